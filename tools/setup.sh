@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Idempotent: asks apt only for what is missing, and says nothing when all is present.
+set -euo pipefail
+
+packages=(
+  # Toolchain and test frameworks.
+  build-essential cmake ninja-build ccache pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Engine dependencies.
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libbox2d-dev liblz4-dev
+  liblzma-dev libpolyclipping-dev
+  libglu1-mesa-dev   # its tessellator stands in for libtess2, which Debian lacks
+  libwebm-dev libvpx-dev libastcenc-dev libtinyexr-dev rapidjson-dev
+  libstb-dev         # stb_image_resize
+  libxxhash-dev
+  # Platform layers: GL contexts, window and audio, physics kit, URL loading, digests, sound.
+  libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libbullet-dev libcurl4-openssl-dev
+  libssl-dev libvorbis-dev libogg-dev
+  fonts-dejavu-core
+  libsparsehash-dev  # dense hash maps of the archive and asset-bundle code
+  # Test-only and benchmark-only references.
+  libglm-dev libeigen3-dev   # independent maths references for the maths tests
+  libmimalloc-dev            # allocator baseline in the memory benchmarks
+  libtbb-dev                 # task-group baseline in the job-system benchmarks
+  # Fuzzing with clang's libFuzzer.
+  clang libfuzzer-14-dev libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
