@@ -1,0 +1,7 @@
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
+
+GlobalCallbacks& GetGlobalCallbacks()
+{
+    static constinit GlobalCallbacks callbacks;
+    return callbacks;
+}
