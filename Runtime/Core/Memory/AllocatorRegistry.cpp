@@ -1,0 +1,526 @@
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/StaticArena.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Threads/EngineMutex.h"
+#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace
+{
+using DefaultHeapAllocator = VeltaDefaultAllocator<LowLevelAllocator>;
+using FallbackHeapAllocator = VeltaDefaultAllocator<LowLevelAllocator>;
+
+constexpr const char* kOverflowMessage = "Overflow in memory allocator.";
+constexpr std::size_t kLargestAlignment = std::size_t(1) << 63;
+
+// Holds the registry itself and the allocators it creates.
+constexpr std::size_t kProcessArenaCapacity = 64 * 1024;
+alignas(64) unsigned char s_ProcessArenaStorage[kProcessArenaCapacity];
+alignas(StaticArena) unsigned char s_ProcessArenaObject[sizeof(StaticArena)];
+
+bool AcceptsFailure(int options)
+{
+    return (options & kAllocateOptionReturnNullIfOutOfMemory) != 0;
+}
+
+void LogSizeOverflow(int options)
+{
+    if (AcceptsFailure(options))
+        WarningString(kOverflowMessage);
+    else
+        ErrorString(kOverflowMessage);
+}
+
+// A power of two no larger than 2^63; zero counts as one. Callers are meant to pass powers of
+// two, but a stray value must not turn into a misaligned block.
+bool NormalizeAlignment(std::size_t& align)
+{
+    if (align > kLargestAlignment)
+        return false;
+    if (align == 0)
+        align = 1;
+    else if ((align & (align - 1)) != 0)
+        align = std::bit_ceil(align);
+    return true;
+}
+
+// The overflow test and alignment raise shared by allocation and reallocation: the alignment
+// becomes at least 16; false when the size is too close to the top of the address space.
+bool PrepareRequest(std::size_t size, std::size_t& align, int options)
+{
+    if (!NormalizeAlignment(align))
+    {
+        LogSizeOverflow(options);
+        return false;
+    }
+    const std::size_t mask = (align - 1) | 15;
+    if (mask + 65537 > ~size)
+    {
+        LogSizeOverflow(options);
+        return false;
+    }
+    align = mask + 1;
+    return true;
+}
+
+bool IsTemporaryLabel(MemLabelIdentifier label)
+{
+    return label >= kMemTempLabels && label <= kMemTempOverflow;
+}
+
+AllocatorRegistry* CreateProcessRegistry()
+{
+    StaticArena* arena =
+        new (s_ProcessArenaObject) StaticArena(s_ProcessArenaStorage, kProcessArenaCapacity);
+    void* storage = arena->Allocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry));
+    return new (storage) AllocatorRegistry(*arena);
+}
+} // namespace
+
+AllocatorRegistry& AllocatorRegistryInstance()
+{
+    static AllocatorRegistry* s_Registry = CreateProcessRegistry();
+    return *s_Registry;
+}
+
+void* LabelAllocate(std::size_t size, std::size_t align, MemLabelIdentifier label, int options,
+                    const char* file, int line)
+{
+    return AllocatorRegistryInstance().Allocate(size, align, label, options, file, line);
+}
+
+void* LabelAllocateNoOptions(std::size_t size, MemLabelIdentifier label, std::size_t align,
+                             const char* file, int line)
+{
+    return AllocatorRegistryInstance().Allocate(size, align, label, kAllocateOptionNone, file,
+                                                line);
+}
+
+void LabelFree(void* pointer, MemLabelIdentifier label)
+{
+    AllocatorRegistryInstance().Deallocate(pointer, label);
+}
+
+void LabelFreeNoThrow(void* pointer, MemLabelIdentifier label) noexcept
+{
+    AllocatorRegistryInstance().Deallocate(pointer, label);
+}
+
+void* LabelReallocate(void* pointer, std::size_t size, std::size_t align, MemLabelIdentifier label,
+                      int options, const char* file, int line)
+{
+    return AllocatorRegistryInstance().Reallocate(pointer, size, align, label, options, file, line);
+}
+
+void ReportOutOfMemory(std::size_t size, std::size_t align, MemLabelIdentifier label, int line,
+                       const char* file)
+{
+    AllocatorRegistryInstance().WriteOutOfMemoryReport(size, align, label, line, file);
+}
+
+void* CheckedArrayAllocate(std::size_t count, std::size_t elementSize)
+{
+    std::size_t total;
+    if (__builtin_mul_overflow(count, elementSize, &total))
+    {
+        ErrorString(kOverflowMessage);
+        return nullptr;
+    }
+    return std::calloc(count, elementSize);
+}
+
+AllocatorRegistry::AllocatorRegistry(StaticArena& arena)
+    : m_FirstFreeCustomLabel(0), m_Allocators{}, m_NumAllocators(0), m_ThreadTempHolder(nullptr),
+      m_FallbackAllocator(nullptr), m_SystemHeapAllocator(nullptr), m_CustomLabelMutex(nullptr),
+      m_AllocatorsInitialized(false), m_DebugAllocatorInForce(false), m_MainThreadTempReady(false),
+      m_Arena(arena), m_ArenaMarkBeforeAllocators(0)
+{
+    for (int i = 0; i < kMemCustomLabelCount; ++i)
+        m_CustomLabels[i] = {nullptr, i + 1};
+    m_CustomLabelMutex = NewInArena<EngineMutex>();
+    m_FallbackAllocator = NewInArena<FallbackHeapAllocator>("ALLOC_FALLBACK");
+    PointLabels(0, kMemBuiltinLabelCount - 1, m_FallbackAllocator);
+    m_ArenaMarkBeforeAllocators = m_Arena.Mark();
+}
+
+template <class Allocator, class... Arguments>
+Allocator* AllocatorRegistry::NewInArena(Arguments&&... arguments)
+{
+    void* storage = m_Arena.Allocate(sizeof(Allocator), alignof(Allocator));
+    return new (storage) Allocator(std::forward<Arguments>(arguments)...);
+}
+
+void* AllocatorRegistry::Allocate(std::size_t size, std::size_t align, MemLabelIdentifier label,
+                                  int options, const char* file, int line)
+{
+    if (size == 0)
+        size = 1;
+    if (!PrepareRequest(size, align, options))
+        return nullptr;
+    return AllocateAligned(size, align, label, options, file, line);
+}
+
+void* AllocatorRegistry::AllocateAligned(std::size_t size, std::size_t align,
+                                         MemLabelIdentifier label, int options, const char* file,
+                                         int line)
+{
+    if (!m_AllocatorsInitialized)
+        return m_FallbackAllocator->Allocate(size, align);
+
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadTempHolder)
+        {
+            if (void* pointer = m_ThreadTempHolder->Allocate(size, align))
+                return pointer;
+        }
+        // The thread has no temporary arena of its own.
+        label = kMemTempOverflow;
+    }
+
+    BaseAllocator* allocator = AllocatorForLabel(label);
+    void* pointer = allocator ? allocator->Allocate(size, align) : nullptr;
+    if (pointer || AcceptsFailure(options))
+        return pointer;
+    WriteOutOfMemoryReport(size, align, label, line, file);
+    return nullptr;
+}
+
+void AllocatorRegistry::Deallocate(void* pointer, MemLabelIdentifier label)
+{
+    if (!pointer)
+        return;
+    if (!m_AllocatorsInitialized)
+    {
+        DeallocateByOwner(pointer);
+        return;
+    }
+
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadTempHolder && m_ThreadTempHolder->TryDeallocate(pointer))
+            return;
+        label = kMemTempOverflow;
+    }
+
+    BaseAllocator* allocator = AllocatorForLabel(label);
+    if (IsTemporaryLabel(label))
+    {
+        allocator->Deallocate(pointer);
+        return;
+    }
+    // Memory still held by the fallback heap must not reach the system-heap allocator, whose
+    // ownership test would read it as a system block.
+    if (allocator && allocator == m_SystemHeapAllocator &&
+        m_FallbackAllocator->TryDeallocate(pointer))
+        return;
+    if (allocator && allocator->TryDeallocate(pointer))
+        return;
+    // Freed under another label than it was allocated with.
+    DeallocateByOwner(pointer);
+}
+
+void* AllocatorRegistry::Reallocate(void* pointer, std::size_t size, std::size_t align,
+                                    MemLabelIdentifier label, int options, const char* file,
+                                    int line)
+{
+    if (!pointer)
+        return Allocate(size, align, label, options, file, line);
+    if (size == 0)
+    {
+        Deallocate(pointer, label);
+        return nullptr;
+    }
+    if (!PrepareRequest(size, align, options))
+        return nullptr;
+    if (!m_AllocatorsInitialized)
+        return m_FallbackAllocator->Reallocate(pointer, size, align);
+    if (IsTemporaryLabel(label))
+        return ReallocateTemporary(pointer, size, align, label, options, file, line);
+    return ReallocateInLabelAllocator(pointer, size, align, label, options, file, line);
+}
+
+void* AllocatorRegistry::ReallocateTemporary(void* pointer, std::size_t size, std::size_t align,
+                                             MemLabelIdentifier label, int options,
+                                             const char* file, int line)
+{
+    void* result = nullptr;
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadTempHolder)
+            result = m_ThreadTempHolder->Reallocate(pointer, size, align);
+    }
+    else
+    {
+        result = AllocatorForLabel(label)->Reallocate(pointer, size, align);
+    }
+    if (!result && label != kMemTempOverflow)
+    {
+        label = kMemTempOverflow;
+        result = AllocatorForLabel(label)->Reallocate(pointer, size, align);
+    }
+    if (!result && !AcceptsFailure(options))
+        WriteOutOfMemoryReport(size, align, label, line, file);
+    return result;
+}
+
+void* AllocatorRegistry::ReallocateInLabelAllocator(void* pointer, std::size_t size,
+                                                    std::size_t align, MemLabelIdentifier label,
+                                                    int options, const char* file, int line)
+{
+    BaseAllocator* allocator = AllocatorForLabel(label);
+    if (!allocator || !allocator->OwnsPointer(pointer))
+        return MoveToLabel(pointer, size, align, label, options, file, line);
+    void* result = allocator->Reallocate(pointer, size, align);
+    if (!result && !AcceptsFailure(options))
+        WriteOutOfMemoryReport(size, align, label, line, file);
+    return result;
+}
+
+void* AllocatorRegistry::MoveToLabel(void* pointer, std::size_t size, std::size_t align,
+                                     MemLabelIdentifier label, int options, const char* file,
+                                     int line)
+{
+    // Without an owner the old block's size is unknown, and copying from it could read past
+    // its end.
+    BaseAllocator* owner = AllocatorOwning(pointer);
+    if (!owner)
+        return nullptr;
+    void* moved = AllocateAligned(size, align, label, options, file, line);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, pointer, std::min(owner->BlockSizeOf(pointer), size));
+    owner->Deallocate(pointer);
+    return moved;
+}
+
+BaseAllocator* AllocatorRegistry::AllocatorForLabel(MemLabelIdentifier label) const
+{
+    if (label >= kMemFirstCustomLabel)
+    {
+        const int index = label - kMemFirstCustomLabel;
+        return index < kMemCustomLabelCount ? m_CustomLabels[index].allocator : nullptr;
+    }
+    if (label < 0)
+        return nullptr;
+    // While the debug allocator is in force every built-in label points at it.
+    return m_Labels[label].allocator;
+}
+
+BaseAllocator* AllocatorRegistry::OwnerAmongRegistered(const void* pointer) const
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+    {
+        BaseAllocator* allocator = m_Allocators[i];
+        if (allocator != m_SystemHeapAllocator && allocator->IsAssigned() &&
+            allocator->OwnsPointer(pointer))
+            return allocator;
+    }
+    return nullptr;
+}
+
+BaseAllocator* AllocatorRegistry::AllocatorOwning(const void* pointer)
+{
+    if (!pointer)
+        return nullptr;
+    if (BaseAllocator* owner = OwnerAmongRegistered(pointer))
+        return owner;
+    if (m_FallbackAllocator->OwnsPointer(pointer))
+        return m_FallbackAllocator;
+    {
+        EngineMutexLock lock(*m_CustomLabelMutex);
+        for (const CustomLabelEntry& entry : m_CustomLabels)
+        {
+            if (entry.allocator && entry.allocator->OwnsPointer(pointer))
+                return entry.allocator;
+        }
+    }
+    if (m_ThreadTempHolder && m_ThreadTempHolder->OwnsPointer(pointer))
+        return m_ThreadTempHolder;
+    if (m_SystemHeapAllocator && m_SystemHeapAllocator->OwnsPointer(pointer))
+        return m_SystemHeapAllocator;
+    return nullptr;
+}
+
+void AllocatorRegistry::DeallocateByOwner(void* pointer)
+{
+    if (BaseAllocator* owner = AllocatorOwning(pointer))
+        owner->Deallocate(pointer);
+    else if (m_AllocatorsInitialized)
+        std::free(pointer);
+}
+
+MemLabelIdentifier AllocatorRegistry::ResolveLabel(MemLabelIdentifier label) const
+{
+    if (!IsBuiltinMemLabel(label))
+        return label;
+    const MemLabelIdentifier redirect = m_Labels[label].redirect;
+    return redirect != 0 ? redirect : label;
+}
+
+BaseAllocator* AllocatorRegistry::RegisterAllocator(BaseAllocator* allocator)
+{
+    if (m_NumAllocators < kMaxAllocators)
+        m_Allocators[m_NumAllocators++] = allocator;
+    return allocator;
+}
+
+void AllocatorRegistry::PointLabels(int first, int last, BaseAllocator* allocator)
+{
+    for (int label = first; label <= last; ++label)
+        m_Labels[label] = {allocator, 0};
+}
+
+void AllocatorRegistry::InitializeAllocators()
+{
+    if (m_AllocatorsInitialized)
+        return;
+    m_Arena.Rewind(m_ArenaMarkBeforeAllocators);
+    CreateDefaultAllocators();
+    m_AllocatorsInitialized = true;
+    m_MainThreadTempReady = true;
+}
+
+void AllocatorRegistry::CreateDefaultAllocators()
+{
+    BaseAllocator* defaultAllocator =
+        RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_DEFAULT"));
+    PointLabels(0, kMemBuiltinLabelCount - 1, defaultAllocator);
+
+    BaseAllocator* gameObjects =
+        RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_GAMEOBJECT"));
+    PointLabels(kMemBaseObject, kMemBaseObject, gameObjects);
+
+    BaseAllocator* graphics = RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_GFX"));
+    PointLabels(kMemDynamicGeometry, kMemBatchedGeometry, graphics);
+    PointLabels(kMemTexture, kMemTexture, graphics);
+
+    BaseAllocator* profiler = RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_PROFILER"));
+    PointLabels(kMemProfiler, kMemMemoryProfilerString, profiler);
+}
+
+void AllocatorRegistry::CreateDebugAllocator() {}
+
+void AllocatorRegistry::EnsureThreadTempAllocator()
+{
+    if (!m_MainThreadTempReady)
+        CreateThreadTempAllocator(kMainThreadTempAllocatorSize);
+}
+
+void AllocatorRegistry::CreateThreadTempAllocator(std::size_t /*size*/)
+{
+    if (IsMainThread() && !m_AllocatorsInitialized)
+        InitializeAllocators();
+}
+
+void AllocatorRegistry::EndOfFrameAll(bool final)
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->EndOfFrameMaintenance(final);
+}
+
+void AllocatorRegistry::EndOfFrameThreadTemp()
+{
+    if (m_ThreadTempHolder)
+        m_ThreadTempHolder->EndOfFrameMaintenance(false);
+}
+
+void AllocatorRegistry::ThreadCleanup()
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->ThreadCleanup();
+    if (!IsMainThread())
+        return;
+
+    m_AllocatorsInitialized = false;
+    for (int i = m_NumAllocators - 1; i >= 0; --i)
+        m_Allocators[i]->~BaseAllocator();
+    m_NumAllocators = 0;
+    m_ThreadTempHolder = nullptr;
+    m_SystemHeapAllocator = nullptr;
+    m_DebugAllocatorInForce = false;
+    m_MainThreadTempReady = false;
+    PointLabels(0, kMemBuiltinLabelCount - 1, m_FallbackAllocator);
+}
+
+std::size_t AllocatorRegistry::AppendMemoryOverview(char* buffer, std::size_t used,
+                                                    std::size_t capacity) const
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+    {
+        const BaseAllocator* allocator = m_Allocators[i];
+        char line[256];
+        const int length =
+            std::snprintf(line, sizeof(line), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n",
+                          allocator->GetName(), static_cast<std::size_t>(allocator->BytesInUse()),
+                          static_cast<std::size_t>(allocator->PeakBytes()),
+                          static_cast<std::size_t>(allocator->BytesReserved()));
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof(line))
+            continue;
+        if (used + static_cast<std::size_t>(length) >= capacity)
+            break;
+        std::memcpy(buffer + used, line, static_cast<std::size_t>(length) + 1);
+        used += static_cast<std::size_t>(length);
+    }
+    return used;
+}
+
+void AllocatorRegistry::PrintMemoryOverview() const
+{
+    char text[4096];
+    const int header = std::snprintf(text, sizeof(text), "Memory overview\n\n");
+    const std::size_t length =
+        AppendMemoryOverview(text, static_cast<std::size_t>(header), sizeof(text));
+    text[length] = '\0';
+    PrintfToConsole("%s", text);
+}
+
+void AllocatorRegistry::WriteOutOfMemoryReport(std::size_t size, std::size_t align,
+                                               MemLabelIdentifier label, int line, const char* file)
+{
+    static constexpr std::size_t kLargeBufferSize = 0x8000;
+    static constexpr char kShortText[] = "Could not allocate memory: System out of memory!\n";
+
+    char stackBuffer[512];
+    char* largeBuffer =
+        static_cast<char*>(Allocate(kLargeBufferSize, 16, kMemTempAlloc,
+                                    kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    char* buffer = largeBuffer ? largeBuffer : stackBuffer;
+    const std::size_t capacity = largeBuffer ? kLargeBufferSize : sizeof(stackBuffer);
+
+    const int length =
+        std::snprintf(buffer, capacity,
+                      "Could not allocate memory: System out of memory!\n"
+                      "Trying to allocate: %zuB with %zu alignment. MemoryLabel: %s\n"
+                      "Allocation happend at: Line:%d in %s\n",
+                      size, align, GetMemLabelName(label), line, file ? file : "");
+    if (length < 0 || static_cast<std::size_t>(length) >= capacity)
+    {
+        PrintfToConsole("%s", kShortText);
+        ErrorString(kShortText);
+    }
+    else
+    {
+        std::size_t used = static_cast<std::size_t>(length);
+        static constexpr char kOverviewTitle[] = "Memory overview\n\n";
+        if (largeBuffer && capacity - used >= sizeof(kOverviewTitle))
+        {
+            std::memcpy(buffer + used, kOverviewTitle, sizeof(kOverviewTitle));
+            used += sizeof(kOverviewTitle) - 1;
+            used = AppendMemoryOverview(buffer, used, capacity);
+        }
+        PrintfToConsole("%s", buffer);
+        ErrorString(static_cast<const char*>(buffer));
+    }
+    Deallocate(largeBuffer, kMemTempAlloc);
+}
