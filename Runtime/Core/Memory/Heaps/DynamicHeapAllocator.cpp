@@ -1,0 +1,3 @@
+#include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
+
+template class DynamicHeapAllocator<LowLevelAllocator>;
