@@ -1,0 +1,40 @@
+#include "Runtime/Player/EngineCallbackSet.h"
+
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Core/Utilities/StaticObjectHolder.h"
+#include "Runtime/Player/ModuleRegistration.h"
+
+namespace
+{
+StaticObjectHolder<EngineCallbackSet>& EngineCallbackSetHolder()
+{
+    // Built on first use so that Instance() works from any static initializer; the holder
+    // creates the set at runtime initialisation if nobody asked for it before.
+    static StaticObjectHolder<EngineCallbackSet> holder(
+        kMemManager, 16, "Player", "EngineCallbackSet", kStaticObjectCreateAtRuntimeInit);
+    return holder;
+}
+
+// Registers the holder's pair while the static initializers run.
+[[maybe_unused]] const bool s_HolderRegistered = (EngineCallbackSetHolder(), true);
+
+// Serves when the set's memory cannot be allocated, so that callers always get a valid set.
+constinit EngineCallbackSet g_FallbackSet;
+} // namespace
+
+EngineCallbackSet* EngineCallbackSet::Instance()
+{
+    EngineCallbackSet* set = EngineCallbackSetHolder().EnsureCreated();
+    return set != nullptr ? set : &g_FallbackSet;
+}
+
+void EngineCallbackSet::EnsureModulesRegistered(EngineCallbackSet* set)
+{
+    if (set->modulesRegistered)
+        return;
+    RegisterStaticallyLinkedModules(*set);
+    RunInitFunctions();
+    set->registration.Invoke(set);
+    set->modulesRegistered = true;
+}

@@ -1,0 +1,80 @@
+#include "Runtime/Player/ModuleClassRegistration.h"
+
+namespace
+{
+// Each module's class registration: its class descriptors and type records. A module that is
+// not part of the build yet registers nothing; its routine gains a body when the module lands.
+void RegisterCanvasUIModuleClasses() {}
+
+void RegisterAnimationModuleClasses() {}
+
+void RegisterParticleSystemModuleClasses() {}
+
+void RegisterLegacyParticlesModuleClasses() {}
+
+void RegisterTerrainModuleClasses() {}
+
+void RegisterNavigationModuleClasses() {}
+
+void RegisterTerrainColliderModuleClasses() {}
+
+void RegisterPhysicsModuleClasses() {}
+
+void RegisterPhysics2DModuleClasses() {}
+
+void RegisterConnectSettingsModuleClasses() {}
+
+void RegisterAdsModuleClasses() {}
+
+void RegisterCloudWebServicesModuleClasses() {}
+
+void RegisterAnalyticsModuleClasses() {}
+
+void RegisterCrashAndPerformanceReportingModuleClasses() {}
+
+void RegisterAudioModuleClasses() {}
+
+void RegisterVideoTexturesModuleClasses() {}
+
+void RegisterTextRenderingModuleClasses() {}
+
+void RegisterOcclusionCullingSettingsModuleClasses() {}
+
+void RegisterVideoModuleClasses() {}
+
+void RegisterWheelColliderModuleClasses() {}
+
+void RegisterClothModuleClasses() {}
+
+// In this order; runtime indices are assigned by name afterwards, so nothing depends on it.
+constexpr void (*kModuleClassRegistrations[])() = {
+    &RegisterCanvasUIModuleClasses,  // canvas UI: UI::CanvasRenderer, UI::CanvasGroup, UI::Canvas
+    &RegisterAnimationModuleClasses, // animation
+    &RegisterParticleSystemModuleClasses,               // particle system
+    &RegisterLegacyParticlesModuleClasses,              // legacy particles
+    &RegisterTerrainModuleClasses,                      // terrain
+    &RegisterNavigationModuleClasses,                   // navigation
+    &RegisterTerrainColliderModuleClasses,              // terrain collider
+    &RegisterPhysicsModuleClasses,                      // 3D physics
+    &RegisterPhysics2DModuleClasses,                    // 2D physics
+    &RegisterConnectSettingsModuleClasses,              // connect settings
+    &RegisterAdsModuleClasses,                          // ads
+    &RegisterCloudWebServicesModuleClasses,             // cloud web services
+    &RegisterAnalyticsModuleClasses,                    // analytics manager
+    &RegisterCrashAndPerformanceReportingModuleClasses, // crash reporting and performance reporting
+                                                        // managers
+    &RegisterAudioModuleClasses,                        // audio
+    &RegisterVideoTexturesModuleClasses, // video textures: BaseVideoTexture, WebCamTexture
+    &RegisterTextRenderingModuleClasses, // text rendering
+    &RegisterOcclusionCullingSettingsModuleClasses, // occlusion culling settings
+    &RegisterVideoModuleClasses,                    // video
+    &RegisterWheelColliderModuleClasses,            // wheel collider
+    &RegisterClothModuleClasses,                    // cloth
+};
+} // namespace
+
+void RegisterModuleClasses()
+{
+    for (void (*registerClasses)() : kModuleClassRegistrations)
+        registerClasses();
+}

@@ -1,0 +1,146 @@
+#include "Runtime/Player/ModuleRegistration.h"
+
+#include "Runtime/Player/EngineCallbackSet.h"
+
+namespace
+{
+void DoNothing() {}
+
+// Each module's start and shutdown. A module that is not part of the build yet has nothing to
+// start or shut down; its routines gain their bodies when the module lands.
+void InitializeNavigationModule() {}
+void CleanupNavigationModule() {}
+
+void InitializeAnimationModule() {}
+void CleanupAnimationModule() {}
+
+void InitializeAudioModule() {}
+void CleanupAudioModule() {}
+
+void InitializeClothModule() {}
+void CleanupClothModule() {}
+
+void InitializeCloudWebServicesModule() {}
+void CleanupCloudWebServicesModule() {}
+
+void InitializeCrashReportingModule() {}
+void CleanupCrashReportingModule() {}
+
+void InitializeIMGUIModule() {}
+void CleanupIMGUIModule() {}
+
+void InitializeLegacyParticlesCompanionModule() {}
+void CleanupLegacyParticlesCompanionModule() {}
+
+void InitializeJSONSerializationModule() {}
+void CleanupJSONSerializationModule() {}
+
+void InitializeParticleSystemModule() {}
+void CleanupParticleSystemModule() {}
+
+void InitializeLegacyParticlesModule() {}
+void CleanupLegacyParticlesModule() {}
+
+void InitializePerformanceReportingModule() {}
+void CleanupPerformanceReportingModule() {}
+
+void InitializePhysicsModule() {}
+void CleanupPhysicsModule() {}
+
+void InitializePhysics2DModule() {}
+void CleanupPhysics2DModule() {}
+
+void InitializeTerrainModule() {}
+void CleanupTerrainModule() {}
+
+void InitializeTerrainPhysicsModule() {}
+void CleanupTerrainPhysicsModule() {}
+
+void InitializeTextRenderingModule() {}
+void CleanupTextRenderingModule() {}
+
+void InitializeCanvasUIModule() {}
+void CleanupCanvasUIModule() {}
+
+void InitializeOcclusionCullingModule() {}
+void CleanupOcclusionCullingModule() {}
+
+void InitializeAdsModule() {}
+void CleanupAdsModule() {}
+
+void InitializeAnalyticsModule() {}
+void CleanupAnalyticsModule() {}
+
+void InitializeConnectServicesModule() {}
+void CleanupConnectServicesModule() {}
+
+void InitializeWebRequestModule() {}
+void CleanupWebRequestModule() {}
+
+void InitializeWebRequestTransportModule() {}
+void CleanupWebRequestTransportModule() {}
+
+void InitializeVRModule() {}
+void CleanupVRModule() {}
+
+void InitializeVehiclesModule() {}
+void CleanupVehiclesModule() {}
+
+void InitializeVideoModule() {}
+void CleanupVideoModule() {}
+
+struct StaticallyLinkedModule
+{
+    void (*initialize)();
+    void (*cleanup)();
+};
+
+// The order of this table is the order of the start and shutdown routines.
+constexpr StaticallyLinkedModule kStaticallyLinkedModules[] = {
+    {&InitializeNavigationModule, &CleanupNavigationModule},             // navigation meshes
+    {&InitializeAnimationModule, &CleanupAnimationModule},               // animation
+    {&InitializeAudioModule, &CleanupAudioModule},                       // audio
+    {&InitializeClothModule, &CleanupClothModule},                       // cloth
+    {&InitializeCloudWebServicesModule, &CleanupCloudWebServicesModule}, // cloud web services
+    {&InitializeCrashReportingModule, &CleanupCrashReportingModule},     // crash reporting
+    {&InitializeIMGUIModule, &CleanupIMGUIModule},                       // immediate-mode GUI
+    {&InitializeLegacyParticlesCompanionModule,
+     &CleanupLegacyParticlesCompanionModule}, // the module beside the legacy particles
+    {&InitializeJSONSerializationModule, &CleanupJSONSerializationModule}, // JSON serialization
+    {&InitializeParticleSystemModule, &CleanupParticleSystemModule},       // particle system
+    {&InitializeLegacyParticlesModule, &CleanupLegacyParticlesModule},     // legacy particles
+    {&InitializePerformanceReportingModule,
+     &CleanupPerformanceReportingModule},                                // performance reporting
+    {&InitializePhysicsModule, &CleanupPhysicsModule},                   // physics
+    {&InitializePhysics2DModule, &CleanupPhysics2DModule},               // 2D physics
+    {&InitializeTerrainModule, &CleanupTerrainModule},                   // terrain
+    {&InitializeTerrainPhysicsModule, &CleanupTerrainPhysicsModule},     // terrain physics
+    {&InitializeTextRenderingModule, &CleanupTextRenderingModule},       // text rendering
+    {&InitializeCanvasUIModule, &CleanupCanvasUIModule},                 // native canvas UI
+    {&InitializeOcclusionCullingModule, &CleanupOcclusionCullingModule}, // occlusion culling
+    {&InitializeAdsModule, &CleanupAdsModule},                           // ads
+    {&InitializeAnalyticsModule, &CleanupAnalyticsModule},               // analytics
+    {&InitializeConnectServicesModule, &CleanupConnectServicesModule},   // connect services
+    {&InitializeWebRequestModule, &CleanupWebRequestModule},             // web requests
+    {&InitializeWebRequestTransportModule,
+     &CleanupWebRequestTransportModule},                 // web transport and download handlers
+    {&InitializeVRModule, &CleanupVRModule},             // VR
+    {&InitializeVehiclesModule, &CleanupVehiclesModule}, // vehicles
+    {&InitializeVideoModule, &CleanupVideoModule},       // video
+};
+} // namespace
+
+void RegisterStaticallyLinkedModules(EngineCallbackSet& set)
+{
+    for (const StaticallyLinkedModule& module : kStaticallyLinkedModules)
+    {
+        set.preInitialize.Register(&DoNothing);
+        set.initialize.Register(module.initialize);
+        set.cleanup.Register(module.cleanup);
+    }
+}
+
+int GetStaticallyLinkedModuleCount()
+{
+    return int(sizeof(kStaticallyLinkedModules) / sizeof(kStaticallyLinkedModules[0]));
+}
