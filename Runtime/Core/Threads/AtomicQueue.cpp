@@ -1,0 +1,74 @@
+#include "Runtime/Core/Threads/AtomicQueue.h"
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Threads/AtomicNode.h"
+
+#include <new>
+
+AtomicQueue* AtomicQueueCreate()
+{
+    AtomicQueue* queue =
+        new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueue), alignof(AtomicQueue)))
+            AtomicQueue();
+    AtomicNode* dummy =
+        new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), alignof(AtomicNode)))
+            AtomicNode();
+    queue->head.pointer = dummy;
+    queue->tail.store(dummy, std::memory_order_relaxed);
+    return queue;
+}
+
+void AtomicQueueDestroy(AtomicQueue* queue)
+{
+    if (queue == nullptr)
+        return;
+    AtomicNode* dummy = static_cast<AtomicNode*>(queue->head.pointer);
+    dummy->~AtomicNode();
+    VELTA_FREE(kMemThread, dummy);
+    queue->~AtomicQueue();
+    VELTA_FREE(kMemThread, queue);
+}
+
+void AtomicQueueEnqueue(AtomicQueue* queue, AtomicNode* node)
+{
+    AtomicQueueEnqueueChain(queue, node, node);
+}
+
+void AtomicQueueEnqueueChain(AtomicQueue* queue, AtomicNode* first, AtomicNode* last)
+{
+    last->next.store(nullptr, std::memory_order_relaxed);
+    AtomicNode* previous = queue->tail.exchange(last, std::memory_order_acq_rel);
+    previous->next.store(first, std::memory_order_release);
+}
+
+AtomicNode* AtomicQueueDequeue(AtomicQueue* queue)
+{
+    AtomicPointerPair expected = LoadPointerPair(queue->head);
+    for (;;)
+    {
+        AtomicNode* head = static_cast<AtomicNode*>(expected.pointer);
+        AtomicNode* next = head->next.load(std::memory_order_acquire);
+        if (next == nullptr)
+            return nullptr;
+        // Read the payload before the swap: once next is the head, another consumer may take
+        // it as its dummy and hand it back to its producer.
+        void* payload[3];
+        for (int i = 0; i < 3; ++i)
+            payload[i] = std::atomic_ref<void*>(next->data[i]).load(std::memory_order_relaxed);
+        const AtomicPointerPair desired{next, expected.counter + 1};
+        if (CompareExchangePointerPair(queue->head, expected, desired))
+        {
+            for (int i = 0; i < 3; ++i)
+                head->data[i] = payload[i];
+            head->next.store(nullptr, std::memory_order_relaxed);
+            return head;
+        }
+    }
+}
+
+bool AtomicQueueIsEmpty(AtomicQueue* queue)
+{
+    AtomicNode* head = static_cast<AtomicNode*>(
+        std::atomic_ref<void*>(queue->head.pointer).load(std::memory_order_acquire));
+    return head->next.load(std::memory_order_acquire) == nullptr;
+}
