@@ -13,14 +13,23 @@ void SetStackTraceModeForAllTypes(int mode)
         entry = mode;
 }
 
+namespace
+{
+bool IsStackTraceModeIndex(int logTypeIndex)
+{
+    return logTypeIndex >= 0 && logTypeIndex < kStackTraceModeCount;
+}
+} // namespace
+
 void SetStackTraceMode(int logTypeIndex, int mode)
 {
-    g_StackTraceModes[logTypeIndex] = mode;
+    if (IsStackTraceModeIndex(logTypeIndex))
+        g_StackTraceModes[logTypeIndex] = mode;
 }
 
 int GetStackTraceMode(int logTypeIndex)
 {
-    return g_StackTraceModes[logTypeIndex];
+    return IsStackTraceModeIndex(logTypeIndex) ? g_StackTraceModes[logTypeIndex] : kStackTraceNone;
 }
 
 void SetStackTraceProvider(StackTraceProvider provider)

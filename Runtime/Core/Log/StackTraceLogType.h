@@ -24,7 +24,7 @@ using StackTraceProvider = void (*)(const char* message, LogText& stackTrace,
                                     int& line, uint32_t modeFlags, int instanceId);
 
 void SetStackTraceModeForAllTypes(int mode);
-// The caller guarantees 0 <= logTypeIndex < kStackTraceModeCount.
+// An index outside 0 to kStackTraceModeCount - 1 is ignored (and reads as mode None).
 void SetStackTraceMode(int logTypeIndex, int mode);
 int GetStackTraceMode(int logTypeIndex);
 

@@ -27,9 +27,12 @@ public:
 
     // Appends one entry: the plain function when it is non-null, else the function with user
     // data. The user data is stored in both cases. A full array logs an error and adds nothing.
+    // A call without any function adds nothing either: there would be nothing to call.
     void Register(Function function, FunctionWithUserData functionWithUserData = nullptr,
                   void* userData = nullptr)
     {
+        if (function == nullptr && functionWithUserData == nullptr)
+            return;
         if (m_Count >= kMaxCallback)
         {
             ReportCallbackArrayFull();

@@ -88,6 +88,7 @@ TEST(PrintLongTextToConsole, SkipsEmptyLinesAndCutsLongOnes)
         {std::string(5, 'x') + "\n" + std::string(2, 'y'), 2, {2, 2, 1, 2}},
         {"", -1, {}},
         {"\r\n\r\n", -1, {}},
+        {"abc", 0, {1, 1, 1}},
     };
     for (const Case& c : cases)
     {

@@ -124,6 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Foo\n \n(Filename: File.cpp Line: 7)\n\n"}),
     [](const testing::TestParamInfo<ConsoleFormatCase>& info) { return info.param.name; });
 
+TEST_F(LogTest, ModeIndicesOutsideTheTableAreIgnored)
+{
+    SetStackTraceModeForAllTypes(kStackTraceScriptOnly);
+    SetStackTraceMode(-1, kStackTraceFull);
+    SetStackTraceMode(kStackTraceModeCount, kStackTraceFull);
+    for (int i = 0; i < kStackTraceModeCount; ++i)
+        EXPECT_EQ(GetStackTraceMode(i), kStackTraceScriptOnly) << i;
+    EXPECT_EQ(GetStackTraceMode(kStackTraceModeCount), kStackTraceNone);
+}
+
 TEST_F(LogTest, FullModeHandsTheFixedStackTraceToListeners)
 {
     SetStackTraceModeForAllTypes(kStackTraceFull);

@@ -56,6 +56,7 @@ TEST_F(CallbackArrayTest, InvokeCallsEntriesInOrderWithUserDataFirst)
 
 TEST_F(CallbackArrayTest, EmptyArrayCallsNothing)
 {
+    m_Array.Register(nullptr, nullptr, Tag(1));
     m_Array.Invoke(1);
     EXPECT_TRUE(g_Calls.empty());
     EXPECT_EQ(m_Array.GetCount(), 0u);
