@@ -2,10 +2,17 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
+#include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/NewDeleteOverloads.h"
 #include "Runtime/Core/Memory/StaticArena.h"
+#include "Runtime/Core/Memory/Temp/StackAllocator.h"
+#include "Runtime/Core/Memory/Temp/TLSAllocator.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+#include "Runtime/Web/LaunchArguments.h"
 
 #include <algorithm>
 #include <bit>
@@ -18,7 +25,10 @@
 namespace
 {
 using DefaultHeapAllocator = VeltaDefaultAllocator<LowLevelAllocator>;
-using FallbackHeapAllocator = VeltaDefaultAllocator<LowLevelAllocator>;
+using FallbackHeapAllocator = DynamicHeapAllocator<LowLevelAllocator>;
+using ThreadTempHolder = TLSAllocator<StackAllocator>;
+
+constexpr std::size_t kFallbackPoolSize = 0x100000;
 
 constexpr const char* kOverflowMessage = "Overflow in memory allocator.";
 constexpr std::size_t kLargestAlignment = std::size_t(1) << 63;
@@ -80,6 +90,7 @@ bool IsTemporaryLabel(MemLabelIdentifier label)
 
 AllocatorRegistry* CreateProcessRegistry()
 {
+    LinkGlobalNewDeleteOperators();
     StaticArena* arena =
         new (s_ProcessArenaObject) StaticArena(s_ProcessArenaStorage, kProcessArenaCapacity);
     void* storage = arena->Allocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry));
@@ -148,7 +159,8 @@ AllocatorRegistry::AllocatorRegistry(StaticArena& arena)
     for (int i = 0; i < kMemCustomLabelCount; ++i)
         m_CustomLabels[i] = {nullptr, i + 1};
     m_CustomLabelMutex = NewInArena<EngineMutex>();
-    m_FallbackAllocator = NewInArena<FallbackHeapAllocator>("ALLOC_FALLBACK");
+    m_FallbackAllocator =
+        NewInArena<FallbackHeapAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
     PointLabels(0, kMemBuiltinLabelCount - 1, m_FallbackAllocator);
     m_ArenaMarkBeforeAllocators = m_Arena.Mark();
 }
@@ -219,11 +231,6 @@ void AllocatorRegistry::Deallocate(void* pointer, MemLabelIdentifier label)
         allocator->Deallocate(pointer);
         return;
     }
-    // Memory still held by the fallback heap must not reach the system-heap allocator, whose
-    // ownership test would read it as a system block.
-    if (allocator && allocator == m_SystemHeapAllocator &&
-        m_FallbackAllocator->TryDeallocate(pointer))
-        return;
     if (allocator && allocator->TryDeallocate(pointer))
         return;
     // Freed under another label than it was allocated with.
@@ -386,7 +393,10 @@ void AllocatorRegistry::InitializeAllocators()
     if (m_AllocatorsInitialized)
         return;
     m_Arena.Rewind(m_ArenaMarkBeforeAllocators);
-    CreateDefaultAllocators();
+    if (HasCommandLineArgument("debugallocator"))
+        CreateDebugAllocator();
+    else
+        CreateDefaultAllocators();
     m_AllocatorsInitialized = true;
     m_MainThreadTempReady = true;
 }
@@ -396,6 +406,10 @@ void AllocatorRegistry::CreateDefaultAllocators()
     BaseAllocator* defaultAllocator =
         RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_DEFAULT"));
     PointLabels(0, kMemBuiltinLabelCount - 1, defaultAllocator);
+
+    m_SystemHeapAllocator =
+        RegisterAllocator(NewInArena<IphoneNewLabelAllocator>("IOS new_delete"));
+    PointLabels(kMemNewDelete, kMemNewDelete, m_SystemHeapAllocator);
 
     BaseAllocator* gameObjects =
         RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_GAMEOBJECT"));
@@ -407,9 +421,17 @@ void AllocatorRegistry::CreateDefaultAllocators()
 
     BaseAllocator* profiler = RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_PROFILER"));
     PointLabels(kMemProfiler, kMemMemoryProfilerString, profiler);
+
+    m_ThreadTempHolder = RegisterAllocator(NewInArena<ThreadTempHolder>("ALLOC_TEMP_THREAD"));
+    m_Labels[kMemTempAlloc] = {m_ThreadTempHolder, kMemTempJobAlloc};
 }
 
-void AllocatorRegistry::CreateDebugAllocator() {}
+void AllocatorRegistry::CreateDebugAllocator()
+{
+    BaseAllocator* debugAllocator = RegisterAllocator(NewInArena<DebugAllocator>("ALLOC_DEBUG"));
+    PointLabels(0, kMemBuiltinLabelCount - 1, debugAllocator);
+    m_DebugAllocatorInForce = true;
+}
 
 void AllocatorRegistry::EnsureThreadTempAllocator()
 {
@@ -417,10 +439,22 @@ void AllocatorRegistry::EnsureThreadTempAllocator()
         CreateThreadTempAllocator(kMainThreadTempAllocatorSize);
 }
 
-void AllocatorRegistry::CreateThreadTempAllocator(std::size_t /*size*/)
+void AllocatorRegistry::CreateThreadTempAllocator(std::size_t size)
 {
-    if (IsMainThread() && !m_AllocatorsInitialized)
+    const bool mainThread = IsMainThread();
+    if (mainThread && !m_AllocatorsInitialized)
         InitializeAllocators();
+    // A thread that already has its arena keeps it.
+    if (m_DebugAllocatorInForce || !m_ThreadTempHolder || m_ThreadTempHolder->IsAssigned())
+        return;
+    // Allocated through the process's registry, which is where the holder frees it.
+    void* storage = LabelAllocate(sizeof(StackAllocator), alignof(StackAllocator), kMemManager,
+                                  kAllocateOptionNone, __FILE__, __LINE__);
+    if (!storage)
+        return;
+    auto* arena = new (storage)
+        StackAllocator(size, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
+    m_ThreadTempHolder->AssignThreadAllocator(arena);
 }
 
 void AllocatorRegistry::EndOfFrameAll(bool final)

@@ -6,6 +6,10 @@
 
 #include <new>
 
+// Referenced by the registry so that linking the registry always links these operators, even
+// where a runtime library linked earlier (a sanitizer's, for one) defines them as well.
+void LinkGlobalNewDeleteOperators() {}
+
 namespace
 {
 // Throwing operator new must never return null.

@@ -14,3 +14,7 @@ void OperatorDeleteArrayOverload(void* pointer) noexcept;
 
 // Over-aligned forms: the same with the type's alignment when it exceeds 16.
 void* OperatorNewAlignedOverload(std::size_t size, std::size_t align) noexcept;
+
+// Does nothing; calling it keeps the global operators' definitions in every program that uses
+// the registry.
+void LinkGlobalNewDeleteOperators();

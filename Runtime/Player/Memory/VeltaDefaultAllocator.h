@@ -4,8 +4,14 @@
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Player/Memory/LowLevelAllocator.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 // The engine's general heap allocator: blocks come from the system heap with an 8-byte header
 // (and 0xAA padding when the alignment asks for it) below the returned pointer, and every
@@ -55,5 +61,423 @@ private:
     Root m_Roots[kRootCount];
     mutable EngineMutex m_Mutex;
 };
+
+// The member definitions stay visible so that tests can run the allocator over a system heap
+// that moves or refuses blocks on demand.
+
+// Address registry tables: the low 32 bits of an address pick, in turn, a level-1 entry (bits
+// 25-31), a level-2 entry (bits 18-24), a level-3 entry (bits 13-17), a leaf word (bits 9-12)
+// and a bit (bits 4-8). Every table counts its non-empty children; a leaf counts its set bits.
+template <class LLAlloc>
+struct VeltaDefaultAllocator<LLAlloc>::Leaf
+{
+    std::uint32_t words[16];
+    std::uint32_t count;
+};
+
+template <class LLAlloc>
+struct VeltaDefaultAllocator<LLAlloc>::Level3
+{
+    Leaf* children[32];
+    std::uint32_t count;
+};
+
+template <class LLAlloc>
+struct VeltaDefaultAllocator<LLAlloc>::Level2
+{
+    Level3* children[128];
+    std::uint32_t count;
+};
+
+template <class LLAlloc>
+struct VeltaDefaultAllocator<LLAlloc>::Level1
+{
+    Level2* children[128];
+    std::uint32_t count;
+};
+
+namespace VeltaDefaultAllocatorDetail
+{
+inline constexpr unsigned char kPaddingFill = 0xAA;
+inline constexpr std::size_t kHeaderSize = 8;
+
+struct RegistryIndex
+{
+    unsigned level1, level2, level3, word;
+    std::uint32_t bit;
+};
+
+inline RegistryIndex IndexOf(const void* pointer)
+{
+    const std::uint32_t low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
+    return {(low >> 25) & 127u, (low >> 18) & 127u, (low >> 13) & 31u, (low >> 9) & 15u,
+            1u << ((low >> 4) & 31u)};
+}
+
+inline std::uint32_t HighAddressOf(const void* pointer)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer) >> 32);
+}
+
+inline std::uint64_t& HeaderOf(const void* pointer)
+{
+    return *reinterpret_cast<std::uint64_t*>(
+        const_cast<unsigned char*>(static_cast<const unsigned char*>(pointer)) - kHeaderSize);
+}
+
+inline std::size_t SizeOf(const void* pointer)
+{
+    return static_cast<std::size_t>(HeaderOf(pointer) >> 1);
+}
+
+inline std::size_t PaddingOf(const void* pointer)
+{
+    if ((HeaderOf(pointer) & 1) == 0)
+        return 0;
+    std::int32_t padding;
+    std::memcpy(&padding, static_cast<const unsigned char*>(pointer) - kHeaderSize - 4, 4);
+    return static_cast<std::size_t>(padding);
+}
+
+inline unsigned char* RawBlockOf(const void* pointer)
+{
+    return const_cast<unsigned char*>(static_cast<const unsigned char*>(pointer)) - kHeaderSize -
+           PaddingOf(pointer);
+}
+
+// The padding that puts the user pointer (after the header) on the alignment.
+inline std::size_t PaddingFor(const unsigned char* raw, std::size_t align)
+{
+    return (align - 1) & (0 - (reinterpret_cast<std::uintptr_t>(raw) + kHeaderSize));
+}
+
+// Writes the padding and the header into a raw block and answers the user pointer.
+inline unsigned char* WriteHeader(unsigned char* raw, std::size_t padding, std::size_t size)
+{
+    unsigned char* header = raw + padding;
+    std::uint64_t word = static_cast<std::uint64_t>(size) << 1;
+    if (padding > 0)
+    {
+        std::memset(raw, kPaddingFill, padding);
+        const std::int32_t stored = static_cast<std::int32_t>(padding);
+        std::memcpy(header - 4, &stored, 4);
+        word |= 1;
+    }
+    std::memcpy(header, &word, kHeaderSize);
+    return header + kHeaderSize;
+}
+
+// Block sizes: the header and the worst-case padding of the alignment around the user data.
+inline bool RawSizeFor(std::size_t size, std::size_t align, std::size_t& rawSize)
+{
+    return !__builtin_add_overflow(size, align + kHeaderSize - 1, &rawSize);
+}
+
+template <class Table>
+Table* NewTable(std::uint64_t& overhead)
+{
+    Table* table = static_cast<Table*>(CheckedArrayAllocate(1, sizeof(Table)));
+    if (table)
+        overhead += sizeof(Table);
+    return table;
+}
+
+template <class Table>
+void FreeTable(Table* table, std::uint64_t& overhead)
+{
+    std::free(table);
+    overhead -= sizeof(Table);
+}
+} // namespace VeltaDefaultAllocatorDetail
+
+template <class LLAlloc>
+VeltaDefaultAllocator<LLAlloc>::VeltaDefaultAllocator(const char* name) : BaseAllocator(name)
+{
+    for (Root& root : m_Roots)
+        root = {0, nullptr};
+}
+
+template <class LLAlloc>
+VeltaDefaultAllocator<LLAlloc>::~VeltaDefaultAllocator() = default;
+
+template <class LLAlloc>
+void* VeltaDefaultAllocator<LLAlloc>::Allocate(std::size_t size, std::size_t align)
+{
+    std::size_t rawSize;
+    if (!VeltaDefaultAllocatorDetail::RawSizeFor(size, align, rawSize))
+        return nullptr;
+    unsigned char* raw = static_cast<unsigned char*>(LLAlloc::Malloc(rawSize));
+    if (!raw)
+        return nullptr;
+    unsigned char* pointer = VeltaDefaultAllocatorDetail::WriteHeader(
+        raw, VeltaDefaultAllocatorDetail::PaddingFor(raw, align), size);
+    bool recorded;
+    {
+        EngineMutexLock lock(m_Mutex);
+        recorded = Register(pointer);
+        if (recorded)
+            AddBlockStatistics(size);
+    }
+    if (recorded)
+        return pointer;
+    // A block that the registry cannot record could never be told apart from foreign memory
+    // when it is freed, so it is not handed out.
+    LLAlloc::Free(raw, rawSize);
+    return nullptr;
+}
+
+template <class LLAlloc>
+void* VeltaDefaultAllocator<LLAlloc>::Reallocate(void* pointer, std::size_t size, std::size_t align)
+{
+    if (!pointer)
+        return Allocate(size, align);
+
+    const std::size_t oldSize = VeltaDefaultAllocatorDetail::SizeOf(pointer);
+    const std::size_t oldPadding = VeltaDefaultAllocatorDetail::PaddingOf(pointer);
+    const std::size_t keptSize = std::min(size, oldSize);
+    std::size_t rawSize;
+    if (!VeltaDefaultAllocatorDetail::RawSizeFor(size, align, rawSize))
+        return nullptr;
+    // The kept data must still lie inside the resized block at its old offset, also when the
+    // new alignment is smaller than the old padding.
+    rawSize = std::max(rawSize, oldPadding + VeltaDefaultAllocatorDetail::kHeaderSize + keptSize);
+
+    {
+        EngineMutexLock lock(m_Mutex);
+        if (!Unregister(pointer))
+            return nullptr;
+        RemoveBlockStatistics(oldSize);
+    }
+
+    unsigned char* oldRaw = VeltaDefaultAllocatorDetail::RawBlockOf(pointer);
+    unsigned char* raw = static_cast<unsigned char*>(LLAlloc::Realloc(oldRaw, rawSize));
+    if (!raw)
+    {
+        // The system left the old block as it was: it stays this allocator's.
+        EngineMutexLock lock(m_Mutex);
+        Register(pointer);
+        AddBlockStatistics(oldSize);
+        return nullptr;
+    }
+
+    const std::size_t padding = VeltaDefaultAllocatorDetail::PaddingFor(raw, align);
+    if (padding != oldPadding)
+        std::memmove(raw + padding + VeltaDefaultAllocatorDetail::kHeaderSize,
+                     raw + oldPadding + VeltaDefaultAllocatorDetail::kHeaderSize, keptSize);
+    unsigned char* moved = VeltaDefaultAllocatorDetail::WriteHeader(raw, padding, size);
+    bool recorded;
+    {
+        EngineMutexLock lock(m_Mutex);
+        recorded = Register(moved);
+        if (recorded)
+            AddBlockStatistics(size);
+    }
+    if (recorded)
+        return moved;
+    LLAlloc::Free(raw, rawSize);
+    return nullptr;
+}
+
+template <class LLAlloc>
+void VeltaDefaultAllocator<LLAlloc>::Deallocate(void* pointer)
+{
+    if (!pointer)
+        return;
+    bool owned;
+    {
+        EngineMutexLock lock(m_Mutex);
+        owned = Unregister(pointer);
+        if (owned)
+            RemoveBlockStatistics(VeltaDefaultAllocatorDetail::SizeOf(pointer));
+    }
+    // Memory this allocator never recorded is not its to free.
+    if (owned)
+        FreeBlock(pointer);
+}
+
+template <class LLAlloc>
+bool VeltaDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
+{
+    // The ownership test and the free in one pass over the registry.
+    if (!pointer)
+        return false;
+    {
+        EngineMutexLock lock(m_Mutex);
+        if (!Unregister(pointer))
+            return false;
+        RemoveBlockStatistics(VeltaDefaultAllocatorDetail::SizeOf(pointer));
+    }
+    FreeBlock(pointer);
+    return true;
+}
+
+template <class LLAlloc>
+bool VeltaDefaultAllocator<LLAlloc>::OwnsPointer(const void* pointer)
+{
+    if (!pointer)
+        return false;
+    EngineMutexLock lock(m_Mutex);
+    return IsRegistered(pointer);
+}
+
+template <class LLAlloc>
+std::size_t VeltaDefaultAllocator<LLAlloc>::BlockSizeOf(const void* pointer)
+{
+    return VeltaDefaultAllocatorDetail::SizeOf(pointer);
+}
+
+template <class LLAlloc>
+void VeltaDefaultAllocator<LLAlloc>::FreeBlock(void* pointer)
+{
+    LLAlloc::Free(VeltaDefaultAllocatorDetail::RawBlockOf(pointer),
+                  VeltaDefaultAllocatorDetail::SizeOf(pointer) + 31);
+}
+
+template <class LLAlloc>
+void VeltaDefaultAllocator<LLAlloc>::AddBlockStatistics(std::size_t size)
+{
+    m_BytesInUse += size;
+    UpdatePeak();
+    ++m_NumAllocations;
+    m_BytesReserved += size + kBlockOverhead;
+    m_OverheadBytes += kBlockOverhead;
+}
+
+template <class LLAlloc>
+void VeltaDefaultAllocator<LLAlloc>::RemoveBlockStatistics(std::size_t size)
+{
+    m_BytesInUse -= size;
+    --m_NumAllocations;
+    m_BytesReserved -= size + kBlockOverhead;
+    m_OverheadBytes -= kBlockOverhead;
+}
+
+template <class LLAlloc>
+typename VeltaDefaultAllocator<LLAlloc>::Root*
+VeltaDefaultAllocator<LLAlloc>::FindRoot(std::uint32_t highAddress)
+{
+    for (Root& root : m_Roots)
+    {
+        if (root.table && root.highAddress == highAddress)
+            return &root;
+    }
+    return nullptr;
+}
+
+template <class LLAlloc>
+const typename VeltaDefaultAllocator<LLAlloc>::Root*
+VeltaDefaultAllocator<LLAlloc>::FindRoot(std::uint32_t highAddress) const
+{
+    return const_cast<VeltaDefaultAllocator*>(this)->FindRoot(highAddress);
+}
+
+template <class LLAlloc>
+typename VeltaDefaultAllocator<LLAlloc>::Root*
+VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress)
+{
+    if (Root* root = FindRoot(highAddress))
+        return root;
+    for (Root& root : m_Roots)
+    {
+        if (!root.table)
+        {
+            root.table = VeltaDefaultAllocatorDetail::NewTable<Level1>(m_OverheadBytes);
+            if (!root.table)
+                return nullptr;
+            root.highAddress = highAddress;
+            return &root;
+        }
+    }
+    ErrorString("Using memoryadresses from more that 16GB of memory");
+    return nullptr;
+}
+
+template <class LLAlloc>
+bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
+{
+    Root* root = TakeRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
+    if (!root)
+        return false;
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+    Level1* level1 = root->table;
+    Level2*& level2 = level1->children[index.level1];
+    if (!level2)
+    {
+        if (!(level2 = VeltaDefaultAllocatorDetail::NewTable<Level2>(m_OverheadBytes)))
+            return false;
+        ++level1->count;
+    }
+    Level3*& level3 = level2->children[index.level2];
+    if (!level3)
+    {
+        if (!(level3 = VeltaDefaultAllocatorDetail::NewTable<Level3>(m_OverheadBytes)))
+            return false;
+        ++level2->count;
+    }
+    Leaf*& leaf = level3->children[index.level3];
+    if (!leaf)
+    {
+        if (!(leaf = VeltaDefaultAllocatorDetail::NewTable<Leaf>(m_OverheadBytes)))
+            return false;
+        ++level3->count;
+    }
+    std::uint32_t& word = leaf->words[index.word];
+    if ((word & index.bit) == 0)
+    {
+        word |= index.bit;
+        ++leaf->count;
+    }
+    return true;
+}
+
+template <class LLAlloc>
+bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
+{
+    Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
+    if (!root)
+        return false;
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+    Level1* level1 = root->table;
+    Level2* level2 = level1->children[index.level1];
+    Level3* level3 = level2 ? level2->children[index.level2] : nullptr;
+    Leaf* leaf = level3 ? level3->children[index.level3] : nullptr;
+    if (!leaf || (leaf->words[index.word] & index.bit) == 0)
+        return false;
+
+    leaf->words[index.word] &= ~index.bit;
+    if (--leaf->count > 0)
+        return true;
+    VeltaDefaultAllocatorDetail::FreeTable(leaf, m_OverheadBytes);
+    level3->children[index.level3] = nullptr;
+    if (--level3->count > 0)
+        return true;
+    VeltaDefaultAllocatorDetail::FreeTable(level3, m_OverheadBytes);
+    level2->children[index.level2] = nullptr;
+    if (--level2->count > 0)
+        return true;
+    VeltaDefaultAllocatorDetail::FreeTable(level2, m_OverheadBytes);
+    level1->children[index.level1] = nullptr;
+    if (--level1->count > 0)
+        return true;
+    VeltaDefaultAllocatorDetail::FreeTable(level1, m_OverheadBytes);
+    root->table = nullptr;
+    return true;
+}
+
+template <class LLAlloc>
+bool VeltaDefaultAllocator<LLAlloc>::IsRegistered(const void* pointer) const
+{
+    const Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
+    if (!root)
+        return false;
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+    const Level2* level2 = root->table->children[index.level1];
+    const Level3* level3 = level2 ? level2->children[index.level2] : nullptr;
+    const Leaf* leaf = level3 ? level3->children[index.level3] : nullptr;
+    return leaf && (leaf->words[index.word] & index.bit) != 0;
+}
 
 extern template class VeltaDefaultAllocator<LowLevelAllocator>;
