@@ -145,8 +145,16 @@ void AttachStackTraces(LogEntryRecord& record, LogText& stackTrace, LogText& con
             return;
         file = record.file;
         const LogText message(record.message);
-        provider(message.c_str(), stackTrace, consoleStackTrace, record.errorNumber, file,
-                 record.line, record.modeFlags, record.instanceId);
+        try
+        {
+            provider(message.c_str(), stackTrace, consoleStackTrace, record.errorNumber, file,
+                     record.line, record.modeFlags, record.instanceId);
+        }
+        catch (...)
+        {
+            // A failing provider leaves its texts as it left them; the entry is still
+            // delivered, and the log never fails toward its caller.
+        }
         record.file = file.c_str();
     }
 }

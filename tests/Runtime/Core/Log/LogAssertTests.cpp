@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/LogEntryRecord.h"
 #include "Runtime/Core/Log/LogHandlerList.h"
 #include "Runtime/Core/Log/StackTraceLogType.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,26 @@ TEST_F(LogTest, ScriptOnlyModeAsksTheProviderWhichMayMoveFileAndLine)
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.Entries()[0].stackTrace, "trace of Foo");
     EXPECT_EQ(capture.ConsoleText(), "Foo\nconsole trace \n(Filename: Script.cs Line: 42)\n\n");
+}
+
+void ProviderThatThrows(const char*, LogText& stackTrace, LogText&, int, LogText& file, int& line,
+                        uint32_t, int)
+{
+    stackTrace = "partial";
+    file = "Moved.cs";
+    line = 8;
+    throw 1;
+}
+
+TEST_F(LogTest, FailingProviderStillLetsTheEntryThrough)
+{
+    SetStackTraceModeForAllTypes(kStackTraceScriptOnly);
+    SetStackTraceProvider(&ProviderThatThrows);
+    ScopedLogCapture capture;
+    EmitLogEntry("Foo", 0, "Engine.cpp", 3, kLogFlagError, 0, 0, nullptr);
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Entries()[0].stackTrace, "partial");
+    EXPECT_EQ(capture.ConsoleText(), "Foo\n \n(Filename: Moved.cs Line: 8)\n\n");
 }
 
 TEST_F(LogTest, ScriptOnlyModeWithoutProviderLeavesTracesEmpty)
@@ -354,12 +375,13 @@ TEST_F(LogTest, EntriesFromAnotherThreadAreMarkedAndDelivered)
 TEST_F(LogTest, MacrosPassTheirFlagsAndInstanceId)
 {
     ScopedLogCapture capture;
-    ErrorString(std::string("error"));
+    ErrorString(FormatString("error %d", 3));
     WarningString("warning");
     LogString("log");
     ErrorStringObject("object", 5);
     EXPECT_EQ(capture.CountOfType(kLogTypeError), 2u);
     EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 1u);
     EXPECT_EQ(capture.CountOfType(kLogTypeLog), 1u);
+    EXPECT_TRUE(capture.Contains("error 3"));
 }
 } // namespace
