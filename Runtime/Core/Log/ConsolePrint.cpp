@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -88,8 +89,15 @@ void PrintLongTextToConsole(const char* text, int maximumPieceLength)
     {
         const size_t lineLength = std::strcspn(cursor, "\r\n");
         const size_t pieceLength = lineLength < pieceLimit ? lineLength : pieceLimit;
-        const LogText piece(cursor, pieceLength);
-        PrintfToConsole("%s\n", piece.c_str());
+        try
+        {
+            const LogText piece(cursor, pieceLength);
+            PrintfToConsole("%s\n", piece.c_str());
+        }
+        catch (const std::bad_alloc&)
+        {
+            return; // out of system memory: the rest of the text is not printed
+        }
         cursor += pieceLength;
         if (pieceLength == lineLength)
             cursor = SkipLineBreaks(cursor);
