@@ -31,10 +31,14 @@ EngineCallbackSet* EngineCallbackSet::Instance()
 
 void EngineCallbackSet::EnsureModulesRegistered(EngineCallbackSet* set)
 {
+    if (set == nullptr)
+        set = Instance();
     if (set->modulesRegistered)
         return;
+    // Marked first: an init function or registration hook that asks again must not register
+    // every module a second time.
+    set->modulesRegistered = true;
     RegisterStaticallyLinkedModules(*set);
     RunInitFunctions();
     set->registration.Invoke(set);
-    set->modulesRegistered = true;
 }

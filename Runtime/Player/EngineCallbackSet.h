@@ -22,6 +22,6 @@ struct EngineCallbackSet
     static EngineCallbackSet* Instance();
 
     // Once per set: registers the statically linked modules, runs the init functions that
-    // they added, then invokes `registration` with the set.
+    // they added, then invokes `registration` with the set. Null means the instance.
     static void EnsureModulesRegistered(EngineCallbackSet* set);
 };

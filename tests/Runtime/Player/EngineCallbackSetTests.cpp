@@ -52,4 +52,16 @@ TEST(EngineCallbackSet, ModulesAreRegisteredOnceAndRegistrationHooksSeeTheSet)
     set->initialize.Invoke();
     set->cleanup.Invoke();
 }
+void AsksAgain(EngineCallbackSet* set)
+{
+    EngineCallbackSet::EnsureModulesRegistered(set);
+}
+
+TEST(EngineCallbackSet, RegistrationHookThatAsksAgainDoesNotRegisterTwice)
+{
+    auto set = std::make_unique<EngineCallbackSet>();
+    set->registration.Register(&AsksAgain);
+    EngineCallbackSet::EnsureModulesRegistered(set.get());
+    EXPECT_EQ(set->initialize.GetCount(), unsigned(GetStaticallyLinkedModuleCount()));
+}
 } // namespace
