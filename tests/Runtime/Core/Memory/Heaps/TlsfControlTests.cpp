@@ -138,7 +138,8 @@ TEST_F(TlsfControlTest, ReallocateGrowsInPlaceIntoAFreeNeighbour)
 
 TEST_F(TlsfControlTest, ReallocateMovesKeepingContentsAndAlignment)
 {
-    char* a = static_cast<char*>(m_Control->AllocateAligned(64, 64));
+    // The blocker takes the space right after the block, so growing must move it.
+    char* a = static_cast<char*>(m_Control->Allocate(64));
     void* blocker = m_Control->Allocate(32);
     for (int i = 0; i < 64; ++i)
         a[i] = static_cast<char>(i);
@@ -185,7 +186,9 @@ TEST_F(TlsfControlTest, RandomWorkloadKeepsTheHeapConsistent)
             live.pop_back();
         }
         if (step % 100 == 0)
+        {
             ASSERT_TRUE(m_Control->Check());
+        }
     }
     for (auto& block : live)
         m_Control->Free(block.first);

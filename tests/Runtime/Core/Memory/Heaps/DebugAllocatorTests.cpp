@@ -1,0 +1,143 @@
+#include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+bool IsAligned(const void* pointer, std::size_t align)
+{
+    return (reinterpret_cast<std::uintptr_t>(pointer) & (align - 1)) == 0;
+}
+
+// Fills the block, says so, then writes one byte right after it. Exits normally (which the
+// death test counts as a failure) when the block cannot be had.
+void WritePastTheEnd(DebugAllocator& allocator, std::size_t size, std::size_t align)
+{
+    auto* pointer = static_cast<volatile unsigned char*>(allocator.Allocate(size, align));
+    if (pointer == nullptr)
+        std::exit(0);
+    for (std::size_t i = 0; i < size; ++i)
+        pointer[i] = 1;
+    std::fprintf(stderr, "block written\n");
+    pointer[size] = 1;
+}
+} // namespace
+
+TEST(DebugAllocator, ProtectionModeComesFromTheArgumentValue)
+{
+    struct Case
+    {
+        const char* value;
+        DebugAllocator::ProtectionMode mode;
+    };
+    for (Case c : {Case{"0", DebugAllocator::kProtectionNone},
+                   Case{"1", DebugAllocator::kProtectionReadOnly},
+                   Case{"2", DebugAllocator::kProtectionNoAccess},
+                   Case{"", DebugAllocator::kProtectionNoAccess},
+                   Case{"10", DebugAllocator::kProtectionNoAccess},
+                   Case{nullptr, DebugAllocator::kProtectionNoAccess}})
+        EXPECT_EQ(DebugAllocator::ProtectionModeFromText(c.value), c.mode)
+            << (c.value ? c.value : "null");
+}
+
+TEST(DebugAllocator, BlocksEndAtTheGuardPage)
+{
+    DebugAllocator allocator("ALLOC_DEBUG");
+    EXPECT_EQ(allocator.GetProtectionMode(), DebugAllocator::kProtectionNoAccess);
+    const std::size_t page = allocator.GetPageSize();
+    struct Case
+    {
+        std::size_t size;
+        std::size_t align;
+    };
+    for (Case c : {Case{16, 16}, Case{1, 1}, Case{4096, 16}, Case{100000, 64}, Case{48, 4096}})
+    {
+        auto* pointer = static_cast<unsigned char*>(allocator.Allocate(c.size, c.align));
+        ASSERT_NE(pointer, nullptr);
+        EXPECT_TRUE(IsAligned(pointer, c.align));
+        if (c.size % c.align == 0)
+        {
+            EXPECT_TRUE(IsAligned(pointer + c.size, page)) << c.size << " ends at a page boundary";
+        }
+        std::memset(pointer, 0x11, c.size);
+        EXPECT_TRUE(allocator.OwnsPointer(pointer));
+        EXPECT_EQ(allocator.BlockSizeOf(pointer), c.size);
+        allocator.Deallocate(pointer);
+    }
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+}
+
+TEST(DebugAllocator, AddressesOnlyGrow)
+{
+    DebugAllocator allocator("ALLOC_DEBUG");
+    void* first = allocator.Allocate(64, 16);
+    allocator.Deallocate(first);
+    void* second = allocator.Allocate(64, 16);
+    EXPECT_GT(second, first) << "freed addresses are not handed out again at once";
+    allocator.Deallocate(second);
+}
+
+TEST(DebugAllocator, StatisticsFollowTheBlocks)
+{
+    DebugAllocator allocator("ALLOC_DEBUG");
+    void* a = allocator.Allocate(100, 16);
+    void* b = allocator.Allocate(300, 16);
+    EXPECT_EQ(allocator.BytesInUse(), 400u);
+    EXPECT_EQ(allocator.PeakBytes(), 400u);
+    EXPECT_EQ(allocator.AllocationCount(), 2);
+    EXPECT_GT(allocator.OverheadBytes(), 0u);
+    allocator.Deallocate(a);
+    allocator.Deallocate(b);
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+    EXPECT_EQ(allocator.OverheadBytes(), 0u);
+    EXPECT_EQ(allocator.PeakBytes(), 400u);
+}
+
+TEST(DebugAllocator, ReallocateCopiesIntoANewMapping)
+{
+    DebugAllocator allocator("ALLOC_DEBUG");
+    auto* pointer = static_cast<unsigned char*>(allocator.Reallocate(nullptr, 32, 16));
+    ASSERT_NE(pointer, nullptr);
+    for (int i = 0; i < 32; ++i)
+        pointer[i] = static_cast<unsigned char>(i);
+    auto* grown = static_cast<unsigned char*>(allocator.Reallocate(pointer, 5000, 16));
+    ASSERT_NE(grown, nullptr);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(grown[i], i);
+    auto* shrunk = static_cast<unsigned char*>(allocator.Reallocate(grown, 8, 16));
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(shrunk[7], 7);
+    EXPECT_EQ(allocator.AllocationCount(), 1);
+    allocator.Deallocate(shrunk);
+}
+
+TEST(DebugAllocator, RefusesWhatItCannotServeOrDoesNotOwn)
+{
+    DebugAllocator allocator("ALLOC_DEBUG");
+    EXPECT_EQ(allocator.Allocate(SIZE_MAX, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(SIZE_MAX - 4096, 16), nullptr);
+    EXPECT_EQ(allocator.Allocate(64, std::size_t(1) << 20), nullptr)
+        << "an offset that the header cannot hold";
+
+    alignas(16) unsigned char foreign[64] = {};
+    EXPECT_FALSE(allocator.OwnsPointer(foreign + 32));
+    EXPECT_FALSE(allocator.OwnsPointer(nullptr));
+    allocator.Deallocate(foreign + 32);
+    allocator.Deallocate(nullptr);
+    EXPECT_EQ(allocator.Reallocate(foreign + 32, 16, 16), nullptr);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+}
+
+TEST(DebugAllocatorDeathTest, WritingPastABlockFaults)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    DebugAllocator allocator("ALLOC_DEBUG");
+    for (std::size_t size : {16, 64, 4096})
+        EXPECT_DEATH(WritePastTheEnd(allocator, size, 16), "block written") << size;
+}
