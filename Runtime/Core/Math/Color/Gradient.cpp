@@ -159,7 +159,7 @@ Gradient::Gradient()
 
 void Gradient::SetColorKeys(const GradientColorKey* keys, int count)
 {
-    const int n = std::clamp(count, 0, kMaxKeys);
+    const int n = keys == nullptr ? 0 : std::clamp(count, 0, kMaxKeys);
     for (int i = 0; i < n; ++i)
     {
         m_Keys[i].r = keys[i].color.r;
@@ -181,7 +181,7 @@ void Gradient::SetColorKeys(const GradientColorKey* keys, int count)
 
 void Gradient::SetAlphaKeys(const GradientAlphaKey* keys, int count)
 {
-    const int n = std::clamp(count, 0, kMaxKeys);
+    const int n = keys == nullptr ? 0 : std::clamp(count, 0, kMaxKeys);
     for (int i = 0; i < n; ++i)
     {
         m_Keys[i].a = keys[i].alpha;

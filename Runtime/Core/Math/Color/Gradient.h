@@ -45,7 +45,8 @@ struct Gradient
     Gradient();
 
     // Takes at most 8 keys, their times clamped into [0, 1], and sorts them by time (equal
-    // times keep their order). Fewer than two keys are repaired as by EnsureTwoColorKeys.
+    // times keep their order). Fewer than two keys (or null keys) are repaired as by
+    // EnsureTwoColorKeys.
     void SetColorKeys(const GradientColorKey* keys, int count);
     void SetAlphaKeys(const GradientAlphaKey* keys, int count);
 

@@ -103,10 +103,11 @@ public:
     void FlipLastKeyToNearSide() requires std::is_same_v<T, Quaternionf>;
 
     // The segment (lhs, rhs) holding time, probing up to three keys around the cache's index
-    // before a binary search.
+    // before a binary search. The curve must have at least one key.
     void FindSegmentKeys(float time, const Cache& cache, int& lhs, int& rhs) const;
 
-    // Fills cache with the polynomial of the segment (lhs, rhs), shifted by timeOffset.
+    // Fills cache with the polynomial of the segment (lhs, rhs) of existing keys, shifted by
+    // timeOffset.
     void FillCache(Cache& cache, int lhs, int rhs, float timeOffset) const;
 
     const KeyArray& GetKeys() const { return m_Keys; }

@@ -136,6 +136,10 @@ TEST(GradientSetKeys, FewerThanTwoKeysAreRepaired)
     EXPECT_EQ(gradient.m_NumAlphaKeys, 2);
     EXPECT_EQ(gradient.m_Keys[1].a, gradient.m_Keys[0].a);
     EXPECT_EQ(gradient.m_AlphaTimes[1], 65535);
+
+    gradient.SetColorKeys(nullptr, 3);
+    EXPECT_EQ(gradient.m_NumColorKeys, 2);
+    EXPECT_EQ(Rgb(gradient, 1), Rgb(gradient, 0));
 }
 
 TEST(GradientBlend, InterpolatesInsideTheReachedSegment)
