@@ -1,10 +1,11 @@
 #pragma once
 
-#include "Runtime/Core/Math/Geometry/AABB.h"
-#include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 
+class AABB;
 class Matrix4x4f;
+class MinMaxAABB;
 class Plane;
 class Ray;
 class Sphere;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Vector3.h"
 
+class AABB;
 class Plane;
 class Sphere;
 struct PlaneGroup;

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Math/Geometry/Intersection.h"
 
+#include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
 #include "Runtime/Core/Math/Geometry/Plane.h"
 #include "Runtime/Core/Math/Geometry/Ray.h"
 #include "Runtime/Core/Math/Geometry/Sphere.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
 
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Geometry/Plane.h"
 #include "Runtime/Core/Math/Geometry/PlaneGroup.h"
 #include "Runtime/Core/Math/Geometry/Sphere.h"

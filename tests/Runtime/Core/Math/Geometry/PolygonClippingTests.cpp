@@ -83,6 +83,24 @@ TEST(ClipPolygonByPlane, VerticesOnThePlaneCountAsInside)
     EXPECT_EQ(cutCount, 0);
 }
 
+TEST(ClipPolygonByPlane, AnEdgeTooFlatForTheSegmentTestCrossesAtItsInsideEnd)
+{
+    // Edge 0-1 runs from just in front of x = 0 to just behind it while moving along y, so
+    // its change along the normal (2e-7) is below the segment test's tolerance.
+    const Vector3f triangle[3] = {{1e-7f, 0, 0}, {-1e-7f, 5, 0}, {1, 1, 0}};
+    Vector3f out[6];
+    Vector3f cuts[3];
+    int cutCount = 0;
+    const int count = ClipPolygonByPlane(triangle, 3, kRightHalf, out, cuts, cutCount);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(cutCount, 2);
+    EXPECT_EQ(out[0], triangle[0]);
+    EXPECT_EQ(cuts[0], triangle[0]);
+    EXPECT_TRUE(NearVector(out[1], Vector3f(0, 5, 0), 1e-5f));
+    EXPECT_EQ(out[2], triangle[2]);
+    EXPECT_EQ(out[3], triangle[0]);
+}
+
 MinMaxAABB EmptyBounds()
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
