@@ -51,6 +51,10 @@ private:
     bool Register(const void* pointer);
     bool Unregister(const void* pointer);
     bool IsRegistered(const void* pointer) const;
+    static std::uintptr_t LeafKeyOf(const void* pointer)
+    {
+        return reinterpret_cast<std::uintptr_t>(pointer) >> 13;
+    }
     Root* FindRoot(std::uint32_t highAddress);
     const Root* FindRoot(std::uint32_t highAddress) const;
     Root* TakeRoot(std::uint32_t highAddress);
@@ -59,6 +63,11 @@ private:
     void FreeBlock(void* pointer);
 
     Root m_Roots[kRootCount];
+    // The leaf of the last address looked up (key: the address's bits 13-63), so that blocks
+    // next to each other skip the walk down the tables. Forgotten when a leaf is freed.
+    static constexpr std::uintptr_t kNoCachedLeaf = ~std::uintptr_t(0);
+    std::uintptr_t m_CachedLeafKey = kNoCachedLeaf;
+    Leaf* m_CachedLeaf = nullptr;
     mutable EngineMutex m_Mutex;
 };
 
@@ -395,11 +404,21 @@ VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress)
 template <class LLAlloc>
 bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
 {
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+    if (LeafKeyOf(pointer) == m_CachedLeafKey)
+    {
+        std::uint32_t& word = m_CachedLeaf->words[index.word];
+        if ((word & index.bit) == 0)
+        {
+            word |= index.bit;
+            ++m_CachedLeaf->count;
+        }
+        return true;
+    }
     Root* root = TakeRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
     if (!root)
         return false;
-    const VeltaDefaultAllocatorDetail::RegistryIndex index =
-        VeltaDefaultAllocatorDetail::IndexOf(pointer);
     Level1* level1 = root->table;
     Level2*& level2 = level1->children[index.level1];
     if (!level2)
@@ -422,6 +441,8 @@ bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
             return false;
         ++level3->count;
     }
+    m_CachedLeafKey = LeafKeyOf(pointer);
+    m_CachedLeaf = leaf;
     std::uint32_t& word = leaf->words[index.word];
     if ((word & index.bit) == 0)
     {
@@ -434,6 +455,17 @@ bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
 template <class LLAlloc>
 bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
 {
+    if (LeafKeyOf(pointer) == m_CachedLeafKey && m_CachedLeaf->count > 1)
+    {
+        const VeltaDefaultAllocatorDetail::RegistryIndex index =
+            VeltaDefaultAllocatorDetail::IndexOf(pointer);
+        std::uint32_t& word = m_CachedLeaf->words[index.word];
+        if ((word & index.bit) == 0)
+            return false;
+        word &= ~index.bit;
+        --m_CachedLeaf->count;
+        return true;
+    }
     Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
     if (!root)
         return false;
@@ -449,6 +481,8 @@ bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
     leaf->words[index.word] &= ~index.bit;
     if (--leaf->count > 0)
         return true;
+    if (leaf == m_CachedLeaf)
+        m_CachedLeafKey = kNoCachedLeaf;
     VeltaDefaultAllocatorDetail::FreeTable(leaf, m_OverheadBytes);
     level3->children[index.level3] = nullptr;
     if (--level3->count > 0)
@@ -469,6 +503,12 @@ bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
 template <class LLAlloc>
 bool VeltaDefaultAllocator<LLAlloc>::IsRegistered(const void* pointer) const
 {
+    if (LeafKeyOf(pointer) == m_CachedLeafKey)
+    {
+        const VeltaDefaultAllocatorDetail::RegistryIndex index =
+            VeltaDefaultAllocatorDetail::IndexOf(pointer);
+        return (m_CachedLeaf->words[index.word] & index.bit) != 0;
+    }
     const Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
     if (!root)
         return false;

@@ -1,0 +1,171 @@
+// LabelAllocate and LabelFree under the default label against glibc malloc/free and mimalloc,
+// one thread, blocks of 16 to 512 bytes. Each iteration allocates a batch of blocks and frees
+// them in another order, so that neither heap sees only the trivial allocate-free pair.
+//
+// mimalloc is loaded with dlopen and RTLD_LOCAL: linking it would replace the process's malloc
+// (and with it the glibc baseline); main checks that malloc still comes from the C library.
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace
+{
+constexpr int kBatch = 64;
+
+struct Workload
+{
+    std::array<std::size_t, kBatch> sizes;
+    std::array<int, kBatch> freeOrder;
+};
+
+Workload MakeWorkload()
+{
+    Workload workload;
+    unsigned state = 12345;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    for (int i = 0; i < kBatch; ++i)
+    {
+        workload.sizes[i] = 16 + (next() >> 8) % (512 - 16 + 1);
+        workload.freeOrder[i] = i;
+    }
+    for (int i = kBatch - 1; i > 0; --i)
+        std::swap(workload.freeOrder[i], workload.freeOrder[(next() >> 8) % (i + 1)]);
+    return workload;
+}
+
+const Workload kWorkload = MakeWorkload();
+
+template <class Allocate, class Free>
+void RunWorkload(benchmark::State& state, Allocate allocate, Free free)
+{
+    std::array<void*, kBatch> blocks;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kBatch; ++i)
+            blocks[i] = allocate(kWorkload.sizes[i]);
+        benchmark::DoNotOptimize(blocks.data());
+        for (int i = 0; i < kBatch; ++i)
+            free(blocks[kWorkload.freeOrder[i]]);
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+using MiMalloc = void* (*)(std::size_t);
+using MiFree = void (*)(void*);
+MiMalloc s_MiMalloc = nullptr;
+MiFree s_MiFree = nullptr;
+
+bool LoadMimalloc()
+{
+    void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    s_MiMalloc = reinterpret_cast<MiMalloc>(dlsym(library, "mi_malloc"));
+    s_MiFree = reinterpret_cast<MiFree>(dlsym(library, "mi_free"));
+    return s_MiMalloc && s_MiFree;
+}
+
+// The shared object that defines the process's malloc.
+std::string MallocProvider()
+{
+    Dl_info info{};
+    void* (*processMalloc)(std::size_t) = &std::malloc;
+    if (!dladdr(reinterpret_cast<void*>(processMalloc), &info) || !info.dli_fname)
+        return "unknown";
+    return info.dli_fname;
+}
+
+void BM_LabelAllocateFree(benchmark::State& state)
+{
+    RunWorkload(
+        state,
+        [](std::size_t size)
+        { return LabelAllocate(size, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__); },
+        [](void* pointer) { LabelFree(pointer, kMemDefault); });
+}
+
+void BM_GlibcMallocFree(benchmark::State& state)
+{
+    RunWorkload(
+        state, [](std::size_t size) { return std::malloc(size); },
+        [](void* pointer) { std::free(pointer); });
+}
+
+void BM_MimallocFree(benchmark::State& state)
+{
+    RunWorkload(
+        state, [](std::size_t size) { return s_MiMalloc(size); },
+        [](void* pointer) { s_MiFree(pointer); });
+}
+
+// Passes every run to the console and keeps the time per iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Ratio(const char* subject, const char* baseline) const
+    {
+        auto s = m_Times.find(subject);
+        auto b = m_Times.find(baseline);
+        return s != m_Times.end() && b != m_Times.end() && b->second > 0 ? s->second / b->second
+                                                                         : 0.0;
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The engine's start-up: the allocators exist and the default label has its own heap.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
+
+    const bool haveMimalloc = LoadMimalloc();
+    const std::string provider = MallocProvider();
+    std::printf("malloc is provided by %s\n", provider.c_str());
+    if (provider.find("mimalloc") != std::string::npos)
+    {
+        std::fprintf(stderr,
+                     "mimalloc replaced the process's malloc; the glibc baseline is void\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("BM_LabelAllocateFree", BM_LabelAllocateFree);
+    benchmark::RegisterBenchmark("BM_GlibcMallocFree", BM_GlibcMallocFree);
+    if (haveMimalloc)
+        benchmark::RegisterBenchmark("BM_MimallocFree", BM_MimallocFree);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time / malloc+free time)\n",
+                reporter.Ratio("BM_LabelAllocateFree", "BM_GlibcMallocFree"));
+    if (haveMimalloc)
+        std::printf("ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree time / mi_malloc+mi_free "
+                    "time)\n",
+                    reporter.Ratio("BM_LabelAllocateFree", "BM_MimallocFree"));
+    else
+        std::printf("ratio_vs_mimalloc: not measured (libmimalloc.so.2 could not be loaded)\n");
+    return 0;
+}
