@@ -62,10 +62,9 @@ Sphere SphereThroughFourPoints(const Vector3f p[4])
     if (a == 0.0f || !std::isfinite(a))
         return SphereAroundCentroid(p);
 
-    const double scale = 0.5 / double(a);
-    const double cx = double(dx) * scale;
-    const double cy = double(dy) * scale;
-    const double cz = double(dz) * scale;
+    const double cx = double(dx) * 0.5 / double(a);
+    const double cy = double(dy) * 0.5 / double(a);
+    const double cz = double(dz) * 0.5 / double(a);
     // Rounding can take the square of a tiny radius below zero.
     const double radiusSquared = std::max(cx * cx + cy * cy + cz * cz - double(c) / double(a), 0.0);
     return Sphere(Vector3f(float(cx), float(cy), float(cz)), float(std::sqrt(radiusSquared)));
