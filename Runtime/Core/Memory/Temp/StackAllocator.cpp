@@ -1,0 +1,193 @@
+#include "Runtime/Core/Memory/Temp/StackAllocator.h"
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// The header keeps the size in 31 bits.
+constexpr std::size_t kMaxBlockSize = 0x7fffffff;
+constexpr std::size_t kHeaderSize = 16;
+
+std::uintptr_t AlignUp(std::uintptr_t value, std::uintptr_t align)
+{
+    return (value + (align - 1)) & ~(align - 1);
+}
+} // namespace
+
+StackAllocator::StackAllocator(std::size_t size, MemLabelIdentifier overflowLabel, const char* name)
+    : BaseAllocator(name), m_Buffer(static_cast<unsigned char*>(std::malloc(size))),
+      m_Capacity(m_Buffer != nullptr ? size : 0), m_ConfiguredSize(size),
+      m_OverflowLabel(overflowLabel)
+{
+    m_BytesReserved = m_Capacity;
+}
+
+StackAllocator::~StackAllocator()
+{
+    std::free(m_Buffer);
+}
+
+StackAllocator::BlockHeader* StackAllocator::HeaderOf(const void* block)
+{
+    return reinterpret_cast<BlockHeader*>(
+        const_cast<unsigned char*>(static_cast<const unsigned char*>(block)) - kHeaderSize);
+}
+
+std::size_t StackAllocator::SizeOf(const void* block)
+{
+    return HeaderOf(block)->sizeAndFreed >> 1;
+}
+
+bool StackAllocator::IsFreed(const void* block)
+{
+    return (HeaderOf(block)->sizeAndFreed & 1) != 0;
+}
+
+bool StackAllocator::IsInBuffer(const void* pointer) const
+{
+    auto* address = static_cast<const unsigned char*>(pointer);
+    return address >= m_Buffer && address < BufferEnd();
+}
+
+BaseAllocator* StackAllocator::OverflowAllocator() const
+{
+    return AllocatorRegistryInstance().AllocatorForLabel(m_OverflowLabel);
+}
+
+void* StackAllocator::Allocate(std::size_t size, std::size_t align)
+{
+    const std::size_t headerArea = std::max(kHeaderSize, align);
+    if (size <= kMaxBlockSize && align <= m_Capacity)
+    {
+        auto start = reinterpret_cast<std::uintptr_t>(
+            m_TopBlock != nullptr ? m_TopBlock + SizeOf(m_TopBlock) : m_Buffer);
+        start = AlignUp(start, align);
+        auto end = reinterpret_cast<std::uintptr_t>(BufferEnd());
+        if (start < end && end - start >= AlignUp(size + headerArea, align))
+        {
+            auto* block = reinterpret_cast<unsigned char*>(start + headerArea);
+            BlockHeader* header = HeaderOf(block);
+            header->previousTop = m_TopBlock;
+            header->sizeAndFreed = static_cast<std::uint32_t>(size * 2);
+            m_TopBlock = block;
+            m_BytesInUse += size;
+            m_OverheadBytes += kHeaderSize;
+            ++m_NumAllocations;
+            UpdatePeak();
+            return block;
+        }
+    }
+    BaseAllocator* overflow = OverflowAllocator();
+    return overflow != nullptr ? overflow->Allocate(size, std::max(kHeaderSize, align)) : nullptr;
+}
+
+void StackAllocator::ReleaseBlock(void* block)
+{
+    m_BytesInUse -= SizeOf(block);
+    m_OverheadBytes -= kHeaderSize;
+    --m_NumAllocations;
+    HeaderOf(block)->sizeAndFreed |= 1;
+}
+
+bool StackAllocator::TryDeallocate(void* pointer)
+{
+    if (pointer == nullptr)
+        return true;
+    if (pointer == m_TopBlock)
+    {
+        ReleaseBlock(pointer);
+        do
+            m_TopBlock = HeaderOf(m_TopBlock)->previousTop;
+        while (m_TopBlock != nullptr && IsFreed(m_TopBlock));
+        return true;
+    }
+    if (!IsInBuffer(pointer))
+    {
+        if (BaseAllocator* overflow = OverflowAllocator())
+            overflow->Deallocate(pointer);
+        return true;
+    }
+    ReleaseBlock(pointer);
+    return true;
+}
+
+void StackAllocator::Deallocate(void* pointer)
+{
+    TryDeallocate(pointer);
+}
+
+std::size_t StackAllocator::FreeSpaceBehindTop(std::size_t align) const
+{
+    if (m_TopBlock == nullptr)
+        return m_Capacity;
+    auto topEnd = AlignUp(reinterpret_cast<std::uintptr_t>(m_TopBlock + SizeOf(m_TopBlock)), align);
+    auto end = reinterpret_cast<std::uintptr_t>(BufferEnd());
+    return topEnd < end ? end - topEnd : 0;
+}
+
+void* StackAllocator::Reallocate(void* pointer, std::size_t size, std::size_t align)
+{
+    if (pointer == nullptr)
+        return Allocate(size, align);
+    if (!IsInBuffer(pointer))
+    {
+        BaseAllocator* overflow = OverflowAllocator();
+        return overflow != nullptr
+                   ? overflow->Reallocate(pointer, size, std::max(kHeaderSize, align))
+                   : nullptr;
+    }
+
+    const std::size_t oldSize = SizeOf(pointer);
+    const bool aligned = (reinterpret_cast<std::uintptr_t>(pointer) & (align - 1)) == 0;
+    const bool shrinksOrIsTop = size <= oldSize || pointer == m_TopBlock;
+    if (aligned && shrinksOrIsTop && size <= kMaxBlockSize &&
+        oldSize + FreeSpaceBehindTop(align) >= size)
+    {
+        BlockHeader* header = HeaderOf(pointer);
+        header->sizeAndFreed = static_cast<std::uint32_t>(size * 2) | (header->sizeAndFreed & 1);
+        m_BytesInUse = m_BytesInUse - oldSize + size;
+        UpdatePeak();
+        return pointer;
+    }
+
+    void* moved = Allocate(size, align);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, pointer, std::min(oldSize, size));
+    TryDeallocate(pointer);
+    return moved;
+}
+
+bool StackAllocator::OwnsPointer(const void* pointer)
+{
+    if (pointer == m_TopBlock && pointer != nullptr)
+        return true;
+    if (m_TopBlock != nullptr && IsInBuffer(pointer))
+        return true;
+    BaseAllocator* overflow = OverflowAllocator();
+    return overflow != nullptr && overflow->OwnsPointer(pointer);
+}
+
+std::size_t StackAllocator::BlockSizeOf(const void* pointer)
+{
+    if (IsInBuffer(pointer))
+        return SizeOf(pointer);
+    BaseAllocator* overflow = OverflowAllocator();
+    return overflow != nullptr ? overflow->BlockSizeOf(pointer) : 0;
+}
+
+void StackAllocator::EndOfFrameMaintenance(bool)
+{
+    if (m_TopBlock != nullptr || m_Capacity == m_ConfiguredSize)
+        return;
+    auto* buffer = static_cast<unsigned char*>(std::realloc(m_Buffer, m_ConfiguredSize));
+    if (buffer == nullptr)
+        return;
+    m_Buffer = buffer;
+    m_Capacity = m_ConfiguredSize;
+    m_BytesReserved = m_Capacity;
+}
