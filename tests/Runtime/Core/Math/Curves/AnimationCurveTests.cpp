@@ -98,6 +98,29 @@ TEST(AnimationCurveEvaluate, CachedAndUncachedAgreeOnSlopedSegments)
         EXPECT_NEAR(curve.Evaluate(t), curve.EvaluateUncached(t), 2e-5f) << "at " << t;
 }
 
+TEST(AnimationCurveEvaluate, FollowsTheFormulasBitForBit)
+{
+    // Expected values from a float32 emulation of the cache polynomial and of the Hermite
+    // basis, each operation rounded in the formulas' order.
+    const AnimationCurve curve = MakeCurve({Key(0.5f, -1, -2, 1), Key(0.75f, 4, 8, 8)});
+    struct Case
+    {
+        float time;
+        float cached;
+        float hermite;
+    };
+    const Case cases[] = {
+        {0.5625f, -0.27734375f, -0.27734375f},
+        {0.6f, 0.6040006875991821f, 0.6040005683898926f},
+        {0.7f, 3.2319998741149902f, 3.2320001125335693f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(curve.Evaluate(c.time), c.cached) << c.time;
+        EXPECT_EQ(curve.EvaluateUncached(c.time), c.hermite) << c.time;
+    }
+}
+
 TEST(AnimationCurveEvaluate, InfiniteOutSlopeStepsTheSegment)
 {
     const AnimationCurve curve = MakeCurve({Key(0, 0, 0, kInf), Key(1, 1)});
