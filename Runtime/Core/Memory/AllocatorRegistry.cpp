@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/StaticArena.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/TLSAllocator.h"
+#include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
@@ -29,6 +30,8 @@ using FallbackHeapAllocator = DynamicHeapAllocator<LowLevelAllocator>;
 using ThreadTempHolder = TLSAllocator<StackAllocator>;
 
 constexpr std::size_t kFallbackPoolSize = 0x100000;
+constexpr std::size_t kJobTempBlockSize = 0x40000;
+constexpr int kJobTempMaxBlocks = 64;
 
 constexpr const char* kOverflowMessage = "Overflow in memory allocator.";
 constexpr std::size_t kLargestAlignment = std::size_t(1) << 63;
@@ -406,6 +409,10 @@ void AllocatorRegistry::CreateDefaultAllocators()
     BaseAllocator* defaultAllocator =
         RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_DEFAULT"));
     PointLabels(0, kMemBuiltinLabelCount - 1, defaultAllocator);
+
+    BaseAllocator* jobTemp = RegisterAllocator(NewInArena<ThreadsafeLinearAllocator>(
+        kJobTempBlockSize, kJobTempMaxBlocks, "ALLOC_TEMP_JOB"));
+    PointLabels(kMemTempJobAlloc, kMemTempJobAlloc, jobTemp);
 
     m_SystemHeapAllocator =
         RegisterAllocator(NewInArena<IphoneNewLabelAllocator>("IOS new_delete"));

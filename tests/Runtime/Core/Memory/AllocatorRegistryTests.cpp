@@ -99,6 +99,7 @@ TEST_F(AllocatorRegistryTest, InitialisedLabelsReachTheirAllocators)
         {kMemProfiler, "ALLOC_PROFILER"},
         {kMemMemoryProfilerString, "ALLOC_PROFILER"},
         {kMemNewDelete, "IOS new_delete"},
+        {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
     };
     for (const auto& c : cases)
     {
@@ -133,7 +134,9 @@ TEST_F(AllocatorRegistryTest, StrayAlignmentsAreRaisedToAPowerOfTwo)
         ASSERT_NE(pointer, nullptr);
         EXPECT_TRUE(IsAligned(pointer, 16));
         if (align > 16)
+        {
             EXPECT_TRUE(IsAligned(pointer, std::size_t(1) << (64 - __builtin_clzll(align - 1))));
+        }
         m_Registry.Deallocate(pointer, kMemDefault);
     }
 }
