@@ -32,11 +32,9 @@ basic_string::basic_string(MemLabelIdentifier label)
     InitEmpty(label);
 }
 
-basic_string::basic_string(const char* text) : basic_string(text, kMemString) {}
-
-basic_string::basic_string(const char* text, MemLabelIdentifier label)
+basic_string::basic_string(const char* text)
 {
-    InitEmpty(label);
+    InitEmpty(kMemString);
     AssignChars(text, TextLength(text));
 }
 
@@ -49,12 +47,6 @@ basic_string::basic_string(const char* chars, size_t count, MemLabelIdentifier l
 basic_string::basic_string(const basic_string& other)
 {
     InitEmpty(other.m_Label);
-    Assign(other);
-}
-
-basic_string::basic_string(const basic_string& other, MemLabelIdentifier label)
-{
-    InitEmpty(label);
     Assign(other);
 }
 
@@ -120,12 +112,14 @@ basic_string& basic_string::operator+=(char c)
 
 basic_string basic_string::FromCString(const char* text)
 {
-    return basic_string(text, kMemString);
+    return basic_string(text);
 }
 
 basic_string basic_string::FromCStringWithLabel(const char* text, MemLabelIdentifier label)
 {
-    return basic_string(text, label);
+    basic_string result(label);
+    result.AssignChars(text, TextLength(text));
+    return result;
 }
 
 basic_string basic_string::CopyConstruct(const basic_string& other)
@@ -136,7 +130,9 @@ basic_string basic_string::CopyConstruct(const basic_string& other)
 basic_string basic_string::CopyConstructWithLabel(const basic_string& other,
                                                   MemLabelIdentifier label)
 {
-    return basic_string(other, label);
+    basic_string result(label);
+    result.Assign(other);
+    return result;
 }
 
 basic_string basic_string::Substring(const basic_string& source, size_t position, size_t count)

@@ -15,14 +15,15 @@ public:
     static constexpr size_t kInlineCapacity = 15;
     static constexpr size_t npos = static_cast<size_t>(-1);
 
+    // There is deliberately no two-argument constructor: a label is a plain integer, so
+    // (text, label) and (chars, count) could not be told apart. Use FromCStringWithLabel,
+    // CopyConstructWithLabel or the three-argument form.
     basic_string();
     explicit basic_string(MemLabelIdentifier label);
     basic_string(const char* text);
-    basic_string(const char* text, MemLabelIdentifier label);
-    basic_string(const char* chars, size_t count, MemLabelIdentifier label = kMemString);
+    basic_string(const char* chars, size_t count, MemLabelIdentifier label);
     // Takes the other's label; a borrowed other gives another borrowed string.
     basic_string(const basic_string& other);
-    basic_string(const basic_string& other, MemLabelIdentifier label);
     basic_string(basic_string&& other) noexcept;
     ~basic_string();
 

@@ -25,7 +25,7 @@ basic_string FormatWithLabel(MemLabelIdentifier label, const char* format, Value
 basic_string FormatBytes(int64_t n)
 {
     if (n < 0)
-        return basic_string("Unknown", kMemTempAlloc);
+        return basic_string::FromCStringWithLabel("Unknown", kMemTempAlloc);
     if (n < 512)
         return FormatWithLabel(kMemTempAlloc, "%lld B", static_cast<long long>(n));
     if (n < 524288)
@@ -58,7 +58,7 @@ basic_string ConcatStringAndCString(const basic_string& a, const char* b)
 
 basic_string JoinWithSeparator(const basic_string& a, const char* separator, const basic_string& b)
 {
-    basic_string result(a, a.GetLabel());
+    basic_string result = basic_string::CopyConstructWithLabel(a, a.GetLabel());
     if (!a.empty() && !b.empty())
         result += separator;
     result += b;

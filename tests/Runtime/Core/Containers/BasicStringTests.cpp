@@ -218,7 +218,7 @@ TEST_F(BorrowedString, ShortBorrowedTextMovesInlineOnChange)
 
 TEST(BasicString, SubstringClipsCountAndKeepsLabel)
 {
-    const basic_string source("hello world", kMemTexture);
+    const basic_string source = basic_string::FromCStringWithLabel("hello world", kMemTexture);
     const basic_string world = basic_string::Substring(source, 6, 100);
     EXPECT_STREQ(world.c_str(), "world");
     EXPECT_EQ(world.GetLabel(), kMemTexture);
@@ -288,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BasicStringCompare,
 
 TEST(BasicString, ConcatenationsTakeTheStringOperandsLabel)
 {
-    const basic_string a("left ", kMemTexture);
-    const basic_string b("right", kMemShader);
+    const basic_string a = basic_string::FromCStringWithLabel("left ", kMemTexture);
+    const basic_string b = basic_string::FromCStringWithLabel("right", kMemShader);
     const basic_string ab = basic_string::Concat(a, b);
     EXPECT_STREQ(ab.c_str(), "left right");
     EXPECT_EQ(ab.GetLabel(), kMemTexture);
@@ -303,9 +303,10 @@ TEST(BasicString, ConcatenationsTakeTheStringOperandsLabel)
 
 TEST(BasicString, CopyTakesOtherLabelUnlessGivenOne)
 {
-    const basic_string source("a text longer than fifteen", kMemTexture);
+    const basic_string source =
+        basic_string::FromCStringWithLabel("a text longer than fifteen", kMemTexture);
     EXPECT_EQ(basic_string(source).GetLabel(), kMemTexture);
-    const basic_string relabelled(source, kMemShader);
+    const basic_string relabelled = basic_string::CopyConstructWithLabel(source, kMemShader);
     EXPECT_EQ(relabelled.GetLabel(), kMemShader);
     EXPECT_EQ(relabelled, source);
 }
@@ -326,7 +327,7 @@ TEST(BasicString, MoveStealsBlockOnlyUnderTheSameLabel)
 
 TEST(BasicString, DeallocateLeavesEmptyInlineString)
 {
-    basic_string s("a text longer than fifteen", kMemTexture);
+    basic_string s = basic_string::FromCStringWithLabel("a text longer than fifteen", kMemTexture);
     s.Deallocate();
     EXPECT_TRUE(s.IsInline());
     EXPECT_STREQ(s.c_str(), "");

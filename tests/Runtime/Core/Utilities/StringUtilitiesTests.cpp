@@ -61,18 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StringUtilities, TrimCharsKeepsTheTextsLabel)
 {
-    const basic_string trimmed =
-        TrimChars(basic_string(" \t  text with inside  \t", kMemTexture), " \t");
+    const basic_string trimmed = TrimChars(
+        basic_string::FromCStringWithLabel(" \t  text with inside  \t", kMemTexture), " \t");
     EXPECT_STREQ(trimmed.c_str(), "text with inside");
     EXPECT_EQ(trimmed.GetLabel(), kMemTexture);
-    const basic_string blank = TrimChars(basic_string(" \t \t", kMemTexture), " \t");
+    const basic_string blank =
+        TrimChars(basic_string::FromCStringWithLabel(" \t \t", kMemTexture), " \t");
     EXPECT_TRUE(blank.empty());
     EXPECT_EQ(blank.GetLabel(), kMemString);
 }
 
 TEST(StringUtilities, JoinWithSeparatorOnlyBetweenTwoNonEmptyParts)
 {
-    const basic_string a("a", kMemTexture);
+    const basic_string a = basic_string::FromCStringWithLabel("a", kMemTexture);
     const basic_string b("b");
     const basic_string empty;
     EXPECT_STREQ(JoinWithSeparator(a, ", ", b).c_str(), "a, b");
@@ -84,7 +85,7 @@ TEST(StringUtilities, JoinWithSeparatorOnlyBetweenTwoNonEmptyParts)
 TEST(StringUtilities, Concatenations)
 {
     EXPECT_STREQ(ConcatCStrings("first half, ", "second half").c_str(), "first half, second half");
-    const basic_string left("left ", kMemTexture);
+    const basic_string left = basic_string::FromCStringWithLabel("left ", kMemTexture);
     const basic_string joined = ConcatStringAndCString(left, "right");
     EXPECT_STREQ(joined.c_str(), "left right");
     EXPECT_EQ(joined.GetLabel(), kMemString);
