@@ -1,5 +1,11 @@
-// Process entry of the player.
+// Process entry of the player: starts the engine runtime, reports what it started and shuts
+// it down again in reverse order.
 #include "Classes/PlayerCommandLine.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Core/Utilities/InitCleanupTable.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Web/LaunchArguments.h"
 
 #include <cstdio>
 
@@ -16,5 +22,21 @@ int main(int argc, char** argv)
         std::fputs(PlayerCommandLine::Usage(), stdout);
         return 0;
     }
+
+    InitCommandLine(argc, argv);
+    RuntimeInitialize();
+
+    AllocatorRegistry& registry = AllocatorRegistryInstance();
+    std::printf("Velta %s\n", GetEngineVersionText());
+    std::printf("Started: memory manager (%d allocators%s), log, start-up table (%d init functions)\n",
+                registry.RegisteredAllocatorCount(),
+                registry.IsDebugAllocatorInForce() ? ", debug allocator" : "",
+                GetInitCleanupTable().GetCount());
+
+    if (commandLine.WantsMemoryOverview())
+        registry.PrintMemoryOverview();
+
+    RuntimeCleanup();
+    std::printf("Shut down cleanly\n");
     return 0;
 }
