@@ -226,13 +226,6 @@ Matrix4x4f& Matrix4x4f::Transpose()
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::MultiplyInPlace(const Matrix4x4f& b)
-{
-    // The kernel computes every result before it stores one, so b may be this matrix.
-    MultiplyMatrices4x4(*this, b, *this);
-    return *this;
-}
-
 float Matrix4x4f::GetDeterminant() const
 {
     auto e = [this](int row, int column) { return double(Get(row, column)); };
@@ -408,13 +401,6 @@ void Matrix4x4f::AdjustDepthRange(float oldNear, float newNear, float newFar)
     const float top = height * gy * k;
     const float bottom = height * (gy - 1.0f) * k;
     SetFrustumTopFirst(left, right, top, bottom, newNear, newFar);
-}
-
-Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
-{
-    Matrix4x4f result;
-    MultiplyMatrices4x4(a, b, result);
-    return result;
 }
 
 bool operator==(const Matrix4x4f& a, const Matrix4x4f& b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Math/Simd/TransformKernels.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 
@@ -93,9 +94,29 @@ public:
     void AdjustDepthRange(float oldNear, float newNear, float newFar);
 
     static const Matrix4x4f identity;
+
+private:
+    friend Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b);
+    struct Uninitialized
+    {
+    };
+    // For results that are written in full right away.
+    explicit Matrix4x4f(Uninitialized) {}
 };
 
-Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b);
+inline Matrix4x4f& Matrix4x4f::MultiplyInPlace(const Matrix4x4f& b)
+{
+    // The kernel computes every result before it stores one, so b may be this matrix.
+    MultiplyMatrices4x4(*this, b, *this);
+    return *this;
+}
+
+inline Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f result{Matrix4x4f::Uninitialized()};
+    MultiplyMatrices4x4(a, b, result);
+    return result;
+}
 inline Vector3f operator*(const Matrix4x4f& m, const Vector3f& p)
 {
     return m.MultiplyPoint3(p);

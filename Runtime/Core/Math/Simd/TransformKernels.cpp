@@ -20,10 +20,18 @@ void TransposeMatrix4x4f(const Matrix4x4f& source, Matrix4x4f& destination)
     destination = result;
 }
 
-void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+namespace
 {
-    GetActiveSimdKernelSet().multiplyMatrices(a, b, out);
+// The first multiply stores the chosen kernel, so later ones call it without a lookup.
+void ChooseAndMultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    const MultiplyMatrices4x4Function chosen = GetActiveSimdKernelSet().multiplyMatrices;
+    __atomic_store_n(&g_MultiplyMatrices4x4, chosen, __ATOMIC_RELAXED);
+    chosen(a, b, out);
 }
+} // namespace
+
+constinit MultiplyMatrices4x4Function g_MultiplyMatrices4x4 = &ChooseAndMultiplyMatrices4x4;
 
 void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count)
 {

@@ -11,9 +11,19 @@ class Matrix4x4f;
 
 void CopyMatrix4x4f(const Matrix4x4f& source, Matrix4x4f& destination);
 void TransposeMatrix4x4f(const Matrix4x4f& source, Matrix4x4f& destination);
+
+using MultiplyMatrices4x4Function = void (*)(const Matrix4x4f& a, const Matrix4x4f& b,
+                                             Matrix4x4f& out);
+// The multiply of the kernel set that suits the processor, looked up on the first call; read
+// it only through MultiplyMatrices4x4.
+extern MultiplyMatrices4x4Function g_MultiplyMatrices4x4;
+
 // out = a * b; column c of out = ((a.col0 * b(0,c) + a.col1 * b(1,c)) + a.col2 * b(2,c)) +
 // a.col3 * b(3,c), each addition a fused multiply-add. out may be a or b.
-void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
+inline void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    __atomic_load_n(&g_MultiplyMatrices4x4, __ATOMIC_RELAXED)(a, b, out);
+}
 // out[i] = a[i] * b[i] for i below count.
 void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, int count);
 // out[i] = (base * a[i]) * b[i] for i below count.

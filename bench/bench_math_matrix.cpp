@@ -1,0 +1,111 @@
+// Multiplies arrays of 4x4 float matrices with Matrix4x4f and with GLM's mat4 on the same
+// values. Prints "ratio_vs_glm" (GLM time / Matrix4x4f time; above 1 means faster than GLM).
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/glm.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kMatrixCount = 256;
+
+struct MatrixData
+{
+    std::vector<Matrix4x4f> a, b, out;
+    std::vector<glm::mat4> glmA, glmB, glmOut;
+
+    MatrixData() : a(kMatrixCount), b(kMatrixCount), out(kMatrixCount)
+    {
+        std::mt19937 random(1);
+        std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+        for (int i = 0; i < kMatrixCount; ++i)
+            for (int e = 0; e < 16; ++e)
+            {
+                a[i].m_Data[e] = value(random);
+                b[i].m_Data[e] = value(random);
+            }
+        glmA.resize(kMatrixCount);
+        glmB.resize(kMatrixCount);
+        glmOut.resize(kMatrixCount);
+        std::memcpy(glmA.data(), a.data(), sizeof(Matrix4x4f) * kMatrixCount);
+        std::memcpy(glmB.data(), b.data(), sizeof(Matrix4x4f) * kMatrixCount);
+    }
+};
+
+MatrixData& Data()
+{
+    static MatrixData data;
+    return data;
+}
+
+void BM_Matrix4x4fMultiply(benchmark::State& state)
+{
+    MatrixData& d = Data();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kMatrixCount; ++i)
+            d.out[i] = d.a[i] * d.b[i];
+        benchmark::DoNotOptimize(d.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kMatrixCount);
+}
+BENCHMARK(BM_Matrix4x4fMultiply);
+
+void BM_GlmMat4Multiply(benchmark::State& state)
+{
+    MatrixData& d = Data();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kMatrixCount; ++i)
+            d.glmOut[i] = d.glmA[i] * d.glmB[i];
+        benchmark::DoNotOptimize(d.glmOut.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kMatrixCount);
+}
+BENCHMARK(BM_GlmMat4Multiply);
+
+// Keeps the console output and remembers each benchmark's time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_TimePerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Time(const std::string& name) const
+    {
+        const auto found = m_TimePerIteration.find(name);
+        return found == m_TimePerIteration.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_TimePerIteration;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.Time("BM_Matrix4x4fMultiply");
+    const double glm = reporter.Time("BM_GlmMat4Multiply");
+    if (ours > 0.0 && glm > 0.0)
+        std::printf("ratio_vs_glm: %.2f\n", glm / ours);
+    benchmark::Shutdown();
+    return 0;
+}
