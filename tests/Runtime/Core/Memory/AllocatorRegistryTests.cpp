@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -478,6 +479,34 @@ TEST_F(AllocatorRegistryTest, ConcurrentAllocationsBalanceOut)
         EXPECT_EQ(Registered(name)->AllocationCount(), 0) << name;
         EXPECT_EQ(Registered(name)->BytesInUse(), 0u) << name;
     }
+}
+
+// Runs in a child process: it starts and shuts down the process's own registry.
+TEST(AllocatorRegistryLifecycleDeathTest, TheProcessAllocatesBeforeStartUpAndAfterShutdown)
+{
+    EXPECT_EXIT(
+        {
+            AllocatorRegistry& registry = AllocatorRegistryInstance();
+            auto* early = new std::string(100, 'x');
+            registry.EnsureThreadTempAllocator();
+            bool ok = registry.AreAllocatorsInitialized();
+            void* temporary = LabelAllocate(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+            auto* during = new int[10];
+            delete early;
+            LabelFree(temporary, kMemTempAlloc);
+            registry.EndOfFrameAll(false);
+            registry.EndOfFrameAll(true);
+            registry.ThreadCleanup();
+
+            ok = ok && !registry.AreAllocatorsInitialized();
+            auto* after = new std::string(200, 'y');
+            ok = ok && registry.AllocatorOwning(after->data()) == registry.FallbackAllocator();
+            delete after;
+            // The allocator that served this block is gone; freeing it must not crash.
+            delete[] during;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AllocatorRegistryInstanceTest, GlobalOperatorsRouteThroughTheRegistry)

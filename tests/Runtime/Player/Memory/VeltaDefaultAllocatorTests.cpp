@@ -1,6 +1,9 @@
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
 
+#include "Runtime/Core/Log/LogCapture.h"
+
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -67,6 +70,71 @@ protected:
     }
     PlacingAllocator m_Allocator{"ALLOC_TEST"};
 };
+
+// A system heap whose every block lies in a 4 GiB region of its own, far above the usual heap.
+struct RegionLowLevelAllocator
+{
+    static constexpr std::uintptr_t kFirstRegion = std::uintptr_t(0x300000000000);
+    static constexpr std::size_t kRegionBytes = 64 * 1024;
+    static inline int s_NextRegion = 0;
+    static inline std::vector<void*> s_Mapped;
+
+    static void* Malloc(std::size_t size)
+    {
+        if (size > kRegionBytes)
+            return nullptr;
+        void* wanted =
+            reinterpret_cast<void*>(kFirstRegion + (std::uintptr_t(s_NextRegion++) << 32));
+        void* mapped = mmap(wanted, kRegionBytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        s_Mapped.push_back(mapped);
+        return mapped == wanted ? mapped : nullptr;
+    }
+    static void* Realloc(void*, std::size_t) { return nullptr; }
+    static void Free(void*, std::size_t) {}
+    static void UnmapAll()
+    {
+        for (void* region : s_Mapped)
+            munmap(region, kRegionBytes);
+        s_Mapped.clear();
+        s_NextRegion = 0;
+    }
+};
+
+TEST(VeltaDefaultAllocatorTest, BlocksInMoreRegionsThanTheRegistryHoldsAreRefused)
+{
+    using RegionAllocator = VeltaDefaultAllocator<RegionLowLevelAllocator>;
+    RegionAllocator allocator("ALLOC_DEFAULT");
+    std::vector<void*> blocks;
+    for (int i = 0; i < RegionAllocator::kRootCount; ++i)
+    {
+        void* block = allocator.Allocate(32, 16);
+        if (!block)
+        {
+            RegionLowLevelAllocator::UnmapAll();
+            GTEST_SKIP() << "the address space has no room for the test's regions";
+        }
+        blocks.push_back(block);
+    }
+    {
+        ScopedLogCapture capture;
+        EXPECT_EQ(allocator.Allocate(32, 16), nullptr);
+        EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+        EXPECT_TRUE(capture.Contains("Using memoryadresses from more that 16GB of memory"));
+    }
+    EXPECT_EQ(allocator.AllocationCount(), RegionAllocator::kRootCount);
+
+    // Freeing a region's only block gives its registry root to the next region.
+    allocator.Deallocate(blocks.back());
+    blocks.back() = allocator.Allocate(32, 16);
+    EXPECT_NE(blocks.back(), nullptr);
+    for (void* block : blocks)
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+    EXPECT_EQ(allocator.OverheadBytes(), 0u);
+    RegionLowLevelAllocator::UnmapAll();
+}
 
 TEST(VeltaDefaultAllocatorTest, BlocksCarryTheirSizeAndAlignment)
 {
