@@ -1,0 +1,20 @@
+# Links between the engine libraries above the core. The object model, serialization and
+# storage call each other (objects transfer their fields through serialization, which reads
+# through storage's block caches, whose persistent manager creates objects), so they form one
+# group of static libraries that CMake links as a cycle; the core stays below all of them.
+function(velta_link_if_present target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  velta_existing_targets(deps ${ARGN})
+  list(REMOVE_ITEM deps ${target})
+  if(deps)
+    target_link_libraries(${target} PUBLIC ${deps})
+  endif()
+endfunction()
+
+velta_link_if_present(velta_serialization velta_storage velta_objects)
+velta_link_if_present(velta_objects velta_serialization velta_storage)
+velta_link_if_present(velta_storage velta_serialization velta_objects)
+velta_link_if_present(velta_player velta_objects velta_serialization velta_storage)
+velta_link_if_present(velta_web velta_storage)
