@@ -43,6 +43,17 @@ TEST(BasicString, EmptyStringIsInlineAndTerminated)
     EXPECT_EQ(basic_string(kMemTexture).GetLabel(), kMemTexture);
 }
 
+TEST(BasicString, NullTextReadsAsEmpty)
+{
+    EXPECT_TRUE(basic_string(static_cast<const char*>(nullptr)).empty());
+    EXPECT_TRUE(basic_string::FromCStringWithLabel(nullptr, kMemTexture).empty());
+    basic_string s("text");
+    s = static_cast<const char*>(nullptr);
+    EXPECT_STREQ(s.c_str(), "");
+    s += static_cast<const char*>(nullptr);
+    EXPECT_TRUE(s.Equals(static_cast<const char*>(nullptr)));
+}
+
 TEST(BasicString, AssignReusesLargeEnoughBlockAndReplacesSmallOne)
 {
     basic_string s(std::string(40, 'a').c_str());

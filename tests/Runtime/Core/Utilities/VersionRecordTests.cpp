@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid version provided - number digit(0 - 9) or end of string expected, "
                   "got -"}));
 
+TEST(ParseVersion, NullTextParsesLikeTheEmptyText)
+{
+    EXPECT_EQ(Fields(ParseVersion(nullptr)), (std::vector<int32_t>{0, 0, 0, 2, 0}));
+}
+
 TEST(VersionLess, OrdersFieldByField)
 {
     const VersionRecord a1 = ParseVersion("5.0.0a1");
