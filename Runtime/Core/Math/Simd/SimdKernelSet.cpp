@@ -5,6 +5,8 @@ namespace
 const SimdKernelSet& ChooseKernelSet()
 {
 #if defined(__x86_64__)
+    // The processor model may not be read yet when a static initializer multiplies matrices.
+    __builtin_cpu_init();
     const SimdKernelSet* fma = GetFmaSimdKernelSet();
     if (fma && __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx"))
         return *fma;
