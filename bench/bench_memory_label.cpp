@@ -1,6 +1,9 @@
 // LabelAllocate and LabelFree under the default label against glibc malloc/free and mimalloc,
 // one thread, blocks of 16 to 512 bytes. Each iteration allocates a batch of blocks and frees
-// them in another order, so that neither heap sees only the trivial allocate-free pair.
+// them in another order, so that neither heap sees only the trivial allocate-free pair. Each
+// benchmark runs on an empty heap and on one that already holds 4096 live blocks (the steady
+// state of a running engine; on an empty heap the default allocator's address registry frees
+// and rebuilds its tables with every batch).
 //
 // mimalloc is loaded with dlopen and RTLD_LOCAL: linking it would replace the process's malloc
 // (and with it the glibc baseline); main checks that malloc still comes from the C library.
@@ -16,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +51,9 @@ const Workload kWorkload = MakeWorkload();
 template <class Allocate, class Free>
 void RunWorkload(benchmark::State& state, Allocate allocate, Free free)
 {
+    std::vector<void*> resident(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < resident.size(); ++i)
+        resident[i] = allocate(kWorkload.sizes[i % kBatch]);
     std::array<void*, kBatch> blocks;
     for (auto _ : state)
     {
@@ -57,6 +64,8 @@ void RunWorkload(benchmark::State& state, Allocate allocate, Free free)
             free(blocks[kWorkload.freeOrder[i]]);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+    for (void* block : resident)
+        free(block);
 }
 
 using MiMalloc = void* (*)(std::size_t);
@@ -116,12 +125,12 @@ public:
         for (const Run& run : runs)
         {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_Times[run.run_name.str()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double Ratio(const char* subject, const char* baseline) const
+    double Ratio(const std::string& subject, const std::string& baseline) const
     {
         auto s = m_Times.find(subject);
         auto b = m_Times.find(baseline);
@@ -149,23 +158,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BM_LabelAllocateFree", BM_LabelAllocateFree);
-    benchmark::RegisterBenchmark("BM_GlibcMallocFree", BM_GlibcMallocFree);
-    if (haveMimalloc)
-        benchmark::RegisterBenchmark("BM_MimallocFree", BM_MimallocFree);
+    const int residentCounts[] = {0, 4096};
+    for (int resident : residentCounts)
+    {
+        benchmark::RegisterBenchmark("BM_LabelAllocateFree", BM_LabelAllocateFree)->Arg(resident);
+        benchmark::RegisterBenchmark("BM_GlibcMallocFree", BM_GlibcMallocFree)->Arg(resident);
+        if (haveMimalloc)
+            benchmark::RegisterBenchmark("BM_MimallocFree", BM_MimallocFree)->Arg(resident);
+    }
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time / malloc+free time)\n",
-                reporter.Ratio("BM_LabelAllocateFree", "BM_GlibcMallocFree"));
-    if (haveMimalloc)
-        std::printf("ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree time / mi_malloc+mi_free "
-                    "time)\n",
-                    reporter.Ratio("BM_LabelAllocateFree", "BM_MimallocFree"));
-    else
+    for (int resident : residentCounts)
+    {
+        const std::string suffix = "/" + std::to_string(resident);
+        std::printf("resident blocks %d: ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time / "
+                    "malloc+free time)\n",
+                    resident,
+                    reporter.Ratio("BM_LabelAllocateFree" + suffix, "BM_GlibcMallocFree" + suffix));
+        if (haveMimalloc)
+            std::printf(
+                "resident blocks %d: ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree time "
+                "/ mi_malloc+mi_free time)\n",
+                resident,
+                reporter.Ratio("BM_LabelAllocateFree" + suffix, "BM_MimallocFree" + suffix));
+    }
+    if (!haveMimalloc)
         std::printf("ratio_vs_mimalloc: not measured (libmimalloc.so.2 could not be loaded)\n");
     return 0;
 }
