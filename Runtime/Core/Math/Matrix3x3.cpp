@@ -14,8 +14,9 @@ constexpr Matrix3x3f MakeIdentityMatrix3x3()
     return m;
 }
 
-// 1 - 1e-6 in float32, widened: the dot product of two unit vectors above it counts as parallel.
-constexpr double kParallelDot = double(1.0f - 1e-6f);
+// 1 - (1e-6 as a float32), in double precision (0.9999990000000025): unit vectors whose dot
+// product lies above it count as parallel.
+constexpr double kParallelDot = 1.0 - double(1e-6f);
 } // namespace
 
 constinit const Matrix3x3f Matrix3x3f::identity = MakeIdentityMatrix3x3();
