@@ -433,6 +433,40 @@ TEST_F(AllocatorRegistryTest, TempAllocUsesTheThreadArenaAndOverflowsWhenItIsFul
     EXPECT_EQ(Registered("ALLOC_DEFAULT")->AllocationCount(), 0);
 }
 
+TEST_F(AllocatorRegistryTest, AnEngineThreadOwnsItsArenaUntilItsCleanup)
+{
+    m_Registry.EnsureThreadTempAllocator();
+    BaseAllocator* holder = Registered("ALLOC_TEMP_THREAD");
+    std::thread worker(
+        [&]
+        {
+            EXPECT_FALSE(holder->IsAssigned());
+            m_Registry.CreateThreadTempAllocator(64 * 1024);
+            ASSERT_TRUE(holder->IsAssigned());
+            void* pointer = Allocate(256, kMemTempAlloc);
+            EXPECT_STREQ(OwnerName(pointer), "ALLOC_TEMP_THREAD");
+            m_Registry.Deallocate(pointer, kMemTempAlloc);
+            m_Registry.ThreadCleanup();
+            EXPECT_FALSE(holder->IsAssigned());
+        });
+    worker.join();
+    // Only the main thread's cleanup tears the registry down.
+    EXPECT_TRUE(m_Registry.AreAllocatorsInitialized());
+    EXPECT_TRUE(holder->IsAssigned());
+}
+
+TEST_F(AllocatorRegistryTest, EndOfFrameReachesEveryAllocator)
+{
+    m_Registry.InitializeAllocators();
+    void* jobMemory = Allocate(64, kMemTempJobAlloc);
+    ScopedLogCapture capture;
+    for (int frame = 0; frame < 5; ++frame)
+        m_Registry.EndOfFrameAll(false);
+    EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 1u);
+    EXPECT_TRUE(capture.Contains("more than 4 frames old"));
+    m_Registry.Deallocate(jobMemory, kMemTempJobAlloc);
+}
+
 TEST_F(AllocatorRegistryTest, TheDebugAllocatorServesEveryLabel)
 {
     static const char* const withOption[] = {"player", "-debugallocator"};

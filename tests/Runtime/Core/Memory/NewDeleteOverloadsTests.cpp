@@ -30,8 +30,8 @@ TEST(NewDeleteOverloadsTest, ZeroSizedNewStillGivesUsableDistinctBlocks)
 TEST(NewDeleteOverloadsTest, FailureThrowsFromPlainNewAndGivesNullFromNothrowNew)
 {
     ScopedLogCapture capture;
-    EXPECT_THROW(::operator new(SIZE_MAX), std::bad_alloc);
-    EXPECT_THROW(::operator new[](SIZE_MAX), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(::operator new(SIZE_MAX)), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(::operator new[](SIZE_MAX)), std::bad_alloc);
     EXPECT_EQ(::operator new(SIZE_MAX, std::nothrow), nullptr);
     EXPECT_EQ(::operator new[](SIZE_MAX, std::nothrow), nullptr);
     EXPECT_EQ(capture.CountOfType(kLogTypeError), 4u);
