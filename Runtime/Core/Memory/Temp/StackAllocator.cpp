@@ -8,10 +8,6 @@
 
 namespace
 {
-// The header keeps the size in 31 bits.
-constexpr std::size_t kMaxBlockSize = 0x7fffffff;
-constexpr std::size_t kHeaderSize = 16;
-
 std::uintptr_t AlignUp(std::uintptr_t value, std::uintptr_t align)
 {
     return (value + (align - 1)) & ~(align - 1);
@@ -23,28 +19,13 @@ StackAllocator::StackAllocator(std::size_t size, MemLabelIdentifier overflowLabe
       m_Capacity(m_Buffer != nullptr ? size : 0), m_ConfiguredSize(size),
       m_OverflowLabel(overflowLabel)
 {
+    m_TopEnd = m_Buffer;
     m_BytesReserved = m_Capacity;
 }
 
 StackAllocator::~StackAllocator()
 {
     std::free(m_Buffer);
-}
-
-StackAllocator::BlockHeader* StackAllocator::HeaderOf(const void* block)
-{
-    return reinterpret_cast<BlockHeader*>(
-        const_cast<unsigned char*>(static_cast<const unsigned char*>(block)) - kHeaderSize);
-}
-
-std::size_t StackAllocator::SizeOf(const void* block)
-{
-    return HeaderOf(block)->sizeAndFreed >> 1;
-}
-
-bool StackAllocator::IsFreed(const void* block)
-{
-    return (HeaderOf(block)->sizeAndFreed & 1) != 0;
 }
 
 bool StackAllocator::IsInBuffer(const void* pointer) const
@@ -58,53 +39,16 @@ BaseAllocator* StackAllocator::OverflowAllocator() const
     return AllocatorRegistryInstance().AllocatorForLabel(m_OverflowLabel);
 }
 
-void* StackAllocator::Allocate(std::size_t size, std::size_t align)
+void* StackAllocator::AllocateOverflow(std::size_t size, std::size_t align)
 {
-    const std::size_t headerArea = std::max(kHeaderSize, align);
-    if (size <= kMaxBlockSize && align <= m_Capacity)
-    {
-        auto start = reinterpret_cast<std::uintptr_t>(
-            m_TopBlock != nullptr ? m_TopBlock + SizeOf(m_TopBlock) : m_Buffer);
-        start = AlignUp(start, align);
-        auto end = reinterpret_cast<std::uintptr_t>(BufferEnd());
-        if (start < end && end - start >= AlignUp(size + headerArea, align))
-        {
-            auto* block = reinterpret_cast<unsigned char*>(start + headerArea);
-            BlockHeader* header = HeaderOf(block);
-            header->previousTop = m_TopBlock;
-            header->sizeAndFreed = static_cast<std::uint32_t>(size * 2);
-            m_TopBlock = block;
-            m_BytesInUse += size;
-            m_OverheadBytes += kHeaderSize;
-            ++m_NumAllocations;
-            UpdatePeak();
-            return block;
-        }
-    }
     BaseAllocator* overflow = OverflowAllocator();
     return overflow != nullptr ? overflow->Allocate(size, std::max(kHeaderSize, align)) : nullptr;
 }
 
-void StackAllocator::ReleaseBlock(void* block)
-{
-    m_BytesInUse -= SizeOf(block);
-    m_OverheadBytes -= kHeaderSize;
-    --m_NumAllocations;
-    HeaderOf(block)->sizeAndFreed |= 1;
-}
-
-bool StackAllocator::TryDeallocate(void* pointer)
+bool StackAllocator::TryDeallocateNotTop(void* pointer)
 {
     if (pointer == nullptr)
         return true;
-    if (pointer == m_TopBlock)
-    {
-        ReleaseBlock(pointer);
-        do
-            m_TopBlock = HeaderOf(m_TopBlock)->previousTop;
-        while (m_TopBlock != nullptr && IsFreed(m_TopBlock));
-        return true;
-    }
     if (!IsInBuffer(pointer))
     {
         if (BaseAllocator* overflow = OverflowAllocator())
@@ -113,11 +57,6 @@ bool StackAllocator::TryDeallocate(void* pointer)
     }
     ReleaseBlock(pointer);
     return true;
-}
-
-void StackAllocator::Deallocate(void* pointer)
-{
-    TryDeallocate(pointer);
 }
 
 std::size_t StackAllocator::FreeSpaceBehindTop(std::size_t align) const
@@ -149,6 +88,8 @@ void* StackAllocator::Reallocate(void* pointer, std::size_t size, std::size_t al
     {
         BlockHeader* header = HeaderOf(pointer);
         header->sizeAndFreed = static_cast<std::uint32_t>(size * 2) | (header->sizeAndFreed & 1);
+        if (pointer == m_TopBlock)
+            m_TopEnd = m_TopBlock + size;
         m_BytesInUse = m_BytesInUse - oldSize + size;
         UpdatePeak();
         return pointer;
@@ -188,6 +129,7 @@ void StackAllocator::EndOfFrameMaintenance(bool)
     if (buffer == nullptr)
         return;
     m_Buffer = buffer;
+    m_TopEnd = m_Buffer;
     m_Capacity = m_ConfiguredSize;
     m_BytesReserved = m_Capacity;
 }

@@ -53,17 +53,18 @@ BaseAllocator* TempOverflowAllocator()
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(std::size_t blockSize, int maxBlockCount,
                                                      const char* name)
-    : BaseAllocator(name), m_BlockSize(blockSize),
+    : BaseAllocator(name), m_BlockSize(std::min(blockSize, kMaxBlockSize)),
       m_MaxBlockCount(std::clamp(maxBlockCount, 0, kMaxBlockCountLimit))
 {
-    m_Blocks = static_cast<Block*>(std::calloc(std::max(m_MaxBlockCount, 1), sizeof(Block)));
+    m_Blocks = static_cast<Block*>(
+        std::aligned_alloc(alignof(Block), std::max(m_MaxBlockCount, 1) * sizeof(Block)));
     if (m_Blocks == nullptr)
     {
         m_MaxBlockCount = 0;
         return;
     }
     for (int index = 0; index < m_MaxBlockCount; ++index)
-        new (&m_Blocks[index]) Block{nullptr, {0}, {0}};
+        new (&m_Blocks[index]) Block{nullptr, {0}};
     EngineMutexLock lock(m_Mutex);
     AcquireBlock();
 }
@@ -75,15 +76,20 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     std::free(m_Blocks);
 }
 
+bool ThreadsafeLinearAllocator::TryResetBlock(Block& block)
+{
+    std::uint64_t counters = block.counters.load();
+    return LiveAllocationsOf(counters) == 0 && block.counters.compare_exchange_strong(counters, 0);
+}
+
 bool ThreadsafeLinearAllocator::AcquireBlock()
 {
     std::int32_t current = m_CurrentBlock.load();
     const std::int32_t count = m_BlockCount.load();
     for (std::int32_t index = 0; index < count; ++index)
     {
-        if (index == current || m_Blocks[index].liveAllocations.load() != 0)
+        if (index == current || !TryResetBlock(m_Blocks[index]))
             continue;
-        m_Blocks[index].bytesUsed.store(0);
         m_CurrentBlock.compare_exchange_strong(current, index);
         return true;
     }
@@ -93,8 +99,7 @@ bool ThreadsafeLinearAllocator::AcquireBlock()
     if (memory == nullptr)
         return false;
     m_Blocks[count].memory = memory;
-    m_Blocks[count].liveAllocations.store(0);
-    m_Blocks[count].bytesUsed.store(0);
+    m_Blocks[count].counters.store(0);
     m_BlockCount.fetch_add(1);
     m_CurrentBlock.store(count);
     return true;
@@ -114,18 +119,13 @@ void* ThreadsafeLinearAllocator::Allocate(std::size_t size, std::size_t align)
         const std::int32_t index = m_CurrentBlock.load();
         if (index < 0)
             return AllocateOverflow(need, size, align);
+        // Counting the allocation and taking its space is one step: a block with a live
+        // allocation is never reset, so the space stays ours even if the block has stopped
+        // being current meanwhile.
         Block& block = m_Blocks[index];
-        block.liveAllocations.fetch_add(1);
-        // A block that stopped being current may be reset by another thread as soon as it has
-        // no live allocation; only the current block may be bumped.
-        if (m_CurrentBlock.load() != index)
-        {
-            ReleaseBlockReference(index);
-            continue;
-        }
-        const std::int64_t total = block.bytesUsed.fetch_add(static_cast<std::int64_t>(need)) +
-                                   static_cast<std::int64_t>(need);
-        if (total <= static_cast<std::int64_t>(m_BlockSize))
+        const std::uint64_t before = block.counters.fetch_add(kOneLiveAllocation | need);
+        const std::uint64_t total = std::uint64_t(BytesUsedOf(before)) + need;
+        if (total <= m_BlockSize)
             return Place(block.memory + total - need, size, align,
                          static_cast<std::uint64_t>(index));
 
@@ -173,15 +173,13 @@ void* ThreadsafeLinearAllocator::Place(unsigned char* start, std::size_t size, s
 void ThreadsafeLinearAllocator::ReleaseBlockReference(int blockIndex)
 {
     Block& block = m_Blocks[blockIndex];
-    if (block.liveAllocations.fetch_sub(1) != 1 || m_CurrentBlock.load() != -1)
+    const std::uint64_t before = block.counters.fetch_sub(kOneLiveAllocation);
+    if (LiveAllocationsOf(before) != 1 || m_CurrentBlock.load() != -1)
         return;
     // Every block was busy; this one has just emptied, so it becomes current again.
     EngineMutexLock lock(m_Mutex);
-    if (m_CurrentBlock.load() == -1 && block.liveAllocations.load() == 0)
-    {
-        block.bytesUsed.store(0);
+    if (m_CurrentBlock.load() == -1 && TryResetBlock(block))
         m_CurrentBlock.store(blockIndex);
-    }
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* pointer)
@@ -264,9 +262,9 @@ std::uint64_t ThreadsafeLinearAllocator::BytesInUse() const
     const std::int32_t count = m_BlockCount.load();
     for (std::int32_t index = 0; index < count; ++index)
     {
-        const Block& block = m_Blocks[index];
-        if (block.liveAllocations.load() > 0)
-            bytes += std::min<std::uint64_t>(block.bytesUsed.load(), m_BlockSize);
+        const std::uint64_t counters = m_Blocks[index].counters.load();
+        if (LiveAllocationsOf(counters) > 0)
+            bytes += std::min<std::uint64_t>(BytesUsedOf(counters), m_BlockSize);
     }
     return bytes;
 }
@@ -289,7 +287,7 @@ void ThreadsafeLinearAllocator::EndOfFrameMaintenance(bool final)
     const std::int32_t count = m_BlockCount.load();
     for (std::int32_t index = 0; index < count; ++index)
     {
-        if (m_Blocks[index].liveAllocations.load() > 0)
+        if (LiveAllocationsOf(m_Blocks[index].counters.load()) > 0)
         {
             WarningString("Internal: There are remaining Allocations on the JobTempAlloc. This "
                           "is a leak, and will impact performance");
