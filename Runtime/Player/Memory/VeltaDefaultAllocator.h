@@ -63,11 +63,21 @@ private:
     void FreeBlock(void* pointer);
 
     Root m_Roots[kRootCount];
-    // The leaf of the last address looked up (key: the address's bits 13-63), so that blocks
-    // next to each other skip the walk down the tables. Forgotten when a leaf is freed.
+    // Recently used leaves, by their address bits 13-63, so that lookups skip the walk down the
+    // tables. A leaf has one slot (its key's low bits), emptied when the leaf is freed.
+    struct CachedLeaf
+    {
+        std::uintptr_t key;
+        Leaf* leaf;
+    };
+    static constexpr int kLeafCacheSize = 16;
     static constexpr std::uintptr_t kNoCachedLeaf = ~std::uintptr_t(0);
-    std::uintptr_t m_CachedLeafKey = kNoCachedLeaf;
-    Leaf* m_CachedLeaf = nullptr;
+    CachedLeaf& CacheSlotOf(std::uintptr_t key) { return m_LeafCache[key & (kLeafCacheSize - 1)]; }
+    const CachedLeaf& CacheSlotOf(std::uintptr_t key) const
+    {
+        return m_LeafCache[key & (kLeafCacheSize - 1)];
+    }
+    CachedLeaf m_LeafCache[kLeafCacheSize];
     mutable EngineMutex m_Mutex;
 };
 
@@ -204,6 +214,8 @@ VeltaDefaultAllocator<LLAlloc>::VeltaDefaultAllocator(const char* name) : BaseAl
 {
     for (Root& root : m_Roots)
         root = {0, nullptr};
+    for (CachedLeaf& cached : m_LeafCache)
+        cached = {kNoCachedLeaf, nullptr};
 }
 
 template <class LLAlloc>
@@ -406,13 +418,15 @@ bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
 {
     const VeltaDefaultAllocatorDetail::RegistryIndex index =
         VeltaDefaultAllocatorDetail::IndexOf(pointer);
-    if (LeafKeyOf(pointer) == m_CachedLeafKey)
+    const std::uintptr_t key = LeafKeyOf(pointer);
+    CachedLeaf& cached = CacheSlotOf(key);
+    if (cached.key == key)
     {
-        std::uint32_t& word = m_CachedLeaf->words[index.word];
+        std::uint32_t& word = cached.leaf->words[index.word];
         if ((word & index.bit) == 0)
         {
             word |= index.bit;
-            ++m_CachedLeaf->count;
+            ++cached.leaf->count;
         }
         return true;
     }
@@ -441,8 +455,7 @@ bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
             return false;
         ++level3->count;
     }
-    m_CachedLeafKey = LeafKeyOf(pointer);
-    m_CachedLeaf = leaf;
+    cached = {key, leaf};
     std::uint32_t& word = leaf->words[index.word];
     if ((word & index.bit) == 0)
     {
@@ -455,15 +468,17 @@ bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
 template <class LLAlloc>
 bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
 {
-    if (LeafKeyOf(pointer) == m_CachedLeafKey && m_CachedLeaf->count > 1)
+    const std::uintptr_t key = LeafKeyOf(pointer);
+    CachedLeaf& cached = CacheSlotOf(key);
+    if (cached.key == key && cached.leaf->count > 1)
     {
         const VeltaDefaultAllocatorDetail::RegistryIndex index =
             VeltaDefaultAllocatorDetail::IndexOf(pointer);
-        std::uint32_t& word = m_CachedLeaf->words[index.word];
+        std::uint32_t& word = cached.leaf->words[index.word];
         if ((word & index.bit) == 0)
             return false;
         word &= ~index.bit;
-        --m_CachedLeaf->count;
+        --cached.leaf->count;
         return true;
     }
     Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
@@ -481,8 +496,8 @@ bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
     leaf->words[index.word] &= ~index.bit;
     if (--leaf->count > 0)
         return true;
-    if (leaf == m_CachedLeaf)
-        m_CachedLeafKey = kNoCachedLeaf;
+    if (cached.leaf == leaf)
+        cached = {kNoCachedLeaf, nullptr};
     VeltaDefaultAllocatorDetail::FreeTable(leaf, m_OverheadBytes);
     level3->children[index.level3] = nullptr;
     if (--level3->count > 0)
@@ -503,11 +518,13 @@ bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
 template <class LLAlloc>
 bool VeltaDefaultAllocator<LLAlloc>::IsRegistered(const void* pointer) const
 {
-    if (LeafKeyOf(pointer) == m_CachedLeafKey)
+    const std::uintptr_t key = LeafKeyOf(pointer);
+    const CachedLeaf& cached = CacheSlotOf(key);
+    if (cached.key == key)
     {
         const VeltaDefaultAllocatorDetail::RegistryIndex index =
             VeltaDefaultAllocatorDetail::IndexOf(pointer);
-        return (m_CachedLeaf->words[index.word] & index.bit) != 0;
+        return (cached.leaf->words[index.word] & index.bit) != 0;
     }
     const Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
     if (!root)
