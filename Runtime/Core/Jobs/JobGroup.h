@@ -21,6 +21,8 @@ inline constexpr std::uint32_t kJobGroupCountMask = kJobGroupQueueHold - 1;
 struct JobNode : AtomicNode
 {
     JobGroup* group = nullptr;
+    // The next node owned by the same group (never changed while the group is in use).
+    JobNode* groupNext = nullptr;
 
     void Set(void* function, void* userData, std::uint32_t indexWord)
     {
@@ -60,6 +62,10 @@ struct JobGroup
     JobQueue* queue = nullptr;
     // The queue's default dependency: depending on it means depending on nothing.
     bool isDefaultDependency = false;
+    // The job nodes the group keeps across its uses, linked by groupNext: a recycled group
+    // reuses them, so that scheduling and running take no node from a shared list.
+    JobNode* ownedNodes = nullptr;
+    int ownedNodeCount = 0;
 
     static JobGroup* FromFreeNode(AtomicNode* node) { return reinterpret_cast<JobGroup*>(node); }
 

@@ -61,6 +61,16 @@ void FreeNodes(AtomicStack* stack)
     }
 }
 
+// Jobs this thread started and has not yet taken off its queue's pending count. The count only
+// steers whether idle workers sleep, so each thread settles it when it runs out of work
+// instead of touching the shared counter once per job.
+struct StartedJobTally
+{
+    JobQueue* queue = nullptr;
+    int started = 0;
+};
+thread_local StartedJobTally t_StartedJobs;
+
 // Chains of job nodes by owning queue, so that parked jobs of several queues go back to each
 // queue's ready stack in one push.
 struct ReadyChains
@@ -131,16 +141,21 @@ void JobQueue::Shutdown(QuitMode mode)
     m_DefaultDependency->isDefaultDependency = false;
     ReleaseGroup(m_DefaultDependency);
     m_DefaultDependency = nullptr;
-    // Jobs that a quit at once left unrun are freed with the free nodes.
-    AtomicNode* unrun = AtomicStackPopAll(m_ReadyJobs);
-    while (unrun != nullptr)
-    {
-        AtomicNode* next = unrun->Next();
-        AtomicStackPush(m_FreeJobNodes, unrun);
-        unrun = next;
-    }
     FreeNodes<JobNode>(m_FreeJobNodes);
-    FreeNodes<JobGroup>(m_FreeGroups);
+    for (AtomicNode* node = AtomicStackPopAll(m_FreeGroups); node != nullptr;)
+    {
+        AtomicNode* next = node->Next();
+        JobGroup* group = JobGroup::FromFreeNode(node);
+        while (JobNode* owned = group->ownedNodes)
+        {
+            group->ownedNodes = owned->groupNext;
+            owned->~JobNode();
+            VELTA_FREE(kMemThread, owned);
+        }
+        group->~JobGroup();
+        VELTA_FREE(kMemThread, group);
+        node = next;
+    }
     FreeNodes<AtomicNode>(m_FreeQueueNodes);
     AtomicStackDestroy(m_FreeJobNodes);
     AtomicStackDestroy(m_FreeGroups);
@@ -225,6 +240,29 @@ JobGroup* JobQueue::BuildGroup(int jobCount, JobFunc combine, void* combineUserD
     return group;
 }
 
+JobNode* JobQueue::TakeGroupNodes(JobGroup* group, int count)
+{
+    while (group->ownedNodeCount < count)
+    {
+        JobNode* node =
+            new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(JobNode), alignof(JobNode))) JobNode();
+        node->groupNext = group->ownedNodes;
+        group->ownedNodes = node;
+        ++group->ownedNodeCount;
+    }
+    JobNode* first = group->ownedNodes;
+    JobNode* node = first;
+    for (int i = 1; i < count; ++i)
+    {
+        node->SetNext(node->groupNext);
+        node = node->groupNext;
+    }
+    node->SetNext(nullptr);
+    group->lastJob = node;
+    std::atomic_ref<void*>(group->versionWord.pointer).store(first, std::memory_order_relaxed);
+    return first;
+}
+
 JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc forEach, void* userData, int jobCount,
                                        JobFunc combine, const JobFence& dependency,
                                        int scheduleMode)
@@ -232,20 +270,13 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc forEach, void* userData, i
     if (jobCount <= 0)
         return nullptr;
     JobGroup* group = BuildGroup(jobCount, combine, userData, dependency, scheduleMode);
-    JobNode* first = nullptr;
-    // Built back to front so that the chain runs from index 0 when popped.
-    for (int i = jobCount - 1; i >= 0; --i)
+    JobNode* node = TakeGroupNodes(group, jobCount);
+    for (int i = 0; i < jobCount; ++i, node = node->NextJob())
     {
-        JobNode* node = AllocateJobNode();
         node->group = group;
         node->Set(reinterpret_cast<void*>(forEach), userData,
                   kJobIndexedCall | static_cast<std::uint32_t>(i));
-        node->SetNext(first);
-        if (first == nullptr)
-            group->lastJob = node;
-        first = node;
     }
-    std::atomic_ref<void*>(group->versionWord.pointer).store(first, std::memory_order_relaxed);
     return group;
 }
 
@@ -255,18 +286,12 @@ JobGroup* JobQueue::CreateListGroup(const JobInfo* jobs, int jobCount, const Job
     if (jobCount <= 0 || jobs == nullptr)
         return nullptr;
     JobGroup* group = BuildGroup(jobCount, nullptr, nullptr, dependency, scheduleMode);
-    JobNode* first = nullptr;
-    for (int i = jobCount - 1; i >= 0; --i)
+    JobNode* node = TakeGroupNodes(group, jobCount);
+    for (int i = 0; i < jobCount; ++i, node = node->NextJob())
     {
-        JobNode* node = AllocateJobNode();
         node->group = group;
         node->Set(reinterpret_cast<void*>(jobs[i].function), jobs[i].userData, 0);
-        node->SetNext(first);
-        if (first == nullptr)
-            group->lastJob = node;
-        first = node;
     }
-    std::atomic_ref<void*>(group->versionWord.pointer).store(first, std::memory_order_relaxed);
     return group;
 }
 
@@ -380,27 +405,31 @@ void JobQueue::PlaceChain(JobGroup* group, JobNode* first, JobNode* last)
 bool JobQueue::RunJob(JobNode* node, bool releaseQueueHold)
 {
     JobGroup* group = node->group;
-    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    if (t_StartedJobs.queue != group->queue)
+    {
+        SettleStartedJobs();
+        t_StartedJobs.queue = group->queue;
+    }
+    ++t_StartedJobs.started;
     CallJob(node);
 
+    // Read before the count goes down: once another job has finished the group it may be
+    // recycled for other work. The node stays with its group.
+    const JobFunc combine = group->combineFunction;
     const std::uint32_t decrement = 1 + (releaseQueueHold ? kJobGroupQueueHold : 0);
     std::uint32_t remaining =
         group->jobCount.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
-    if (group->combineFunction != nullptr && (remaining & kJobGroupCountMask) == 1)
+    if (combine != nullptr && (remaining & kJobGroupCountMask) == 1)
     {
-        group->combineFunction(group->combineUserData);
+        combine(group->combineUserData);
         remaining = group->jobCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
     }
     if ((remaining & kJobGroupCountMask) != 0)
-    {
-        ReleaseJobNode(node);
         return false;
-    }
     FinishGroup(group, group->Version() + 1);
     // With the queue's hold still set, the thread that dequeues the group recycles it.
     if (remaining == 0)
         group->queue->ReleaseGroup(group);
-    ReleaseJobNode(node);
     return true;
 }
 
@@ -521,9 +550,24 @@ bool JobQueue::StartOneQueuedGroup()
     return true;
 }
 
-bool JobQueue::ExecuteOneJob()
+void JobQueue::SettleStartedJobs()
+{
+    StartedJobTally& tally = t_StartedJobs;
+    if (tally.started != 0)
+        tally.queue->m_PendingJobs.fetch_sub(tally.started, std::memory_order_seq_cst);
+    tally.started = 0;
+}
+
+bool JobQueue::RunOneJob()
 {
     return RunOneReadyJob() || StartOneQueuedGroup();
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    const bool ran = RunOneJob();
+    SettleStartedJobs();
+    return ran;
 }
 
 void* JobQueue::WorkerLoop(void* argument)
@@ -532,8 +576,9 @@ void* JobQueue::WorkerLoop(void* argument)
     queue->m_ActiveWorkers.fetch_add(1, std::memory_order_seq_cst);
     while (queue->m_QuitMode.load(std::memory_order_acquire) != kQuitAtOnce)
     {
-        if (queue->ExecuteOneJob())
+        if (queue->RunOneJob())
             continue;
+        SettleStartedJobs();
         if (queue->m_QuitMode.load(std::memory_order_acquire) == kQuitWhenIdle)
             break;
         if (queue->m_PendingJobs.load(std::memory_order_seq_cst) <
@@ -548,6 +593,7 @@ void* JobQueue::WorkerLoop(void* argument)
             ThreadSleepSeconds(0);
         }
     }
+    SettleStartedJobs();
     queue->m_ActiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
     return nullptr;
 }
@@ -569,17 +615,22 @@ void JobQueue::WaitForFence(const JobFence& fence)
     {
         bool finished = false;
         if (queue->StartGroupAndRunFirstJob(group, version - 2, false, &finished) && finished)
+        {
+            SettleStartedJobs();
             return;
+        }
     }
     while (group->Version() == version - 1)
     {
         if (queue->RunOneReadyJob())
             continue;
+        SettleStartedJobs();
         if (IsMainThread())
             WaitAsMainThread(group, version);
         else
             CpuYield();
     }
+    SettleStartedJobs();
 }
 
 void JobQueue::WaitAsMainThread(JobGroup* group, std::uint32_t version)

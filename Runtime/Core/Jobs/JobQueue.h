@@ -76,6 +76,8 @@ private:
     static void* WorkerLoop(void* queue);
 
     JobNode* AllocateJobNode();
+    // A chain of `count` of the group's own nodes (allocating what it lacks), first returned.
+    JobNode* TakeGroupNodes(JobGroup* group, int count);
     JobGroup* AllocateGroup();
     AtomicNode* AllocateQueueNode();
     void ReleaseJobNode(JobNode* node);
@@ -83,6 +85,8 @@ private:
     JobGroup* BuildGroup(int jobCount, JobFunc combine, void* combineUserData,
                          const JobFence& dependency, int scheduleMode);
 
+    bool RunOneJob();
+    static void SettleStartedJobs();
     bool RunOneReadyJob();
     bool StartOneQueuedGroup();
     // Starts a group that is still in its scheduled state and runs its first job here.

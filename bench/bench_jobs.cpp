@@ -1,0 +1,167 @@
+// The job system against oneTBB and against a serial loop.
+//
+// Trivial jobs: 100,000 jobs that each store one value, scheduled as 100 parallel-for groups
+// of 1,000 jobs and completed, against one oneTBB task_group running the same 100,000 tasks.
+// The ratio is TBB's time divided by ours: above 1 the job system is faster; the target is
+// at least 1 / 1.5.
+//
+// CPU-bound parallel-for: 4,096 jobs of about 20 microseconds of arithmetic each, as one
+// parallel-for group, against the same loop run serially. The speed-up is the serial time
+// divided by the parallel time, reported with the processor count (target: at least 0.8 x
+// the processor count).
+
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+
+#include <benchmark/benchmark.h>
+#include <oneapi/tbb/task_group.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kTrivialGroups = 100;
+constexpr int kTrivialJobsPerGroup = 1000;
+constexpr int kTrivialJobs = kTrivialGroups * kTrivialJobsPerGroup;
+constexpr int kHeavyJobs = 4096;
+constexpr int kHeavySteps = 4000;
+
+std::vector<int> g_Slots(kTrivialJobs);
+std::vector<double> g_Results(kHeavyJobs);
+
+void StoreValue(void* userData, unsigned index)
+{
+    static_cast<int*>(userData)[index] = static_cast<int>(index);
+}
+
+// About 20 microseconds of dependent floating-point work.
+double HeavyWork(unsigned index)
+{
+    double x = 1.0 + index * 1e-6;
+    for (int i = 0; i < kHeavySteps; ++i)
+        x = std::sqrt(x * 1.000001 + 0.5);
+    return x;
+}
+
+void HeavyJob(void* userData, unsigned index)
+{
+    static_cast<double*>(userData)[index] = HeavyWork(index);
+}
+
+void BM_JobSystemTrivialJobsInGroups(benchmark::State& state)
+{
+    JobFence fences[kTrivialGroups];
+    for (auto _ : state)
+    {
+        for (int g = 0; g < kTrivialGroups; ++g)
+            ScheduleJobWithFence(fences[g], &StoreValue, g_Slots.data() + g * kTrivialJobsPerGroup,
+                                 kTrivialJobsPerGroup);
+        for (JobFence& fence : fences)
+            CompleteJobFence(fence);
+        benchmark::DoNotOptimize(g_Slots.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTrivialJobs);
+}
+
+void BM_TbbTaskGroupTrivialJobs(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        tbb::task_group group;
+        for (int g = 0; g < kTrivialGroups; ++g)
+        {
+            int* slots = g_Slots.data() + g * kTrivialJobsPerGroup;
+            for (int i = 0; i < kTrivialJobsPerGroup; ++i)
+                group.run([slots, i] { StoreValue(slots, static_cast<unsigned>(i)); });
+        }
+        group.wait();
+        benchmark::DoNotOptimize(g_Slots.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTrivialJobs);
+}
+
+void BM_JobSystemParallelForCpuBound(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobWithFence(fence, &HeavyJob, g_Results.data(), kHeavyJobs);
+        CompleteJobFence(fence);
+        benchmark::DoNotOptimize(g_Results.data());
+    }
+}
+
+void BM_SerialLoopCpuBound(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kHeavyJobs; ++i)
+            HeavyJob(g_Results.data(), static_cast<unsigned>(i));
+        benchmark::DoNotOptimize(g_Results.data());
+    }
+}
+
+BENCHMARK(BM_JobSystemTrivialJobsInGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TbbTaskGroupTrivialJobs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobSystemParallelForCpuBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SerialLoopCpuBound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Passes every run to the console and keeps the wall time per iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Seconds(const std::string& name) const
+    {
+        const auto found = m_Seconds.find(name);
+        return found != m_Seconds.end() ? found->second : 0.0;
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SetMainThreadId(CurrentThreadId());
+    CreateJobSystem();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double ours = reporter.Seconds("BM_JobSystemTrivialJobsInGroups");
+    const double tbb = reporter.Seconds("BM_TbbTaskGroupTrivialJobs");
+    const double parallel = reporter.Seconds("BM_JobSystemParallelForCpuBound");
+    const double serial = reporter.Seconds("BM_SerialLoopCpuBound");
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (ours > 0.0 && tbb > 0.0)
+        std::printf("trivial jobs: ratio_vs_tbb = %.3f (TBB time / job system time; target >= "
+                    "0.667)\n",
+                    tbb / ours);
+    if (parallel > 0.0 && serial > 0.0)
+        std::printf("cpu-bound parallel-for: speedup_vs_serial = %.2f with %u processors, %d "
+                    "workers (target >= %.1f)\n",
+                    serial / parallel, processors, JobQueueThreadCount(), 0.8 * processors);
+
+    DestroyJobSystem();
+    benchmark::Shutdown();
+    return 0;
+}
