@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Player/Memory/LowLevelAllocator.h"
-
-#include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,12 +35,11 @@ public:
     bool OwnsPointer(const void* pointer) override;
     std::size_t BlockSizeOf(const void* pointer) override;
 
+private:
     struct Leaf;
     struct Level3;
     struct Level2;
     struct Level1;
-
-private:
     struct Root
     {
         std::uint32_t highAddress;
