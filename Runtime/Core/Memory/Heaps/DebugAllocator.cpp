@@ -117,13 +117,18 @@ void* DebugAllocator::Allocate(std::size_t size, std::size_t align)
     return pointer;
 }
 
+// Reads the magic first: only the few bytes right below the pointer are sure to be readable
+// for the blocks of other allocators.
 bool DebugAllocator::ReadHeader(const void* pointer, BlockHeader& header)
 {
     if (pointer == nullptr)
         return false;
-    std::memcpy(&header, static_cast<const unsigned char*>(pointer) - sizeof(BlockHeader),
-                sizeof(header));
-    return header.magic == kBlockMagic;
+    const auto* below = static_cast<const unsigned char*>(pointer);
+    std::memcpy(&header.magic, below - sizeof(header.magic), sizeof(header.magic));
+    if (header.magic != kBlockMagic)
+        return false;
+    std::memcpy(&header, below - sizeof(BlockHeader), sizeof(header));
+    return true;
 }
 
 void DebugAllocator::Deallocate(void* pointer)

@@ -1,11 +1,18 @@
 #include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
 
+#include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/Temp/StackAllocator.h"
+#include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
+#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -132,6 +139,28 @@ TEST(DebugAllocator, RefusesWhatItCannotServeOrDoesNotOwn)
     allocator.Deallocate(nullptr);
     EXPECT_EQ(allocator.Reallocate(foreign + 32, 16, 16), nullptr);
     EXPECT_EQ(allocator.AllocationCount(), 0);
+}
+
+TEST(DebugAllocator, BlocksOfTheOtherEngineAllocatorsAreNotOwned)
+{
+    DebugAllocator allocator("ALLOC_DEBUG");
+    DynamicHeapAllocator<LowLevelAllocator> pools(1024 * 1024, 0, true, "ALLOC_TEST_POOLS");
+    VeltaDefaultAllocator<LowLevelAllocator> heap("ALLOC_TEST_DEFAULT");
+    IphoneNewLabelAllocator system("ALLOC_TEST_NEW_DELETE");
+    ThreadsafeLinearAllocator job(0x40000, 4, "ALLOC_TEST_JOB");
+    StackAllocator stack(4096, kMemTempOverflow, "ALLOC_TEST_STACK");
+
+    std::vector<BaseAllocator*> others = {&pools, &heap, &system, &job, &stack};
+    for (BaseAllocator* other : others)
+    {
+        for (std::size_t size : {std::size_t(8), std::size_t(24), std::size_t(600 * 1024)})
+        {
+            void* pointer = other->Allocate(size, 8);
+            ASSERT_NE(pointer, nullptr) << other->GetName();
+            EXPECT_FALSE(allocator.OwnsPointer(pointer)) << other->GetName() << " " << size;
+            other->Deallocate(pointer);
+        }
+    }
 }
 
 TEST(DebugAllocatorDeathTest, WritingPastABlockFaults)

@@ -1,9 +1,16 @@
 #include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
 
+#include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
+#include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/Temp/StackAllocator.h"
+#include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
+#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -82,4 +89,28 @@ TEST(IphoneNewLabelAllocator, OverflowingSizesReturnNull)
     EXPECT_EQ(allocator.Reallocate(pointer, SIZE_MAX - 4, 16), nullptr);
     EXPECT_TRUE(allocator.OwnsPointer(pointer)) << "a refused reallocation keeps the block";
     allocator.Deallocate(pointer);
+}
+
+TEST(IphoneNewLabelAllocator, BlocksOfTheOtherEngineAllocatorsAreNotOwned)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete");
+    DynamicHeapAllocator<LowLevelAllocator> pools(1024 * 1024, 0, true, "ALLOC_TEST_POOLS");
+    VeltaDefaultAllocator<LowLevelAllocator> heap("ALLOC_TEST_DEFAULT");
+    DebugAllocator guarded("ALLOC_TEST_DEBUG");
+    ThreadsafeLinearAllocator job(0x40000, 4, "ALLOC_TEST_JOB");
+    StackAllocator stack(4096, kMemTempOverflow, "ALLOC_TEST_STACK");
+
+    std::vector<BaseAllocator*> others = {&pools, &heap, &guarded, &job, &stack};
+    for (BaseAllocator* other : others)
+    {
+        // A pool block, a large block of the pool heap, and a few alignments.
+        for (SizeAndAlign c : {SizeAndAlign{24, 16}, SizeAndAlign{600 * 1024, 16},
+                               SizeAndAlign{64, 64}, SizeAndAlign{8, 8}})
+        {
+            void* pointer = other->Allocate(c.size, c.align);
+            ASSERT_NE(pointer, nullptr) << other->GetName();
+            EXPECT_FALSE(allocator.OwnsPointer(pointer)) << other->GetName() << " " << c.size;
+            other->Deallocate(pointer);
+        }
+    }
 }
