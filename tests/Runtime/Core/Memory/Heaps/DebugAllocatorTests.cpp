@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+#include "Runtime/Web/LaunchArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ void WritePastTheEnd(DebugAllocator& allocator, std::size_t size, std::size_t al
         pointer[i] = 1;
     std::fprintf(stderr, "block written\n");
     pointer[size] = 1;
+}
+
+// Runs in a death-test child only: the launch arguments are the process's.
+void LaunchWithProtectionMode(const char* mode)
+{
+    static const char* arguments[] = {"velta_core_tests", "-debugallocator", nullptr};
+    arguments[2] = mode;
+    InitCommandLine(3, arguments);
 }
 } // namespace
 
@@ -169,4 +178,37 @@ TEST(DebugAllocatorDeathTest, WritingPastABlockFaults)
     DebugAllocator allocator("ALLOC_DEBUG");
     for (std::size_t size : {16, 64, 4096})
         EXPECT_DEATH(WritePastTheEnd(allocator, size, 16), "block written") << size;
+}
+
+TEST(DebugAllocatorDeathTest, ReadOnlyGuardPageAllowsReadingButNotWriting)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto readThenWrite = []
+    {
+        LaunchWithProtectionMode("1");
+        DebugAllocator allocator("ALLOC_DEBUG");
+        if (allocator.GetProtectionMode() != DebugAllocator::kProtectionReadOnly)
+            std::exit(0);
+        auto* pointer = static_cast<volatile unsigned char*>(allocator.Allocate(32, 16));
+        unsigned char past = pointer[32];
+        std::fprintf(stderr, "read past the block: %d\n", past);
+        pointer[32] = 1;
+    };
+    EXPECT_DEATH(readThenWrite(), "read past the block: 0");
+}
+
+TEST(DebugAllocatorDeathTest, ModeZeroLeavesTheGuardPageWritable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto writePast = []
+    {
+        LaunchWithProtectionMode("0");
+        DebugAllocator allocator("ALLOC_DEBUG");
+        if (allocator.GetProtectionMode() != DebugAllocator::kProtectionNone)
+            std::exit(1);
+        auto* pointer = static_cast<volatile unsigned char*>(allocator.Allocate(32, 16));
+        pointer[32] = 1;
+        std::exit(0);
+    };
+    EXPECT_EXIT(writePast(), testing::ExitedWithCode(0), "");
 }
