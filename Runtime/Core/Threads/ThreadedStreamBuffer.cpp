@@ -62,8 +62,9 @@ void ThreadedStreamBuffer::ClearPositions(std::uint32_t size)
 void ThreadedStreamBuffer::Create(Mode mode, std::uint32_t size, MemLabelIdentifier label)
 {
     m_Mode = mode;
+    // Size 0 keeps an owned buffer; a read-only view of someone else's memory is not kept.
     char* buffer = m_OwnedBuffer;
-    std::uint32_t bufferSize = m_Writer.bufferSize;
+    std::uint32_t bufferSize = m_OwnedBuffer != nullptr ? m_Writer.bufferSize : 0;
     if (size != 0)
     {
         if (m_OwnedBuffer != nullptr)

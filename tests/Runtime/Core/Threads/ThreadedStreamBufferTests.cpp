@@ -277,3 +277,24 @@ TEST(ThreadedStreamBuffer, DestroyBringsBackTheDefaults)
     EXPECT_EQ(buffer.ReadValueType<std::uint32_t>(), 3u);
 }
 } // namespace
+
+namespace
+{
+TEST(ThreadedStreamBuffer, CreateWithSizeZeroKeepsOnlyAnOwnedBuffer)
+{
+    ThreadedStreamBuffer ring;
+    ring.Create(ThreadedStreamBuffer::kModeThreaded, 256, kMemUtility);
+    const void* owned = ring.GetBuffer();
+    ring.Create(ThreadedStreamBuffer::kModeThreaded, 0, kMemUtility);
+    EXPECT_EQ(ring.GetBuffer(), owned);
+    EXPECT_EQ(ring.GetBufferSize(), 256u);
+
+    // Recording after a view must not write into the viewed memory.
+    const std::uint8_t data[16] = {};
+    ThreadedStreamBuffer buffer;
+    buffer.CreateReadOnly(data, sizeof(data));
+    buffer.Create(ThreadedStreamBuffer::kModeGrowable, 0, kMemUtility);
+    EXPECT_NE(buffer.GetWriteDataPointer(4, 4), static_cast<const void*>(data));
+    EXPECT_EQ(buffer.GetBufferSize(), ThreadedStreamBuffer::kGrowStep);
+}
+} // namespace
