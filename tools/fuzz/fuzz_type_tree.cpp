@@ -1,0 +1,13 @@
+// Fuzzes the reading of stored type trees (both stored forms, both byte orders); the input
+// layout is described in TypeTreeFuzzInput.h. The seed corpus is tests/data/fuzz/type_tree.
+#include "Runtime/Serialization/TypeTree/TypeTreeFuzzInput.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (ReadTypeTreeFuzzInput(data, size) == TypeTreeFuzzResult::kRoundTripMismatch)
+        std::abort();
+    return 0;
+}
