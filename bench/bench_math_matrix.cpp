@@ -58,7 +58,7 @@ void BM_Matrix4x4fMultiply(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kMatrixCount);
 }
-BENCHMARK(BM_Matrix4x4fMultiply);
+BENCHMARK(BM_Matrix4x4fMultiply)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_GlmMat4Multiply(benchmark::State& state)
 {
@@ -72,17 +72,18 @@ void BM_GlmMat4Multiply(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kMatrixCount);
 }
-BENCHMARK(BM_GlmMat4Multiply);
+BENCHMARK(BM_GlmMat4Multiply)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps the console output and remembers each benchmark's time per iteration.
+// Keeps the console output and remembers each benchmark's median CPU time per iteration over
+// its repetitions (the machine is shared, so single runs are noisy).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_TimePerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_TimePerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 

@@ -77,7 +77,10 @@ void BM_PositionsKernel(benchmark::State& state)
     }
     SetBytesProcessed<PositionVertex>(state);
 }
-BENCHMARK(BM_PositionsKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsKernel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_PositionsScalar(benchmark::State& state)
 {
@@ -92,7 +95,10 @@ void BM_PositionsScalar(benchmark::State& state)
     }
     SetBytesProcessed<PositionVertex>(state);
 }
-BENCHMARK(BM_PositionsScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsScalar)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_PositionsMemcpy(benchmark::State& state)
 {
@@ -105,7 +111,10 @@ void BM_PositionsMemcpy(benchmark::State& state)
     }
     SetBytesProcessed<PositionVertex>(state);
 }
-BENCHMARK(BM_PositionsMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PositionsMemcpy)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FullVertexKernel(benchmark::State& state)
 {
@@ -123,7 +132,10 @@ void BM_FullVertexKernel(benchmark::State& state)
     }
     SetBytesProcessed<FullVertex>(state);
 }
-BENCHMARK(BM_FullVertexKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullVertexKernel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FullVertexScalar(benchmark::State& state)
 {
@@ -142,7 +154,10 @@ void BM_FullVertexScalar(benchmark::State& state)
     }
     SetBytesProcessed<FullVertex>(state);
 }
-BENCHMARK(BM_FullVertexScalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullVertexScalar)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FullVertexMemcpy(benchmark::State& state)
 {
@@ -155,17 +170,21 @@ void BM_FullVertexMemcpy(benchmark::State& state)
     }
     SetBytesProcessed<FullVertex>(state);
 }
-BENCHMARK(BM_FullVertexMemcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullVertexMemcpy)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// Keeps the console output and remembers each benchmark's time per iteration.
+// Keeps the console output and remembers each benchmark's median CPU time per iteration over
+// its repetitions (the machine is shared, so single runs are noisy).
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_TimePerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_TimePerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 

@@ -117,26 +117,102 @@ struct VertexLayout
     static constexpr int kSize = kTangentOffset + (kHasTangent ? 16 : 0);
 };
 
+// The source fields of one vertex, loaded.
+struct VertexInput
+{
+    float4 position, normal, tangent;
+};
+
 template <int Group, int ExtraWords, bool Last>
-inline void TransformOneVertex(const MatrixColumns& m, const char* source, const char* extra,
-                               const char* tangent, char* destination)
+inline VertexInput LoadVertex(const char* source, const char* tangent)
 {
     using Layout = VertexLayout<Group, ExtraWords>;
-    const float4 p = LoadField3(source, Last);
-    const float4 position = Group == 0 ? TransformPointFirstFused(m, p) : TransformPointFused(m, p);
+    VertexInput in{};
+    in.position = LoadField3(source, Last);
+    if constexpr (Layout::kHasNormal)
+        in.normal = LoadField3(source + 12, Last);
+    if constexpr (Layout::kHasTangent)
+        in.tangent = Load4(FloatsAt(tangent));
+    return in;
+}
+
+template <int Group, int ExtraWords, bool Last>
+inline void StoreVertex(const MatrixColumns& m, const VertexInput& in, const char* extra,
+                        char* destination)
+{
+    using Layout = VertexLayout<Group, ExtraWords>;
+    const float4 position =
+        Group == 0 ? TransformPointFirstFused(m, in.position) : TransformPointFused(m, in.position);
     StoreField3(destination, position, Last && Layout::kSize == 12);
     if constexpr (Layout::kHasNormal)
-    {
-        const float4 normal = TransformDirection(m, LoadField3(source + 12, Last));
-        StoreField3(destination + 12, normal, Last && Layout::kSize == 24);
-    }
+        StoreField3(destination + 12, TransformDirection(m, in.normal),
+                    Last && Layout::kSize == 24);
     if constexpr (ExtraWords > 0)
         std::memcpy(destination + Layout::kExtraOffset, extra, Layout::kExtraBytes);
     if constexpr (Layout::kHasTangent)
+        Store4(FloatsAt(destination + Layout::kTangentOffset),
+               WithW(TransformDirection(m, in.tangent), in.tangent));
+}
+
+// The addresses of vertex i in the streams of one kernel call.
+struct VertexStreams
+{
+    const char* source;
+    const char* extra;
+    const char* tangent;
+    char* destination;
+    std::ptrdiff_t stride;
+    std::ptrdiff_t destinationSize;
+
+    const char* Source(std::ptrdiff_t i) const { return source + i * stride; }
+    // Unused streams may be null, so their addresses are formed only when they are read.
+    const char* Extra(std::ptrdiff_t i) const { return extra ? extra + i * stride : nullptr; }
+    const char* Tangent(std::ptrdiff_t i) const { return tangent ? tangent + i * stride : nullptr; }
+    char* Destination(std::ptrdiff_t i) const { return destination + i * destinationSize; }
+};
+
+// The stream functions take their matrix and stream addresses by value: held in locals, the
+// compiler knows that the destination stores cannot change them and keeps them in registers.
+template <int Group, int ExtraWords>
+inline void TransformStream(const MatrixColumns m, const VertexStreams s, std::ptrdiff_t count)
+{
+    for (std::ptrdiff_t i = 0; i + 1 < count; ++i)
+        StoreVertex<Group, ExtraWords, false>(
+            m, LoadVertex<Group, ExtraWords, false>(s.Source(i), s.Tangent(i)), s.Extra(i),
+            s.Destination(i));
+    const std::ptrdiff_t last = count - 1;
+    StoreVertex<Group, ExtraWords, true>(
+        m, LoadVertex<Group, ExtraWords, true>(s.Source(last), s.Tangent(last)), s.Extra(last),
+        s.Destination(last));
+}
+
+// The same results, with every vertex loaded before the previous one is stored. When the
+// destination lies at the source's offset within a 4 KiB page, a load that follows a store to
+// the same low 12 address bits waits for it, which halves the speed of the plain order.
+template <int Group, int ExtraWords>
+inline void TransformStreamLoadingAhead(const MatrixColumns m, const VertexStreams s,
+                                        std::ptrdiff_t count)
+{
+    const std::ptrdiff_t last = count - 1;
+    VertexInput current = last == 0
+                              ? LoadVertex<Group, ExtraWords, true>(s.Source(0), s.Tangent(0))
+                              : LoadVertex<Group, ExtraWords, false>(s.Source(0), s.Tangent(0));
+    for (std::ptrdiff_t i = 0; i + 1 < last; ++i)
     {
-        const float4 t = Load4(FloatsAt(tangent));
-        Store4(FloatsAt(destination + Layout::kTangentOffset), WithW(TransformDirection(m, t), t));
+        const VertexInput next =
+            LoadVertex<Group, ExtraWords, false>(s.Source(i + 1), s.Tangent(i + 1));
+        StoreVertex<Group, ExtraWords, false>(m, current, s.Extra(i), s.Destination(i));
+        current = next;
     }
+    if (last > 0)
+    {
+        const VertexInput next =
+            LoadVertex<Group, ExtraWords, true>(s.Source(last), s.Tangent(last));
+        StoreVertex<Group, ExtraWords, false>(m, current, s.Extra(last - 1),
+                                              s.Destination(last - 1));
+        current = next;
+    }
+    StoreVertex<Group, ExtraWords, true>(m, current, s.Extra(last), s.Destination(last));
 }
 
 template <int Group, int ExtraWords>
@@ -154,21 +230,20 @@ void TransformVertices(const void* source, const void* sourceEnd, const void* ex
         return;
 
     const MatrixColumns m = LoadColumns(matrix);
-    const char* extra = static_cast<const char*>(extraSource);
-    const char* tangent = static_cast<const char*>(tangentSource);
-    char* out = static_cast<char*>(destination);
-    // Unused streams may be null, so their addresses are formed only when the layout reads them.
-    auto extraAt = [extra](std::ptrdiff_t offset)
-    { return ExtraWords > 0 ? extra + offset : nullptr; };
-    auto tangentAt = [tangent](std::ptrdiff_t offset)
-    { return Layout::kHasTangent ? tangent + offset : nullptr; };
-
-    std::ptrdiff_t offset = 0;
-    for (std::ptrdiff_t i = 0; i + 1 < count; ++i, offset += sourceStride)
-        TransformOneVertex<Group, ExtraWords, false>(m, begin + offset, extraAt(offset),
-                                                     tangentAt(offset), out + i * Layout::kSize);
-    TransformOneVertex<Group, ExtraWords, true>(
-        m, begin + offset, extraAt(offset), tangentAt(offset), out + (count - 1) * Layout::kSize);
+    const VertexStreams streams = {begin,
+                                   ExtraWords > 0 ? static_cast<const char*>(extraSource) : nullptr,
+                                   Layout::kHasTangent ? static_cast<const char*>(tangentSource)
+                                                       : nullptr,
+                                   static_cast<char*>(destination),
+                                   sourceStride,
+                                   Layout::kSize};
+    const std::uintptr_t pageOffsetDifference =
+        (reinterpret_cast<std::uintptr_t>(destination) - reinterpret_cast<std::uintptr_t>(source)) &
+        4095u;
+    if (pageOffsetDifference < 4)
+        TransformStreamLoadingAhead<Group, ExtraWords>(m, streams, count);
+    else
+        TransformStream<Group, ExtraWords>(m, streams, count);
 }
 
 template <int... Index>

@@ -158,9 +158,65 @@ TEST_P(TransformKernels, MatrixArrays)
     EXPECT_EQ(std::memcmp(withBase.data(), out.data(), count * sizeof(Matrix4x4f)), 0);
 }
 
+namespace
+{
+// Where a kernel's source and destination lie: in separate blocks, or in one block at the same
+// offset within a 4 KiB page (the kernels take another load order there), with either stream
+// at the block's end so that the sanitizer sees overruns of that stream.
+enum class Placement
+{
+    Apart,
+    SamePageOffsetDestinationLast,
+    SamePageOffsetSourceLast,
+};
+
+struct PlacedStreams
+{
+    Bytes first, second;
+    unsigned char* source = nullptr;
+    unsigned char* destination = nullptr;
+};
+
+void FillWithFloats(std::mt19937& random, unsigned char* p, size_t size)
+{
+    const Bytes values = RandomBytesOfFloats(random, size);
+    std::memcpy(p, values.data(), size);
+}
+
+PlacedStreams PlaceStreams(std::mt19937& random, size_t sourceSize, size_t destinationSize,
+                           Placement placement)
+{
+    PlacedStreams streams;
+    auto pageMultiple = [](size_t size) { return (size + 4095) / 4096 * 4096; };
+    switch (placement)
+    {
+    case Placement::Apart:
+        streams.first.resize(sourceSize);
+        streams.second.resize(destinationSize);
+        streams.source = streams.first.data();
+        streams.destination = streams.second.data();
+        break;
+    case Placement::SamePageOffsetDestinationLast:
+        streams.first.resize(pageMultiple(sourceSize) + destinationSize);
+        streams.source = streams.first.data();
+        streams.destination = streams.first.data() + pageMultiple(sourceSize);
+        break;
+    case Placement::SamePageOffsetSourceLast:
+        streams.first.resize(pageMultiple(destinationSize) + sourceSize);
+        streams.destination = streams.first.data();
+        streams.source = streams.first.data() + pageMultiple(destinationSize);
+        break;
+    }
+    FillWithFloats(random, streams.source, sourceSize);
+    return streams;
+}
+} // namespace
+
 TEST_P(TransformKernels, EveryTableEntryFollowsItsLayout)
 {
     const int counts[] = {1, 2, 7};
+    const Placement placements[] = {Placement::Apart, Placement::SamePageOffsetDestinationLast,
+                                    Placement::SamePageOffsetSourceLast};
     for (int index = 0; index < TransformVertexKernelTable::kEntryCount; ++index)
     {
         const int group = index / 6;
@@ -172,44 +228,48 @@ TEST_P(TransformKernels, EveryTableEntryFollowsItsLayout)
         const int tightStride = std::max({sourceFields, 4 * extraWords, hasTangent ? 16 : 0});
         for (int stride : {tightStride, tightStride + 8})
             for (int count : counts)
-                for (const Matrix4x4f& m : TestMatrices(m_Random))
-                {
-                    SCOPED_TRACE(testing::Message() << "entry " << index << " stride " << stride
-                                                    << " count " << count);
-                    const Bytes source = RandomBytesOfFloats(m_Random, count * stride);
-                    const Bytes extra = RandomBytesOfFloats(m_Random, count * stride);
-                    const Bytes tangent = RandomBytesOfFloats(m_Random, count * stride);
-                    Bytes destination(count * destinationSize);
-                    Kernels().vertexKernels.entries[index](
-                        source.data(), source.data() + source.size(),
-                        extraWords ? extra.data() : nullptr, m, destination.data(), stride,
-                        hasTangent ? tangent.data() : nullptr);
-
-                    Bytes expected(destination.size());
-                    for (int v = 0; v < count; ++v)
+                for (Placement placement : placements)
+                    for (const Matrix4x4f& m : TestMatrices(m_Random))
                     {
-                        const unsigned char* in = source.data() + v * stride;
-                        unsigned char* out = expected.data() + v * destinationSize;
-                        for (int row = 0; row < 3; ++row)
+                        SCOPED_TRACE(testing::Message()
+                                     << "entry " << index << " stride " << stride << " count "
+                                     << count << " placement " << int(placement));
+                        PlacedStreams streams = PlaceStreams(m_Random, count * stride,
+                                                             count * destinationSize, placement);
+                        const unsigned char* source = streams.source;
+                        const Bytes extra = RandomBytesOfFloats(m_Random, count * stride);
+                        const Bytes tangent = RandomBytesOfFloats(m_Random, count * stride);
+                        Kernels().vertexKernels.entries[index](
+                            source, source + count * stride, extraWords ? extra.data() : nullptr, m,
+                            streams.destination, stride, hasTangent ? tangent.data() : nullptr);
+
+                        Bytes expected(count * destinationSize);
+                        for (int v = 0; v < count; ++v)
                         {
-                            PutFloat(out, row,
-                                     group == 0 ? PointFirstFused(m, row, in)
-                                                : PointFused(m, row, in));
-                            if (hasNormal)
-                                PutFloat(out, 3 + row, Direction(m, row, in + 12));
-                        }
-                        std::memcpy(out + sourceFields, extra.data() + v * stride, 4 * extraWords);
-                        if (hasTangent)
-                        {
-                            const unsigned char* t = tangent.data() + v * stride;
-                            unsigned char* tangentOut = out + sourceFields + 4 * extraWords;
+                            const unsigned char* in = source + v * stride;
+                            unsigned char* out = expected.data() + v * destinationSize;
                             for (int row = 0; row < 3; ++row)
-                                PutFloat(tangentOut, row, Direction(m, row, t));
-                            PutFloat(tangentOut, 3, FloatAt(t, 3));
+                            {
+                                PutFloat(out, row,
+                                         group == 0 ? PointFirstFused(m, row, in)
+                                                    : PointFused(m, row, in));
+                                if (hasNormal)
+                                    PutFloat(out, 3 + row, Direction(m, row, in + 12));
+                            }
+                            std::memcpy(out + sourceFields, extra.data() + v * stride,
+                                        4 * extraWords);
+                            if (hasTangent)
+                            {
+                                const unsigned char* t = tangent.data() + v * stride;
+                                unsigned char* tangentOut = out + sourceFields + 4 * extraWords;
+                                for (int row = 0; row < 3; ++row)
+                                    PutFloat(tangentOut, row, Direction(m, row, t));
+                                PutFloat(tangentOut, 3, FloatAt(t, 3));
+                            }
                         }
+                        ASSERT_EQ(Bytes(streams.destination, streams.destination + expected.size()),
+                                  expected);
                     }
-                    ASSERT_EQ(destination, expected);
-                }
     }
 }
 
