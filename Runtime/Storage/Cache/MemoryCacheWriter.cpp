@@ -1,0 +1,40 @@
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+bool MemoryCacheWriter::CompleteWriting(std::uint64_t size)
+{
+    const std::size_t finalSize = static_cast<std::size_t>(size);
+    if (finalSize > m_Data->size())
+        return false;
+    m_Data->Resize(finalSize, true);
+    if (m_Data->OwnsStorage() && m_Data->capacity() != finalSize)
+    {
+        dynamic_array<std::uint8_t> fitted(m_Data->GetLabel());
+        fitted.Reserve(finalSize);
+        fitted.Resize(finalSize, true);
+        if (finalSize != 0)
+            std::memcpy(fitted.data(), m_Data->data(), finalSize);
+        *m_Data = std::move(fitted);
+    }
+    return true;
+}
+
+void MemoryCacheWriter::LockCacheBlock(int blockIndex, std::uint8_t** begin, std::uint8_t** end)
+{
+    const std::size_t blockStart = static_cast<std::size_t>(blockIndex) * kBlockSize;
+    const std::size_t needed = std::max(m_Data->size(), blockStart + kBlockSize);
+    if (m_Data->capacity() < needed)
+        m_Data->Reserve(std::max(needed, m_Data->capacity() * 2));
+    m_Data->Resize(needed, true);
+    *begin = m_Data->data() + blockStart;
+    *end = *begin + kBlockSize;
+    ++m_LockCount;
+}
+
+void MemoryCacheWriter::UnlockCacheBlock(int)
+{
+    --m_LockCount;
+}
