@@ -1,0 +1,178 @@
+#include "Runtime/Storage/Archive/Compression/LzmaDecompressor.h"
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Storage/Archive/Compression/ArchiveCompression.h"
+
+#include <lzma.h>
+
+#include <new>
+
+namespace
+{
+void* LzmaAllocate(void* /*opaque*/, size_t count, size_t size)
+{
+    if (size != 0 && count > SIZE_MAX / size)
+        return nullptr;
+    return LabelAllocate(count * size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory,
+                         __FILE__, __LINE__);
+}
+
+void LzmaFree(void* /*opaque*/, void* pointer)
+{
+    LabelFree(pointer, kMemFile);
+}
+
+const lzma_allocator kLzmaAllocator = {LzmaAllocate, LzmaFree, nullptr};
+
+struct LzmaStreamState
+{
+    lzma_stream stream;
+    bool headerRead;
+};
+
+void ResetStream(lzma_stream& stream)
+{
+    stream = LZMA_STREAM_INIT;
+    stream.allocator = &kLzmaAllocator;
+}
+
+// Sets the stream up as a raw LZMA1 decoder for the five properties bytes.
+bool StartDecoder(lzma_stream& stream, const uint8_t* properties)
+{
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_properties_decode(&filters[0], &kLzmaAllocator, properties,
+                               LzmaDecompressor::kPropertiesSize) != LZMA_OK)
+        return false;
+    const auto* options = static_cast<const lzma_options_lzma*>(filters[0].options);
+    const bool ok = options->dict_size <= LzmaDecompressor::kMaxDictionarySize &&
+                    lzma_raw_decoder(&stream, filters) == LZMA_OK;
+    LzmaFree(nullptr, filters[0].options);
+    return ok;
+}
+
+// Decodes from source into destination until the output is full, the decoder reaches an end
+// mark or it needs more input. Adds what was consumed and produced to the counters.
+bool DecodeInto(lzma_stream& stream, const uint8_t* source, size_t sourceSize, size_t& consumed,
+                uint8_t* destination, size_t destinationSize, size_t& produced)
+{
+    while (produced < destinationSize)
+    {
+        stream.next_in = source + consumed;
+        stream.avail_in = sourceSize - consumed;
+        stream.next_out = destination + produced;
+        stream.avail_out = destinationSize - produced;
+        const lzma_ret result = lzma_code(&stream, LZMA_RUN);
+        const size_t consumedNow = (sourceSize - consumed) - stream.avail_in;
+        const size_t producedNow = (destinationSize - produced) - stream.avail_out;
+        consumed += consumedNow;
+        produced += producedNow;
+        if (result == LZMA_STREAM_END)
+            break;
+        if (result != LZMA_OK && result != LZMA_BUF_ERROR)
+            return false;
+        if (stream.avail_in == 0 || (consumedNow == 0 && producedNow == 0))
+            break;
+    }
+    return true;
+}
+} // namespace
+
+uint32_t LzmaDecompressor::GetCompressionType() const
+{
+    return kArchiveCompressionLzma;
+}
+
+bool LzmaDecompressor::Decompress(const void* source, size_t* sourceSize, void* destination,
+                                  size_t* destinationSize)
+{
+    return DecompressMemory(source, sourceSize, destination, destinationSize);
+}
+
+bool LzmaDecompressor::DecompressMemory(const void* source, size_t* sourceSize, void* destination,
+                                        size_t* destinationSize)
+{
+    if (*sourceSize < kPropertiesSize)
+        return false;
+    const auto* input = static_cast<const uint8_t*>(source);
+    lzma_stream stream;
+    ResetStream(stream);
+    if (!StartDecoder(stream, input))
+    {
+        lzma_end(&stream);
+        return false;
+    }
+    size_t consumed = 0;
+    size_t produced = 0;
+    const bool ok =
+        DecodeInto(stream, input + kPropertiesSize, *sourceSize - kPropertiesSize, consumed,
+                   static_cast<uint8_t*>(destination), *destinationSize, produced);
+    lzma_end(&stream);
+    if (!ok)
+        return false;
+    *sourceSize = consumed + kPropertiesSize;
+    *destinationSize = produced;
+    return true;
+}
+
+bool LzmaDecompressor::CreateStreamState(void** state)
+{
+    auto* streamState = static_cast<LzmaStreamState*>(*state);
+    if (streamState == nullptr)
+    {
+        void* memory = LabelAllocate(sizeof(LzmaStreamState), 16, kMemFile,
+                                     kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+        if (memory == nullptr)
+            return false;
+        streamState = new (memory) LzmaStreamState;
+        ResetStream(streamState->stream);
+    }
+    else if (streamState->headerRead)
+    {
+        lzma_end(&streamState->stream);
+    }
+    ResetStream(streamState->stream);
+    streamState->headerRead = false;
+    *state = streamState;
+    return true;
+}
+
+void LzmaDecompressor::DestroyStreamState(void* state)
+{
+    auto* streamState = static_cast<LzmaStreamState*>(state);
+    if (streamState == nullptr)
+        return;
+    if (streamState->headerRead)
+        lzma_end(&streamState->stream);
+    streamState->~LzmaStreamState();
+    LabelFree(streamState, kMemFile);
+}
+
+bool LzmaDecompressor::DecompressStream(void* state, const void* source, size_t* sourceSize,
+                                        void* destination, size_t* destinationSize, bool /*final*/)
+{
+    auto* streamState = static_cast<LzmaStreamState*>(state);
+    if (streamState == nullptr)
+        return false;
+    const auto* input = static_cast<const uint8_t*>(source);
+    size_t consumed = 0;
+    if (!streamState->headerRead)
+    {
+        if (*sourceSize < kPropertiesSize)
+            return false;
+        if (!StartDecoder(streamState->stream, input))
+        {
+            lzma_end(&streamState->stream);
+            ResetStream(streamState->stream);
+            return false;
+        }
+        streamState->headerRead = true;
+        consumed = kPropertiesSize;
+    }
+    size_t produced = 0;
+    if (!DecodeInto(streamState->stream, input, *sourceSize, consumed,
+                    static_cast<uint8_t*>(destination), *destinationSize, produced))
+        return false;
+    *sourceSize = consumed;
+    *destinationSize = produced;
+    return true;
+}
