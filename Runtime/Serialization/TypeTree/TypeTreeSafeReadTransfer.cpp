@@ -1,0 +1,358 @@
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+
+namespace
+{
+constexpr std::size_t kReservedStackEntries = 64;
+
+bool SameText(const char* a, const char* b)
+{
+    return a == b || std::strcmp(a, b) == 0;
+}
+
+bool HasFixedLayout(const TypeTreeNode& node)
+{
+    return node.m_ByteSize != -1 && !node.AlignsAfter() && !node.AnyChildAligns();
+}
+
+// The smallest number of bytes one stored element can take: variable-size elements hold at
+// least one element count.
+std::uint64_t MinimumElementSize(const TypeTreeNode& element)
+{
+    if (element.m_ByteSize > 0)
+        return static_cast<std::uint64_t>(element.m_ByteSize);
+    return element.m_ByteSize == -1 ? 4 : 1;
+}
+
+bool IsFormerName(const FieldRenameRegistry::FormerNames* formerNames, const char* name)
+{
+    return formerNames != nullptr && formerNames->count(name) != 0;
+}
+} // namespace
+
+TypeTreeSafeReadTransfer::TypeTreeSafeReadTransfer()
+    : TransferBase(0), m_ObjectStart(0), m_ObjectSize(0), m_Entries(kMemTempAlloc),
+      m_Arrays(kMemTempAlloc), m_DidReadLastProperty(false)
+{
+    m_Entries.Reserve(kReservedStackEntries);
+    m_Arrays.Reserve(kReservedStackEntries);
+}
+
+CachedBlockReader& TypeTreeSafeReadTransfer::SetupRead(TypeTreeIterator root,
+                                                       std::uint64_t objectStart,
+                                                       std::uint64_t objectSize,
+                                                       TransferFlags flags,
+                                                       MemLabelIdentifier label)
+{
+    m_Flags = flags;
+    m_MemLabel = label;
+    m_Root = root;
+    m_ObjectStart = objectStart;
+    m_ObjectSize = objectSize;
+    m_Entries.Resize(0);
+    m_Arrays.Resize(0);
+    m_DidReadLastProperty = false;
+    return m_Reader;
+}
+
+void TypeTreeSafeReadTransfer::PushEntry(TypeTreeIterator node, const char* typeName,
+                                         std::uint64_t position)
+{
+    m_Entries.PushBack(Entry{node, typeName, position, 1, position, node.FirstChild()});
+}
+
+int TypeTreeSafeReadTransfer::BeginNode(const char* name, const char* typeName,
+                                        ConversionFunction* converter, int options)
+{
+    if (converter != nullptr)
+        *converter = nullptr;
+    m_DidReadLastProperty = false;
+    if (m_Root.IsNull())
+        return kSafeReadFieldAbsent;
+
+    if (m_Entries.empty())
+    {
+        if (!SameText(m_Root.Name(), name))
+            ErrorString("name != m_OldBaseType.Name()");
+        PushEntry(m_Root, typeName, m_ObjectStart);
+        return kSafeReadFieldFound;
+    }
+
+    Entry& parent = Top();
+    TypeTreeIterator child;
+    std::uint64_t position = 0;
+    if (!FindChild(parent, name, child, position))
+        return kSafeReadFieldAbsent;
+    parent.cachedChild = child;
+    parent.cachedPosition = position;
+
+    if (parent.node.Node().m_IsArray != 0 && !(child == parent.node.FirstChild()) &&
+        !m_Arrays.empty())
+        position = PositionOfElement(child, position);
+
+    PushEntry(child, typeName, position);
+    const TypeTreeNode& stored = child.Node();
+    if (SameText(child.Type(), typeName) || (options & kSafeReadAcceptAnyType) != 0)
+        return HasFixedLayout(stored) ? kSafeReadFieldFoundFixedSize : kSafeReadFieldFound;
+    if (converter != nullptr)
+        *converter = FindConverter(child.Type(), typeName);
+    return kSafeReadFieldOtherType;
+}
+
+bool TypeTreeSafeReadTransfer::FindChild(Entry& entry, const char* name, TypeTreeIterator& child,
+                                         std::uint64_t& position)
+{
+    // Fields read in stored order are found at the cached child or the one after it.
+    position = entry.cachedPosition;
+    for (child = entry.cachedChild; !child.IsNull(); child = child.Next())
+    {
+        if (SameText(child.Name(), name))
+            return true;
+        position = SkipNode(child, position);
+    }
+
+    const FieldRenameRegistry* renames = FieldRenameRegistryInstance();
+    const FieldRenameRegistry::FormerNames* formerNames =
+        renames != nullptr ? renames->Find(entry.requestedType, name) : nullptr;
+    position = entry.dataPosition;
+    for (child = entry.node.FirstChild(); !child.IsNull(); child = child.Next())
+    {
+        if (SameText(child.Name(), name) || IsFormerName(formerNames, child.Name()))
+            return true;
+        position = SkipNode(child, position);
+    }
+    return false;
+}
+
+std::uint64_t TypeTreeSafeReadTransfer::PositionOfElement(TypeTreeIterator element,
+                                                          std::uint64_t firstPosition)
+{
+    ArrayRecord& array = m_Arrays.back();
+    const std::int32_t index = array.elementIndex++;
+    const TypeTreeNode& stored = element.Node();
+    if (HasFixedLayout(stored))
+        return firstPosition +
+               static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(stored.m_ByteSize);
+
+    std::uint64_t position = firstPosition;
+    std::int32_t reached = 0;
+    if (array.cachedElementIndex <= index)
+    {
+        position = array.cachedElementPosition;
+        reached = array.cachedElementIndex;
+    }
+    for (; reached < index && !IsPastObjectEnd(position); ++reached)
+        position = SkipNode(element, position);
+    array.cachedElementIndex = index;
+    array.cachedElementPosition = position;
+    return position;
+}
+
+void TypeTreeSafeReadTransfer::EndNode()
+{
+    if (!m_Entries.empty())
+        m_Entries.Resize(m_Entries.size() - 1);
+    m_DidReadLastProperty = true;
+}
+
+bool TypeTreeSafeReadTransfer::BeginArray(const char* name, const char* typeName,
+                                          std::int32_t& count)
+{
+    if (BeginNode(name, typeName, nullptr, 0) == kSafeReadFieldAbsent)
+        return false;
+    const TypeTreeIterator arrayNode = CurrentNode();
+    ConversionFunction converter = nullptr;
+    const int sizeResult = BeginNode("size", "int", &converter, 0);
+    if (sizeResult != kSafeReadFieldAbsent)
+    {
+        const std::uint64_t sizePosition = CurrentPosition();
+        if (sizeResult > 0)
+            count = ReadStoredInt32At(sizePosition);
+        else if (converter != nullptr)
+            converter(&count, *this);
+        EndNode();
+        count = CheckedElementCount(count, sizePosition + 4, arrayNode);
+    }
+    m_Arrays.PushBack(ArrayRecord{0, ~std::uint64_t(0), 0x7fffffff});
+    return true;
+}
+
+std::int32_t TypeTreeSafeReadTransfer::CheckedElementCount(std::int32_t count,
+                                                           std::uint64_t position,
+                                                           TypeTreeIterator arrayNode)
+{
+    if (count <= 0)
+        return 0;
+    const TypeTreeIterator first = arrayNode.FirstChild();
+    const TypeTreeIterator element = first.IsNull() ? first : first.Next();
+    if (element.IsNull())
+        return count;
+    const std::uint64_t end = m_ObjectStart + m_ObjectSize;
+    const std::uint64_t needed =
+        static_cast<std::uint64_t>(count) * MinimumElementSize(element.Node());
+    if (position > end || end - position < needed)
+    {
+        m_Reader.LockRange(position, ~std::uint64_t(0));
+        return 0;
+    }
+    return count;
+}
+
+void TypeTreeSafeReadTransfer::EndArray()
+{
+    if (!m_Arrays.empty())
+        m_Arrays.Resize(m_Arrays.size() - 1);
+    EndNode();
+}
+
+void TypeTreeSafeReadTransfer::TransferString(basic_string& data)
+{
+    std::int32_t count = static_cast<std::int32_t>(data.size());
+    if (!BeginArray("Array", "Array", count))
+        return;
+    data.Resize(static_cast<std::size_t>(count));
+    if (count != 0)
+        std::memset(data.MutableData(), 0, data.size());
+    if (count != 0)
+    {
+        const int result = BeginNode("data", "char", nullptr, 0);
+        if (result == kSafeReadFieldFoundFixedSize && CurrentNode().Node().m_ByteSize == 1)
+        {
+            ReadBytesAt(CurrentPosition(), data.MutableData(), data.size());
+            EndNode();
+        }
+        else if (result != kSafeReadFieldAbsent)
+        {
+            EndNode();
+            SetElementIndex(0);
+            for (std::size_t i = 0; i < data.size(); ++i)
+            {
+                char c = 0;
+                Transfer(c, "data");
+                data.MutableData()[i] = c;
+            }
+        }
+    }
+    EndArray();
+}
+
+void TypeTreeSafeReadTransfer::SetClassVersion(int version)
+{
+    if (!m_Entries.empty())
+        Top().expectedVersion = version;
+}
+
+bool TypeTreeSafeReadTransfer::IsCurrentVersion() const
+{
+    return !m_Entries.empty() && Top().expectedVersion == Top().node.Node().m_Version;
+}
+
+bool TypeTreeSafeReadTransfer::VersionEquals(int version) const
+{
+    return !m_Entries.empty() && Top().node.Node().m_Version == version;
+}
+
+bool TypeTreeSafeReadTransfer::VersionAtMost(int version) const
+{
+    return !m_Entries.empty() && Top().node.Node().m_Version <= version;
+}
+
+void TypeTreeSafeReadTransfer::SetCurrentTypeName(const char* typeName)
+{
+    if (!m_Entries.empty())
+        Top().requestedType = typeName;
+}
+
+TypeTreeIterator TypeTreeSafeReadTransfer::CurrentNode() const
+{
+    return m_Entries.empty() ? TypeTreeIterator() : Top().node;
+}
+
+std::uint64_t TypeTreeSafeReadTransfer::CurrentPosition() const
+{
+    return m_Entries.empty() ? m_ObjectStart : Top().dataPosition;
+}
+
+void TypeTreeSafeReadTransfer::MoveCurrentEntryTo(std::uint64_t position)
+{
+    Entry& entry = Top();
+    entry.dataPosition = position;
+    entry.cachedPosition = position;
+    entry.cachedChild = entry.node.FirstChild();
+}
+
+void TypeTreeSafeReadTransfer::SetElementIndex(std::int32_t index)
+{
+    if (!m_Arrays.empty())
+        m_Arrays.back().elementIndex = index;
+}
+
+std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uint64_t position)
+{
+    const TypeTreeNode& stored = node.Node();
+    if (stored.m_ByteSize != -1 && !stored.AnyChildAligns())
+    {
+        position += static_cast<std::uint64_t>(stored.m_ByteSize);
+    }
+    else if (stored.m_IsArray != 0)
+    {
+        const std::int32_t count = ReadStoredInt32At(position);
+        position += 4;
+        const TypeTreeIterator first = node.FirstChild();
+        const TypeTreeIterator element = first.IsNull() ? first : first.Next();
+        if (!element.IsNull() && count > 0)
+        {
+            const TypeTreeNode& elementNode = element.Node();
+            if (HasFixedLayout(elementNode))
+                position += static_cast<std::uint64_t>(count) *
+                            static_cast<std::uint64_t>(elementNode.m_ByteSize);
+            else
+                // A corrupt count would otherwise keep the walk going long after the data.
+                for (std::int32_t i = 0; i < count && !IsPastObjectEnd(position); ++i)
+                    position = SkipNode(element, position);
+        }
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild();
+             !child.IsNull() && !IsPastObjectEnd(position); child = child.Next())
+            position = SkipNode(child, position);
+    }
+    if (stored.AlignsAfter())
+        position = (position + 3) & ~std::uint64_t(3);
+    return position;
+}
+
+bool TypeTreeSafeReadTransfer::IsPastObjectEnd(std::uint64_t position) const
+{
+    return position > m_ObjectStart + m_ObjectSize || m_Reader.HasFailed();
+}
+
+std::int32_t TypeTreeSafeReadTransfer::ReadStoredInt32At(std::uint64_t position)
+{
+    std::int32_t value = 0;
+    ReadBytesAt(position, &value, sizeof(value));
+    if (SwapsBytes())
+        SwapEndianBytes(value);
+    return value;
+}
+
+void TypeTreeSafeReadTransfer::ReadBytesAt(std::uint64_t position, void* destination,
+                                           std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (m_Reader.HasFailed())
+    {
+        std::memset(destination, 0, count);
+        return;
+    }
+    m_Reader.SeekBlock(position);
+    if (m_Reader.HasFailed())
+        std::memset(destination, 0, count);
+    else
+        m_Reader.ReadRaw(destination, count);
+}
