@@ -66,6 +66,10 @@ TEST(StaticObjectHolder, NamesAreCopiedAndCutToThirtyOneCharacters)
     StaticObjectHolder<CountedObject>& holder = HolderCreatedOnDemand();
     EXPECT_STREQ(holder.GetAreaName(), "");
     EXPECT_EQ(std::string(holder.GetObjectName()), "AnObjectNameThatIsLongerThanThi");
-    EXPECT_STREQ(HolderCreatedAtOnce().GetAreaName(), "Tests");
+    // A holder of its own: the created-at-once holder must first be made by its own test,
+    // whatever order the tests run in.
+    static StaticObjectHolder<CountedObject> named(kMemDefault, 16, "Tests", "Named",
+                                                   kStaticObjectCreateOnDemand);
+    EXPECT_STREQ(named.GetAreaName(), "Tests");
 }
 } // namespace
