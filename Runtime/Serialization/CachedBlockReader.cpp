@@ -136,6 +136,8 @@ void CachedBlockReader::Read(void* destination, std::size_t length)
 
 void CachedBlockReader::ReadRawSlow(void* destination, std::size_t length)
 {
+    if (length == 0)
+        return;
     if (m_BlockEnd - m_Cursor >= static_cast<std::ptrdiff_t>(length))
     {
         std::memcpy(destination, m_Cursor, length);

@@ -52,6 +52,8 @@ void CachedBlockWriter::Write(const void* source, std::size_t length)
 
 void CachedBlockWriter::WriteRaw(const void* source, std::size_t length)
 {
+    if (length == 0)
+        return;
     if (m_BlockEnd - m_Cursor > static_cast<std::ptrdiff_t>(length))
     {
         std::memcpy(m_Cursor, source, length);
