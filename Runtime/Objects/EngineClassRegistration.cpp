@@ -1,0 +1,45 @@
+#include "Runtime/Objects/EngineClassRegistration.h"
+
+#include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TypeRegistry.h"
+
+namespace
+{
+ClassRegistrationDescriptor Describe(TypeRecord& record, const TypeRecord* base,
+                                     ObjectFactoryFunction factory, const char* name,
+                                     std::int32_t persistentTypeId, std::int32_t size,
+                                     bool isAbstract, bool isSealed = false)
+{
+    ClassRegistrationDescriptor descriptor;
+    descriptor.fields.base = base;
+    descriptor.fields.factory = factory;
+    descriptor.fields.className = name;
+    descriptor.fields.persistentTypeId = persistentTypeId;
+    descriptor.fields.size = size;
+    descriptor.fields.isAbstract = isAbstract;
+    descriptor.fields.isSealed = isSealed;
+    descriptor.record = &record;
+    return descriptor;
+}
+} // namespace
+
+void RegisterAllEngineClasses()
+{
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    MessageParameterTypes::RegisterAll();
+
+    // Object itself is registered by the object model's init function. Later classes join
+    // this table in class-id order.
+    const ClassRegistrationDescriptor coreClasses[] = {
+        Describe(EditorExtension::s_TypeRecord, &Object::s_TypeRecord, &ProduceNothing,
+                 "EditorExtension", 18, sizeof(EditorExtension), true),
+        Describe(NamedObject::s_TypeRecord, &EditorExtension::s_TypeRecord, &ProduceNothing,
+                 "NamedObject", 130, sizeof(NamedObject), true),
+    };
+    for (const ClassRegistrationDescriptor& descriptor : coreClasses)
+        registry->Register(descriptor);
+}

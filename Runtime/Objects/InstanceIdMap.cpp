@@ -1,0 +1,149 @@
+#include "Runtime/Objects/InstanceIdMap.h"
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+
+namespace
+{
+std::size_t RoundUpToPowerOfTwo(std::size_t count)
+{
+    std::size_t result = InstanceIdMap::kMinimumBucketCount;
+    while (result < count)
+        result <<= 1;
+    return result;
+}
+} // namespace
+
+InstanceIdMap::InstanceIdMap(std::size_t bucketCount, MemLabelIdentifier label) : m_Label(label)
+{
+    AllocateBuckets(RoundUpToPowerOfTwo(bucketCount));
+}
+
+InstanceIdMap::~InstanceIdMap()
+{
+    LabelFree(m_Buckets, m_Label);
+}
+
+void InstanceIdMap::AllocateBuckets(std::size_t bucketCount)
+{
+    m_Buckets =
+        static_cast<Bucket*>(LabelAllocate(bucketCount * sizeof(Bucket), alignof(Bucket), m_Label,
+                                           kAllocateOptionNone, __FILE__, __LINE__));
+    m_BucketCount = bucketCount;
+    for (std::size_t i = 0; i < bucketCount; ++i)
+        m_Buckets[i] = Bucket{kEmptyKey, nullptr};
+    m_LiveCount = 0;
+    m_DeletedCount = 0;
+}
+
+void InstanceIdMap::Rehash(std::size_t bucketCount)
+{
+    Bucket* oldBuckets = m_Buckets;
+    const std::size_t oldCount = m_BucketCount;
+    AllocateBuckets(bucketCount);
+    for (std::size_t i = 0; i < oldCount; ++i)
+    {
+        const Bucket& bucket = oldBuckets[i];
+        if (bucket.key == kEmptyKey || bucket.key == kDeletedKey)
+            continue;
+        bool found = false;
+        const std::size_t slot = FindSlotForInsert(bucket.key, found);
+        m_Buckets[slot] = bucket;
+        ++m_LiveCount;
+    }
+    LabelFree(oldBuckets, m_Label);
+}
+
+void InstanceIdMap::GrowOrShrinkBeforeInsert()
+{
+    if (m_ConsiderShrink)
+    {
+        m_ConsiderShrink = false;
+        std::size_t shrunk = m_BucketCount;
+        while (shrunk > kMinimumBucketCount && m_LiveCount * 5 < shrunk)
+            shrunk >>= 1;
+        if (shrunk != m_BucketCount)
+        {
+            Rehash(shrunk);
+            return;
+        }
+    }
+    // One more used bucket must stay below half the bucket count.
+    if ((m_LiveCount + m_DeletedCount + 1) * 2 <= m_BucketCount)
+        return;
+    std::size_t grown = m_BucketCount;
+    while ((m_LiveCount + 1) * 2 > grown)
+        grown <<= 1;
+    // When erased buckets made the table full, rehashing at the same size clears them; grow
+    // anyway when the live entries alone would fill half of it soon.
+    if (grown == m_BucketCount && (m_LiveCount + 1) * 4 > m_BucketCount)
+        grown <<= 1;
+    Rehash(grown);
+}
+
+std::size_t InstanceIdMap::FindSlotForInsert(std::int32_t instanceId, bool& found) const
+{
+    const std::size_t mask = m_BucketCount - 1;
+    std::size_t index = HashId(instanceId) & mask;
+    std::size_t firstDeleted = m_BucketCount;
+    for (std::size_t step = 1;; ++step)
+    {
+        const Bucket& bucket = m_Buckets[index];
+        if (bucket.key == instanceId)
+        {
+            found = true;
+            return index;
+        }
+        if (bucket.key == kEmptyKey)
+        {
+            found = false;
+            return firstDeleted != m_BucketCount ? firstDeleted : index;
+        }
+        if (bucket.key == kDeletedKey && firstDeleted == m_BucketCount)
+            firstDeleted = index;
+        index = (index + step) & mask;
+    }
+}
+
+bool InstanceIdMap::Insert(std::int32_t instanceId, Object* object)
+{
+    if (instanceId == kEmptyKey || instanceId == kDeletedKey)
+        return false;
+    bool found = false;
+    std::size_t slot = FindSlotForInsert(instanceId, found);
+    if (found)
+    {
+        m_Buckets[slot].object = object;
+        return true;
+    }
+    GrowOrShrinkBeforeInsert();
+    slot = FindSlotForInsert(instanceId, found);
+    if (m_Buckets[slot].key == kDeletedKey)
+        --m_DeletedCount;
+    m_Buckets[slot] = Bucket{instanceId, object};
+    ++m_LiveCount;
+    return true;
+}
+
+bool InstanceIdMap::Erase(std::int32_t instanceId)
+{
+    if (instanceId == kEmptyKey || instanceId == kDeletedKey)
+        return false;
+    bool found = false;
+    const std::size_t slot = FindSlotForInsert(instanceId, found);
+    if (!found)
+        return false;
+    m_Buckets[slot] = Bucket{kDeletedKey, nullptr};
+    --m_LiveCount;
+    ++m_DeletedCount;
+    m_ConsiderShrink = true;
+    return true;
+}
+
+void InstanceIdMap::Clear()
+{
+    for (std::size_t i = 0; i < m_BucketCount; ++i)
+        m_Buckets[i] = Bucket{kEmptyKey, nullptr};
+    m_LiveCount = 0;
+    m_DeletedCount = 0;
+    m_ConsiderShrink = false;
+}

@@ -1,0 +1,69 @@
+#include "Runtime/Objects/NamedObject.h"
+
+#include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+
+TypeRecord NamedObject::s_TypeRecord;
+
+NamedObject::NamedObject(MemLabelIdentifier label, ObjectCreationMode mode)
+    : EditorExtension(label, mode)
+{
+}
+
+void NamedObject::SetName(const char* name)
+{
+    if (m_Name.Equals(name))
+        return;
+    m_Name.Assign(name, AllocationLabel());
+}
+
+// The name travels as a "string" followed by alignment to 4; read names are kept with the
+// label String.
+template <class TransferFunction>
+void NamedObject::TransferName(TransferFunction& transfer)
+{
+    basic_string name(kMemString);
+    if constexpr (!TransferFunction::IsReading())
+        name = m_Name.c_str();
+    transfer.Transfer(name, "m_Name");
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        m_Name.Assign(name.c_str(), kMemString);
+}
+
+void NamedObject::TransferWrite(StreamWriteTransfer& transfer)
+{
+    EditorExtension::TransferWrite(transfer);
+    TransferName(transfer);
+}
+
+void NamedObject::TransferRead(StreamReadTransfer& transfer)
+{
+    EditorExtension::TransferRead(transfer);
+    TransferName(transfer);
+}
+
+void NamedObject::TransferRemapReferences(ReferenceRemapTransfer& transfer)
+{
+    // A name holds no object reference.
+    EditorExtension::TransferRemapReferences(transfer);
+}
+
+void NamedObject::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    EditorExtension::TransferBuildTypeTree(transfer);
+}
+
+void NamedObject::TransferReadSwapped(StreamReadSwapTransfer& transfer)
+{
+    EditorExtension::TransferReadSwapped(transfer);
+    TransferName(transfer);
+}
+
+void NamedObject::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
+{
+    EditorExtension::TransferSafeRead(transfer);
+}

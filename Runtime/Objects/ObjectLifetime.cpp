@@ -1,0 +1,109 @@
+#include "Runtime/Objects/ObjectLifetime.h"
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Storage/PersistentManager.h"
+
+namespace
+{
+bool g_ImmediateDestroyBlocked = false;
+} // namespace
+
+Object* ProduceObject(const TypeRecord& record, std::int32_t instanceId, MemLabelIdentifier label,
+                      ObjectCreationMode mode)
+{
+    if (record.factory == nullptr)
+        return nullptr;
+    Object* object = record.factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceId == 0)
+    {
+        if (mode == kCreateObjectDefaultNoLock)
+            object->AllocateInstanceIdNoLock();
+        else
+            object->AllocateInstanceId();
+        return object;
+    }
+
+    object->SetInstanceID(instanceId);
+    object->SetTypeIndex();
+    if (mode == kCreateObjectDefaultNoLock)
+        RegisterObjectInMap(*object);
+    else if (mode == kCreateObjectDefault)
+        RegisterObjectInMapLocked(*object);
+    return object;
+}
+
+void UnregisterObjectFromMap(Object& object)
+{
+    if (object.m_EventListeners != nullptr)
+    {
+        object.InvokeEventListeners(kObjectEventWillDestroy);
+        object.ReleaseAllEventListeners();
+    }
+    if (InstanceIdMap* map = GetInstanceIdMap())
+    {
+        // Only the object's own entry goes: an id that was never registered, or that another
+        // object took over, stays with whoever holds it.
+        if (map->Find(object.m_InstanceID) == &object)
+            map->Erase(object.m_InstanceID);
+    }
+    object.ReleaseBeforeDestroy();
+    object.m_InstanceID = 0;
+    if (object.m_ScriptHandle.HasGCHandle())
+        object.SetManagedWrapper(nullptr);
+}
+
+void DestroyAndFreeUnregistered(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelIdentifier label = object->AllocationLabel();
+    object->~Object();
+    LabelFree(object, label);
+}
+
+void DeleteObjectNoLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    UnregisterObjectFromMap(*object);
+    DestroyAndFreeUnregistered(object);
+}
+
+void DeleteObjectAndFree(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        GetPersistentManager().MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
+    LockObjectMap();
+    DeleteObjectNoLock(object);
+    UnlockObjectMap();
+}
+
+void DeleteObjectByInstanceId(std::int32_t instanceId)
+{
+    GetPersistentManager().MakeObjectUnpersistent(instanceId, kForgetFileLocation);
+    LockObjectMap();
+    InstanceIdMap* map = GetInstanceIdMap();
+    if (Object* object = map != nullptr ? map->Find(instanceId) : nullptr)
+        DeleteObjectNoLock(object);
+    UnlockObjectMap();
+}
+
+bool IsImmediateDestroyBlocked()
+{
+    return g_ImmediateDestroyBlocked;
+}
+
+bool SetImmediateDestroyBlocked(bool blocked)
+{
+    const bool previous = g_ImmediateDestroyBlocked;
+    g_ImmediateDestroyBlocked = blocked;
+    return previous;
+}

@@ -1,0 +1,164 @@
+#include "Runtime/Objects/ObjectMap.h"
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Threads/EngineMutex.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Storage/PersistentManager.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+InstanceIdMap* g_InstanceIdMap = nullptr;
+
+EngineMutex& ObjectMapMutex()
+{
+    static EngineMutex mutex;
+    return mutex;
+}
+
+// Made while the static initializers run, so that it exists before any thread can ask.
+[[maybe_unused]] EngineMutex& s_ObjectMapMutexAtStart = ObjectMapMutex();
+
+Object* FindInMap(std::int32_t instanceId)
+{
+    return g_InstanceIdMap != nullptr ? g_InstanceIdMap->Find(instanceId) : nullptr;
+}
+} // namespace
+
+void CreateInstanceIdMap()
+{
+    if (g_InstanceIdMap != nullptr)
+        return;
+    void* memory = LabelAllocate(sizeof(InstanceIdMap), alignof(InstanceIdMap), kMemBaseObject,
+                                 kAllocateOptionNone, __FILE__, __LINE__);
+    g_InstanceIdMap = new (memory) InstanceIdMap(kInstanceIdMapStartBuckets, kMemBaseObject);
+}
+
+void DestroyInstanceIdMap()
+{
+    if (g_InstanceIdMap == nullptr)
+        return;
+    g_InstanceIdMap->~InstanceIdMap();
+    LabelFree(g_InstanceIdMap, kMemBaseObject);
+    g_InstanceIdMap = nullptr;
+}
+
+InstanceIdMap* GetInstanceIdMap()
+{
+    return g_InstanceIdMap;
+}
+
+void LockObjectMap()
+{
+    ObjectMapMutex().Lock();
+}
+
+void UnlockObjectMap()
+{
+    ObjectMapMutex().Unlock();
+}
+
+void RegisterObjectInMap(Object& object)
+{
+    if (g_InstanceIdMap == nullptr)
+        CreateInstanceIdMap();
+    g_InstanceIdMap->Insert(object.GetInstanceID(), &object);
+}
+
+void RegisterObjectInMapLocked(Object& object)
+{
+    EngineMutexLock lock(ObjectMapMutex());
+    RegisterObjectInMap(object);
+}
+
+Object* InstanceIdToObject(std::int32_t instanceId)
+{
+    if (instanceId == 0)
+        return nullptr;
+    if (Object* object = FindInMap(instanceId))
+        return object;
+    return LoadPersistentObject(instanceId);
+}
+
+Object* LoadPersistentObject(std::int32_t instanceId)
+{
+    if (instanceId <= 0)
+        return nullptr;
+    return GetPersistentManager().LoadObjectOnDemand(instanceId);
+}
+
+Object* ResolveInstanceId(std::int32_t instanceId, bool threaded)
+{
+    if (threaded)
+        return GetPersistentManager().LoadObjectThreaded(instanceId);
+    return InstanceIdToObject(instanceId);
+}
+
+Object* FindObjectFromLoadingThread(std::int32_t instanceId, std::uint32_t flags)
+{
+    if ((flags & kFindFromLoadingThread) == 0)
+        return InstanceIdToObject(instanceId);
+    {
+        EngineMutexLock lock(ObjectMapMutex());
+        if (Object* object = FindInMap(instanceId))
+            return object;
+    }
+    return GetPersistentManager().FindFinishedObject(instanceId);
+}
+
+bool IsInstanceIdAvailable(std::int32_t instanceId)
+{
+    if (FindInMap(instanceId) != nullptr)
+        return true;
+    return GetPersistentManager().IsLoadableLocation(instanceId);
+}
+
+void FilterLoadedInstanceIds(std::int32_t* instanceIds, std::size_t count)
+{
+    if (instanceIds == nullptr)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        if (FindInMap(instanceIds[i]) != nullptr)
+            instanceIds[i] = 0;
+}
+
+void CollectObjectsOfTypeRecord(const TypeRecord& record, std::vector<Object*>& out, bool sort)
+{
+    if (g_InstanceIdMap == nullptr)
+        return;
+    const std::size_t first = out.size();
+    g_InstanceIdMap->ForEach(
+        [&](std::int32_t, Object* object)
+        {
+            if (object != nullptr && object->IsDerivedFrom(record))
+                out.push_back(object);
+        });
+    if (sort)
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                  [](const Object* a, const Object* b)
+                  { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+void CollectInstanceIdsOfTypeRecord(const TypeRecord& record, std::vector<std::int32_t>& out,
+                                    bool sort)
+{
+    if (g_InstanceIdMap == nullptr)
+        return;
+    const std::size_t first = out.size();
+    g_InstanceIdMap->ForEach(
+        [&](std::int32_t instanceId, Object* object)
+        {
+            if (object != nullptr && object->IsDerivedFrom(record))
+                out.push_back(instanceId);
+        });
+    if (sort)
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+bool IsWorldPlaying()
+{
+    return true;
+}

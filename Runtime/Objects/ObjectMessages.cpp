@@ -1,0 +1,5 @@
+#include "Runtime/Objects/ObjectMessages.h"
+
+#include "Runtime/Objects/EngineMessageId.h"
+
+EngineMessageId kOnLayersChanged("OnLayersChanged", 0, nullptr);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingGCHandle.h"
+
+#include <cstdint>
+
+enum ScriptingHandleKind : std::int32_t
+{
+    kScriptingHandleNone = 0,
+    kScriptingHandleWeak = 1,   // the GC handle only
+    kScriptingHandleStrong = 2, // the GC handle and a cached pointer to the script object
+};
+
+// How a native object holds the script object that wraps it.
+struct ScriptingObjectHandle
+{
+    static constexpr std::int64_t kNoGCHandle = -1;
+
+    std::int64_t gcHandle = kNoGCHandle;
+    std::int32_t kind = kScriptingHandleNone;
+    ScriptingObject* cachedObject = nullptr;
+
+    bool HasGCHandle() const { return gcHandle != kNoGCHandle; }
+
+    // The script object: the cached pointer of a strong handle, else the handle's target.
+    ScriptingObject* Resolve() const
+    {
+        if (kind == kScriptingHandleStrong)
+            return cachedObject;
+        if (!HasGCHandle())
+            return nullptr;
+        return ScriptingGCHandleTarget(static_cast<ScriptingGCHandle>(gcHandle));
+    }
+
+    void Release()
+    {
+        if (HasGCHandle())
+            ScriptingGCHandleTable::Instance().Free(static_cast<ScriptingGCHandle>(gcHandle));
+        gcHandle = kNoGCHandle;
+        kind = kScriptingHandleNone;
+        cachedObject = nullptr;
+    }
+
+    // Takes a handle of the kind on the object; a null object gives {-1, kind, null}.
+    void Set(ScriptingObject* object, ScriptingHandleKind newKind)
+    {
+        Release();
+        kind = newKind;
+        if (object == nullptr)
+            return;
+        gcHandle = ScriptingGCHandleTable::Instance().Allocate(object);
+        if (newKind == kScriptingHandleStrong)
+            cachedObject = object;
+    }
+
+    void SetStrong(ScriptingObject* object) { Set(object, kScriptingHandleStrong); }
+};

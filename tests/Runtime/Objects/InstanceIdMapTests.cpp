@@ -1,0 +1,125 @@
+#include "Runtime/Objects/InstanceIdMap.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <unordered_map>
+
+namespace
+{
+Object* FakeObject(std::intptr_t value)
+{
+    return reinterpret_cast<Object*>(value * 16);
+}
+
+TEST(InstanceIdMap, FindsWhatWasInsertedAndForgetsWhatWasErased)
+{
+    InstanceIdMap map;
+    EXPECT_TRUE(map.Insert(-12, FakeObject(1)));
+    EXPECT_TRUE(map.Insert(4, FakeObject(2)));
+    EXPECT_EQ(map.Find(-12), FakeObject(1));
+    EXPECT_EQ(map.Find(4), FakeObject(2));
+    EXPECT_EQ(map.Find(6), nullptr);
+
+    EXPECT_TRUE(map.Insert(4, FakeObject(3)));
+    EXPECT_EQ(map.Find(4), FakeObject(3));
+    EXPECT_EQ(map.size(), 2u);
+
+    EXPECT_TRUE(map.Erase(-12));
+    EXPECT_FALSE(map.Erase(-12));
+    EXPECT_EQ(map.Find(-12), nullptr);
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(InstanceIdMap, RefusesTheReservedKeys)
+{
+    InstanceIdMap map;
+    EXPECT_FALSE(map.Insert(InstanceIdMap::kEmptyKey, FakeObject(1)));
+    EXPECT_FALSE(map.Insert(InstanceIdMap::kDeletedKey, FakeObject(1)));
+    EXPECT_EQ(map.Find(InstanceIdMap::kEmptyKey), nullptr);
+    EXPECT_EQ(map.Find(InstanceIdMap::kDeletedKey), nullptr);
+    EXPECT_TRUE(map.empty());
+}
+
+TEST(InstanceIdMap, BucketCountsArePowersOfTwoFrom32)
+{
+    EXPECT_EQ(InstanceIdMap(0).BucketCount(), 32u);
+    EXPECT_EQ(InstanceIdMap(33).BucketCount(), 64u);
+    EXPECT_EQ(InstanceIdMap(0x20000).BucketCount(), 0x20000u);
+}
+
+TEST(InstanceIdMap, GrowsWhenUsedBucketsWouldPassHalf)
+{
+    InstanceIdMap map(32);
+    for (int i = 0; i < 16; ++i)
+        map.Insert(-2 * (i + 6), FakeObject(i + 1));
+    EXPECT_EQ(map.BucketCount(), 32u);
+    map.Insert(-100, FakeObject(99));
+    EXPECT_EQ(map.BucketCount(), 64u);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(map.Find(-2 * (i + 6)), FakeObject(i + 1));
+}
+
+TEST(InstanceIdMap, ShrinksOnTheFirstInsertionAfterLiveEntriesFallBelowAFifth)
+{
+    InstanceIdMap map(1024);
+    for (int i = 0; i < 100; ++i)
+        map.Insert(i * 2 + 2, FakeObject(i + 1));
+    for (int i = 0; i < 95; ++i)
+        map.Erase(i * 2 + 2);
+    EXPECT_EQ(map.BucketCount(), 1024u) << "erasing alone never rehashes";
+    map.Insert(1000, FakeObject(500));
+    EXPECT_EQ(map.BucketCount(), 32u);
+    for (int i = 95; i < 100; ++i)
+        EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
+    EXPECT_EQ(map.Find(1000), FakeObject(500));
+}
+
+TEST(InstanceIdMap, ErasedBucketsDoNotFillTheTable)
+{
+    // Inserting and erasing in turn leaves erased markers behind; the table must rehash them
+    // away instead of probing forever.
+    InstanceIdMap map(32);
+    for (int i = 0; i < 10000; ++i)
+    {
+        ASSERT_TRUE(map.Insert(-2 * (i + 6), FakeObject(i + 1)));
+        ASSERT_TRUE(map.Erase(-2 * (i + 6)));
+    }
+    EXPECT_TRUE(map.empty());
+    EXPECT_EQ(map.Find(-12), nullptr);
+}
+
+TEST(InstanceIdMap, AgreesWithAStandardMapOverRandomOperations)
+{
+    InstanceIdMap map;
+    std::unordered_map<std::int32_t, Object*> expected;
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<std::int32_t> ids(-3000, 3000);
+    for (int step = 0; step < 50000; ++step)
+    {
+        std::int32_t id = ids(random);
+        if (id == InstanceIdMap::kEmptyKey || id == InstanceIdMap::kDeletedKey)
+            id = 7;
+        if (random() % 3 == 0)
+        {
+            EXPECT_EQ(map.Erase(id), expected.erase(id) == 1);
+        }
+        else
+        {
+            map.Insert(id, FakeObject(step + 1));
+            expected[id] = FakeObject(step + 1);
+        }
+    }
+    ASSERT_EQ(map.size(), expected.size());
+    for (const auto& entry : expected)
+        EXPECT_EQ(map.Find(entry.first), entry.second);
+    std::size_t visited = 0;
+    map.ForEach(
+        [&](std::int32_t id, Object* object)
+        {
+            ++visited;
+            EXPECT_EQ(expected.at(id), object);
+        });
+    EXPECT_EQ(visited, expected.size());
+}
+} // namespace
