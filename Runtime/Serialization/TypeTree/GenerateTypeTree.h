@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Runtime/Serialization/TransferFlags.h"
+
+class Object;
+class TypeTree;
+
+// Replaces the tree with the current layout of the object's class: the tree is reset to a
+// single root, then the object's type-tree transfer fills it, with byte offsets for the fields
+// that lie inside the object (the class's instance size bounds the range).
+void GenerateTypeTree(Object& object, TypeTree& tree, TransferFlags options);
