@@ -7,6 +7,13 @@
 //
 // mimalloc is loaded with dlopen and RTLD_LOCAL: linking it would replace the process's malloc
 // (and with it the glibc baseline); main checks that malloc still comes from the C library.
+//
+// The allocators skip their locks while the process has a single thread, as the engine's
+// tools and tests do; the running engine has worker threads. So everything runs twice: first
+// with the benchmark's thread alone, then again (names ending in "/threaded") while a second,
+// idle thread exists, which makes every allocator lock for real.
+//
+// The ratios use the median of the repetitions when --benchmark_repetitions is given.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 
@@ -14,11 +21,14 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -116,7 +126,8 @@ void BM_MimallocFree(benchmark::State& state)
         [](void* pointer) { s_MiFree(pointer); });
 }
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
+// Passes every run to the console and keeps the time per iteration of each benchmark: the
+// median of the repetitions when there are several.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -124,23 +135,99 @@ public:
     {
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.run_name.str()] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_Medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Times[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     double Ratio(const std::string& subject, const std::string& baseline) const
     {
-        auto s = m_Times.find(subject);
-        auto b = m_Times.find(baseline);
-        return s != m_Times.end() && b != m_Times.end() && b->second > 0 ? s->second / b->second
-                                                                         : 0.0;
+        const double s = TimeOf(subject);
+        const double b = TimeOf(baseline);
+        return s > 0 && b > 0 ? s / b : 0.0;
     }
 
 private:
+    double TimeOf(const std::string& name) const
+    {
+        if (auto median = m_Medians.find(name); median != m_Medians.end())
+            return median->second;
+        auto time = m_Times.find(name);
+        return time != m_Times.end() ? time->second : 0.0;
+    }
+
     std::map<std::string, double> m_Times;
+    std::map<std::string, double> m_Medians;
 };
+
+// A thread that exists and does nothing until it is stopped.
+class IdleThread
+{
+public:
+    IdleThread()
+        : m_Thread(
+              [this]
+              {
+                  std::unique_lock<std::mutex> lock(m_Mutex);
+                  m_Wake.wait(lock, [this] { return m_Stop; });
+              })
+    {
+    }
+    ~IdleThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stop = true;
+        }
+        m_Wake.notify_one();
+        m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_Stop = false;
+    std::thread m_Thread;
+};
+
+const int kResidentCounts[] = {0, 4096};
+
+void RegisterAll(bool haveMimalloc, const std::string& suffix)
+{
+    for (int resident : kResidentCounts)
+    {
+        benchmark::RegisterBenchmark(("BM_LabelAllocateFree" + suffix).c_str(),
+                                     BM_LabelAllocateFree)
+            ->Arg(resident);
+        benchmark::RegisterBenchmark(("BM_GlibcMallocFree" + suffix).c_str(), BM_GlibcMallocFree)
+            ->Arg(resident);
+        if (haveMimalloc)
+            benchmark::RegisterBenchmark(("BM_MimallocFree" + suffix).c_str(), BM_MimallocFree)
+                ->Arg(resident);
+    }
+}
+
+void PrintRatios(const RatioReporter& reporter, bool haveMimalloc, const std::string& suffix,
+                 const char* setting)
+{
+    for (int resident : kResidentCounts)
+    {
+        const std::string run = suffix + "/" + std::to_string(resident);
+        std::printf("%s, resident blocks %d: ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time "
+                    "/ malloc+free time)\n",
+                    setting, resident,
+                    reporter.Ratio("BM_LabelAllocateFree" + run, "BM_GlibcMallocFree" + run));
+        if (haveMimalloc)
+            std::printf("%s, resident blocks %d: ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree "
+                        "time / mi_malloc+mi_free time)\n",
+                        setting, resident,
+                        reporter.Ratio("BM_LabelAllocateFree" + run, "BM_MimallocFree" + run));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,34 +245,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const int residentCounts[] = {0, 4096};
-    for (int resident : residentCounts)
-    {
-        benchmark::RegisterBenchmark("BM_LabelAllocateFree", BM_LabelAllocateFree)->Arg(resident);
-        benchmark::RegisterBenchmark("BM_GlibcMallocFree", BM_GlibcMallocFree)->Arg(resident);
-        if (haveMimalloc)
-            benchmark::RegisterBenchmark("BM_MimallocFree", BM_MimallocFree)->Arg(resident);
-    }
-
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
+    RegisterAll(haveMimalloc, "");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+    {
+        IdleThread second;
+        RegisterAll(haveMimalloc, "/threaded");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     benchmark::Shutdown();
 
-    for (int resident : residentCounts)
-    {
-        const std::string suffix = "/" + std::to_string(resident);
-        std::printf("resident blocks %d: ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time / "
-                    "malloc+free time)\n",
-                    resident,
-                    reporter.Ratio("BM_LabelAllocateFree" + suffix, "BM_GlibcMallocFree" + suffix));
-        if (haveMimalloc)
-            std::printf(
-                "resident blocks %d: ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree time "
-                "/ mi_malloc+mi_free time)\n",
-                resident,
-                reporter.Ratio("BM_LabelAllocateFree" + suffix, "BM_MimallocFree" + suffix));
-    }
+    PrintRatios(reporter, haveMimalloc, "", "one thread in the process");
+    PrintRatios(reporter, haveMimalloc, "/threaded", "two threads in the process");
     if (!haveMimalloc)
         std::printf("ratio_vs_mimalloc: not measured (libmimalloc.so.2 could not be loaded)\n");
     return 0;

@@ -16,6 +16,7 @@
 #include "Runtime/Web/LaunchArguments.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ bool AcceptsFailure(int options)
     return (options & kAllocateOptionReturnNullIfOutOfMemory) != 0;
 }
 
-void LogSizeOverflow(int options)
+[[gnu::noinline, gnu::cold]] void LogSizeOverflow(int options)
 {
     if (AcceptsFailure(options))
         WarningString(kOverflowMessage);
@@ -56,7 +57,7 @@ void LogSizeOverflow(int options)
 
 // A power of two no larger than 2^63; zero counts as one. Callers are meant to pass powers of
 // two, but a stray value must not turn into a misaligned block.
-bool NormalizeAlignment(std::size_t& align)
+[[gnu::noinline, gnu::cold]] bool NormalizeAlignment(std::size_t& align)
 {
     if (align > kLargestAlignment)
         return false;
@@ -69,15 +70,16 @@ bool NormalizeAlignment(std::size_t& align)
 
 // The overflow test and alignment raise shared by allocation and reallocation: the alignment
 // becomes at least 16; false when the size is too close to the top of the address space.
-bool PrepareRequest(std::size_t size, std::size_t& align, int options)
+inline bool PrepareRequest(std::size_t size, std::size_t& align, int options)
 {
-    if (!NormalizeAlignment(align))
+    const bool powerOfTwo = align != 0 && (align & (align - 1)) == 0;
+    if (!powerOfTwo && !NormalizeAlignment(align)) [[unlikely]]
     {
         LogSizeOverflow(options);
         return false;
     }
     const std::size_t mask = (align - 1) | 15;
-    if (mask + 65537 > ~size)
+    if (mask + 65537 > ~size) [[unlikely]]
     {
         LogSizeOverflow(options);
         return false;
@@ -91,6 +93,9 @@ bool IsTemporaryLabel(MemLabelIdentifier label)
     return label >= kMemTempLabels && label <= kMemTempOverflow;
 }
 
+// The process's registry once it exists; read without a lock on every allocation.
+std::atomic<AllocatorRegistry*> s_ProcessRegistry{nullptr};
+
 AllocatorRegistry* CreateProcessRegistry()
 {
     LinkGlobalNewDeleteOperators();
@@ -101,31 +106,42 @@ AllocatorRegistry* CreateProcessRegistry()
 }
 } // namespace
 
-AllocatorRegistry& AllocatorRegistryInstance()
+// The first caller constructs the registry; callers racing with it wait for the construction.
+[[gnu::noinline]] AllocatorRegistry& ConstructProcessRegistry()
 {
     static AllocatorRegistry* s_Registry = CreateProcessRegistry();
+    s_ProcessRegistry.store(s_Registry, std::memory_order_release);
     return *s_Registry;
 }
 
-void* LabelAllocate(std::size_t size, std::size_t align, MemLabelIdentifier label, int options,
-                    const char* file, int line)
+AllocatorRegistry& AllocatorRegistryInstance()
+{
+    if (AllocatorRegistry* registry = s_ProcessRegistry.load(std::memory_order_acquire)) [[likely]]
+        return *registry;
+    return ConstructProcessRegistry();
+}
+
+// The entry points take the whole common path in one function: the routing, the default
+// heap's or the thread arena's fast path. The rare paths stay out of line.
+[[gnu::flatten]] void* LabelAllocate(std::size_t size, std::size_t align, MemLabelIdentifier label,
+                                     int options, const char* file, int line)
 {
     return AllocatorRegistryInstance().Allocate(size, align, label, options, file, line);
 }
 
-void* LabelAllocateNoOptions(std::size_t size, MemLabelIdentifier label, std::size_t align,
-                             const char* file, int line)
+[[gnu::flatten]] void* LabelAllocateNoOptions(std::size_t size, MemLabelIdentifier label,
+                                              std::size_t align, const char* file, int line)
 {
     return AllocatorRegistryInstance().Allocate(size, align, label, kAllocateOptionNone, file,
                                                 line);
 }
 
-void LabelFree(void* pointer, MemLabelIdentifier label)
+[[gnu::flatten]] void LabelFree(void* pointer, MemLabelIdentifier label)
 {
     AllocatorRegistryInstance().Deallocate(pointer, label);
 }
 
-void LabelFreeNoThrow(void* pointer, MemLabelIdentifier label) noexcept
+[[gnu::flatten]] void LabelFreeNoThrow(void* pointer, MemLabelIdentifier label) noexcept
 {
     AllocatorRegistryInstance().Deallocate(pointer, label);
 }
@@ -189,25 +205,55 @@ void* AllocatorRegistry::AllocateAligned(std::size_t size, std::size_t align,
                                          MemLabelIdentifier label, int options, const char* file,
                                          int line)
 {
-    if (!m_AllocatorsInitialized)
+    if (!m_AllocatorsInitialized) [[unlikely]]
         return m_FallbackAllocator->Allocate(size, align);
 
     if (label == kMemTempAlloc)
     {
+        // The holder's own Allocate, without its virtual dispatch: the calling thread's arena.
         if (m_ThreadTempHolder)
         {
-            if (void* pointer = m_ThreadTempHolder->Allocate(size, align))
-                return pointer;
+            if (StackAllocator* arena = ThreadTempHolder::ThreadArena())
+            {
+                if (void* pointer = arena->Allocate(size, align))
+                    return pointer;
+            }
         }
         // The thread has no temporary arena of its own.
         label = kMemTempOverflow;
     }
+    return AllocateInAllocator(size, align, label, options, file, line);
+}
 
+inline void* AllocatorRegistry::AllocateInAllocator(std::size_t size, std::size_t align,
+                                                    MemLabelIdentifier label, int options,
+                                                    const char* file, int line)
+{
+    if (IsBuiltinMemLabel(label)) [[likely]]
+    {
+        const LabelEntry& entry = m_Labels[label];
+        if (entry.defaultHeap) [[likely]]
+        {
+            void* pointer =
+                static_cast<DefaultHeapAllocator*>(entry.allocator)->Allocate(size, align);
+            if (pointer) [[likely]]
+                return pointer;
+            return AllocateFailed(size, align, label, options, file, line);
+        }
+    }
     BaseAllocator* allocator = AllocatorForLabel(label);
     void* pointer = allocator ? allocator->Allocate(size, align) : nullptr;
-    if (pointer || AcceptsFailure(options))
+    if (pointer)
         return pointer;
-    WriteOutOfMemoryReport(size, align, label, line, file);
+    return AllocateFailed(size, align, label, options, file, line);
+}
+
+[[gnu::noinline, gnu::cold]] void*
+AllocatorRegistry::AllocateFailed(std::size_t size, std::size_t align, MemLabelIdentifier label,
+                                  int options, const char* file, int line)
+{
+    if (!AcceptsFailure(options))
+        WriteOutOfMemoryReport(size, align, label, line, file);
     return nullptr;
 }
 
@@ -215,16 +261,40 @@ void AllocatorRegistry::Deallocate(void* pointer, MemLabelIdentifier label)
 {
     if (!pointer)
         return;
-    if (!m_AllocatorsInitialized)
+    if (!m_AllocatorsInitialized) [[unlikely]]
     {
         DeallocateByOwner(pointer);
         return;
     }
+    if (label > kMemTempOverflow && label < kMemBuiltinLabelCount) [[likely]]
+    {
+        const LabelEntry& entry = m_Labels[label];
+        if (entry.defaultHeap) [[likely]]
+        {
+            if (static_cast<DefaultHeapAllocator*>(entry.allocator)->TryDeallocate(pointer))
+                [[likely]]
+                return;
+            // Freed under another label than it was allocated with.
+            DeallocateByOwner(pointer);
+            return;
+        }
+    }
+    DeallocateInAllocator(pointer, label);
+}
 
+void AllocatorRegistry::DeallocateInAllocator(void* pointer, MemLabelIdentifier label)
+{
     if (label == kMemTempAlloc)
     {
-        if (m_ThreadTempHolder && m_ThreadTempHolder->TryDeallocate(pointer))
-            return;
+        // The holder's own TryDeallocate: false when the thread has no arena.
+        if (m_ThreadTempHolder)
+        {
+            if (StackAllocator* arena = ThreadTempHolder::ThreadArena())
+            {
+                arena->TryDeallocate(pointer);
+                return;
+            }
+        }
         label = kMemTempOverflow;
     }
 
@@ -362,7 +432,7 @@ BaseAllocator* AllocatorRegistry::AllocatorOwning(const void* pointer)
     return nullptr;
 }
 
-void AllocatorRegistry::DeallocateByOwner(void* pointer)
+[[gnu::noinline]] void AllocatorRegistry::DeallocateByOwner(void* pointer)
 {
     if (BaseAllocator* owner = AllocatorOwning(pointer))
         owner->Deallocate(pointer);
@@ -385,10 +455,10 @@ BaseAllocator* AllocatorRegistry::RegisterAllocator(BaseAllocator* allocator)
     return allocator;
 }
 
-void AllocatorRegistry::PointLabels(int first, int last, BaseAllocator* allocator)
+void AllocatorRegistry::PointLabels(int first, int last, BaseAllocator* allocator, bool defaultHeap)
 {
     for (int label = first; label <= last; ++label)
-        m_Labels[label] = {allocator, 0};
+        m_Labels[label] = {allocator, 0, defaultHeap};
 }
 
 void AllocatorRegistry::InitializeAllocators()
@@ -408,7 +478,7 @@ void AllocatorRegistry::CreateDefaultAllocators()
 {
     BaseAllocator* defaultAllocator =
         RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_DEFAULT"));
-    PointLabels(0, kMemBuiltinLabelCount - 1, defaultAllocator);
+    PointLabels(0, kMemBuiltinLabelCount - 1, defaultAllocator, true);
 
     BaseAllocator* jobTemp = RegisterAllocator(NewInArena<ThreadsafeLinearAllocator>(
         kJobTempBlockSize, kJobTempMaxBlocks, "ALLOC_TEMP_JOB"));
@@ -420,17 +490,17 @@ void AllocatorRegistry::CreateDefaultAllocators()
 
     BaseAllocator* gameObjects =
         RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_GAMEOBJECT"));
-    PointLabels(kMemBaseObject, kMemBaseObject, gameObjects);
+    PointLabels(kMemBaseObject, kMemBaseObject, gameObjects, true);
 
     BaseAllocator* graphics = RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_GFX"));
-    PointLabels(kMemDynamicGeometry, kMemBatchedGeometry, graphics);
-    PointLabels(kMemTexture, kMemTexture, graphics);
+    PointLabels(kMemDynamicGeometry, kMemBatchedGeometry, graphics, true);
+    PointLabels(kMemTexture, kMemTexture, graphics, true);
 
     BaseAllocator* profiler = RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_PROFILER"));
-    PointLabels(kMemProfiler, kMemMemoryProfilerString, profiler);
+    PointLabels(kMemProfiler, kMemMemoryProfilerString, profiler, true);
 
     m_ThreadTempHolder = RegisterAllocator(NewInArena<ThreadTempHolder>("ALLOC_TEMP_THREAD"));
-    m_Labels[kMemTempAlloc] = {m_ThreadTempHolder, kMemTempJobAlloc};
+    m_Labels[kMemTempAlloc] = {m_ThreadTempHolder, kMemTempJobAlloc, false};
 }
 
 void AllocatorRegistry::CreateDebugAllocator()

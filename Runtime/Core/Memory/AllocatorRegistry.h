@@ -115,6 +115,9 @@ private:
     {
         BaseAllocator* allocator;
         MemLabelIdentifier redirect;
+        // The allocator is one of the default heaps, which the registry calls without the
+        // virtual dispatch.
+        bool defaultHeap;
     };
     // An entry holds an allocator or, while free, the index of the next free entry.
     struct CustomLabelEntry
@@ -125,6 +128,11 @@ private:
 
     void* AllocateAligned(std::size_t size, std::size_t align, MemLabelIdentifier label,
                           int options, const char* file, int line);
+    void* AllocateInAllocator(std::size_t size, std::size_t align, MemLabelIdentifier label,
+                              int options, const char* file, int line);
+    void* AllocateFailed(std::size_t size, std::size_t align, MemLabelIdentifier label, int options,
+                         const char* file, int line);
+    void DeallocateInAllocator(void* pointer, MemLabelIdentifier label);
     void* ReallocateInLabelAllocator(void* pointer, std::size_t size, std::size_t align,
                                      MemLabelIdentifier label, int options, const char* file,
                                      int line);
@@ -134,7 +142,7 @@ private:
                       int options, const char* file, int line);
     BaseAllocator* OwnerAmongRegistered(const void* pointer) const;
     BaseAllocator* RegisterAllocator(BaseAllocator* allocator);
-    void PointLabels(int first, int last, BaseAllocator* allocator);
+    void PointLabels(int first, int last, BaseAllocator* allocator, bool defaultHeap = false);
     void CreateDefaultAllocators();
     void CreateDebugAllocator();
     template <class Allocator, class... Arguments>

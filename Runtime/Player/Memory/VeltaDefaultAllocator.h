@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/AllocatorLock.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Player/Memory/LowLevelAllocator.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 // block is recorded in an address registry, one bit per 16-byte granule, so that ownership can
 // be answered without touching the block.
 template <class LLAlloc>
-class VeltaDefaultAllocator : public BaseAllocator
+class VeltaDefaultAllocator final : public BaseAllocator
 {
 public:
     // Distinct 4 GiB regions (values of an address's bits 32-63) the registry can record.
@@ -46,8 +46,20 @@ private:
         Level1* table;
     };
 
-    bool Register(const void* pointer);
+    enum class RegisterResult
+    {
+        Recorded,
+        OutOfMemory,
+        OutOfRoots,
+    };
+    // Register and Unregister go through the leaf cache; the walks take the tables.
+    RegisterResult Register(const void* pointer);
+    [[gnu::noinline]] RegisterResult RegisterWalk(const void* pointer);
+    // Records the block and counts it; false when it could not be recorded (the reason is
+    // logged here, outside the lock, as the log may allocate).
+    bool RecordBlock(const void* pointer, std::size_t size);
     bool Unregister(const void* pointer);
+    [[gnu::noinline]] bool UnregisterWalk(const void* pointer);
     bool IsRegistered(const void* pointer) const;
     static std::uintptr_t LeafKeyOf(const void* pointer)
     {
@@ -55,10 +67,13 @@ private:
     }
     Root* FindRoot(std::uint32_t highAddress);
     const Root* FindRoot(std::uint32_t highAddress) const;
-    Root* TakeRoot(std::uint32_t highAddress);
+    // The root of a high address, taking a free one when none has it yet; null with the
+    // reason in `failure` when none can be had.
+    [[gnu::noinline]] Root* TakeRoot(std::uint32_t highAddress, RegisterResult& failure);
     void AddBlockStatistics(std::size_t size);
     void RemoveBlockStatistics(std::size_t size);
-    void FreeBlock(void* pointer);
+    // Returns the system block of a user pointer whose header word is `header`.
+    void FreeBlock(void* pointer, std::uint64_t header);
 
     Root m_Roots[kRootCount];
     // Recently used leaves, by their address bits 13-63, so that lookups skip the walk down the
@@ -76,7 +91,8 @@ private:
         return m_LeafCache[key & (kLeafCacheSize - 1)];
     }
     CachedLeaf m_LeafCache[kLeafCacheSize];
-    mutable EngineMutex m_Mutex;
+    // Guards the registry and the statistics.
+    AllocatorLock m_Lock;
 };
 
 // The member definitions stay visible so that tests can run the allocator over a system heap
@@ -175,7 +191,11 @@ inline unsigned char* WriteHeader(unsigned char* raw, std::size_t padding, std::
     std::uint64_t word = static_cast<std::uint64_t>(size) << 1;
     if (padding > 0)
     {
-        std::memset(raw, kPaddingFill, padding);
+        // The system heap's blocks are 16-byte aligned, so the usual padding is 8 bytes.
+        if (padding == 8)
+            std::memcpy(raw, "\xAA\xAA\xAA\xAA\xAA\xAA\xAA\xAA", 8);
+        else
+            std::memset(raw, kPaddingFill, padding);
         const std::int32_t stored = static_cast<std::int32_t>(padding);
         std::memcpy(header - 4, &stored, 4);
         word |= 1;
@@ -220,29 +240,40 @@ template <class LLAlloc>
 VeltaDefaultAllocator<LLAlloc>::~VeltaDefaultAllocator() = default;
 
 template <class LLAlloc>
-void* VeltaDefaultAllocator<LLAlloc>::Allocate(std::size_t size, std::size_t align)
+inline void* VeltaDefaultAllocator<LLAlloc>::Allocate(std::size_t size, std::size_t align)
 {
     std::size_t rawSize;
-    if (!VeltaDefaultAllocatorDetail::RawSizeFor(size, align, rawSize))
+    if (!VeltaDefaultAllocatorDetail::RawSizeFor(size, align, rawSize)) [[unlikely]]
         return nullptr;
     unsigned char* raw = static_cast<unsigned char*>(LLAlloc::Malloc(rawSize));
-    if (!raw)
+    if (!raw) [[unlikely]]
         return nullptr;
     unsigned char* pointer = VeltaDefaultAllocatorDetail::WriteHeader(
         raw, VeltaDefaultAllocatorDetail::PaddingFor(raw, align), size);
-    bool recorded;
-    {
-        EngineMutexLock lock(m_Mutex);
-        recorded = Register(pointer);
-        if (recorded)
-            AddBlockStatistics(size);
-    }
-    if (recorded)
+    if (RecordBlock(pointer, size)) [[likely]]
         return pointer;
     // A block that the registry cannot record could never be told apart from foreign memory
     // when it is freed, so it is not handed out.
     LLAlloc::Free(raw, rawSize);
     return nullptr;
+}
+
+template <class LLAlloc>
+inline bool VeltaDefaultAllocator<LLAlloc>::RecordBlock(const void* pointer, std::size_t size)
+{
+    RegisterResult result;
+    {
+        AllocatorLockScope lock(m_Lock);
+        result = Register(pointer);
+        if (result == RegisterResult::Recorded) [[likely]]
+        {
+            AddBlockStatistics(size);
+            return true;
+        }
+    }
+    if (result == RegisterResult::OutOfRoots)
+        ErrorString("Using memoryadresses from more that 16GB of memory");
+    return false;
 }
 
 template <class LLAlloc>
@@ -262,7 +293,7 @@ void* VeltaDefaultAllocator<LLAlloc>::Reallocate(void* pointer, std::size_t size
     rawSize = std::max(rawSize, oldPadding + VeltaDefaultAllocatorDetail::kHeaderSize + keptSize);
 
     {
-        EngineMutexLock lock(m_Mutex);
+        AllocatorLockScope lock(m_Lock);
         if (!Unregister(pointer))
             return nullptr;
         RemoveBlockStatistics(oldSize);
@@ -273,9 +304,7 @@ void* VeltaDefaultAllocator<LLAlloc>::Reallocate(void* pointer, std::size_t size
     if (!raw)
     {
         // The system left the old block as it was: it stays this allocator's.
-        EngineMutexLock lock(m_Mutex);
-        Register(pointer);
-        AddBlockStatistics(oldSize);
+        RecordBlock(pointer, oldSize);
         return nullptr;
     }
 
@@ -284,49 +313,36 @@ void* VeltaDefaultAllocator<LLAlloc>::Reallocate(void* pointer, std::size_t size
         std::memmove(raw + padding + VeltaDefaultAllocatorDetail::kHeaderSize,
                      raw + oldPadding + VeltaDefaultAllocatorDetail::kHeaderSize, keptSize);
     unsigned char* moved = VeltaDefaultAllocatorDetail::WriteHeader(raw, padding, size);
-    bool recorded;
-    {
-        EngineMutexLock lock(m_Mutex);
-        recorded = Register(moved);
-        if (recorded)
-            AddBlockStatistics(size);
-    }
-    if (recorded)
+    if (RecordBlock(moved, size))
         return moved;
     LLAlloc::Free(raw, rawSize);
     return nullptr;
 }
 
 template <class LLAlloc>
-void VeltaDefaultAllocator<LLAlloc>::Deallocate(void* pointer)
+inline void VeltaDefaultAllocator<LLAlloc>::Deallocate(void* pointer)
 {
-    if (!pointer)
-        return;
-    bool owned;
-    {
-        EngineMutexLock lock(m_Mutex);
-        owned = Unregister(pointer);
-        if (owned)
-            RemoveBlockStatistics(VeltaDefaultAllocatorDetail::SizeOf(pointer));
-    }
     // Memory this allocator never recorded is not its to free.
-    if (owned)
-        FreeBlock(pointer);
+    TryDeallocate(pointer);
 }
 
 template <class LLAlloc>
-bool VeltaDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
+inline bool VeltaDefaultAllocator<LLAlloc>::TryDeallocate(void* pointer)
 {
-    // The ownership test and the free in one pass over the registry.
-    if (!pointer)
+    // The ownership test and the free in one pass over the registry. The header is read only
+    // once the registry says the block is this allocator's: below a foreign pointer there may
+    // be nothing to read.
+    if (!pointer) [[unlikely]]
         return false;
+    std::uint64_t header;
     {
-        EngineMutexLock lock(m_Mutex);
-        if (!Unregister(pointer))
+        AllocatorLockScope lock(m_Lock);
+        if (!Unregister(pointer)) [[unlikely]]
             return false;
-        RemoveBlockStatistics(VeltaDefaultAllocatorDetail::SizeOf(pointer));
+        header = VeltaDefaultAllocatorDetail::HeaderOf(pointer);
+        RemoveBlockStatistics(static_cast<std::size_t>(header >> 1));
     }
-    FreeBlock(pointer);
+    FreeBlock(pointer, header);
     return true;
 }
 
@@ -335,7 +351,7 @@ bool VeltaDefaultAllocator<LLAlloc>::OwnsPointer(const void* pointer)
 {
     if (!pointer)
         return false;
-    EngineMutexLock lock(m_Mutex);
+    AllocatorLockScope lock(m_Lock);
     return IsRegistered(pointer);
 }
 
@@ -346,14 +362,17 @@ std::size_t VeltaDefaultAllocator<LLAlloc>::BlockSizeOf(const void* pointer)
 }
 
 template <class LLAlloc>
-void VeltaDefaultAllocator<LLAlloc>::FreeBlock(void* pointer)
+inline void VeltaDefaultAllocator<LLAlloc>::FreeBlock(void* pointer, std::uint64_t header)
 {
-    LLAlloc::Free(VeltaDefaultAllocatorDetail::RawBlockOf(pointer),
-                  VeltaDefaultAllocatorDetail::SizeOf(pointer) + 31);
+    unsigned char* raw =
+        static_cast<unsigned char*>(pointer) - VeltaDefaultAllocatorDetail::kHeaderSize;
+    if (header & 1)
+        raw -= VeltaDefaultAllocatorDetail::PaddingOf(pointer);
+    LLAlloc::Free(raw, static_cast<std::size_t>(header >> 1) + 31);
 }
 
 template <class LLAlloc>
-void VeltaDefaultAllocator<LLAlloc>::AddBlockStatistics(std::size_t size)
+inline void VeltaDefaultAllocator<LLAlloc>::AddBlockStatistics(std::size_t size)
 {
     m_BytesInUse += size;
     UpdatePeak();
@@ -363,7 +382,7 @@ void VeltaDefaultAllocator<LLAlloc>::AddBlockStatistics(std::size_t size)
 }
 
 template <class LLAlloc>
-void VeltaDefaultAllocator<LLAlloc>::RemoveBlockStatistics(std::size_t size)
+inline void VeltaDefaultAllocator<LLAlloc>::RemoveBlockStatistics(std::size_t size)
 {
     m_BytesInUse -= size;
     --m_NumAllocations;
@@ -392,7 +411,7 @@ VeltaDefaultAllocator<LLAlloc>::FindRoot(std::uint32_t highAddress) const
 
 template <class LLAlloc>
 typename VeltaDefaultAllocator<LLAlloc>::Root*
-VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress)
+VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress, RegisterResult& failure)
 {
     if (Root* root = FindRoot(highAddress))
         return root;
@@ -402,83 +421,106 @@ VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress)
         {
             root.table = VeltaDefaultAllocatorDetail::NewTable<Level1>(m_OverheadBytes);
             if (!root.table)
+            {
+                failure = RegisterResult::OutOfMemory;
                 return nullptr;
+            }
             root.highAddress = highAddress;
             return &root;
         }
     }
-    ErrorString("Using memoryadresses from more that 16GB of memory");
+    failure = RegisterResult::OutOfRoots;
     return nullptr;
 }
 
-template <class LLAlloc>
-bool VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
+namespace VeltaDefaultAllocatorDetail
 {
-    const VeltaDefaultAllocatorDetail::RegistryIndex index =
-        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+// Sets the granule's bit in a leaf; answers false when it was set already.
+inline bool SetGranule(std::uint32_t& word, std::uint32_t& count, std::uint32_t bit)
+{
+    if ((word & bit) != 0)
+        return false;
+    word |= bit;
+    ++count;
+    return true;
+}
+} // namespace VeltaDefaultAllocatorDetail
+
+template <class LLAlloc>
+inline typename VeltaDefaultAllocator<LLAlloc>::RegisterResult
+VeltaDefaultAllocator<LLAlloc>::Register(const void* pointer)
+{
     const std::uintptr_t key = LeafKeyOf(pointer);
     CachedLeaf& cached = CacheSlotOf(key);
-    if (cached.key == key)
-    {
-        std::uint32_t& word = cached.leaf->words[index.word];
-        if ((word & index.bit) == 0)
-        {
-            word |= index.bit;
-            ++cached.leaf->count;
-        }
-        return true;
-    }
-    Root* root = TakeRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
+    if (cached.key != key) [[unlikely]]
+        return RegisterWalk(pointer);
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+    VeltaDefaultAllocatorDetail::SetGranule(cached.leaf->words[index.word], cached.leaf->count,
+                                            index.bit);
+    return RegisterResult::Recorded;
+}
+
+template <class LLAlloc>
+typename VeltaDefaultAllocator<LLAlloc>::RegisterResult
+VeltaDefaultAllocator<LLAlloc>::RegisterWalk(const void* pointer)
+{
+    RegisterResult failure = RegisterResult::OutOfMemory;
+    Root* root = TakeRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer), failure);
     if (!root)
-        return false;
+        return failure;
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
     Level1* level1 = root->table;
     Level2*& level2 = level1->children[index.level1];
     if (!level2)
     {
         if (!(level2 = VeltaDefaultAllocatorDetail::NewTable<Level2>(m_OverheadBytes)))
-            return false;
+            return RegisterResult::OutOfMemory;
         ++level1->count;
     }
     Level3*& level3 = level2->children[index.level2];
     if (!level3)
     {
         if (!(level3 = VeltaDefaultAllocatorDetail::NewTable<Level3>(m_OverheadBytes)))
-            return false;
+            return RegisterResult::OutOfMemory;
         ++level2->count;
     }
     Leaf*& leaf = level3->children[index.level3];
     if (!leaf)
     {
         if (!(leaf = VeltaDefaultAllocatorDetail::NewTable<Leaf>(m_OverheadBytes)))
-            return false;
+            return RegisterResult::OutOfMemory;
         ++level3->count;
     }
-    cached = {key, leaf};
-    std::uint32_t& word = leaf->words[index.word];
+    CacheSlotOf(LeafKeyOf(pointer)) = {LeafKeyOf(pointer), leaf};
+    VeltaDefaultAllocatorDetail::SetGranule(leaf->words[index.word], leaf->count, index.bit);
+    return RegisterResult::Recorded;
+}
+
+template <class LLAlloc>
+inline bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
+{
+    const std::uintptr_t key = LeafKeyOf(pointer);
+    CachedLeaf& cached = CacheSlotOf(key);
+    // The last block of a leaf takes the walk, which frees the emptied tables.
+    if (cached.key != key || cached.leaf->count <= 1) [[unlikely]]
+        return UnregisterWalk(pointer);
+    const VeltaDefaultAllocatorDetail::RegistryIndex index =
+        VeltaDefaultAllocatorDetail::IndexOf(pointer);
+    std::uint32_t& word = cached.leaf->words[index.word];
     if ((word & index.bit) == 0)
-    {
-        word |= index.bit;
-        ++leaf->count;
-    }
+        return false;
+    word &= ~index.bit;
+    --cached.leaf->count;
     return true;
 }
 
 template <class LLAlloc>
-bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
+bool VeltaDefaultAllocator<LLAlloc>::UnregisterWalk(const void* pointer)
 {
     const std::uintptr_t key = LeafKeyOf(pointer);
     CachedLeaf& cached = CacheSlotOf(key);
-    if (cached.key == key && cached.leaf->count > 1)
-    {
-        const VeltaDefaultAllocatorDetail::RegistryIndex index =
-            VeltaDefaultAllocatorDetail::IndexOf(pointer);
-        std::uint32_t& word = cached.leaf->words[index.word];
-        if ((word & index.bit) == 0)
-            return false;
-        word &= ~index.bit;
-        --cached.leaf->count;
-        return true;
-    }
     Root* root = FindRoot(VeltaDefaultAllocatorDetail::HighAddressOf(pointer));
     if (!root)
         return false;
@@ -493,7 +535,11 @@ bool VeltaDefaultAllocator<LLAlloc>::Unregister(const void* pointer)
 
     leaf->words[index.word] &= ~index.bit;
     if (--leaf->count > 0)
+    {
+        // Its neighbours are likely to be freed next.
+        cached = {key, leaf};
         return true;
+    }
     if (cached.leaf == leaf)
         cached = {kNoCachedLeaf, nullptr};
     VeltaDefaultAllocatorDetail::FreeTable(leaf, m_OverheadBytes);
