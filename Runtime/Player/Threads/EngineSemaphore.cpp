@@ -30,3 +30,9 @@ void EngineSemaphore::Signal()
 {
     sem_post(&m_Semaphore);
 }
+
+void EngineSemaphore::Reset()
+{
+    Destroy();
+    Create();
+}

@@ -19,6 +19,8 @@ public:
 
     void Wait();
     void Signal();
+    // Releases the semaphore and creates a new one whose count is 0.
+    void Reset();
 
 private:
     sem_t m_Semaphore{};

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the player loop asks of the engine's clock: one frame step per frame (from the
+// time-update slot) and, repeatedly, whether one more fixed step is owed. The time manager
+// implements it; until it exists (and before the global managers are loaded) there is no
+// source, and frames run without fixed steps.
+class PlayerLoopTimeSource
+{
+public:
+    virtual ~PlayerLoopTimeSource() = default;
+
+    virtual void StepFrameTime() = 0;
+    // True when one more fixed step is current; false ends the fixed-update phase.
+    virtual bool StepFixedTime() = 0;
+};
+
+// The source the loop consults, or null.
+PlayerLoopTimeSource* GetPlayerLoopTimeSource();
+// The time manager registers itself when it is created and passes null when destroyed.
+void SetPlayerLoopTimeSource(PlayerLoopTimeSource* source);
