@@ -1,0 +1,40 @@
+#include "Runtime/Storage/Archive/FileArchiveInput.h"
+
+#include <cstdint>
+
+FileArchiveInput::FileArchiveInput(const char* path)
+    : m_Path(basic_string::FromCStringWithLabel(path, kMemFile)), m_Size(kUnknownSize)
+{
+}
+
+bool FileArchiveInput::Open()
+{
+    if (!m_File.Open(m_Path.c_str(), kFileOpenRead, 0))
+        return false;
+    m_Size = m_File.Size();
+    return true;
+}
+
+void FileArchiveInput::Close()
+{
+    m_File.Close();
+    m_Size = kUnknownSize;
+}
+
+bool FileArchiveInput::Read(uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    *bytesRead = 0;
+    return m_File.Read(size, buffer, bytesRead);
+}
+
+bool FileArchiveInput::Seek(uint64_t position)
+{
+    if (position > static_cast<uint64_t>(INT64_MAX))
+        return false;
+    return m_File.Seek(static_cast<int64_t>(position), kSeekBegin);
+}
+
+uint64_t FileArchiveInput::Position() const
+{
+    return m_File.Position();
+}
