@@ -1,7 +1,9 @@
 #include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -74,6 +76,23 @@ void RegisterFromStoredBool()
     RegisterConverter("bool", "SInt8", &ConvertStoredBool<std::int8_t>);
     RegisterConverter("bool", "bool", &ConvertStoredBool<bool>);
 }
+// A stored persistent type id becomes the type record; -1 (and an unknown id) gives null.
+template <class Stored>
+int ConvertStoredTypeId(void* destination, TypeTreeSafeReadTransfer& transfer)
+{
+    const auto id = static_cast<std::int32_t>(transfer.ReadStoredValue<Stored>());
+    const TypeRecord* type = id == -1 ? nullptr : FindTypeByPersistentId(id);
+    std::memcpy(destination, &type, sizeof(type));
+    return 1;
+}
+
+void RegisterBuiltinConvertersAtStartup(void*)
+{
+    RegisterBuiltinConverters();
+}
+
+// Every serialized file needs the conversions, so they are in place once the runtime starts.
+StaticInitCleanupRegistrar s_BuiltinConverters(&RegisterBuiltinConvertersAtStartup, nullptr);
 } // namespace
 
 void RegisterConverter(const char* storedType, const char* requestedType,
@@ -105,4 +124,8 @@ void RegisterBuiltinConverters()
     RegisterConverter("float", "double", &ConvertStoredValue<float, double>);
     RegisterConverter("double", "float", &ConvertStoredValue<double, float>);
     RegisterConverter("int", "float", &ConvertStoredValue<std::int32_t, float>);
+    RegisterConverter("SInt16", "Type*", &ConvertStoredTypeId<std::int16_t>);
+    RegisterConverter("UInt16", "Type*", &ConvertStoredTypeId<std::uint16_t>);
+    RegisterConverter("int", "Type*", &ConvertStoredTypeId<std::int32_t>);
+    RegisterConverter("unsigned int", "Type*", &ConvertStoredTypeId<std::uint32_t>);
 }

@@ -15,6 +15,7 @@ void RegisterConverter(const char* storedType, const char* requestedType,
 // The conversion for the pair, or null.
 ConversionFunction FindConverter(const char* storedType, const char* requestedType);
 
-// The conversions between basic types that every serialized file needs: among the integer
-// types and bool, and float <-> double, int -> float.
+// The conversions that every serialized file needs: among the integer types and bool,
+// float <-> double, int -> float, and stored persistent type ids (16 and 32 bits) to "Type*"
+// (a pointer to the type record). Registered when the runtime starts.
 void RegisterBuiltinConverters();
