@@ -1,0 +1,168 @@
+#include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
+
+#include "Runtime/Storage/FileSystem/FileAccessor.h"
+#include "Runtime/Storage/FileSystem/FileEntry.h"
+#include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace
+{
+std::set<std::string> ListedNames(const char* folder, std::uint32_t flags, bool recursive = false)
+{
+    dynamic_array<DirectoryEntry> entries;
+    FileSystemInstance()->Enumerate(folder, entries, recursive, flags);
+    std::set<std::string> names;
+    for (const DirectoryEntry& entry : entries)
+        names.insert(std::string(entry.path).substr(std::strlen(folder) + 1));
+    return names;
+}
+} // namespace
+
+using LocalFileSystemPosixTest = FileSystemTest;
+
+TEST_F(LocalFileSystemPosixTest, ReadWriteOpenCreatesAMissingFile)
+{
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(PathOf("new").c_str(), kFileOpenReadWrite, 0));
+    std::uint64_t written = 0;
+    EXPECT_TRUE(file.Write(3, "abc", &written));
+    EXPECT_EQ(written, 3u);
+    EXPECT_TRUE(file.Close());
+    FileEntry entry(PathOf("new").c_str());
+    EXPECT_TRUE(entry.Exists());
+    EXPECT_EQ(entry.Size(), 3u);
+}
+
+TEST_F(LocalFileSystemPosixTest, ReadAtTheEndIsFalseWithoutError)
+{
+    WriteFile("data", "xy");
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(PathOf("data").c_str(), kFileOpenRead, 0));
+    char buffer[4];
+    std::uint64_t read = 0;
+    EXPECT_TRUE(file.Read(4, buffer, &read));
+    EXPECT_EQ(read, 2u);
+    EXPECT_FALSE(file.Read(4, buffer, &read));
+    EXPECT_EQ(read, 0u);
+    EXPECT_EQ(file.Entry().Error(), kFileSystemErrorNone);
+    EXPECT_TRUE(file.ReadAt(1, 1, buffer, &read));
+    EXPECT_EQ(buffer[0], 'y');
+}
+
+TEST_F(LocalFileSystemPosixTest, OpeningAMissingFileReportsNotFound)
+{
+    FileAccessor file;
+    EXPECT_FALSE(file.Open(PathOf("missing").c_str(), kFileOpenRead, 0));
+    EXPECT_EQ(file.Entry().Error(), kFileSystemErrorNotFound);
+    EXPECT_FALSE(file.Open(PathOf("missing").c_str(), static_cast<FileOpenMode>(7), 0));
+    EXPECT_EQ(file.Entry().Error(), kFileSystemErrorFailure);
+}
+
+TEST_F(LocalFileSystemPosixTest, DeleteOfAFullFolderNeedsRecursion)
+{
+    MakeFolder("full/inner");
+    WriteFile("full/inner/file", "1");
+    FileEntry folder(PathOf("full").c_str());
+    EXPECT_FALSE(folder.Delete(false));
+    EXPECT_TRUE(folder.Exists());
+    EXPECT_TRUE(folder.Delete(true));
+    EXPECT_FALSE(folder.Exists());
+}
+
+TEST_F(LocalFileSystemPosixTest, DeleteOfALinkToAFolderKeepsTheTarget)
+{
+    MakeFolder("target");
+    WriteFile("target/kept", "1");
+    ASSERT_EQ(symlink(PathOf("target").c_str(), PathOf("link").c_str()), 0);
+    FileEntry link(PathOf("link").c_str());
+    EXPECT_TRUE(link.Delete(true));
+    EXPECT_FALSE(link.Exists());
+    FileEntry kept(PathOf("target/kept").c_str());
+    EXPECT_TRUE(kept.Exists());
+}
+
+TEST_F(LocalFileSystemPosixTest, EnumerationFlagsLeaveEntriesOut)
+{
+    MakeFolder("list/.git");
+    MakeFolder("list/CVS");
+    MakeFolder("list/b.tmp");
+    WriteFile("list/file~", "");
+    WriteFile("list/a.TMP", "");
+    WriteFile("list/plain", "");
+    const std::string folder = PathOf("list");
+    EXPECT_EQ(ListedNames(folder.c_str(), 0),
+              (std::set<std::string>{".git", "CVS", "b.tmp", "file~", "a.TMP", "plain"}));
+    EXPECT_EQ(ListedNames(folder.c_str(), kEnumerateSkipSpecialNames),
+              (std::set<std::string>{"b.tmp", "a.TMP", "plain"}));
+    EXPECT_EQ(ListedNames(folder.c_str(), kEnumerateSkipTemporaryFiles),
+              (std::set<std::string>{".git", "CVS", "b.tmp", "file~", "plain"}));
+    EXPECT_EQ(ListedNames(folder.c_str(), kEnumerateSkipFiles | kEnumerateSkipHiddenDirectories),
+              (std::set<std::string>{"CVS", "b.tmp"}));
+}
+
+TEST_F(LocalFileSystemPosixTest, RecursiveListingHasEachFolderBeforeItsContents)
+{
+    MakeFolder("tree/sub");
+    WriteFile("tree/sub/leaf", "");
+    dynamic_array<DirectoryEntry> entries;
+    ASSERT_TRUE(FileSystemInstance()->Enumerate(PathOf("tree").c_str(), entries, true, 0));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(std::string(entries[0].path), PathOf("tree/sub"));
+    EXPECT_EQ(entries[0].isDirectory, 1);
+    EXPECT_EQ(std::string(entries[1].path), PathOf("tree/sub/leaf"));
+    EXPECT_FALSE(FileSystemInstance()->Enumerate(PathOf("none").c_str(), entries, false, 0));
+}
+
+TEST_F(LocalFileSystemPosixTest, AbsolutePathOfHomeRelativeText)
+{
+    LocalFileSystemPosix& local = FileSystemInstance()->Local();
+    const basic_string home = local.HomeDirectory();
+    EXPECT_STREQ(local.AbsolutePath("~/x").c_str(), (home + "/x").c_str());
+}
+
+TEST_F(LocalFileSystemPosixTest, CopyOfAnEmptyFileMakesAnEmptyFile)
+{
+    WriteFile("empty", "");
+    WriteFile("full", std::string(70000, 'z'));
+    FileEntry from(PathOf("empty").c_str());
+    FileEntry to(PathOf("copy").c_str());
+    EXPECT_TRUE(from.Handler()->CopyFile(from, to));
+    EXPECT_TRUE(to.Exists());
+    EXPECT_EQ(to.Size(), 0u);
+    FileEntry big(PathOf("full").c_str());
+    FileEntry bigCopy(PathOf("copy2").c_str());
+    EXPECT_TRUE(big.Handler()->CopyFile(big, bigCopy));
+    EXPECT_EQ(bigCopy.Size(), 70000u);
+}
+
+TEST_F(LocalFileSystemPosixTest, MoveRenamesAndReportsMissingSources)
+{
+    WriteFile("from", "1");
+    FileEntry from(PathOf("from").c_str());
+    FileEntry to(PathOf("to").c_str());
+    EXPECT_TRUE(from.Handler()->MoveFile(from, to));
+    EXPECT_TRUE(to.Exists());
+    EXPECT_FALSE(from.Handler()->MoveFile(from, to));
+    EXPECT_EQ(from.Error(), kFileSystemErrorNotFound);
+}
+
+TEST_F(LocalFileSystemPosixTest, ExclusiveLockIsSeenByOthers)
+{
+    WriteFile("locked", "1");
+    FileEntry holder(PathOf("locked").c_str());
+    FileEntry other(PathOf("locked").c_str());
+    EXPECT_FALSE(other.IsLocked());
+    ASSERT_TRUE(holder.Handler()->Lock(holder, kFileLockExclusive));
+    EXPECT_TRUE(other.IsLocked());
+    FileEntry folder(m_Folder.c_str());
+    EXPECT_TRUE(folder.IsLocked());
+    EXPECT_TRUE(holder.Handler()->Lock(holder, kFileUnlock));
+    EXPECT_EQ(holder.Handle(), nullptr);
+    EXPECT_FALSE(other.IsLocked());
+}
