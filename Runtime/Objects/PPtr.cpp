@@ -1,0 +1,51 @@
+#include "Runtime/Objects/PPtr.h"
+
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Storage/PersistentManager.h"
+
+std::int32_t PersistentLocationToInstanceId(const PersistentReference& reference)
+{
+    if (reference.fileId == 0 && reference.pathId == 0)
+        return 0;
+    return GetPersistentManager().FileRefToInstanceId(FileRef{reference.fileId, reference.pathId});
+}
+
+PersistentReference InstanceIdToPersistentLocation(std::int32_t instanceId)
+{
+    if (instanceId == 0)
+        return PersistentReference{};
+    const FileRef location = GetPersistentManager().InstanceIdToFileRef(instanceId);
+    return PersistentReference{location.m_FileID, location.m_PathID};
+}
+
+std::int32_t ResolveReadReference(const PersistentReference& stored, TransferFlags flags,
+                                  Object** resolved)
+{
+    std::int32_t instanceId = stored.fileId;
+    const bool fromFile = (flags & kTransferSerializedFileReferences) != 0;
+    if (fromFile)
+        instanceId = PersistentLocationToInstanceId(stored);
+    Object* object = nullptr;
+    if (instanceId != 0)
+        object = fromFile ? ResolveInstanceId(instanceId, (flags & kTransferLoadingThread) != 0)
+                          : InstanceIdToObject(instanceId);
+    if (resolved != nullptr)
+        *resolved = object;
+    return instanceId;
+}
+
+PersistentReference ReferenceToWrite(std::int32_t instanceId, TransferFlags flags)
+{
+    if ((flags & kTransferSerializedFileReferences) != 0)
+        return InstanceIdToPersistentLocation(instanceId);
+    return PersistentReference{instanceId, 0};
+}
+
+Object* InstanceIdToObjectOfType(std::int32_t instanceId, const TypeRecord& type)
+{
+    Object* object = InstanceIdToObject(instanceId);
+    if (object == nullptr || !object->IsDerivedFrom(type))
+        return nullptr;
+    return object;
+}
