@@ -24,6 +24,8 @@ bool EqualNodes(TypeTreeIterator a, TypeTreeIterator b)
 
 bool EqualTypeTrees(TypeTreeIterator a, TypeTreeIterator b)
 {
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull();
     if (!EqualNodes(a, b))
         return false;
     TypeTreeIterator childA = a.FirstChild();

@@ -70,6 +70,14 @@ TEST(EqualTypeTrees, ComparesLayoutButNotBookkeeping)
     }
 }
 
+TEST(EqualTypeTrees, NullIteratorsEqualOnlyEachOther)
+{
+    const TypeTree tree = MakeTree();
+    EXPECT_TRUE(EqualTypeTrees(TypeTreeIterator(), TypeTreeIterator()));
+    EXPECT_FALSE(EqualTypeTrees(tree.Root(), TypeTreeIterator()));
+    EXPECT_FALSE(EqualTypeTrees(TypeTreeIterator(), tree.Root()));
+}
+
 TEST(EqualTypeTrees, PoolTextEqualToACommonStringCompares)
 {
     // A stored tree may keep a common name in its own pool; the text still decides.

@@ -72,4 +72,17 @@ TEST_F(TypeTreeIteratorTest, FindChildByPathMatchesWholeNamesAlongThePath)
         EXPECT_EQ(m_Tree.Root().FindChildByPath(check.path), check.expected) << check.path;
     EXPECT_TRUE(m_Tree.Root().FindChildByPath(nullptr).IsNull());
 }
+TEST(TypeTreeIterator, NullIteratorAnswersNullAndEmptyNames)
+{
+    const TypeTreeIterator none;
+    EXPECT_TRUE(none.FirstChild().IsNull());
+    EXPECT_TRUE(none.Next().IsNull());
+    EXPECT_TRUE(none.Parent().IsNull());
+    EXPECT_TRUE(none.LastChild().IsNull());
+    EXPECT_TRUE(none.FindChildByPath("a").IsNull());
+    EXPECT_STREQ(none.Name(), "");
+    EXPECT_STREQ(none.Type(), "");
+    EXPECT_EQ(none.ByteOffset(), kTypeTreeNoByteOffset);
+    EXPECT_EQ(none.Node().m_ByteSize, -1);
+}
 } // namespace
