@@ -1,0 +1,221 @@
+// Reading a 64 MiB archive entry through the archive storage reader, against the same work done
+// by hand: the LZ4 entry against reading each compressed block from the file and decoding it
+// with liblz4 directly, the uncompressed entry against plain read calls on the file. Each ratio
+// is the reader's time over the baseline's for the same bytes (target: at most 1.5).
+
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Storage/Archive/ArchiveStorageReader.h"
+#include "Runtime/Storage/Archive/ArchiveWriter.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <lz4.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint64_t kEntrySize = 64ull << 20;
+constexpr uint64_t kChunkSize = 128 << 10;
+constexpr uint64_t kReadSize = 1 << 20;
+
+struct BenchArchive
+{
+    std::string path;
+    uint64_t dataStart = 0;
+    std::vector<ArchiveStorageBlock> blocks;
+};
+
+BenchArchive s_Lz4;
+BenchArchive s_Raw;
+std::vector<uint8_t> s_Destination(kReadSize);
+
+// Text-like bytes that LZ4 shrinks to roughly a third.
+std::vector<uint8_t> EntryBytes()
+{
+    std::vector<uint8_t> bytes(kEntrySize);
+    uint32_t state = 12345;
+    for (uint64_t i = 0; i < bytes.size(); ++i)
+    {
+        if (i % 16 == 0)
+            state = state * 1664525u + 1013904223u;
+        bytes[i] = static_cast<uint8_t>('a' + ((state >> (i % 16)) & 7));
+    }
+    return bytes;
+}
+
+BenchArchive WriteArchive(const std::string& path, uint32_t compression,
+                          const std::vector<uint8_t>& entry)
+{
+    ArchiveWriter writer;
+    if (!writer.Initialize(path.c_str()) || !writer.BeginBlock(false, compression, 5, kChunkSize) ||
+        !writer.AddData(entry.data(), entry.size()) ||
+        !writer.AddNode("CAB-bench", 4, 0, entry.size()) || !writer.Finalize(nullptr))
+    {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        std::exit(1);
+    }
+    BenchArchive archive;
+    archive.path = path;
+    archive.dataStart = writer.GetHeader().VeltaFsHeaderSize();
+    for (const ArchiveStorageBlock& block : writer.GetBlockInfo().m_Blocks)
+        archive.blocks.push_back(block);
+    return archive;
+}
+
+void ReadThroughReader(benchmark::State& state, const BenchArchive& archive)
+{
+    for (auto _ : state)
+    {
+        ArchiveStorageReader* reader = ArchiveStorageReader::Create();
+        if (reader->ReadHeaderFromPath(archive.path.c_str(), 0) != kArchiveReadSuccess)
+        {
+            state.SkipWithError("archive did not open");
+            reader->Release();
+            return;
+        }
+        for (uint64_t offset = 0; offset < kEntrySize; offset += kReadSize)
+        {
+            uint64_t got = 0;
+            reader->Read(offset, kReadSize, s_Destination.data(), &got);
+            benchmark::DoNotOptimize(s_Destination.data());
+        }
+        reader->CloseFile();
+        reader->Release();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
+}
+
+void BM_ReaderLz4Entry(benchmark::State& state)
+{
+    ReadThroughReader(state, s_Lz4);
+}
+
+void BM_ReaderRawEntry(benchmark::State& state)
+{
+    ReadThroughReader(state, s_Raw);
+}
+
+// Every compressed block read with read() and decoded with liblz4 into a block buffer, then the
+// bytes copied out in the same 1 MiB reads as above.
+void BM_DirectLz4Blocks(benchmark::State& state)
+{
+    std::vector<uint8_t> compressed(LZ4_compressBound(kChunkSize));
+    std::vector<uint8_t> block(kChunkSize);
+    for (auto _ : state)
+    {
+        const int file = open(s_Lz4.path.c_str(), O_RDONLY);
+        lseek(file, static_cast<off_t>(s_Lz4.dataStart), SEEK_SET);
+        uint64_t copied = 0;
+        for (const ArchiveStorageBlock& entry : s_Lz4.blocks)
+        {
+            if (read(file, compressed.data(), entry.m_CompressedSize) !=
+                static_cast<ssize_t>(entry.m_CompressedSize))
+                state.SkipWithError("short read");
+            const uint8_t* bytes = compressed.data();
+            if (entry.m_CompressedSize != entry.m_UncompressedSize)
+            {
+                LZ4_decompress_safe(reinterpret_cast<const char*>(compressed.data()),
+                                    reinterpret_cast<char*>(block.data()),
+                                    static_cast<int>(entry.m_CompressedSize),
+                                    static_cast<int>(block.size()));
+                bytes = block.data();
+            }
+            std::memcpy(s_Destination.data() + copied % kReadSize, bytes, entry.m_UncompressedSize);
+            copied += entry.m_UncompressedSize;
+            benchmark::DoNotOptimize(s_Destination.data());
+        }
+        close(file);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
+}
+
+void BM_PlainReadCalls(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const int file = open(s_Raw.path.c_str(), O_RDONLY);
+        lseek(file, static_cast<off_t>(s_Raw.dataStart), SEEK_SET);
+        for (uint64_t offset = 0; offset < kEntrySize; offset += kReadSize)
+        {
+            if (read(file, s_Destination.data(), kReadSize) != static_cast<ssize_t>(kReadSize))
+                state.SkipWithError("short read");
+            benchmark::DoNotOptimize(s_Destination.data());
+        }
+        close(file);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
+}
+
+// Passes every run to the console and keeps the wall time per iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Subject time over baseline time; 0 when either did not run.
+    double Ratio(const char* subject, const char* baseline) const
+    {
+        auto s = m_Times.find(subject);
+        auto b = m_Times.find(baseline);
+        return s != m_Times.end() && b != m_Times.end() && b->second > 0 ? s->second / b->second
+                                                                         : 0.0;
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
+    FileSystemRegistry::Create();
+    char folder[] = "/tmp/velta-bench-archive-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return 1;
+    {
+        const std::vector<uint8_t> entry = EntryBytes();
+        s_Lz4 = WriteArchive(std::string(folder) + "/lz4.archive", 2, entry);
+        s_Raw = WriteArchive(std::string(folder) + "/raw.archive", 0, entry);
+    }
+
+    benchmark::RegisterBenchmark("BM_ReaderLz4Entry", BM_ReaderLz4Entry)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DirectLz4Blocks", BM_DirectLz4Blocks)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReaderRawEntry", BM_ReaderRawEntry)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_PlainReadCalls", BM_PlainReadCalls)
+        ->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("ratio_vs_lz4_direct (LZ4 entry through the reader): %.2f (reader time / liblz4 "
+                "time; target <= 1.5)\n",
+                reporter.Ratio("BM_ReaderLz4Entry", "BM_DirectLz4Blocks"));
+    std::printf("ratio_vs_read (uncompressed entry through the reader): %.2f (reader time / read() "
+                "time; target <= 1.5)\n",
+                reporter.Ratio("BM_ReaderRawEntry", "BM_PlainReadCalls"));
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return 0;
+}
