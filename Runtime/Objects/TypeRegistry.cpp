@@ -98,6 +98,9 @@ TypeRegistry::~TypeRegistry()
 void TypeRegistry::Register(const ClassRegistrationDescriptor& descriptor)
 {
     const TypeRecord& fields = descriptor.fields;
+    // A descriptor without its static record has nowhere to put the class.
+    if (descriptor.record == nullptr)
+        return;
     const auto existing = m_ById.find(fields.persistentTypeId);
     if (existing != m_ById.end())
     {
