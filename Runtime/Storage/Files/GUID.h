@@ -9,6 +9,18 @@ struct GUID
 {
     std::uint32_t data[4] = {};
 
+    static const char* TypeName() { return "GUID"; }
+
+    // Four "unsigned int" members "data[0]" to "data[3]".
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
+
     bool IsZero() const { return (data[0] | data[1] | data[2] | data[3]) == 0; }
     bool operator==(const GUID& other) const
     {

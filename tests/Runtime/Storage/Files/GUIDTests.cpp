@@ -1,5 +1,7 @@
 #include "Runtime/Storage/Files/GUID.h"
 
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "Runtime/Storage/Files/Hash128Text.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +37,21 @@ TEST(Hash128Text, BytesInOrderAsTwoDigits)
     EXPECT_STREQ(Hash128Text(bytes).c_str(), "00112233445566778899aabbccddeeff");
     ZeroHash128(bytes);
     EXPECT_STREQ(Hash128Text(bytes).c_str(), "00000000000000000000000000000000");
+}
+
+TEST(GUID, TransfersAsFourWords)
+{
+    GUID guid;
+    guid.data[0] = 1;
+    guid.data[3] = 0x01020304;
+    dynamic_array<std::uint8_t> bytes;
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(writer);
+    guid.Transfer(transfer);
+    ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    ASSERT_EQ(bytes.size(), 16u);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[12], 4);
+    EXPECT_EQ(bytes[15], 1);
 }
