@@ -1,0 +1,119 @@
+#include "Runtime/Objects/Behaviour.h"
+
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+TypeRecord Behaviour::s_TypeRecord;
+
+namespace
+{
+constexpr TransferMetaFlags kEnabledFieldMetaFlags = 0x101;
+
+bool GameObjectActiveInHierarchy(const Velta::Component& component)
+{
+    const GameObject* gameObject = component.GetGameObject();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+} // namespace
+
+Behaviour::Behaviour(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Velta::Component(label, mode), m_Enabled(1), m_IsAdded(false)
+{
+}
+
+void Behaviour::InitializeClass()
+{
+    CreateBehaviourManagers();
+}
+
+void Behaviour::CleanupClass()
+{
+    DestroyBehaviourManagers();
+}
+
+void Behaviour::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    Velta::Component::ActivateAfterLoad(awakeMode);
+    UpdateEnabledState(GameObjectActiveInHierarchy(*this));
+}
+
+void Behaviour::Deactivate(std::int32_t)
+{
+    if (!m_IsAdded)
+        return;
+    m_IsAdded = false;
+    RemoveFromManager();
+}
+
+void Behaviour::SetEnabled(bool enabled)
+{
+    if (enabled == (m_Enabled != 0))
+        return;
+    m_Enabled = enabled ? 1 : 0;
+    UpdateEnabledState(GameObjectActiveInHierarchy(*this));
+}
+
+void Behaviour::UpdateEnabledState(bool activeInHierarchy)
+{
+    const bool shouldBeAdded = m_Enabled != 0 && activeInHierarchy;
+    // The flag changes before the call, so a re-entrant call sees the new state.
+    if (shouldBeAdded && !m_IsAdded)
+    {
+        m_IsAdded = true;
+        AddToManager();
+    }
+    else if (!shouldBeAdded && m_IsAdded)
+    {
+        m_IsAdded = false;
+        RemoveFromManager();
+    }
+}
+
+template <class TransferFunction>
+void Behaviour::TransferEnabled(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled", kEnabledFieldMetaFlags);
+    transfer.Align();
+}
+
+void Behaviour::TransferWrite(StreamWriteTransfer& transfer)
+{
+    Velta::Component::TransferWrite(transfer);
+    TransferEnabled(transfer);
+}
+
+void Behaviour::TransferRead(StreamReadTransfer& transfer)
+{
+    Velta::Component::TransferRead(transfer);
+    TransferEnabled(transfer);
+}
+
+void Behaviour::TransferRemapReferences(ReferenceRemapTransfer& transfer)
+{
+    // The enabled byte holds no reference.
+    Velta::Component::TransferRemapReferences(transfer);
+}
+
+void Behaviour::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    Velta::Component::TransferBuildTypeTree(transfer);
+    TransferEnabled(transfer);
+}
+
+void Behaviour::TransferReadSwapped(StreamReadSwapTransfer& transfer)
+{
+    Velta::Component::TransferReadSwapped(transfer);
+    TransferEnabled(transfer);
+}
+
+void Behaviour::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
+{
+    Velta::Component::TransferSafeRead(transfer);
+    TransferEnabled(transfer);
+}
