@@ -348,6 +348,23 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* destinatio
         const uint32_t wanted = static_cast<uint32_t>(std::min(size - copied, left));
         if (wanted == 0)
             continue;
+        if (IsStoredRaw(block) && block + 1 < blockCount && IsStoredRaw(block + 1) &&
+            size - copied > left)
+        {
+            // Raw blocks lie back to back in the file: a run of them is one read.
+            const size_t last = LastOfRawRun(block, offsetInBlock + (size - copied));
+            const uint64_t runWanted =
+                std::min(size - copied, starts[last + 1] - starts[block] - offsetInBlock);
+            uint64_t got = 0;
+            if (!ReadRaw(m_CompressedStarts[block] + offsetInBlock, runWanted, output + copied,
+                         &got))
+                return false;
+            copied += got;
+            if (got < runWanted)
+                break;
+            block = last;
+            continue;
+        }
         uint32_t got = 0;
         if (!ReadFromBlock(static_cast<uint32_t>(block), static_cast<uint32_t>(offsetInBlock),
                            wanted, output + copied, &got))
@@ -361,6 +378,24 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* destinatio
         CollectDirectoryData(offset, output, copied);
     *bytesRead = copied;
     return true;
+}
+
+bool ArchiveStorageReader::IsStoredRaw(size_t blockIndex) const
+{
+    const ArchiveStorageBlock& block = m_BlockInfo.m_Blocks[blockIndex];
+    return block.CompressionType() == kArchiveCompressionNone &&
+           block.m_CompressedSize == block.m_UncompressedSize;
+}
+
+size_t ArchiveStorageReader::LastOfRawRun(size_t first, uint64_t bytesFromFirst) const
+{
+    const uint64_t* starts = m_UncompressedStarts.data();
+    const size_t blockCount = m_BlockInfo.m_Blocks.size();
+    size_t last = first;
+    while (last + 1 < blockCount && starts[last + 1] - starts[first] < bytesFromFirst &&
+           IsStoredRaw(last + 1))
+        ++last;
+    return last;
 }
 
 bool ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint32_t offsetInBlock, uint32_t size,

@@ -77,6 +77,11 @@ private:
     void ComputeSuggestedBufferSize();
     void ForgetArchive();
 
+    // A raw block whose stored bytes are its logical bytes.
+    bool IsStoredRaw(size_t blockIndex) const;
+    // The last block of the run of raw blocks from `first` that a read of this many bytes from
+    // the start of `first` reaches.
+    size_t LastOfRawRun(size_t first, uint64_t bytesFromFirst) const;
     bool ReadFromBlock(uint32_t blockIndex, uint32_t offsetInBlock, uint32_t size,
                        uint8_t* destination, uint32_t* bytesRead);
     bool ReadRaw(uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead);

@@ -134,6 +134,25 @@ TEST_F(ArchiveStorageReaderTest, ReadsAtAndPastTheEndOfTheStream)
     EXPECT_TRUE(ReadAll(10, 0).empty());
 }
 
+TEST_F(ArchiveStorageReaderTest, RunsOfRawBlocksReadAcrossBlocksAndStopAtTheFileEnd)
+{
+    const Bytes a = PatternBytes(1000, 1);
+    const Bytes b = PatternBytes(10, 2);
+    const Bytes c = PatternBytes(1000, 3);
+    const Bytes d = PatternBytes(2000, 4);
+    const Bytes logical = Concat({a, b, c, d});
+    const Bytes archive = BuildVeltaFs({{a, 0}, {b, 0}, {c, 0}, {d, 2}, {a, 0}}, {});
+    ASSERT_EQ(Open(archive), kArchiveReadSuccess);
+    EXPECT_EQ(ReadAll(999, 1012), Slice(logical, 999, 1012));
+    EXPECT_EQ(ReadAll(500, 3000), Slice(logical, 500, 3000));
+    EXPECT_EQ(ReadAll(1005, 6000), Concat({Slice(logical, 1005, logical.size() - 1005), a}));
+
+    // The same raw run cut short by the end of the file.
+    const Bytes raw = BuildVeltaFs({{a, 0}, {b, 0}, {c, 0}}, {});
+    ASSERT_EQ(Open(Bytes(raw.begin(), raw.end() - 500)), kArchiveReadSuccess);
+    EXPECT_EQ(ReadAll(0, 2010), Slice(logical, 0, 1510));
+}
+
 TEST_F(ArchiveStorageReaderTest, AnArchiveWithoutBlocksReadsNothing)
 {
     ASSERT_EQ(Open(BuildVeltaFs({}, {})), kArchiveReadSuccess);
