@@ -111,6 +111,12 @@ void CachedBlockReader::SeekBlock(std::uint64_t position)
 
 void CachedBlockReader::Read(void* destination, std::size_t length)
 {
+    // Values wider than a block (8 bytes in blocks of 4) go the general way.
+    if (length > m_BlockSize)
+    {
+        ReadRawSlow(destination, length);
+        return;
+    }
     const std::uint64_t position = GetPosition();
     if (!LockRange(position, length))
     {

@@ -41,6 +41,12 @@ void CachedBlockWriter::SeekBlock(std::uint64_t position)
 
 void CachedBlockWriter::Write(const void* source, std::size_t length)
 {
+    // Values wider than a block (8 bytes in blocks of 4) go the general way.
+    if (length > m_BlockSize)
+    {
+        WriteRaw(source, length);
+        return;
+    }
     const std::uint64_t position = GetPosition();
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(source);
     const std::size_t inBlock = std::min(length, static_cast<std::size_t>(m_BlockEnd - m_Cursor));
