@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Jobs/BackgroundWorker.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -78,10 +79,24 @@ void RunDelayedCallsAfterDirector() {}
 // Slot 29: display changes and pause and resume messages queued by the entry points.
 void DeliverPendingApplicationNotifications() {}
 
-// Slots 37, 56 and 68: the behaviour managers' passes.
-void FixedUpdateBehaviours() {}
-void UpdateBehaviours() {}
-void LateUpdateBehaviours() {}
+// Slot 37.
+void FixedUpdateBehaviours()
+{
+    if (IsWorldPlayingThisFrame())
+        GetFixedBehaviourManager().Update();
+}
+
+// Slot 56.
+void UpdateBehaviours()
+{
+    GetBehaviourManager().Update();
+}
+
+// Slot 68.
+void LateUpdateBehaviours()
+{
+    GetLateBehaviourManager().Update();
+}
 
 // Slots 49 and 101: the input manager's used-event flag across the frame.
 void RememberEventUsed() {}
