@@ -471,6 +471,38 @@ TEST_F(ArchiveStorageReaderTest, ThreadsReadingTheSameBlockShareOneDecodedWindow
     EXPECT_LE(m_Reader->CacheEntryCount(), 6u);
 }
 
+TEST_F(ArchiveStorageReaderTest, ThreadsStartingOnOneBlockTogetherDecodeItOnce)
+{
+    const Bytes a = PatternBytes(1 << 20);
+    ASSERT_EQ(Open(BuildVeltaFs({{a, 2}}, {})), kArchiveReadSuccess);
+    const int readsBefore = m_Reads;
+    std::atomic<int> ready{0};
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < 4)
+                {
+                }
+                Bytes out(1000);
+                uint64_t got = 0;
+                const uint64_t offset = 100000u * t;
+                if (!m_Reader->Read(offset, out.size(), out.data(), &got) ||
+                    !std::equal(out.begin(), out.end(), a.begin() + offset))
+                    ++mismatches;
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(m_Reads - readsBefore, 1);
+    EXPECT_EQ(m_Reader->CacheEntryCount(), 1u);
+}
+
 TEST_F(ArchiveStorageReaderTest, ASecondReaderOfABlockUsesTheDecodedWindow)
 {
     const Bytes a = PatternBytes(50000);
