@@ -15,12 +15,10 @@ std::uintptr_t AlignUp(std::uintptr_t value, std::uintptr_t align)
 } // namespace
 
 StackAllocator::StackAllocator(std::size_t size, MemLabelIdentifier overflowLabel, const char* name)
-    : BaseAllocator(name), m_Buffer(static_cast<unsigned char*>(std::malloc(size))),
-      m_Capacity(m_Buffer != nullptr ? size : 0), m_ConfiguredSize(size),
-      m_OverflowLabel(overflowLabel)
+    : BaseAllocator(name), m_ConfiguredSize(size), m_OverflowLabel(overflowLabel)
 {
-    m_TopEnd = m_Buffer;
-    m_BytesReserved = m_Capacity;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(size));
+    SetBuffer(buffer, buffer != nullptr ? size : 0);
 }
 
 StackAllocator::~StackAllocator()
@@ -28,10 +26,19 @@ StackAllocator::~StackAllocator()
     std::free(m_Buffer);
 }
 
+void StackAllocator::SetBuffer(unsigned char* buffer, std::size_t capacity)
+{
+    m_Buffer = buffer;
+    m_BufferEnd = buffer + capacity;
+    m_Capacity = capacity;
+    m_TopEnd = buffer;
+    m_BytesReserved = capacity;
+}
+
 bool StackAllocator::IsInBuffer(const void* pointer) const
 {
     auto* address = static_cast<const unsigned char*>(pointer);
-    return address >= m_Buffer && address < BufferEnd();
+    return address >= m_Buffer && address < m_BufferEnd;
 }
 
 BaseAllocator* StackAllocator::OverflowAllocator() const
@@ -39,10 +46,38 @@ BaseAllocator* StackAllocator::OverflowAllocator() const
     return AllocatorRegistryInstance().AllocatorForLabel(m_OverflowLabel);
 }
 
-void* StackAllocator::AllocateOverflow(std::size_t size, std::size_t align)
+// Places a block with a larger alignment than the header's: the header area below it is the
+// alignment itself.
+void* StackAllocator::TryPlace(std::size_t size, std::size_t align)
 {
+    if (size > kMaxBlockSize || align > m_Capacity)
+        return nullptr;
+    const std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(m_TopEnd), align);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_BufferEnd);
+    const std::uintptr_t needed = AlignUp(size + align, align);
+    if (start >= end || end - start < needed)
+        return nullptr;
+    auto* block = reinterpret_cast<unsigned char*>(start + align);
+    PushBlock(block, size);
+    return block;
+}
+
+void* StackAllocator::AllocateSlow(std::size_t size, std::size_t align)
+{
+    if (align > kHeaderSize)
+    {
+        if (void* block = TryPlace(size, align))
+            return block;
+    }
     BaseAllocator* overflow = OverflowAllocator();
     return overflow != nullptr ? overflow->Allocate(size, std::max(kHeaderSize, align)) : nullptr;
+}
+
+void StackAllocator::PopFreedBlocks()
+{
+    while (m_TopBlock != nullptr && IsFreed(m_TopBlock))
+        m_TopBlock = HeaderOf(m_TopBlock)->previousTop;
+    m_TopEnd = m_TopBlock != nullptr ? m_TopBlock + SizeOf(m_TopBlock) : m_Buffer;
 }
 
 bool StackAllocator::TryDeallocateNotTop(void* pointer)
@@ -55,7 +90,11 @@ bool StackAllocator::TryDeallocateNotTop(void* pointer)
             overflow->Deallocate(pointer);
         return true;
     }
-    ReleaseBlock(pointer);
+    // An inner block: its space comes back when the blocks above it are gone.
+    BlockHeader* header = HeaderOf(pointer);
+    m_BytesInUse -= header->sizeAndFreed >> 1;
+    --m_NumAllocations;
+    header->sizeAndFreed |= 1;
     return true;
 }
 
@@ -63,8 +102,8 @@ std::size_t StackAllocator::FreeSpaceBehindTop(std::size_t align) const
 {
     if (m_TopBlock == nullptr)
         return m_Capacity;
-    auto topEnd = AlignUp(reinterpret_cast<std::uintptr_t>(m_TopBlock + SizeOf(m_TopBlock)), align);
-    auto end = reinterpret_cast<std::uintptr_t>(BufferEnd());
+    auto topEnd = AlignUp(reinterpret_cast<std::uintptr_t>(m_TopEnd), align);
+    auto end = reinterpret_cast<std::uintptr_t>(m_BufferEnd);
     return topEnd < end ? end - topEnd : 0;
 }
 
@@ -128,8 +167,5 @@ void StackAllocator::EndOfFrameMaintenance(bool)
     auto* buffer = static_cast<unsigned char*>(std::realloc(m_Buffer, m_ConfiguredSize));
     if (buffer == nullptr)
         return;
-    m_Buffer = buffer;
-    m_TopEnd = m_Buffer;
-    m_Capacity = m_ConfiguredSize;
-    m_BytesReserved = m_Capacity;
+    SetBuffer(buffer, m_ConfiguredSize);
 }

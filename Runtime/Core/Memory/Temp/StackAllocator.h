@@ -21,8 +21,12 @@ public:
     // the allocator of every scratch buffer.
     void* Allocate(std::size_t size, std::size_t align) override
     {
-        void* block = TryPlace(size, align);
-        return block != nullptr ? block : AllocateOverflow(size, align);
+        if (align <= kHeaderSize) [[likely]]
+        {
+            if (void* block = TryPlaceSmallAlign(size)) [[likely]]
+                return block;
+        }
+        return AllocateSlow(size, align);
     }
     void* Reallocate(void* pointer, std::size_t size, std::size_t align) override;
     void Deallocate(void* pointer) override { TryDeallocate(pointer); }
@@ -38,6 +42,11 @@ public:
     }
     bool OwnsPointer(const void* pointer) override;
     std::size_t BlockSizeOf(const void* pointer) override;
+    // Every block in the buffer carries one header.
+    std::uint64_t OverheadBytes() const override
+    {
+        return static_cast<std::uint64_t>(m_NumAllocations) * kHeaderSize;
+    }
     // Gives the buffer back its configured size when the arena is empty.
     void EndOfFrameMaintenance(bool final) override;
 
@@ -67,62 +76,73 @@ private:
     static std::size_t SizeOf(const void* block) { return HeaderOf(block)->sizeAndFreed >> 1; }
     static bool IsFreed(const void* block) { return (HeaderOf(block)->sizeAndFreed & 1) != 0; }
 
+    void* TryPlaceSmallAlign(std::size_t size);
     void* TryPlace(std::size_t size, std::size_t align);
+    void PushBlock(unsigned char* block, std::size_t size);
+    void* AllocateSlow(std::size_t size, std::size_t align);
     void PopTop();
-    void* AllocateOverflow(std::size_t size, std::size_t align);
+    void PopFreedBlocks();
     bool TryDeallocateNotTop(void* pointer);
     BaseAllocator* OverflowAllocator() const;
-    unsigned char* BufferEnd() const { return m_Buffer + m_Capacity; }
     std::size_t FreeSpaceBehindTop(std::size_t align) const;
-    void ReleaseBlock(void* block)
-    {
-        m_BytesInUse -= SizeOf(block);
-        m_OverheadBytes -= kHeaderSize;
-        --m_NumAllocations;
-        HeaderOf(block)->sizeAndFreed |= 1;
-    }
+    void SetBuffer(unsigned char* buffer, std::size_t capacity);
 
+    // The topmost block and its end (where the next block goes; the buffer start when the
+    // arena is empty) come first: every allocation and free reads them.
+    unsigned char* m_TopBlock = nullptr;
+    unsigned char* m_TopEnd;
     unsigned char* m_Buffer;
+    unsigned char* m_BufferEnd;
     std::size_t m_Capacity;
     std::size_t m_ConfiguredSize;
     MemLabelIdentifier m_OverflowLabel;
-    unsigned char* m_TopBlock = nullptr;
-    // The end of the topmost block (the buffer start when empty): where the next block goes.
-    unsigned char* m_TopEnd;
 };
 
-// Places the block in the buffer, or answers null when it does not fit there.
-inline void* StackAllocator::TryPlace(std::size_t size, std::size_t align)
+// Places a block whose alignment is at most the header's: the start is raised to 16, so the
+// header and the block are both 16-byte aligned. Null when the block does not fit.
+inline void* StackAllocator::TryPlaceSmallAlign(std::size_t size)
 {
-    const std::size_t headerArea = align > kHeaderSize ? align : kHeaderSize;
-    if (size > kMaxBlockSize || align > m_Capacity)
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(m_TopEnd) + (kHeaderSize - 1)) & ~(kHeaderSize - 1);
+    const std::uintptr_t block = start + kHeaderSize;
+    // The size test comes first so that block + size cannot wrap.
+    if (size > kMaxBlockSize || block + size > reinterpret_cast<std::uintptr_t>(m_BufferEnd))
         return nullptr;
-    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_TopEnd);
-    start = (start + (align - 1)) & ~std::uintptr_t(align - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(BufferEnd());
-    const std::uintptr_t needed = (size + headerArea + (align - 1)) & ~std::uintptr_t(align - 1);
-    if (start >= end || end - start < needed)
-        return nullptr;
+    PushBlock(reinterpret_cast<unsigned char*>(block), size);
+    return reinterpret_cast<unsigned char*>(block);
+}
 
-    auto* block = reinterpret_cast<unsigned char*>(start + headerArea);
+inline void StackAllocator::PushBlock(unsigned char* block, std::size_t size)
+{
     BlockHeader* header = HeaderOf(block);
     header->previousTop = m_TopBlock;
     header->sizeAndFreed = static_cast<std::uint32_t>(size * 2);
     m_TopBlock = block;
     m_TopEnd = block + size;
     m_BytesInUse += size;
-    m_OverheadBytes += kHeaderSize;
     ++m_NumAllocations;
     UpdatePeak();
-    return block;
 }
 
-// Frees the topmost block and with it every freed block right below.
+// Frees the topmost block. The common case, a live block right below, needs one read of that
+// block's header; a freed block below goes to the slow loop.
 inline void StackAllocator::PopTop()
 {
-    ReleaseBlock(m_TopBlock);
-    do
-        m_TopBlock = HeaderOf(m_TopBlock)->previousTop;
-    while (m_TopBlock != nullptr && IsFreed(m_TopBlock));
-    m_TopEnd = m_TopBlock != nullptr ? m_TopBlock + SizeOf(m_TopBlock) : m_Buffer;
+    const BlockHeader* header = HeaderOf(m_TopBlock);
+    m_BytesInUse -= header->sizeAndFreed >> 1;
+    --m_NumAllocations;
+    unsigned char* below = header->previousTop;
+    m_TopBlock = below;
+    if (below == nullptr)
+    {
+        m_TopEnd = m_Buffer;
+        return;
+    }
+    const std::uint32_t belowSizeAndFreed = HeaderOf(below)->sizeAndFreed;
+    if ((belowSizeAndFreed & 1) != 0) [[unlikely]]
+    {
+        PopFreedBlocks();
+        return;
+    }
+    m_TopEnd = below + (belowSizeAndFreed >> 1);
 }

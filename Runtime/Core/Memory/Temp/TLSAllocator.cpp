@@ -8,10 +8,10 @@
 #include <atomic>
 #include <new>
 
+thread_local constinit BaseAllocator* t_ThreadTempArena = nullptr;
+
 namespace
 {
-// The calling thread's arena. One slot per thread for the whole process.
-thread_local BaseAllocator* t_ThreadArena = nullptr;
 
 std::atomic<int> s_InstanceCount{0};
 
@@ -40,12 +40,6 @@ template <class Arena>
 TLSAllocator<Arena>::~TLSAllocator()
 {
     s_InstanceCount.fetch_sub(1);
-}
-
-template <class Arena>
-Arena* TLSAllocator<Arena>::ThreadArena()
-{
-    return static_cast<Arena*>(t_ThreadArena);
 }
 
 template <class Arena>
@@ -133,7 +127,7 @@ std::uint64_t TLSAllocator<Arena>::OverheadBytes() const
 template <class Arena>
 void TLSAllocator<Arena>::AssignThreadAllocator(BaseAllocator* allocator)
 {
-    t_ThreadArena = allocator;
+    t_ThreadTempArena = allocator;
     EngineMutexLock lock(ArenaTableMutex());
     for (Arena*& slot : m_ThreadArenas)
     {
@@ -152,7 +146,7 @@ void TLSAllocator<Arena>::ThreadCleanup()
     Arena* arena = ThreadArena();
     if (arena == nullptr)
         return;
-    t_ThreadArena = nullptr;
+    t_ThreadTempArena = nullptr;
     {
         EngineMutexLock lock(ArenaTableMutex());
         for (Arena*& slot : m_ThreadArenas)

@@ -7,6 +7,10 @@
 
 class StackAllocator;
 
+// The calling thread's arena. One slot per thread for the whole process; read inline so that
+// the temporary label's allocation path costs a thread-local read and no call.
+extern thread_local constinit BaseAllocator* t_ThreadTempArena;
+
 // The thread-temporary holder ("ALLOC_TEMP_THREAD"): every operation acts on the calling
 // thread's own arena, found through a thread-local slot that is shared by the whole process
 // (so there can be only one holder). A table of the live threads' arenas gives the
@@ -41,7 +45,7 @@ public:
     void EndOfFrameMaintenance(bool final) override;
 
     // The calling thread's arena, or null.
-    static Arena* ThreadArena();
+    static Arena* ThreadArena() { return static_cast<Arena*>(t_ThreadTempArena); }
 
 private:
     template <class Statistic>
