@@ -1,8 +1,29 @@
 #include "Runtime/Storage/Files/FileHandle.h"
 
+#include "Runtime/Storage/FileSystem/FileEntry.h"
+#include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
+#include <cstring>
 #include <string>
+
+namespace
+{
+// Serves "never:" paths, whose files never open, and counts the attempts.
+class NeverOpens : public LocalFileSystemPosix
+{
+public:
+    bool HandlesPath(const char* path) override { return std::strncmp(path, "never:", 6) == 0; }
+    bool IsAbsolute(const char* path) override { return HandlesPath(path); }
+    bool Open(FileEntry& entry, FileOpenMode, std::uint32_t) override
+    {
+        ++m_Attempts;
+        entry.SetError(kFileSystemErrorAccessDenied);
+        return false;
+    }
+    int m_Attempts = 0;
+};
+} // namespace
 
 using FileHandleTest = FileSystemTest;
 
@@ -47,4 +68,17 @@ TEST_F(FileHandleTest, ExclusiveLockOfAnOpenFile)
     ASSERT_TRUE(second.Open(EnginePath("locked"), kFileOpenRead, 0));
     EXPECT_TRUE(first.Lock(kFileLockExclusive));
     EXPECT_FALSE(second.Lock(kFileLockExclusive));
+}
+
+TEST_F(FileHandleTest, RetryFlagMakesFiveAttempts)
+{
+    NeverOpens handler;
+    FileSystemInstance()->AddHandler(&handler);
+    FileHandle handle;
+    EXPECT_FALSE(handle.Open(basic_string("never:/file"), kFileOpenRead, 0));
+    EXPECT_EQ(handler.m_Attempts, 1);
+    EXPECT_FALSE(handle.Open(basic_string("never:/file"), kFileOpenRead, FileHandle::kOpenRetry));
+    EXPECT_EQ(handler.m_Attempts, 6);
+    EXPECT_FALSE(handle.IsOpen());
+    FileSystemInstance()->RemoveHandler(&handler);
 }
