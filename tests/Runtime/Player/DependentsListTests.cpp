@@ -1,0 +1,109 @@
+#include "Runtime/Player/DependentsList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace
+{
+// Stand-ins for the objects that embed the lists and nodes: only their addresses are used.
+char g_Owners[8];
+
+Object* OwnerAt(int index)
+{
+    return reinterpret_cast<Object*>(&g_Owners[index]);
+}
+
+std::multiset<Object*> LinkedObjects(const DependentsList& list)
+{
+    std::multiset<Object*> objects;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        objects.insert(list.LinkedObject(i));
+    return objects;
+}
+
+TEST(DependentsList, NodeLinksMoveBetweenListsAndUnlink)
+{
+    DependentsList first(OwnerAt(0));
+    DependentsList second(OwnerAt(1));
+    DependentsNode a(OwnerAt(2)), b(OwnerAt(3)), c(OwnerAt(4));
+    first.AddNode(a);
+    first.AddNode(b);
+    first.AddNode(c);
+    second.AddNode(a); // leaves the first list; c moves into a's old position
+
+    EXPECT_EQ(first.Count(), 2);
+    EXPECT_EQ(c.List(), &first);
+    EXPECT_EQ(c.Position(), 0);
+    EXPECT_EQ(first.LinkedObject(c.Position()), OwnerAt(4));
+    EXPECT_EQ(a.List(), &second);
+    EXPECT_EQ(a.Position(), 0);
+
+    c.Unlink();
+    EXPECT_EQ(c.List(), nullptr);
+    EXPECT_EQ(c.Position(), -1);
+    EXPECT_EQ(LinkedObjects(first), (std::multiset<Object*>{OwnerAt(3)}));
+    EXPECT_EQ(b.Position(), 0);
+}
+
+TEST(DependentsList, ClearingRemovesTheMirrorsOfMutualLinks)
+{
+    DependentsList a(OwnerAt(0)), b(OwnerAt(1)), c(OwnerAt(2));
+    DependentsNode node(OwnerAt(3));
+    a.AddMutual(b);
+    a.AddMutual(c);
+    b.AddMutual(c);
+    b.AddNode(node);
+    a.AddMutual(a); // ignored
+    EXPECT_EQ(LinkedObjects(a), (std::multiset<Object*>{OwnerAt(1), OwnerAt(2)}));
+    EXPECT_EQ(LinkedObjects(b), (std::multiset<Object*>{OwnerAt(0), OwnerAt(2), OwnerAt(3)}));
+
+    b.Clear();
+    EXPECT_EQ(b.Count(), 0);
+    EXPECT_EQ(node.List(), nullptr);
+    EXPECT_EQ(LinkedObjects(a), (std::multiset<Object*>{OwnerAt(2)}));
+    EXPECT_EQ(LinkedObjects(c), (std::multiset<Object*>{OwnerAt(0)}));
+
+    c.Clear();
+    EXPECT_EQ(a.Count(), 0);
+}
+
+TEST(DependentsList, ManyMutualLinksStayConsistentThroughRemovals)
+{
+    DependentsList hub(OwnerAt(0));
+    std::unique_ptr<DependentsList> spokes[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        spokes[i] = std::make_unique<DependentsList>(OwnerAt(i + 1));
+        hub.AddMutual(*spokes[i]);
+        if (i > 0)
+            spokes[i]->AddMutual(*spokes[i - 1]);
+    }
+    // Destroying spokes in a scattered order clears both sides of their links each time.
+    for (int i : {2, 0, 4})
+        spokes[i].reset();
+    EXPECT_EQ(LinkedObjects(hub), (std::multiset<Object*>{OwnerAt(2), OwnerAt(4)}));
+    EXPECT_EQ(spokes[1]->Count(), 1);
+    EXPECT_EQ(spokes[3]->Count(), 1);
+    spokes[1].reset();
+    spokes[3].reset();
+    EXPECT_EQ(hub.Count(), 0);
+}
+
+TEST(DependentsList, EitherSideMayBeDestroyedFirst)
+{
+    auto node = std::make_unique<DependentsNode>(OwnerAt(1));
+    {
+        DependentsList list(OwnerAt(0));
+        list.AddNode(*node);
+    }
+    EXPECT_EQ(node->List(), nullptr);
+
+    DependentsList list(OwnerAt(0));
+    list.AddNode(*node);
+    node.reset();
+    EXPECT_EQ(list.Count(), 0);
+    list.RemoveAt(3); // out of range: ignored
+}
+} // namespace
