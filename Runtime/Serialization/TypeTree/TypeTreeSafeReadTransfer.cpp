@@ -144,8 +144,7 @@ std::uint64_t TypeTreeSafeReadTransfer::PositionOfElement(TypeTreeIterator eleme
         position = array.cachedElementPosition;
         reached = array.cachedElementIndex;
     }
-    for (; reached < index && !IsPastObjectEnd(position); ++reached)
-        position = SkipNode(element, position);
+    position = SkipElements(element, position, index - reached);
     array.cachedElementIndex = index;
     array.cachedElementPosition = position;
     return position;
@@ -310,9 +309,7 @@ std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uin
                 position += static_cast<std::uint64_t>(count) *
                             static_cast<std::uint64_t>(elementNode.m_ByteSize);
             else
-                // A corrupt count would otherwise keep the walk going long after the data.
-                for (std::int32_t i = 0; i < count && !IsPastObjectEnd(position); ++i)
-                    position = SkipNode(element, position);
+                position = SkipElements(element, position, count);
         }
     }
     else
@@ -323,6 +320,21 @@ std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uin
     }
     if (stored.AlignsAfter())
         position = (position + 3) & ~std::uint64_t(3);
+    return position;
+}
+
+std::uint64_t TypeTreeSafeReadTransfer::SkipElements(TypeTreeIterator element,
+                                                     std::uint64_t position, std::int32_t count)
+{
+    // Corrupt data must not keep the walk going: it stops past the object's end, and an
+    // element that takes no bytes makes every later one (read at the same place) take none.
+    for (std::int32_t i = 0; i < count && !IsPastObjectEnd(position); ++i)
+    {
+        const std::uint64_t next = SkipNode(element, position);
+        if (next == position)
+            break;
+        position = next;
+    }
     return position;
 }
 

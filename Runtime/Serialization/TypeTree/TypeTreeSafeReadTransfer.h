@@ -219,6 +219,8 @@ private:
     std::uint64_t PositionOfElement(TypeTreeIterator element, std::uint64_t firstPosition);
     // The position after the stored data of node at position.
     std::uint64_t SkipNode(TypeTreeIterator node, std::uint64_t position);
+    std::uint64_t SkipElements(TypeTreeIterator element, std::uint64_t position,
+                               std::int32_t count);
     bool IsPastObjectEnd(std::uint64_t position) const;
     std::int32_t ReadStoredInt32At(std::uint64_t position);
     void ReadBytesAt(std::uint64_t position, void* destination, std::size_t count);

@@ -415,3 +415,49 @@ TEST(TypeTreeSafeReadTransfer, StoredTypeIdMinusOneConvertsToNoType)
     transfer.GetCachedReader().EndRead();
 }
 } // namespace
+
+namespace
+{
+struct ValueOnly
+{
+    std::int32_t value = 0;
+    static const char* TypeName() { return "Holder"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, "value");
+    }
+};
+
+TypeTreeIterator AddNode(TypeTree& tree, TypeTreeIterator parent, const char* name,
+                         const char* type, int byteSize, std::uint32_t metaFlags)
+{
+    TypeTreeIterator node = tree.AppendChild(parent);
+    tree.SetName(node, name);
+    tree.SetType(node, type);
+    tree.MutableNode(node).m_ByteSize = byteSize;
+    tree.MutableNode(node).m_MetaFlag = metaFlags;
+    return node;
+}
+
+// Base(Holder) -> items(vector -> Array -> size, data(Empty: no bytes, flagged)), value(int)
+TEST(TypeTreeSafeReadTransfer, SkippingElementsThatTakeNoBytesEndsAtOnce)
+{
+    TypeTree tree;
+    tree.SetName(tree.Root(), "Base");
+    tree.SetType(tree.Root(), "Holder");
+    TypeTreeIterator items = AddNode(tree, tree.Root(), "items", "vector", -1, 0);
+    TypeTreeIterator array = AddNode(tree, items, "Array", "Array", -1, 0);
+    tree.MutableNode(array).m_IsArray = 1;
+    AddNode(tree, array, "size", "int", 4, 0);
+    AddNode(tree, array, "data", "Empty", 0, kMetaAnyChildAlignsBytes);
+    AddNode(tree, tree.Root(), "value", "int", 4, 0);
+
+    TypeTreeTestBytes stored;
+    stored.I32(0x7fffffff).I32(42);
+    dynamic_array<std::uint8_t> bytes = ToArray(stored);
+    ValueOnly read;
+    SafeRead(tree, bytes, read);
+    EXPECT_EQ(read.value, 42);
+}
+} // namespace
