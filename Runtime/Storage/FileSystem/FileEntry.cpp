@@ -34,6 +34,13 @@ void FileEntry::SetPath(const char* path)
     m_Handle = nullptr;
     m_Error = kFileSystemErrorNone;
     CopyPath(path, true);
+    // A path too long for the entry keeps its first characters, but no handler: operating on
+    // the shortened path would reach another file (a recursive delete, its parent folder).
+    if (path != nullptr && strnlen(path, kMaxPathLength + 1) > kMaxPathLength)
+    {
+        m_Error = kFileSystemErrorFailure;
+        return;
+    }
     FileSystemRegistry* registry = FileSystemInstance();
     FileSystemHandler* handler =
         registry != nullptr ? registry->HandlerForPath(path != nullptr ? path : "") : nullptr;

@@ -8,7 +8,8 @@ class FileAccessorHandler;
 class FileSystemHandler;
 
 // One request to the file-system layer: a path (at most 1039 characters, backslashes turned
-// into slashes), the handler that serves it, the accessor handler of an open file, the open
+// into slashes; a longer path is cut and gets no handler, so that nothing operates on the
+// shortened path), the handler that serves it, the accessor handler of an open file, the open
 // file itself and the error of the last operation. Setting the path asks the file system
 // registry which handler serves it. An entry belongs to one thread at a time.
 class FileEntry

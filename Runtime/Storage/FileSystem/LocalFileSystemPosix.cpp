@@ -418,7 +418,15 @@ bool LocalFileSystemPosix::EnumerateDirectory(const char* path,
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
         DirectoryEntry listed;
-        std::snprintf(listed.path, sizeof(listed.path), "%s%s", prefix.c_str(), name);
+        const int length =
+            std::snprintf(listed.path, sizeof(listed.path), "%s%s", prefix.c_str(), name);
+        // An entry whose path does not fit cannot be named; the listing fails rather than
+        // handing out a shortened path that names something else.
+        if (length < 0 || length >= static_cast<int>(sizeof(listed.path)))
+        {
+            ::closedir(directory);
+            return false;
+        }
         struct stat status;
         if (::stat(listed.path, &status) == 0)
         {

@@ -14,6 +14,14 @@ TEST_F(FileEntryTest, LongPathsAreCutTo1039Characters)
     FileEntry entry(path.c_str());
     EXPECT_EQ(std::strlen(entry.Path()), 1039u);
     EXPECT_EQ(std::string(entry.Path()), path.substr(0, 1039));
+    // The shortened path names another file: nothing may operate on it.
+    EXPECT_EQ(entry.Handler(), nullptr);
+    EXPECT_FALSE(entry.Exists());
+    EXPECT_EQ(entry.Error(), kFileSystemErrorFailure);
+
+    const std::string fits = "/" + std::string(1038, 'a');
+    FileEntry longest(fits.c_str());
+    EXPECT_NE(longest.Handler(), nullptr);
 }
 
 TEST_F(FileEntryTest, BackslashesBecomeSlashes)

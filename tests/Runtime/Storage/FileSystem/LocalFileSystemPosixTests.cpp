@@ -166,3 +166,17 @@ TEST_F(LocalFileSystemPosixTest, ExclusiveLockIsSeenByOthers)
     EXPECT_EQ(holder.Handle(), nullptr);
     EXPECT_FALSE(other.IsLocked());
 }
+
+TEST_F(LocalFileSystemPosixTest, ListingFailsOnPathsTooLongForAnEntry)
+{
+    // Nested folders whose full path passes the 1039 characters an entry can hold.
+    std::string relative;
+    while (PathOf(relative).size() < 1100)
+        relative += std::string(200, 'd') + "/";
+    MakeFolder(relative);
+    WriteFile(relative + "leaf", "1");
+    dynamic_array<DirectoryEntry> entries;
+    EXPECT_FALSE(FileSystemInstance()->Enumerate(m_Folder.c_str(), entries, true, 0));
+    for (const DirectoryEntry& entry : entries)
+        EXPECT_LT(std::strlen(entry.path), 1039u);
+}
