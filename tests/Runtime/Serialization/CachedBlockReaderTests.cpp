@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/CachedBlockReader.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Storage/Cache/CacheReaderBase.h"
 #include "tests/Runtime/Serialization/SerializationTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,40 @@ namespace
 {
 constexpr const char* kCorruptedMessage =
     "The file 'none' is corrupted! Remove it and launch velta again!\n[Position out of bounds!]";
+
+// Counts what the reader asks of the cacher.
+class CountingCacher : public CacheReaderBase
+{
+public:
+    explicit CountingCacher(CacheReaderBase& inner) : m_Inner(inner) {}
+    void DirectRead(void* destination, std::uint64_t position, std::uint64_t size) override
+    {
+        ++m_DirectReads;
+        m_Inner.DirectRead(destination, position, size);
+    }
+    void LockCacheBlock(int blockIndex, std::uint8_t** begin, std::uint8_t** end) override
+    {
+        ++m_Locks;
+        ++m_Locked;
+        EXPECT_EQ(m_Locked, 1) << "more than one block locked";
+        m_Inner.LockCacheBlock(blockIndex, begin, end);
+    }
+    void UnlockCacheBlock(int blockIndex) override
+    {
+        --m_Locked;
+        m_Inner.UnlockCacheBlock(blockIndex);
+    }
+    std::uint64_t BlockSize() const override { return m_Inner.BlockSize(); }
+    basic_string PathName() const override { return m_Inner.PathName(); }
+    std::uint64_t FileSize() const override { return m_Inner.FileSize(); }
+
+    int m_DirectReads = 0;
+    int m_Locks = 0;
+    int m_Locked = 0;
+
+private:
+    CacheReaderBase& m_Inner;
+};
 
 std::uint32_t LittleEndianWord(const ByteVector& bytes, std::size_t at)
 {
@@ -161,4 +196,21 @@ TEST(CachedBlockReader, ReadingTheLastBytesOfDataThatEndsOnABlockEdge)
     EXPECT_EQ(read, bytes);
     EXPECT_EQ(reader.EndRead(), 16u);
     EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST(CachedBlockReader, LargeReadsBypassTheBlocksAndOneBlockStaysLocked)
+{
+    const ByteVector bytes = SequenceBytes(1000);
+    SplitBlocks blocks(bytes, 8);
+    CountingCacher cacher(blocks.Cacher());
+    CachedBlockReader reader;
+    reader.InitRead(cacher, 0, 1000);
+    reader.Skip(3);
+    ByteVector read(990);
+    reader.ReadRaw(read.data(), read.size());
+    EXPECT_EQ(read, ByteVector(bytes.begin() + 3, bytes.begin() + 993));
+    EXPECT_EQ(cacher.m_DirectReads, 1);
+    EXPECT_LE(cacher.m_Locks, 4);
+    reader.EndRead();
+    EXPECT_EQ(cacher.m_Locked, 0);
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "Runtime/Storage/Cache/MemoryCacherReadBlocks.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -51,7 +53,9 @@ std::uint64_t ReadFromBytes(const ByteVector& bytes, T& value, TransferFlags fla
     ReadTransfer transfer(flags);
     transfer.GetCachedReader().InitRead(reader, 0, storage.size());
     value.Transfer(transfer);
-    return transfer.GetCachedReader().EndRead();
+    const std::uint64_t end = transfer.GetCachedReader().EndRead();
+    EXPECT_EQ(reader.GetLockCount(), 0) << "a block stayed locked";
+    return end;
 }
 
 // Memory split into blocks of a chosen size, so that values can be placed across block edges.
