@@ -36,8 +36,20 @@ public:
         if (instanceId == kEmptyKey || instanceId == kDeletedKey)
             return nullptr;
         const std::size_t mask = m_BucketCount - 1;
-        std::size_t index = HashId(instanceId) & mask;
-        for (std::size_t step = 1;; ++step)
+        const std::size_t home = HashId(instanceId) & mask;
+        // The first two probes are decided without a branch per bucket: most lookups end there,
+        // and a predictable branch lets the processor overlap the memory reads of many lookups.
+        const Bucket& first = m_Buckets[home];
+        const Bucket& second = m_Buckets[(home + 1) & mask];
+        Object* found = first.key == instanceId ? first.object : nullptr;
+        found = second.key == instanceId ? second.object : found;
+        if (found != nullptr || first.key == kEmptyKey ||
+            (first.key != instanceId && second.key == kEmptyKey))
+            return found;
+        if (first.key == instanceId || second.key == instanceId)
+            return found;
+        std::size_t index = (home + 1 + 2) & mask;
+        for (std::size_t step = 3;; ++step)
         {
             const Bucket& bucket = m_Buckets[index];
             if (bucket.key == instanceId)
@@ -66,7 +78,9 @@ public:
     }
 
 private:
-    struct Bucket
+    // Packed to 12 bytes: a table of a million objects then stays a quarter smaller, which is
+    // what a lookup pays for (one cache miss, mostly).
+    struct __attribute__((packed)) Bucket
     {
         std::int32_t key;
         Object* object;
@@ -74,7 +88,9 @@ private:
 
     static std::size_t HashId(std::int32_t instanceId)
     {
-        // Ids step by 2, so the low bits alone would leave half the buckets unused.
+        // Ids step by 2, so the low bits alone would leave half the buckets unused; mixing
+        // also keeps runs of consecutive ids from forming long clusters that a lookup of a
+        // missing id would have to probe through.
         std::uint32_t h = static_cast<std::uint32_t>(instanceId);
         h ^= h >> 16;
         h *= 0x85EBCA6Bu;

@@ -1,0 +1,149 @@
+// Instance-id lookup among 1,000,000 live engine objects: the engine's map (InstanceIdToObject)
+// against std::unordered_map<int, Object*> holding the same ids and objects. Both look the
+// same ids up in the same shuffled order. The ratio is the unordered map's time divided by the
+// engine map's: above 1 the engine map is faster.
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kLiveObjects = 1000000;
+
+class BenchAsset : public NamedObject
+{
+public:
+    static TypeRecord s_TypeRecord;
+    BenchAsset(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+
+protected:
+    ~BenchAsset() override = default;
+};
+TypeRecord BenchAsset::s_TypeRecord;
+
+struct World
+{
+    std::vector<Object*> objects;
+    std::vector<std::int32_t> lookupOrder;
+    std::unordered_map<int, Object*> baseline;
+
+    World()
+    {
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        ClassRegistrationDescriptor descriptor;
+        descriptor.fields.base = &NamedObject::s_TypeRecord;
+        descriptor.fields.factory = &ProduceInstanceOf<BenchAsset>;
+        descriptor.fields.className = "BenchAsset";
+        descriptor.fields.persistentTypeId = 90100;
+        descriptor.record = &BenchAsset::s_TypeRecord;
+        GetTypeRegistry()->Register(descriptor);
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+
+        objects.reserve(kLiveObjects);
+        baseline.reserve(kLiveObjects);
+        for (std::size_t i = 0; i < kLiveObjects; ++i)
+        {
+            Object* object =
+                ProduceObject(BenchAsset::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+            objects.push_back(object);
+            baseline.emplace(object->GetInstanceID(), object);
+            lookupOrder.push_back(object->GetInstanceID());
+        }
+        std::shuffle(lookupOrder.begin(), lookupOrder.end(), std::mt19937(42));
+    }
+};
+
+World& GetWorld()
+{
+    static World world;
+    return world;
+}
+
+void BM_InstanceIdToObject(benchmark::State& state)
+{
+    const World& world = GetWorld();
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(InstanceIdToObject(world.lookupOrder[next]));
+        if (++next == world.lookupOrder.size())
+            next = 0;
+    }
+}
+
+void BM_UnorderedMapLookup(benchmark::State& state)
+{
+    const World& world = GetWorld();
+    std::size_t next = 0;
+    for (auto _ : state)
+    {
+        const auto found = world.baseline.find(world.lookupOrder[next]);
+        benchmark::DoNotOptimize(found != world.baseline.end() ? found->second : nullptr);
+        if (++next == world.lookupOrder.size())
+            next = 0;
+    }
+}
+
+BENCHMARK(BM_InstanceIdToObject);
+BENCHMARK(BM_UnorderedMapLookup);
+
+// Passes every run to the console and keeps the time per iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const Run& run : runs)
+        {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && run.iterations > 0)
+                m_Seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Seconds(const std::string& name) const
+    {
+        const auto found = m_Seconds.find(name);
+        return found != m_Seconds.end() ? found->second : 0.0;
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    GetWorld();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double engine = reporter.Seconds("BM_InstanceIdToObject");
+    const double baseline = reporter.Seconds("BM_UnorderedMapLookup");
+    if (engine > 0.0 && baseline > 0.0)
+        std::printf("instance-id lookup: ratio_vs_unordered_map = %.3f (unordered map time / "
+                    "engine map time)\n",
+                    baseline / engine);
+    benchmark::Shutdown();
+    return 0;
+}

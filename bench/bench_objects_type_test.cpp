@@ -1,0 +1,156 @@
+// The derived-class test against dynamic_cast over the same hierarchy: Object, EditorExtension,
+// NamedObject and four levels of benchmark classes below it. Both ask, of the same mixed array
+// of objects of every level, which are of the third level or below it. The ratio is
+// dynamic_cast's time divided by the type test's: above 1 the type test is faster.
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+template <class Base, int kLevel>
+class BenchLevel : public Base
+{
+public:
+    static TypeRecord s_TypeRecord;
+    BenchLevel(MemLabelIdentifier label, ObjectCreationMode mode) : Base(label, mode) {}
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+
+protected:
+    ~BenchLevel() override = default;
+};
+template <class Base, int kLevel>
+TypeRecord BenchLevel<Base, kLevel>::s_TypeRecord;
+
+using Level1 = BenchLevel<NamedObject, 1>;
+using Level2 = BenchLevel<Level1, 2>;
+using Level3 = BenchLevel<Level2, 3>;
+using Level4 = BenchLevel<Level3, 4>;
+
+constexpr std::size_t kObjects = 4096;
+
+template <class T>
+void Register(const char* name, std::int32_t id, const TypeRecord& base)
+{
+    ClassRegistrationDescriptor descriptor;
+    descriptor.fields.base = &base;
+    descriptor.fields.factory = &ProduceInstanceOf<T>;
+    descriptor.fields.className = name;
+    descriptor.fields.persistentTypeId = id;
+    descriptor.record = &T::s_TypeRecord;
+    GetTypeRegistry()->Register(descriptor);
+}
+
+struct Population
+{
+    std::vector<Object*> objects;
+
+    Population()
+    {
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        Register<Level1>("BenchLevel1", 90201, NamedObject::s_TypeRecord);
+        Register<Level2>("BenchLevel2", 90202, Level1::s_TypeRecord);
+        Register<Level3>("BenchLevel3", 90203, Level2::s_TypeRecord);
+        Register<Level4>("BenchLevel4", 90204, Level3::s_TypeRecord);
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+
+        const TypeRecord* levels[] = {&Level1::s_TypeRecord, &Level2::s_TypeRecord,
+                                      &Level3::s_TypeRecord, &Level4::s_TypeRecord};
+        std::mt19937 random(7);
+        for (std::size_t i = 0; i < kObjects; ++i)
+            objects.push_back(
+                ProduceObject(*levels[random() % 4], 0, kMemBaseObject, kCreateObjectDefault));
+    }
+};
+
+Population& GetPopulation()
+{
+    static Population population;
+    return population;
+}
+
+void BM_TypeTest(benchmark::State& state)
+{
+    const std::vector<Object*>& objects = GetPopulation().objects;
+    for (auto _ : state)
+    {
+        int matches = 0;
+        for (Object* object : objects)
+            matches += object->Is<Level3>() ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects.size()));
+}
+
+void BM_DynamicCast(benchmark::State& state)
+{
+    const std::vector<Object*>& objects = GetPopulation().objects;
+    for (auto _ : state)
+    {
+        int matches = 0;
+        for (Object* object : objects)
+            matches += dynamic_cast<Level3*>(object) != nullptr ? 1 : 0;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects.size()));
+}
+
+BENCHMARK(BM_TypeTest);
+BENCHMARK(BM_DynamicCast);
+
+// Passes every run to the console and keeps the time per iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With --benchmark_repetitions the median stands for the benchmark.
+        for (const Run& run : runs)
+        {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && run.iterations > 0)
+                m_Seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Seconds(const std::string& name) const
+    {
+        const auto found = m_Seconds.find(name);
+        return found != m_Seconds.end() ? found->second : 0.0;
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    GetPopulation();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double typeTest = reporter.Seconds("BM_TypeTest");
+    const double dynamicCast = reporter.Seconds("BM_DynamicCast");
+    if (typeTest > 0.0 && dynamicCast > 0.0)
+        std::printf("derived-class test: ratio_vs_dynamic_cast = %.3f (dynamic_cast time / type "
+                    "test time)\n",
+                    dynamicCast / typeTest);
+    benchmark::Shutdown();
+    return 0;
+}
