@@ -180,3 +180,33 @@ TEST_F(LocalFileSystemPosixTest, ListingFailsOnPathsTooLongForAnEntry)
     for (const DirectoryEntry& entry : entries)
         EXPECT_LT(std::strlen(entry.path), 1039u);
 }
+
+TEST_F(LocalFileSystemPosixTest, PathQueries)
+{
+    LocalFileSystemPosix& local = FileSystemInstance()->Local();
+    basic_string parent;
+    EXPECT_TRUE(local.ParentDirectory("a\\b/c", parent));
+    EXPECT_STREQ(parent.c_str(), "a/b");
+    EXPECT_FALSE(local.ParentDirectory("plain", parent));
+    EXPECT_STREQ(local.FileNamePart("a/b"), "b");
+
+    WriteFile("file", "contents");
+    FileEntry file(PathOf("file").c_str());
+    EXPECT_NE(local.LastModified(file.Path()).secondsLow, 0u);
+    EXPECT_EQ(local.LastModified(PathOf("none").c_str()).secondsLow, 0u);
+    EXPECT_TRUE(local.Touch(file));
+    EXPECT_TRUE(local.ExistsUnlessFlag(file, 0));
+    EXPECT_FALSE(local.ExistsUnlessFlag(file, 1));
+    EXPECT_TRUE(file.CreateFile());
+    EXPECT_EQ(file.Size(), 0u);
+
+    FileEntry resolved;
+    ASSERT_TRUE(local.RealPath((m_Folder + "/./file").c_str(), resolved));
+    EXPECT_EQ(std::string(resolved.Path()).substr(std::string(resolved.Path()).size() - 5),
+              "/file");
+    EXPECT_FALSE(local.RealPath(PathOf("none").c_str(), resolved));
+
+    std::uint64_t freeBytes = 0;
+    EXPECT_TRUE(FileSystemInstance()->FreeDiskSpace(m_Folder.c_str(), &freeBytes));
+    EXPECT_GT(freeBytes, 0u);
+}
