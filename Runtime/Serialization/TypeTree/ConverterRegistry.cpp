@@ -4,7 +4,7 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
+#include "Runtime/Serialization/TypeTree/CStringLess.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include <cstring>

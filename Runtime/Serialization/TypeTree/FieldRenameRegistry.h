@@ -1,25 +1,10 @@
 #pragma once
 
-#include <cstring>
+#include "Runtime/Serialization/TypeTree/CStringLess.h"
+
 #include <map>
 #include <set>
 #include <utility>
-
-// Byte-wise ordering of C strings, for the registries keyed by names.
-struct CStringLess
-{
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-};
-
-struct CStringPairLess
-{
-    bool operator()(const std::pair<const char*, const char*>& a,
-                    const std::pair<const char*, const char*>& b) const
-    {
-        const int first = std::strcmp(a.first, b.first);
-        return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
-    }
-};
 
 // The former names of renamed fields, keyed by (type name, current field name), so that data
 // stored under an old name is still read. The names are held by pointer: they must be static
