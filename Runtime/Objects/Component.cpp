@@ -6,7 +6,19 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+namespace
+{
+constexpr TransferMetaFlags kGameObjectReferenceMetaFlags = 0x41;
+} // namespace
 
 namespace Velta
 {
@@ -69,7 +81,17 @@ void Component::MarkDependencies(GarbageCollectorMarkingState& collector) const
 template <class TransferFunction>
 void Component::TransferGameObjectReference(TransferFunction& transfer)
 {
-    (void)transfer;
+    if (transfer.HasFlag(kTransferSkipObjectReferences))
+        return;
+    PPtr<GameObject> reference(m_GameObject);
+    transfer.Transfer(reference, "m_GameObject", kGameObjectReferenceMetaFlags);
+    if constexpr (TransferFunction::IsReading())
+        m_GameObject = reference.Get();
+    else if constexpr (TransferFunction::IsReferenceRemap())
+    {
+        if (transfer.IsWriteBack())
+            m_GameObject = reference.Get();
+    }
 }
 
 void Component::TransferWrite(StreamWriteTransfer& transfer)

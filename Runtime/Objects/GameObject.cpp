@@ -12,16 +12,46 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/AwakeFromLoadQueue.h"
+
+#include <utility>
+#include <vector>
 
 TypeRecord GameObject::s_TypeRecord;
 
 namespace
 {
 constexpr std::uint32_t kForeignComponentHideFlags = 61;
+constexpr int kClassVersion = 5;
+constexpr TransferMetaFlags kComponentListMetaFlags = 65;
+
+// One stored entry of the component list: only the reference; the type index is taken from
+// the component itself.
+struct SerializedComponentPair
+{
+    PPtr<Velta::Component> component;
+
+    static const char* TypeName() { return "ComponentPair"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(component, "component");
+    }
+};
+
+// Before version 5 the list was a vector of pairs {class id, component}.
+using LegacyComponentList = std::vector<std::pair<std::int32_t, PPtr<Velta::Component>>>;
 
 void LogErrorFor(const basic_string& message, const GameObject& gameObject)
 {
@@ -597,9 +627,73 @@ void GameObject::CheckConsistency()
 // Serialization
 
 template <class TransferFunction>
+void GameObject::TransferComponentList(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsSafeRead())
+    {
+        if (transfer.VersionAtMost(4))
+        {
+            LegacyComponentList legacy;
+            transfer.Transfer(legacy, "m_Component", kComponentListMetaFlags);
+            if (!transfer.DidReadLastProperty())
+                return;
+            m_Components.Resize(0);
+            for (const auto& entry : legacy)
+                if (Velta::Component* component = entry.second.Get())
+                    m_Components.PushBack(ComponentPair{
+                        static_cast<std::int32_t>(component->GetRuntimeTypeIndex()), component});
+            return;
+        }
+    }
+
+    dynamic_array<SerializedComponentPair> stored(kMemTempAlloc);
+    stored.Resize(m_Components.size());
+    for (std::size_t i = 0; i < m_Components.size(); ++i)
+        stored[i].component = PPtr<Velta::Component>(m_Components[i].component);
+    transfer.Transfer(stored, "m_Component", kComponentListMetaFlags);
+
+    bool storeBack = TransferFunction::IsReading();
+    if constexpr (TransferFunction::IsReferenceRemap())
+        storeBack = transfer.IsWriteBack();
+    if (!storeBack)
+        return;
+    m_Components.Resize(0);
+    for (const SerializedComponentPair& entry : stored)
+    {
+        Velta::Component* component = entry.component.Get();
+        m_Components.PushBack(ComponentPair{
+            component != nullptr ? static_cast<std::int32_t>(component->GetRuntimeTypeIndex()) : 0,
+            component});
+    }
+}
+
+template <class TransferFunction>
 void GameObject::TransferFields(TransferFunction& transfer)
 {
-    (void)transfer;
+    transfer.SetClassVersion(kClassVersion);
+    if (!transfer.HasFlag(kTransferSkipObjectReferences))
+        TransferComponentList(transfer);
+    transfer.Transfer(m_Layer, "m_Layer");
+
+    basic_string name(kMemString);
+    if constexpr (!TransferFunction::IsReading())
+        name = m_Name.c_str();
+    transfer.Transfer(name, "m_Name");
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        m_Name.Assign(name.c_str(), AllocationLabel());
+
+    transfer.Transfer(m_Tag, "m_Tag");
+    bool active = m_IsActive != 0;
+    transfer.Transfer(active, "m_IsActive");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_IsActive = active ? 1 : 0;
+        // Prefabs stored before version 4 kept no meaningful active flag.
+        if constexpr (TransferFunction::IsSafeRead())
+            if (transfer.VersionAtMost(3) && IsPersistent())
+                m_IsActive = 1;
+    }
 }
 
 void GameObject::TransferWrite(StreamWriteTransfer& transfer)

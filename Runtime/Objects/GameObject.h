@@ -124,6 +124,8 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    template <class TransferFunction>
+    void TransferComponentList(TransferFunction& transfer);
     void ActivateAwakeRecursivelyInternal(std::int32_t kind, AwakeFromLoadQueue& queue);
     void RemoveDuplicateComponents();
     void RemoveUnloadableComponents();

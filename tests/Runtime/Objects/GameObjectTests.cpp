@@ -1,0 +1,474 @@
+#include "GameObjectTestFixture.h"
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Player/GarbageCollectorMarkingState.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+namespace
+{
+using Strings = std::vector<std::string>;
+
+bool ListContains(const GameObjectListNode& head, const GameObject& gameObject)
+{
+    bool found = false;
+    ForEachGameObjectInList(head, [&](GameObject& g) { found = found || &g == &gameObject; });
+    return found;
+}
+
+dynamic_array<std::uint8_t> WriteObject(Object& object)
+{
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(writer);
+    object.TransferWrite(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    return bytes;
+}
+
+void ReadObject(Object& object, dynamic_array<std::uint8_t>& bytes)
+{
+    MemoryCacheReader reader(bytes);
+    StreamReadTransfer transfer(0, kMemBaseObject);
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    object.TransferRead(transfer);
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+}
+
+using GameObjectQueryTest = GameObjectTest;
+
+TEST_F(GameObjectQueryTest, QueriesCompareTheStoredTypeIndices)
+{
+    GameObject* gameObject = MakeGameObject();
+    TestTransform* transform = AddTransform(*gameObject);
+    TestProbe* probe = AddTo<TestProbe>(*gameObject);
+    HingeJointComponent* hinge = AddTo<HingeJointComponent>(*gameObject);
+
+    EXPECT_EQ(gameObject->QueryComponentOfType(Velta::Component::s_TypeRecord), transform);
+    EXPECT_EQ(gameObject->QueryTransform(), transform);
+    EXPECT_EQ(gameObject->QueryComponentOfType(JointComponent::s_TypeRecord), hinge);
+    EXPECT_EQ(gameObject->QueryComponentExactType(JointComponent::s_TypeRecord), nullptr);
+    EXPECT_EQ(gameObject->QueryComponentExactType(TestProbe::s_TypeRecord), probe);
+    EXPECT_EQ(gameObject->QueryComponent<RigidbodyComponent>(), nullptr);
+    EXPECT_EQ(gameObject->GetComponentIndex(hinge), 2);
+    EXPECT_EQ(gameObject->GetComponentIndex(nullptr), -1);
+}
+
+TEST_F(GameObjectQueryTest, SetLayerRefusesLayersAbove31)
+{
+    GameObject* gameObject = MakeGameObject();
+    TestProbe* probe = AddTo<TestProbe>(*gameObject);
+    gameObject->SetLayer(31);
+    ScopedLogCapture capture;
+    gameObject->SetLayer(32);
+    EXPECT_EQ(gameObject->GetLayer(), 31u);
+    EXPECT_EQ(probe->m_LayersChanged, 1);
+    EXPECT_TRUE(capture.Contains("A game object can only be in one layer. The layer needs to be "
+                                 "in the range [0...31]"));
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+}
+
+TEST_F(GameObjectQueryTest, MessagesReachOnlyComponentsWhoseClassHandlesThem)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddTransform(*gameObject);
+    TestProbe* first = AddTo<TestProbe>(*gameObject);
+    AddTo<RigidbodyComponent>(*gameObject);
+    TestProbe* second = AddTo<TestProbe>(*gameObject);
+    EXPECT_TRUE(gameObject->WillHandleMessage(kOnLayersChanged));
+
+    gameObject->SetTagId(3);
+    EXPECT_EQ(first->m_LayersChanged, 1);
+    EXPECT_EQ(second->m_LayersChanged, 1);
+
+    GameObject* plain = MakeGameObject();
+    AddTransform(*plain);
+    AddTo<RigidbodyComponent>(*plain);
+    EXPECT_FALSE(plain->WillHandleMessage(kOnLayersChanged));
+}
+
+TEST_F(GameObjectQueryTest, MarksEveryComponentAndComponentsMarkTheirGameObject)
+{
+    GameObject* gameObject = MakeGameObject();
+    TestTransform* transform = AddTransform(*gameObject);
+    TestProbe* probe = AddTo<TestProbe>(*gameObject);
+    GarbageCollectorMarkingState collector;
+    for (Object* object : std::vector<Object*>{gameObject, transform, probe})
+        collector.AddKnown(object->GetInstanceID());
+
+    gameObject->MarkDependencies(collector);
+    EXPECT_TRUE(collector.IsMarked(transform->GetInstanceID()));
+    EXPECT_TRUE(collector.IsMarked(probe->GetInstanceID()));
+    EXPECT_FALSE(collector.IsMarked(gameObject->GetInstanceID()));
+    probe->MarkDependencies(collector);
+    EXPECT_TRUE(collector.IsMarked(gameObject->GetInstanceID()));
+    EXPECT_EQ(collector.pending.size(), 3u);
+}
+
+using GameObjectListTest = GameObjectTest;
+
+TEST_F(GameObjectListTest, AddingAttachesNotifiesAndActivatesAccordingToTheHierarchy)
+{
+    GameObject* active = MakeGameObject("Active");
+    active->SetHideFlags(2);
+    TestProbe* listener = AddTo<TestProbe>(*active);
+    listener->m_Label = "listener";
+    TestProbe* probe = Make<TestProbe>();
+    probe->m_Interest = 0x6;
+    TestEvents().clear();
+
+    active->AddComponentPair(*probe);
+    EXPECT_EQ(probe->GetGameObject(), active);
+    EXPECT_EQ(probe->GetHideFlags(), 2u);
+    EXPECT_EQ(active->GetTransformChangeInterest(), 0x6u);
+    EXPECT_EQ(TestEvents(), (Strings{"listener:interest6", "probe:interest6", "probe:awake8"}));
+
+    GameObject* inactive = MakeGameObject("Inactive", false);
+    TestProbe* dormant = Make<TestProbe>();
+    TestEvents().clear();
+    inactive->AddComponentPair(*dormant);
+    EXPECT_EQ(TestEvents(), (Strings{"probe:awake0"}));
+}
+
+TEST_F(GameObjectListTest, RemovingDetachesAndTellsTheRemainingComponents)
+{
+    GameObject* gameObject = MakeGameObject("Crate");
+    AddTransform(*gameObject);
+    TestProbe* listener = AddTo<TestProbe>(*gameObject);
+    RigidbodyComponent* body = AddTo<RigidbodyComponent>(*gameObject);
+    EXPECT_STREQ(body->GetName(), "Crate");
+
+    gameObject->RemoveComponentAt(2);
+    EXPECT_EQ(body->GetGameObject(), nullptr);
+    EXPECT_EQ(listener->m_Removed, (std::vector<Velta::Component*>{body}));
+    EXPECT_STREQ(body->GetName(), "Rigidbody");
+    EXPECT_EQ(ComponentClassNames(*gameObject), (Strings{"Transform", "TestProbe"}));
+    gameObject->RemoveComponentAt(7);
+    EXPECT_EQ(gameObject->GetComponentCount(), 2u);
+    DeleteObjectAndFree(body);
+}
+
+TEST_F(GameObjectListTest, HideFlagsReachEveryComponent)
+{
+    GameObject* gameObject = MakeGameObject();
+    TestProbe* probe = AddTo<TestProbe>(*gameObject);
+    gameObject->SetHideFlags(5);
+    EXPECT_EQ(probe->GetHideFlags(), 5u);
+}
+
+using GameObjectActivationTest = GameObjectTest;
+
+TEST_F(GameObjectActivationTest, AnInactiveParentKeepsItsChildInactiveUntilItIsActivated)
+{
+    GameObject* parent = MakeGameObject("Parent", false);
+    AddTransform(*parent);
+    GameObject* child = MakeGameObject("Child", false);
+    AddTransform(*child, parent);
+    TestProbe* probe = AddTo<TestProbe>(*child);
+    child->Activate();
+    EXPECT_TRUE(child->IsActive());
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    EXPECT_FALSE(child->IsSelfAndParentsActive());
+    TestEvents().clear();
+
+    parent->Activate();
+    EXPECT_TRUE(child->IsActiveInHierarchy());
+    EXPECT_TRUE(child->IsSelfAndParentsActive());
+    EXPECT_EQ(TestEvents(), (Strings{"probe:awake8"}));
+    EXPECT_EQ(probe->GetGameObject(), child);
+}
+
+TEST_F(GameObjectActivationTest, DeactivationReachesTheDeepestComponentsFirst)
+{
+    GameObject* root = MakeGameObject("Root");
+    AddTransform(*root);
+    AddTo<TestProbe>(*root)->m_Label = "root";
+    GameObject* middle = MakeGameObject("Middle");
+    AddTransform(*middle, root);
+    AddTo<TestProbe>(*middle)->m_Label = "middle";
+    GameObject* leaf = MakeGameObject("Leaf");
+    AddTransform(*leaf, middle);
+    AddTo<TestProbe>(*leaf)->m_Label = "leaf";
+    TestEvents().clear();
+
+    root->Deactivate(3);
+    EXPECT_EQ(TestEvents(),
+              (Strings{"leaf:deactivate3", "middle:deactivate3", "root:deactivate3"}));
+    EXPECT_FALSE(leaf->IsActiveInHierarchy());
+    EXPECT_TRUE(leaf->IsActive());
+    TestEvents().clear();
+
+    // Activation collects the components of the whole hierarchy and wakes them afterwards.
+    root->SetActive(true);
+    EXPECT_EQ(TestEvents().size(), 3u);
+    EXPECT_TRUE(leaf->IsActiveInHierarchy());
+}
+
+TEST_F(GameObjectActivationTest, ReentrantActivationIsRefusedWithAMessage)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddTransform(*gameObject);
+    TestProbe* probe = AddTo<TestProbe>(*gameObject);
+    TestProbe::s_OnDeactivate = [](TestProbe& self) { self.GetGameObject()->Activate(); };
+    ScopedLogCapture capture;
+    gameObject->SetActive(false);
+    EXPECT_TRUE(capture.Contains("GameObject is already being activated or deactivated."));
+    EXPECT_EQ(gameObject->GetActivationState(), 0u);
+    EXPECT_EQ(probe->GetGameObject(), gameObject);
+    TestProbe::s_OnDeactivate = nullptr;
+}
+
+TEST_F(GameObjectActivationTest, AnObjectBeingDestroyedCannotBeActivated)
+{
+    GameObject* gameObject = MakeGameObject("Doomed", false);
+    AddTransform(*gameObject);
+    AddTo<TestProbe>(*gameObject);
+    TestEvents().clear();
+    gameObject->WillDestroyComponents();
+    EXPECT_EQ(TestEvents(), (Strings{"probe:willDestroy"}));
+    ScopedLogCapture capture;
+    gameObject->Activate();
+    EXPECT_FALSE(gameObject->IsActive());
+    EXPECT_TRUE(
+        capture.Contains("GameObjects can not be made active when they are being destroyed."));
+}
+
+TEST_F(GameObjectActivationTest, PersistentObjectsAreNeverActiveInTheHierarchy)
+{
+    GameObject* gameObject = MakeGameObject("Prefab", false);
+    gameObject->SetIsPersistent(true);
+    gameObject->Activate();
+    EXPECT_TRUE(gameObject->IsActive());
+    EXPECT_FALSE(gameObject->IsActiveInHierarchy());
+}
+
+TEST_F(GameObjectActivationTest, ActiveObjectsSitInTheListOfTheirTag)
+{
+    GameObjectActiveLists* lists = GameObjectActiveLists::Get();
+    ASSERT_NE(lists, nullptr);
+    GameObject* gameObject = MakeGameObject();
+    EXPECT_TRUE(ListContains(lists->untagged, *gameObject));
+    gameObject->SetTagId(5);
+    EXPECT_TRUE(ListContains(lists->tagged, *gameObject));
+    EXPECT_FALSE(ListContains(lists->untagged, *gameObject));
+    gameObject->SetActive(false);
+    EXPECT_FALSE(gameObject->IsInActiveList());
+
+    GameObject* doomed = MakeGameObject();
+    DeleteObjectAndFree(doomed);
+    EXPECT_FALSE(ListContains(lists->untagged, *gameObject)) << "a deleted object leaves its list";
+    int count = 0;
+    ForEachGameObjectInList(lists->untagged, [&](GameObject&) { ++count; });
+    EXPECT_EQ(count, 0);
+}
+
+using GameObjectConsistencyTest = GameObjectTest;
+
+TEST_F(GameObjectConsistencyTest, RepairsTheComponentListAndLogsEachRepair)
+{
+    GameObject* gameObject = MakeGameObject("Broken");
+    GameObject* other = MakeGameObject("Other");
+    TestTransform* transform = Make<TestTransform>();
+    TestProbe* duplicate = Make<TestProbe>();
+    RigidbodyComponent* broken = Make<RigidbodyComponent>();
+    TestProbe* foreign = Make<TestProbe>();
+    gameObject->AppendComponentPairRaw(*transform);
+    gameObject->AppendComponentPairRaw(*duplicate);
+    gameObject->AppendComponentPairRaw(*duplicate);
+    gameObject->AppendComponentPairRaw(*broken);
+    gameObject->AppendComponentPairRaw(*foreign);
+    broken->SetGameObjectInternal(nullptr);
+    foreign->SetGameObjectInternal(other);
+
+    ScopedLogCapture capture;
+    gameObject->CheckConsistency();
+    EXPECT_EQ(ComponentClassNames(*gameObject), (Strings{"Transform", "TestProbe", "Rigidbody"}));
+    EXPECT_TRUE(capture.Contains("Object GameObject (named 'Broken') has multiple entries of the "
+                                 "same TestProbe component. Removing it!"));
+    EXPECT_TRUE(
+        capture.Contains("Component (Rigidbody) has a broken GameObject reference. Fixing!"));
+    EXPECT_TRUE(capture.Contains("Failed to load component (TestProbe)! Removing it!"));
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 3u);
+    EXPECT_EQ(broken->GetGameObject(), gameObject);
+    EXPECT_EQ(foreign->GetHideFlags(), 61u);
+}
+
+TEST_F(GameObjectConsistencyTest, AddsAMissingTransformAtTheFront)
+{
+    GameObject* gameObject = MakeGameObject();
+    gameObject->AppendComponentPairRaw(*Make<TestProbe>());
+    ScopedLogCapture capture;
+    gameObject->CheckConsistency();
+    EXPECT_EQ(ComponentClassNames(*gameObject), (Strings{"Transform", "TestProbe"}));
+    EXPECT_TRUE(
+        capture.Contains("Transform component could not be found on game object. Adding one!"));
+    EXPECT_FALSE(capture.Contains("multiple Transform"));
+}
+
+struct TransformMergeCase
+{
+    const char* name;
+    bool firstIsRect;
+    bool secondIsRect;
+    bool persistent;
+    Strings expectedClasses;
+    const char* expectedMessage;
+};
+
+class TransformMergeTest : public GameObjectTest,
+                           public ::testing::WithParamInterface<TransformMergeCase>
+{
+};
+
+TEST_P(TransformMergeTest, KeepsOneTransformFirstUnlessThePrefabWouldBeChanged)
+{
+    const TransformMergeCase& c = GetParam();
+    GameObject* gameObject = MakeGameObject("Merged", false);
+    gameObject->AppendComponentPairRaw(*Make<TestProbe>());
+    auto makeTransform = [&](bool rect) -> Velta::Component*
+    {
+        return rect ? static_cast<Velta::Component*>(Make<TestRectTransform>())
+                    : Make<TestTransform>();
+    };
+    gameObject->AppendComponentPairRaw(*makeTransform(c.firstIsRect));
+    gameObject->AppendComponentPairRaw(*makeTransform(c.secondIsRect));
+    gameObject->SetIsPersistent(c.persistent);
+
+    ScopedLogCapture capture;
+    gameObject->CheckConsistency();
+    EXPECT_EQ(ComponentClassNames(*gameObject), c.expectedClasses);
+    EXPECT_TRUE(capture.Contains(c.expectedMessage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformMergeTest,
+    ::testing::Values(
+        TransformMergeCase{"SameClass",
+                           false,
+                           false,
+                           false,
+                           {"Transform", "TestProbe"},
+                           "GameObject has multiple Transform components! Merged into single one."},
+        TransformMergeCase{"PlainThenRect",
+                           false,
+                           true,
+                           false,
+                           {"RectTransform", "TestProbe"},
+                           "Merged into single one."},
+        TransformMergeCase{"RectThenPlain",
+                           true,
+                           false,
+                           false,
+                           {"RectTransform", "TestProbe"},
+                           "Merged into single one."},
+        TransformMergeCase{"Prefab",
+                           false,
+                           false,
+                           true,
+                           {"TestProbe", "Transform", "Transform"},
+                           "Prefab has multiple Transform components! Removing them "
+                           "automatically would not be safe."}),
+    [](const ::testing::TestParamInfo<TransformMergeCase>& info) { return info.param.name; });
+
+TEST_F(GameObjectConsistencyTest, SurplusTransformHandsItsChildrenToTheKeptOne)
+{
+    GameObject* gameObject = MakeGameObject("Parent");
+    TestTransform* kept = AddTransform(*gameObject);
+    TestTransform* surplus = Make<TestTransform>();
+    gameObject->AppendComponentPairRaw(*surplus);
+    GameObject* child = MakeGameObject("Child");
+    TestTransform* childTransform = AddTransform(*child);
+    TestTransform::SetParent(*childTransform, surplus);
+
+    ScopedLogCapture capture;
+    EXPECT_FALSE(gameObject->EnsureSingleTransform(false, false));
+    EXPECT_EQ(gameObject->QueryTransform(), kept);
+    EXPECT_EQ(childTransform->m_Parent, kept);
+    EXPECT_TRUE(gameObject->IsActiveInHierarchy());
+    EXPECT_TRUE(child->IsActiveInHierarchy());
+}
+
+TEST_F(GameObjectConsistencyTest, ComponentMissingFromItsListIsAppendedAndWoken)
+{
+    for (bool active : {true, false})
+    {
+        GameObject* gameObject = MakeGameObject("Holder", active);
+        AddTransform(*gameObject);
+        TestProbe* probe = Make<TestProbe>();
+        probe->SetGameObjectInternal(gameObject);
+        TestEvents().clear();
+        ScopedLogCapture capture;
+        probe->CheckConsistency();
+        EXPECT_EQ(gameObject->GetComponentIndex(probe), 1);
+        EXPECT_TRUE(capture.Contains(
+            "CheckConsistency: GameObject does not reference component TestProbe. Fixing."));
+        EXPECT_EQ(TestEvents(), (Strings{active ? "probe:awake8" : "probe:awake0"}));
+        capture.Clear();
+        probe->CheckConsistency();
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+}
+
+using GameObjectSerializationTest = GameObjectTest;
+
+TEST_F(GameObjectSerializationTest, StreamsTheFieldsAndResolvesTheComponents)
+{
+    GameObject* source = MakeGameObject("Lamp");
+    TestTransform* transform = AddTransform(*source);
+    TestProbe* probe = AddTo<TestProbe>(*source);
+    source->SetLayer(9);
+    source->SetTagId(4);
+    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    // Count, two references of 12 bytes, layer, name "Lamp", tag and the active byte.
+    EXPECT_EQ(bytes.size(), 4u + 2 * 12 + 4 + 8 + 2 + 1);
+
+    GameObject* copy = MakeGameObject("", false);
+    ReadObject(*copy, bytes);
+    EXPECT_STREQ(copy->GetName(), "Lamp");
+    EXPECT_EQ(copy->GetLayer(), 9u);
+    EXPECT_EQ(copy->GetTagId(), 4u);
+    EXPECT_TRUE(copy->IsActive());
+    ASSERT_EQ(copy->GetComponentCount(), 2u);
+    EXPECT_EQ(&copy->GetComponentAt(0), transform);
+    EXPECT_EQ(copy->GetComponentPairAt(1).typeIndex,
+              static_cast<std::int32_t>(TestProbe::s_TypeRecord.runtimeTypeIndex));
+    EXPECT_EQ(&copy->GetComponentAt(1), probe);
+
+    // The component reads its game object back from its reference.
+    dynamic_array<std::uint8_t> componentBytes = WriteObject(*probe);
+    EXPECT_EQ(componentBytes.size(), 12u);
+    TestProbe* loose = Make<TestProbe>();
+    ReadObject(*loose, componentBytes);
+    EXPECT_EQ(loose->GetGameObject(), source);
+    // The copy shares the components only in this test; keep them owned by the source.
+    copy->RemoveComponentAt(1);
+    copy->RemoveComponentAt(0);
+    transform->SetGameObjectInternal(source);
+    probe->SetGameObjectInternal(source);
+}
+
+TEST_F(GameObjectSerializationTest, UnresolvableComponentsAreDroppedWhenLoaded)
+{
+    GameObject* source = MakeGameObject("Lamp");
+    AddTransform(*source);
+    TestProbe* probe = AddTo<TestProbe>(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    source->RemoveComponentAt(1);
+    DeleteObjectAndFree(probe);
+
+    GameObject* copy = MakeGameObject("", false);
+    ReadObject(*copy, bytes);
+    ASSERT_EQ(copy->GetComponentCount(), 2u);
+    EXPECT_EQ(copy->GetComponentPairAt(1).component, nullptr);
+    ScopedLogCapture capture;
+    copy->CheckConsistency();
+    EXPECT_TRUE(
+        capture.Contains("Component could not be loaded when loading game object. Cleaning up!"));
+    ASSERT_EQ(copy->GetComponentCount(), 1u);
+    copy->RemoveComponentAt(0);
+}
+} // namespace
