@@ -31,6 +31,22 @@ TEST(InstanceIdMap, FindsWhatWasInsertedAndForgetsWhatWasErased)
     EXPECT_EQ(map.size(), 1u);
 }
 
+TEST(InstanceIdMap, AHalfFullTableFindsEveryEntryAndNoOther)
+{
+    // Sixteen entries in 32 buckets collide often, so lookups walk probe chains both to hits
+    // and to misses; a null object is a value like any other.
+    InstanceIdMap map(32);
+    for (int i = 0; i < 15; ++i)
+        map.Insert(-12 - 2 * i, FakeObject(i + 1));
+    map.Insert(100, nullptr);
+    ASSERT_EQ(map.BucketCount(), 32u);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(map.Find(-12 - 2 * i), FakeObject(i + 1));
+    EXPECT_EQ(map.Find(100), nullptr);
+    for (std::int32_t id = 102; id < 2000; id += 2)
+        EXPECT_EQ(map.Find(id), nullptr) << id;
+}
+
 TEST(InstanceIdMap, RefusesTheReservedKeys)
 {
     InstanceIdMap map;

@@ -167,6 +167,35 @@ TEST_F(ObjectTest, DeletingAPersistentObjectRecordsItAsDestroyedInItsFile)
     EXPECT_EQ(manager.InstanceIdToLocation(id).fileIndex, -1);
 }
 
+TEST_F(ObjectTest, ForgettingTheLocationOfANonPersistentMappedObjectDoesNothing)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const std::int32_t id = manager.InstanceIdOfFileObject("objects-test.assets", 8);
+    Object* object =
+        ProduceObject(TestAsset::s_TypeRecord, id, kMemBaseObject, kCreateObjectDefault);
+
+    manager.MakeObjectUnpersistent(id, kDestroyFromFile);
+    EXPECT_NE(manager.InstanceIdToLocation(id).fileIndex, -1);
+
+    object->SetIsPersistent(true);
+    manager.MakeObjectUnpersistent(id, kForgetFileLocation);
+    EXPECT_EQ(manager.InstanceIdToLocation(id).fileIndex, -1);
+    EXPECT_FALSE(object->IsPersistent());
+    DeleteObjectAndFree(object);
+}
+
+TEST_F(ObjectTest, ASecondObjectUnderTheSameIdIsNotUnregisteredByTheFirst)
+{
+    Object* first =
+        ProduceObject(TestAsset::s_TypeRecord, 3000, kMemBaseObject, kCreateObjectDefault);
+    Object* second =
+        ProduceObject(TestAsset::s_TypeRecord, 3000, kMemBaseObject, kCreateObjectDefault);
+    DeleteObjectAndFree(first);
+    EXPECT_EQ(InstanceIdToObject(3000), second);
+    DeleteObjectAndFree(second);
+    EXPECT_EQ(InstanceIdToObject(3000), nullptr);
+}
+
 struct SelfRemovingListener
 {
     Object* object = nullptr;
