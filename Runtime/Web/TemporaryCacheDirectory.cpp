@@ -2,14 +2,16 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Storage/Files/GUID.h"
 #include "Runtime/Web/FileOperations.h"
-#include "Runtime/Web/GuidText.h"
 
 basic_string CreateTemporaryCacheDirectory(const basic_string& basePath, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
-        const basic_string candidate = basePath + GuidToText(GenerateGuid());
+        GUID guid;
+        NewGUID(guid);
+        const basic_string candidate = basePath + GUIDText(guid);
         if (PathExists(candidate.c_str()))
         {
             WarningString(FormatString("Temporary cache directory '%s' exists", candidate.c_str()));
