@@ -4,6 +4,7 @@
 #include "Runtime/Player/ScriptMessageDispatcher.h"
 
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -72,12 +73,16 @@ void DeliverOne(const ScriptMessage& message)
 }
 } // namespace
 
-ScriptMessageQueue::ScriptMessageQueue() : m_Messages(kMemDefault) {}
-
 void ScriptMessageQueue::Post(const ScriptMessage& message)
 {
     EngineMutexLock lock(m_Mutex);
-    m_Messages.PushBack(message);
+    m_Messages.push_back(message);
+}
+
+void ScriptMessageQueue::Post(ScriptMessage&& message)
+{
+    EngineMutexLock lock(m_Mutex);
+    m_Messages.push_back(std::move(message));
 }
 
 void ScriptMessageQueue::Deliver()
@@ -90,7 +95,7 @@ void ScriptMessageQueue::Deliver()
         const ScriptMessage message = m_Messages[i];
         DeliverOne(message);
     }
-    m_Messages.Clear();
+    m_Messages.clear();
 }
 
 std::size_t ScriptMessageQueue::Count()
@@ -103,7 +108,7 @@ void PostScriptMessage(const char* objectName, const char* methodName, const cha
 {
     ScriptMessage message{MessageText(objectName), MessageText(methodName),
                           MessageArgument::FromText(text)};
-    GetScriptMessageQueue().Post(message);
+    GetScriptMessageQueue().Post(std::move(message));
 }
 
 ScriptMessageQueue& GetScriptMessageQueue()

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Player/MessageArgument.h"
 #include "Runtime/Player/MessageText.h"
+
+#include <vector>
 
 // A message that native code sends to a script method of a named game object.
 struct ScriptMessage
@@ -19,15 +20,14 @@ struct ScriptMessage
 class ScriptMessageQueue
 {
 public:
-    ScriptMessageQueue();
-
     void Post(const ScriptMessage& message);
+    void Post(ScriptMessage&& message);
     void Deliver();
     std::size_t Count();
 
 private:
     EngineMutex m_Mutex;
-    dynamic_array<ScriptMessage> m_Messages;
+    std::vector<ScriptMessage> m_Messages;
 };
 
 // Queues one message with a text argument (stored up to its first NUL); null names are
