@@ -1,0 +1,120 @@
+// Reading a stored type tree in the blob form against copying the same bytes: the blob form
+// is meant to cost little more than its two block copies (plus the checks that keep a damaged
+// tree from being used). The ratio is the read time divided by the copy time.
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kFileFormatVersion = 17;
+
+// A class of 64 structure fields of 6 members each, names half common, half own.
+dynamic_array<std::uint8_t> StoredTree()
+{
+    TypeTree tree;
+    tree.SetName(tree.Root(), "Base");
+    tree.SetType(tree.Root(), "BenchmarkClass");
+    for (int field = 0; field < 64; ++field)
+    {
+        TypeTreeIterator structure = tree.AppendChild(tree.Root());
+        tree.SetName(structure, ("m_Field" + std::to_string(field)).c_str());
+        tree.SetType(structure, field % 2 ? "Vector3f" : "MyStruct");
+        for (int member = 0; member < 6; ++member)
+        {
+            TypeTreeIterator leaf = tree.AppendChild(structure);
+            tree.SetName(leaf,
+                         member % 2 ? "m_Name" : ("m_Member" + std::to_string(member)).c_str());
+            tree.SetType(leaf, "float");
+            tree.MutableNode(leaf).m_ByteSize = 4;
+        }
+    }
+    dynamic_array<std::uint8_t> stored;
+    WriteTypeTree(tree, stored, kFileFormatVersion, false);
+    return stored;
+}
+
+const dynamic_array<std::uint8_t>& Stored()
+{
+    static const dynamic_array<std::uint8_t> stored = StoredTree();
+    return stored;
+}
+
+void BM_ReadBlobTypeTree(benchmark::State& state)
+{
+    const dynamic_array<std::uint8_t>& stored = Stored();
+    TypeTree tree;
+    for (auto _ : state)
+    {
+        const std::uint8_t* cursor = stored.data();
+        benchmark::DoNotOptimize(
+            ReadTypeTree(tree, cursor, stored.end(), kFileFormatVersion, false));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stored.size()));
+}
+
+void BM_CopyStoredBytes(benchmark::State& state)
+{
+    const dynamic_array<std::uint8_t>& stored = Stored();
+    std::vector<std::uint8_t> copy(stored.size());
+    for (auto _ : state)
+    {
+        std::memcpy(copy.data(), stored.data(), stored.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stored.size()));
+}
+
+BENCHMARK(BM_ReadBlobTypeTree);
+BENCHMARK(BM_CopyStoredBytes);
+
+// Passes every run to the console and keeps the time per iteration of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_Seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Seconds(const std::string& name) const
+    {
+        const auto found = m_Seconds.find(name);
+        return found != m_Seconds.end() ? found->second : 0.0;
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double read = reporter.Seconds("BM_ReadBlobTypeTree");
+    const double copy = reporter.Seconds("BM_CopyStoredBytes");
+    if (read > 0.0 && copy > 0.0)
+        std::printf("blob type tree: ratio_vs_memcpy = %.2f (read time / copy time of the same "
+                    "%zu bytes)\n",
+                    read / copy, Stored().size());
+    benchmark::Shutdown();
+    return 0;
+}
