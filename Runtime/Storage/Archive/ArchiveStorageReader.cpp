@@ -646,6 +646,8 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveBlockCacheEntry& entry)
     // Equal sizes mean the writer stored the block raw, whatever its type bits say.
     if (block.m_CompressedSize == size)
     {
+        if (!CompressedRangeFitsInput(entry.m_BlockIndex))
+            return 1;
         entry.m_Data.Resize(size);
         if (!ReadRaw(compressedStart, size, entry.m_Data.data(), &got))
             return -2;

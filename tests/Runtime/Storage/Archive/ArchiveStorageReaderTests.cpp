@@ -320,17 +320,25 @@ TEST_F(ArchiveStorageReaderTest, ImplausibleBlockSizesFailWithoutHugeBuffers)
     struct Case
     {
         const char* name;
-        size_t field; // offset of the u32 in the blob's block table
+        bool decodedSize;    // the block's uncompressed size becomes 0x0fffffff
+        bool compressedSize; // its compressed size becomes 0x0fffffff
         bool readSucceeds;
     };
-    // A decoded size that the compressed bytes cannot hold, and a compressed size past the file.
-    for (const Case& c : {Case{"decoded size of 4 GiB - 1", block0, false},
-                          Case{"compressed size past the end of the file", block0 + 4, true}})
+    // A decoded size that the compressed bytes cannot hold, a compressed size past the end of
+    // the file, and both (which reads as a block stored raw) must not allocate 256 MiB.
+    for (const Case& c :
+         {Case{"decoded size", true, false, false}, Case{"compressed size", false, true, true},
+          Case{"equal sizes", true, true, true}})
     {
         SCOPED_TRACE(c.name);
         Bytes archive = BuildVeltaFs({{a, 2}}, {});
-        archive[c.field] = archive[c.field + 1] = 0x0f;
-        archive[c.field + 2] = archive[c.field + 3] = 0xff;
+        for (size_t field : {block0, block0 + 4})
+        {
+            if ((field == block0 && !c.decodedSize) || (field == block0 + 4 && !c.compressedSize))
+                continue;
+            archive[field] = 0x0f;
+            archive[field + 1] = archive[field + 2] = archive[field + 3] = 0xff;
+        }
         ASSERT_EQ(Open(archive), kArchiveReadSuccess);
         Bytes out(100);
         uint64_t got = 12345;
