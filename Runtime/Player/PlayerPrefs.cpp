@@ -67,7 +67,7 @@ basic_string PlayerPrefs::GetString(const basic_string& key, const basic_string&
 {
     const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key));
     if (!value || !value->IsString())
-        return basic_string(defaultValue);
+        return basic_string(defaultValue.c_str(), defaultValue.size(), defaultValue.GetLabel());
     return basic_string(value->text.data(), value->text.size(), kMemString);
 }
 
