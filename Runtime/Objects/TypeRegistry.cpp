@@ -57,6 +57,13 @@ public:
         return next;
     }
 
+    template <class Visitor>
+    void ForEachRecord(Visitor&& visit) const
+    {
+        for (const TypeTreeNode& node : m_Nodes)
+            visit(node.record);
+    }
+
 private:
     void LinkChildSortedByName(int parent, int node)
     {
@@ -224,13 +231,15 @@ void TypeRegistry::AssignRuntimeTypeIndices()
         ErrorString("Too many engine classes for the runtime type table.");
         count = kMaxRuntimeTypes;
     }
+    // Every numbered record goes into the table, also a base that was never registered, so
+    // that no index is left pointing at an entry of an earlier numbering.
     g_RuntimeTypeCount = 0;
-    for (const auto& entry : byId)
-    {
-        const std::uint32_t index = entry.second->runtimeTypeIndex;
-        if (index < count)
-            g_RuntimeTypes[index] = entry.second;
-    }
+    builder.ForEachRecord(
+        [count](TypeRecord* record)
+        {
+            if (record->runtimeTypeIndex < count)
+                g_RuntimeTypes[record->runtimeTypeIndex] = record;
+        });
     g_RuntimeTypeCount = count;
 }
 

@@ -39,6 +39,18 @@ TEST_F(TypeRegistryTest, SiblingsAreNumberedByClassName)
     EXPECT_EQ(NamedObject::s_TypeRecord.descendantCount, 6u);
 }
 
+TEST_F(TypeRegistryTest, ABaseThatNeverRegisteredStillHasItsTableEntry)
+{
+    static TypeRecord missingBase, orphan;
+    missingBase.base = &Object::s_TypeRecord;
+    RegisterTestClass(orphan, &missingBase, nullptr, "Orphan", 90060);
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    ASSERT_NE(missingBase.runtimeTypeIndex, kRuntimeTypeIndexUnassigned);
+    EXPECT_EQ(RuntimeTypeRecordAt(missingBase.runtimeTypeIndex), &missingBase);
+    EXPECT_TRUE(orphan.IsDerivedFrom(missingBase));
+    EXPECT_TRUE(orphan.IsDerivedFrom(Object::s_TypeRecord));
+}
+
 TEST_F(TypeRegistryTest, TypeTestsFollowTheHierarchy)
 {
     struct Case
