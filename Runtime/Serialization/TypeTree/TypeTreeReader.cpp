@@ -5,6 +5,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -155,11 +157,42 @@ void NormaliseLegacyType(TypeTreeNode& node)
         node.m_TypeStrOffset = CommonString::kUnsignedInt | kCommonStringBit;
 }
 
+// Stores names as TypeTree::SetType and SetName do (common strings by table offset, every
+// other text once in the pool), with an index of the pool so that a tree with many names is
+// read in linear time. The tree's pool is filled only through it.
+class LegacyNameStore
+{
+public:
+    explicit LegacyNameStore(TypeTree& tree) : m_Tree(tree) {}
+
+    std::uint32_t Store(const char* text)
+    {
+        const std::int32_t common = FindCommonStringOffset(text);
+        if (common >= 0)
+            return static_cast<std::uint32_t>(common) | kCommonStringBit;
+        const std::string_view key(text);
+        const auto found = m_Offsets.find(key);
+        if (found != m_Offsets.end())
+            return found->second;
+        dynamic_array<char>& pool = m_Tree.StringBuffer();
+        const auto offset = static_cast<std::uint32_t>(pool.size());
+        pool.Resize(pool.size() + key.size() + 1);
+        std::memcpy(pool.data() + offset, text, key.size() + 1);
+        // The key points into the stored bytes, which outlive the read.
+        m_Offsets.emplace(key, offset);
+        return offset;
+    }
+
+private:
+    TypeTree& m_Tree;
+    std::unordered_map<std::string_view, std::uint32_t> m_Offsets;
+};
+
 class LegacyTypeTreeReader
 {
 public:
     LegacyTypeTreeReader(TypeTree& tree, StoredBytes& bytes, int fileFormatVersion)
-        : m_Tree(tree), m_Bytes(bytes), m_Version(fileFormatVersion)
+        : m_Tree(tree), m_Names(tree), m_Bytes(bytes), m_Version(fileFormatVersion)
     {
     }
 
@@ -190,10 +223,9 @@ private:
         const char* name = nullptr;
         if (!m_Bytes.ReadCString(type) || !m_Bytes.ReadCString(name))
             return false;
-        m_Tree.SetType(node, type);
-        m_Tree.SetName(node, name);
-
         TypeTreeNode& fields = m_Tree.MutableNode(node);
+        fields.m_TypeStrOffset = m_Names.Store(type);
+        fields.m_NameStrOffset = m_Names.Store(name);
         NormaliseLegacyType(fields);
         std::int32_t value = 0;
         if (!m_Bytes.ReadInt32(fields.m_ByteSize))
@@ -214,6 +246,7 @@ private:
     }
 
     TypeTree& m_Tree;
+    LegacyNameStore m_Names;
     StoredBytes& m_Bytes;
     int m_Version;
 };

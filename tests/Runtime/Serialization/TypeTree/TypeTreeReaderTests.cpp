@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -139,6 +140,10 @@ TEST(ReadTypeTree, LegacyNestingStopsAtDepthFifty)
         EXPECT_TRUE(ReadTypeTree(tree, cursor, bytes.End(), 9, false));
         EXPECT_EQ(tree.NodeCount(), 50u);
         EXPECT_EQ(capture.Count(), 0u);
+        // Every node's names are kept once in the pool.
+        ASSERT_EQ(tree.StringBuffer().size(), 7u);
+        EXPECT_EQ(std::memcmp(tree.StringBuffer().data(), "Node\0n\0", 7), 0);
+        EXPECT_STREQ(TypeTreeIterator(&tree, 49).Type(), "Node");
     }
     {
         const TypeTreeTestBytes bytes = LegacyChain(50);
