@@ -5,6 +5,10 @@
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeIterator.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeNode.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
@@ -17,6 +21,15 @@ bool ListContains(const GameObjectListNode& head, const GameObject& gameObject)
     bool found = false;
     ForEachGameObjectInList(head, [&](GameObject& g) { found = found || &g == &gameObject; });
     return found;
+}
+
+// The object's fields under a root node named after its class.
+void BuildTypeTree(Object& object, TypeTree& tree)
+{
+    TypeTreeBuildTransfer transfer(tree, 0, &object, object.GetTypeRecord()->size);
+    transfer.BeginNode("Base", object.GetClassName(), &object, 0);
+    object.TransferBuildTypeTree(transfer);
+    transfer.EndNode();
 }
 
 dynamic_array<std::uint8_t> WriteObject(Object& object)
@@ -470,5 +483,35 @@ TEST_F(GameObjectSerializationTest, UnresolvableComponentsAreDroppedWhenLoaded)
         capture.Contains("Component could not be loaded when loading game object. Cleaning up!"));
     ASSERT_EQ(copy->GetComponentCount(), 1u);
     copy->RemoveComponentAt(0);
+}
+TEST_F(GameObjectSerializationTest, DescribesItsFieldsInTheirOrder)
+{
+    GameObject* gameObject = MakeGameObject();
+    TypeTree tree;
+    BuildTypeTree(*gameObject, tree);
+    Strings fields;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.Next())
+        fields.push_back(std::string(field.Name()) + ":" + field.Type());
+    EXPECT_EQ(fields, (Strings{"m_Component:vector", "m_Layer:unsigned int", "m_Name:string",
+                               "m_Tag:UInt16", "m_IsActive:bool"}));
+    const TypeTreeIterator list = tree.Root().FirstChild();
+    EXPECT_EQ(list.Node().m_MetaFlag & 0xFFu, 65u);
+    const TypeTreeIterator pair = list.FindChildByPath("Array.data");
+    ASSERT_FALSE(pair.IsNull());
+    EXPECT_STREQ(pair.Type(), "ComponentPair");
+    EXPECT_STREQ(pair.FirstChild().Name(), "component");
+    EXPECT_STREQ(pair.FirstChild().Type(), "PPtr<Component>");
+
+    TestBehaviour* behaviour = AddTo<TestBehaviour>(*gameObject);
+    TypeTree behaviourTree;
+    BuildTypeTree(*behaviour, behaviourTree);
+    const TypeTreeIterator reference = behaviourTree.Root().FirstChild();
+    EXPECT_STREQ(reference.Name(), "m_GameObject");
+    EXPECT_STREQ(reference.Type(), "PPtr<GameObject>");
+    EXPECT_EQ(reference.Node().m_MetaFlag & 0xFFu, 0x41u);
+    const TypeTreeIterator enabled = reference.Next();
+    EXPECT_STREQ(enabled.Name(), "m_Enabled");
+    EXPECT_STREQ(enabled.Type(), "UInt8");
+    EXPECT_EQ(enabled.Node().m_MetaFlag & 0x101u, 0x101u);
 }
 } // namespace
