@@ -3,6 +3,8 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
+#include "Runtime/Serialization/GenerateIDFunctor.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeNode.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+#include <map>
 
 namespace
 {
@@ -50,6 +54,28 @@ void ReadObject(Object& object, dynamic_array<std::uint8_t>& bytes)
     transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
     object.TransferRead(transfer);
     EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+}
+
+// Maps chosen ids to others and records the meta flags it was handed.
+class RecordingRemapper : public GenerateIDFunctor
+{
+public:
+    std::int32_t GenerateInstanceID(std::int32_t instanceId, std::uint32_t metaFlags) override
+    {
+        m_Flags.push_back(metaFlags);
+        const auto found = m_Map.find(instanceId);
+        return found != m_Map.end() ? found->second : instanceId;
+    }
+
+    std::map<std::int32_t, std::int32_t> m_Map;
+    std::vector<std::uint32_t> m_Flags;
+};
+
+void Remap(Object& object, RecordingRemapper& remapper, bool writeBack)
+{
+    ReferenceRemapTransfer transfer(0, writeBack);
+    transfer.SetGenerateIDFunctor(&remapper);
+    object.TransferRemapReferences(transfer);
 }
 
 using GameObjectQueryTest = GameObjectTest;
@@ -513,5 +539,49 @@ TEST_F(GameObjectSerializationTest, DescribesItsFieldsInTheirOrder)
     EXPECT_STREQ(enabled.Name(), "m_Enabled");
     EXPECT_STREQ(enabled.Type(), "UInt8");
     EXPECT_EQ(enabled.Node().m_MetaFlag & 0x101u, 0x101u);
+}
+TEST_F(GameObjectSerializationTest, RemapsComponentAndGameObjectReferences)
+{
+    GameObject* gameObject = MakeGameObject();
+    AddTransform(*gameObject);
+    TestProbe* original = AddTo<TestProbe>(*gameObject);
+    RigidbodyComponent* replacement = Make<RigidbodyComponent>();
+    GameObject* otherObject = MakeGameObject("Other");
+
+    RecordingRemapper remapper;
+    remapper.m_Map[original->GetInstanceID()] = replacement->GetInstanceID();
+    Remap(*gameObject, remapper, false);
+    EXPECT_EQ(&gameObject->GetComponentAt(1), original) << "without write-back nothing changes";
+    ASSERT_EQ(remapper.m_Flags.size(), 2u);
+    EXPECT_EQ(remapper.m_Flags[0] & 0x41u, 0x41u);
+
+    Remap(*gameObject, remapper, true);
+    EXPECT_EQ(&gameObject->GetComponentAt(1), replacement);
+    EXPECT_EQ(gameObject->GetComponentPairAt(1).typeIndex,
+              static_cast<std::int32_t>(RigidbodyComponent::s_TypeRecord.runtimeTypeIndex));
+
+    remapper.m_Map[gameObject->GetInstanceID()] = otherObject->GetInstanceID();
+    remapper.m_Flags.clear();
+    Remap(*original, remapper, true);
+    EXPECT_EQ(original->GetGameObject(), otherObject);
+    ASSERT_EQ(remapper.m_Flags.size(), 1u);
+    EXPECT_EQ(remapper.m_Flags[0], 0x41u);
+    original->SetGameObjectInternal(nullptr);
+    replacement->SetGameObjectInternal(gameObject);
+}
+
+TEST_F(GameObjectSerializationTest, TheInMemoryCopySkipsObjectReferences)
+{
+    GameObject* gameObject = MakeGameObject("Lamp");
+    TestProbe* probe = AddTo<TestProbe>(*gameObject);
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer transfer(kTransferSkipObjectReferences);
+    transfer.GetCachedWriter().InitWrite(writer);
+    gameObject->TransferWrite(transfer);
+    probe->TransferWrite(transfer);
+    ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    // Layer, name "Lamp", tag and active byte; the probe writes nothing.
+    EXPECT_EQ(bytes.size(), 4u + 8 + 2 + 1);
 }
 } // namespace
