@@ -4,13 +4,27 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
 {
+// Rounded up to the granularity; sizes that would not fit in 32 bits stay at the largest
+// multiple that does (such a pool holds no block and allocates nothing).
 std::uint32_t RoundUp(std::uint32_t value, std::uint32_t granularity)
 {
-    return (value + granularity - 1) / granularity * granularity;
+    const std::uint64_t rounded =
+        (std::uint64_t(value) + granularity - 1) / granularity * granularity;
+    const std::uint64_t largest = std::uint64_t(0xFFFFFFFFu) / granularity * granularity;
+    return static_cast<std::uint32_t>(rounded < largest ? rounded : largest);
+}
+
+// Allocation alignments are powers of two; anything else is raised to the next one.
+std::uint32_t PowerOfTwoAlignment(std::uint32_t alignment)
+{
+    if (alignment == 0)
+        return 16;
+    return alignment > 0x80000000u ? 0x80000000u : std::bit_ceil(alignment);
 }
 
 // Blocks need not be pointer-aligned (any block size of 8 or more is allowed), so the links
@@ -33,7 +47,7 @@ FixedBlockPool::FixedBlockPool(MemLabelIdentifier label, std::uint32_t blockSize
     : m_BlockSize(blockSize < kMinBlockSize ? kMinBlockSize : blockSize),
       m_ChunkSize(RoundUp(chunkSize < m_BlockSize ? m_BlockSize : chunkSize, kChunkGranularity)),
       m_BlocksPerChunk(m_ChunkSize / m_BlockSize), m_Chunks(label), m_FreeList(nullptr),
-      m_CanGrow(1), m_Alignment(alignment == 0 ? 16 : alignment), m_Label(label)
+      m_CanGrow(1), m_Alignment(PowerOfTwoAlignment(alignment)), m_Label(label)
 {
 }
 
@@ -74,7 +88,7 @@ void FixedBlockPool::Deallocate(void* block)
 
 void FixedBlockPool::AddChunk()
 {
-    if (!m_CanGrow)
+    if (!m_CanGrow || m_BlocksPerChunk == 0)
         return;
     auto* chunk = static_cast<std::uint8_t*>(LabelAllocate(m_ChunkSize, m_Alignment, m_Label,
                                                            kAllocateOptionReturnNullIfOutOfMemory,

@@ -34,6 +34,14 @@ TEST(FixedBlockPool, SizesAreRoundedAndNoChunkIsTakenUpFront)
     }
 }
 
+TEST(FixedBlockPool, BlocksTooLargeForAChunkAreNeverHandedOut)
+{
+    FixedBlockPool pool(kMemPoolAlloc, 0xFFFFFFF0u, 4096, 16);
+    EXPECT_EQ(pool.BlocksPerChunk(), 0u);
+    EXPECT_EQ(pool.Allocate(), nullptr);
+    EXPECT_EQ(pool.ChunkCount(), 0u);
+}
+
 TEST(FixedBlockPool, HandsOutDistinctBlocksAndGrowsByChunks)
 {
     FixedBlockPool pool(kMemPoolAlloc, 12, 4096, 16);
@@ -82,7 +90,7 @@ TEST(FixedBlockPool, RefusesRequestsLargerThanABlock)
 
 TEST(FixedBlockPool, ReleaseAllFreesEveryChunk)
 {
-    FixedBlockPool pool(kMemPoolAlloc, 64, 4096, 64);
+    FixedBlockPool pool(kMemPoolAlloc, 64, 4096, 48); // raised to 64
     for (int i = 0; i < 100; ++i)
         pool.Allocate();
     EXPECT_EQ(pool.ChunkCount(), 2u);
