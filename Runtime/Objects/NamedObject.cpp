@@ -5,6 +5,8 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 TypeRecord NamedObject::s_TypeRecord;
 
@@ -21,17 +23,19 @@ void NamedObject::SetName(const char* name)
 }
 
 // The name travels as a "string" followed by alignment to 4; read names are kept with the
-// label String.
+// label String. A read that finds no usable name leaves the current one.
 template <class TransferFunction>
 void NamedObject::TransferName(TransferFunction& transfer)
 {
     basic_string name(kMemString);
-    if constexpr (!TransferFunction::IsReading())
-        name = m_Name.c_str();
+    name = m_Name.c_str();
     transfer.Transfer(name, "m_Name");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
-        m_Name.Assign(name.c_str(), kMemString);
+    {
+        if (!m_Name.Equals(name.c_str()))
+            m_Name.Assign(name.c_str(), kMemString);
+    }
 }
 
 void NamedObject::TransferWrite(StreamWriteTransfer& transfer)
@@ -55,6 +59,7 @@ void NamedObject::TransferRemapReferences(ReferenceRemapTransfer& transfer)
 void NamedObject::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
 {
     EditorExtension::TransferBuildTypeTree(transfer);
+    TransferName(transfer);
 }
 
 void NamedObject::TransferReadSwapped(StreamReadSwapTransfer& transfer)
@@ -66,4 +71,5 @@ void NamedObject::TransferReadSwapped(StreamReadSwapTransfer& transfer)
 void NamedObject::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
 {
     EditorExtension::TransferSafeRead(transfer);
+    TransferName(transfer);
 }

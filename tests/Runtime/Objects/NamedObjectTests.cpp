@@ -79,3 +79,69 @@ TEST_F(NamedObjectTest, ReadsTheNameBackInBothByteOrders)
     DeleteObjectAndFree(copy);
 }
 } // namespace
+
+#include "Runtime/Objects/ObjectTransferRoot.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+namespace
+{
+void BuildTree(Object& object, TypeTree& tree)
+{
+    TypeTreeBuildTransfer transfer(tree, 0, &object, object.GetTypeRecord()->size);
+    BuildTypeTreeUnderRoot(object, transfer);
+}
+
+void SafeRead(Object& object, const TypeTree& tree, dynamic_array<std::uint8_t>& bytes)
+{
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject)
+        .InitRead(reader, 0, bytes.size());
+    SafeReadUnderRoot(object, transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+TEST_F(NamedObjectTest, TypeTreeHasTheNameUnderTheClassRoot)
+{
+    TestAsset* asset = MakeObject();
+    TypeTree tree;
+    BuildTree(*asset, tree);
+    EXPECT_STREQ(tree.Root().Name(), "Base");
+    EXPECT_STREQ(tree.Root().Type(), "TestAsset");
+    const TypeTreeIterator name = tree.Root().FindChildByPath("m_Name");
+    ASSERT_FALSE(name.IsNull());
+    EXPECT_STREQ(name.Type(), "string");
+    EXPECT_TRUE(name.Node().AlignsAfter());
+    DeleteObjectAndFree(asset);
+}
+
+TEST_F(NamedObjectTest, SafeReadFindsTheNameThroughTheStoredTree)
+{
+    TestAsset* source = MakeObject();
+    source->SetName("Anvil");
+    TypeTree tree;
+    BuildTree(*source, tree);
+    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+
+    TestAsset* copy = MakeObject();
+    SafeRead(*copy, tree, bytes);
+    EXPECT_STREQ(copy->GetName(), "Anvil");
+    DeleteObjectAndFree(source);
+    DeleteObjectAndFree(copy);
+}
+
+TEST_F(NamedObjectTest, SafeReadWithoutAStoredNameKeepsTheCurrentOne)
+{
+    TestAsset* copy = MakeObject();
+    copy->SetName("Kept");
+    TypeTree tree;
+    tree.SetName(tree.Root(), "Base");
+    tree.SetType(tree.Root(), "TestAsset");
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    SafeRead(*copy, tree, bytes);
+    EXPECT_STREQ(copy->GetName(), "Kept");
+    DeleteObjectAndFree(copy);
+}
+} // namespace

@@ -143,3 +143,47 @@ TEST_F(PPtrTest, RemapHandsTheIdToTheFunctorAndStoresTheAnswerOnlyWhenAsked)
     }
 }
 } // namespace
+
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+namespace
+{
+TEST_F(PPtrTest, TypeTreeDescribesBothFieldsAndSafeReadFindsThem)
+{
+    TestAsset* asset = MakeObject();
+    PPtr<TestAsset> reference(asset);
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+        build.BeginNode("Base", "Holder", nullptr, 0);
+        build.Transfer(reference, "m_Asset");
+        build.EndNode();
+    }
+    const TypeTreeIterator node = tree.Root().FindChildByPath("m_Asset");
+    ASSERT_FALSE(node.IsNull());
+    EXPECT_STREQ(node.Type(), "PPtr<TestAsset>");
+    const TypeTreeIterator fileId = node.FindChildByPath("m_FileID");
+    const TypeTreeIterator pathId = node.FindChildByPath("m_PathID");
+    ASSERT_FALSE(fileId.IsNull());
+    ASSERT_FALSE(pathId.IsNull());
+    EXPECT_STREQ(fileId.Type(), "int");
+    EXPECT_EQ(fileId.Node().m_ByteSize, 4);
+    EXPECT_STREQ(pathId.Type(), "SInt64");
+    EXPECT_EQ(pathId.Node().m_ByteSize, 8);
+
+    dynamic_array<std::uint8_t> bytes = Write(reference, 0);
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer read;
+    read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject)
+        .InitRead(reader, 0, bytes.size());
+    PPtr<TestAsset> back;
+    ASSERT_NE(read.BeginNode("Base", "Holder", nullptr, 0), 0);
+    read.Transfer(back, "m_Asset");
+    read.EndNode();
+    read.GetCachedReader().EndRead();
+    EXPECT_EQ(back.Get(), asset);
+    DeleteObjectAndFree(asset);
+}
+} // namespace
