@@ -255,17 +255,26 @@ void GameObject::RemoveComponentAt(std::size_t index)
 
 void GameObject::ReplaceTransformComponent(Velta::Component& newTransform)
 {
-    if (m_Components.empty() || m_Components[0].component == nullptr)
+    // The current transform is the first one; it is found rather than assumed at position 0,
+    // so that a list whose order is broken never loses another component here.
+    const TypeRecord* transformRecord = TransformTypeRecord();
+    std::size_t index = 0;
+    while (index < m_Components.size() &&
+           !IsInTransformFamily(transformRecord, m_Components[index].typeIndex))
+        ++index;
+    if (index == m_Components.size() || m_Components[index].component == nullptr)
     {
         InsertComponentPairAtFront(newTransform);
         return;
     }
-    Velta::Component* oldTransform = m_Components[0].component;
+    Velta::Component* oldTransform = m_Components[index].component;
     const TransformHierarchyHooks& hooks = GetTransformHierarchyHooks();
     if (hooks.handOverPlace != nullptr)
         hooks.handOverPlace(*oldTransform, newTransform);
-    m_Components[0] =
+    m_Components[index] =
         ComponentPair{static_cast<std::int32_t>(newTransform.GetRuntimeTypeIndex()), &newTransform};
+    if (index != 0)
+        MoveComponentPair(index, 0);
     oldTransform->SetGameObjectInternal(nullptr);
     FinishAddComponent(newTransform);
     DeleteObjectAndFree(oldTransform);

@@ -184,6 +184,17 @@ TEST_F(AddComponentTest, TransformsAreAddedOnceAndReplacedByRectTransforms)
     EXPECT_EQ(rect->GetGameObject(), m_Thing);
 }
 
+TEST_F(AddComponentTest, ReplacingATransformOutOfPlaceKeepsTheOtherComponents)
+{
+    GameObject* unordered = MakeGameObject("Unordered");
+    unordered->AppendComponentPairRaw(*Make<TestProbe>());
+    unordered->AppendComponentPairRaw(*Make<TestTransform>());
+    ASSERT_NE(AddComponentInternal(*unordered, &TestRectTransform::s_TypeRecord, nullptr, nullptr,
+                                   &m_Error),
+              nullptr);
+    EXPECT_EQ(ComponentClassNames(*unordered), (Strings{"RectTransform", "TestProbe"}));
+}
+
 TEST_F(AddComponentTest, AddsByNameWithOrWithoutTheEngineNamespace)
 {
     EXPECT_NE(AddComponentByName(*m_Thing, "VeltaEngine.Rigidbody", &m_Error), nullptr);

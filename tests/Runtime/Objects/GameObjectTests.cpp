@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeIterator.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeNode.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
@@ -584,4 +586,92 @@ TEST_F(GameObjectSerializationTest, TheInMemoryCopySkipsObjectReferences)
     // Layer, name "Lamp", tag and active byte; the probe writes nothing.
     EXPECT_EQ(bytes.size(), 4u + 8 + 2 + 1);
 }
+// A game object as versions 4 and lower stored it: the list held {class id, component}.
+struct LegacyGameObject
+{
+    std::vector<std::pair<std::int32_t, PPtr<Velta::Component>>> components;
+    std::uint32_t layer = 0;
+    basic_string name;
+    std::uint16_t tag = 0;
+    bool active = false;
+
+    static const char* TypeName() { return "GameObject"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(components, "m_Component");
+        transfer.Transfer(layer, "m_Layer");
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(tag, "m_Tag");
+        transfer.Transfer(active, "m_IsActive");
+    }
+};
+
+struct LegacyReadCase
+{
+    const char* name;
+    std::int16_t version;
+    bool persistent;
+    bool expectActive;
+};
+
+class GameObjectLegacyReadTest : public GameObjectTest,
+                                 public ::testing::WithParamInterface<LegacyReadCase>
+{
+};
+
+TEST_P(GameObjectLegacyReadTest, ReadsThePairListAndRepairsOldPrefabs)
+{
+    const LegacyReadCase& c = GetParam();
+    GameObject* holder = MakeGameObject("Holder");
+    TestProbe* probe = AddTo<TestProbe>(*holder);
+    LegacyGameObject stored;
+    stored.components.emplace_back(114, PPtr<Velta::Component>(probe));
+    stored.components.emplace_back(4, PPtr<Velta::Component>());
+    stored.layer = 3;
+    stored.name = "Old";
+
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+        build.Transfer(stored, "Base");
+    }
+    tree.MutableNode(tree.Root()).m_Version = c.version;
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(writer);
+        write.Transfer(stored, "Base");
+        ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
+    }
+
+    GameObject* loaded = MakeGameObject("", false);
+    loaded->SetIsPersistent(c.persistent);
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer read;
+    read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject)
+        .InitRead(reader, 0, bytes.size());
+    ASSERT_NE(read.BeginNode("Base", "GameObject", nullptr, 0), 0);
+    loaded->TransferSafeRead(read);
+    read.EndNode();
+    read.GetCachedReader().EndRead();
+
+    EXPECT_STREQ(loaded->GetName(), "Old");
+    EXPECT_EQ(loaded->GetLayer(), 3u);
+    EXPECT_EQ(loaded->IsActive(), c.expectActive);
+    ASSERT_EQ(loaded->GetComponentCount(), 1u);
+    EXPECT_EQ(&loaded->GetComponentAt(0), probe);
+    EXPECT_EQ(loaded->GetComponentPairAt(0).typeIndex,
+              static_cast<std::int32_t>(TestProbe::s_TypeRecord.runtimeTypeIndex));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, GameObjectLegacyReadTest,
+                         ::testing::Values(LegacyReadCase{"Version4Prefab", 4, true, false},
+                                           LegacyReadCase{"Version3Prefab", 3, true, true},
+                                           LegacyReadCase{"Version3SceneObject", 3, false, false}),
+                         [](const ::testing::TestParamInfo<LegacyReadCase>& info)
+                         { return info.param.name; });
 } // namespace
