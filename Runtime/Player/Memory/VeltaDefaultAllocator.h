@@ -83,7 +83,7 @@ private:
         std::uintptr_t key;
         Leaf* leaf;
     };
-    static constexpr int kLeafCacheSize = 16;
+    static constexpr int kLeafCacheSize = 64;
     static constexpr std::uintptr_t kNoCachedLeaf = ~std::uintptr_t(0);
     CachedLeaf& CacheSlotOf(std::uintptr_t key) { return m_LeafCache[key & (kLeafCacheSize - 1)]; }
     const CachedLeaf& CacheSlotOf(std::uintptr_t key) const
