@@ -1,15 +1,16 @@
-// The temporary allocators against glibc malloc/free.
+// The temporary allocators against glibc malloc/free, with the same sizes and the same
+// pattern: a batch of blocks of 16 to 512 bytes is allocated, then freed last block first, as
+// temporary memory is used (scoped, so it goes away last-in first-out).
 //
-// TempAlloc: one thread allocates a batch of 64 blocks of 16 to 512 bytes and frees them in
-// reverse order (temporary memory is scoped, so it goes away last-in first-out), through the
-// StackAllocator itself and through LabelAllocate with the TempAlloc label.
+// TempAlloc: one thread, a batch of 64 blocks, through the StackAllocator itself and through
+// LabelAllocate with the TempAlloc label.
 //
-// TempJobAlloc: four threads at once allocate a batch of 16 such blocks each and free them,
-// through one shared ThreadsafeLinearAllocator and through LabelAllocate with the TempJobAlloc
-// label.
+// TempJobAlloc: four threads at once, a batch of 16 blocks each, through one shared
+// ThreadsafeLinearAllocator and through LabelAllocate with the TempJobAlloc label; the baseline
+// is malloc/free from four threads at once.
 //
-// Each ratio is the baseline's time divided by the subject's for the same work: above 1 the
-// subject is faster.
+// Every benchmark runs kRepetitions times; each ratio is the baseline's median wall time per
+// batch divided by the subject's (above 1 the subject is faster).
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
@@ -28,6 +29,7 @@ namespace
 constexpr int kTempBatch = 64;
 constexpr int kJobBatch = 16;
 constexpr int kJobThreads = 4;
+constexpr int kRepetitions = 9;
 
 template <int Count>
 std::array<std::size_t, Count> MakeSizes(unsigned seed)
@@ -113,7 +115,7 @@ void BM_JobMallocFree(benchmark::State& state)
         [](void* pointer) { std::free(pointer); });
 }
 
-// Passes every run to the console and keeps the wall time per iteration of each benchmark.
+// Passes every run to the console and keeps the median wall time per batch of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -121,8 +123,8 @@ public:
     {
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -130,15 +132,23 @@ public:
     // Baseline time over subject time; 0 when either did not run.
     double Speedup(const char* subject, const char* baseline) const
     {
-        auto s = m_Times.find(subject);
-        auto b = m_Times.find(baseline);
-        return s != m_Times.end() && b != m_Times.end() && s->second > 0 ? b->second / s->second
-                                                                         : 0.0;
+        auto s = m_Medians.find(subject);
+        auto b = m_Medians.find(baseline);
+        return s != m_Medians.end() && b != m_Medians.end() && s->second > 0 ? b->second / s->second
+                                                                             : 0.0;
     }
 
 private:
-    std::map<std::string, double> m_Times;
+    std::map<std::string, double> m_Medians;
 };
+
+void Register(const char* name, void (*function)(benchmark::State&), int threads)
+{
+    benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(name, function);
+    if (threads > 1)
+        benchmark->Threads(threads)->UseRealTime();
+    benchmark->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,18 +158,12 @@ int main(int argc, char** argv)
     ThreadsafeLinearAllocator jobAllocator(0x40000, 64, "ALLOC_TEMP_JOB_BENCH");
     s_JobAllocator = &jobAllocator;
 
-    benchmark::RegisterBenchmark("BM_TempAllocStackAllocator", BM_TempAllocStackAllocator);
-    benchmark::RegisterBenchmark("BM_TempAllocLabel", BM_TempAllocLabel);
-    benchmark::RegisterBenchmark("BM_TempMallocFree", BM_TempMallocFree);
-    benchmark::RegisterBenchmark("BM_TempJobAllocLinearAllocator", BM_TempJobAllocLinearAllocator)
-        ->Threads(kJobThreads)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_TempJobAllocLabel", BM_TempJobAllocLabel)
-        ->Threads(kJobThreads)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_JobMallocFree", BM_JobMallocFree)
-        ->Threads(kJobThreads)
-        ->UseRealTime();
+    Register("BM_TempAllocStackAllocator", BM_TempAllocStackAllocator, 1);
+    Register("BM_TempAllocLabel", BM_TempAllocLabel, 1);
+    Register("BM_TempMallocFree", BM_TempMallocFree, 1);
+    Register("BM_TempJobAllocLinearAllocator", BM_TempJobAllocLinearAllocator, kJobThreads);
+    Register("BM_TempJobAllocLabel", BM_TempJobAllocLabel, kJobThreads);
+    Register("BM_JobMallocFree", BM_JobMallocFree, kJobThreads);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
