@@ -278,6 +278,37 @@ TEST_F(GameObjectActivationTest, AnObjectBeingDestroyedCannotBeActivated)
         capture.Contains("GameObjects can not be made active when they are being destroyed."));
 }
 
+TEST_F(GameObjectActivationTest, ReparentedObjectsTakeTheStateOfTheirNewParent)
+{
+    GameObject* inactiveParent = MakeGameObject("Parent", false);
+    AddTransform(*inactiveParent);
+    GameObject* child = MakeGameObject("Child");
+    TestTransform* childTransform = AddTransform(*child);
+    AddTo<TestProbe>(*child);
+    ASSERT_TRUE(child->IsActiveInHierarchy());
+    TestEvents().clear();
+
+    TestTransform::SetParent(*childTransform,
+                             static_cast<TestTransform*>(inactiveParent->QueryTransform()));
+    child->RefreshActivation();
+    EXPECT_FALSE(child->IsActiveInHierarchy());
+    EXPECT_FALSE(child->IsInActiveList());
+    EXPECT_EQ(TestEvents(), (Strings{"probe:deactivate0"}));
+}
+
+TEST_F(GameObjectActivationTest, LoadingForgetsTheCachedStateAndJoinsTheActiveList)
+{
+    GameObject* source = MakeGameObject("Source");
+    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    GameObject* loaded = MakeGameObject("Loaded", false);
+    EXPECT_FALSE(loaded->IsActiveInHierarchy());
+    ReadObject(*loaded, bytes);
+    EXPECT_FALSE(loaded->IsActiveInHierarchy()) << "the cached state is stale until the awake";
+    loaded->ActivateAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_TRUE(loaded->IsActiveInHierarchy());
+    EXPECT_TRUE(loaded->IsInActiveList());
+}
+
 TEST_F(GameObjectActivationTest, PersistentObjectsAreNeverActiveInTheHierarchy)
 {
     GameObject* gameObject = MakeGameObject("Prefab", false);
