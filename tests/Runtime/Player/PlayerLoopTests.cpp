@@ -4,6 +4,7 @@
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopTimeSource.h"
+#include "Runtime/Player/ScriptMessageQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -253,5 +254,15 @@ TEST_F(PlayerLoopTest, DefaultBodiesCallTheRenderHooksInTheirOrder)
     // 119 from slot 21, 117 from 69, 111 and 112 from 71, 114 and 113 from 89, 118 from 92;
     // 115 and 116 belong to the frame renderer.
     EXPECT_EQ(g_Calls, (std::vector<int>{119, 117, 111, 112, 114, 113, 118}));
+}
+TEST_F(PlayerLoopTest, DefaultFrameDeliversTheQueuedScriptMessages)
+{
+    InstallDefaultPlayerLoopCallbacks();
+    ScopedLogCapture capture;
+    PostScriptMessage("NoSuchObject", "OnResult", "x");
+    PlayerLoop();
+    EXPECT_EQ(GetScriptMessageQueue().Count(), 0u);
+    EXPECT_NE(capture.ConsoleText().find("SendMessage: object NoSuchObject not found!"),
+              std::string::npos);
 }
 } // namespace
