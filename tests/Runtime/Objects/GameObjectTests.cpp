@@ -132,6 +132,42 @@ TEST_F(GameObjectQueryTest, MessagesReachOnlyComponentsWhoseClassHandlesThem)
     EXPECT_FALSE(plain->WillHandleMessage(kOnLayersChanged));
 }
 
+TEST_F(GameObjectQueryTest, ComponentsSendToThemselvesOrToTheirGameObject)
+{
+    GameObject* gameObject = MakeGameObject();
+    TestProbe* first = AddTo<TestProbe>(*gameObject);
+    TestProbe* second = AddTo<TestProbe>(*gameObject);
+    MessageData data;
+    first->SendMessage(kOnLayersChanged, data);
+    EXPECT_EQ(first->m_LayersChanged, 1);
+    EXPECT_EQ(second->m_LayersChanged, 0);
+    second->SendMessageToGameObject(kOnLayersChanged, data);
+    EXPECT_EQ(first->m_LayersChanged, 2);
+    EXPECT_EQ(second->m_LayersChanged, 1);
+
+    TestProbe* loose = Make<TestProbe>();
+    loose->SendMessageToGameObject(kOnLayersChanged, data);
+    loose->SetName("Ignored");
+    EXPECT_STREQ(loose->GetName(), "TestProbe");
+    EXPECT_EQ(loose->m_LayersChanged, 0);
+    second->SetName("Renamed");
+    EXPECT_STREQ(gameObject->GetName(), "Renamed");
+}
+
+TEST_F(GameObjectQueryTest, CloningCopiesLayerTagActiveFlagAndSharesTheName)
+{
+    GameObject* source = MakeGameObject("A fairly long shared name");
+    source->SetLayer(7);
+    source->SetTagId(2);
+    GameObject* clone = MakeGameObject("", false);
+    ASSERT_FALSE(clone->IsActiveInHierarchy());
+    clone->CopyLayerTagActiveAndName(*source);
+    EXPECT_EQ(clone->GetLayer(), 7u);
+    EXPECT_EQ(clone->GetTagId(), 2u);
+    EXPECT_EQ(clone->GetName(), source->GetName());
+    EXPECT_TRUE(clone->IsActiveInHierarchy()) << "the cached state is evaluated again";
+}
+
 TEST_F(GameObjectQueryTest, MarksEveryComponentAndComponentsMarkTheirGameObject)
 {
     GameObject* gameObject = MakeGameObject();
