@@ -200,8 +200,8 @@ T AnimationCurveTpl<T>::EvaluateRepeated(Cache& cache, float time, float wrapped
     return CachedValue(cache, time);
 }
 
-template <typename T>
-T AnimationCurveTpl<T>::Evaluate(Cache* cache, float time) const requires kIsFloatCurve
+template <>
+float AnimationCurveTpl<float>::Evaluate(Cache* cache, float time) const
 {
     const size_t n = m_Keys.size();
     if (n == 1)
@@ -270,8 +270,14 @@ T AnimationCurveTpl<T>::EvaluateClamped(Cache* cache, float time) const
     return EvaluateInSegment(used, time);
 }
 
-template <typename T>
-T AnimationCurveTpl<T>::EvaluateUncached(float time) const requires kIsFloatCurve
+template <>
+float AnimationCurveTpl<float>::Evaluate(float time) const
+{
+    return Evaluate(nullptr, time);
+}
+
+template <>
+float AnimationCurveTpl<float>::EvaluateUncached(float time) const
 {
     if (m_Keys.empty())
         return 0.0f;
@@ -304,8 +310,8 @@ T AnimationCurveTpl<T>::EvaluateUncached(float time) const requires kIsFloatCurv
            (3.0f * u2 - 2.0f * u3) * right.value + (u3 - u2) * m2;
 }
 
-template <typename T>
-float AnimationCurveTpl<T>::WrapTimeIntoRange(float time) const requires kIsFloatCurve
+template <>
+float AnimationCurveTpl<float>::WrapTimeIntoRange(float time) const
 {
     if (m_Keys.empty())
         return time;
@@ -346,8 +352,8 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
     return static_cast<int>(index);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::EraseKeys(int first, int end) requires kIsFloatCurve
+template <>
+void AnimationCurveTpl<float>::EraseKeys(int first, int end)
 {
     if (first < 0 || end < first || end > GetKeyCount())
         return;
@@ -376,8 +382,8 @@ void AnimationCurveTpl<T>::DropNonFiniteKeys()
     ResetCaches();
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::ScaleTimes(float factor) requires kIsFloatCurve
+template <>
+void AnimationCurveTpl<float>::ScaleTimes(float factor)
 {
     for (Key& key : m_Keys)
     {
@@ -528,8 +534,8 @@ void AnimationCurveTpl<T>::CloseLoop(float time)
     SmoothTangent(GetKeyCount() - 1, 0.0f);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::MakeLinearTangents() requires kIsFloatCurve
+template <>
+void AnimationCurveTpl<float>::MakeLinearTangents()
 {
     for (size_t i = 0; i + 1 < m_Keys.size(); ++i)
     {
@@ -541,8 +547,8 @@ void AnimationCurveTpl<T>::MakeLinearTangents() requires kIsFloatCurve
     }
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::FlipLastKeyToNearSide() requires std::is_same_v<T, Quaternionf>
+template <>
+void AnimationCurveTpl<Quaternionf>::FlipLastKeyToNearSide()
 {
     const size_t n = m_Keys.size();
     if (n < 2)

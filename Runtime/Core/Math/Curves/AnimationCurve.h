@@ -30,18 +30,18 @@ public:
 
     // The value at time, following the wrap modes; 0 for a curve without keys or with a
     // non-finite first or last time. A null cache means the curve's own evaluation cache.
-    T Evaluate(Cache* cache, float time) const requires kIsFloatCurve;
-    T Evaluate(float time) const requires kIsFloatCurve { return Evaluate(nullptr, time); }
+    T Evaluate(Cache* cache, float time) const;
+    T Evaluate(float time) const;
 
     // The value at time with the first and last values held outside the key range. A null
     // cache means the curve's own clamped cache. Zero for a curve without keys.
     T EvaluateClamped(Cache* cache, float time) const;
 
     // The cubic Hermite value at the wrapped time, without touching any cache.
-    T EvaluateUncached(float time) const requires kIsFloatCurve;
+    T EvaluateUncached(float time) const;
 
     // The time mapped into [first, last] by the wrap modes.
-    float WrapTimeIntoRange(float time) const requires kIsFloatCurve;
+    float WrapTimeIntoRange(float time) const;
 
     // (first key time, last key time), or (+infinity, -infinity) without keys.
     std::pair<float, float> GetTimeRange() const;
@@ -51,7 +51,7 @@ public:
     int AddKey(const Key& key);
 
     // Removes the keys [first, end); a range outside the keys removes nothing.
-    void EraseKeys(int first, int end) requires kIsFloatCurve;
+    void EraseKeys(int first, int end);
 
     // Replaces all keys with [first, last), leaving out the non-finite ones.
     void AssignKeys(const Key* first, const Key* last);
@@ -60,7 +60,7 @@ public:
     void DropNonFiniteKeys();
 
     // Stretches the curve in time: times times factor, slopes divided by it.
-    void ScaleTimes(float factor) requires kIsFloatCurve;
+    void ScaleTimes(float factor);
 
     // Wrap modes in the script API's numbering (see ScriptWrapModeToCurveWrap).
     void SetPreWrapMode(int32_t scriptWrapMode);
@@ -97,10 +97,10 @@ public:
 
     // Sets every key's slopes to the straight lines to its neighbours; the first inSlope and
     // the last outSlope keep their values. Leaves the caches as they are.
-    void MakeLinearTangents() requires kIsFloatCurve;
+    void MakeLinearTangents();
 
     // Keeps the last two keys' quaternions in the same hemisphere, then smooths the last key.
-    void FlipLastKeyToNearSide() requires std::is_same_v<T, Quaternionf>;
+    void FlipLastKeyToNearSide();
 
     // The segment (lhs, rhs) holding time, probing up to three keys around the cache's index
     // before a binary search. The curve must have at least one key.
@@ -139,6 +139,26 @@ private:
 using AnimationCurve = AnimationCurveTpl<float>;
 using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
+
+// Operations that only one value type has: defined for that type alone, so the other curves
+// have no such member to call (a declared constraint would do the same, but not every
+// compiler matches constrained out-of-line definitions).
+template <>
+float AnimationCurveTpl<float>::Evaluate(Cache* cache, float time) const;
+template <>
+float AnimationCurveTpl<float>::Evaluate(float time) const;
+template <>
+float AnimationCurveTpl<float>::EvaluateUncached(float time) const;
+template <>
+float AnimationCurveTpl<float>::WrapTimeIntoRange(float time) const;
+template <>
+void AnimationCurveTpl<float>::EraseKeys(int first, int end);
+template <>
+void AnimationCurveTpl<float>::ScaleTimes(float factor);
+template <>
+void AnimationCurveTpl<float>::MakeLinearTangents();
+template <>
+void AnimationCurveTpl<Quaternionf>::FlipLastKeyToNearSide();
 
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;

@@ -15,12 +15,20 @@
 #include <immintrin.h>
 #include <utility>
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("fma")
+#endif
 #define VELTA_FLOAT4_WITH_FMA
 #include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Core/Math/Simd/TransformKernelImpl.inl"
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const SimdKernelSet* GetFmaSimdKernelSet()
 {
