@@ -491,24 +491,7 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::FindCachedBlock(uint32_t blockInde
         if (entry->m_BlockIndex != blockIndex)
             continue;
         if (!streamed)
-        {
-            // Counted as a user before the lock is dropped, so the entry cannot be recycled for
-            // another block while this reader waits for its decode to finish.
-            entry->m_Users.fetch_add(1);
-            m_CacheMutex.Unlock();
-            while (entry->m_Busy.load() != 0)
-                ThreadSleepSeconds(kBusyWaitSeconds);
-            m_CacheMutex.Lock();
-            if (entry->m_BlockIndex != blockIndex)
-            {
-                entry->m_Users.fetch_sub(1);
-                m_CacheMutex.Unlock();
-                return nullptr;
-            }
-            entry->m_Stamp = NextStamp();
-            m_CacheMutex.Unlock();
-            return entry;
-        }
+            return WaitForSharedEntry(*entry, blockIndex);
         if (!entry->TryTakeBusy())
             continue;
         const uint64_t windowEnd =
@@ -526,37 +509,72 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::FindCachedBlock(uint32_t blockInde
     return nullptr;
 }
 
+ArchiveBlockCacheEntry* ArchiveStorageReader::WaitForSharedEntry(ArchiveBlockCacheEntry& entry,
+                                                                 uint32_t blockIndex)
+{
+    // Counted as a user before the lock is dropped, so the entry cannot be recycled for another
+    // block while this reader waits for its decode to finish.
+    entry.m_Users.fetch_add(1);
+    m_CacheMutex.Unlock();
+    while (entry.m_Busy.load() != 0)
+        ThreadSleepSeconds(kBusyWaitSeconds);
+    EngineMutexLock lock(m_CacheMutex);
+    if (entry.m_BlockIndex != blockIndex)
+    {
+        entry.m_Users.fetch_sub(1);
+        return nullptr;
+    }
+    entry.m_Stamp = NextStamp();
+    return &entry;
+}
+
 ArchiveBlockCacheEntry* ArchiveStorageReader::AcquireBlock(uint32_t blockIndex, int* status)
 {
     const bool streamed = m_BlockInfo.m_Blocks[blockIndex].IsStreamed();
-    ArchiveBlockCacheEntry* entry = nullptr;
+    m_CacheMutex.Lock();
+    if (!streamed)
     {
-        EngineMutexLock lock(m_CacheMutex);
-        for (ArchiveBlockCacheEntry* candidate : m_CacheEntries)
+        // Another reader may have started on the block since this one looked: share its
+        // window instead of decoding the block a second time.
+        for (ArchiveBlockCacheEntry* existing : m_CacheEntries)
         {
-            if (candidate->m_Users.load() != 0 || !candidate->TryTakeBusy())
+            if (existing->m_BlockIndex != blockIndex)
                 continue;
-            if (entry == nullptr || candidate->m_Stamp < entry->m_Stamp)
+            if (ArchiveBlockCacheEntry* shared = WaitForSharedEntry(*existing, blockIndex))
             {
-                if (entry != nullptr)
-                    entry->DropBusy();
-                entry = candidate;
+                *status = 0;
+                return shared;
             }
-            else
-            {
-                candidate->DropBusy();
-            }
+            m_CacheMutex.Lock();
+            break;
         }
-        if (entry == nullptr)
-        {
-            entry = NewWithFileLabel<ArchiveBlockCacheEntry>();
-            entry->m_Busy.store(1);
-            entry->m_Stamp = NextStamp();
-            m_CacheEntries.PushBack(entry);
-        }
-        ResetCacheEntry(*entry, blockIndex);
-        entry->m_Users.store(1);
     }
+    ArchiveBlockCacheEntry* entry = nullptr;
+    for (ArchiveBlockCacheEntry* candidate : m_CacheEntries)
+    {
+        if (candidate->m_Users.load() != 0 || !candidate->TryTakeBusy())
+            continue;
+        if (entry == nullptr || candidate->m_Stamp < entry->m_Stamp)
+        {
+            if (entry != nullptr)
+                entry->DropBusy();
+            entry = candidate;
+        }
+        else
+        {
+            candidate->DropBusy();
+        }
+    }
+    if (entry == nullptr)
+    {
+        entry = NewWithFileLabel<ArchiveBlockCacheEntry>();
+        entry->m_Busy.store(1);
+        entry->m_Stamp = NextStamp();
+        m_CacheEntries.PushBack(entry);
+    }
+    ResetCacheEntry(*entry, blockIndex);
+    entry->m_Users.store(1);
+    m_CacheMutex.Unlock();
 
     *status = streamed ? DecompressNextWindow(*entry) : DecompressWholeBlock(*entry);
     if (*status >= 0 && !(*status == 1 && !streamed))

@@ -86,6 +86,9 @@ private:
                        uint8_t* destination, uint32_t* bytesRead);
     bool ReadRaw(uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead);
     ArchiveBlockCacheEntry* FindCachedBlock(uint32_t blockIndex, uint32_t offsetInBlock);
+    // Called with the cache mutex held once, which it releases: waits until the entry's decode
+    // is over and returns it, or null when the decode failed and the entry was emptied.
+    ArchiveBlockCacheEntry* WaitForSharedEntry(ArchiveBlockCacheEntry& entry, uint32_t blockIndex);
     ArchiveBlockCacheEntry* AcquireBlock(uint32_t blockIndex, int* status);
     void ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32_t blockIndex);
     void ReleaseBlock(ArchiveBlockCacheEntry& entry);
