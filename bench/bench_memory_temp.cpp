@@ -9,8 +9,9 @@
 // ThreadsafeLinearAllocator and through LabelAllocate with the TempJobAlloc label; the baseline
 // is malloc/free from four threads at once.
 //
-// Every benchmark runs kRepetitions times; each ratio is the baseline's median wall time per
-// batch divided by the subject's (above 1 the subject is faster).
+// Every benchmark runs kRepetitions times, the repetitions of all benchmarks interleaved; each
+// ratio is the baseline's median wall time per batch divided by the subject's (above 1 the
+// subject is faster).
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -165,7 +167,13 @@ int main(int argc, char** argv)
     Register("BM_TempJobAllocLabel", BM_TempJobAllocLabel, kJobThreads);
     Register("BM_JobMallocFree", BM_JobMallocFree, kJobThreads);
 
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the subjects and their baselines take turns, so that a change in the
+    // machine's load during the run weighs on both alike.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int argumentCount = static_cast<int>(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -31,7 +31,7 @@ void StackAllocator::SetBuffer(unsigned char* buffer, std::size_t capacity)
     m_Buffer = buffer;
     m_BufferEnd = buffer + capacity;
     m_Capacity = capacity;
-    m_TopEnd = buffer;
+    m_NextStart = buffer;
     m_BytesReserved = capacity;
 }
 
@@ -52,7 +52,7 @@ void* StackAllocator::TryPlace(std::size_t size, std::size_t align)
 {
     if (size > kMaxBlockSize || align > m_Capacity)
         return nullptr;
-    const std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(m_TopEnd), align);
+    const std::uintptr_t start = AlignUp(reinterpret_cast<std::uintptr_t>(m_NextStart), align);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_BufferEnd);
     const std::uintptr_t needed = AlignUp(size + align, align);
     if (start >= end || end - start < needed)
@@ -77,7 +77,7 @@ void StackAllocator::PopFreedBlocks()
 {
     while (m_TopBlock != nullptr && IsFreed(m_TopBlock))
         m_TopBlock = HeaderOf(m_TopBlock)->previousTop;
-    m_TopEnd = m_TopBlock != nullptr ? m_TopBlock + SizeOf(m_TopBlock) : m_Buffer;
+    m_NextStart = m_TopBlock != nullptr ? EndRaisedTo16(m_TopBlock, SizeOf(m_TopBlock)) : m_Buffer;
 }
 
 bool StackAllocator::TryDeallocateNotTop(void* pointer)
@@ -102,7 +102,7 @@ std::size_t StackAllocator::FreeSpaceBehindTop(std::size_t align) const
 {
     if (m_TopBlock == nullptr)
         return m_Capacity;
-    auto topEnd = AlignUp(reinterpret_cast<std::uintptr_t>(m_TopEnd), align);
+    auto topEnd = AlignUp(reinterpret_cast<std::uintptr_t>(m_NextStart), align);
     auto end = reinterpret_cast<std::uintptr_t>(m_BufferEnd);
     return topEnd < end ? end - topEnd : 0;
 }
@@ -128,7 +128,7 @@ void* StackAllocator::Reallocate(void* pointer, std::size_t size, std::size_t al
         BlockHeader* header = HeaderOf(pointer);
         header->sizeAndFreed = static_cast<std::uint32_t>(size * 2) | (header->sizeAndFreed & 1);
         if (pointer == m_TopBlock)
-            m_TopEnd = m_TopBlock + size;
+            m_NextStart = EndRaisedTo16(m_TopBlock, size);
         m_BytesInUse = m_BytesInUse - oldSize + size;
         UpdatePeak();
         return pointer;

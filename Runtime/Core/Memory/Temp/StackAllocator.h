@@ -75,6 +75,11 @@ private:
     }
     static std::size_t SizeOf(const void* block) { return HeaderOf(block)->sizeAndFreed >> 1; }
     static bool IsFreed(const void* block) { return (HeaderOf(block)->sizeAndFreed & 1) != 0; }
+    // Where a block's header area may start above a block: its end raised to 16.
+    static unsigned char* EndRaisedTo16(unsigned char* block, std::size_t size)
+    {
+        return block + ((size + (kHeaderSize - 1)) & ~(kHeaderSize - 1));
+    }
 
     void* TryPlaceSmallAlign(std::size_t size);
     void* TryPlace(std::size_t size, std::size_t align);
@@ -87,10 +92,11 @@ private:
     std::size_t FreeSpaceBehindTop(std::size_t align) const;
     void SetBuffer(unsigned char* buffer, std::size_t capacity);
 
-    // The topmost block and its end (where the next block goes; the buffer start when the
-    // arena is empty) come first: every allocation and free reads them.
+    // The topmost block and where the next block's header area starts (the topmost block's
+    // end raised to 16; the buffer start when the arena is empty) come first: every
+    // allocation and free reads them.
     unsigned char* m_TopBlock = nullptr;
-    unsigned char* m_TopEnd;
+    unsigned char* m_NextStart;
     unsigned char* m_Buffer;
     unsigned char* m_BufferEnd;
     std::size_t m_Capacity;
@@ -98,13 +104,12 @@ private:
     MemLabelIdentifier m_OverflowLabel;
 };
 
-// Places a block whose alignment is at most the header's: the start is raised to 16, so the
-// header and the block are both 16-byte aligned. Null when the block does not fit.
+// Places a block whose alignment is at most the header's: the start is raised to 16 (the buffer
+// and every block start are), so the header and the block are both 16-byte aligned. Null when
+// the block does not fit.
 inline void* StackAllocator::TryPlaceSmallAlign(std::size_t size)
 {
-    const std::uintptr_t start =
-        (reinterpret_cast<std::uintptr_t>(m_TopEnd) + (kHeaderSize - 1)) & ~(kHeaderSize - 1);
-    const std::uintptr_t block = start + kHeaderSize;
+    const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(m_NextStart) + kHeaderSize;
     // The size test comes first so that block + size cannot wrap.
     if (size > kMaxBlockSize || block + size > reinterpret_cast<std::uintptr_t>(m_BufferEnd))
         return nullptr;
@@ -118,7 +123,7 @@ inline void StackAllocator::PushBlock(unsigned char* block, std::size_t size)
     header->previousTop = m_TopBlock;
     header->sizeAndFreed = static_cast<std::uint32_t>(size * 2);
     m_TopBlock = block;
-    m_TopEnd = block + size;
+    m_NextStart = EndRaisedTo16(block, size);
     m_BytesInUse += size;
     ++m_NumAllocations;
     UpdatePeak();
@@ -135,7 +140,7 @@ inline void StackAllocator::PopTop()
     m_TopBlock = below;
     if (below == nullptr)
     {
-        m_TopEnd = m_Buffer;
+        m_NextStart = m_Buffer;
         return;
     }
     const std::uint32_t belowSizeAndFreed = HeaderOf(below)->sizeAndFreed;
@@ -144,5 +149,5 @@ inline void StackAllocator::PopTop()
         PopFreedBlocks();
         return;
     }
-    m_TopEnd = below + (belowSizeAndFreed >> 1);
+    m_NextStart = EndRaisedTo16(below, belowSizeAndFreed >> 1);
 }

@@ -137,9 +137,9 @@ private:
     // The calling thread's own slot, or null for threads that share the locked one.
     ThreadSlot* OwnThreadSlot() const
     {
-        const int index = t_ThreadSlotIndex;
-        return index >= 0 && index != kSharedThreadSlot && m_Slots != nullptr ? &m_Slots[index]
-                                                                              : nullptr;
+        // Unsigned, so that one test rejects both "no number yet" (−1) and the shared slot.
+        const auto index = static_cast<unsigned>(t_ThreadSlotIndex);
+        return index < unsigned(kMaxThreadSlots) && m_Slots != nullptr ? &m_Slots[index] : nullptr;
     }
     template <class Operation>
     auto WithCallingThreadSlot(Operation operation);
