@@ -526,7 +526,8 @@ void GameObject::SendMessageToComponents(const EngineMessageId& message, Message
     {
         const ComponentPair pair = m_Components[i];
         const auto classIndex = static_cast<std::uint32_t>(pair.typeIndex);
-        if (registry.HasHandler(classIndex, messageIndex))
+        // A pair read from a reference that named nothing has no component to deliver to.
+        if (registry.HasHandler(classIndex, messageIndex) && pair.component != nullptr)
             registry.SendToObject(pair.component, classIndex, messageIndex, data);
     }
 }
@@ -535,7 +536,8 @@ bool GameObject::WillHandleMessage(const EngineMessageId& message)
 {
     const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     for (const ComponentPair& pair : m_Components)
-        if (registry.WillHandle(pair.component, static_cast<std::uint32_t>(pair.typeIndex),
+        if (pair.component != nullptr &&
+            registry.WillHandle(pair.component, static_cast<std::uint32_t>(pair.typeIndex),
                                 message))
             return true;
     return false;
