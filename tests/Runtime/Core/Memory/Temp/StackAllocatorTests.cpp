@@ -31,19 +31,22 @@ TEST_F(StackAllocatorTest, BlocksAreAlignedAndStackedInTheBuffer)
         std::size_t align;
     };
     void* previous = nullptr;
-    for (Case c : {Case{1, 1}, Case{10, 8}, Case{33, 16}, Case{7, 64}, Case{100, 256}})
+    for (Case c : {Case{1, 1}, Case{3, 1}, Case{10, 8}, Case{33, 16}, Case{7, 64}, Case{100, 256},
+                   Case{5, 4}})
     {
         void* pointer = m_Arena.Allocate(c.size, c.align);
         ASSERT_NE(pointer, nullptr);
         EXPECT_TRUE(m_Arena.IsInBuffer(pointer));
-        EXPECT_TRUE(IsAligned(pointer, c.align)) << c.size << " " << c.align;
+        // Headers are never misaligned, whatever the block before: at least 16.
+        EXPECT_TRUE(IsAligned(pointer, c.align < 16 ? 16 : c.align)) << c.size << " " << c.align;
         EXPECT_GT(pointer, previous) << "each block lies above the one before";
         EXPECT_EQ(m_Arena.BlockSizeOf(pointer), c.size);
         std::memset(pointer, 0x33, c.size);
         previous = pointer;
     }
-    EXPECT_EQ(m_Arena.AllocationCount(), 5);
-    EXPECT_EQ(m_Arena.BytesInUse(), 1u + 10 + 33 + 7 + 100);
+    EXPECT_EQ(m_Arena.AllocationCount(), 7);
+    EXPECT_EQ(m_Arena.BytesInUse(), 1u + 3 + 10 + 33 + 7 + 100 + 5);
+    EXPECT_EQ(m_Arena.OverheadBytes(), 7u * 16) << "one 16-byte header per block";
 }
 
 TEST_F(StackAllocatorTest, SpaceOfAnInnerBlockReturnsWhenTheBlocksAboveAreFreed)
@@ -54,6 +57,8 @@ TEST_F(StackAllocatorTest, SpaceOfAnInnerBlockReturnsWhenTheBlocksAboveAreFreed)
 
     m_Arena.Deallocate(b);
     EXPECT_EQ(m_Arena.BytesInUse(), 200u);
+    EXPECT_EQ(m_Arena.OverheadBytes(), 2u * 16);
+    EXPECT_EQ(m_Arena.PeakBytes(), 300u);
     void* d = m_Arena.Allocate(100, 16);
     EXPECT_GT(d, c) << "b's space stays taken while c lives";
     m_Arena.Deallocate(d);
