@@ -4,7 +4,8 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Core/Utilities/InitCleanupTable.h"
-#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Web/LaunchArguments.h"
 
 #include <cstdio>
@@ -24,19 +25,22 @@ int main(int argc, char** argv)
     }
 
     InitCommandLine(argc, argv);
-    RuntimeInitialize();
+    InitializeRuntimeBasics();
+    InitializeEngine();
 
     AllocatorRegistry& registry = AllocatorRegistryInstance();
     std::printf("Velta %s\n", GetEngineVersionText());
-    std::printf("Started: memory manager (%d allocators%s), log, start-up table (%d init functions)\n",
+    std::printf("Started: memory manager (%d allocators%s), log, start-up table (%d init "
+                "functions), object model (%u classes)\n",
                 registry.RegisteredAllocatorCount(),
                 registry.IsDebugAllocatorInForce() ? ", debug allocator" : "",
-                GetInitCleanupTable().GetCount());
+                GetInitCleanupTable().GetCount(), GetTypeRegistry()->RuntimeTypeCount());
 
     if (commandLine.WantsMemoryOverview())
         registry.PrintMemoryOverview();
 
-    RuntimeCleanup();
+    CleanupEngine();
+    CleanupRuntimeBasics();
     std::printf("Shut down cleanly\n");
     return 0;
 }

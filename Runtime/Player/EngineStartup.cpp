@@ -1,0 +1,74 @@
+#include "Runtime/Player/EngineStartup.h"
+
+#include "Runtime/Core/Log/LogHandlerList.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/EngineCallbackSet.h"
+#include "Runtime/Player/ModuleClassRegistration.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+}
+
+void InitializeRuntimeBasics()
+{
+    if (s_RuntimeInitialized)
+        return;
+    SetMainThreadId(CurrentThreadId());
+    s_RuntimeInitialized = true;
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
+    FileSystemRegistry::Create();
+    RunInitFunctions();
+}
+
+void CleanupRuntimeBasics()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RunCleanupFunctions();
+    FileSystemRegistry::Destroy();
+    AllocatorRegistry& registry = AllocatorRegistryInstance();
+    registry.EndOfFrameAll(true);
+    ReleaseLogHandlers();
+    registry.ThreadCleanup();
+}
+
+bool IsRuntimeInitialized()
+{
+    return s_RuntimeInitialized;
+}
+
+bool InitializeEngine()
+{
+    SetMainThreadId(CurrentThreadId());
+
+    RegisterAllEngineClasses();
+    RegisterModuleClasses();
+    TypeRegistry* typeRegistry = GetTypeRegistry();
+    typeRegistry->AssignRuntimeTypeIndices();
+    GetMessageHandlerRegistry().Initialize(typeRegistry, &Object::s_TypeRecord);
+
+    EngineCallbackSet::EnsureModulesRegistered(nullptr);
+    EngineCallbackSet::Instance()->initialize.Invoke();
+
+    typeRegistry->InitializeAllClasses();
+    InstallDefaultPlayerLoopCallbacks();
+    return true;
+}
+
+void CleanupEngine()
+{
+    GetMessageHandlerRegistry().Clear();
+    GetTypeRegistry()->CleanupAllClasses();
+    EngineCallbackSet::EnsureModulesRegistered(nullptr);
+    EngineCallbackSet::Instance()->cleanup.Invoke();
+}
