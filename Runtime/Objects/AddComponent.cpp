@@ -368,7 +368,10 @@ bool CanRemoveComponent(const Velta::Component& component, basic_string* error)
     std::size_t sameKindCount = 0;
     for (std::size_t i = 0; i < gameObject->GetComponentCount(); ++i)
     {
-        const Velta::Component& other = gameObject->GetComponentAt(i);
+        const Velta::Component* otherPointer = gameObject->GetComponentPairAt(i).component;
+        if (otherPointer == nullptr)
+            continue;
+        const Velta::Component& other = *otherPointer;
         const ComponentRuleTables::TypeList& requirements =
             GetComponentRuleTables().RequiredComponents(*other.GetTypeRecord());
         for (const TypeRecord* required : requirements)
