@@ -1,6 +1,7 @@
 #include "Runtime/Objects/EngineClassRegistration.h"
 
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/GameObjectClassRegistration.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
@@ -42,4 +43,7 @@ void RegisterAllEngineClasses()
     };
     for (const ClassRegistrationDescriptor& descriptor : coreClasses)
         registry->Register(descriptor);
+
+    // Classes that bring their own hooks register through their module's routine.
+    RegisterGameObjectClasses();
 }

@@ -14,14 +14,18 @@ TEST_F(TypeRegistryTest, ObjectRootsOneContiguousBlockWithThePseudoTypesAfterIt)
 {
     const TypeRecord& object = Object::s_TypeRecord;
     EXPECT_EQ(object.runtimeTypeIndex, 0u);
-    // Object, EditorExtension, NamedObject and the two test classes.
-    EXPECT_EQ(object.descendantCount, 5u);
-    EXPECT_EQ(EditorExtension::s_TypeRecord.runtimeTypeIndex, 1u);
-    EXPECT_EQ(NamedObject::s_TypeRecord.runtimeTypeIndex, 2u);
-    EXPECT_EQ(TestAsset::s_TypeRecord.runtimeTypeIndex, 3u);
-    EXPECT_EQ(TestSpecialAsset::s_TypeRecord.descendantCount, 1u);
+    // Every class lies in Object's block; the twelve message parameter pseudo-types follow it.
+    EXPECT_EQ(object.descendantCount + 12u, RuntimeTypeRecordCount());
     EXPECT_GE(MessageParameterTypes::Int.runtimeTypeIndex, object.descendantCount);
-    EXPECT_EQ(RuntimeTypeRecordCount(), 5u + 12u);
+    // A class's block holds its descendants: EditorExtension > NamedObject > TestAsset.
+    const auto inBlock = [](const TypeRecord& type, const TypeRecord& base)
+    { return type.runtimeTypeIndex - base.runtimeTypeIndex < base.descendantCount; };
+    EXPECT_TRUE(inBlock(NamedObject::s_TypeRecord, EditorExtension::s_TypeRecord));
+    EXPECT_TRUE(inBlock(TestAsset::s_TypeRecord, NamedObject::s_TypeRecord));
+    EXPECT_FALSE(inBlock(EditorExtension::s_TypeRecord, NamedObject::s_TypeRecord));
+    EXPECT_EQ(NamedObject::s_TypeRecord.runtimeTypeIndex + 1,
+              TestAsset::s_TypeRecord.runtimeTypeIndex);
+    EXPECT_EQ(TestSpecialAsset::s_TypeRecord.descendantCount, 1u);
     for (std::uint32_t i = 0; i < RuntimeTypeRecordCount(); ++i)
         EXPECT_EQ(RuntimeTypeRecordAt(i)->runtimeTypeIndex, i);
 }
