@@ -126,9 +126,14 @@ int ArchiveStorageReader::ReadHeader(std::unique_ptr<ArchiveInput> input, uint64
     return kArchiveReadSuccess;
 }
 
+int ArchiveStorageReader::ReadHeader(const FileEntry& entry, uint64_t startOffset)
+{
+    return ReadHeader(std::make_unique<FileArchiveInput>(entry), startOffset);
+}
+
 int ArchiveStorageReader::ReadHeaderFromPath(const char* path, uint64_t startOffset)
 {
-    return ReadHeader(std::make_unique<FileArchiveInput>(path), startOffset);
+    return ReadHeader(FileEntry(path), startOffset);
 }
 
 void ArchiveStorageReader::ForgetArchive()

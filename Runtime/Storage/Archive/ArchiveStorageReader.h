@@ -13,6 +13,7 @@
 #include <memory>
 
 class ArchiveInput;
+class FileEntry;
 class IDecompressor;
 struct ArchiveBlockCacheEntry;
 
@@ -34,7 +35,9 @@ public:
     // -1 not a supported archive. On success the input stays open (the caller closes it with
     // CloseFile); on failure nothing is kept.
     int ReadHeader(std::unique_ptr<ArchiveInput> input, uint64_t startOffset);
-    // The same for the archive in the file at path, read through the file-system layer.
+    // The same for the archive in the file of the entry, read through the file-system layer.
+    int ReadHeader(const FileEntry& entry, uint64_t startOffset);
+    // The same with the entry made from a path.
     int ReadHeaderFromPath(const char* path, uint64_t startOffset);
 
     // Counted opening of the input.

@@ -2,14 +2,11 @@
 
 #include <cstdint>
 
-FileArchiveInput::FileArchiveInput(const char* path)
-    : m_Path(basic_string::FromCStringWithLabel(path, kMemFile)), m_Size(kUnknownSize)
-{
-}
+FileArchiveInput::FileArchiveInput(const FileEntry& entry) : m_Entry(entry), m_Size(kUnknownSize) {}
 
 bool FileArchiveInput::Open()
 {
-    if (!m_File.Open(m_Path.c_str(), kFileOpenRead, 0))
+    if (!m_File.OpenEntry(m_Entry, kFileOpenRead, 0))
         return false;
     m_Size = m_File.Size();
     return true;
