@@ -13,9 +13,14 @@
 // with the benchmark's thread alone, then again (names ending in "/threaded") while a second,
 // idle thread exists, which makes every allocator lock for real.
 //
+// Two more rows break the cost down: the default heap allocator called directly (the
+// registry's routing left out), and the same allocator over mimalloc instead of the system
+// heap (its own bookkeeping against the heap beneath it).
+//
 // The ratios use the median of the repetitions when --benchmark_repetitions is given.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -126,6 +131,30 @@ void BM_MimallocFree(benchmark::State& state)
         [](void* pointer) { s_MiFree(pointer); });
 }
 
+void BM_DefaultHeapDirect(benchmark::State& state)
+{
+    static VeltaDefaultAllocator<LowLevelAllocator> heap("ALLOC_BENCH_DIRECT");
+    RunWorkload(
+        state, [](std::size_t size) { return heap.Allocate(size, 16); },
+        [](void* pointer) { heap.TryDeallocate(pointer); });
+}
+
+// mimalloc as the system heap beneath the default heap allocator.
+struct MimallocLowLevelAllocator
+{
+    static void* Malloc(std::size_t size) { return s_MiMalloc(size); }
+    static void* Realloc(void*, std::size_t) { return nullptr; }
+    static void Free(void* pointer, std::size_t) { s_MiFree(pointer); }
+};
+
+void BM_DefaultHeapOverMimalloc(benchmark::State& state)
+{
+    static VeltaDefaultAllocator<MimallocLowLevelAllocator> heap("ALLOC_BENCH_MIMALLOC");
+    RunWorkload(
+        state, [](std::size_t size) { return heap.Allocate(size, 16); },
+        [](void* pointer) { heap.TryDeallocate(pointer); });
+}
+
 // Passes every run to the console and keeps the time per iteration of each benchmark: the
 // median of the repetitions when there are several.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -205,9 +234,17 @@ void RegisterAll(bool haveMimalloc, const std::string& suffix)
             ->Arg(resident);
         benchmark::RegisterBenchmark(("BM_GlibcMallocFree" + suffix).c_str(), BM_GlibcMallocFree)
             ->Arg(resident);
+        benchmark::RegisterBenchmark(("BM_DefaultHeapDirect" + suffix).c_str(),
+                                     BM_DefaultHeapDirect)
+            ->Arg(resident);
         if (haveMimalloc)
+        {
             benchmark::RegisterBenchmark(("BM_MimallocFree" + suffix).c_str(), BM_MimallocFree)
                 ->Arg(resident);
+            benchmark::RegisterBenchmark(("BM_DefaultHeapOverMimalloc" + suffix).c_str(),
+                                         BM_DefaultHeapOverMimalloc)
+                ->Arg(resident);
+        }
     }
 }
 
@@ -226,6 +263,14 @@ void PrintRatios(const RatioReporter& reporter, bool haveMimalloc, const std::st
                         "time / mi_malloc+mi_free time)\n",
                         setting, resident,
                         reporter.Ratio("BM_LabelAllocateFree" + run, "BM_MimallocFree" + run));
+        std::printf("%s, resident blocks %d: breakdown: default heap alone / malloc+free: %.3f",
+                    setting, resident,
+                    reporter.Ratio("BM_DefaultHeapDirect" + run, "BM_GlibcMallocFree" + run));
+        if (haveMimalloc)
+            std::printf(
+                ", default heap over mimalloc / mi_malloc+mi_free: %.3f",
+                reporter.Ratio("BM_DefaultHeapOverMimalloc" + run, "BM_MimallocFree" + run));
+        std::printf("\n");
     }
 }
 } // namespace
