@@ -40,6 +40,26 @@ uint64_t MaxDecodedSize(uint32_t type, uint64_t compressedSize)
     }
 }
 
+// Bytes on the stack when they are few, else from the temporary allocator.
+class ScratchBuffer
+{
+public:
+    explicit ScratchBuffer(size_t size) : m_Heap(kMemTempAlloc), m_Data(m_Stack)
+    {
+        if (size > sizeof(m_Stack))
+        {
+            m_Heap.Resize(size);
+            m_Data = m_Heap.data();
+        }
+    }
+    uint8_t* data() { return m_Data; }
+
+private:
+    uint8_t m_Stack[1999];
+    dynamic_array<uint8_t> m_Heap;
+    uint8_t* m_Data;
+};
+
 template <class Type>
 Type* NewWithFileLabel()
 {
@@ -224,17 +244,15 @@ int ArchiveStorageReader::ReadCompressedBlockInfo(uint32_t type)
     int result = kArchiveReadTruncated;
     if (fitsInput && uncompressedSize <= MaxDecodedSize(type, compressedSize))
     {
-        dynamic_array<uint8_t> compressed(kMemTempAlloc);
-        dynamic_array<uint8_t> decoded(kMemTempAlloc);
-        compressed.Resize(compressedSize);
-        decoded.Resize(uncompressedSize);
+        ScratchBuffer compressed(compressedSize);
+        ScratchBuffer decoded(uncompressedSize);
         size_t sourceSize = compressedSize;
         size_t decodedSize = uncompressedSize;
         if (m_Input->ReadExactly(compressedSize, compressed.data()) &&
             decoder->Decompress(compressed.data(), &sourceSize, decoded.data(), &decodedSize) &&
             decodedSize == uncompressedSize)
         {
-            MemoryArchiveInput blob(decoded.data(), decoded.size(), m_Input->PathName());
+            MemoryArchiveInput blob(decoded.data(), uncompressedSize, m_Input->PathName());
             result = ReadArchiveDirectory(blob, m_Header, m_BlockInfo, m_Nodes);
         }
     }

@@ -124,6 +124,27 @@ TEST_F(ArchiveStorageReaderTest, ReadsEveryCompressionTypeAcrossBlockBoundaries)
     }
 }
 
+TEST_F(ArchiveStorageReaderTest, ReadsALargeCompressedDirectory)
+{
+    std::vector<FixtureNode> nodes;
+    for (uint64_t i = 0; i < 150; ++i)
+        nodes.push_back({i * 10, 10, 0, "folder/sub-folder/node-" + std::to_string(i)});
+    for (uint32_t blobType : {1u, 2u})
+    {
+        SCOPED_TRACE(blobType);
+        VeltaFsOptions options;
+        options.blobType = blobType;
+        ASSERT_EQ(Open(BuildVeltaFs({{PatternBytes(1500), 0}}, nodes, options)),
+                  kArchiveReadSuccess);
+        EXPECT_GT(m_Reader->GetHeader().m_UncompressedBlockInfoSize, 1999u);
+        ASSERT_EQ(m_Reader->GetNodes().size(), 150u);
+        EXPECT_STREQ(m_Reader->GetNodes()[149].m_Path.c_str(), "folder/sub-folder/node-149");
+        EXPECT_EQ(m_Reader->GetNodes()[149].m_Offset, 1490u);
+        m_Reader->CloseFile();
+        m_Reader.reset();
+    }
+}
+
 TEST_F(ArchiveStorageReaderTest, ReadsAtAndPastTheEndOfTheStream)
 {
     const Bytes a = PatternBytes(1000);
