@@ -207,6 +207,8 @@ bool ThreadsafeLinearAllocator::TakeChunk(ThreadSlot& slot)
     chunk->liveAllocations.store(kOwnerReference, std::memory_order_relaxed);
     slot.chunkAllocations.store(0, std::memory_order_relaxed);
     slot.chunkBlock.store(blockIndex, std::memory_order_relaxed);
+    slot.chunkHeaderBits.store(static_cast<std::uint64_t>(blockIndex) | (kLiveMagic << kMagicShift),
+                               std::memory_order_relaxed);
     slot.cursor.store(span + kSpanHeaderSize, std::memory_order_relaxed);
     slot.chunkEnd.store(span + m_ChunkSize, std::memory_order_relaxed);
     slot.chunk.store(chunk, std::memory_order_relaxed);
@@ -460,6 +462,7 @@ void ThreadsafeLinearAllocator::EndOfFrameMaintenance(bool final)
     if (stillLive > 0)
         WarningString("Internal: JobTempAlloc has allocations that are more than 4 frames old - "
                       "this is not allowed and likely a leak");
+    m_FrameHeaderBits.store(static_cast<std::uint64_t>(next) << kFrameShift);
     m_FrameIndex.store(next);
 
     if (!final)

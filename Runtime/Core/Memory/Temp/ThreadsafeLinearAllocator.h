@@ -107,8 +107,10 @@ private:
         std::atomic<std::int64_t> liveAllocations;
     };
     // One thread's chunk and frame counters, written only by the thread that holds the slot
-    // (the shared slot under the mutex); the statistics read them without a lock.
-    struct alignas(64) ThreadSlot
+    // (the shared slot under the mutex); the statistics read them without a lock. Two cache
+    // lines apart, so that the processor's fetching of line pairs does not make neighbouring
+    // threads contend.
+    struct alignas(128) ThreadSlot
     {
         std::atomic<unsigned char*> cursor{nullptr};
         std::atomic<unsigned char*> chunkEnd{nullptr};
@@ -116,10 +118,12 @@ private:
         // Allocations made in the chunk, less those this slot freed there again.
         std::atomic<std::int32_t> chunkAllocations{0};
         std::atomic<std::int32_t> chunkBlock{0};
+        // The header word's bits for the chunk: its block index and the live magic.
+        std::atomic<std::uint64_t> chunkHeaderBits{0};
         // Allocations made under each frame, less those freed through this slot.
         std::atomic<std::int64_t> frameAllocations[kFrameCount] = {};
     };
-    static_assert(sizeof(ThreadSlot) == 64);
+    static_assert(sizeof(ThreadSlot) == 128);
 
     static constexpr std::uint64_t kOneLiveSpan = std::uint64_t(1) << 32;
     static constexpr std::int64_t kOwnerReference = std::int64_t(1) << 40;
@@ -172,6 +176,8 @@ private:
     std::atomic<std::int32_t> m_CurrentBlock{-1};
     std::atomic<std::int32_t> m_BlockCount{0};
     std::atomic<std::int32_t> m_FrameIndex{0};
+    // The frame index where the header word keeps it.
+    std::atomic<std::uint64_t> m_FrameHeaderBits{0};
     std::size_t m_BlockSize;
     std::size_t m_ChunkSize;
     // The bytes of a block that whole chunks cover.
@@ -201,13 +207,12 @@ inline void* ThreadsafeLinearAllocator::TryAllocateInChunk(ThreadSlot& slot, std
                                 std::memory_order_relaxed);
 
     auto* pointer = reinterpret_cast<unsigned char*>(address);
-    const std::int32_t frame = m_FrameIndex.load(std::memory_order_relaxed);
+    const std::uint64_t frameBits = m_FrameHeaderBits.load(std::memory_order_relaxed);
     AllocationHeader* header = HeaderOf(pointer);
     header->size = size;
-    header->word = static_cast<std::uint64_t>(slot.chunkBlock.load(std::memory_order_relaxed)) |
-                   (static_cast<std::uint64_t>(pointer - cursor) << kDistanceShift) |
-                   (kLiveMagic << kMagicShift) | (static_cast<std::uint64_t>(frame) << kFrameShift);
-    std::atomic<std::int64_t>& counter = slot.frameAllocations[frame];
+    header->word = slot.chunkHeaderBits.load(std::memory_order_relaxed) | frameBits |
+                   (static_cast<std::uint64_t>(pointer - cursor) << kDistanceShift);
+    std::atomic<std::int64_t>& counter = slot.frameAllocations[frameBits >> kFrameShift];
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return pointer;
 }
