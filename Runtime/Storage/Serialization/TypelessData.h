@@ -1,13 +1,8 @@
 #pragma once
 
-#include "Runtime/Serialization/ReferenceRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferMetaFlags.h"
 
 #include <cstdint>
-#include <type_traits>
 
 class TypeTreeBuildTransfer;
 class TypeTreeSafeReadTransfer;
@@ -51,7 +46,7 @@ void TransferTypelessData(TransferFunction& transfer, std::uint32_t& count, cons
         // The object sizes its buffer from the count: a count beyond the readable data is
         // reported as corrupted data and read as 0, so that it cannot make the object allocate
         // for bytes that are not there.
-        CachedBlockReader& reader = transfer.GetCachedReader();
+        auto& reader = transfer.GetCachedReader();
         if (count != 0 && !reader.LockRange(reader.GetPosition(), count))
             count = 0;
     }
