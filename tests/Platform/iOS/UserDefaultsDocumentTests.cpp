@@ -1,0 +1,72 @@
+#include "Platform/iOS/UserDefaultsDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace
+{
+UserDefaultsMap SampleValues()
+{
+    UserDefaultsMap values;
+    values["level"] = UserDefaultsValue::Integer(12);
+    values["music"] = UserDefaultsValue::Boolean(true);
+    values["volume"] = UserDefaultsValue::Float(0.75f);
+    values["ratio"] = UserDefaultsValue::Double(1.0 / 3.0);
+    values["name"] = UserDefaultsValue::String("Ada \"the\" player");
+    return values;
+}
+
+TEST(UserDefaultsDocument, FailedReadLeavesTheValuesUnchanged)
+{
+    UserDefaultsMap values = SampleValues();
+    std::string error;
+    EXPECT_FALSE(ReadUserDefaultsDocument("{\"format\": 1}", values, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(values, SampleValues());
+}
+
+// Every damaged copy of a valid document either reads completely or is refused; none crashes
+// or reads half.
+TEST(UserDefaultsDocument, DamagedDocumentsReadWhollyOrNotAtAll)
+{
+    const std::string document = WriteUserDefaultsDocument(SampleValues());
+    std::uint32_t random = 12345;
+    auto next = [&random]
+    {
+        random = random * 1664525u + 1013904223u;
+        return random >> 8;
+    };
+    for (int trial = 0; trial < 2000; ++trial)
+    {
+        std::string damaged = document;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e)
+        {
+            const std::size_t at = next() % damaged.size();
+            switch (next() % 3)
+            {
+            case 0:
+                damaged[at] = char(next());
+                break;
+            case 1:
+                damaged.erase(at, 1 + next() % 8);
+                break;
+            default:
+                damaged.resize(at);
+                break;
+            }
+            if (damaged.empty())
+                break;
+        }
+        UserDefaultsMap values;
+        values["untouched"] = UserDefaultsValue::Integer(1);
+        std::string error;
+        if (!ReadUserDefaultsDocument(damaged, values, error))
+        {
+            EXPECT_EQ(values.size(), 1u) << damaged;
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+} // namespace
