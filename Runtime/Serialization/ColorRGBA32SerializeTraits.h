@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+class StreamReadSwapTransfer;
 
 // The packed colour. In JSON it is four integers "r", "g", "b", "a" (0 to 255); everywhere else
 // one "rgba" word whose four bytes keep the order r, g, b, a whatever the byte order of the data.
@@ -27,14 +30,18 @@ struct SerializeTraits<ColorRGBA32> : MathValueSerializeTraits
         else
         {
             transfer.SetClassVersion(2);
+            std::uint8_t bytes[4] = {data.r, data.g, data.b, data.a};
             std::uint32_t packed;
-            std::memcpy(&packed, &data, sizeof(packed));
+            std::memcpy(&packed, bytes, sizeof(packed));
             transfer.Transfer(packed, "rgba");
             if constexpr (TransferFunction::IsReading())
             {
-                if (transfer.ConvertEndianess())
+                // The readers of opposite-order data reversed the word; its bytes are put back.
+                if (std::is_same_v<TransferFunction, StreamReadSwapTransfer> ||
+                    (TransferFunction::IsSafeRead() && transfer.ConvertEndianess()))
                     SwapEndianBytes(packed);
-                std::memcpy(&data, &packed, sizeof(packed));
+                std::memcpy(bytes, &packed, sizeof(packed));
+                data = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
             }
         }
     }

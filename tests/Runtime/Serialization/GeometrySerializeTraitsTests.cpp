@@ -3,8 +3,22 @@
 #include "Runtime/Serialization/ColorRGBA32SerializeTraits.h"
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
+#include "tests/Runtime/Serialization/SerializationTestHelpers.h"
 
 #include <gtest/gtest.h>
+
+namespace
+{
+struct ColourHolder
+{
+    ColorRGBA32 m_Colour;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Colour, "m_Colour");
+    }
+};
+} // namespace
 
 TEST(GeometrySerializeTraits, BoxAndPackedColourInJson)
 {
@@ -48,4 +62,21 @@ TEST(GeometrySerializeTraits, MatrixMembersAreRowAndColumn)
     back.Transfer(read, "m");
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(read.m_Data[i], identity.m_Data[i]) << i;
+}
+
+TEST(GeometrySerializeTraits, PackedColourKeepsItsByteOrderInBinary)
+{
+    ColourHolder holder;
+    holder.m_Colour = ColorRGBA32(1, 2, 3, 4);
+    const ByteVector bytes = WriteToBytes(holder);
+    EXPECT_EQ(bytes, (ByteVector{1, 2, 3, 4}));
+    for (const bool swapped : {false, true})
+    {
+        ColourHolder read;
+        if (swapped)
+            ReadFromBytes<StreamReadSwapTransfer>(bytes, read, kTransferSwapEndianess);
+        else
+            ReadFromBytes<StreamReadTransfer>(bytes, read);
+        EXPECT_EQ(read.m_Colour, ColorRGBA32(1, 2, 3, 4)) << swapped;
+    }
 }
