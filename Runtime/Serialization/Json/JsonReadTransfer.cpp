@@ -31,7 +31,7 @@ JsonReadTransfer::JsonReadTransfer(const char* text, TransferFlags options,
                                    MemLabelIdentifier label)
     : TransferBase(options, label), m_DeclaredVersion(0), m_CurrentTypeName(nullptr),
       m_DidReadLastProperty(false), m_ParseFailed(false), m_CurrentNode(nullptr),
-      m_MetaFlagStack(kMemTempAlloc),
+      m_MetaFlagStack(kMemTempAlloc), m_Allocator(kJsonPoolChunkSize, &m_BaseAllocator),
       m_Document(&m_Allocator, kJsonParseStackCapacity, &m_StackAllocator), m_ArrayCursor(0)
 {
     InitializeBookkeeping();
@@ -42,7 +42,7 @@ JsonReadTransfer::JsonReadTransfer(char* text, TransferFlags options, MemLabelId
                                    bool inPlace)
     : TransferBase(options, label), m_DeclaredVersion(0), m_CurrentTypeName(nullptr),
       m_DidReadLastProperty(false), m_ParseFailed(false), m_CurrentNode(nullptr),
-      m_MetaFlagStack(kMemTempAlloc),
+      m_MetaFlagStack(kMemTempAlloc), m_Allocator(kJsonPoolChunkSize, &m_BaseAllocator),
       m_Document(&m_Allocator, kJsonParseStackCapacity, &m_StackAllocator), m_ArrayCursor(0)
 {
     InitializeBookkeeping();

@@ -166,7 +166,8 @@ private:
     bool m_ParseFailed;
     const JsonValue* m_CurrentNode;
     dynamic_array<MetaFlagEntry> m_MetaFlagStack;
-    JsonTempAllocator m_Allocator;
+    JsonTempAllocator m_BaseAllocator;
+    JsonPoolAllocator m_Allocator;
     JsonTempAllocator m_StackAllocator;
     JsonDocument m_Document;
     std::uint32_t m_ArrayCursor;

@@ -80,7 +80,7 @@ T JsonToBasicValue(const JsonValue& node, TransferMetaFlags metaFlags)
 // Makes the node the JSON form of a basic value of type T under the meta flags in effect.
 template <class T>
 void BasicValueToJson(const T& value, TransferMetaFlags metaFlags, JsonValue& node,
-                      JsonTempAllocator& allocator)
+                      JsonPoolAllocator& allocator)
 {
     if constexpr (std::is_same_v<T, bool>)
         node.SetBool(value);

@@ -79,6 +79,7 @@ void IndentCompactText(const char* text, std::size_t length, basic_string& out)
 
 JsonWriteTransfer::JsonWriteTransfer(TransferFlags options)
     : TransferBase(options), m_MetaFlagStack(kMemTempAlloc), m_CurrentNode(nullptr),
+      m_Allocator(kJsonPoolChunkSize, &m_BaseAllocator),
       m_Document(rapidjson::kObjectType, &m_Allocator, kJsonParseStackCapacity, &m_StackAllocator)
 {
     m_MetaFlagStack.Reserve(kReservedMetaFlagLevels);
@@ -144,7 +145,7 @@ void JsonWriteTransfer::SetVersion(std::int32_t version)
 
 void JsonWriteTransfer::OutputToString(basic_string& target, int flags)
 {
-    JsonStringBuffer buffer(&m_Allocator);
+    JsonStringBuffer buffer(&m_StackAllocator);
     CompactJsonWriter writer(buffer, &m_StackAllocator);
     m_Document.Accept(writer);
     if ((flags & kJsonOutputIndented) != 0)

@@ -89,7 +89,8 @@ private:
 
     dynamic_array<TransferMetaFlags> m_MetaFlagStack;
     JsonValue* m_CurrentNode;
-    JsonTempAllocator m_Allocator;
+    JsonTempAllocator m_BaseAllocator;
+    JsonPoolAllocator m_Allocator;
     JsonTempAllocator m_StackAllocator;
     JsonDocument m_Document;
 };
