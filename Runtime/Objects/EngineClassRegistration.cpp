@@ -1,6 +1,7 @@
 #include "Runtime/Objects/EngineClassRegistration.h"
 
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectClassRegistration.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -36,6 +37,12 @@ void RegisterAllEngineClasses()
     // Object itself is registered by the object model's init function. Later classes join
     // this table in class-id order.
     const ClassRegistrationDescriptor coreClasses[] = {
+        Describe(LevelGameManager::s_TypeRecord, &GameManager::s_TypeRecord, &ProduceNothing,
+                 "LevelGameManager", 3, sizeof(LevelGameManager), true),
+        Describe(GlobalGameManager::s_TypeRecord, &GameManager::s_TypeRecord, &ProduceNothing,
+                 "GlobalGameManager", 6, sizeof(GlobalGameManager), true),
+        Describe(GameManager::s_TypeRecord, &Object::s_TypeRecord, &ProduceNothing, "GameManager",
+                 9, sizeof(GameManager), true),
         Describe(EditorExtension::s_TypeRecord, &Object::s_TypeRecord, &ProduceNothing,
                  "EditorExtension", 18, sizeof(EditorExtension), true),
         Describe(NamedObject::s_TypeRecord, &EditorExtension::s_TypeRecord, &ProduceNothing,
