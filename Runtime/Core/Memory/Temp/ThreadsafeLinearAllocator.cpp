@@ -205,7 +205,6 @@ bool ThreadsafeLinearAllocator::TakeChunk(ThreadSlot& slot)
         return false;
     auto* chunk = reinterpret_cast<SpanHeader*>(span);
     chunk->liveAllocations.store(kOwnerReference, std::memory_order_relaxed);
-    slot.chunkAllocations.store(0, std::memory_order_relaxed);
     slot.chunkBlock.store(blockIndex, std::memory_order_relaxed);
     slot.chunkHeaderBits.store(static_cast<std::uint64_t>(blockIndex) | (kLiveMagic << kMagicShift),
                                std::memory_order_relaxed);
@@ -222,11 +221,19 @@ void ThreadsafeLinearAllocator::RetireChunk(ThreadSlot& slot)
     SpanHeader* chunk = slot.chunk.load(std::memory_order_relaxed);
     if (chunk == nullptr)
         return;
-    const std::int64_t counted = slot.chunkAllocations.load(std::memory_order_relaxed);
+    const std::int64_t counted = ChunkAllocationsOf(slot);
+    // The allocations still live keep being counted under their frames, in the slot.
+    for (int frame = 0; frame < kFrameCount; ++frame)
+    {
+        std::atomic<std::int64_t>& counter = slot.frameAllocations[frame];
+        counter.store(counter.load(std::memory_order_relaxed) +
+                          slot.chunkFrameAllocations[frame].load(std::memory_order_relaxed),
+                      std::memory_order_relaxed);
+        slot.chunkFrameAllocations[frame].store(0, std::memory_order_release);
+    }
     slot.chunk.store(nullptr, std::memory_order_relaxed);
     slot.cursor.store(nullptr, std::memory_order_relaxed);
     slot.chunkEnd.store(nullptr, std::memory_order_relaxed);
-    slot.chunkAllocations.store(0, std::memory_order_relaxed);
     const std::int64_t change = counted - kOwnerReference;
     if (chunk->liveAllocations.fetch_add(change, std::memory_order_acq_rel) + change == 0)
         ReleaseSpan(slot.chunkBlock.load(std::memory_order_relaxed));
@@ -384,7 +391,7 @@ void ThreadsafeLinearAllocator::CountIdleChunks(std::uint32_t* idleChunks) const
         const SpanHeader* chunk = slot.chunk.load(std::memory_order_relaxed);
         if (chunk == nullptr)
             continue;
-        const std::int64_t live = slot.chunkAllocations.load(std::memory_order_relaxed) +
+        const std::int64_t live = ChunkAllocationsOf(slot) +
                                   chunk->liveAllocations.load(std::memory_order_relaxed) -
                                   kOwnerReference;
         if (live == 0)
@@ -456,7 +463,13 @@ void ThreadsafeLinearAllocator::EndOfFrameMaintenance(bool final)
     // already accounted.
     std::int64_t counted = 0;
     for (int index = 0; index <= kMaxThreadSlots && m_Slots != nullptr; ++index)
-        counted += m_Slots[index].frameAllocations[next].load(std::memory_order_relaxed);
+    {
+        // The chunk's count first: a chunk let go meanwhile has moved it to the slot's count
+        // before clearing it, so it is seen at least once.
+        const ThreadSlot& slot = m_Slots[index];
+        counted += slot.chunkFrameAllocations[next].load(std::memory_order_acquire);
+        counted += slot.frameAllocations[next].load(std::memory_order_relaxed);
+    }
     const std::int64_t stillLive = counted - m_FrameAllocationsSeen[next];
     m_FrameAllocationsSeen[next] = counted;
     if (stillLive > 0)

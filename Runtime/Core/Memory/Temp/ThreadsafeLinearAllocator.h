@@ -115,12 +115,15 @@ private:
         std::atomic<unsigned char*> cursor{nullptr};
         std::atomic<unsigned char*> chunkEnd{nullptr};
         std::atomic<SpanHeader*> chunk{nullptr};
-        // Allocations made in the chunk, less those this slot freed there again.
-        std::atomic<std::int32_t> chunkAllocations{0};
         std::atomic<std::int32_t> chunkBlock{0};
+        // Allocations made in the chunk under each frame, less those this slot freed there
+        // again: one count per allocation and per free serves both the chunk's live count and
+        // the frame's.
+        std::atomic<std::int32_t> chunkFrameAllocations[kFrameCount] = {};
         // The header word's bits for the chunk: its block index and the live magic.
         std::atomic<std::uint64_t> chunkHeaderBits{0};
-        // Allocations made under each frame, less those freed through this slot.
+        // Other allocations made under each frame (outside the chunk, or in chunks let go),
+        // less those freed through this slot elsewhere than in its chunk.
         std::atomic<std::int64_t> frameAllocations[kFrameCount] = {};
     };
     static_assert(sizeof(ThreadSlot) == 128);
@@ -158,6 +161,14 @@ private:
                 std::uint64_t location);
     void DeallocateInSlot(ThreadSlot& slot, void* pointer);
     void CountFree(ThreadSlot& slot, AllocationHeader* header, std::uint64_t word);
+    // The allocations of the slot's chunk that the slot has not freed.
+    static std::int32_t ChunkAllocationsOf(const ThreadSlot& slot)
+    {
+        std::int32_t count = 0;
+        for (const std::atomic<std::int32_t>& frameCount : slot.chunkFrameAllocations)
+            count += frameCount.load(std::memory_order_relaxed);
+        return count;
+    }
     void ChunkEmptied(ThreadSlot& slot, SpanHeader* chunk);
     bool TakeChunk(ThreadSlot& slot);
     void RetireChunk(ThreadSlot& slot);
@@ -203,8 +214,6 @@ inline void* ThreadsafeLinearAllocator::TryAllocateInChunk(ThreadSlot& slot, std
     if ((size | align) >= m_ChunkSize || address + size > end)
         return nullptr;
     slot.cursor.store(reinterpret_cast<unsigned char*>(address + size), std::memory_order_relaxed);
-    slot.chunkAllocations.store(slot.chunkAllocations.load(std::memory_order_relaxed) + 1,
-                                std::memory_order_relaxed);
 
     auto* pointer = reinterpret_cast<unsigned char*>(address);
     const std::uint64_t frameBits = m_FrameHeaderBits.load(std::memory_order_relaxed);
@@ -212,7 +221,7 @@ inline void* ThreadsafeLinearAllocator::TryAllocateInChunk(ThreadSlot& slot, std
     header->size = size;
     header->word = slot.chunkHeaderBits.load(std::memory_order_relaxed) | frameBits |
                    (static_cast<std::uint64_t>(pointer - cursor) << kDistanceShift);
-    std::atomic<std::int64_t>& counter = slot.frameAllocations[frameBits >> kFrameShift];
+    std::atomic<std::int32_t>& counter = slot.chunkFrameAllocations[frameBits >> kFrameShift];
     counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return pointer;
 }
@@ -241,10 +250,11 @@ inline bool ThreadsafeLinearAllocator::TryDeallocateInChunk(ThreadSlot& slot, vo
     if (start - reinterpret_cast<std::uintptr_t>(chunk) >= m_ChunkSize)
         return false;
 
-    CountFree(slot, header, word);
-    const std::int32_t counted = slot.chunkAllocations.load(std::memory_order_relaxed) - 1;
-    slot.chunkAllocations.store(counted, std::memory_order_relaxed);
-    if (counted == 0)
+    header->word = (word & ~(kMagicMask << kMagicShift)) | (kFreedMagic << kMagicShift);
+    std::atomic<std::int32_t>& counter = slot.chunkFrameAllocations[word >> kFrameShift];
+    const std::int32_t counted = counter.load(std::memory_order_relaxed) - 1;
+    counter.store(counted, std::memory_order_relaxed);
+    if (counted == 0 && ChunkAllocationsOf(slot) == 0)
         ChunkEmptied(slot, chunk);
     return true;
 }

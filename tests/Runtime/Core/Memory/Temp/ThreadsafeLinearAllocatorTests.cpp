@@ -489,3 +489,22 @@ TEST(ThreadsafeLinearAllocatorThreads, ThreadsBeyondTheSlotTableShareALockedSlot
     EXPECT_EQ(allocator.BytesInUse(), 0u);
     EXPECT_EQ(allocator.LiveOverflowAllocations(), 0);
 }
+
+TEST_F(ThreadsafeLinearAllocatorTest, FrameAgeSurvivesTheChunkBeingLetGo)
+{
+    ScopedLogCapture capture;
+    void* kept = nullptr;
+    OnOtherThread(
+        [&]
+        {
+            kept = m_Allocator.Allocate(kSmall, 16);
+            m_Allocator.Deallocate(m_Allocator.Allocate(kSmall, 16));
+            m_Allocator.ThreadCleanup();
+        });
+    for (int frame = 0; frame < 4; ++frame)
+        m_Allocator.EndOfFrameMaintenance(false);
+    EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 1u);
+    EXPECT_TRUE(capture.Contains(kTooOldWarning));
+    m_Allocator.Deallocate(kept);
+    EXPECT_EQ(m_Allocator.BytesInUse(), 0u);
+}
