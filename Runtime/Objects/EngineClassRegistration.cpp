@@ -5,6 +5,8 @@
 #include "Runtime/Objects/GameObjectClassRegistration.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 namespace
@@ -45,6 +47,8 @@ void RegisterAllEngineClasses()
                  9, sizeof(GameManager), true),
         Describe(EditorExtension::s_TypeRecord, &Object::s_TypeRecord, &ProduceNothing,
                  "EditorExtension", 18, sizeof(EditorExtension), true),
+        Describe(TagManager::s_TypeRecord, &GlobalGameManager::s_TypeRecord,
+                 &ProduceInstanceOf<TagManager>, "TagManager", 78, sizeof(TagManager), false),
         Describe(NamedObject::s_TypeRecord, &EditorExtension::s_TypeRecord, &ProduceNothing,
                  "NamedObject", 130, sizeof(NamedObject), true),
     };
