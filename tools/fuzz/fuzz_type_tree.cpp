@@ -1,5 +1,6 @@
-// Fuzzes the reading of stored type trees (both stored forms, both byte orders); the input
-// layout is described in TypeTreeFuzzInput.h. The seed corpus is tests/data/fuzz/type_tree.
+// Fuzzes the reading of stored type trees (both stored forms, both byte orders) and the read of
+// object data guided by a tree that was read; the input layout is described in
+// TypeTreeFuzzInput.h. The seed corpus is tests/data/fuzz/type_tree.
 #include "Runtime/Serialization/TypeTree/TypeTreeFuzzInput.h"
 
 #include <cstdint>

@@ -30,12 +30,10 @@ public:
 
     void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override
     {
-        transfer.BeginNode("Base", "TypeTreeTestObject", this, 0);
         transfer.SetClassVersion(2);
         transfer.Transfer(m_Speed, "m_Speed");
         transfer.Transfer(m_Enabled, "m_Enabled");
         transfer.Align();
-        transfer.EndNode();
     }
 
     float m_Speed = 0;

@@ -37,4 +37,27 @@ TEST(TypeTreeFuzzReplay, CorpusFilesReadOrFailAsTheirNamesSay)
     }
     EXPECT_GT(replayed, 0);
 }
+
+// A well-formed input reads whole, and every shorter cut of it is either refused or read
+// without a round-trip mismatch (cuts inside the object data read part of it).
+TEST(TypeTreeFuzzReplay, EveryCutOfAWellFormedInputIsReadOrRefused)
+{
+    for (const int version : {9, 17})
+        for (const bool swap : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << " swap " << swap);
+            const dynamic_array<std::uint8_t> seed = MakeTypeTreeFuzzSeed(version, swap);
+            ScopedLogCapture capture;
+            EXPECT_EQ(ReadTypeTreeFuzzInput(seed.data(), seed.size()), TypeTreeFuzzResult::kRead);
+            // The data is in the machine's order, so a swapped tree reads corrupt counts.
+            if (!swap)
+            {
+                EXPECT_EQ(capture.Count(), 0u);
+            }
+            for (std::size_t size = 0; size < seed.size(); ++size)
+                EXPECT_NE(ReadTypeTreeFuzzInput(seed.data(), size),
+                          TypeTreeFuzzResult::kRoundTripMismatch)
+                    << "cut at " << size;
+        }
+}
 } // namespace
