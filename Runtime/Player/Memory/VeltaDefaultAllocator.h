@@ -76,6 +76,9 @@ private:
     void FreeBlock(void* pointer, std::uint64_t header);
 
     Root m_Roots[kRootCount];
+    // Roots past this index have never held a table: lookups stop here (a process's heap
+    // usually spans one or two 4 GiB regions).
+    int m_RootsEverTaken = 0;
     // Recently used leaves, by their address bits 13-63, so that lookups skip the walk down the
     // tables. A leaf has one slot (its key's low bits), emptied when the leaf is freed.
     struct CachedLeaf
@@ -394,8 +397,9 @@ template <class LLAlloc>
 typename VeltaDefaultAllocator<LLAlloc>::Root*
 VeltaDefaultAllocator<LLAlloc>::FindRoot(std::uint32_t highAddress)
 {
-    for (Root& root : m_Roots)
+    for (int i = 0; i < m_RootsEverTaken; ++i)
     {
+        Root& root = m_Roots[i];
         if (root.table && root.highAddress == highAddress)
             return &root;
     }
@@ -415,8 +419,9 @@ VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress, RegisterResu
 {
     if (Root* root = FindRoot(highAddress))
         return root;
-    for (Root& root : m_Roots)
+    for (int i = 0; i < kRootCount; ++i)
     {
+        Root& root = m_Roots[i];
         if (!root.table)
         {
             root.table = VeltaDefaultAllocatorDetail::NewTable<Level1>(m_OverheadBytes);
@@ -426,6 +431,7 @@ VeltaDefaultAllocator<LLAlloc>::TakeRoot(std::uint32_t highAddress, RegisterResu
                 return nullptr;
             }
             root.highAddress = highAddress;
+            m_RootsEverTaken = std::max(m_RootsEverTaken, i + 1);
             return &root;
         }
     }
