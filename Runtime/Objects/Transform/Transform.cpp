@@ -1,0 +1,347 @@
+#include "Runtime/Objects/Transform/Transform.h"
+
+#include "Runtime/Objects/EngineMessageId.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectActiveLists.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformMath.h"
+#include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Objects/TransformHierarchyHooks.h"
+
+#include <cstring>
+
+TypeRecord Transform::s_TypeRecord;
+
+Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Component(label, mode), m_LocalRotation(Quaternionf::identity),
+      m_LocalPosition(Vector3f::zero), m_LocalScale(Vector3f::one), m_Hierarchy(nullptr),
+      m_Index(-1), m_Children(label), m_Father(nullptr)
+{
+}
+
+Transform::~Transform() = default;
+
+void Transform::ResetToDefaults()
+{
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+}
+
+void Transform::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    Component::ActivateAfterLoad(awakeMode);
+    EnsureHierarchy();
+    if (awakeMode != kAwakeCreatedOrReset)
+        return;
+    TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    trs.SetPosition(m_LocalPosition);
+    trs.rotation = m_LocalRotation;
+    trs.SetScale(m_LocalScale);
+    TransformHierarchy::UpdateTransformType(*m_Hierarchy, m_Index);
+    TransformChangeDispatch::MarkSubtree(
+        *m_Hierarchy, m_Index,
+        m_Hierarchy->positionSystems | m_Hierarchy->rotationSystems | m_Hierarchy->scaleSystems);
+    MarkChanged(kPositionChanged | kRotationChanged | kScaleChanged | kPlainLoadFlag);
+}
+
+void Transform::ReleaseBeforeDestroy()
+{
+    // Only the root of a store sits at node 0; detached nodes never do.
+    if (m_Hierarchy != nullptr && m_Index == 0)
+        TransformHierarchy::Destroy(m_Hierarchy);
+    m_Hierarchy = nullptr;
+    m_Index = -1;
+    Component::ReleaseBeforeDestroy();
+}
+
+std::uint32_t Transform::TransformChangeInterestMask() const
+{
+    GameObject* gameObject = GetGameObject();
+    const std::int32_t index = kOnTransformChanged.GetMessageIndex();
+    if (gameObject == nullptr || index < 0 || !kOnTransformChanged.HasOption(kMessageFirstGroup))
+        return 0;
+    return gameObject->WillHandleMessage(kOnTransformChanged) ? 1u << index : 0;
+}
+
+void Transform::ApplyTransformChangeInterest(std::uint32_t mask)
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    const std::int32_t index = kOnTransformChanged.GetMessageIndex();
+    const bool on = index >= 0 && kOnTransformChanged.HasOption(kMessageFirstGroup) &&
+                    (mask & (1u << index)) != 0;
+    m_Hierarchy->SetMessageInterest(m_Index, on);
+}
+
+void Transform::EnsureHierarchy()
+{
+    if (m_Hierarchy == nullptr)
+        RebuildHierarchy();
+}
+
+struct Transform::FillState
+{
+    TransformHierarchy* store;
+    std::int32_t position;
+    std::uint32_t hasChangedBit;
+};
+
+void Transform::FillNewHierarchy(FillState& state, std::int32_t parentIndex)
+{
+    TransformHierarchy& store = *state.store;
+    TransformHierarchy* oldStore = m_Hierarchy;
+    const std::int32_t oldIndex = m_Index;
+    m_Hierarchy = &store;
+    m_Index = state.position;
+    store.parentIndices[m_Index] = parentIndex;
+    store.transforms[m_Index] = this;
+    store.pendingFlags[m_Index] = 0;
+    if (oldStore != nullptr)
+    {
+        store.localTransforms[m_Index] = oldStore->localTransforms[oldIndex];
+        store.transformTypes[m_Index] = oldStore->transformTypes[oldIndex];
+        store.SetMessageInterest(m_Index, oldStore->HasMessageInterest(oldIndex));
+        store.changedSystems[m_Index] = oldStore->changedSystems[oldIndex];
+        store.interestedSystems[m_Index] = oldStore->interestedSystems[oldIndex];
+        store.hierarchyInterest[m_Index] = oldStore->hierarchyInterest[oldIndex];
+    }
+    else
+    {
+        TransformTRS& trs = store.localTransforms[m_Index];
+        trs.SetPosition(m_LocalPosition);
+        trs.rotation = m_LocalRotation;
+        trs.SetScale(m_LocalScale);
+        TransformHierarchy::UpdateTransformType(store, m_Index);
+        GameObject* gameObject = GetGameObject();
+        store.SetMessageInterest(m_Index, gameObject != nullptr &&
+                                              gameObject->WillHandleMessage(kOnTransformChanged));
+        store.changedSystems[m_Index] = state.hasChangedBit;
+        store.interestedSystems[m_Index] = state.hasChangedBit;
+        store.hierarchyInterest[m_Index] = 0;
+    }
+    state.position += 1;
+    for (Transform* child : m_Children)
+        child->FillNewHierarchy(state, m_Index);
+    store.subtreeSizes[m_Index] = static_cast<std::uint32_t>(state.position - m_Index);
+}
+
+void Transform::RebuildHierarchy()
+{
+    Transform& root = Root();
+    TransformHierarchy* oldStore = root.m_Hierarchy;
+    const std::uint32_t count = root.CountSubtree();
+    TransformHierarchy* store = TransformHierarchy::Create(count);
+    store->firstFree = TransformHierarchy::kNoFreeNode;
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
+    FillState state{store, 0, dispatch != nullptr ? dispatch->HasChangedMask() : 0};
+    root.FillNewHierarchy(state, -1);
+    // Stores of subtrees that were not rooted at r end with their own roots; r's old store is
+    // the only one that belonged to this tree as a whole.
+    if (oldStore != nullptr && oldStore != store)
+        TransformHierarchy::Destroy(oldStore);
+    if (TransformHierarchyChangeDispatch* hierarchyDispatch = GetTransformHierarchyChangeDispatch())
+        hierarchyDispatch->DispatchSubtree(*store, 0,
+                                           TransformHierarchyChangeDispatch::kMovedToNewStore);
+}
+
+void Transform::StoreTrsToSerializedFields()
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    const TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
+    m_LocalPosition = trs.Position();
+    m_LocalRotation = trs.rotation;
+    m_LocalScale = trs.Scale();
+}
+
+void Transform::ReleaseHierarchy()
+{
+    TransformHierarchy* store = m_Hierarchy;
+    if (store == nullptr)
+        return;
+    for (std::int32_t node = 0; node >= 0; node = store->next[node])
+    {
+        Transform* transform = store->transforms[node];
+        transform->StoreTrsToSerializedFields();
+        transform->BindToNode(nullptr, -1);
+    }
+    TransformHierarchy::Destroy(store);
+}
+
+void Transform::ReserveHierarchyCapacity(std::uint32_t extraNodes)
+{
+    EnsureHierarchy();
+    const std::uint32_t needed = extraNodes + m_Hierarchy->subtreeSizes[0];
+    if (m_Hierarchy->capacity < needed)
+        ResizeHierarchy(2 * needed);
+}
+
+void Transform::ResizeHierarchy(std::uint32_t newCapacity)
+{
+    TransformHierarchy* oldStore = m_Hierarchy;
+    if (oldStore == nullptr || oldStore->capacity == newCapacity)
+        return;
+    TransformHierarchy* store = TransformHierarchy::Create(newCapacity);
+    TransformHierarchy::CopySubtree(*oldStore, 0, *store, 0, false);
+    store->changedUnion |= oldStore->changedUnion;
+    TransformHierarchy::RebindSubtree(*store, 0);
+    TransformHierarchy::Destroy(oldStore);
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
+        dispatch->QueueHierarchy(*store);
+    if (TransformHierarchyChangeDispatch* hierarchyDispatch = GetTransformHierarchyChangeDispatch())
+        hierarchyDispatch->DispatchSubtree(*store, 0,
+                                           TransformHierarchyChangeDispatch::kMovedToNewStore);
+}
+
+std::int32_t Transform::LastDescendantIndex() const
+{
+    const Transform* current = this;
+    while (!current->m_Children.empty())
+        current = current->m_Children[current->m_Children.size() - 1];
+    return current->m_Index;
+}
+
+Transform& Transform::Root()
+{
+    Transform* current = this;
+    while (current->m_Father != nullptr)
+        current = current->m_Father;
+    return *current;
+}
+
+std::uint32_t Transform::Depth() const
+{
+    std::uint32_t depth = 0;
+    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
+        ++depth;
+    return depth;
+}
+
+std::uint32_t Transform::CountSubtree() const
+{
+    std::uint32_t count = 1;
+    for (const Transform* child : m_Children)
+        count += child->CountSubtree();
+    return count;
+}
+
+bool Transform::IsChildOf(const Transform& other) const
+{
+    for (const Transform* a = this; a != nullptr; a = a->m_Father)
+        if (a == &other)
+            return true;
+    return false;
+}
+
+std::string Transform::PathFrom(const Transform* ancestor) const
+{
+    std::string path;
+    for (const Transform* a = this; a != nullptr && a != ancestor; a = a->m_Father)
+        path = path.empty() ? std::string(a->GetName()) : std::string(a->GetName()) + "/" + path;
+    return path;
+}
+
+std::size_t Transform::FindChildSlot(const Transform* child) const
+{
+    for (std::size_t i = 0; i < m_Children.size(); ++i)
+        if (m_Children[i] == child)
+            return i;
+    return m_Children.size();
+}
+
+namespace
+{
+int s_PathNesting = 0;
+constexpr int kMaxPathNesting = 2000;
+
+struct PathNestingGuard
+{
+    bool entered;
+    PathNestingGuard() : entered(s_PathNesting + 1 <= kMaxPathNesting)
+    {
+        if (entered)
+            ++s_PathNesting;
+    }
+    ~PathNestingGuard()
+    {
+        if (entered)
+            --s_PathNesting;
+    }
+};
+
+bool SegmentMatches(const char* name, const char* segment, std::size_t length)
+{
+    return std::strlen(name) == length && std::memcmp(name, segment, length) == 0;
+}
+} // namespace
+
+Transform* Transform::FindChildByPath(const char* path, bool activeOnly)
+{
+    PathNestingGuard guard;
+    if (!guard.entered)
+        return nullptr;
+    if (path[0] == '\0')
+        return this;
+    if (path[0] == '.' && path[1] == '.' && (path[2] == '/' || path[2] == '\0'))
+    {
+        if (m_Father == nullptr)
+            return nullptr;
+        if (path[2] == '\0' || path[3] == '\0')
+            return m_Father;
+        return m_Father->FindChildByPath(path + 3, false);
+    }
+    if (path[0] == '/')
+        return FindGameObjectByPath(path);
+
+    const char* separator = std::strchr(path, '/');
+    const std::size_t length =
+        separator != nullptr ? static_cast<std::size_t>(separator - path) : std::strlen(path);
+    for (Transform* child : m_Children)
+    {
+        if (activeOnly)
+        {
+            GameObject* gameObject = child->GetGameObject();
+            if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+                continue;
+        }
+        if (!SegmentMatches(child->GetName(), path, length))
+            continue;
+        if (separator == nullptr)
+            return child;
+        if (Transform* found = child->FindChildByPath(separator + 1, false))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindGameObjectByPath(const char* path)
+{
+    const bool anchored = path[0] == '/';
+    const char* remainder = anchored ? path + 1 : path;
+    GameObjectActiveLists* lists = GameObjectActiveLists::Get();
+    if (remainder[0] == '\0' || lists == nullptr)
+        return nullptr;
+    const char* separator = std::strchr(remainder, '/');
+    const std::size_t length = separator != nullptr
+                                   ? static_cast<std::size_t>(separator - remainder)
+                                   : std::strlen(remainder);
+    Transform* result = nullptr;
+    auto consider = [&](GameObject& candidate)
+    {
+        if (result != nullptr || !SegmentMatches(candidate.GetName(), remainder, length))
+            return;
+        Velta::Component* component = candidate.QueryTransform();
+        if (component == nullptr || !component->Is<Transform>())
+            return;
+        Transform* transform = static_cast<Transform*>(component);
+        if (anchored && transform->GetParent() != nullptr)
+            return;
+        result = separator == nullptr ? transform : transform->FindChildByPath(separator + 1, true);
+    };
+    ForEachGameObjectInList(lists->tagged, consider);
+    ForEachGameObjectInList(lists->untagged, consider);
+    return result;
+}
