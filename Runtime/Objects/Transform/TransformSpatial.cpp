@@ -352,8 +352,12 @@ float CosineOfTurns(float turns)
     }
     const float x = 2.0f * std::numbers::pi_v<float> * t;
     const float x2 = x * x;
-    const float c =
-        1.0f + x2 * (-1.0f / 2 + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320))));
+    // Taylor terms up to x^12 by Horner's rule: error below 1e-8 over the quarter turn.
+    const float coefficients[] = {1.0f / 479001600, -1.0f / 3628800, 1.0f / 40320, -1.0f / 720,
+                                  1.0f / 24,        -1.0f / 2,       1.0f};
+    float c = 0.0f;
+    for (float coefficient : coefficients)
+        c = c * x2 + coefficient;
     return sign * c;
 }
 
