@@ -1,5 +1,6 @@
 #include "Runtime/Objects/EngineClassRegistration.h"
 
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectClassRegistration.h"
@@ -49,6 +50,9 @@ void RegisterAllEngineClasses()
                  "EditorExtension", 18, sizeof(EditorExtension), true),
         Describe(TagManager::s_TypeRecord, &GlobalGameManager::s_TypeRecord,
                  &ProduceInstanceOf<TagManager>, "TagManager", 78, sizeof(TagManager), false),
+        Describe(DelayedCallManager::s_TypeRecord, &GlobalGameManager::s_TypeRecord,
+                 &ProduceInstanceOf<DelayedCallManager>, "DelayedCallManager", 98,
+                 sizeof(DelayedCallManager), false),
         Describe(NamedObject::s_TypeRecord, &EditorExtension::s_TypeRecord, &ProduceNothing,
                  "NamedObject", 130, sizeof(NamedObject), true),
     };
