@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 
+#include "Runtime/Player/TimeManager.h"
+
 namespace
 {
 PlayerLoopTimeSource* s_TimeSource = nullptr;
@@ -7,7 +9,9 @@ PlayerLoopTimeSource* s_TimeSource = nullptr;
 
 PlayerLoopTimeSource* GetPlayerLoopTimeSource()
 {
-    return s_TimeSource;
+    if (s_TimeSource != nullptr)
+        return s_TimeSource;
+    return GetTimeManagerInstance();
 }
 
 void SetPlayerLoopTimeSource(PlayerLoopTimeSource* source)

@@ -2,8 +2,8 @@
 
 // What the player loop asks of the engine's clock: one frame step per frame (from the
 // time-update slot) and, repeatedly, whether one more fixed step is owed. The time manager
-// implements it; until it exists (and before the global managers are loaded) there is no
-// source, and frames run without fixed steps.
+// implements it; before the global managers are loaded there is no source, and frames run
+// without fixed steps.
 class PlayerLoopTimeSource
 {
 public:
@@ -14,7 +14,8 @@ public:
     virtual bool StepFixedTime() = 0;
 };
 
-// The source the loop consults, or null.
+// The source set with SetPlayerLoopTimeSource, else the time manager in its manager slot, else
+// null.
 PlayerLoopTimeSource* GetPlayerLoopTimeSource();
-// The time manager registers itself when it is created and passes null when destroyed.
+// Puts another source in the time manager's place (null returns to the time manager).
 void SetPlayerLoopTimeSource(PlayerLoopTimeSource* source);

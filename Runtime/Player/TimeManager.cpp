@@ -1,0 +1,304 @@
+#include "Runtime/Player/TimeManager.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Web/TimeSinceStartup.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kDefaultFixedTimestep = 0.02f;
+constexpr float kDefaultStep = 0.02f;
+constexpr float kMinimumStep = 0.00001f;
+
+TimeManager::RealTimeFunction s_RealTime = &GetTimeSinceStartup;
+} // namespace
+
+TypeRecord TimeManager::s_TypeRecord;
+
+TimeManager::TimeManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+{
+    m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
+    ResetTime(IsWorldPlaying());
+}
+
+TimeManager::~TimeManager()
+{
+    if (GetPlayerLoopTimeSource() == this)
+        SetPlayerLoopTimeSource(nullptr);
+}
+
+Object* TimeManager::Create(MemLabelIdentifier label, ObjectCreationMode mode)
+{
+    return ProduceInstanceOf<TimeManager>(label, mode);
+}
+
+float CalcInvDeltaTime(float delta)
+{
+    return delta > kMinimumStep ? 1.0f / delta : 1.0f;
+}
+
+void TimeManager::SetRealTimeFunction(RealTimeFunction function)
+{
+    s_RealTime = function != nullptr ? function : &GetTimeSinceStartup;
+}
+
+double TimeManager::RealTime() const
+{
+    return s_RealTime();
+}
+
+void TimeManager::ResetToDefaults()
+{
+    m_FixedTime.m_DeltaTime = kDefaultFixedTimestep;
+    m_TimeScale = 1.0f;
+    m_MaximumTimestep = 1.0f / 3.0f;
+    m_MaximumParticleTimestep = 0.03f;
+}
+
+void TimeManager::ResetTime(bool playing)
+{
+    m_DynamicTime.m_CurTime = 0.0;
+    m_DynamicTime.m_LastTime = 0.0;
+    m_DynamicTime.m_UnscaledTime = 0.0;
+    m_DynamicTime.m_SmoothDeltaTime = 0.0f;
+    m_DynamicTime.m_SmoothingWeight = 0.0f;
+    if (playing)
+    {
+        m_DynamicTime.m_DeltaTime = kDefaultStep;
+        m_DynamicTime.m_UnscaledDeltaTime = kDefaultStep;
+        m_DynamicTime.m_InvDeltaTime = 1.0f / kDefaultStep;
+    }
+    else
+    {
+        m_DynamicTime.m_DeltaTime = 0.0f;
+        m_DynamicTime.m_InvDeltaTime = 0.0f;
+    }
+
+    m_FixedTime.m_CurTime = 0.0;
+    m_FixedTime.m_LastTime = 0.0;
+    m_FixedTime.m_UnscaledTime = 0.0;
+    m_FixedTime.m_UnscaledDeltaTime = m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+
+    m_ActiveTime = m_DynamicTime;
+    m_SkipNextAdvance = true;
+    m_UseDefaultStep = true;
+    m_ForceFixedStep = true;
+    m_FrameCount = 0;
+    m_EngineFrameCount = 0;
+    m_StartupTime = RealTime();
+    m_ZeroTime = m_StartupTime;
+    m_LevelLoadOffset = 0.0;
+}
+
+double TimeManager::NextFrameTime(double now) const
+{
+    const double current = m_DynamicTime.m_CurTime;
+    const float scale = m_TimeScale;
+    if (m_UseDefaultStep)
+        return current + double(kDefaultStep * scale);
+    const double unaccounted = (now - m_ZeroTime) - current;
+    if (unaccounted > m_MaximumTimestep)
+        return current + double(m_MaximumTimestep * scale);
+    if (unaccounted < kMinimumStep)
+        return current + double(kMinimumStep * scale);
+    if (std::fabs(scale - 1.0f) <= 0.000001f)
+        return now - m_ZeroTime;
+    return current + double(float(unaccounted) * scale);
+}
+
+void TimeManager::StepFrameTime()
+{
+    ++m_FrameCount;
+    ++m_EngineFrameCount;
+
+    const double now = RealTime();
+    const double unscaled = now - m_StartupTime;
+    m_DynamicTime.m_UnscaledDeltaTime = float(unscaled - m_DynamicTime.m_UnscaledTime);
+    m_DynamicTime.m_UnscaledTime = unscaled;
+
+    if (m_SkipNextAdvance)
+    {
+        m_SkipNextAdvance = false;
+        return;
+    }
+
+    const double current = m_DynamicTime.m_CurTime;
+    const double next = NextFrameTime(now);
+    m_DynamicTime.m_LastTime = current;
+    m_DynamicTime.m_CurTime = next;
+    m_DynamicTime.m_DeltaTime = float(next - current);
+    m_DynamicTime.m_InvDeltaTime = CalcInvDeltaTime(m_DynamicTime.m_DeltaTime);
+
+    m_DynamicTime.m_SmoothingWeight = m_DynamicTime.m_SmoothingWeight * 0.8f + 0.2f;
+    const float k = 0.2f / m_DynamicTime.m_SmoothingWeight;
+    m_DynamicTime.m_SmoothDeltaTime =
+        m_DynamicTime.m_DeltaTime * k + m_DynamicTime.m_SmoothDeltaTime * (1.0f - k);
+
+    m_ActiveTime = m_DynamicTime;
+    m_ZeroTime = now - next;
+
+    if (m_UseDefaultStep)
+    {
+        m_UseDefaultStep = false;
+        m_DynamicTime.m_SmoothingWeight = 0.0f;
+    }
+}
+
+bool TimeManager::FixedStepPending() const
+{
+    return m_FixedTime.m_CurTime + m_FixedTime.m_DeltaTime <= m_DynamicTime.m_CurTime ||
+           m_ForceFixedStep;
+}
+
+bool TimeManager::StepFixedTime()
+{
+    if (!FixedStepPending())
+    {
+        m_ActiveTime = m_DynamicTime;
+        m_InFixedStep = false;
+        return false;
+    }
+    m_FixedTime.m_LastTime = m_FixedTime.m_CurTime;
+    if (!m_ForceFixedStep)
+    {
+        m_FixedTime.m_CurTime += m_FixedTime.m_DeltaTime;
+        if (m_TimeScale != 0.0f)
+        {
+            // The real time at which this step falls.
+            const double stepRealTime =
+                m_DynamicTime.m_UnscaledTime +
+                (m_FixedTime.m_CurTime - m_DynamicTime.m_CurTime) / m_TimeScale;
+            m_FixedTime.m_UnscaledDeltaTime = float(stepRealTime - m_FixedTime.m_UnscaledTime);
+            m_FixedTime.m_UnscaledTime = stepRealTime;
+        }
+    }
+    m_ActiveTime = m_FixedTime;
+    m_InFixedStep = true;
+    m_ForceFixedStep = false;
+    return true;
+}
+
+void TimeManager::SetTimeScale(float scale)
+{
+    if (!(scale >= 0.0f && scale <= 100.0f))
+    {
+        ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
+        return;
+    }
+    m_TimeScale = scale;
+}
+
+double TimeManager::ElapsedRealtime() const
+{
+    return RealTime() - m_StartupTime;
+}
+
+void TimeManager::DidLoadLevel()
+{
+    m_LevelLoadOffset = -m_DynamicTime.m_CurTime;
+    m_SkipNextAdvance = true;
+    m_UseDefaultStep = true;
+}
+
+void TimeManager::CheckConsistency()
+{
+    GlobalGameManager::CheckConsistency();
+    float& fixedStep = m_FixedTime.m_DeltaTime;
+    // A stored NaN would stop the fixed clock for good: it takes the default step.
+    if (std::isnan(fixedStep))
+        fixedStep = kDefaultFixedTimestep;
+    fixedStep = std::clamp(fixedStep, 0.0001f, 10.0f);
+    // Written so that NaN is raised as well.
+    if (!(m_MaximumTimestep >= fixedStep))
+        m_MaximumTimestep = fixedStep;
+    if (!(m_MaximumParticleTimestep >= fixedStep))
+        m_MaximumParticleTimestep = fixedStep;
+}
+
+void TimeManager::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    GlobalGameManager::ActivateAfterLoad(awakeMode);
+    m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
+    m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+}
+
+template <class TransferFunction>
+void TimeManager::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_FixedTime.m_DeltaTime, "Fixed Timestep");
+    transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep");
+    transfer.Transfer(m_TimeScale, "m_TimeScale");
+    transfer.Transfer(m_MaximumParticleTimestep, "Maximum Particle Timestep");
+}
+
+void TimeManager::TransferWrite(StreamWriteTransfer& transfer)
+{
+    GlobalGameManager::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::TransferRead(StreamReadTransfer& transfer)
+{
+    GlobalGameManager::TransferRead(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::TransferRemapReferences(ReferenceRemapTransfer& transfer)
+{
+    // The manager holds no object references.
+    GlobalGameManager::TransferRemapReferences(transfer);
+}
+
+void TimeManager::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    GlobalGameManager::TransferBuildTypeTree(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::TransferReadSwapped(StreamReadSwapTransfer& transfer)
+{
+    GlobalGameManager::TransferReadSwapped(transfer);
+    TransferFields(transfer);
+}
+
+void TimeManager::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
+{
+    GlobalGameManager::TransferSafeRead(transfer);
+    TransferFields(transfer);
+}
+
+TimeManager* GetTimeManagerInstance()
+{
+    return static_cast<TimeManager*>(ManagerFromSlot(kTimeManagerSlot));
+}
+
+void RegisterTimeManagerClass()
+{
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    ClassRegistrationDescriptor descriptor;
+    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
+    descriptor.fields.factory = &TimeManager::Create;
+    descriptor.fields.className = "TimeManager";
+    descriptor.fields.persistentTypeId = 5;
+    descriptor.fields.size = sizeof(TimeManager);
+    descriptor.fields.isAbstract = false;
+    descriptor.record = &TimeManager::s_TypeRecord;
+    registry->Register(descriptor);
+}
