@@ -14,6 +14,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 
 TypeRecord TransformProbe::s_TypeRecord;
+std::function<void()> TransformProbe::s_OnDeactivate;
 
 std::vector<std::string>& TransformEvents()
 {
@@ -92,6 +93,7 @@ void TransformTest::SetUp()
 
 void TransformTest::TearDown()
 {
+    TransformProbe::s_OnDeactivate = nullptr;
     GetMessageHandlerRegistry().Clear();
     DeleteAllObjects();
     GetTypeRegistry()->CleanupAllClasses();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,14 @@ public:
 
     TransformProbe(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void Deactivate(std::int32_t) override
+    {
+        if (s_OnDeactivate)
+            s_OnDeactivate();
+    }
     static void InitializeClass();
+
+    static std::function<void()> s_OnDeactivate;
 
 protected:
     ~TransformProbe() override = default;
