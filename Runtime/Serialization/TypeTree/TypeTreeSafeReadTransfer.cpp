@@ -8,9 +8,20 @@ namespace
 {
 constexpr std::size_t kReservedStackEntries = 64;
 
+// Field and type names are short and most comparisons fail within the first few characters:
+// a plain loop beats a call to strcmp here.
 bool SameText(const char* a, const char* b)
 {
-    return a == b || std::strcmp(a, b) == 0;
+    if (a == b)
+        return true;
+    while (*a == *b)
+    {
+        if (*a == '\0')
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
 }
 
 bool HasFixedLayout(const TypeTreeNode& node)
@@ -187,11 +198,11 @@ std::int32_t TypeTreeSafeReadTransfer::CheckedElementCount(std::int32_t count,
         return 0;
     const TypeTreeIterator first = arrayNode.FirstChild();
     const TypeTreeIterator element = first.IsNull() ? first : first.Next();
-    if (element.IsNull())
-        return count;
+    // A stored array without an element node gives no element data: its count is checked as
+    // if each element took one byte, so that it allocates no more than the object could hold.
+    const std::uint64_t elementSize = element.IsNull() ? 1 : MinimumElementSize(element.Node());
     const std::uint64_t end = m_ObjectStart + m_ObjectSize;
-    const std::uint64_t needed =
-        static_cast<std::uint64_t>(count) * MinimumElementSize(element.Node());
+    const std::uint64_t needed = static_cast<std::uint64_t>(count) * elementSize;
     if (position > end || end - position < needed)
     {
         m_Reader.LockRange(position, ~std::uint64_t(0));

@@ -146,4 +146,43 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, TypeTreeGuidedReadFixture,
                                          ByteOrderCase{"Swapped", true}),
                          [](const testing::TestParamInfo<ByteOrderCase>& info)
                          { return info.param.label; });
+struct Values
+{
+    dynamic_array<std::int32_t> values;
+
+    static const char* TypeName() { return "Values"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(values, "m_Values");
+    }
+};
+
+// A damaged tree whose array has a "size" but no element node: the stored count is still
+// checked against the object's bytes before anything is allocated for it.
+TEST(TypeTreeGuidedReadFixtureDamaged, ArrayWithoutElementNodeRefusesACountPastTheData)
+{
+    const char pool[] = "Values\0m_Values";
+    TypeTreeTestBytes treeBytes;
+    treeBytes.U32(4).U32(sizeof(pool));
+    treeBytes.BlobNode(1, 0, 0, 0, kCommon | CommonString::kBase, -1, 0, 0x8000);
+    treeBytes.BlobNode(1, 1, 0, kCommon | CommonString::kVector, 7, -1, 1, 0);
+    treeBytes.BlobNode(1, 2, 1, kCommon | CommonString::kArray, kCommon | CommonString::kArray, -1,
+                       2, 0);
+    treeBytes.BlobNode(1, 3, 0, kCommon | CommonString::kInt, kCommon | CommonString::kSize, 4, 3,
+                       0);
+    treeBytes.Raw(pool, sizeof(pool));
+    const std::uint8_t* cursor = treeBytes.Begin();
+    TypeTree tree;
+    ASSERT_TRUE(ReadTypeTree(tree, cursor, treeBytes.End(), 17, false));
+
+    TypeTreeTestBytes stored;
+    stored.I32(0x3fffffff).I32(1);
+    dynamic_array<std::uint8_t> data = ToArray(stored);
+    Values read;
+    ScopedLogCapture capture;
+    SafeRead(tree, data, read);
+    EXPECT_EQ(read.values.size(), 0u);
+    EXPECT_TRUE(capture.Contains("is corrupted!"));
+}
 } // namespace
