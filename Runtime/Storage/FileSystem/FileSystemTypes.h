@@ -75,3 +75,6 @@ struct DirectoryEntry
     std::uint8_t isSymlink = 0;
     std::uint8_t isHidden = 0;
 };
+
+// The entry with this name is one that the EnumerationFlag bits leave out of a listing.
+bool IsSkippedByEnumerationFlags(const char* name, const DirectoryEntry& item, std::uint32_t flags);

@@ -34,38 +34,6 @@ bool SetErrorFromErrno(FileEntry& entry)
     return entry.Error() == kFileSystemErrorNone;
 }
 
-bool EqualsIgnoringCase(const char* a, const char* b)
-{
-    return strcasecmp(a, b) == 0;
-}
-
-bool EndsWithIgnoringCase(const char* text, const char* suffix)
-{
-    const std::size_t length = std::strlen(text);
-    const std::size_t suffixLength = std::strlen(suffix);
-    return length >= suffixLength && EqualsIgnoringCase(text + length - suffixLength, suffix);
-}
-
-bool IsSkippedByFlags(const char* name, const DirectoryEntry& item, std::uint32_t flags)
-{
-    const bool hidden = item.isHidden != 0;
-    const bool directory = item.isDirectory != 0;
-    if ((flags & kEnumerateSkipHiddenFiles) && hidden && !directory)
-        return true;
-    if ((flags & kEnumerateSkipHiddenDirectories) && hidden && directory)
-        return true;
-    if ((flags & kEnumerateSkipFiles) && !directory && !hidden)
-        return true;
-    if ((flags & kEnumerateSkipDirectories) && directory && !hidden)
-        return true;
-    if ((flags & kEnumerateSkipSpecialNames) &&
-        (name[0] == '.' || EqualsIgnoringCase(name, "cvs") || EndsWithIgnoringCase(name, "~")))
-        return true;
-    if ((flags & kEnumerateSkipTemporaryFiles) && !directory && EndsWithIgnoringCase(name, ".tmp"))
-        return true;
-    return false;
-}
-
 FileTimestamp TimestampFromSeconds(std::uint64_t seconds)
 {
     FileTimestamp timestamp;
@@ -435,7 +403,7 @@ bool LocalFileSystemPosix::EnumerateDirectory(const char* path,
             listed.modified = TimestampFromSeconds(static_cast<std::uint64_t>(status.st_mtime));
         }
         listed.isHidden = name[0] == '.' ? 1 : 0;
-        if (IsSkippedByFlags(name, listed, flags))
+        if (IsSkippedByEnumerationFlags(name, listed, flags))
             continue;
         entries.PushBack(listed);
         if (recursive && listed.isDirectory &&
