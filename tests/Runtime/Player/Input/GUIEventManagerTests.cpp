@@ -74,13 +74,12 @@ TEST(GUIEventManager, FindLastEventForDisplay)
     } cases[] = {{0, 3}, {1, 2}, {2, -1}};
     for (const auto& c : cases)
     {
-        InputEvent* found = queue.FindLastEventForDisplay(c.display);
-        if (c.expectedButton < 0)
-            EXPECT_EQ(found, nullptr) << c.display;
-        else
-            ASSERT_NE(found, nullptr) << c.display;
+        const InputEvent* found = queue.FindLastEventForDisplay(c.display);
+        EXPECT_EQ(found != nullptr, c.expectedButton >= 0) << c.display;
         if (found != nullptr)
+        {
             EXPECT_EQ(found->button, c.expectedButton) << c.display;
+        }
     }
 }
 
