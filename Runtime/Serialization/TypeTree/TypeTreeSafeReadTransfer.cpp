@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Serialization/TypeTree/CommonString.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 
@@ -42,6 +43,64 @@ bool IsFormerName(const FieldRenameRegistry::FormerNames* formerNames, const cha
 {
     return formerNames != nullptr && formerNames->count(name) != 0;
 }
+// The node walks below run for every field read; these are the iterator's accessors written
+// out here so that they inline into the walks.
+const TypeTreeNode& StoredNode(const TypeTreeIterator& node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr || node.GetNodeIndex() >= tree->NodeCount())
+        return kDefaultTypeTreeNode;
+    return tree->Nodes()[node.GetNodeIndex()];
+}
+
+const char* StoredText(const TypeTreeIterator& node, std::uint32_t encodedOffset)
+{
+    if ((encodedOffset & kCommonStringBit) != 0)
+        return CommonStringText(encodedOffset & ~kCommonStringBit);
+    const dynamic_array<char>& pool = node.GetTree()->StringBuffer();
+    return encodedOffset < pool.size() ? pool.data() + encodedOffset : "";
+}
+
+const char* StoredName(const TypeTreeIterator& node)
+{
+    return node.IsNull() ? "" : StoredText(node, StoredNode(node).m_NameStrOffset);
+}
+
+const char* StoredType(const TypeTreeIterator& node)
+{
+    return node.IsNull() ? "" : StoredText(node, StoredNode(node).m_TypeStrOffset);
+}
+
+TypeTreeIterator FirstChildOf(const TypeTreeIterator& node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr)
+        return TypeTreeIterator();
+    const dynamic_array<TypeTreeNode>& nodes = tree->Nodes();
+    const std::size_t next = node.GetNodeIndex() + 1;
+    if (next < nodes.size() && nodes[next].m_Level == StoredNode(node).m_Level + 1)
+        return TypeTreeIterator(tree, next);
+    return TypeTreeIterator();
+}
+
+TypeTreeIterator NextOf(const TypeTreeIterator& node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr)
+        return TypeTreeIterator();
+    const dynamic_array<TypeTreeNode>& nodes = tree->Nodes();
+    const std::uint8_t level = StoredNode(node).m_Level;
+    for (std::size_t index = node.GetNodeIndex() + 1; index < nodes.size(); ++index)
+    {
+        if (nodes[index].m_Level <= level)
+        {
+            if (nodes[index].m_Level == level)
+                return TypeTreeIterator(tree, index);
+            break;
+        }
+    }
+    return TypeTreeIterator();
+}
 } // namespace
 
 TypeTreeSafeReadTransfer::TypeTreeSafeReadTransfer()
@@ -72,7 +131,7 @@ CachedBlockReader& TypeTreeSafeReadTransfer::SetupRead(TypeTreeIterator root,
 void TypeTreeSafeReadTransfer::PushEntry(TypeTreeIterator node, const char* typeName,
                                          std::uint64_t position)
 {
-    m_Entries.PushBack(Entry{node, typeName, position, 1, position, node.FirstChild()});
+    m_Entries.PushBack(Entry{node, typeName, position, 1, position, FirstChildOf(node)});
 }
 
 int TypeTreeSafeReadTransfer::BeginNode(const char* name, const char* typeName,
@@ -86,7 +145,7 @@ int TypeTreeSafeReadTransfer::BeginNode(const char* name, const char* typeName,
 
     if (m_Entries.empty())
     {
-        if (!SameText(m_Root.Name(), name))
+        if (!SameText(StoredName(m_Root), name))
             ErrorString("name != m_OldBaseType.Name()");
         PushEntry(m_Root, typeName, m_ObjectStart);
         return kSafeReadFieldFound;
@@ -100,16 +159,16 @@ int TypeTreeSafeReadTransfer::BeginNode(const char* name, const char* typeName,
     parent.cachedChild = child;
     parent.cachedPosition = position;
 
-    if (parent.node.Node().m_IsArray != 0 && !(child == parent.node.FirstChild()) &&
+    if (StoredNode(parent.node).m_IsArray != 0 && !(child == FirstChildOf(parent.node)) &&
         !m_Arrays.empty())
         position = PositionOfElement(child, position);
 
     PushEntry(child, typeName, position);
-    const TypeTreeNode& stored = child.Node();
-    if (SameText(child.Type(), typeName) || (options & kSafeReadAcceptAnyType) != 0)
+    const TypeTreeNode& stored = StoredNode(child);
+    if (SameText(StoredType(child), typeName) || (options & kSafeReadAcceptAnyType) != 0)
         return HasFixedLayout(stored) ? kSafeReadFieldFoundFixedSize : kSafeReadFieldFound;
     if (converter != nullptr)
-        *converter = FindConverter(child.Type(), typeName);
+        *converter = FindConverter(StoredType(child), typeName);
     return kSafeReadFieldOtherType;
 }
 
@@ -118,9 +177,9 @@ bool TypeTreeSafeReadTransfer::FindChild(Entry& entry, const char* name, TypeTre
 {
     // Fields read in stored order are found at the cached child or the one after it.
     position = entry.cachedPosition;
-    for (child = entry.cachedChild; !child.IsNull(); child = child.Next())
+    for (child = entry.cachedChild; !child.IsNull(); child = NextOf(child))
     {
-        if (SameText(child.Name(), name))
+        if (SameText(StoredName(child), name))
             return true;
         position = SkipNode(child, position);
     }
@@ -129,9 +188,9 @@ bool TypeTreeSafeReadTransfer::FindChild(Entry& entry, const char* name, TypeTre
     const FieldRenameRegistry::FormerNames* formerNames =
         renames != nullptr ? renames->Find(entry.requestedType, name) : nullptr;
     position = entry.dataPosition;
-    for (child = entry.node.FirstChild(); !child.IsNull(); child = child.Next())
+    for (child = FirstChildOf(entry.node); !child.IsNull(); child = NextOf(child))
     {
-        if (SameText(child.Name(), name) || IsFormerName(formerNames, child.Name()))
+        if (SameText(StoredName(child), name) || IsFormerName(formerNames, StoredName(child)))
             return true;
         position = SkipNode(child, position);
     }
@@ -143,7 +202,7 @@ std::uint64_t TypeTreeSafeReadTransfer::PositionOfElement(TypeTreeIterator eleme
 {
     ArrayRecord& array = m_Arrays.back();
     const std::int32_t index = array.elementIndex++;
-    const TypeTreeNode& stored = element.Node();
+    const TypeTreeNode& stored = StoredNode(element);
     if (HasFixedLayout(stored))
         return firstPosition +
                static_cast<std::uint64_t>(index) * static_cast<std::uint64_t>(stored.m_ByteSize);
@@ -196,11 +255,12 @@ std::int32_t TypeTreeSafeReadTransfer::CheckedElementCount(std::int32_t count,
 {
     if (count <= 0)
         return 0;
-    const TypeTreeIterator first = arrayNode.FirstChild();
-    const TypeTreeIterator element = first.IsNull() ? first : first.Next();
+    const TypeTreeIterator first = FirstChildOf(arrayNode);
+    const TypeTreeIterator element = first.IsNull() ? first : NextOf(first);
     // A stored array without an element node gives no element data: its count is checked as
     // if each element took one byte, so that it allocates no more than the object could hold.
-    const std::uint64_t elementSize = element.IsNull() ? 1 : MinimumElementSize(element.Node());
+    const std::uint64_t elementSize =
+        element.IsNull() ? 1 : MinimumElementSize(StoredNode(element));
     const std::uint64_t end = m_ObjectStart + m_ObjectSize;
     const std::uint64_t needed = static_cast<std::uint64_t>(count) * elementSize;
     if (position > end || end - position < needed)
@@ -257,17 +317,17 @@ void TypeTreeSafeReadTransfer::SetClassVersion(int version)
 
 bool TypeTreeSafeReadTransfer::IsCurrentVersion() const
 {
-    return !m_Entries.empty() && Top().expectedVersion == Top().node.Node().m_Version;
+    return !m_Entries.empty() && Top().expectedVersion == StoredNode(Top().node).m_Version;
 }
 
 bool TypeTreeSafeReadTransfer::VersionEquals(int version) const
 {
-    return !m_Entries.empty() && Top().node.Node().m_Version == version;
+    return !m_Entries.empty() && StoredNode(Top().node).m_Version == version;
 }
 
 bool TypeTreeSafeReadTransfer::VersionAtMost(int version) const
 {
-    return !m_Entries.empty() && Top().node.Node().m_Version <= version;
+    return !m_Entries.empty() && StoredNode(Top().node).m_Version <= version;
 }
 
 void TypeTreeSafeReadTransfer::SetCurrentTypeName(const char* typeName)
@@ -291,7 +351,7 @@ void TypeTreeSafeReadTransfer::MoveCurrentEntryTo(std::uint64_t position)
     Entry& entry = Top();
     entry.dataPosition = position;
     entry.cachedPosition = position;
-    entry.cachedChild = entry.node.FirstChild();
+    entry.cachedChild = FirstChildOf(entry.node);
 }
 
 void TypeTreeSafeReadTransfer::SetElementIndex(std::int32_t index)
@@ -302,7 +362,7 @@ void TypeTreeSafeReadTransfer::SetElementIndex(std::int32_t index)
 
 std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uint64_t position)
 {
-    const TypeTreeNode& stored = node.Node();
+    const TypeTreeNode& stored = StoredNode(node);
     if (stored.m_ByteSize != -1 && !stored.AnyChildAligns())
     {
         position += static_cast<std::uint64_t>(stored.m_ByteSize);
@@ -311,11 +371,11 @@ std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uin
     {
         const std::int32_t count = ReadStoredInt32At(position);
         position += 4;
-        const TypeTreeIterator first = node.FirstChild();
-        const TypeTreeIterator element = first.IsNull() ? first : first.Next();
+        const TypeTreeIterator first = FirstChildOf(node);
+        const TypeTreeIterator element = first.IsNull() ? first : NextOf(first);
         if (!element.IsNull() && count > 0)
         {
-            const TypeTreeNode& elementNode = element.Node();
+            const TypeTreeNode& elementNode = StoredNode(element);
             if (HasFixedLayout(elementNode))
                 position += static_cast<std::uint64_t>(count) *
                             static_cast<std::uint64_t>(elementNode.m_ByteSize);
@@ -325,8 +385,8 @@ std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uin
     }
     else
     {
-        for (TypeTreeIterator child = node.FirstChild();
-             !child.IsNull() && !IsPastObjectEnd(position); child = child.Next())
+        for (TypeTreeIterator child = FirstChildOf(node);
+             !child.IsNull() && !IsPastObjectEnd(position); child = NextOf(child))
             position = SkipNode(child, position);
     }
     if (stored.AlignsAfter())
@@ -368,14 +428,15 @@ void TypeTreeSafeReadTransfer::ReadBytesAt(std::uint64_t position, void* destina
 {
     if (count == 0)
         return;
-    if (m_Reader.HasFailed())
+    // The whole value must lie inside the object: a value that starts inside and ends past
+    // the end reads as zeros and reports the damage, rather than taking the next bytes.
+    if (!m_Reader.LockRange(position, count))
     {
         std::memset(destination, 0, count);
         return;
     }
-    m_Reader.SeekBlock(position);
-    if (m_Reader.HasFailed())
-        std::memset(destination, 0, count);
-    else
-        m_Reader.ReadRaw(destination, count);
+    // Fields read in stored order continue where the previous value ended.
+    if (m_Reader.GetPosition() != position)
+        m_Reader.SeekBlock(position);
+    m_Reader.ReadRaw(destination, count);
 }

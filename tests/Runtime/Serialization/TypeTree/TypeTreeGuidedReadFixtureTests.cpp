@@ -141,6 +141,27 @@ TEST_P(TypeTreeGuidedReadFixture, DataCutShortReadsWhatIsThereAndReportsTheRest)
     EXPECT_GE(capture.Count(), 1u);
 }
 
+// The object ends inside m_Spin but the buffer goes on (the next object's bytes): the value
+// that crosses the end is not taken from beyond it.
+TEST_P(TypeTreeGuidedReadFixture, ValueCrossingTheObjectEndIsNotReadFromTheNextBytes)
+{
+    const TypeTree tree = ReadStoredTree();
+    dynamic_array<std::uint8_t> data = ToArray(StoredBallData(Swapped()));
+    const std::uint64_t objectSize = 10;
+
+    Ball ball;
+    ScopedLogCapture capture;
+    MemoryCacheReader cacher(data);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, objectSize, ReadFlags(), kMemDefault)
+        .InitRead(cacher, 0, objectSize);
+    transfer.Transfer(ball, "Base");
+    transfer.GetCachedReader().EndRead();
+    EXPECT_EQ(ball.velocity, 11);
+    EXPECT_EQ(ball.spin, 0.0f);
+    EXPECT_TRUE(capture.Contains("is corrupted!"));
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, TypeTreeGuidedReadFixture,
                          testing::Values(ByteOrderCase{"Native", false},
                                          ByteOrderCase{"Swapped", true}),
