@@ -3,6 +3,7 @@
 #include "Runtime/Core/Jobs/BackgroundWorker.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -70,11 +71,30 @@ void TrimTemporaryRenderTextures()
 // Slot 24: the input manager's per-frame input, while playing.
 void ProcessFrameInput() {}
 
-// Slots 27, 44, 58 and 75: delayed calls with run-mask bits 4, 1 and 2 (twice).
-void RunDelayedCallsBeforeUpdate() {}
-void RunDelayedCallsInFixedUpdate() {}
-void RunDelayedCallsAfterUpdate() {}
-void RunDelayedCallsAfterDirector() {}
+void RunDelayedCalls(std::int32_t mask)
+{
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManagerInstance())
+        delayedCalls->Update(mask);
+}
+
+// Slot 27.
+void RunDelayedCallsBeforeUpdate()
+{
+    RunDelayedCalls(4);
+}
+
+// Slot 44.
+void RunDelayedCallsInFixedUpdate()
+{
+    if (IsWorldPlayingThisFrame())
+        RunDelayedCalls(1);
+}
+
+// Slots 58 and 75.
+void RunDelayedCallsAfterUpdate()
+{
+    RunDelayedCalls(2);
+}
 
 // Slot 29: display changes and pause and resume messages queued by the entry points.
 void DeliverPendingApplicationNotifications() {}
@@ -153,6 +173,7 @@ void EndOfFrameStep()
 {
     if (!RenderingEnabled())
         return;
+    RunDelayedCalls(32);
     InvokePlayerLoopSlot(kRenderHookVREndOfFrame);
 }
 
@@ -230,7 +251,7 @@ constexpr DefaultSlot kDefaultSlots[] = {
     {64, UpdateMasterServerInterface},
     {68, LateUpdateBehaviours},
     {69, InvokeVRAfterLateUpdateHook},
-    {75, RunDelayedCallsAfterDirector},
+    {75, RunDelayedCallsAfterUpdate},
     {71, InvokeCanvasPrepareHooks},
     {79, UpdateProceduralMaterials},
     {80, UpdateCustomRenderTextures},

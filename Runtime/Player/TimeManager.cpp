@@ -39,6 +39,8 @@ TimeManager::~TimeManager()
 {
     if (GetPlayerLoopTimeSource() == this)
         SetPlayerLoopTimeSource(nullptr);
+    if (GetDelayedCallManagerClocks() == &m_DelayedCallClocks)
+        SetDelayedCallManagerClocks(nullptr);
 }
 
 Object* TimeManager::Create(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -235,6 +237,7 @@ void TimeManager::ActivateAfterLoad(std::int32_t awakeMode)
     GlobalGameManager::ActivateAfterLoad(awakeMode);
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
     m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
+    SetDelayedCallManagerClocks(&m_DelayedCallClocks);
 }
 
 template <class TransferFunction>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Objects/DelayedCallManagerClocks.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 #include "Runtime/Player/TimeHolder.h"
@@ -64,6 +65,7 @@ public:
     std::int32_t GetFrameCount() const { return m_FrameCount; }
     float GetRealtimeSinceStartup() const { return float(ElapsedRealtime()); }
 
+    const DelayedCallManagerClocks& DelayedCallClocksSource() const { return m_DelayedCallClocks; }
     const TimeHolder& ActiveTime() const { return m_ActiveTime; }
     const TimeHolder& FrameTime() const { return m_DynamicTime; }
     const TimeHolder& FixedTime() const { return m_FixedTime; }
@@ -76,6 +78,21 @@ protected:
     ~TimeManager() override;
 
 private:
+    // The clocks as the delayed-call manager reads them; installed when the manager is
+    // activated after loading.
+    class DelayedCallClocks : public DelayedCallManagerClocks
+    {
+    public:
+        explicit DelayedCallClocks(const TimeManager& time) : m_Time(time) {}
+        double FixedStepClock() const override { return m_Time.m_FixedTime.m_CurTime; }
+        double FrameClock() const override { return m_Time.m_DynamicTime.m_CurTime; }
+        double CurrentClock() const override { return m_Time.m_ActiveTime.m_CurTime; }
+        std::int32_t FrameCount() const override { return m_Time.m_FrameCount; }
+
+    private:
+        const TimeManager& m_Time;
+    };
+
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     double RealTime() const;
@@ -98,6 +115,7 @@ private:
     float m_TimeScale = 1.0f;
     float m_MaximumTimestep = 1.0f / 3.0f;
     float m_MaximumParticleTimestep = 0.03f;
+    DelayedCallClocks m_DelayedCallClocks{*this};
 };
 
 // The manager in slot 7, or null before the global managers exist.

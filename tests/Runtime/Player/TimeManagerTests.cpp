@@ -276,6 +276,27 @@ TEST_F(TimeManagerTest, DefaultsAndActivation)
     EXPECT_EQ(Time().FixedTime().m_InvDeltaTime, 50.0f);
 }
 
+TEST_F(TimeManagerTest, ActivatedManagerIsTheDelayedCallClockUntilDestroyed)
+{
+    {
+        TestTimeManager manager;
+        manager.ResetTime(true);
+        manager.ActivateAfterLoad(kAwakeLoadedFromFile);
+        const DelayedCallManagerClocks* clocks = GetDelayedCallManagerClocks();
+        ASSERT_EQ(clocks, &manager.DelayedCallClocksSource());
+        g_Now = 100.1;
+        manager.StepFrameTime();
+        g_Now = 100.2;
+        manager.StepFrameTime();
+        EXPECT_EQ(clocks->FrameClock(), manager.FrameTime().m_CurTime);
+        EXPECT_EQ(clocks->FrameCount(), 2);
+        ASSERT_TRUE(manager.StepFixedTime());
+        EXPECT_EQ(clocks->CurrentClock(), manager.FixedTime().m_CurTime);
+        EXPECT_EQ(clocks->FixedStepClock(), manager.FixedTime().m_CurTime);
+    }
+    EXPECT_EQ(GetDelayedCallManagerClocks(), nullptr);
+}
+
 // Runs frames of the player loop at a fixed real frame interval and counts the fixed-update
 // and variable-update slot calls.
 int g_FixedCalls = 0;
