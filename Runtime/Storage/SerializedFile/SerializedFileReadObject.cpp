@@ -1,6 +1,7 @@
 // SerializedFile::ReadObject: filling one object from the file's bytes with the reader that
 // its stored layout calls for.
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
@@ -56,7 +57,7 @@ void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persist
         TypeTreeSafeReadTransfer transfer;
         transfer.SetupRead(type.typeTree->Root(), start, size, flags, object.AllocationLabel())
             .InitRead(*m_Cacher, start, size);
-        object.TransferSafeRead(transfer);
+        SafeReadUnderRoot(object, transfer);
         end = transfer.GetCachedReader().EndRead();
         // Reading less than was stored is normal for fields the class no longer has.
         if (end - start > size)
