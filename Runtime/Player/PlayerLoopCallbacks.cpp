@@ -4,6 +4,8 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -125,9 +127,25 @@ void ResetInputWhenEventBecameUsed() {}
 // Slot 51: mouse events to scripts, when the build settings ask for them.
 void SendMouseEvents() {}
 
-// Slots 63 and 64: the networking managers' updates.
-void UpdateLegacyNetworking() {}
-void UpdateMasterServerInterface() {}
+void UpdateNetworkingOfManager(int slot)
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (GameManager* manager = ManagerFromSlot(slot))
+        manager->UpdateNetworking();
+}
+
+// Slot 63.
+void UpdateLegacyNetworking()
+{
+    UpdateNetworkingOfManager(kNetworkManagerSlot);
+}
+
+// Slot 64.
+void UpdateMasterServerInterface()
+{
+    UpdateNetworkingOfManager(kMasterServerInterfaceSlot);
+}
 
 // Slot 69.
 void InvokeVRAfterLateUpdateHook()
