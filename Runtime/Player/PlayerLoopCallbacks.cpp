@@ -11,11 +11,10 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
-#include "Runtime/Web/LaunchArguments.h"
 
 // Bodies whose work lies in services that are not part of the engine yet (the graphics
-// device, cameras, the input and screen managers, behaviours, delayed calls, ...) keep their
-// gates and their place in the frame; the service calls join them as the services arrive.
+// device, cameras, the input and screen managers, the preload manager, ...) keep their place
+// in the frame; the service calls join them as the services arrive.
 
 namespace
 {
