@@ -6,8 +6,10 @@
 #include "Runtime/Objects/GameObjectActiveLists.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectClass.h"
 
 namespace
@@ -177,6 +179,17 @@ basic_string ObjectToDisplayString(const Object* object)
                                        ? QualifiedScriptClassName(ScriptClassOf(*object))
                                        : FormatString("VeltaEngine.%s", object->GetClassName());
     return FormatString("%s (%s)", object->GetName(), className.c_str());
+}
+
+std::int32_t TagNameToIdChecked(const char* tagName)
+{
+    if (tagName == nullptr)
+        RaiseNullReferenceException("Tag: tag name is null.");
+    const TagManager* tags = GetTagManagerInstance();
+    const std::int32_t id = tags != nullptr ? tags->TagNameToId(tagName) : -1;
+    if (id == -1)
+        RaiseEngineException("Tag: %s is not defined.", tagName);
+    return id;
 }
 
 basic_string GetHierarchyPath(const Object* object)

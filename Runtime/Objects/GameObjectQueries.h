@@ -54,6 +54,10 @@ Velta::Component* GetTransformOf(const Object* object);
 // script's namespace-qualified class name; "null" for null.
 basic_string ObjectToDisplayString(const Object* object);
 
+// The tag id of a tag name given by script code; a null name raises a null-reference script
+// exception, an unknown name (or a missing tag manager) the engine's script exception.
+std::int32_t TagNameToIdChecked(const char* tagName);
+
 // The names from the root down to the object, joined by "/"; empty for objects that are
 // neither game objects nor components and for game objects without a transform.
 basic_string GetHierarchyPath(const Object* object);

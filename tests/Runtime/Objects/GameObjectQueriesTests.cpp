@@ -1,8 +1,10 @@
 #include "GameObjectTestFixture.h"
 
 #include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObject.h"
 
 #include <string>
@@ -225,5 +227,43 @@ TEST_F(GameObjectQueriesTest, MessagesReachOnlyGameObjectsActiveInTheHierarchy)
     EXPECT_EQ(static_cast<TestProbe*>(inactive->QueryComponentOfType(TestProbe::s_TypeRecord))
                   ->m_LayersChanged,
               0);
+}
+TEST_F(GameObjectQueriesTest, ScriptTagNamesResolveOrRaise)
+{
+    struct RaiseCase
+    {
+        const char* name;
+        const char* exceptionClass;
+        const char* message;
+    };
+    const RaiseCase noManager{"Untagged", "VeltaException", "Tag: Untagged is not defined."};
+    const RaiseCase raised[] = {
+        {nullptr, "NullReferenceException", "Tag: tag name is null."},
+        {"Dragon", "VeltaException", "Tag: Dragon is not defined."},
+    };
+    auto expectRaise = [](const RaiseCase& c)
+    {
+        try
+        {
+            TagNameToIdChecked(c.name);
+            ADD_FAILURE() << "no exception for " << (c.name ? c.name : "null");
+        }
+        catch (const ScriptingException& exception)
+        {
+            EXPECT_EQ(exception.ClassName(), c.exceptionClass);
+            EXPECT_STREQ(exception.what(), c.message);
+        }
+    };
+    expectRaise(noManager);
+
+    auto* tags = static_cast<TagManager*>(
+        ProduceObject(TagManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerInSlot(kTagManagerSlot, tags);
+    EXPECT_EQ(TagNameToIdChecked("Untagged"), 0);
+    EXPECT_EQ(TagNameToIdChecked("Player"), 6);
+    for (const RaiseCase& c : raised)
+        expectRaise(c);
+    DeleteObjectAndFree(tags);
+    EXPECT_EQ(GetTagManagerInstance(), nullptr);
 }
 } // namespace
