@@ -37,6 +37,8 @@ public:
     void AdoptHandlers(const FileEntry& other);
     void Detach();
     void Clear();
+    // Copies the path (cut, slashes converted) without asking the registry for a handler.
+    void SetPathText(const char* path) { CopyPath(path, true); }
 
     bool Exists();
     bool IsDirectory();

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
+#include "Runtime/Storage/MemoryFiles/MemoryFileSystem.h"
 
 #include <cstring>
 #include <mutex>
@@ -54,10 +55,14 @@ FileSystemRegistry::FileSystemRegistry() : m_Handlers(kMemFile)
         VELTA_MALLOC_ALIGNED(kMemFile, sizeof(LocalFileSystemPosix), alignof(LocalFileSystemPosix));
     m_LocalHandler = new (memory) LocalFileSystemPosix();
     m_DefaultHandler = m_LocalHandler;
+    memory = VELTA_MALLOC_ALIGNED(kMemFile, sizeof(MemoryFileSystem), alignof(MemoryFileSystem));
+    m_MemoryFileSystem = new (memory) MemoryFileSystem("mem:/");
 }
 
 FileSystemRegistry::~FileSystemRegistry()
 {
+    m_MemoryFileSystem->~MemoryFileSystem();
+    VELTA_FREE(kMemFile, m_MemoryFileSystem);
     m_LocalHandler->~LocalFileSystemPosix();
     VELTA_FREE(kMemFile, m_LocalHandler);
 }
@@ -96,6 +101,21 @@ bool FileSystemRegistry::RemoveHandler(FileSystemHandler* handler)
         return true;
     }
     return false;
+}
+
+MemoryFileSystem* FileSystemRegistry::AcquireMemoryFileSystem()
+{
+    std::lock_guard lock(m_MemoryMountMutex);
+    if (m_MemoryMountCount++ <= 0)
+        AddHandler(m_MemoryFileSystem);
+    return m_MemoryFileSystem;
+}
+
+void FileSystemRegistry::ReleaseMemoryFileSystem()
+{
+    std::lock_guard lock(m_MemoryMountMutex);
+    if (m_MemoryMountCount-- == 1)
+        RemoveHandler(m_MemoryFileSystem);
 }
 
 basic_string FileSystemRegistry::AbsolutePath(const char* path)

@@ -5,10 +5,12 @@
 #include "Runtime/Storage/FileSystem/FileSystemTypes.h"
 
 #include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 
 class FileSystemHandler;
 class LocalFileSystemPosix;
+class MemoryFileSystem;
 
 // Decides which handler serves a path: the registered handlers, last registered first, then
 // the default handler (the local file system). It owns the local handler and answers the path
@@ -29,6 +31,11 @@ public:
     bool AddHandler(FileSystemHandler* handler);
     // Keeps the order of the others; false when not registered.
     bool RemoveHandler(FileSystemHandler* handler);
+
+    // The memory file system ("mem:/") is routed to from the first acquire until the matching
+    // last release.
+    MemoryFileSystem* AcquireMemoryFileSystem();
+    void ReleaseMemoryFileSystem();
 
     // The path itself when a registered handler calls it absolute, else the local handler's
     // absolute form.
@@ -52,8 +59,12 @@ private:
 
     FileSystemHandler* m_DefaultHandler;
     LocalFileSystemPosix* m_LocalHandler;
+    MemoryFileSystem* m_MemoryFileSystem;
     dynamic_array<FileSystemHandler*> m_Handlers;
     mutable std::shared_mutex m_Lock;
+    // Taken before m_Lock, never inside it.
+    std::mutex m_MemoryMountMutex;
+    int m_MemoryMountCount = 0;
 };
 
 // The process-wide registry; null before creation.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
+#include "Runtime/Storage/MemoryFiles/MemoryFileSystem.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
 #include <cstring>
@@ -67,4 +68,18 @@ TEST_F(FileSystemRegistryTest, AbsolutePaths)
     EXPECT_STREQ(registry.AbsolutePath("/abs").c_str(), "/abs");
     EXPECT_FALSE(registry.IsAbsolutePath("rel"));
     registry.SetCurrentDirectory(previous.c_str());
+}
+
+TEST_F(FileSystemRegistryTest, MemoryFileSystemIsRoutedWhileAcquired)
+{
+    FileSystemRegistry& registry = *FileSystemInstance();
+    EXPECT_EQ(registry.HandlerForPath("mem:/a"), &registry.Local());
+    MemoryFileSystem* memory = registry.AcquireMemoryFileSystem();
+    EXPECT_EQ(registry.AcquireMemoryFileSystem(), memory);
+    EXPECT_EQ(registry.HandlerForPath("mem:/a"), memory);
+    EXPECT_STREQ(registry.AbsolutePath("mem:/a").c_str(), "mem:/a");
+    registry.ReleaseMemoryFileSystem();
+    EXPECT_EQ(registry.HandlerForPath("mem:/a"), memory);
+    registry.ReleaseMemoryFileSystem();
+    EXPECT_EQ(registry.HandlerForPath("mem:/a"), &registry.Local());
 }
