@@ -34,7 +34,7 @@ Vector3f TransformHierarchy::WorldPosition(const TransformHierarchy& store, std:
     const TransformTRS* trs = store.localTransforms;
     Vector3f p = trs[node].Position();
     for (std::int32_t a = store.parentIndices[node]; a >= 0; a = store.parentIndices[a])
-        p = trs[a].Position() + Rotate(trs[a].rotation, ::Scale(trs[a].Scale(), p));
+        p = TransformPointScaled(trs[a].Position(), trs[a].rotation, trs[a].Scale(), p);
     return p;
 }
 

@@ -72,6 +72,22 @@ inline Vector3f Rotate(const Quaternionf& q, const Vector3f& v)
     return v + t * q.w + Cross(u, t);
 }
 
+// position + rotation (scale ⊙ v) through the rotation's matrix with the scale folded into
+// its columns. The columns do not depend on v, so along a parent chain they are computed ahead
+// and only one multiply and two additions per step stay on the chain's critical path.
+inline Vector3f TransformPointScaled(const Vector3f& position, const Quaternionf& q,
+                                     const Vector3f& s, const Vector3f& v)
+{
+    const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    const Vector3f c0 = Vector3f(1.0f - (yy + zz), xy + wz, xz - wy) * s.x;
+    const Vector3f c1 = Vector3f(xy - wz, 1.0f - (xx + zz), yz + wx) * s.y;
+    const Vector3f c2 = Vector3f(xz + wy, yz - wx, 1.0f - (xx + yy)) * s.z;
+    return (position + c0 * v.x) + (c1 * v.y + c2 * v.z);
+}
+
 // Negates the components whose scale component is strictly negative.
 inline Vector3f MirrorByNegativeScale(const Vector3f& d, const Vector3f& s)
 {
