@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/TagManagerMapAllocator.h"
 
 #include <cstdint>
 #include <map>
@@ -97,9 +98,13 @@ private:
     int SortingLayerPositionOfId(std::uint32_t uniqueID) const;
     void ClearVocabularies();
 
-    std::map<basic_string, int, BasicStringLess> m_TagNameToId;
-    std::map<int, basic_string> m_TagIdToName;
-    std::map<basic_string, int, BasicStringLess> m_LayerNameToIndex;
+    template <class Key, class Value, class Less = std::less<Key>>
+    using LabelledMap =
+        std::map<Key, Value, Less, TagManagerMapAllocator<std::pair<const Key, Value>>>;
+
+    LabelledMap<basic_string, int, BasicStringLess> m_TagNameToId;
+    LabelledMap<int, basic_string> m_TagIdToName;
+    LabelledMap<basic_string, int, BasicStringLess> m_LayerNameToIndex;
     basic_string m_LayerNames[kLayerCount];
     std::vector<SortingLayerEntry> m_SortingLayers;
     int m_DefaultSortingLayerPosition;
