@@ -10,6 +10,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/ModuleClassRegistration.h"
+#include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
@@ -52,6 +53,7 @@ bool InitializeEngine()
     SetMainThreadId(CurrentThreadId());
 
     RegisterAllEngineClasses();
+    RegisterPlayerClasses();
     RegisterModuleClasses();
     TypeRegistry* typeRegistry = GetTypeRegistry();
     typeRegistry->AssignRuntimeTypeIndices();

@@ -1,0 +1,8 @@
+#include "Runtime/Player/PlayerClassRegistration.h"
+
+#include "Runtime/Player/TimeManager.h"
+
+void RegisterPlayerClasses()
+{
+    RegisterTimeManagerClass();
+}
