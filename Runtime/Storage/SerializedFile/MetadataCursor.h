@@ -36,8 +36,8 @@ public:
     // A NUL-terminated text that ends inside the block; null on failure.
     const char* ReadText()
     {
-        if (m_Failed)
-            return nullptr;
+        if (m_Failed || m_Cursor == m_End)
+            return Fail<const char*>(nullptr);
         const void* terminator =
             std::memchr(m_Cursor, 0, static_cast<std::size_t>(m_End - m_Cursor));
         if (terminator == nullptr)

@@ -366,6 +366,11 @@ bool SerializedFile::ReadObjectEntries(MetadataCursor& cursor, std::uint32_t dat
         if (start + entry.byteSize > dataEnd)
             return false;
         entry.byteStart = static_cast<std::uint32_t>(start);
+        // Lookups are binary searches: a table out of order (or with a repeated id) would
+        // answer for other objects than the ones it lists.
+        if (!m_Objects.empty() &&
+            entry.localIdentifierInFile <= m_Objects.back().localIdentifierInFile)
+            return false;
         if (!BindObjectToType(entry, classId, stripped, scriptTypeIndex, typeSet))
             return false;
         m_Objects.push_back(entry);

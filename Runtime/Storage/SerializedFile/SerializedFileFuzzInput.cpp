@@ -7,6 +7,7 @@
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -28,6 +29,8 @@ int ReadSerializedFileFuzzInput(const std::uint8_t* data, std::size_t size)
         for (std::int64_t id : ids)
         {
             const TypeRecord* record = file->ObjectTypeRecord(id);
+            if (record == nullptr)
+                std::abort(); // a listed loadable object that the lookup cannot find
             Object* object = ProduceObject(*record, 0, kMemBaseObject, kCreateObjectDefault);
             if (object == nullptr)
                 continue;

@@ -232,3 +232,23 @@ TEST_F(SerializedFileFormatTest, NestedTreeIntegerTypeNamesReadAsTheirCommonName
     EXPECT_STREQ(child.Type(), "int");
     EXPECT_STREQ(child.Next().Type(), "unsigned int");
 }
+
+TEST_F(SerializedFileFormatTest, ObjectTablesOutOfOrderAreRefused)
+{
+    for (const std::vector<std::int64_t>& ids :
+         {std::vector<std::int64_t>{5, 3}, std::vector<std::int64_t>{4, 4}})
+    {
+        FixtureDescription description;
+        description.objects = {{ids[0], 1, 1.0f}, {ids[1], 2, 2.0f}};
+        EXPECT_EQ(Load(BuildFixtureFile(description)), kSerializedFileInvalid);
+    }
+}
+
+TEST_F(SerializedFileFormatTest, AnEmptyMetadataBlockIsRefused)
+{
+    FixtureDescription description;
+    description.version = 9;
+    std::vector<std::uint8_t> bytes = BuildFixtureFile(description);
+    SetBigEndian32(bytes, 0, 0);
+    EXPECT_EQ(Load(bytes), kSerializedFileInvalid);
+}
