@@ -124,7 +124,8 @@ void Transform::FillNewHierarchy(FillState& state, std::int32_t parentIndex)
     }
     state.position += 1;
     for (Transform* child : m_Children)
-        child->FillNewHierarchy(state, m_Index);
+        if (child != nullptr)
+            child->FillNewHierarchy(state, m_Index);
     store.subtreeSizes[m_Index] = static_cast<std::uint32_t>(state.position - m_Index);
 }
 
@@ -223,8 +224,10 @@ std::uint32_t Transform::Depth() const
 std::uint32_t Transform::CountSubtree() const
 {
     std::uint32_t count = 1;
+    // A child that could not be loaded is null until the consistency check removes it.
     for (const Transform* child : m_Children)
-        count += child->CountSubtree();
+        if (child != nullptr)
+            count += child->CountSubtree();
     return count;
 }
 

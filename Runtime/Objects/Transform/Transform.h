@@ -48,8 +48,17 @@ public:
 
     void ReleaseBeforeDestroy() override;
     void ActivateAfterLoad(std::int32_t awakeMode) override;
+    // Repairs what a load may have left wrong: non-finite values, an unnormalised rotation,
+    // a parent that does not list this transform and damaged child lists.
+    void CheckConsistency() override;
     void ResetToDefaults() override;
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
     std::uint32_t TransformChangeInterestMask() const override;
     void ApplyTransformChangeInterest(std::uint32_t mask) override;
     // Nothing here; the rect transform lays out its defaults.
@@ -157,6 +166,10 @@ protected:
     ~Transform() override;
 
 private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+    void RepairChildList();
+
     struct FillState;
     void FillNewHierarchy(FillState& state, std::int32_t parentIndex);
     void SetWorldPositionInternal(const Vector3f& position, bool notify);

@@ -1,0 +1,146 @@
+#include "TransformTestFixture.h"
+
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+using TransformTransferTest = TransformTest;
+
+dynamic_array<std::uint8_t> WriteObject(Object& object, TransferFlags flags)
+{
+    dynamic_array<std::uint8_t> bytes(kMemDefault);
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer transfer(flags);
+    transfer.GetCachedWriter().InitWrite(writer);
+    object.TransferWrite(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    return bytes;
+}
+
+void ReadObject(Object& object, dynamic_array<std::uint8_t>& bytes, TransferFlags flags)
+{
+    MemoryCacheReader reader(bytes);
+    StreamReadTransfer transfer(flags, kMemBaseObject);
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    object.TransferRead(transfer);
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+}
+
+Transform* MakeLoose()
+{
+    auto* t = static_cast<Transform*>(
+        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    t->ResetToDefaults();
+    return t;
+}
+
+TEST_F(TransformTransferTest, BinaryRoundTripKeepsValuesChildAndFather)
+{
+    Transform* father = MakeNode("Father");
+    Transform* t = MakeNode("T", father);
+    Transform* child = MakeNode("Child", t);
+    t->SetLocalPositionRotationScale(
+        Vector3f(1, 2, 3), Normalize(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f)), Vector3f(4, 5, 6));
+    dynamic_array<std::uint8_t> bytes = WriteObject(*t, 0);
+    // Component reference (int32 + int64), ten floats, count, one reference, father.
+    EXPECT_EQ(bytes.size(), 12u + 40u + 4u + 12u + 12u);
+
+    Transform* loaded = MakeLoose();
+    ReadObject(*loaded, bytes, 0);
+    EXPECT_EQ(loaded->m_LocalPosition, Vector3f(1, 2, 3));
+    EXPECT_EQ(loaded->m_LocalScale, Vector3f(4, 5, 6));
+    EXPECT_EQ(loaded->m_LocalRotation, t->LocalRotation());
+    ASSERT_EQ(loaded->GetChildCount(), 1u);
+    EXPECT_EQ(loaded->GetChild(0), child);
+    EXPECT_EQ(loaded->GetParent(), father);
+}
+
+TEST_F(TransformTransferTest, SkippingReferencesLeavesTreeAlone)
+{
+    Transform* father = MakeNode("Father");
+    Transform* t = MakeNode("T", father);
+    dynamic_array<std::uint8_t> bytes = WriteObject(*t, kTransferSkipObjectReferences);
+    EXPECT_EQ(bytes.size(), 40u);
+    Transform* loaded = MakeLoose();
+    ReadObject(*loaded, bytes, kTransferSkipObjectReferences);
+    EXPECT_EQ(loaded->GetParent(), nullptr);
+    EXPECT_EQ(loaded->GetChildCount(), 0u);
+}
+
+TEST_F(TransformTransferTest, ConsistencyRepairsValues)
+{
+    Transform* t = MakeLoose();
+    t->m_LocalRotation = Quaternionf(0, 0, 0, 0);
+    t->m_LocalPosition = Vector3f(1, std::numeric_limits<float>::quiet_NaN(), 3);
+    t->m_LocalScale = Vector3f(std::numeric_limits<float>::infinity(), 2, 2);
+    t->CheckConsistency();
+    EXPECT_EQ(t->m_LocalRotation, Quaternionf::identity);
+    EXPECT_EQ(t->m_LocalPosition, Vector3f(1, 0, 3));
+    EXPECT_EQ(t->m_LocalScale, Vector3f(0, 2, 2));
+
+    t->m_LocalRotation = Quaternionf(0, 0, 3, 4);
+    t->CheckConsistency();
+    EXPECT_EQ(t->m_LocalRotation, Quaternionf(0, 0, 0.6f, 0.8f));
+}
+
+TEST_F(TransformTransferTest, ConsistencyRepairsChildList)
+{
+    // Build the damaged lists through a read, as a load would leave them.
+    Transform* a = MakeLoose();
+    Transform* b = MakeLoose();
+    Transform* otherFather = MakeLoose();
+    Transform* t = MakeLoose();
+    Transform* source = MakeNode("Source");
+    dynamic_array<std::uint8_t> bytes = WriteObject(*source, 0);
+    // Rewrite the child list: count 4, then [A, null, A, B].
+    dynamic_array<std::uint8_t> damaged(kMemDefault);
+    damaged.Resize(52 + 4 + 4 * 12 + 12);
+    std::memcpy(damaged.data(), bytes.data(), 52);
+    const std::int32_t count = 4;
+    std::memcpy(damaged.data() + 52, &count, 4);
+    const std::int32_t ids[] = {a->GetInstanceID(), 0, a->GetInstanceID(), b->GetInstanceID()};
+    for (int i = 0; i < 4; ++i)
+    {
+        std::memset(damaged.data() + 56 + 12 * i, 0, 12);
+        std::memcpy(damaged.data() + 56 + 12 * i, &ids[i], 4);
+    }
+    std::memset(damaged.data() + 56 + 48, 0, 12);
+    ReadObject(*t, damaged, 0);
+    ASSERT_EQ(t->GetChildCount(), 4u);
+
+    // A names t as its father; B names another one.
+    dynamic_array<std::uint8_t> childBytes = WriteObject(*a, 0);
+    const std::int32_t tId = t->GetInstanceID();
+    std::memcpy(childBytes.data() + childBytes.size() - 12, &tId, 4);
+    ReadObject(*a, childBytes, 0);
+    const std::int32_t otherId = otherFather->GetInstanceID();
+    std::memcpy(childBytes.data() + childBytes.size() - 12, &otherId, 4);
+    ReadObject(*b, childBytes, 0);
+    ASSERT_EQ(a->GetParent(), t);
+    ASSERT_EQ(b->GetParent(), otherFather);
+
+    ScopedLogCapture capture;
+    t->CheckConsistency();
+    ASSERT_EQ(t->GetChildCount(), 1u);
+    EXPECT_EQ(t->GetChild(0), a);
+    EXPECT_TRUE(capture.Contains("CheckConsistency: Transform child can't be loaded"));
+    EXPECT_TRUE(capture.Contains("CheckConsistency: Transform child has another parent"));
+    EXPECT_TRUE(capture.Contains("CheckConsistency: Transform child is linked multiple times to "
+                                 "parent; removed extraneous links from parent"));
+
+    // A father that does not list its child gets it appended.
+    b->CheckConsistency();
+    ASSERT_EQ(otherFather->GetChildCount(), 1u);
+    EXPECT_EQ(otherFather->GetChild(0), b);
+}
+} // namespace
