@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TypeRecord DelayedCallManager::s_TypeRecord;
 
@@ -98,9 +99,12 @@ DelayedCallManager::CallSet::iterator DelayedCallManager::Remove(CallSet::iterat
     return m_Calls.erase(record);
 }
 
+// All matching records are removed first, then their cleanups run, so that a cleanup that
+// adds or cancels calls does not disturb the walk.
 template <class Predicate>
 void DelayedCallManager::CancelWhere(Predicate matches)
 {
+    std::vector<CallRecord> removed;
     for (auto it = m_Calls.begin(); it != m_Calls.end();)
     {
         if (!matches(*it))
@@ -108,14 +112,12 @@ void DelayedCallManager::CancelWhere(Predicate matches)
             ++it;
             continue;
         }
-        const Cleanup cleanup = it->cleanup;
-        void* const userData = it->userData;
+        removed.push_back(*it);
         it = Remove(it);
-        if (cleanup != nullptr)
-            cleanup(userData);
-        // The cleanup may have changed the set; start over from its beginning.
-        it = m_Calls.begin();
     }
+    for (const CallRecord& record : removed)
+        if (record.cleanup != nullptr)
+            record.cleanup(record.userData);
 }
 
 void DelayedCallManager::CancelCalls(std::int32_t objectInstanceId, Callback callback,

@@ -296,6 +296,25 @@ TEST_F(DelayedCallManagerTest, CancelAndHasCallGoByObjectCallbackAndMatch)
     EXPECT_EQ(run.cleanups, 1);
 }
 
+CallProbe* g_ReAddProbe = nullptr;
+DelayedCallManager* g_ReAddManager = nullptr;
+std::int32_t g_ReAddTarget = 0;
+void CleanupThatAddsAgain(void*)
+{
+    g_ReAddManager->AddCall(&RecordCall, g_ReAddTarget, g_ReAddProbe, nullptr, 2, 5.0f, 0.0f);
+}
+
+TEST_F(DelayedCallManagerTest, ACleanupThatAddsAMatchingCallDuringCancellationKeepsIt)
+{
+    g_ReAddProbe = &Probe("again");
+    g_ReAddManager = m_Manager;
+    g_ReAddTarget = m_Target->GetInstanceID();
+    m_Manager->AddCall(&RecordCall, g_ReAddTarget, g_ReAddProbe, &CleanupThatAddsAgain, 2, 5.0f,
+                       0.0f);
+    m_Manager->CancelCalls(g_ReAddTarget, &RecordCall, nullptr, nullptr);
+    EXPECT_EQ(m_Manager->CallCount(), 1u) << "the call added by the cleanup is not cancelled";
+}
+
 TEST_F(DelayedCallManagerTest, ClearingRunsCallsMarkedForItWhoseTargetExists)
 {
     TestAsset* doomed = MakeObject();
