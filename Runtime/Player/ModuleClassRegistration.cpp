@@ -1,5 +1,7 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 
+#include "Runtime/Player/InputManager.h"
+
 namespace
 {
 // Each module's class registration: its class descriptors and type records. A module that is
@@ -70,6 +72,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterVideoModuleClasses,                    // video
     &RegisterWheelColliderModuleClasses,            // wheel collider
     &RegisterClothModuleClasses,                    // cloth
+    &RegisterInputManagerClass,                     // the player's input manager
 };
 } // namespace
 
