@@ -17,6 +17,8 @@ namespace
 {
 constexpr TransferMetaFlags kChildrenMetaFlags = 65;
 constexpr TransferMetaFlags kFatherMetaFlags = 1;
+// Marks the nodes of the maths vector types in the type tree.
+constexpr TransferMetaFlags kVectorValueMetaFlags = 0x200000;
 
 // Reads store every field; a remap stores only when the remapper writes back.
 template <class TransferFunction>
@@ -34,9 +36,9 @@ void Transform::TransferFields(TransferFunction& transfer)
 {
     if constexpr (!TransferFunction::IsReading())
         StoreTrsToSerializedFields();
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation");
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition");
-    transfer.Transfer(m_LocalScale, "m_LocalScale");
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kVectorValueMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kVectorValueMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kVectorValueMetaFlags);
     if (transfer.HasFlag(kTransferSkipObjectReferences))
         return;
 

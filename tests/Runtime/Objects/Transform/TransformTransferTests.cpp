@@ -2,9 +2,12 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
@@ -142,5 +145,55 @@ TEST_F(TransformTransferTest, ConsistencyRepairsChildList)
     b->CheckConsistency();
     ASSERT_EQ(otherFather->GetChildCount(), 1u);
     EXPECT_EQ(otherFather->GetChild(0), b);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransformTransferTest, TypeTreeDescribesFieldsInOrder)
+{
+    Transform* t = MakeNode("T");
+    TypeTree tree;
+    TypeTreeBuildTransfer transfer(tree, 0, t, t->GetTypeRecord()->size);
+    transfer.BeginNode("Base", t->GetClassName(), t, 0);
+    t->TransferBuildTypeTree(transfer);
+    transfer.EndNode();
+
+    std::vector<std::string> fields;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.Next())
+        fields.push_back(std::string(field.Name()) + ":" + field.Type());
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_GameObject:PPtr<GameObject>",
+                                                "m_LocalRotation:Quaternionf",
+                                                "m_LocalPosition:Vector3f", "m_LocalScale:Vector3f",
+                                                "m_Children:vector", "m_Father:PPtr<Transform>"}));
+    const TypeTreeIterator children = tree.Root().FirstChild().Next().Next().Next().Next();
+    EXPECT_EQ(children.Node().m_MetaFlag & 0xFFu, 65u);
+    const TypeTreeIterator element = children.FindChildByPath("Array.data");
+    ASSERT_FALSE(element.IsNull());
+    EXPECT_STREQ(element.Type(), "PPtr<Transform>");
+    EXPECT_EQ(children.Next().Node().m_MetaFlag & 0xFFu, 1u);
+    EXPECT_NE(tree.Root().FirstChild().Next().Node().m_MetaFlag & 0x200000u, 0u);
+}
+
+TEST_F(TransformTransferTest, ReplacedTransformHandsOverItsPlace)
+{
+    Transform* parent = MakeNode("P");
+    Transform* t = MakeNode("T", parent);
+    Transform* child = MakeNode("C", t);
+    t->SetLocalPosition(Vector3f(1, 2, 3));
+    const std::int32_t node = t->GetNodeIndex();
+    TransformHierarchy* store = t->GetHierarchy();
+
+    Transform* replacement = MakeLoose();
+    GameObject* gameObject = t->GetGameObject();
+    gameObject->ReplaceTransformComponent(*replacement);
+    EXPECT_EQ(gameObject->QueryTransform(), replacement);
+    EXPECT_EQ(replacement->GetParent(), parent);
+    EXPECT_EQ(parent->GetChild(0), replacement);
+    EXPECT_EQ(child->GetParent(), replacement);
+    EXPECT_EQ(replacement->GetHierarchy(), store);
+    EXPECT_EQ(replacement->GetNodeIndex(), node);
+    EXPECT_EQ(replacement->LocalPosition(), Vector3f(1, 2, 3));
+    ExpectNear(child->WorldPosition(), Vector3f(1, 2, 3));
 }
 } // namespace
