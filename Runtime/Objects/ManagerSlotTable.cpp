@@ -52,6 +52,11 @@ bool IsValidSlot(int slot)
     return slot >= 0 && slot < kManagerSlotCount;
 }
 
+const TypeRecord* ExpectedManagerType(int slot)
+{
+    return IsValidSlot(slot) ? g_ManagerSlotTable.typeRecords[slot] : nullptr;
+}
+
 // The object with local identifier slot + 1 in the file, loaded when needed.
 Object* LoadFileObject(const char* path, std::int64_t localIdentifier)
 {
@@ -126,7 +131,7 @@ basic_string LoadGlobalManagersNoGraphics(const char* path)
     {
         GameManager* manager = AsGameManager(LoadFileObject(path, slot + 1));
         SetManagerInSlot(slot, manager);
-        const TypeRecord* expected = g_ManagerSlotTable.typeRecords[slot];
+        const TypeRecord* expected = ExpectedManagerType(slot);
         if (manager == nullptr || expected == nullptr || !manager->IsDerivedFrom(*expected))
             return ManagerLoadFailure(slot);
     }
@@ -139,7 +144,7 @@ basic_string LoadGlobalManagersWithGraphics(const char* path, const char* preloa
     const std::uint32_t mask = static_cast<std::uint32_t>(slotMask);
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
-        if ((mask & (1u << slot)) == 0 || g_ManagerSlotTable.typeRecords[slot] == nullptr)
+        if ((mask & (1u << slot)) == 0 || ExpectedManagerType(slot) == nullptr)
             continue;
         SetManagerInSlot(slot, AsGameManager(LoadFileObject(path, slot + 1)));
     }
