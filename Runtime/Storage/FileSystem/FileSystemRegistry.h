@@ -50,6 +50,8 @@ public:
     basic_string SetCurrentDirectory(const char* path);
 
     LocalFileSystemPosix& Local() { return *m_LocalHandler; }
+    // The handler of paths that no registered handler accepts.
+    FileSystemHandler* DefaultHandler() const { return m_DefaultHandler; }
     basic_string LastErrorText();
     bool FreeDiskSpace(const char* path, std::uint64_t* bytes);
 
