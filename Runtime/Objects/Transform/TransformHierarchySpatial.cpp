@@ -3,6 +3,10 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformMath.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace TransformMath;
 
 namespace
@@ -29,13 +33,59 @@ void VisitRootFirst(const TransformHierarchy& store, std::int32_t node, Visit&& 
 }
 } // namespace
 
+#if defined(__SSE2__)
+namespace
+{
+template <int X, int Y, int Z, int W>
+__m128 Swizzle(__m128 v)
+{
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(W, Z, Y, X));
+}
+
+// position + rotation (scale ⊙ p) as rotation-matrix rows folded into three lane-wise
+// products: R v = d ⊙ v + m ⊙ v.yzx + n ⊙ v.zxy, with the scale folded into d, m and n. The
+// coefficients depend only on the node, so along a chain only one shuffle, one multiply and
+// two additions per step stay on the critical path.
+__m128 TransformPointScaled(const TransformTRS& trs, __m128 p)
+{
+    const __m128 q = _mm_load_ps(trs.rotation.GetPtr());
+    const __m128 s = _mm_load_ps(trs.scale);
+    const __m128 q2 = _mm_add_ps(q, q);
+    const __m128 squares = _mm_mul_ps(q, q2); // (xx, yy, zz, ww) doubled
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 diagonal =
+        _mm_sub_ps(one, _mm_add_ps(Swizzle<1, 0, 0, 3>(squares), Swizzle<2, 2, 1, 3>(squares)));
+    const __m128 products = _mm_mul_ps(q, Swizzle<1, 2, 0, 3>(q2)); // (xy, yz, zx) doubled
+    const __m128 wTerms = _mm_mul_ps(Swizzle<3, 3, 3, 3>(q), Swizzle<2, 0, 1, 3>(q2)); // wz wx wy
+    const __m128 plus = _mm_add_ps(products, wTerms);  // (xy+wz, yz+wx, zx+wy)
+    const __m128 minus = _mm_sub_ps(products, wTerms); // (xy−wz, yz−wx, zx−wy)
+    const __m128 d = _mm_mul_ps(diagonal, s);
+    const __m128 m = _mm_mul_ps(minus, Swizzle<1, 2, 0, 3>(s));
+    const __m128 n = _mm_mul_ps(Swizzle<2, 0, 1, 3>(plus), Swizzle<2, 0, 1, 3>(s));
+    const __m128 position = _mm_load_ps(trs.position);
+    return _mm_add_ps(
+        _mm_add_ps(position, _mm_mul_ps(d, p)),
+        _mm_add_ps(_mm_mul_ps(m, Swizzle<1, 2, 0, 3>(p)), _mm_mul_ps(n, Swizzle<2, 0, 1, 3>(p))));
+}
+} // namespace
+#endif
+
 Vector3f TransformHierarchy::WorldPosition(const TransformHierarchy& store, std::int32_t node)
 {
     const TransformTRS* trs = store.localTransforms;
+#if defined(__SSE2__)
+    __m128 p = _mm_load_ps(trs[node].position);
+    for (std::int32_t a = store.parentIndices[node]; a >= 0; a = store.parentIndices[a])
+        p = TransformPointScaled(trs[a], p);
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return Vector3f(out);
+#else
     Vector3f p = trs[node].Position();
     for (std::int32_t a = store.parentIndices[node]; a >= 0; a = store.parentIndices[a])
         p = TransformPointScaled(trs[a].Position(), trs[a].rotation, trs[a].Scale(), p);
     return p;
+#endif
 }
 
 Quaternionf TransformHierarchy::WorldRotation(const TransformHierarchy& store, std::int32_t node)
