@@ -70,6 +70,10 @@ public:
 
     void MakeObjectUnpersistent(std::int32_t instanceId, int mode);
 
+    // Why the serialized file at path cannot be loaded: empty when it loads, else the text
+    // for a newer format or for any other failure (missing, truncated, another platform...).
+    std::string LoadErrorText(const char* path) const;
+
     Object* LoadObjectOnDemand(std::int32_t instanceId);
     Object* LoadObjectThreaded(std::int32_t instanceId);
     Object* FindFinishedObject(std::int32_t instanceId);
