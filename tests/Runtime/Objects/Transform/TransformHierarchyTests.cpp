@@ -1,5 +1,6 @@
 #include "TransformTestFixture.h"
 
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
 namespace
@@ -137,5 +138,40 @@ TEST_F(TransformHierarchyTest, DeepPathStopsAtNestingLimit)
     EXPECT_EQ(root->FindChildByPath(bounce(1100).c_str(), false), nullptr);
     // The counter unwinds: lookups work again afterwards.
     EXPECT_EQ(root->FindChildByPath(bounce(900).c_str(), false), c);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransformHierarchyTest, PlainActivationCopiesSerializedValuesAndNotifies)
+{
+    Transform* parent = MakeNode("P", nullptr, true);
+    Transform* child = MakeNode("C", parent, true);
+    parent->m_LocalPosition = Vector3f(4, 5, 6);
+    parent->m_LocalScale = Vector3f(2, 2, 2);
+    parent->ActivateAfterLoad(kAwakeCreatedOrReset);
+    EXPECT_EQ(parent->LocalPosition(), Vector3f(4, 5, 6));
+    EXPECT_EQ(parent->GetHierarchy()->transformTypes[0], 1u);
+    EXPECT_EQ(TransformEvents(), (std::vector<std::string>{"P:changed:267", "C:changed:283"}));
+
+    // Other modes leave the node alone.
+    TransformEvents().clear();
+    parent->m_LocalPosition = Vector3f(7, 7, 7);
+    parent->ActivateAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(parent->LocalPosition(), Vector3f(4, 5, 6));
+    EXPECT_TRUE(TransformEvents().empty());
+    (void)child;
+}
+
+TEST_F(TransformHierarchyTest, DestroyingTheTreeFreesItsStore)
+{
+    Transform* root = MakeNode("R");
+    Transform* child = MakeNode("C", root);
+    child->DetachForDestroy();
+    DeleteObjectAndFree(child->GetGameObject());
+    DeleteObjectAndFree(child);
+    // Freeing the root's store twice or not at all shows up under the address sanitizer.
+    DeleteObjectAndFree(root->GetGameObject());
+    DeleteObjectAndFree(root);
 }
 } // namespace
