@@ -1,6 +1,7 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -73,6 +74,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterWheelColliderModuleClasses,            // wheel collider
     &RegisterClothModuleClasses,                    // cloth
     &RegisterInputManagerClass,                     // the player's input manager
+    &RegisterPlayerSettingsClass,                   // the player settings
 };
 } // namespace
 
