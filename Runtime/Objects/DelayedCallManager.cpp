@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/DelayedCallManagerClocks.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -33,6 +34,12 @@ ClockReading ReadClocks()
         reading.frameCount = clocks->FrameCount();
     }
     return reading;
+}
+
+std::int32_t DestroyDelayedTarget(Object* target, void*)
+{
+    DestroyObjectChecked(target, false);
+    return 0;
 }
 
 // The loaded object of the id; nothing is loaded from disk.
@@ -219,4 +226,17 @@ void DelayedCallManager::ClearAll()
 DelayedCallManager* GetDelayedCallManagerInstance()
 {
     return static_cast<DelayedCallManager*>(ManagerFromSlot(kDelayedCallManagerSlot));
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    // Delayed destruction: both clocks, and it takes effect when the manager is cleared.
+    constexpr std::int32_t kDelayedDestructionMode = DelayedCallManager::kFromFixedStepClock |
+                                                     DelayedCallManager::kFromFrameClock |
+                                                     DelayedCallManager::kRunWhenCleared;
+    DelayedCallManager* manager = GetDelayedCallManagerInstance();
+    if (manager == nullptr)
+        return;
+    manager->AddCall(&DestroyDelayedTarget, object != nullptr ? object->GetInstanceID() : 0,
+                     nullptr, nullptr, kDelayedDestructionMode, delay, 0.0f);
 }

@@ -91,3 +91,8 @@ private:
 };
 
 DelayedCallManager* GetDelayedCallManagerInstance();
+
+// Destroys the object (nothing for null) after the delay in seconds, or when the manager is
+// cleared before that, through the checked destruction without forced component removal.
+// Nothing happens while there is no delayed-call manager.
+void DestroyObjectDelayed(Object* object, float delay);

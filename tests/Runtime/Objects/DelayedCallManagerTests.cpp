@@ -364,4 +364,23 @@ TEST_F(DelayedCallManagerTest, DelaysAndRatesThatAreNotNumbersAreRefused)
     m_Manager->Update(2);
     EXPECT_EQ(never.calls, 0) << "an infinite delay is allowed and never due";
 }
+TEST_F(DelayedCallManagerTest, DelayedDestructionTakesEffectWhenDueOrWhenCleared)
+{
+    SetManagerInSlot(kDelayedCallManagerSlot, m_Manager);
+    TestAsset* soon = MakeObject();
+    TestAsset* later = MakeObject();
+    const std::int32_t soonId = soon->GetInstanceID();
+    const std::int32_t laterId = later->GetInstanceID();
+    DestroyObjectDelayed(soon, 1.0f);
+    DestroyObjectDelayed(later, 100.0f);
+    DestroyObjectDelayed(nullptr, 0.0f);
+    EXPECT_EQ(m_Manager->CallCount(), 3u);
+    m_Clocks.SetAll(1.0);
+    m_Manager->Update(2);
+    EXPECT_EQ(InstanceIdToObject(soonId), nullptr);
+    EXPECT_EQ(InstanceIdToObject(laterId), later);
+    m_Manager->ClearAll();
+    EXPECT_EQ(InstanceIdToObject(laterId), nullptr);
+    SetManagerInSlot(kDelayedCallManagerSlot, nullptr);
+}
 } // namespace
