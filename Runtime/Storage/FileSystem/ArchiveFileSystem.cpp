@@ -105,7 +105,11 @@ bool ArchiveFileSystem::FindNode(const char* path, ArchiveStorageReader** reader
 
 bool ArchiveFileSystem::HandlesPath(const char* path)
 {
-    return path != nullptr && std::strncmp(path, m_Root.c_str(), m_Root.size()) == 0;
+    if (path == nullptr || std::strncmp(path, m_Root.c_str(), m_Root.size()) != 0)
+        return false;
+    // A root of /app/Data does not serve /app/DataOther.
+    const char next = path[m_Root.size()];
+    return m_Root.empty() || m_Root[m_Root.size() - 1] == '/' || next == '\0' || next == '/';
 }
 
 basic_string ArchiveFileSystem::AbsolutePath(const char* path)

@@ -1,7 +1,11 @@
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Storage/Archive/ArchiveStorageReader.h"
+#include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
+#include "Runtime/Storage/FileSystem/HandlerChain.h"
 #include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
 #include "Runtime/Storage/MemoryFiles/MemoryFileSystem.h"
 
@@ -63,6 +67,12 @@ FileSystemRegistry::~FileSystemRegistry()
 {
     m_MemoryFileSystem->~MemoryFileSystem();
     VELTA_FREE(kMemFile, m_MemoryFileSystem);
+    if (m_PlayerDataArchive != nullptr)
+    {
+        m_PlayerDataArchive->~ArchiveFileSystem();
+        VELTA_FREE(kMemFile, m_PlayerDataArchive);
+    }
+    delete m_Chain;
     m_LocalHandler->~LocalFileSystemPosix();
     VELTA_FREE(kMemFile, m_LocalHandler);
 }
@@ -101,6 +111,40 @@ bool FileSystemRegistry::RemoveHandler(FileSystemHandler* handler)
         return true;
     }
     return false;
+}
+
+bool FileSystemRegistry::InstallPlayerDataArchive(const char* dataFolder, const char* archivePath)
+{
+    FileEntry archiveEntry(archivePath);
+    if (archiveEntry.Handler() == nullptr || !archiveEntry.Exists())
+    {
+        PrintfToConsole("Player data archive not found at `%s`, using local filesystem\n",
+                        archivePath);
+        return false;
+    }
+    {
+        std::unique_lock lock(m_Lock);
+        if (m_PlayerDataArchive == nullptr)
+        {
+            void* memory = VELTA_MALLOC_ALIGNED(kMemFile, sizeof(ArchiveFileSystem),
+                                                alignof(ArchiveFileSystem));
+            m_PlayerDataArchive = new (memory) ArchiveFileSystem(dataFolder);
+            m_Chain = new HandlerChain();
+            m_Chain->AddHandler(m_LocalHandler);
+            m_Chain->AddHandler(m_PlayerDataArchive);
+            m_DefaultHandler = m_Chain;
+        }
+    }
+    ArchiveStorageReader* reader = ArchiveStorageReader::Create();
+    const bool mounted =
+        reader->ReadHeader(archiveEntry, 0) == 0 && m_PlayerDataArchive->MountArchive(reader);
+    reader->Release();
+    if (!mounted)
+    {
+        PrintfToConsole("Failed to install Player data archive: %s!\n", archivePath);
+        return false;
+    }
+    return true;
 }
 
 MemoryFileSystem* FileSystemRegistry::AcquireMemoryFileSystem()

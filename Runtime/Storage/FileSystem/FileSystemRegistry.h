@@ -9,6 +9,8 @@
 #include <shared_mutex>
 
 class FileSystemHandler;
+class ArchiveFileSystem;
+class HandlerChain;
 class LocalFileSystemPosix;
 class MemoryFileSystem;
 
@@ -37,6 +39,11 @@ public:
     MemoryFileSystem* AcquireMemoryFileSystem();
     void ReleaseMemoryFileSystem();
 
+    // Mounts the player data archive at archivePath with its files under dataFolder; from then
+    // on the archive is asked before the local file system. False (with a console message)
+    // when the archive is missing or cannot be read.
+    bool InstallPlayerDataArchive(const char* dataFolder, const char* archivePath);
+
     // The path itself when a registered handler calls it absolute, else the local handler's
     // absolute form.
     basic_string AbsolutePath(const char* path);
@@ -62,6 +69,8 @@ private:
     FileSystemHandler* m_DefaultHandler;
     LocalFileSystemPosix* m_LocalHandler;
     MemoryFileSystem* m_MemoryFileSystem;
+    ArchiveFileSystem* m_PlayerDataArchive = nullptr;
+    HandlerChain* m_Chain = nullptr;
     dynamic_array<FileSystemHandler*> m_Handlers;
     mutable std::shared_mutex m_Lock;
     // Taken before m_Lock, never inside it.

@@ -1,11 +1,15 @@
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Storage/Archive/ArchiveWriter.h"
+#include "Runtime/Storage/FileSystem/FileAccessor.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
 #include "Runtime/Storage/MemoryFiles/MemoryFileSystem.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -82,4 +86,64 @@ TEST_F(FileSystemRegistryTest, MemoryFileSystemIsRoutedWhileAcquired)
     EXPECT_EQ(registry.HandlerForPath("mem:/a"), memory);
     registry.ReleaseMemoryFileSystem();
     EXPECT_EQ(registry.HandlerForPath("mem:/a"), &registry.Local());
+}
+
+namespace
+{
+void WriteArchiveWithNode(const std::string& path, const char* node, const std::string& contents)
+{
+    ArchiveWriter writer;
+    ASSERT_TRUE(writer.Initialize(path.c_str()));
+    ASSERT_TRUE(writer.BeginBlock(false, 2, 5, 131072));
+    ASSERT_TRUE(writer.AddData(contents.data(), contents.size()));
+    ASSERT_TRUE(writer.AddNode(node, 4, 0, contents.size()));
+    ASSERT_TRUE(writer.Finalize(nullptr));
+}
+
+std::string ReadThroughAccessor(const std::string& path)
+{
+    FileAccessor accessor;
+    if (!accessor.Open(path.c_str(), kFileOpenRead, 0))
+        return "<not opened>";
+    std::string contents(accessor.Size(), '\0');
+    std::uint64_t read = 0;
+    accessor.Read(contents.size(), contents.data(), &read);
+    return contents.substr(0, read);
+}
+} // namespace
+
+TEST_F(FileSystemRegistryTest, PlayerDataArchiveIsAskedBeforeTheLocalFileSystem)
+{
+    FileSystemRegistry& registry = *FileSystemInstance();
+    const std::string archive = PathOf("data.velta3d");
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(registry.InstallPlayerDataArchive(m_Folder.c_str(), archive.c_str()));
+        EXPECT_NE(capture.ConsoleText().find("Player data archive not found at `" + archive +
+                                             "`, using local filesystem"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(registry.DefaultHandler(), &registry.Local());
+
+    WriteArchiveWithNode(archive, "level0", "from the archive");
+    WriteFile("level0", "shadowed local file");
+    WriteFile("loose", "local only");
+    ASSERT_TRUE(registry.InstallPlayerDataArchive(m_Folder.c_str(), archive.c_str()));
+    FileSystemHandler* chain = registry.DefaultHandler();
+    EXPECT_STREQ(chain->HandlerName(), "Chain");
+    EXPECT_EQ(ReadThroughAccessor(PathOf("level0")), "from the archive");
+    EXPECT_EQ(ReadThroughAccessor(PathOf("loose")), "local only");
+
+    ASSERT_TRUE(registry.InstallPlayerDataArchive(m_Folder.c_str(), archive.c_str()));
+    EXPECT_EQ(registry.DefaultHandler(), chain);
+}
+
+TEST_F(FileSystemRegistryTest, UnreadablePlayerDataArchiveIsReported)
+{
+    const std::string archive = PathOf("data.velta3d");
+    WriteFile("data.velta3d", "not an archive");
+    ScopedLogCapture capture;
+    EXPECT_FALSE(FileSystemInstance()->InstallPlayerDataArchive(m_Folder.c_str(), archive.c_str()));
+    EXPECT_NE(capture.ConsoleText().find("Failed to install Player data archive: " + archive + "!"),
+              std::string::npos);
 }
