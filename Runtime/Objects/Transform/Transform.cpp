@@ -11,6 +11,7 @@
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 
 #include <cstring>
+#include <vector>
 
 TypeRecord Transform::s_TypeRecord;
 
@@ -87,6 +88,9 @@ struct Transform::FillState
     TransformHierarchy* store;
     std::int32_t position;
     std::uint32_t hasChangedBit;
+    // Stores of subtrees that were roots of their own before they were linked into this
+    // tree; freed once the fill no longer reads them.
+    std::vector<TransformHierarchy*> formerStores;
 };
 
 void Transform::FillNewHierarchy(FillState& state, std::int32_t parentIndex)
@@ -101,6 +105,8 @@ void Transform::FillNewHierarchy(FillState& state, std::int32_t parentIndex)
     store.pendingFlags[m_Index] = 0;
     if (oldStore != nullptr)
     {
+        if (oldIndex == 0 && m_Father != nullptr)
+            state.formerStores.push_back(oldStore);
         store.localTransforms[m_Index] = oldStore->localTransforms[oldIndex];
         store.transformTypes[m_Index] = oldStore->transformTypes[oldIndex];
         store.SetMessageInterest(m_Index, oldStore->HasMessageInterest(oldIndex));
@@ -137,12 +143,12 @@ void Transform::RebuildHierarchy()
     TransformHierarchy* store = TransformHierarchy::Create(count);
     store->firstFree = TransformHierarchy::kNoFreeNode;
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
-    FillState state{store, 0, dispatch != nullptr ? dispatch->HasChangedMask() : 0};
+    FillState state{store, 0, dispatch != nullptr ? dispatch->HasChangedMask() : 0, {}};
     root.FillNewHierarchy(state, -1);
-    // Stores of subtrees that were not rooted at r end with their own roots; r's old store is
-    // the only one that belonged to this tree as a whole.
-    if (oldStore != nullptr && oldStore != store)
-        TransformHierarchy::Destroy(oldStore);
+    for (TransformHierarchy* former : state.formerStores)
+        if (former != oldStore)
+            TransformHierarchy::Destroy(former);
+    TransformHierarchy::Destroy(oldStore);
     if (TransformHierarchyChangeDispatch* hierarchyDispatch = GetTransformHierarchyChangeDispatch())
         hierarchyDispatch->DispatchSubtree(*store, 0,
                                            TransformHierarchyChangeDispatch::kMovedToNewStore);

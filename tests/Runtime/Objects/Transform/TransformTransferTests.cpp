@@ -197,3 +197,30 @@ TEST_F(TransformTransferTest, ReplacedTransformHandsOverItsPlace)
     ExpectNear(child->WorldPosition(), Vector3f(1, 2, 3));
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransformTransferTest, RebuildAdoptsAndFreesStoresOfLinkedSubtrees)
+{
+    Transform* root = MakeNode("R");
+    Transform* a = MakeNode("A");
+    Transform* a1 = MakeNode("A1", a);
+    a->SetLocalPosition(Vector3f(1, 0, 0));
+    // A load links A under R without moving its nodes: A still roots a store of its own.
+    dynamic_array<std::uint8_t> bytes = WriteObject(*a, 0);
+    const std::int32_t rootId = root->GetInstanceID();
+    std::memcpy(bytes.data() + bytes.size() - 12, &rootId, 4);
+    ReadObject(*a, bytes, 0);
+    a->CheckConsistency();
+    ASSERT_EQ(root->GetChildCount(), 1u);
+    ASSERT_NE(a->GetHierarchy(), root->GetHierarchy());
+
+    root->RebuildHierarchy();
+    // The leak checker reports A's former store if it is not freed.
+    EXPECT_EQ(a->GetHierarchy(), root->GetHierarchy());
+    EXPECT_EQ(a1->GetHierarchy(), root->GetHierarchy());
+    EXPECT_EQ(root->GetHierarchy()->capacity, 3u);
+    EXPECT_EQ(a->LocalPosition(), Vector3f(1, 0, 0));
+    ExpectNear(a1->WorldPosition(), Vector3f(1, 0, 0));
+}
+} // namespace
