@@ -2,6 +2,7 @@
 
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/ResourceManager.h"
 
 namespace
 {
@@ -75,6 +76,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterClothModuleClasses,                    // cloth
     &RegisterInputManagerClass,                     // the player's input manager
     &RegisterPlayerSettingsClass,                   // the player settings
+    &RegisterResourceManagerClass,                  // the resource manager
 };
 } // namespace
 

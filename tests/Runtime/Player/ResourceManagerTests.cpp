@@ -1,0 +1,209 @@
+#include "Runtime/Player/ResourceManager.h"
+
+#include "Runtime/Objects/ObjectTransferRoot.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+class TestResourceManager : public ResourceManager
+{
+public:
+    TestResourceManager() : ResourceManager(kMemDefault, kCreateObjectDefault) {}
+    ~TestResourceManager() override = default;
+};
+
+// The stored form, written by the tests in stored order.
+struct StoredResources
+{
+    std::vector<std::pair<basic_string, PPtr<Object>>> container;
+    std::vector<ResourceManagerDependency> dependencies;
+
+    void Add(const char* path, std::int32_t id) { container.emplace_back(path, PPtr<Object>(id)); }
+    void Depend(std::int32_t id, std::vector<std::int32_t> on)
+    {
+        ResourceManagerDependency record;
+        record.m_Object = PPtr<Object>(id);
+        for (std::int32_t d : on)
+            record.m_Dependencies.emplace_back(d);
+        dependencies.push_back(record);
+    }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(container, "m_Container");
+        transfer.Transfer(dependencies, "m_DependentAssets");
+    }
+};
+
+dynamic_array<std::uint8_t> WriteStored(StoredResources& stored)
+{
+    dynamic_array<std::uint8_t> bytes(kMemDefault);
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(writer);
+    stored.Transfer(transfer);
+    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    return bytes;
+}
+
+void ReadInto(ResourceManager& manager, StoredResources stored)
+{
+    dynamic_array<std::uint8_t> bytes = WriteStored(stored);
+    MemoryCacheReader reader(bytes);
+    StreamReadTransfer transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    manager.TransferRead(transfer);
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+}
+
+std::vector<std::int32_t> Ids(ResourceManager::Range range)
+{
+    std::vector<std::int32_t> ids;
+    for (auto it = range.first; it != range.second; ++it)
+        ids.push_back(it->second.GetInstanceID());
+    return ids;
+}
+
+TypeRecord g_ScriptRecord{nullptr, nullptr, "QuenixScript"};
+TypeRecord g_TextureRecord{nullptr, nullptr, "Texture2D"};
+
+// Records the loads; ids listed as scripts are QuenixScript records.
+class RecordingLoader : public ResourceDependencyLoader
+{
+public:
+    explicit RecordingLoader(std::vector<std::int32_t> scripts)
+    {
+        for (std::int32_t id : scripts)
+            m_Classes[id] = &g_ScriptRecord;
+    }
+    const TypeRecord* ClassWithoutLoading(std::int32_t id) const override
+    {
+        const auto found = m_Classes.find(id);
+        return found != m_Classes.end() ? found->second : &g_TextureRecord;
+    }
+    Object* Load(std::int32_t id) override
+    {
+        loads.push_back(id);
+        return nullptr;
+    }
+    std::vector<std::int32_t> loads;
+
+private:
+    std::map<std::int32_t, const TypeRecord*> m_Classes;
+};
+
+TEST(ResourceManager, PathQueriesAreLowerCasedAndKeepStoredOrder)
+{
+    StoredResources stored;
+    stored.Add("ui/icon", 10);
+    stored.Add("UI/Icon", 12);
+    stored.Add("a/b", 14);
+    stored.Add("ui/icon", 16);
+    stored.Add("ui/icons", 18);
+    TestResourceManager manager;
+    ReadInto(manager, stored);
+
+    EXPECT_EQ(Ids(manager.FindPathRange("UI/Icon")), (std::vector<std::int32_t>{10, 16}));
+    EXPECT_EQ(Ids(manager.FindPathRange("ui/icon")), (std::vector<std::int32_t>{10, 16}));
+    EXPECT_TRUE(Ids(manager.FindPathRange("ui/ico")).empty());
+    EXPECT_TRUE(Ids(manager.FindPathRange("missing")).empty());
+    // The stored upper-case path is never found.
+    EXPECT_EQ(Ids(manager.GetContainerRange()), (std::vector<std::int32_t>{12, 14, 10, 16, 18}));
+
+    // A second read replaces the container.
+    StoredResources other;
+    other.Add("x", 20);
+    ReadInto(manager, other);
+    EXPECT_EQ(Ids(manager.GetContainerRange()), (std::vector<std::int32_t>{20}));
+}
+
+TEST(ResourceManager, ScriptsOfTheClosureLoadFirst)
+{
+    // A(2) lists B(4) then S(6), a script; B lists S2(8), a script.
+    StoredResources stored;
+    stored.Depend(4, {8});
+    stored.Depend(2, {4, 6});
+    TestResourceManager manager;
+    ReadInto(manager, stored);
+    RecordingLoader loader({6, 8});
+    manager.PreloadDependencies(2, loader);
+    // The second pass loads B, descends into it (S2), then S.
+    EXPECT_EQ(loader.loads, (std::vector<std::int32_t>{8, 6, 4, 8, 6}));
+}
+
+TEST(ResourceManager, RecordsAreSortedAndCyclesEnd)
+{
+    StoredResources stored;
+    stored.Depend(9, {3});
+    stored.Depend(3, {9, 5});
+    stored.Depend(5, {});
+    TestResourceManager manager;
+    ReadInto(manager, stored);
+    const auto& records = manager.GetDependentAssets();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].m_Object.GetInstanceID(), 3);
+    EXPECT_EQ(records[1].m_Object.GetInstanceID(), 5);
+    EXPECT_EQ(records[2].m_Object.GetInstanceID(), 9);
+
+    RecordingLoader loader({});
+    manager.PreloadDependencies(9, loader);
+    // Second pass only (no scripts): 3, then 3's dependencies 9 and 5; 9 is not expanded again.
+    EXPECT_EQ(loader.loads, (std::vector<std::int32_t>{3, 9, 5}));
+
+    RecordingLoader none({});
+    manager.PreloadDependencies(77, none);
+    EXPECT_TRUE(none.loads.empty());
+}
+
+TEST(ResourceManager, TypeTreeAndTypeCheckedRead)
+{
+    StoredResources stored;
+    stored.Add("b", 4);
+    stored.Add("a", 2);
+    stored.Depend(4, {2});
+    TestResourceManager source;
+    ReadInto(source, stored);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+    BuildTypeTreeUnderRoot(source, build);
+    const TypeTreeIterator container = tree.Root().FirstChild();
+    EXPECT_STREQ(container.Name(), "m_Container");
+    EXPECT_STREQ(container.Type(), "map");
+    EXPECT_STREQ(tree.Root().FindChildByPath("m_Container.Array.data").Type(), "pair");
+    EXPECT_STREQ(container.Next().Name(), "m_DependentAssets");
+    EXPECT_STREQ(tree.Root().FindChildByPath("m_DependentAssets.Array.data").Type(),
+                 "ResourceManager_Dependency");
+
+    dynamic_array<std::uint8_t> bytes(kMemDefault);
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(writer);
+        source.TransferWrite(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    }
+    TestResourceManager copy;
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
+        .InitRead(reader, 0, bytes.size());
+    SafeReadUnderRoot(copy, transfer);
+    transfer.GetCachedReader().EndRead();
+    EXPECT_EQ(Ids(copy.GetContainerRange()), (std::vector<std::int32_t>{2, 4}));
+    ASSERT_EQ(copy.GetDependentAssets().size(), 1u);
+    EXPECT_EQ(copy.GetDependentAssets()[0].m_Dependencies[0].GetInstanceID(), 2);
+}
+} // namespace
