@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <cmath>
 
@@ -223,5 +224,36 @@ TEST_F(TransformParentingTest, DetachForDestroyFreesTheRun)
     EXPECT_EQ(ChainNames(*root->GetHierarchy()), (std::vector<std::string>{"R", "B"}));
     EXPECT_EQ(TransformEvents(), (std::vector<std::string>{"R:children"}));
     ExpectConsistent(*root);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> s_Moves;
+
+void RecordMove(const TransformAccess* entries, int count)
+{
+    for (int i = 0; i < count; ++i)
+        s_Moves.push_back(entries[i].hierarchy->transforms[entries[i].index]->GetName());
+}
+
+TEST_F(TransformParentingTest, HierarchySystemsHearMovesByKind)
+{
+    s_Moves.clear();
+    TransformHierarchyChangeDispatch& dispatch = *GetTransformHierarchyChangeDispatch();
+    const auto sameStore = static_cast<std::uint32_t>(
+        dispatch.RegisterSystem(TransformHierarchyChangeDispatch::kReparented, &RecordMove));
+    Transform* root = MakeNode("R");
+    Transform* a = MakeNode("A", root);
+    Transform* b = MakeNode("B", root);
+    Transform* other = MakeNode("Other");
+    TransformHierarchy::SetInterestBit(*b->GetHierarchy(), b->GetNodeIndex(), sameStore, true);
+
+    ASSERT_TRUE(b->SetParent(a, Transform::kLocalValuesStay));
+    EXPECT_EQ(s_Moves, (std::vector<std::string>{"B"}));
+    // The interest bit travels with the node into the other store.
+    ASSERT_TRUE(b->SetParent(other, Transform::kLocalValuesStay));
+    EXPECT_EQ(s_Moves, (std::vector<std::string>{"B", "B"}));
+    EXPECT_EQ(b->GetHierarchy(), other->GetHierarchy());
 }
 } // namespace
