@@ -1,5 +1,6 @@
 #include "Runtime/Objects/EngineClassRegistration.h"
 
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
@@ -55,6 +56,9 @@ void RegisterAllEngineClasses()
                  sizeof(DelayedCallManager), false),
         Describe(NamedObject::s_TypeRecord, &EditorExtension::s_TypeRecord, &ProduceNothing,
                  "NamedObject", 130, sizeof(NamedObject), true),
+        Describe(BuildSettings::s_TypeRecord, &GlobalGameManager::s_TypeRecord,
+                 &ProduceInstanceOf<BuildSettings>, "BuildSettings", 141, sizeof(BuildSettings),
+                 false),
     };
     for (const ClassRegistrationDescriptor& descriptor : coreClasses)
         registry->Register(descriptor);
