@@ -166,6 +166,8 @@ protected:
     ~Transform() override;
 
 private:
+    friend struct TransformHierarchy;
+
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     void RepairChildList();

@@ -256,6 +256,24 @@ void TransformHierarchy::RebindSubtree(TransformHierarchy& store, std::int32_t f
     }
 }
 
+void TransformHierarchy::RebindTransforms(TransformHierarchy& store,
+                                          Transform* const* sourceTransforms,
+                                          const std::int32_t* sourceToStoreNode, std::int32_t first)
+{
+    for (std::int32_t node = first; node >= 0; node = store.next[node])
+    {
+        Transform& transform = *store.transforms[node];
+        transform.BindToNode(&store, node);
+        const std::int32_t parent = store.parentIndices[node];
+        transform.m_Father = parent >= 0 ? store.transforms[parent] : nullptr;
+        const Transform& source = *sourceTransforms[node];
+        transform.m_Children.Resize(source.m_Children.size());
+        for (std::size_t i = 0; i < source.m_Children.size(); ++i)
+            transform.m_Children[i] =
+                store.transforms[sourceToStoreNode[source.m_Children[i]->m_Index]];
+    }
+}
+
 std::int32_t TransformHierarchy::LastInSubtree(const TransformHierarchy& store, std::int32_t node)
 {
     for (std::uint32_t i = 1; i < store.subtreeSizes[node]; ++i)

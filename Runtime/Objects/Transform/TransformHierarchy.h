@@ -81,6 +81,11 @@ struct TransformHierarchy
     static void PushFree(TransformHierarchy& store, std::int32_t first, std::int32_t last);
     static void AddToSubtreeSizes(TransformHierarchy& store, std::int32_t node, std::int32_t delta);
     static void RebindSubtree(TransformHierarchy& store, std::int32_t first);
+    // For cloning: from first along the chain, each node's (new) transform takes its node, its
+    // parent from the parent node and children mirroring sourceTransforms[node]'s children,
+    // whose source node indices sourceToStoreNode maps to this store's nodes.
+    static void RebindTransforms(TransformHierarchy& store, Transform* const* sourceTransforms,
+                                 const std::int32_t* sourceToStoreNode, std::int32_t first);
     // The last node of node's subtree in chain order.
     static std::int32_t LastInSubtree(const TransformHierarchy& store, std::int32_t node);
 

@@ -175,3 +175,40 @@ TEST_F(TransformHierarchyTest, DestroyingTheTreeFreesItsStore)
     DeleteObjectAndFree(root);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransformHierarchyTest, RebindTransformsWiresACopiedStore)
+{
+    Transform* root = MakeNode("R");
+    Transform* a = MakeNode("A", root);
+    MakeNode("A1", a);
+    MakeNode("B", root);
+    root->ResizeHierarchy(4);
+    const TransformHierarchy& source = *root->GetHierarchy();
+
+    TransformHierarchy* copy = TransformHierarchy::Create(4);
+    TransformHierarchy::CopySubtree(source, 0, *copy, 0, false);
+    std::vector<Transform*> sources(4);
+    std::vector<std::int32_t> map(4);
+    for (std::int32_t node = 0; node < 4; ++node)
+    {
+        copy->parentIndices[node] = source.parentIndices[node];
+        sources[node] = source.transforms[node];
+        map[node] = node;
+        copy->transforms[node] = MakeNode("Copy");
+        TransformHierarchy::Destroy(copy->transforms[node]->GetHierarchy());
+    }
+    TransformHierarchy::RebindTransforms(*copy, sources.data(), map.data(), 0);
+
+    Transform* copiedRoot = copy->transforms[0];
+    EXPECT_EQ(copiedRoot->GetParent(), nullptr);
+    ASSERT_EQ(copiedRoot->GetChildCount(), 2u);
+    EXPECT_EQ(copiedRoot->GetChild(0), copy->transforms[1]);
+    EXPECT_EQ(copiedRoot->GetChild(1), copy->transforms[3]);
+    EXPECT_EQ(copy->transforms[2]->GetParent(), copy->transforms[1]);
+    for (std::int32_t node = 0; node < 4; ++node)
+        EXPECT_EQ(copy->transforms[node]->GetNodeIndex(), node);
+    EXPECT_EQ(copiedRoot->CountSubtree(), 4u);
+}
+} // namespace
