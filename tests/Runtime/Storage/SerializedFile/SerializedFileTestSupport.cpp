@@ -150,7 +150,8 @@ void SerializedFileTest::TearDown()
     CleanupObjectModel();
 }
 
-int SerializedFileTest::Load(const std::vector<std::uint8_t>& bytes, std::uint32_t options)
+int SerializedFileTest::Load(const std::vector<std::uint8_t>& bytes, std::uint32_t options,
+                             std::uint32_t readOffset, std::int64_t readEnd)
 {
     if (m_File != nullptr)
         m_File->Release();
@@ -159,7 +160,7 @@ int SerializedFileTest::Load(const std::vector<std::uint8_t>& bytes, std::uint32
         std::memcpy(m_Data.data(), bytes.data(), bytes.size());
     m_File = new SerializedFile(kMemSerialization);
     return m_File->InitializeRead(std::make_unique<MemoryCacheReader>(m_Data), ResourceImageGroup(),
-                                  options);
+                                  options, readOffset, readEnd);
 }
 
 Object* SerializedFileTest::MakeOfType(const TypeRecord& record, std::int32_t instanceId)

@@ -137,7 +137,8 @@ protected:
     void TearDown() override;
 
     // Loads bytes through a memory cacher; the file stays alive until the test ends.
-    int Load(const std::vector<std::uint8_t>& bytes, std::uint32_t options = 0);
+    int Load(const std::vector<std::uint8_t>& bytes, std::uint32_t options = 0,
+             std::uint32_t readOffset = 0, std::int64_t readEnd = -1);
     SerializedFile& File() { return *m_File; }
 
     template <class T>

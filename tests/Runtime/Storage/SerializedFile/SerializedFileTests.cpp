@@ -252,3 +252,27 @@ TEST_F(SerializedFileFormatTest, AnEmptyMetadataBlockIsRefused)
     SetBigEndian32(bytes, 0, 0);
     EXPECT_EQ(Load(bytes), kSerializedFileInvalid);
 }
+
+TEST_F(SerializedFileFormatTest, AFileInsideAContainerReadsRelativeToItsStart)
+{
+    for (std::uint32_t version : {6u, 17u})
+    {
+        SCOPED_TRACE(version);
+        FixtureDescription description;
+        description.version = version;
+        const std::vector<std::uint8_t> file = BuildFixtureFile(description);
+        std::vector<std::uint8_t> container(13, 0xAB);
+        container.insert(container.end(), file.begin(), file.end());
+        container.insert(container.end(), 7, 0xCD);
+        const auto end = static_cast<std::int64_t>(13 + file.size());
+
+        ASSERT_EQ(Load(container, 0, 13, end), kSerializedFileLoaded);
+        auto* object = Make<SerializedFileTestObject>();
+        File().ReadObject(7, 1, true, nullptr, nullptr, *object);
+        EXPECT_EQ(object->m_Value, 1234);
+        EXPECT_FLOAT_EQ(object->m_Scale, 2.5f);
+
+        EXPECT_EQ(Load(container, 0, 13, end - 1), kSerializedFileInvalid);
+        EXPECT_NE(Load(container, 0, 12, end), kSerializedFileLoaded);
+    }
+}
