@@ -3,6 +3,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 
 namespace
 {
@@ -77,6 +78,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterInputManagerClass,                     // the player's input manager
     &RegisterPlayerSettingsClass,                   // the player settings
     &RegisterResourceManagerClass,                  // the resource manager
+    &RegisterRuntimeInitializeOnLoadManagerClass,   // the runtime initialize-on-load manager
 };
 } // namespace
 
