@@ -15,6 +15,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -176,9 +177,14 @@ std::size_t PrepareSubtreeForDestroy(GameObject& gameObject)
     return count;
 }
 
+// The children are listed before any of them is collected: a full batch is handed to the
+// worker at once, and the destructors it runs may change the hierarchy the loop would read.
 void CollectSubtree(GameObject& gameObject, DeleteBatch& batch)
 {
-    ForEachChild(gameObject, [&batch](GameObject& child) { CollectSubtree(child, batch); });
+    std::vector<GameObject*> children;
+    ForEachChild(gameObject, [&children](GameObject& child) { children.push_back(&child); });
+    for (GameObject* child : children)
+        CollectSubtree(*child, batch);
     if (gameObject.IsActivating())
     {
         LogDestroyError(kGameObjectActivatingMessage, gameObject.GetInstanceID());
