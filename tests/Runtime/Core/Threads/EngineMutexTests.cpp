@@ -22,6 +22,7 @@ TEST(EngineMutex, SameThreadLocksAgainWithoutBlocking)
 TEST(EngineMutex, OtherThreadWaitsUntilEveryLockIsReleased)
 {
     EngineMutex mutex;
+    std::atomic<bool> tried{false};
     std::atomic<bool> taken{false};
     mutex.Lock();
     mutex.Lock();
@@ -31,11 +32,14 @@ TEST(EngineMutex, OtherThreadWaitsUntilEveryLockIsReleased)
         [&]
         {
             tryWhileHeld = mutex.TryLock();
+            tried.store(true);
             mutex.Lock();
             taken.store(true);
             mutex.Unlock();
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The other thread tries while both locks are certainly held, however late it starts.
+    while (!tried.load())
+        std::this_thread::yield();
     mutex.Unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(taken.load()) << "one of two locks is still held";
