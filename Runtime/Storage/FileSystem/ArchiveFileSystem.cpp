@@ -177,10 +177,10 @@ bool ArchiveFileSystem::Seek(FileEntry& entry, std::int64_t offset, SeekOrigin o
     if (file == nullptr)
         return false;
     std::int64_t target = offset;
-    if (origin == kSeekCurrent)
-        target = static_cast<std::int64_t>(file->position) + offset;
-    else if (origin == kSeekEnd)
-        target = static_cast<std::int64_t>(file->size) + offset;
+    if (origin == kSeekCurrent && !OffsetSeekTarget(file->position, offset, false, &target))
+        return false;
+    if (origin == kSeekEnd && !OffsetSeekTarget(file->size, offset, false, &target))
+        return false;
     if (target < 0 || static_cast<std::uint64_t>(target) > file->size)
         return false;
     file->position = static_cast<std::uint64_t>(target);

@@ -115,14 +115,18 @@ bool AssetCatalogFileSystemHandler::Seek(FileEntry& entry, std::int64_t offset, 
     AssetCatalogOpenFile* file = OpenFileOf(entry);
     if (file == nullptr || file->data == nullptr)
         return false;
-    std::int64_t target;
-    if (origin == kSeekBegin)
-        target = offset;
-    else if (origin == kSeekCurrent)
-        target = static_cast<std::int64_t>(file->position) + offset;
+    std::int64_t target = offset;
+    if (origin == kSeekCurrent)
+    {
+        if (!OffsetSeekTarget(file->position, offset, false, &target))
+            return false;
+    }
     else if (origin == kSeekEnd)
-        target = static_cast<std::int64_t>(file->length) - offset;
-    else
+    {
+        if (!OffsetSeekTarget(file->length, offset, true, &target))
+            return false;
+    }
+    else if (origin != kSeekBegin)
     {
         file->position = 0;
         return true;

@@ -78,3 +78,12 @@ struct DirectoryEntry
 
 // The entry with this name is one that the EnumerationFlag bits leave out of a listing.
 bool IsSkippedByEnumerationFlags(const char* name, const DirectoryEntry& item, std::uint32_t flags);
+
+// base + offset, or base - offset; false when the result leaves the signed 64-bit range.
+inline bool OffsetSeekTarget(std::uint64_t base, std::int64_t offset, bool subtract,
+                             std::int64_t* target)
+{
+    const auto signedBase = static_cast<std::int64_t>(base);
+    return subtract ? !__builtin_sub_overflow(signedBase, offset, target)
+                    : !__builtin_add_overflow(signedBase, offset, target);
+}

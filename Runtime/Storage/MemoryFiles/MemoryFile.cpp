@@ -63,13 +63,11 @@ bool MemoryFile::Write(std::uint64_t size, const void* data, std::uint64_t* byte
 bool MemoryFile::Seek(std::int64_t offset, SeekOrigin origin)
 {
     const std::uint64_t length = Length();
-    std::int64_t target;
-    if (origin == kSeekCurrent)
-        target = static_cast<std::int64_t>(m_Position) + offset;
-    else if (origin == kSeekEnd)
-        target = static_cast<std::int64_t>(length) - offset;
-    else
-        target = offset;
+    std::int64_t target = offset;
+    if (origin == kSeekCurrent && !OffsetSeekTarget(m_Position, offset, false, &target))
+        return false;
+    if (origin == kSeekEnd && !OffsetSeekTarget(length, offset, true, &target))
+        return false;
     // A target before the start is as invalid as one past the end.
     if (target < 0 || static_cast<std::uint64_t>(target) > length)
         return false;

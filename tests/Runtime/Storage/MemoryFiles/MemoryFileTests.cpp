@@ -18,9 +18,11 @@ TEST(MemoryFile, SeekFromEndCountsBackAndPastEndFails)
         bool succeeds;
         std::uint64_t position;
     };
-    for (const Case& test : {Case{4, kSeekEnd, true, 6}, Case{11, kSeekBegin, false, 6},
-                             Case{-2, kSeekCurrent, true, 4}, Case{-5, kSeekCurrent, false, 4},
-                             Case{10, kSeekBegin, true, 10}})
+    for (const Case& test :
+         {Case{4, kSeekEnd, true, 6}, Case{11, kSeekBegin, false, 6},
+          Case{-2, kSeekCurrent, true, 4}, Case{-5, kSeekCurrent, false, 4},
+          Case{10, kSeekBegin, true, 10}, Case{INT64_MAX, kSeekCurrent, false, 10},
+          Case{INT64_MIN, kSeekEnd, false, 10}})
     {
         EXPECT_EQ(file.Seek(test.offset, test.origin), test.succeeds) << test.offset;
         EXPECT_EQ(file.Position(), test.position) << test.offset;
