@@ -7,6 +7,7 @@
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/ArchiveWriter.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -154,32 +154,6 @@ void BM_PlainReadCalls(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
 }
 
-// Passes every run to the console and keeps the wall time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Subject time over baseline time; 0 when either did not run.
-    double Ratio(const char* subject, const char* baseline) const
-    {
-        auto s = m_Times.find(subject);
-        auto b = m_Times.find(baseline);
-        return s != m_Times.end() && b != m_Times.end() && b->second > 0 ? s->second / b->second
-                                                                         : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,18 +178,18 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_PlainReadCalls", BM_PlainReadCalls)
         ->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("ratio_vs_lz4_direct (LZ4 entry through the reader): %.2f (reader time / liblz4 "
-                "time; target <= 1.5)\n",
-                reporter.Ratio("BM_ReaderLz4Entry", "BM_DirectLz4Blocks"));
-    std::printf("ratio_vs_read (uncompressed entry through the reader): %.2f (reader time / read() "
-                "time; target <= 1.5)\n",
-                reporter.Ratio("BM_ReaderRawEntry", "BM_PlainReadCalls"));
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    if (ran)
+    {
+        std::printf("ratio_vs_lz4_direct (LZ4 entry through the reader): %.2f (reader time / "
+                    "liblz4 time; target <= 1.5)\n",
+                    reporter.Ratio("BM_ReaderLz4Entry", "BM_DirectLz4Blocks"));
+        std::printf("ratio_vs_read (uncompressed entry through the reader): %.2f (reader time / "
+                    "read() time; target <= 1.5)\n",
+                    reporter.Ratio("BM_ReaderRawEntry", "BM_PlainReadCalls"));
+    }
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -3,13 +3,12 @@
 // 1 the pool is faster.
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -49,42 +48,15 @@ void BM_MallocBurst(benchmark::State& state)
 BENCHMARK(BM_FixedBlockPoolBurst);
 BENCHMARK(BM_MallocBurst);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double pool = reporter.Seconds("BM_FixedBlockPoolBurst");
-    const double malloc = reporter.Seconds("BM_MallocBurst");
-    if (pool > 0.0 && malloc > 0.0)
-        std::printf("fixed block pool: ratio_vs_malloc = %.3f (malloc time / pool time)\n",
-                    malloc / pool);
-    benchmark::Shutdown();
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    if (const double ratio = reporter.Ratio("BM_MallocBurst", "BM_FixedBlockPoolBurst");
+        ratio > 0.0)
+        std::printf("fixed block pool: ratio_vs_malloc = %.3f (malloc time / pool time)\n", ratio);
     return 0;
 }

@@ -13,14 +13,13 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/task_group.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -112,30 +111,23 @@ BENCHMARK(BM_TbbTaskGroupTrivialJobs)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_JobSystemParallelForCpuBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialLoopCpuBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Passes every run to the console and keeps the wall time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
+void PrintRatios(const RatioReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (const double ratio =
+            reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups");
+        ratio > 0.0)
+        std::printf("trivial jobs: ratio_vs_tbb = %.3f (TBB time / job system time; target >= "
+                    "0.667)\n",
+                    ratio);
+    if (const double speedup =
+            reporter.Ratio("BM_SerialLoopCpuBound", "BM_JobSystemParallelForCpuBound");
+        speedup > 0.0)
+        std::printf("cpu-bound parallel-for: speedup_vs_serial = %.2f with %u processors, %d "
+                    "workers (target >= %.1f)\n",
+                    speedup, processors, JobQueueThreadCount(), 0.8 * processors);
+}
 
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -143,25 +135,10 @@ int main(int argc, char** argv)
     SetMainThreadId(CurrentThreadId());
     CreateJobSystem();
 
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    const double ours = reporter.Seconds("BM_JobSystemTrivialJobsInGroups");
-    const double tbb = reporter.Seconds("BM_TbbTaskGroupTrivialJobs");
-    const double parallel = reporter.Seconds("BM_JobSystemParallelForCpuBound");
-    const double serial = reporter.Seconds("BM_SerialLoopCpuBound");
-    const unsigned processors = std::thread::hardware_concurrency();
-    if (ours > 0.0 && tbb > 0.0)
-        std::printf("trivial jobs: ratio_vs_tbb = %.3f (TBB time / job system time; target >= "
-                    "0.667)\n",
-                    tbb / ours);
-    if (parallel > 0.0 && serial > 0.0)
-        std::printf("cpu-bound parallel-for: speedup_vs_serial = %.2f with %u processors, %d "
-                    "workers (target >= %.1f)\n",
-                    serial / parallel, processors, JobQueueThreadCount(), 0.8 * processors);
-
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    if (ran)
+        PrintRatios(reporter);
     DestroyJobSystem();
-    benchmark::Shutdown();
-    return 0;
+    return ran ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
@@ -23,9 +24,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -154,43 +153,6 @@ void BM_RapidJsonWriteAndRead(benchmark::State& state)
 BENCHMARK(BM_JsonTransferWriteAndRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RapidJsonWriteAndRead)->Unit(benchmark::kMicrosecond);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark: the
-// median of the repetitions when there are several.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_Medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Ratio(const std::string& subject, const std::string& baseline) const
-    {
-        const double s = TimeOf(subject);
-        const double b = TimeOf(baseline);
-        return s > 0 && b > 0 ? s / b : 0.0;
-    }
-
-private:
-    double TimeOf(const std::string& name) const
-    {
-        if (auto median = m_Medians.find(name); median != m_Medians.end())
-            return median->second;
-        auto time = m_Times.find(name);
-        return time != m_Times.end() ? time->second : 0.0;
-    }
-
-    std::map<std::string, double> m_Times;
-    std::map<std::string, double> m_Medians;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,10 +160,9 @@ int main(int argc, char** argv)
     // The engine's start-up: the allocators exist.
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
 
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
 
     std::printf("ratio_vs_rapidjson: %.3f (JSON transfer write + read time / hand-written "
                 "RapidJSON write + read time, a record with a %d-element array)\n",

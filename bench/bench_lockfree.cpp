@@ -12,6 +12,7 @@
 #include "Runtime/Core/Threads/AtomicNode.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <map>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -201,49 +200,25 @@ BENCHMARK(BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers)
     ->UseRealTime();
 BENCHMARK(BM_MutexDequeTwoProducersTwoConsumers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Passes every run to the console and keeps the wall time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
 
-    const double lockFree = reporter.Seconds("BM_AtomicQueueTwoProducersTwoConsumers");
-    const double recycled = reporter.Seconds("BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers");
-    const double mutexDeque = reporter.Seconds("BM_MutexDequeTwoProducersTwoConsumers");
-    if (lockFree > 0.0 && mutexDeque > 0.0)
+    const char* mutexDeque = "BM_MutexDequeTwoProducersTwoConsumers";
+    if (const double ratio = reporter.Ratio(mutexDeque, "BM_AtomicQueueTwoProducersTwoConsumers");
+        ratio > 0.0)
         std::printf("2 producers, 2 consumers: ratio_vs_mutex_deque = %.2f (throughput of the "
                     "lock-free queue / mutex-guarded deque; target >= 2)\n",
-                    mutexDeque / lockFree);
-    if (recycled > 0.0 && mutexDeque > 0.0)
+                    ratio);
+    if (const double ratio =
+            reporter.Ratio(mutexDeque, "BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers");
+        ratio > 0.0)
         std::printf("with nodes recycled through a shared free stack: ratio_vs_mutex_deque = "
                     "%.2f\n",
-                    mutexDeque / recycled);
-    benchmark::Shutdown();
+                    ratio);
     return 0;
 }

@@ -2,12 +2,11 @@
 // same curve at the same times. Prints "ratio_vs_uncached" (uncached time / cached time).
 
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -64,43 +63,15 @@ void BM_EvaluateUncached(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateUncached);
 
-// Keeps the console output and remembers each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration)
-                m_TimePerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double TimeOf(const std::string& name) const
-    {
-        const auto found = m_TimePerIteration.find(name);
-        return found == m_TimePerIteration.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_TimePerIteration;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const double cached = reporter.TimeOf("BM_EvaluateWarmCache");
-    const double uncached = reporter.TimeOf("BM_EvaluateUncached");
-    if (cached > 0.0 && uncached > 0.0)
-        std::printf("ratio_vs_uncached: %.2f\n", uncached / cached);
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    if (const double ratio = reporter.Ratio("BM_EvaluateUncached", "BM_EvaluateWarmCache");
+        ratio > 0.0)
+        std::printf("ratio_vs_uncached: %.2f\n", ratio);
     return 0;
 }

@@ -2,15 +2,14 @@
 // values. Prints "ratio_vs_glm" (GLM time / Matrix4x4f time; above 1 means faster than GLM).
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace
@@ -74,39 +73,16 @@ void BM_GlmMat4Multiply(benchmark::State& state)
 }
 BENCHMARK(BM_GlmMat4Multiply)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps the console output and remembers each benchmark's median CPU time per iteration over
-// its repetitions (the machine is shared, so single runs are noisy).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_TimePerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Time(const std::string& name) const
-    {
-        const auto found = m_TimePerIteration.find(name);
-        return found == m_TimePerIteration.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_TimePerIteration;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Time("BM_Matrix4x4fMultiply");
-    const double glm = reporter.Time("BM_GlmMat4Multiply");
-    if (ours > 0.0 && glm > 0.0)
-        std::printf("ratio_vs_glm: %.2f\n", glm / ours);
-    benchmark::Shutdown();
+    // The median CPU time of the repetitions: the machine is shared, so single runs are noisy.
+    RatioReporter reporter(RatioTime::Cpu);
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    if (const double ratio = reporter.Ratio("BM_GlmMat4Multiply", "BM_Matrix4x4fMultiply");
+        ratio > 0.0)
+        std::printf("ratio_vs_glm: %.2f\n", ratio);
     return 0;
 }

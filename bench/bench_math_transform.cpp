@@ -6,12 +6,12 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Simd/TransformKernels.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,49 +175,23 @@ BENCHMARK(BM_FullVertexMemcpy)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Keeps the console output and remembers each benchmark's median CPU time per iteration over
-// its repetitions (the machine is shared, so single runs are noisy).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_TimePerIteration[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Time(const std::string& name) const
-    {
-        const auto found = m_TimePerIteration.find(name);
-        return found == m_TimePerIteration.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> m_TimePerIteration;
-};
-
 void PrintRatios(const RatioReporter& reporter, const char* layout)
 {
     const std::string prefix = std::string("BM_") + layout;
-    const double kernel = reporter.Time(prefix + "Kernel");
-    const double scalar = reporter.Time(prefix + "Scalar");
-    const double copy = reporter.Time(prefix + "Memcpy");
-    if (kernel > 0.0 && scalar > 0.0)
-        std::printf("%s ratio_vs_scalar: %.2f\n", layout, scalar / kernel);
-    if (kernel > 0.0 && copy > 0.0)
-        std::printf("%s ratio_vs_memcpy: %.2f\n", layout, kernel / copy);
+    if (const double ratio = reporter.Ratio(prefix + "Scalar", prefix + "Kernel"); ratio > 0.0)
+        std::printf("%s ratio_vs_scalar: %.2f\n", layout, ratio);
+    if (const double ratio = reporter.Ratio(prefix + "Kernel", prefix + "Memcpy"); ratio > 0.0)
+        std::printf("%s ratio_vs_memcpy: %.2f\n", layout, ratio);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The median CPU time of the repetitions: the machine is shared, so single runs are noisy.
+    RatioReporter reporter(RatioTime::Cpu);
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
     PrintRatios(reporter, "Positions");
     PrintRatios(reporter, "FullVertex");
-    benchmark::Shutdown();
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -154,44 +155,6 @@ void BM_DefaultHeapOverMimalloc(benchmark::State& state)
         state, [](std::size_t size) { return heap.Allocate(size, 16); },
         [](void* pointer) { heap.TryDeallocate(pointer); });
 }
-
-// Passes every run to the console and keeps the time per iteration of each benchmark: the
-// median of the repetitions when there are several.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_Medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Ratio(const std::string& subject, const std::string& baseline) const
-    {
-        const double s = TimeOf(subject);
-        const double b = TimeOf(baseline);
-        return s > 0 && b > 0 ? s / b : 0.0;
-    }
-
-private:
-    double TimeOf(const std::string& name) const
-    {
-        if (auto median = m_Medians.find(name); median != m_Medians.end())
-            return median->second;
-        auto time = m_Times.find(name);
-        return time != m_Times.end() ? time->second : 0.0;
-    }
-
-    std::map<std::string, double> m_Times;
-    std::map<std::string, double> m_Medians;
-};
 
 // A thread that exists and does nothing until it is stopped.
 class IdleThread

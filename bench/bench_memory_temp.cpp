@@ -16,14 +16,13 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -117,33 +116,6 @@ void BM_JobMallocFree(benchmark::State& state)
         [](void* pointer) { std::free(pointer); });
 }
 
-// Passes every run to the console and keeps the median wall time per batch of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Baseline time over subject time; 0 when either did not run.
-    double Speedup(const char* subject, const char* baseline) const
-    {
-        auto s = m_Medians.find(subject);
-        auto b = m_Medians.find(baseline);
-        return s != m_Medians.end() && b != m_Medians.end() && s->second > 0 ? b->second / s->second
-                                                                             : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Medians;
-};
-
 void Register(const char* name, void (*function)(benchmark::State&), int threads)
 {
     benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(name, function);
@@ -173,20 +145,19 @@ int main(int argc, char** argv)
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     arguments.insert(arguments.begin() + 1, interleaving);
     int argumentCount = static_cast<int>(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
+        return 1;
 
     std::printf("ratio_vs_malloc (TempAlloc, StackAllocator): %.2f (malloc+free time / "
                 "allocator time; target >= 5)\n",
-                reporter.Speedup("BM_TempAllocStackAllocator", "BM_TempMallocFree"));
+                reporter.Ratio("BM_TempMallocFree", "BM_TempAllocStackAllocator"));
     std::printf("ratio_vs_malloc (TempAlloc, LabelAllocate): %.2f\n",
-                reporter.Speedup("BM_TempAllocLabel", "BM_TempMallocFree"));
+                reporter.Ratio("BM_TempMallocFree", "BM_TempAllocLabel"));
     std::printf("ratio_vs_malloc (TempJobAlloc, 4 threads, ThreadsafeLinearAllocator): %.2f "
                 "(target >= 2)\n",
-                reporter.Speedup("BM_TempJobAllocLinearAllocator", "BM_JobMallocFree"));
+                reporter.Ratio("BM_JobMallocFree", "BM_TempJobAllocLinearAllocator"));
     std::printf("ratio_vs_malloc (TempJobAlloc, 4 threads, LabelAllocate): %.2f\n",
-                reporter.Speedup("BM_TempJobAllocLabel", "BM_JobMallocFree"));
+                reporter.Ratio("BM_JobMallocFree", "BM_TempJobAllocLabel"));
     return 0;
 }

@@ -14,13 +14,11 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -196,53 +194,24 @@ BENCHMARK(BM_GetComponentDynamicCast);
 BENCHMARK(BM_SendMessage);
 BENCHMARK(BM_SendMessageDynamicCast);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
+void PrintRatio(const RatioReporter& reporter, const char* what, const char* subject,
+                const char* baseline)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With --benchmark_repetitions the median stands for the benchmark.
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || single) && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    if (const double ratio = reporter.Ratio(baseline, subject); ratio > 0.0)
+        std::printf("%s: ratio_vs_dynamic_cast = %.3f (dynamic_cast scan time / game "
+                    "object time)\n",
+                    what, ratio);
+}
 
-    void PrintRatio(const char* what, const char* subject, const char* baseline) const
-    {
-        const double subjectTime = Seconds(subject);
-        const double baselineTime = Seconds(baseline);
-        if (subjectTime > 0.0 && baselineTime > 0.0)
-            std::printf("%s: ratio_vs_dynamic_cast = %.3f (dynamic_cast scan time / game "
-                        "object time)\n",
-                        what, baselineTime / subjectTime);
-    }
-
-private:
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     GetScene();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("GetComponent", "BM_GetComponent", "BM_GetComponentDynamicCast");
-    reporter.PrintRatio("message to one handler", "BM_SendMessage", "BM_SendMessageDynamicCast");
-    benchmark::Shutdown();
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    PrintRatio(reporter, "GetComponent", "BM_GetComponent", "BM_GetComponentDynamicCast");
+    PrintRatio(reporter, "message to one handler", "BM_SendMessage", "BM_SendMessageDynamicCast");
     return 0;
 }

@@ -9,14 +9,13 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -103,47 +102,18 @@ void BM_UnorderedMapLookup(benchmark::State& state)
 BENCHMARK(BM_InstanceIdToObject);
 BENCHMARK(BM_UnorderedMapLookup);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With --benchmark_repetitions the median stands for the benchmark.
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || single) && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     GetWorld();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double engine = reporter.Seconds("BM_InstanceIdToObject");
-    const double baseline = reporter.Seconds("BM_UnorderedMapLookup");
-    if (engine > 0.0 && baseline > 0.0)
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    if (const double ratio = reporter.Ratio("BM_UnorderedMapLookup", "BM_InstanceIdToObject");
+        ratio > 0.0)
         std::printf("instance-id lookup: ratio_vs_unordered_map = %.3f (unordered map time / "
                     "engine map time)\n",
-                    baseline / engine);
-    benchmark::Shutdown();
+                    ratio);
     return 0;
 }

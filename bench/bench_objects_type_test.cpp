@@ -8,13 +8,12 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace
@@ -110,47 +109,17 @@ void BM_DynamicCast(benchmark::State& state)
 BENCHMARK(BM_TypeTest);
 BENCHMARK(BM_DynamicCast);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With --benchmark_repetitions the median stands for the benchmark.
-        for (const Run& run : runs)
-        {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((median || single) && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     GetPopulation();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double typeTest = reporter.Seconds("BM_TypeTest");
-    const double dynamicCast = reporter.Seconds("BM_DynamicCast");
-    if (typeTest > 0.0 && dynamicCast > 0.0)
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    if (const double ratio = reporter.Ratio("BM_DynamicCast", "BM_TypeTest"); ratio > 0.0)
         std::printf("derived-class test: ratio_vs_dynamic_cast = %.3f (dynamic_cast time / type "
                     "test time)\n",
-                    dynamicCast / typeTest);
-    benchmark::Shutdown();
+                    ratio);
     return 0;
 }

@@ -6,12 +6,12 @@
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 #include "Runtime/Player/ScriptMessageDispatcher.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -157,57 +157,18 @@ void BM_StdVectorPost(benchmark::State& state)
 }
 } // namespace
 
-// Keeps the time per iteration of each benchmark (the median when repeated).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const std::string fullName = run.run_name.str();
-            const std::string name = fullName.substr(0, fullName.find('/'));
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_Medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Ratio(const std::string& subject, const std::string& baseline) const
-    {
-        const double s = TimeOf(subject);
-        const double b = TimeOf(baseline);
-        return s > 0 && b > 0 ? s / b : 0.0;
-    }
-
-private:
-    double TimeOf(const std::string& name) const
-    {
-        if (auto median = m_Medians.find(name); median != m_Medians.end())
-            return median->second;
-        auto time = m_Times.find(name);
-        return time != m_Times.end() ? time->second : 0.0;
-    }
-
-    std::map<std::string, double> m_Times;
-    std::map<std::string, double> m_Medians;
-};
-
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("PlayerLoopFrame", BM_PlayerLoopFrame)->Repetitions(5);
     benchmark::RegisterBenchmark("FlatCalls", BM_FlatCalls)->Repetitions(5);
     benchmark::RegisterBenchmark("PostScriptMessage", BM_PostScriptMessage)->Repetitions(5);
     benchmark::RegisterBenchmark("StdVectorPost", BM_StdVectorPost)->Repetitions(5);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
     std::printf("ratio_vs_flat_calls (player loop frame / flat call sequence): %.3f\n",
                 reporter.Ratio("PlayerLoopFrame", "FlatCalls"));
     std::printf("ratio_vs_std_vector (script message post / std::vector post): %.3f\n",
                 reporter.Ratio("PostScriptMessage", "StdVectorPost"));
-    benchmark::Shutdown();
     return 0;
 }

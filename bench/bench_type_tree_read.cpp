@@ -4,6 +4,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeWriter.h"
+#include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,43 +79,17 @@ void BM_CopyStoredBytes(benchmark::State& state)
 BENCHMARK(BM_ReadBlobTypeTree);
 BENCHMARK(BM_CopyStoredBytes);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double read = reporter.Seconds("BM_ReadBlobTypeTree");
-    const double copy = reporter.Seconds("BM_CopyStoredBytes");
-    if (read > 0.0 && copy > 0.0)
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    if (const double ratio = reporter.Ratio("BM_ReadBlobTypeTree", "BM_CopyStoredBytes");
+        ratio > 0.0)
         std::printf("blob type tree: ratio_vs_memcpy = %.2f (read time / copy time of the same "
                     "%zu bytes)\n",
-                    read / copy, Stored().size());
-    benchmark::Shutdown();
+                    ratio, Stored().size());
     return 0;
 }

@@ -1,14 +1,24 @@
 #include "bench/support/RatioReporter.h"
 
+namespace
+{
+std::string RegisteredName(const benchmark::BenchmarkReporter::Run& run)
+{
+    const benchmark::BenchmarkName& name = run.run_name;
+    return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+}
+} // namespace
+
+RatioReporter::RatioReporter(RatioTime time) : m_Time(time) {}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs)
     {
-        const std::string name = run.run_name.str();
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            m_Medians[name] = run.GetAdjustedRealTime();
+            m_Medians[RegisteredName(run)] = SecondsPerIteration(run);
         else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-            m_Times[name] = run.GetAdjustedRealTime();
+            m_Times[RegisteredName(run)] = SecondsPerIteration(run);
     }
     ConsoleReporter::ReportRuns(runs);
 }
@@ -26,6 +36,13 @@ double RatioReporter::TimeOf(const std::string& name) const
         return median->second;
     auto time = m_Times.find(name);
     return time != m_Times.end() ? time->second : 0.0;
+}
+
+double RatioReporter::SecondsPerIteration(const Run& run) const
+{
+    const double time =
+        m_Time == RatioTime::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+    return time / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
 bool RunBenchmarksWithRatios(int& argc, char** argv, RatioReporter& reporter)
