@@ -7,6 +7,7 @@
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/ModuleClassRegistration.h"
@@ -53,6 +54,9 @@ bool InitializeEngine()
     SetMainThreadId(CurrentThreadId());
 
     RegisterAllEngineClasses();
+    // The object model's own tests register a stand-in transform under the same class id, so
+    // the real one joins here rather than in the object model's table.
+    RegisterTransformClasses();
     RegisterPlayerClasses();
     RegisterModuleClasses();
     TypeRegistry* typeRegistry = GetTypeRegistry();
