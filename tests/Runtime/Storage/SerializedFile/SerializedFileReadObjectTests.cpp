@@ -53,24 +53,29 @@ TEST_F(SerializedFileReadObjectTest, MatchingLayoutReadsPlainlyAndReportsAWrongB
 
 TEST_F(SerializedFileReadObjectTest, DifferingLayoutReadsThroughTheStoredTree)
 {
-    FixtureDescription description;
-    // A field the class no longer has, before the two it still has; the stored int of m_Scale
-    // converts to the float the class wants.
-    description.fields = {{"int", "m_Removed", 4}, {"int", "m_Value", 4}};
-    description.objects = {{7, 11, 0.0f, kTestObjectClassId, -1, 4}};
-    ASSERT_EQ(Load(BuildFixtureFile(description)), kSerializedFileLoaded);
-    auto* object = Make<SerializedFileTestObject>();
-    bool throughTree = false;
-    ScopedLogCapture capture;
-    File().ReadObject(7, 1, false, nullptr, &throughTree, *object);
-    EXPECT_TRUE(throughTree);
-    EXPECT_EQ(File().Types()[0].layoutDiffers, 1);
-    // m_Value was stored second (the fixture's float bytes, all zero); m_Scale was absent and
-    // keeps its default.
-    EXPECT_EQ(object->m_Value, 0);
-    EXPECT_FLOAT_EQ(object->m_Scale, 0.5f);
-    EXPECT_FALSE(object->IsPersistent());
-    EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian);
+        FixtureDescription description;
+        description.bigEndian = bigEndian;
+        // A field the class no longer has comes first; m_Scale is not stored at all.
+        description.fields = {{"int", "m_Removed", 4}, {"int", "m_Value", 4}};
+        description.objects = {{7, 11, 0.0f, kTestObjectClassId, -1, 4}};
+        ASSERT_EQ(Load(BuildFixtureFile(description)), kSerializedFileLoaded);
+        auto* object = Make<SerializedFileTestObject>();
+        object->m_Value = 99;
+        bool throughTree = false;
+        ScopedLogCapture capture;
+        File().ReadObject(7, 1, false, nullptr, &throughTree, *object);
+        EXPECT_TRUE(throughTree);
+        EXPECT_EQ(File().Types()[0].layoutDiffers, 1);
+        // m_Value was stored second (the fixture's float bytes, all zero); m_Scale keeps the
+        // default that the reset gave it. 12 stored bytes, 8 of them read: no error.
+        EXPECT_EQ(object->m_Value, 0);
+        EXPECT_FLOAT_EQ(object->m_Scale, 0.5f);
+        EXPECT_FALSE(object->IsPersistent());
+        EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
+    }
 }
 
 TEST_F(SerializedFileReadObjectTest, EntriesWithoutLayoutCheckAlwaysReadThroughTheTree)
@@ -213,4 +218,24 @@ TEST_F(SerializedFileReadObjectTest, GameObjectAndComponentSurviveAWriteAndRead)
     readComponent->SetGameObjectInternal(nullptr);
     gameObject->RemoveComponentAt(0);
     component->SetGameObjectInternal(nullptr);
+}
+
+TEST_F(SerializedFileReadObjectTest, WriterWithoutTypeTreesWritesAStrippedFile)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const char* path = "serialized-file-tests/stripped.assets";
+    const std::int32_t fileIndex = manager.InsertFileIndex(path);
+    auto* written = Make<SerializedFileTestObject>(manager.InstanceIdOfFileObject(path, 3));
+    written->m_Value = -8;
+    SerializedFileWriter writer(fileIndex);
+    writer.SetWritesTypeTrees(false);
+    ASSERT_TRUE(writer.AddObject(*written));
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    writer.Write(bytes);
+    ASSERT_EQ(Load(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), kSerializedFileLoaded);
+    EXPECT_FALSE(File().HasTypeTrees());
+    EXPECT_EQ(File().Types()[0].typeTree, nullptr);
+    auto* read = Make<SerializedFileTestObject>();
+    File().ReadObject(3, 1, true, nullptr, nullptr, *read);
+    EXPECT_EQ(read->m_Value, -8);
 }
