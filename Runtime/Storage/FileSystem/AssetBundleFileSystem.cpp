@@ -1,6 +1,7 @@
 #include "Runtime/Storage/FileSystem/AssetBundleFileSystem.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
@@ -14,6 +15,13 @@ namespace
 {
 std::mutex g_InstanceMutex;
 AssetBundleFileSystem* g_Instance = nullptr;
+
+void DestroyAtShutdown(void*)
+{
+    DestroyAssetBundleFileSystem();
+}
+
+StaticInitCleanupRegistrar s_AssetBundleFileSystemRegistrar(nullptr, &DestroyAtShutdown);
 } // namespace
 
 AssetBundleFileSystem* GetAssetBundleFileSystem()
