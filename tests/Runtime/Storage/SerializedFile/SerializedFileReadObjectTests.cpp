@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/ReportSerializationMismatch.h"
@@ -238,4 +239,20 @@ TEST_F(SerializedFileReadObjectTest, WriterWithoutTypeTreesWritesAStrippedFile)
     auto* read = Make<SerializedFileTestObject>();
     File().ReadObject(3, 1, true, nullptr, nullptr, *read);
     EXPECT_EQ(read->m_Value, -8);
+}
+
+TEST_F(SerializedFileReadObjectTest, FieldsStoredWithAnotherNumericTypeAreConverted)
+{
+    RegisterBuiltinConverters(); // done at runtime start-up in the engine
+    FixtureDescription description;
+    // m_Value stored as an aligned SInt16: the low half of the fixture's little-endian int.
+    description.fields = {{"SInt16", "m_Value", 2, 0x4000}, {"float", "m_Scale", 4}};
+    description.objects = {{7, 0x0001FFFE, 3.0f}};
+    ASSERT_EQ(Load(BuildFixtureFile(description)), kSerializedFileLoaded);
+    auto* object = Make<SerializedFileTestObject>();
+    bool throughTree = false;
+    File().ReadObject(7, 1, true, nullptr, &throughTree, *object);
+    EXPECT_TRUE(throughTree);
+    EXPECT_EQ(object->m_Value, -2);
+    EXPECT_FLOAT_EQ(object->m_Scale, 3.0f);
 }
