@@ -444,3 +444,69 @@ TEST_F(InputManagerTest, TypeCheckedReadOfVersionOneGainsSubmitAndCancel)
     EXPECT_EQ(m_Input.GetAxes().size(), 1u);
 }
 } // namespace
+
+namespace
+{
+// An axis stored without its alternative buttons.
+struct StoredAxisWithoutAltButtons
+{
+    basic_string m_Name{"Aim"};
+    basic_string positiveButton{"e"};
+
+    static const char* TypeName() { return "InputAxis"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(positiveButton, "positiveButton");
+    }
+};
+
+struct StoredInputWithoutAltButtons
+{
+    std::vector<StoredAxisWithoutAltButtons> axes{StoredAxisWithoutAltButtons()};
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(2);
+        transfer.Transfer(axes, "m_Axes");
+    }
+};
+
+TEST_F(InputManagerTest, TypeCheckedReadOfAxesWithMissingFields)
+{
+    StoredInputWithoutAltButtons stored;
+    dynamic_array<std::uint8_t> bytes(kMemDefault);
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(writer);
+        stored.Transfer(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    }
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+    build.BeginNode("Base", "InputManager", &stored, 0);
+    stored.Transfer(build);
+    build.EndNode();
+
+    // Each stored axis starts as a new axis; the stored fields are read and the absent ones
+    // keep the new axis' values.
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
+        .InitRead(reader, 0, bytes.size());
+    SafeReadUnderRoot(m_Input, transfer);
+    transfer.GetCachedReader().EndRead();
+    ASSERT_EQ(m_Input.GetAxes().size(), 1u);
+    const InputAxis& aim = AxisAt(m_Input, 0);
+    EXPECT_STREQ(aim.GetName().c_str(), "Aim");
+    EXPECT_EQ(aim.GetNameHash(), InputAxisNameHash("Aim"));
+    EXPECT_EQ(aim.positiveButton, 'e');
+    EXPECT_EQ(aim.altPositiveButton, 0);
+    EXPECT_EQ(aim.sensitivity, 0.1f);
+    EXPECT_EQ(aim.dead, 0.001f);
+}
+} // namespace
