@@ -103,12 +103,14 @@ std::uint64_t MultiBlocksMemoryFileData::Write(std::uint64_t position, std::uint
     while (written < size)
     {
         std::uint8_t*& block = m_Blocks[blockIndex];
+        const std::uint64_t count = std::min(m_BlockSize - offset, size - written);
         if (block == nullptr)
         {
+            // Only the bytes this write leaves untouched are cleared; they read as zeros.
             block = static_cast<std::uint8_t*>(VELTA_MALLOC_ALIGNED(Label(), m_BlockSize, 16));
-            std::memset(block, 0, m_BlockSize);
+            std::memset(block, 0, offset);
+            std::memset(block + offset + count, 0, m_BlockSize - offset - count);
         }
-        const std::uint64_t count = std::min(m_BlockSize - offset, size - written);
         std::memcpy(block + offset, in + written, count);
         written += count;
         ++blockIndex;
