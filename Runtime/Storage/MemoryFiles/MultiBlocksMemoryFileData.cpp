@@ -7,8 +7,9 @@
 
 namespace
 {
-// Blocks past this many would need a table larger than any address space can hold.
-constexpr std::uint64_t kMaxBlockCount = std::uint64_t(1) << 40;
+// A write far past the end would otherwise size the block table (not the blocks) to match:
+// 2^24 blocks are files of 128 GiB with the usual 8 KiB blocks, a table of 128 MiB.
+constexpr std::uint64_t kMaxBlockCount = std::uint64_t(1) << 24;
 } // namespace
 
 MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabelIdentifier label,

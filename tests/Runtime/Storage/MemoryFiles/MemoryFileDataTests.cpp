@@ -66,10 +66,13 @@ TEST(MultiBlocksMemoryFileData, CloneIsIndependentAndContiguousViewMatches)
     data->Release();
 }
 
-TEST(MultiBlocksMemoryFileData, WriteWhoseEndWrapsIsRefused)
+TEST(MultiBlocksMemoryFileData, WritesFarPastAnySensibleSizeAreRefused)
 {
     auto* data = MemoryFileData::Create<MultiBlocksMemoryFileData>(kMemFile, 8192);
-    EXPECT_EQ(data->Write(UINT64_MAX - 1, 4, "abcd"), 0u);
+    for (const std::uint64_t position : {UINT64_MAX - 1, std::uint64_t(1) << 50})
+        EXPECT_EQ(data->Write(position, 4, "abcd"), 0u) << position;
+    EXPECT_EQ(data->Length(), 0u);
+    data->SetLength(std::uint64_t(1) << 50);
     EXPECT_EQ(data->Length(), 0u);
     data->Release();
 }
