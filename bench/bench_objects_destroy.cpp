@@ -1,0 +1,131 @@
+// Destroying a hierarchy of about 10,000 objects (5,001 game objects with their transforms:
+// a root, 100 children, 49 grandchildren under each). Three timings per run:
+//   BM_DestroyMainThread - the main thread's part with the batch-delete worker running;
+//   BM_DestroyWhole      - the same call plus the wait until the worker has run every
+//                          destructor;
+//   BM_DestroySynchronous - the baseline without a worker: everything on the main thread.
+// Prints "main_thread_share" (main thread / whole; target at most 0.33) and
+// "ratio_vs_synchronous" (main thread / synchronous).
+
+#include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformClassRegistration.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "bench/support/RatioReporter.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+constexpr int kChildren = 100;
+constexpr int kGrandchildrenPerChild = 49;
+constexpr int kIterations = 30;
+
+using Clock = std::chrono::steady_clock;
+
+void StartObjectModel()
+{
+    InitializeObjectModel();
+    RegisterAllEngineClasses();
+    RegisterTransformClasses();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
+    GetTypeRegistry()->InitializeAllClasses();
+    GetMessageHandlerRegistry().BuildHandledBits();
+}
+
+Transform* MakeNode(Transform* parent)
+{
+    auto* gameObject = static_cast<GameObject*>(
+        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->ResetToDefaults();
+    auto* transform = static_cast<Transform*>(
+        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    transform->ResetToDefaults();
+    gameObject->AddComponentPair(*transform);
+    transform->EnsureHierarchy();
+    if (parent != nullptr)
+        transform->SetParent(parent, Transform::kLocalValuesStay);
+    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
+    gameObject->Activate();
+    return transform;
+}
+
+GameObject* BuildHierarchy()
+{
+    Transform* root = MakeNode(nullptr);
+    for (int i = 0; i < kChildren; ++i)
+    {
+        Transform* child = MakeNode(root);
+        for (int j = 0; j < kGrandchildrenPerChild; ++j)
+            MakeNode(child);
+    }
+    return root->GetGameObject();
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_DestroyMainThread(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        StartBatchDeleteWorker();
+        GameObject* root = BuildHierarchy();
+        const Clock::time_point start = Clock::now();
+        DestroyObjectChecked(root, false);
+        state.SetIterationTime(SecondsSince(start));
+        StopBatchDeleteWorker();
+    }
+}
+BENCHMARK(BM_DestroyMainThread)->UseManualTime()->Iterations(kIterations);
+
+void BM_DestroyWhole(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        StartBatchDeleteWorker();
+        GameObject* root = BuildHierarchy();
+        const Clock::time_point start = Clock::now();
+        DestroyObjectChecked(root, false);
+        StopBatchDeleteWorker();
+        state.SetIterationTime(SecondsSince(start));
+    }
+}
+BENCHMARK(BM_DestroyWhole)->UseManualTime()->Iterations(kIterations);
+
+void BM_DestroySynchronous(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GameObject* root = BuildHierarchy();
+        const Clock::time_point start = Clock::now();
+        DestroyObjectChecked(root, false);
+        state.SetIterationTime(SecondsSince(start));
+    }
+}
+BENCHMARK(BM_DestroySynchronous)->UseManualTime()->Iterations(kIterations);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StartObjectModel();
+    RatioReporter reporter;
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    std::printf("main_thread_share: %.2f\n",
+                reporter.Ratio("BM_DestroyMainThread", "BM_DestroyWhole"));
+    std::printf("ratio_vs_synchronous: %.2f\n",
+                reporter.Ratio("BM_DestroyMainThread", "BM_DestroySynchronous"));
+    CleanupObjectModel();
+    return 0;
+}
