@@ -11,6 +11,11 @@
 // A shared engine text: either an entry of the built-in pool of common strings (not owned) or a
 // reference-counted heap copy whose header holds {reference count, label}. Copies of a handle
 // share the text; the last release frees it with the label it was allocated with.
+// The pool's texts are named variables rather than string literals: a literal may exist once
+// per translation unit (sanitizers keep them apart), while a pooled text must have one address
+// in the whole program, since pool membership is decided by address.
+inline constexpr char kConstantStringEmpty[] = "";
+
 class ConstantString
 {
 public:
@@ -104,7 +109,7 @@ private:
     // The built-in pool; it holds the empty text.
     static const char* const* CommonStrings()
     {
-        static const char* const pool[kCommonStringCount] = {""};
+        static const char* const pool[kCommonStringCount] = {kConstantStringEmpty};
         return pool;
     }
 
