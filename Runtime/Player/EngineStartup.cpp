@@ -4,7 +4,10 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Objects/AsyncReadManager.h"
+#include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Transform/TransformClassRegistration.h"
@@ -52,6 +55,7 @@ bool IsRuntimeInitialized()
 bool InitializeEngine()
 {
     SetMainThreadId(CurrentThreadId());
+    StartBatchDeleteWorker();
 
     RegisterAllEngineClasses();
     // The object model's own tests register a stand-in transform under the same class id, so
@@ -62,12 +66,14 @@ bool InitializeEngine()
     TypeRegistry* typeRegistry = GetTypeRegistry();
     typeRegistry->AssignRuntimeTypeIndices();
     GetMessageHandlerRegistry().Initialize(typeRegistry, &Object::s_TypeRecord);
+    ResolveManagerTypeRecords();
 
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->initialize.Invoke();
 
     typeRegistry->InitializeAllClasses();
     InstallDefaultPlayerLoopCallbacks();
+    AsyncReadManager::Create();
     return true;
 }
 
@@ -77,4 +83,6 @@ void CleanupEngine()
     GetTypeRegistry()->CleanupAllClasses();
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->cleanup.Invoke();
+    StopBatchDeleteWorker();
+    AsyncReadManager::Destroy();
 }
