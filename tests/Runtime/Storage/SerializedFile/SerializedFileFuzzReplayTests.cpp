@@ -48,11 +48,17 @@ TEST_F(SerializedFileFuzzReplayTest, CorpusFilesLoadOrFailAsTheirNamesSay)
         ScopedLogCapture capture;
         const int result = ReadSerializedFileFuzzInput(bytes.data(), bytes.size());
         if (StartsWith(name, "valid_"))
+        {
             EXPECT_EQ(result, kSerializedFileLoaded);
+        }
         else if (StartsWith(name, "newer_"))
+        {
             EXPECT_EQ(result, kSerializedFileNewerFormat);
+        }
         else if (StartsWith(name, "invalid_"))
+        {
             EXPECT_EQ(result, kSerializedFileInvalid);
+        }
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
