@@ -18,9 +18,9 @@ Quaternionf FromEigen(const Eigen::Quaternionf& q)
 // The rotation that applies the three axis rotations to a vector in the given order.
 Quaternionf ReferenceEuler(const Vector3f& e, RotationOrder order)
 {
-    const Eigen::Quaternionf x(Eigen::AngleAxisf(e.x, Eigen::Vector3f::UnitX()));
-    const Eigen::Quaternionf y(Eigen::AngleAxisf(e.y, Eigen::Vector3f::UnitY()));
-    const Eigen::Quaternionf z(Eigen::AngleAxisf(e.z, Eigen::Vector3f::UnitZ()));
+    const Eigen::Quaternionf x(Eigen::AngleAxisf(e.x, Eigen::Vector3f(1, 0, 0)));
+    const Eigen::Quaternionf y(Eigen::AngleAxisf(e.y, Eigen::Vector3f(0, 1, 0)));
+    const Eigen::Quaternionf z(Eigen::AngleAxisf(e.z, Eigen::Vector3f(0, 0, 1)));
     switch (order)
     {
     case kOrderXYZ:
