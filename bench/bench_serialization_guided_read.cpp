@@ -10,6 +10,8 @@
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
+#include "bench/support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -118,42 +120,15 @@ void BM_StreamRead(benchmark::State& state)
 BENCHMARK(BM_GuidedRead);
 BENCHMARK(BM_StreamRead);
 
-// Passes every run to the console and keeps the time per iteration of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_Seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const
-    {
-        const auto found = m_Seconds.find(name);
-        return found != m_Seconds.end() ? found->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double guided = reporter.Seconds("BM_GuidedRead");
-    const double stream = reporter.Seconds("BM_StreamRead");
-    if (guided > 0.0 && stream > 0.0)
-        std::printf("guided read of 50 scalar fields: ratio_vs_stream_read = %.2f\n",
-                    guided / stream);
-    benchmark::Shutdown();
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    const double ratio = reporter.Ratio("BM_GuidedRead", "BM_StreamRead");
+    if (ratio > 0.0)
+        std::printf("guided read of 50 scalar fields: ratio_vs_stream_read = %.2f\n", ratio);
     return 0;
 }
