@@ -141,7 +141,9 @@ private:
         else if constexpr (std::is_same_v<T, basic_string>)
             return 4;
         else
-            return 0;
+            // Any other element takes at least one byte, so a damaged count cannot make the
+            // array allocate far more than the data that is left could fill.
+            return 1;
     }
 
     // An element count or a length, refused (as corrupted data) when it is negative or when
