@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 namespace
@@ -17,6 +19,18 @@ struct CommandLineCase
     std::vector<const char*> arguments;
     bool accepted;
 };
+
+// "BatchmodeAccepted"-style names from the arguments, so a failing case names itself.
+std::string CaseName(const testing::TestParamInfo<CommandLineCase>& info)
+{
+    std::string name;
+    for (const char* argument : info.param.arguments)
+        for (const char* c = argument; *c != '\0'; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+    return (name.empty() ? "NoArguments" : name) + (info.param.accepted ? "Accepted" : "Refused") +
+           std::to_string(info.index);
+}
 
 class PlayerCommandLineCases : public testing::TestWithParam<CommandLineCase>
 {
@@ -38,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{{"-debugallocator", "2", "-batchmode"}, true},
                     CommandLineCase{{"-stackTraceLogType", "Full"}, true},
                     CommandLineCase{{"-stackTraceLogType"}, false},
-                    CommandLineCase{{"--frobnicate"}, false},
-                    CommandLineCase{{"stray"}, false}));
+                    CommandLineCase{{"--frobnicate"}, false}, CommandLineCase{{"stray"}, false}),
+    CaseName);
 
 TEST(PlayerCommandLine, NamesTheRefusedOption)
 {
