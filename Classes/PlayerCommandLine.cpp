@@ -9,7 +9,12 @@ namespace
 struct EngineArgument
 {
     const char* name;
-    enum { kFlag, kValue, kOptionalValue } kind;
+    enum
+    {
+        kFlag,
+        kValue,
+        kOptionalValue
+    } kind;
 };
 
 constexpr EngineArgument kEngineArguments[] = {
@@ -23,6 +28,25 @@ constexpr EngineArgument kEngineArguments[] = {
 bool EqualsIgnoringCase(const char* a, const char* b)
 {
     return strcasecmp(a, b) == 0;
+}
+
+// A count of 0 to 10,000,000 frames, digits only.
+bool ParseFrameCount(const char* text, long& count)
+{
+    constexpr long kMaxFrames = 10000000;
+    if (*text == '\0')
+        return false;
+    long value = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (*c < '0' || *c > '9')
+            return false;
+        value = value * 10 + (*c - '0');
+        if (value > kMaxFrames)
+            return false;
+    }
+    count = value;
+    return true;
 }
 } // namespace
 
@@ -39,6 +63,16 @@ bool PlayerCommandLine::Parse(int argc, const char* const* argv)
         if (std::strcmp(argument, "--memory-overview") == 0)
         {
             m_MemoryOverview = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--frames") == 0)
+        {
+            if (i + 1 >= argc || !ParseFrameCount(argv[i + 1], m_FrameCount))
+            {
+                m_Error = "velta-player: option '--frames' needs a whole number of frames";
+                return false;
+            }
+            ++i;
             continue;
         }
         const EngineArgument* engineArgument = nullptr;
@@ -74,6 +108,7 @@ const char* PlayerCommandLine::Usage()
            "options:\n"
            "  --help               print this text and exit\n"
            "  --memory-overview    print one memory line per allocator at exit\n"
+           "  --frames N           run N frames of the player loop before shutting down\n"
            "engine arguments:\n"
            "  -batchmode -automated -runTests\n"
            "  -debugallocator [mode]\n"

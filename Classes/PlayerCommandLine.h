@@ -13,6 +13,8 @@ public:
 
     bool WantsHelp() const { return m_Help; }
     bool WantsMemoryOverview() const { return m_MemoryOverview; }
+    // Frames of the player loop to run before shutting down (0: none).
+    long FrameCount() const { return m_FrameCount; }
     const std::string& Error() const { return m_Error; }
 
     static const char* Usage();
@@ -20,5 +22,6 @@ public:
 private:
     bool m_Help = false;
     bool m_MemoryOverview = false;
+    long m_FrameCount = 0;
     std::string m_Error;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/InitCleanupTable.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Web/LaunchArguments.h"
 
 #include <cstdio>
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
                 registry.RegisteredAllocatorCount(),
                 registry.IsDebugAllocatorInForce() ? ", debug allocator" : "",
                 GetInitCleanupTable().GetCount(), GetTypeRegistry()->RuntimeTypeCount());
+
+    for (long frame = 0; frame < commandLine.FrameCount(); ++frame)
+        PlayerLoop();
+    if (commandLine.FrameCount() > 0)
+        std::printf("Ran %ld frames\n", commandLine.FrameCount());
 
     if (commandLine.WantsMemoryOverview())
         registry.PrintMemoryOverview();

@@ -45,15 +45,25 @@ TEST_P(PlayerCommandLineCases, AcceptsKnownOptionsAndRefusesOthers)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, PlayerCommandLineCases,
-    testing::Values(CommandLineCase{{}, true}, CommandLineCase{{"--help"}, true},
-                    CommandLineCase{{"--memory-overview"}, true},
-                    CommandLineCase{{"-BATCHMODE"}, true},
-                    CommandLineCase{{"-debugallocator"}, true},
-                    CommandLineCase{{"-debugallocator", "2", "-batchmode"}, true},
-                    CommandLineCase{{"-stackTraceLogType", "Full"}, true},
-                    CommandLineCase{{"-stackTraceLogType"}, false},
-                    CommandLineCase{{"--frobnicate"}, false}, CommandLineCase{{"stray"}, false}),
+    testing::Values(
+        CommandLineCase{{}, true}, CommandLineCase{{"--help"}, true},
+        CommandLineCase{{"--memory-overview"}, true}, CommandLineCase{{"-BATCHMODE"}, true},
+        CommandLineCase{{"-debugallocator"}, true},
+        CommandLineCase{{"-debugallocator", "2", "-batchmode"}, true},
+        CommandLineCase{{"-stackTraceLogType", "Full"}, true},
+        CommandLineCase{{"-stackTraceLogType"}, false}, CommandLineCase{{"--frobnicate"}, false},
+        CommandLineCase{{"stray"}, false}, CommandLineCase{{"--frames", "120"}, true},
+        CommandLineCase{{"--frames", "0"}, true}, CommandLineCase{{"--frames"}, false},
+        CommandLineCase{{"--frames", "-3"}, false}, CommandLineCase{{"--frames", "12x"}, false},
+        CommandLineCase{{"--frames", "99999999999999999999"}, false}),
     CaseName);
+
+TEST(PlayerCommandLine, FrameCountIsRead)
+{
+    PlayerCommandLine commandLine;
+    ASSERT_TRUE(ParseArguments(commandLine, {"--frames", "42", "-batchmode"}));
+    EXPECT_EQ(commandLine.FrameCount(), 42);
+}
 
 TEST(PlayerCommandLine, NamesTheRefusedOption)
 {
