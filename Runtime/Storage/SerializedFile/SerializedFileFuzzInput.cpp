@@ -1,6 +1,7 @@
 #include "Runtime/Storage/SerializedFile/SerializedFileFuzzInput.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/TypeRecord.h"
@@ -31,6 +32,10 @@ int ReadSerializedFileFuzzInput(const std::uint8_t* data, std::size_t size)
             const TypeRecord* record = file->ObjectTypeRecord(id);
             if (record == nullptr)
                 std::abort(); // a listed loadable object that the lookup cannot find
+            // Build settings written by an engine too old for this one end the process by
+            // design, so arbitrary input must not reach them.
+            if (record == &BuildSettings::s_TypeRecord)
+                continue;
             Object* object = ProduceObject(*record, 0, kMemBaseObject, kCreateObjectDefault);
             if (object == nullptr)
                 continue;
