@@ -7,6 +7,13 @@
 
 namespace
 {
+// A well-formed object visits at most a few nodes per stored byte while skipping.
+constexpr std::uint64_t kSkipVisitsPerByte = 64;
+constexpr std::uint64_t kSkipVisitsSlack = 1024;
+} // namespace
+
+namespace
+{
 constexpr std::size_t kReservedStackEntries = 64;
 
 // Field and type names are short and most comparisons fail within the first few characters:
@@ -122,6 +129,7 @@ CachedBlockReader& TypeTreeSafeReadTransfer::SetupRead(TypeTreeIterator root,
     m_Root = root;
     m_ObjectStart = objectStart;
     m_ObjectSize = objectSize;
+    m_SkipBudget = kSkipVisitsPerByte * (objectSize + kSkipVisitsSlack);
     m_Entries.Resize(0);
     m_Arrays.Resize(0);
     m_DidReadLastProperty = false;
@@ -362,6 +370,13 @@ void TypeTreeSafeReadTransfer::SetElementIndex(std::int32_t index)
 
 std::uint64_t TypeTreeSafeReadTransfer::SkipNode(TypeTreeIterator node, std::uint64_t position)
 {
+    if (m_SkipBudget == 0)
+    {
+        // Far more visits than any well-formed object of this size needs: corrupted data.
+        m_Reader.LockRange(position, ~std::uint64_t(0));
+        return m_ObjectStart + m_ObjectSize + 1;
+    }
+    --m_SkipBudget;
     const TypeTreeNode& stored = StoredNode(node);
     if (stored.m_ByteSize != -1 && !stored.AnyChildAligns())
     {

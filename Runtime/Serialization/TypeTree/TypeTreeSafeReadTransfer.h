@@ -233,6 +233,9 @@ private:
     ResourceImageGroup m_ResourceImages;
     std::uint64_t m_ObjectStart;
     std::uint64_t m_ObjectSize;
+    // Node visits left for skipping stored fields: nested arrays with damaged counts could
+    // otherwise keep a skip walking for a very long time without leaving the object.
+    std::uint64_t m_SkipBudget = 0;
     TypeTreeIterator m_Root;
     dynamic_array<Entry> m_Entries;
     dynamic_array<ArrayRecord> m_Arrays;
