@@ -171,9 +171,9 @@ void* CheckedArrayAllocate(std::size_t count, std::size_t elementSize)
 
 AllocatorRegistry::AllocatorRegistry(StaticArena& arena)
     : m_FirstFreeCustomLabel(0), m_Allocators{}, m_NumAllocators(0), m_ThreadTempHolder(nullptr),
-      m_FallbackAllocator(nullptr), m_SystemHeapAllocator(nullptr), m_CustomLabelMutex(nullptr),
-      m_AllocatorsInitialized(false), m_DebugAllocatorInForce(false), m_MainThreadTempReady(false),
-      m_Arena(arena), m_ArenaMarkBeforeAllocators(0)
+      m_FallbackAllocator(nullptr), m_SystemHeapAllocator(nullptr), m_JobTempAllocator(nullptr),
+      m_CustomLabelMutex(nullptr), m_AllocatorsInitialized(false), m_DebugAllocatorInForce(false),
+      m_MainThreadTempReady(false), m_Arena(arena), m_ArenaMarkBeforeAllocators(0)
 {
     for (int i = 0; i < kMemCustomLabelCount; ++i)
         m_CustomLabels[i] = {nullptr, i + 1};
@@ -221,6 +221,13 @@ void* AllocatorRegistry::AllocateAligned(std::size_t size, std::size_t align,
         }
         // The thread has no temporary arena of its own.
         label = kMemTempOverflow;
+    }
+    else if (label == kMemTempJobAlloc && m_JobTempAllocator)
+    {
+        // The job arena's inline fast path, without the virtual dispatch.
+        if (void* pointer = m_JobTempAllocator->Allocate(size, align)) [[likely]]
+            return pointer;
+        return AllocateFailed(size, align, label, options, file, line);
     }
     return AllocateInAllocator(size, align, label, options, file, line);
 }
@@ -296,6 +303,11 @@ void AllocatorRegistry::DeallocateInAllocator(void* pointer, MemLabelIdentifier 
             }
         }
         label = kMemTempOverflow;
+    }
+    else if (label == kMemTempJobAlloc && m_JobTempAllocator)
+    {
+        m_JobTempAllocator->Deallocate(pointer);
+        return;
     }
 
     BaseAllocator* allocator = AllocatorForLabel(label);
@@ -480,9 +492,10 @@ void AllocatorRegistry::CreateDefaultAllocators()
         RegisterAllocator(NewInArena<DefaultHeapAllocator>("ALLOC_DEFAULT"));
     PointLabels(0, kMemBuiltinLabelCount - 1, defaultAllocator, true);
 
-    BaseAllocator* jobTemp = RegisterAllocator(NewInArena<ThreadsafeLinearAllocator>(
-        kJobTempBlockSize, kJobTempMaxBlocks, "ALLOC_TEMP_JOB"));
-    PointLabels(kMemTempJobAlloc, kMemTempJobAlloc, jobTemp);
+    m_JobTempAllocator = NewInArena<ThreadsafeLinearAllocator>(kJobTempBlockSize, kJobTempMaxBlocks,
+                                                               "ALLOC_TEMP_JOB");
+    RegisterAllocator(m_JobTempAllocator);
+    PointLabels(kMemTempJobAlloc, kMemTempJobAlloc, m_JobTempAllocator);
 
     m_SystemHeapAllocator =
         RegisterAllocator(NewInArena<IphoneNewLabelAllocator>("IOS new_delete"));
@@ -559,6 +572,7 @@ void AllocatorRegistry::ThreadCleanup()
     m_NumAllocators = 0;
     m_ThreadTempHolder = nullptr;
     m_SystemHeapAllocator = nullptr;
+    m_JobTempAllocator = nullptr;
     m_DebugAllocatorInForce = false;
     m_MainThreadTempReady = false;
     PointLabels(0, kMemBuiltinLabelCount - 1, m_FallbackAllocator);

@@ -8,6 +8,7 @@
 class BaseAllocator;
 class EngineMutex;
 class StaticArena;
+class ThreadsafeLinearAllocator;
 
 // Bit 0 of the allocation options: the caller accepts failure, so no out-of-memory report is
 // written and null is returned.
@@ -158,6 +159,8 @@ private:
     // The system-heap allocator behind NewDelete: its ownership answer only holds for system
     // heap blocks, so it is asked after every allocator that knows its blocks exactly.
     BaseAllocator* m_SystemHeapAllocator;
+    // The job arena while the default allocators are in force, called without the dispatch.
+    ThreadsafeLinearAllocator* m_JobTempAllocator;
     EngineMutex* m_CustomLabelMutex;
     bool m_AllocatorsInitialized;
     bool m_DebugAllocatorInForce;
