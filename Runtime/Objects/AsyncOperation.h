@@ -1,29 +1,10 @@
 #pragma once
 
-#include <atomic>
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
+
 #include <cstdint>
 
 class Object;
-
-// A shared object whose references may be dropped on any thread; it starts with one reference.
-class ThreadSharedObject
-{
-public:
-    ThreadSharedObject() : m_RefCount(1) {}
-    ThreadSharedObject(const ThreadSharedObject&) = delete;
-    ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
-    virtual ~ThreadSharedObject() = default;
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    std::int32_t RefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
-
-protected:
-    // True when this was the last reference.
-    bool DropReference() { return m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1; }
-
-private:
-    std::atomic<std::int32_t> m_RefCount;
-};
 
 // The base of every engine operation that completes over several frames and that script code
 // can wait for. It answers the script-side queries and holds one completion callback, run on

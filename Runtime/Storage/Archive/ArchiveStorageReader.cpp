@@ -85,21 +85,8 @@ ArchiveStorageReader* ArchiveStorageReader::Create()
     return new (memory) ArchiveStorageReader;
 }
 
-void ArchiveStorageReader::Retain()
-{
-    m_ReferenceCount.fetch_add(1);
-}
-
-void ArchiveStorageReader::Release()
-{
-    if (m_ReferenceCount.fetch_sub(1) != 1)
-        return;
-    this->~ArchiveStorageReader();
-    LabelFree(this, kMemFile);
-}
-
 ArchiveStorageReader::ArchiveStorageReader()
-    : m_ReferenceCount(1), m_Nodes(kMemFile), m_UncompressedStarts(kMemFile),
+    : ThreadSharedObject(kMemFile), m_Nodes(kMemFile), m_UncompressedStarts(kMemFile),
       m_CompressedStarts(kMemFile), m_SuggestedBufferSize(0), m_DirectoryCollector(nullptr),
       m_DirectoryLoaded(false), m_DataStart(0), m_BytesRead(0), m_OpenCount(0),
       m_WebLengthSkip(false), m_CacheEntries(kMemFile), m_NextStamp(0), m_Decoders()

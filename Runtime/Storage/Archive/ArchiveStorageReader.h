@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Storage/Archive/ArchiveBlockInfo.h"
 #include "Runtime/Storage/Archive/ArchiveStorageHeader.h"
 #include "Runtime/Storage/Archive/ArchiveStorageNode.h"
@@ -20,15 +21,13 @@ struct ArchiveBlockCacheEntry;
 // Opens one archive and serves reads of its logical, uncompressed byte stream at any offset.
 // Blocks are decoded on demand into a cache of decoded windows that every thread reading this
 // archive shares. Reference counted: created with one reference, the last Release destroys it.
-class ArchiveStorageReader
+class ArchiveStorageReader : public ThreadSharedObject
 {
 public:
     // Windows of streamed blocks, and the pieces of compressed input fed to their decoder.
     static constexpr uint32_t kStreamWindowSize = 65536;
 
     static ArchiveStorageReader* Create();
-    void Retain();
-    void Release();
 
     // Reads header, block table and directory of the archive that begins at startOffset of the
     // input, which the reader takes over. 0 success, 1 the input ended early or a read failed,
@@ -69,7 +68,7 @@ public:
 
 private:
     ArchiveStorageReader();
-    ~ArchiveStorageReader();
+    ~ArchiveStorageReader() override;
     ArchiveStorageReader(const ArchiveStorageReader&) = delete;
     ArchiveStorageReader& operator=(const ArchiveStorageReader&) = delete;
 
@@ -107,7 +106,6 @@ private:
     void CollectDirectoryData(uint64_t offset, const uint8_t* data, uint64_t count);
     bool ParseDirectoryFromBytes(const uint8_t* data, uint64_t size);
 
-    std::atomic<int> m_ReferenceCount;
     ArchiveStorageHeader m_Header;
     ArchiveBlockInfo m_BlockInfo;
     dynamic_array<ArchiveStorageNode> m_Nodes;

@@ -1,23 +1,19 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
-// The byte store behind a memory file. Shared by reference count between open files and
-// memory-file-system entries; every kind locks itself, so a reader and a writer on different
-// threads may use one store at once. Stores report no errors: reads and writes return the byte
-// counts they achieved.
-class MemoryFileData
+// The byte store behind a memory file, made with one reference and freed with its label by the
+// last Release. Shared between open files and memory-file-system entries; every kind locks itself,
+// so a reader and a writer on different threads may use one store at once. Stores report no errors:
+// reads and writes return the byte counts they achieved.
+class MemoryFileData : public ThreadSharedObject
 {
 public:
-    explicit MemoryFileData(MemLabelIdentifier label) : m_Label(label) {}
-    MemoryFileData(const MemoryFileData&) = delete;
-    MemoryFileData& operator=(const MemoryFileData&) = delete;
-    virtual ~MemoryFileData() = default;
+    explicit MemoryFileData(MemLabelIdentifier label) : ThreadSharedObject(label) {}
 
     // Takes the store's lock and yields the whole content as one block (null when empty); the
     // lock stays held until UnlockContiguous.
@@ -30,19 +26,12 @@ public:
     // A new store of the same kind with a copy of the content (one reference), or null.
     virtual MemoryFileData* Clone() = 0;
 
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Drops one reference; the last one destroys the store and frees it with its label.
-    void Release();
-    int RefCount() const { return m_RefCount.load(std::memory_order_acquire); }
-    MemLabelIdentifier Label() const { return m_Label; }
-
     // Allocates a store of kind T with the label and constructs it in place.
     template <class T, class... Args>
     static T* Create(MemLabelIdentifier label, Args&&... args);
 
-private:
-    MemLabelIdentifier m_Label;
-    std::atomic<int> m_RefCount{1};
+protected:
+    ~MemoryFileData() override = default;
 };
 
 void* AllocateMemoryFileStore(std::size_t size, std::size_t align, MemLabelIdentifier label);

@@ -23,14 +23,14 @@ MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabelIdentifier label,
 MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
 {
     for (std::uint8_t* block : m_Blocks)
-        VELTA_FREE(Label(), block);
+        VELTA_FREE(GetMemoryLabel(), block);
 }
 
 void MultiBlocksMemoryFileData::ResizeBlockTable(std::size_t count)
 {
     const std::size_t oldCount = m_Blocks.size();
     for (std::size_t i = count; i < oldCount; ++i)
-        VELTA_FREE(Label(), m_Blocks[i]);
+        VELTA_FREE(GetMemoryLabel(), m_Blocks[i]);
     if (count > m_Blocks.capacity())
         m_Blocks.Reserve(std::max(m_Blocks.capacity() * 2, count));
     m_Blocks.ResizeFill(count, nullptr);
@@ -45,7 +45,7 @@ bool MultiBlocksMemoryFileData::LockContiguous(void** content)
         *content = m_Blocks[0];
     else
     {
-        void* buffer = VELTA_MALLOC(Label(), m_Length);
+        void* buffer = VELTA_MALLOC(GetMemoryLabel(), m_Length);
         Read(0, m_Length, buffer);
         *content = buffer;
     }
@@ -55,7 +55,7 @@ bool MultiBlocksMemoryFileData::LockContiguous(void** content)
 void MultiBlocksMemoryFileData::UnlockContiguous(void* content)
 {
     if (content != nullptr && (m_Blocks.empty() || content != m_Blocks[0]))
-        VELTA_FREE(Label(), content);
+        VELTA_FREE(GetMemoryLabel(), content);
     m_Mutex.Unlock();
 }
 
@@ -108,7 +108,8 @@ std::uint64_t MultiBlocksMemoryFileData::Write(std::uint64_t position, std::uint
         if (block == nullptr)
         {
             // Only the bytes this write leaves untouched are cleared; they read as zeros.
-            block = static_cast<std::uint8_t*>(VELTA_MALLOC_ALIGNED(Label(), m_BlockSize, 16));
+            block =
+                static_cast<std::uint8_t*>(VELTA_MALLOC_ALIGNED(GetMemoryLabel(), m_BlockSize, 16));
             std::memset(block, 0, offset);
             std::memset(block + offset + count, 0, m_BlockSize - offset - count);
         }

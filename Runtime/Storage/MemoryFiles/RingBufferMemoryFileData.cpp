@@ -22,11 +22,11 @@ RingBufferMemoryFileData::~RingBufferMemoryFileData()
     }
     m_FreeSignal.notify_all();
     m_DataSignal.notify_all();
-    VELTA_FREE(Label(), m_WriteBlock);
+    VELTA_FREE(GetMemoryLabel(), m_WriteBlock);
     for (std::uint8_t* block : m_Queue)
-        VELTA_FREE(Label(), block);
+        VELTA_FREE(GetMemoryLabel(), block);
     for (std::uint8_t* block : m_FreeBlocks)
-        VELTA_FREE(Label(), block);
+        VELTA_FREE(GetMemoryLabel(), block);
 }
 
 void RingBufferMemoryFileData::SetUnlimited(bool unlimited)
@@ -132,7 +132,7 @@ std::uint8_t* RingBufferMemoryFileData::AcquireBlock()
                 return nullptr;
         }
     }
-    return static_cast<std::uint8_t*>(VELTA_MALLOC_ALIGNED(Label(), kBlockSize, 16));
+    return static_cast<std::uint8_t*>(VELTA_MALLOC_ALIGNED(GetMemoryLabel(), kBlockSize, 16));
 }
 
 void RingBufferMemoryFileData::QueueBlock(std::uint8_t* block, std::uint64_t fill)
@@ -216,7 +216,7 @@ std::uint64_t RingBufferMemoryFileData::Read(std::uint64_t position, std::uint64
 
 void RingBufferMemoryFileData::ReleaseBefore(std::uint64_t position)
 {
-    dynamic_array<std::uint8_t*> released(Label());
+    dynamic_array<std::uint8_t*> released(GetMemoryLabel());
     {
         std::lock_guard lock(m_QueueMutex);
         if (position < m_ReadBase + kBlockSize)
@@ -250,7 +250,7 @@ void RingBufferMemoryFileData::FinishWriting()
     if (m_WriteFill > 0)
         QueueBlock(m_WriteBlock, m_WriteFill);
     else
-        VELTA_FREE(Label(), m_WriteBlock);
+        VELTA_FREE(GetMemoryLabel(), m_WriteBlock);
     m_WriteBlock = nullptr;
     m_WriteFill = 0;
     m_WriterFinished = true;

@@ -25,16 +25,16 @@ SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelIdentifier label, v
 SingleBlockMemoryFileData::~SingleBlockMemoryFileData()
 {
     if (m_OwnsBytes)
-        VELTA_FREE(Label(), m_Bytes);
+        VELTA_FREE(GetMemoryLabel(), m_Bytes);
 }
 
 void SingleBlockMemoryFileData::Reallocate(std::uint64_t capacity)
 {
-    auto* bytes = static_cast<std::uint8_t*>(VELTA_MALLOC(Label(), capacity));
+    auto* bytes = static_cast<std::uint8_t*>(VELTA_MALLOC(GetMemoryLabel(), capacity));
     if (m_Length > 0)
         std::memcpy(bytes, m_Bytes, m_Length);
     if (m_OwnsBytes)
-        VELTA_FREE(Label(), m_Bytes);
+        VELTA_FREE(GetMemoryLabel(), m_Bytes);
     m_Bytes = bytes;
     m_Capacity = capacity;
     m_OwnsBytes = true;
