@@ -3,6 +3,8 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectActiveLists.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
@@ -18,8 +20,9 @@ TypeRecord Transform::s_TypeRecord;
 Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(Quaternionf::identity),
       m_LocalPosition(Vector3f::zero), m_LocalScale(Vector3f::one), m_Hierarchy(nullptr),
-      m_Index(-1), m_Children(label), m_Father(nullptr)
+      m_Index(-1), m_Children(label), m_Father(nullptr), m_Scene(nullptr)
 {
+    m_SceneRootLink.transform = this;
 }
 
 Transform::~Transform() = default;
@@ -35,6 +38,12 @@ void Transform::ActivateAfterLoad(std::int32_t awakeMode)
 {
     Component::ActivateAfterLoad(awakeMode);
     EnsureHierarchy();
+    if (!IsInSceneRootList())
+    {
+        RuntimeSceneManager* manager = GetRuntimeSceneManager();
+        VeltaScene* integrating = manager != nullptr ? manager->GetIntegratingScene() : nullptr;
+        JoinSceneAsRoot(integrating);
+    }
     if (awakeMode != kAwakeCreatedOrReset)
         return;
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
@@ -50,12 +59,35 @@ void Transform::ActivateAfterLoad(std::int32_t awakeMode)
 
 void Transform::ReleaseBeforeDestroy()
 {
+    if (m_Father == nullptr && m_Scene != nullptr)
+        m_Scene->RemoveRoot(*this);
     // Only the root of a store sits at node 0; detached nodes never do.
     if (m_Hierarchy != nullptr && m_Index == 0)
         TransformHierarchy::Destroy(m_Hierarchy);
     m_Hierarchy = nullptr;
     m_Index = -1;
     Component::ReleaseBeforeDestroy();
+}
+
+VeltaScene* Transform::RootScene()
+{
+    if (IsInSceneRootList())
+        return m_Scene;
+    return Root().m_Scene;
+}
+
+// Becomes a root of the preferred scene or, without one, of the active or integrating scene;
+// only a transform without a parent that is not a persistent asset joins.
+void Transform::JoinSceneAsRoot(VeltaScene* preferred)
+{
+    if (m_Father != nullptr || IsPersistent())
+        return;
+    VeltaScene* scene = preferred;
+    if (scene == nullptr)
+        if (RuntimeSceneManager* manager = GetRuntimeSceneManager())
+            scene = manager->GetActiveOrLoadingScene();
+    if (scene != nullptr)
+        scene->AddRoot(*this);
 }
 
 std::uint32_t Transform::TransformChangeInterestMask() const

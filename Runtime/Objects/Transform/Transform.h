@@ -4,12 +4,14 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/Scenes/SceneRootList.h"
 
 #include <cstdint>
 #include <string>
 
 class Matrix3x3f;
 class Matrix4x4f;
+class VeltaScene;
 struct TransformHierarchy;
 
 // The position of an object in its tree. The spatial data of the whole tree lives in one
@@ -156,7 +158,17 @@ public:
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
 
-    // replacement takes replaced's parent link, children, node and local values.
+    // Scene membership: a root transform is linked in its scene's root list and knows its
+    // scene; a transform with a parent is in no list.
+    SceneRootLink& GetSceneRootLink() { return m_SceneRootLink; }
+    bool IsInSceneRootList() const { return m_SceneRootLink.IsLinked(); }
+    VeltaScene* GetScene() const { return m_Scene; }
+    void SetSceneInternal(VeltaScene* scene) { m_Scene = scene; }
+    // The scene of this transform when it is a listed root, else that of its root.
+    VeltaScene* RootScene();
+
+    // replacement takes replaced's parent link, children, node, scene root link and local
+    // values.
     static void HandOverPlace(Transform& replaced, Transform& replacement);
 
     static void InitializeClass();
@@ -183,6 +195,7 @@ private:
     void MoveSubtreeToParent(Transform* oldParent, Transform* newParent, std::int32_t insertAfter,
                              std::uint32_t& hierarchyKinds);
     void RemoveFromParentList();
+    void JoinSceneAsRoot(VeltaScene* preferred);
 
     // The store, built on first use.
     TransformHierarchy& Store() const;
@@ -191,6 +204,8 @@ private:
     std::int32_t m_Index;
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
+    SceneRootLink m_SceneRootLink;
+    VeltaScene* m_Scene;
 };
 
 // Looks among the active game objects; a leading "/" asks for a root.

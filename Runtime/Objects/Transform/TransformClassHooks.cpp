@@ -65,6 +65,13 @@ void Transform::HandOverPlace(Transform& replaced, Transform& replacement)
     }
     replaced.m_Children.Resize(0);
 
+    if (replaced.IsInSceneRootList() && !replacement.IsInSceneRootList())
+    {
+        replacement.m_SceneRootLink.TakePlaceOf(replaced.m_SceneRootLink);
+        replacement.m_Scene = replaced.m_Scene;
+        replaced.m_Scene = nullptr;
+    }
+
     if (TransformHierarchy* store = replaced.m_Hierarchy)
     {
         store->transforms[replaced.m_Index] = &replacement;

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -139,6 +140,8 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
         worldRotationAndScale = WorldRotationAndScale();
     }
 
+    // The scene a transform that becomes a root joins: that of the tree it leaves.
+    VeltaScene* formerScene = oldParent != nullptr ? oldParent->RootScene() : nullptr;
     RemoveFromParentList();
     std::int32_t insertAfter = -1;
     if (newParent != nullptr)
@@ -174,6 +177,11 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
     NotifyHierarchyChanged(kParentChanged | kPositionChanged | kRotationChanged | kScaleChanged);
     SendToGameObject(oldParent, kOnTransformChildrenChanged);
     SendToGameObject(newParent, kOnTransformChildrenChanged);
+
+    if (oldParent == nullptr && m_Scene != nullptr)
+        m_Scene->RemoveRoot(*this);
+    if (newParent == nullptr)
+        JoinSceneAsRoot(formerScene);
     return true;
 }
 
