@@ -1,0 +1,6 @@
+#include "Runtime/Objects/DefaultCacheName.h"
+
+basic_string DefaultCacheName()
+{
+    return basic_string("Shared");
+}
