@@ -57,7 +57,7 @@ void LookUpAssetTypes(const std::vector<std::int32_t>& ids, std::vector<const Ty
 // The version-1 container: paths to the assets, without preload runs.
 struct LegacyAssetContainer
 {
-    std::vector<std::pair<basic_string, PPtr<Object>>> entries;
+    std::vector<std::pair<basic_string, AssetBundleReference>> entries;
 };
 } // namespace
 
@@ -176,7 +176,7 @@ void AssetBundle::SafeReadVersion1(TypeTreeSafeReadTransfer& transfer)
 {
     LegacyAssetContainer legacy;
     transfer.Transfer(legacy, "m_Container");
-    PPtr<Object> mainAsset;
+    AssetBundleReference mainAsset;
     transfer.Transfer(mainAsset, "m_MainAsset");
 
     m_Container.entries.clear();

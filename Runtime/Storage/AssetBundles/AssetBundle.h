@@ -15,13 +15,49 @@
 
 class ArchiveStorageReader;
 
+// A reference of the bundle's tables. Unlike a plain PPtr it is not resolved when read: reading
+// the table of contents maps the stored location to an instance id and loads nothing.
+struct AssetBundleReference : PPtr<Object>
+{
+    AssetBundleReference() = default;
+    explicit AssetBundleReference(std::int32_t instanceId) : PPtr<Object>(instanceId) {}
+
+    static const char* TypeName() { return PPtr<Object>::TypeName(); }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::IsReferenceRemap())
+        {
+            std::int32_t id = GetInstanceID();
+            transfer.TransferInstanceId(id);
+            SetInstanceID(id);
+        }
+        else if constexpr (TransferFunction::IsReading())
+        {
+            PersistentReference stored;
+            transfer.Transfer(stored.fileId, "m_FileID");
+            transfer.Transfer(stored.pathId, "m_PathID");
+            SetInstanceID((transfer.GetFlags() & kTransferSerializedFileReferences) != 0
+                              ? PersistentLocationToInstanceId(stored)
+                              : stored.fileId);
+        }
+        else
+        {
+            PersistentReference stored = ReferenceToWrite(GetInstanceID(), transfer.GetFlags());
+            transfer.Transfer(stored.fileId, "m_FileID");
+            transfer.Transfer(stored.pathId, "m_PathID");
+        }
+    }
+};
+
 // Where a bundle's asset is and what must be loaded before it: the run
 // [preloadIndex, preloadIndex + preloadSize) of the bundle's preload table.
 struct AssetInfo
 {
     std::int32_t preloadIndex = 0;
     std::int32_t preloadSize = 0;
-    PPtr<Object> asset;
+    AssetBundleReference asset;
 
     static const char* TypeName() { return "AssetInfo"; }
 
@@ -122,8 +158,11 @@ public:
     // Stored fields. The setters serve the bundle builder and tests; reading replaces them all.
     const AssetBundleContainer& GetContainer() const { return m_Container; }
     void SetContainer(const AssetBundleContainer& container);
-    const dynamic_array<PPtr<Object>>& GetPreloadTable() const { return m_PreloadTable; }
-    void SetPreloadTable(const dynamic_array<PPtr<Object>>& table) { m_PreloadTable = table; }
+    const dynamic_array<AssetBundleReference>& GetPreloadTable() const { return m_PreloadTable; }
+    void SetPreloadTable(const dynamic_array<AssetBundleReference>& table)
+    {
+        m_PreloadTable = table;
+    }
     const AssetInfo& GetMainAsset() const { return m_MainAsset; }
     void SetMainAsset(const AssetInfo& info) { m_MainAsset = info; }
     std::uint32_t GetRuntimeCompatibility() const { return m_RuntimeCompatibility; }
@@ -157,7 +196,7 @@ private:
 
     std::uint32_t m_RuntimeCompatibility;
     AssetInfo m_MainAsset;
-    dynamic_array<PPtr<Object>> m_PreloadTable;
+    dynamic_array<AssetBundleReference> m_PreloadTable;
     AssetBundleContainer m_Container;
     AssetBundleContainer m_ShortNameMap;
     AssetBundleContainer m_FileNameMap;

@@ -1,0 +1,6 @@
+#pragma once
+
+// Enters the asset-bundle classes in the type registry: "AssetBundle" (142) and
+// "AssetBundleManifest" (290), both based on NamedObject. Runs with the module class
+// registration, before the runtime type indices are assigned.
+void RegisterAssetBundleClasses();
