@@ -15,7 +15,6 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "bench/support/RatioReporter.h"
 
@@ -34,7 +33,6 @@ void StartObjectModel()
 {
     InitializeObjectModel();
     RegisterAllEngineClasses();
-    RegisterTransformClasses();
     GetTypeRegistry()->AssignRuntimeTypeIndices();
     GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
     GetTypeRegistry()->InitializeAllClasses();

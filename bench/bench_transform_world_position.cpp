@@ -9,7 +9,6 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "bench/support/RatioReporter.h"
 
@@ -48,7 +47,6 @@ void BuildChain()
 {
     InitializeObjectModel();
     RegisterAllEngineClasses();
-    RegisterTransformClasses();
     GetTypeRegistry()->AssignRuntimeTypeIndices();
     GetTypeRegistry()->InitializeAllClasses();
 

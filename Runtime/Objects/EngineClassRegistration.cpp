@@ -9,6 +9,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 namespace
@@ -65,4 +66,5 @@ void RegisterAllEngineClasses()
 
     // Classes that bring their own hooks register through their module's routine.
     RegisterGameObjectClasses();
+    RegisterTransformClasses();
 }

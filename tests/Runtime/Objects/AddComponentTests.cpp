@@ -123,7 +123,7 @@ TEST_F(AddComponentTest, SomeClassesMayOccurMoreThanOnce)
     EXPECT_NE(Add(AudioSourceComponent::s_TypeRecord), nullptr);
     EXPECT_EQ(CountComponentsOfType(*m_Thing, AudioBehaviourComponent::s_TypeRecord), 2u);
     EXPECT_TRUE(IsAdditionAllowedByCount(*m_Thing, &AudioSourceComponent::s_TypeRecord));
-    EXPECT_FALSE(IsAdditionAllowedByCount(*m_Thing, &TestTransform::s_TypeRecord));
+    EXPECT_FALSE(IsAdditionAllowedByCount(*m_Thing, &Transform::s_TypeRecord));
     EXPECT_FALSE(IsAdditionAllowedByCount(*m_Thing, nullptr));
 }
 
@@ -157,18 +157,17 @@ TEST_F(AddComponentTest, RefusesAddingToAnObjectBeingDestroyedOrAGeneratedPrefab
 
 TEST_F(AddComponentTest, TransformsAreAddedOnceAndReplacedByRectTransforms)
 {
-    EXPECT_EQ(Add(TestTransform::s_TypeRecord), nullptr);
+    EXPECT_EQ(Add(Transform::s_TypeRecord), nullptr);
     EXPECT_STREQ(m_Error.c_str(), "Can't add component 'Transform' to Thing because such a "
                                   "component is already added to the game object!");
-    EXPECT_EQ(
-        AddComponentInternal(*m_Thing, &TestTransform::s_TypeRecord, nullptr, nullptr, &m_Error),
-        nullptr);
+    EXPECT_EQ(AddComponentInternal(*m_Thing, &Transform::s_TypeRecord, nullptr, nullptr, &m_Error),
+              nullptr);
     EXPECT_STREQ(m_Error.c_str(), "Can't add a Transform component because one is already added.");
 
     GameObject* parent = MakeGameObject("Parent");
     AddTransform(*parent);
-    TestTransform::SetParent(*static_cast<TestTransform*>(m_Thing->QueryTransform()),
-                             static_cast<TestTransform*>(parent->QueryTransform()));
+    static_cast<Transform*>(m_Thing->QueryTransform())
+        ->SetParent(static_cast<Transform*>(parent->QueryTransform()), Transform::kLocalValuesStay);
     GameObject* child = MakeGameObject("Child");
     AddTransform(*child, m_Thing);
     AddTo<TestProbe>(*m_Thing);
@@ -177,10 +176,10 @@ TEST_F(AddComponentTest, TransformsAreAddedOnceAndReplacedByRectTransforms)
                                                   nullptr, nullptr, &m_Error);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(ComponentClassNames(*m_Thing), (Strings{"RectTransform", "TestProbe"}));
-    auto* rectTransform = static_cast<TestTransform*>(rect);
-    EXPECT_EQ(rectTransform->m_Parent, parent->QueryTransform());
-    EXPECT_EQ(rectTransform->m_Children,
-              (std::vector<TestTransform*>{static_cast<TestTransform*>(child->QueryTransform())}));
+    auto* rectTransform = static_cast<Transform*>(rect);
+    EXPECT_EQ(rectTransform->GetParent(), parent->QueryTransform());
+    ASSERT_EQ(rectTransform->GetChildCount(), 1u);
+    EXPECT_EQ(rectTransform->GetChild(0), child->QueryTransform());
     EXPECT_EQ(rect->GetGameObject(), m_Thing);
 }
 
@@ -188,7 +187,7 @@ TEST_F(AddComponentTest, ReplacingATransformOutOfPlaceKeepsTheOtherComponents)
 {
     GameObject* unordered = MakeGameObject("Unordered");
     unordered->AppendComponentPairRaw(*Make<TestProbe>());
-    unordered->AppendComponentPairRaw(*Make<TestTransform>());
+    unordered->AppendComponentPairRaw(*Make<Transform>());
     ASSERT_NE(AddComponentInternal(*unordered, &TestRectTransform::s_TypeRecord, nullptr, nullptr,
                                    &m_Error),
               nullptr);

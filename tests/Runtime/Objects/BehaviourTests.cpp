@@ -54,7 +54,7 @@ TEST_F(BehaviourTest, WithoutAGameObjectItCanBeEnabledButIsNeverAdded)
 TEST_F(BehaviourTest, ComponentsThatCannotBeEnabledOnlyWarn)
 {
     GameObject* gameObject = MakeGameObject();
-    TestTransform* transform = AddTransform(*gameObject);
+    Transform* transform = AddTransform(*gameObject);
     ScopedLogCapture capture;
     transform->SetEnabled(false);
     EXPECT_TRUE(transform->GetEnabled());

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 
-TypeRecord TestTransform::s_TypeRecord;
 TypeRecord TestRectTransform::s_TypeRecord;
 TypeRecord TestProbe::s_TypeRecord;
 TypeRecord TestBehaviour::s_TypeRecord;
@@ -16,36 +15,6 @@ std::vector<std::string>& TestEvents()
 
 namespace
 {
-GameObject* ParentOf(Velta::Component& transform)
-{
-    TestTransform* parent = static_cast<TestTransform&>(transform).m_Parent;
-    return parent != nullptr ? parent->GetGameObject() : nullptr;
-}
-
-std::size_t ChildCountOf(Velta::Component& transform)
-{
-    return static_cast<TestTransform&>(transform).m_Children.size();
-}
-
-GameObject* ChildOf(Velta::Component& transform, std::size_t index)
-{
-    return static_cast<TestTransform&>(transform).m_Children[index]->GetGameObject();
-}
-
-void HandOver(Velta::Component& replaced, Velta::Component& replacement)
-{
-    auto& from = static_cast<TestTransform&>(replaced);
-    auto& to = static_cast<TestTransform&>(replacement);
-    TestTransform* parent = from.m_Parent;
-    TestTransform::SetParent(from, nullptr);
-    TestTransform::SetParent(to, parent);
-    for (TestTransform* child : std::vector<TestTransform*>(from.m_Children))
-        TestTransform::SetParent(*child, &to);
-}
-
-const TransformHierarchyHooks kTestHierarchy{&ParentOf, &ChildCountOf, &ChildOf, &HandOver,
-                                             nullptr};
-
 void OnLayersChanged(Object* receiver, std::int32_t, MessageData&)
 {
     ++static_cast<TestProbe*>(receiver)->m_LayersChanged;
@@ -85,8 +54,7 @@ void RegisterClass(const char* name, std::int32_t id, bool isAbstract = false)
 void RegisterTestClasses()
 {
     using Velta::Component;
-    RegisterClass<TestTransform, Component>("Transform", 4);
-    RegisterClass<TestRectTransform, TestTransform>("RectTransform", 224);
+    RegisterClass<TestRectTransform, Transform>("RectTransform", 224);
     Register(TestProbe::s_TypeRecord, &Component::s_TypeRecord, &ProduceInstanceOf<TestProbe>,
              "TestProbe", 91001, false, &TestProbe::InitializeClass);
     RegisterClass<TestBehaviour, Behaviour>("TestBehaviour", 91002);
@@ -134,7 +102,6 @@ void GameObjectTest::SetUp()
     CleanupObjectModel();
     InitializeObjectModel();
     RegisterAllEngineClasses();
-    RegisterGameObjectClasses();
     RegisterTestClasses();
     GetTypeRegistry()->AssignRuntimeTypeIndices();
     {
@@ -145,7 +112,6 @@ void GameObjectTest::SetUp()
     GetTypeRegistry()->InitializeAllClasses();
     GetMessageHandlerRegistry().BuildHandledBits();
     DestroyComponentRuleTables();
-    SetTransformHierarchyHooks(&kTestHierarchy);
     TestEvents().clear();
 }
 
@@ -153,10 +119,9 @@ void GameObjectTest::TearDown()
 {
     TestProbe::s_OnDeactivate = nullptr;
     GetMessageHandlerRegistry().Clear();
-    GetTypeRegistry()->CleanupAllClasses();
     DeleteAllObjects();
+    GetTypeRegistry()->CleanupAllClasses();
     DestroyComponentRuleTables();
-    SetTransformHierarchyHooks(nullptr);
     CleanupObjectModel();
 }
 
@@ -172,12 +137,15 @@ GameObject* GameObjectTest::MakeGameObject(const char* name, bool active)
     return gameObject;
 }
 
-TestTransform* GameObjectTest::AddTransform(GameObject& gameObject, GameObject* parent)
+Transform* GameObjectTest::AddTransform(GameObject& gameObject, GameObject* parent)
 {
-    TestTransform* transform = Make<TestTransform>();
-    if (parent != nullptr)
-        TestTransform::SetParent(*transform, static_cast<TestTransform*>(parent->QueryTransform()));
+    Transform* transform = Make<Transform>();
+    transform->ResetToDefaults();
     gameObject.InsertComponentPairAtFront(*transform);
+    transform->EnsureHierarchy();
+    if (parent != nullptr)
+        transform->SetParent(static_cast<Transform*>(parent->QueryTransform()),
+                             Transform::kLocalValuesStay);
     return transform;
 }
 

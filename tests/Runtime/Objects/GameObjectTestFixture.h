@@ -15,12 +15,12 @@
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,50 +28,13 @@
 // What the test components saw, in order: "<name>:<event>".
 std::vector<std::string>& TestEvents();
 
-// A transform for the tests: a parent link and an ordered child list, reached by the game
-// object through the hierarchy hooks.
-class TestTransform : public Velta::Component
+// Stands for the canvas transform in the component rules: a transform of its own class.
+class TestRectTransform final : public Transform
 {
 public:
     static TypeRecord s_TypeRecord;
 
-    TestTransform(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode) {}
-    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
-
-    TestTransform* m_Parent = nullptr;
-    std::vector<TestTransform*> m_Children;
-
-    static void SetParent(TestTransform& child, TestTransform* parent)
-    {
-        if (child.m_Parent != nullptr)
-        {
-            auto& siblings = child.m_Parent->m_Children;
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
-        }
-        child.m_Parent = parent;
-        if (parent != nullptr)
-            parent->m_Children.push_back(&child);
-    }
-
-protected:
-    ~TestTransform() override
-    {
-        for (TestTransform* child : m_Children)
-            child->m_Parent = nullptr;
-        if (m_Parent != nullptr)
-            SetParent(*this, nullptr);
-    }
-};
-
-class TestRectTransform final : public TestTransform
-{
-public:
-    static TypeRecord s_TypeRecord;
-
-    TestRectTransform(MemLabelIdentifier label, ObjectCreationMode mode)
-        : TestTransform(label, mode)
-    {
-    }
+    TestRectTransform(MemLabelIdentifier label, ObjectCreationMode mode) : Transform(label, mode) {}
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
 
 protected:
@@ -205,8 +168,8 @@ using AreaEffector2DComponent = RuleComponent<16, Effector2DComponent>;
 using PointEffector2DComponent = RuleComponent<17, Effector2DComponent>;
 using CanvasComponent = RuleComponent<18, TestBehaviour>;
 
-// A fresh object model with the game-object classes, the test classes, the message bits and
-// the class hooks, and the test hierarchy installed.
+// A fresh object model with the engine classes (the transform among them), the test classes,
+// the message bits and the class hooks installed.
 class GameObjectTest : public ::testing::Test
 {
 protected:
@@ -228,7 +191,9 @@ protected:
         return static_cast<T*>(
             ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     }
-    TestTransform* AddTransform(GameObject& gameObject, GameObject* parent = nullptr);
+    // A transform at the front of the game object, under the parent's transform (local values
+    // kept) when a parent is given.
+    Transform* AddTransform(GameObject& gameObject, GameObject* parent = nullptr);
     // The class names of the game object's components, in list order.
     static std::vector<std::string> ComponentClassNames(const GameObject& gameObject);
 };

@@ -85,7 +85,7 @@ using GameObjectQueryTest = GameObjectTest;
 TEST_F(GameObjectQueryTest, QueriesCompareTheStoredTypeIndices)
 {
     GameObject* gameObject = MakeGameObject();
-    TestTransform* transform = AddTransform(*gameObject);
+    Transform* transform = AddTransform(*gameObject);
     TestProbe* probe = AddTo<TestProbe>(*gameObject);
     HingeJointComponent* hinge = AddTo<HingeJointComponent>(*gameObject);
 
@@ -171,7 +171,7 @@ TEST_F(GameObjectQueryTest, CloningCopiesLayerTagActiveFlagAndSharesTheName)
 TEST_F(GameObjectQueryTest, MarksEveryComponentAndComponentsMarkTheirGameObject)
 {
     GameObject* gameObject = MakeGameObject();
-    TestTransform* transform = AddTransform(*gameObject);
+    Transform* transform = AddTransform(*gameObject);
     TestProbe* probe = AddTo<TestProbe>(*gameObject);
     GarbageCollectorMarkingState collector;
     for (Object* object : std::vector<Object*>{gameObject, transform, probe})
@@ -319,13 +319,13 @@ TEST_F(GameObjectActivationTest, ReparentedObjectsTakeTheStateOfTheirNewParent)
     GameObject* inactiveParent = MakeGameObject("Parent", false);
     AddTransform(*inactiveParent);
     GameObject* child = MakeGameObject("Child");
-    TestTransform* childTransform = AddTransform(*child);
+    Transform* childTransform = AddTransform(*child);
     AddTo<TestProbe>(*child);
     ASSERT_TRUE(child->IsActiveInHierarchy());
     TestEvents().clear();
 
-    TestTransform::SetParent(*childTransform,
-                             static_cast<TestTransform*>(inactiveParent->QueryTransform()));
+    childTransform->SetParent(static_cast<Transform*>(inactiveParent->QueryTransform()),
+                              Transform::kLocalValuesStay);
     child->RefreshActivation();
     EXPECT_FALSE(child->IsActiveInHierarchy());
     EXPECT_FALSE(child->IsInActiveList());
@@ -380,7 +380,7 @@ TEST_F(GameObjectConsistencyTest, RepairsTheComponentListAndLogsEachRepair)
 {
     GameObject* gameObject = MakeGameObject("Broken");
     GameObject* other = MakeGameObject("Other");
-    TestTransform* transform = Make<TestTransform>();
+    Transform* transform = Make<Transform>();
     TestProbe* duplicate = Make<TestProbe>();
     RigidbodyComponent* broken = Make<RigidbodyComponent>();
     TestProbe* foreign = Make<TestProbe>();
@@ -437,10 +437,8 @@ TEST_P(TransformMergeTest, KeepsOneTransformFirstUnlessThePrefabWouldBeChanged)
     const TransformMergeCase& c = GetParam();
     GameObject* gameObject = MakeGameObject("Merged", false);
     gameObject->AppendComponentPairRaw(*Make<TestProbe>());
-    auto makeTransform = [&](bool rect) -> Velta::Component*
-    {
-        return rect ? static_cast<Velta::Component*>(Make<TestRectTransform>())
-                    : Make<TestTransform>();
+    auto makeTransform = [&](bool rect) -> Velta::Component* {
+        return rect ? static_cast<Velta::Component*>(Make<TestRectTransform>()) : Make<Transform>();
     };
     gameObject->AppendComponentPairRaw(*makeTransform(c.firstIsRect));
     gameObject->AppendComponentPairRaw(*makeTransform(c.secondIsRect));
@@ -485,17 +483,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameObjectConsistencyTest, SurplusTransformHandsItsChildrenToTheKeptOne)
 {
     GameObject* gameObject = MakeGameObject("Parent");
-    TestTransform* kept = AddTransform(*gameObject);
-    TestTransform* surplus = Make<TestTransform>();
+    Transform* kept = AddTransform(*gameObject);
+    Transform* surplus = Make<Transform>();
+    surplus->ResetToDefaults();
     gameObject->AppendComponentPairRaw(*surplus);
+    surplus->EnsureHierarchy();
     GameObject* child = MakeGameObject("Child");
-    TestTransform* childTransform = AddTransform(*child);
-    TestTransform::SetParent(*childTransform, surplus);
+    Transform* childTransform = AddTransform(*child);
+    childTransform->SetParent(surplus, Transform::kLocalValuesStay);
 
     ScopedLogCapture capture;
     EXPECT_FALSE(gameObject->EnsureSingleTransform(false, false));
     EXPECT_EQ(gameObject->QueryTransform(), kept);
-    EXPECT_EQ(childTransform->m_Parent, kept);
+    EXPECT_EQ(childTransform->GetParent(), kept);
     EXPECT_TRUE(gameObject->IsActiveInHierarchy());
     EXPECT_TRUE(child->IsActiveInHierarchy());
 }
@@ -526,7 +526,7 @@ using GameObjectSerializationTest = GameObjectTest;
 TEST_F(GameObjectSerializationTest, StreamsTheFieldsAndResolvesTheComponents)
 {
     GameObject* source = MakeGameObject("Lamp");
-    TestTransform* transform = AddTransform(*source);
+    Transform* transform = AddTransform(*source);
     TestProbe* probe = AddTo<TestProbe>(*source);
     source->SetLayer(9);
     source->SetTagId(4);

@@ -9,7 +9,6 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
@@ -71,7 +70,6 @@ void TransformTest::SetUp()
     CleanupObjectModel();
     InitializeObjectModel();
     RegisterAllEngineClasses();
-    RegisterTransformClasses();
     ClassRegistrationDescriptor probe;
     probe.fields.base = &Velta::Component::s_TypeRecord;
     probe.fields.factory = &ProduceInstanceOf<TransformProbe>;
