@@ -4,58 +4,119 @@
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/TypeRecord.h"
+#include "Runtime/Storage/PersistentManager/FileTable.h"
+#include "Runtime/Storage/PersistentManager/InstanceIdRemapper.h"
+#include "Runtime/Storage/SerializedFile/SerializedFile.h"
+
+#include <algorithm>
 
 namespace
 {
-constexpr std::int32_t kFirstFileInstanceId = 2;
-constexpr std::int32_t kFileInstanceIdStep = 2;
-
+// Per thread, so that a file written on one thread and one read on another do not meet.
 thread_local std::int32_t t_ActiveFileIndex = -1;
+thread_local std::int32_t t_WrittenFileIndex = -1;
 
 Object* FindMappedObject(std::int32_t instanceId)
 {
     InstanceIdMap* map = GetInstanceIdMap();
     return map != nullptr ? map->Find(instanceId) : nullptr;
 }
+
 } // namespace
 
-PersistentManager::PersistentManager() : m_NextInstanceId(kFirstFileInstanceId) {}
+PersistentManager::PersistentManager() : m_Remapper(std::make_unique<InstanceIdRemapper>()) {}
 
-std::int32_t PersistentManager::InsertFileIndexNoLock(const std::string& path)
+PersistentManager::~PersistentManager()
 {
-    const auto found = m_FileIndexByPath.find(path);
-    if (found != m_FileIndexByPath.end())
-        return found->second;
-    const std::int32_t index = static_cast<std::int32_t>(m_Files.size());
-    m_Files.push_back(SerializedFileEntry{path, {}, {}});
-    m_FileIndexByPath.emplace(path, index);
-    return index;
+    EngineMutexLock lock(m_Mutex);
+    // Objects produced for a load that never reached the instance-id map belong to nobody else.
+    for (auto& [id, entry] : m_ThreadLoaded)
+        DestroyAndFreeUnregistered(entry.object);
+    m_ThreadLoaded.clear();
+    for (StreamEntry& entry : m_Streams)
+    {
+        if (entry.file != nullptr)
+            entry.file->Release();
+        entry.file = nullptr;
+        entry.destroyedObjects.reset();
+    }
+    m_Remapper->Clear();
+}
+
+void PersistentManager::AppendFileSlots()
+{
+    m_Streams.emplace_back();
+    m_GlobalToLocal.emplace_back();
+    m_LocalToGlobal.emplace_back();
+}
+
+bool PersistentManager::IsValidIndex(std::int32_t index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_Streams.size();
+}
+
+std::int32_t PersistentManager::InsertPathName(const FileIdentifier& identifier, bool create)
+{
+    return PathNameToIndex(identifier.pathName, create);
 }
 
 std::int32_t PersistentManager::InsertFileIndex(const char* path)
 {
     EngineMutexLock lock(m_Mutex);
-    return InsertFileIndexNoLock(path != nullptr ? path : "");
+    return PathNameToIndex(path != nullptr ? path : "", true);
 }
 
 bool PersistentManager::AddExternalReference(std::int32_t fileIndex, const char* referencedPath)
 {
     EngineMutexLock lock(m_Mutex);
-    if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= m_Files.size())
+    if (!IsValidIndex(fileIndex))
         return false;
-    const std::int32_t referenced =
-        InsertFileIndexNoLock(referencedPath != nullptr ? referencedPath : "");
-    m_Files[static_cast<std::size_t>(fileIndex)].externalFileIndices.push_back(referenced);
+    const std::int32_t referenced = PathNameToIndex(referencedPath ? referencedPath : "", true);
+    FileTable& localToGlobal = m_LocalToGlobal[static_cast<std::size_t>(fileIndex)];
+    const std::int32_t localFileId = NextLocalFileId(localToGlobal);
+    AssignInFileTable(localToGlobal, 0, fileIndex);
+    AssignInFileTable(m_GlobalToLocal[static_cast<std::size_t>(fileIndex)], fileIndex, 0);
+    AssignInFileTable(localToGlobal, localFileId, referenced);
+    AssignInFileTable(m_GlobalToLocal[static_cast<std::size_t>(fileIndex)], referenced,
+                      localFileId);
     return true;
+}
+
+std::vector<FileIdentifier>
+PersistentManager::ExternalReferencesOfFile(std::int32_t fileIndex) const
+{
+    EngineMutexLock lock(m_Mutex);
+    std::vector<FileIdentifier> externals;
+    if (!IsValidIndex(fileIndex))
+        return externals;
+    for (const auto& [localFileId, globalIndex] : m_LocalToGlobal[std::size_t(fileIndex)])
+        if (localFileId > 0)
+            externals.push_back(IndexToFileIdentifier(globalIndex));
+    return externals;
 }
 
 std::string PersistentManager::PathOfFile(std::int32_t fileIndex) const
 {
     EngineMutexLock lock(m_Mutex);
-    if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= m_Files.size())
-        return std::string();
-    return m_Files[static_cast<std::size_t>(fileIndex)].path;
+    return IsValidIndex(fileIndex) ? IndexToPathName(fileIndex) : std::string();
+}
+
+void PersistentManager::Lock()
+{
+    m_Mutex.Lock();
+}
+
+void PersistentManager::Unlock()
+{
+    m_Mutex.Unlock();
+}
+
+bool PersistentManager::TryIntegrationLock()
+{
+    return m_IntegrationMutex.TryLock();
 }
 
 void PersistentManager::SetActiveFileIndex(std::int32_t fileIndex)
@@ -68,88 +129,161 @@ std::int32_t PersistentManager::ActiveFileIndex() const
     return t_ActiveFileIndex;
 }
 
-std::int32_t PersistentManager::InstanceIdOfLocationNoLock(std::int32_t fileIndex,
+void PersistentManager::SetWrittenFileIndex(std::int32_t fileIndex)
+{
+    t_WrittenFileIndex = fileIndex;
+}
+
+std::int32_t PersistentManager::WrittenFileIndex() const
+{
+    return t_WrittenFileIndex;
+}
+
+std::int32_t PersistentManager::PathAndLocalIdToInstanceId(const std::string& path,
                                                            std::int64_t localIdentifier)
 {
-    const auto key = std::make_pair(fileIndex, localIdentifier);
-    const auto found = m_InstanceIdByLocation.find(key);
-    if (found != m_InstanceIdByLocation.end())
-        return found->second;
-    const std::int32_t instanceId = m_NextInstanceId;
-    m_NextInstanceId += kFileInstanceIdStep;
-    m_InstanceIdByLocation.emplace(key, instanceId);
-    m_LocationByInstanceId.emplace(instanceId,
-                                   SerializedObjectLocation{fileIndex, localIdentifier});
-    return instanceId;
-}
-
-std::int32_t PersistentManager::FileRefToInstanceId(const FileRef& reference)
-{
-    if (reference.m_FileID == 0 && reference.m_PathID == 0)
-        return 0;
     EngineMutexLock lock(m_Mutex);
-    const std::int32_t activeFile = t_ActiveFileIndex;
-    if (activeFile < 0 || static_cast<std::size_t>(activeFile) >= m_Files.size())
-        return 0;
-    std::int32_t fileIndex = activeFile;
-    if (reference.m_FileID != 0)
-    {
-        const std::vector<std::int32_t>& externals =
-            m_Files[static_cast<std::size_t>(activeFile)].externalFileIndices;
-        // A reference past the file's table (or negative) names no file: a corrupt reference
-        // resolves to null instead of reading outside the table.
-        if (reference.m_FileID < 0 ||
-            static_cast<std::size_t>(reference.m_FileID) > externals.size())
-            return 0;
-        fileIndex = externals[static_cast<std::size_t>(reference.m_FileID - 1)];
-    }
-    return InstanceIdOfLocationNoLock(fileIndex, reference.m_PathID);
-}
-
-SerializedObjectLocation PersistentManager::InstanceIdToLocation(std::int32_t instanceId) const
-{
-    EngineMutexLock lock(m_Mutex);
-    const auto found = m_LocationByInstanceId.find(instanceId);
-    return found != m_LocationByInstanceId.end() ? found->second : SerializedObjectLocation{};
-}
-
-FileRef PersistentManager::InstanceIdToFileRef(std::int32_t instanceId) const
-{
-    const SerializedObjectLocation location = InstanceIdToLocation(instanceId);
-    if (location.fileIndex < 0)
-        return FileRef{};
-    EngineMutexLock lock(m_Mutex);
-    // Written into the active file, a reference to another file goes through that file's
-    // external-reference table; without an active file the file index itself is stored.
-    const std::int32_t activeFile = t_ActiveFileIndex;
-    if (activeFile < 0 || static_cast<std::size_t>(activeFile) >= m_Files.size())
-        return FileRef{location.fileIndex, location.localIdentifier};
-    if (location.fileIndex == activeFile)
-        return FileRef{0, location.localIdentifier};
-    const std::vector<std::int32_t>& externals =
-        m_Files[static_cast<std::size_t>(activeFile)].externalFileIndices;
-    for (std::size_t i = 0; i < externals.size(); ++i)
-        if (externals[i] == location.fileIndex)
-            return FileRef{static_cast<std::int32_t>(i + 1), location.localIdentifier};
-    return FileRef{};
+    const std::int32_t index = PathNameToIndex(path, true);
+    return m_Remapper->LocationToInstanceId(ObjectLocation{index, localIdentifier});
 }
 
 std::int32_t PersistentManager::InstanceIdOfFileObject(const char* path,
                                                        std::int64_t localIdentifier)
 {
+    return PathAndLocalIdToInstanceId(path != nullptr ? path : "", localIdentifier);
+}
+
+std::int32_t PersistentManager::FileRefToInstanceId(const FileRef& reference)
+{
+    return FileRefToInstanceIdInFile(t_ActiveFileIndex, reference);
+}
+
+std::int32_t PersistentManager::FileRefToInstanceIdInFile(std::int32_t fileIndex,
+                                                          const FileRef& reference)
+{
+    if (reference.m_PathID == 0)
+        return 0;
     EngineMutexLock lock(m_Mutex);
-    const std::int32_t fileIndex = InsertFileIndexNoLock(path != nullptr ? path : "");
-    return InstanceIdOfLocationNoLock(fileIndex, localIdentifier);
+    if (!IsValidIndex(fileIndex))
+        return 0;
+    ObjectLocation location{fileIndex, reference.m_PathID};
+    if (reference.m_FileID != 0)
+    {
+        // A file id the file's table does not hold (a damaged reference) names no file.
+        const FileTable& table = m_LocalToGlobal[static_cast<std::size_t>(fileIndex)];
+        const auto found = FindInFileTable(table, reference.m_FileID);
+        if (found == table.end())
+            return 0;
+        location.serializedFileIndex = found->second;
+    }
+    return m_Remapper->LocationToInstanceId(location);
+}
+
+FileRef PersistentManager::InstanceIdToFileRef(std::int32_t instanceId)
+{
+    if (instanceId == 0)
+        return FileRef{};
+    EngineMutexLock lock(m_Mutex);
+    const std::int32_t written = t_WrittenFileIndex;
+    ObjectLocation location;
+    if (!IsValidIndex(written) || !m_Remapper->InstanceIdToLocation(instanceId, location))
+        return FileRef{};
+    if (location.serializedFileIndex == written)
+        return FileRef{0, location.localIdentifierInFile};
+    FileTable& globalToLocal = m_GlobalToLocal[static_cast<std::size_t>(written)];
+    const auto found = FindInFileTable(globalToLocal, location.serializedFileIndex);
+    if (found != globalToLocal.end())
+        return FileRef{found->second, location.localIdentifierInFile};
+
+    // A file the written file does not reference yet becomes its next external reference.
+    FileTable& localToGlobal = m_LocalToGlobal[static_cast<std::size_t>(written)];
+    std::int32_t localFileId = NextLocalFileId(localToGlobal);
+    if (SerializedFile* file = m_Streams[static_cast<std::size_t>(written)].file)
+    {
+        ExternalReference reference;
+        reference.pathName = IndexToPathName(location.serializedFileIndex);
+        file->AddExternalReference(reference);
+        localFileId = static_cast<std::int32_t>(file->Externals().size());
+    }
+    AssignInFileTable(globalToLocal, location.serializedFileIndex, localFileId);
+    AssignInFileTable(localToGlobal, localFileId, location.serializedFileIndex);
+    return FileRef{localFileId, location.localIdentifierInFile};
+}
+
+ObjectLocation PersistentManager::InstanceIdToLocation(std::int32_t instanceId) const
+{
+    EngineMutexLock lock(m_Mutex);
+    ObjectLocation location;
+    m_Remapper->InstanceIdToLocation(instanceId, location);
+    return location;
+}
+
+const TypeRecord* PersistentManager::TypeRecordForInstanceId(std::int32_t instanceId)
+{
+    EngineMutexLock lock(m_Mutex);
+    ObjectLocation location;
+    if (!m_Remapper->InstanceIdToLocation(instanceId, location))
+        return nullptr;
+    SerializedFile* file = StreamEntryForIndex(location.serializedFileIndex).file;
+    return file != nullptr ? file->ObjectTypeRecord(location.localIdentifierInFile) : nullptr;
+}
+
+const TypeRecord* PersistentManager::TypeRecordForPathAndLocalId(const std::string& path,
+                                                                 std::int64_t localIdentifier)
+{
+    EngineMutexLock lock(m_Mutex);
+    const std::int32_t index = PathNameToIndex(path, true);
+    if (!IsValidIndex(index))
+        return nullptr;
+    SerializedFile* file = StreamEntryForIndex(index).file;
+    return file != nullptr ? file->ObjectTypeRecord(localIdentifier) : nullptr;
+}
+
+void PersistentManager::TypeRecordsForInstanceIds(const std::vector<std::int32_t>& instanceIds,
+                                                  std::vector<const TypeRecord*>& types,
+                                                  std::vector<ObjectLocation>* locations)
+{
+    EngineMutexLock lock(m_Mutex);
+    for (std::int32_t id : instanceIds)
+    {
+        ObjectLocation location;
+        const TypeRecord* type = nullptr;
+        if (m_Remapper->InstanceIdToLocation(id, location))
+            if (SerializedFile* file = StreamEntryForIndex(location.serializedFileIndex).file)
+                type = file->ObjectTypeRecord(location.localIdentifierInFile);
+        types.push_back(type);
+        if (locations != nullptr)
+            locations->push_back(type != nullptr || location.serializedFileIndex != -1
+                                     ? location
+                                     : ObjectLocation{});
+    }
+}
+
+bool PersistentManager::IsObjectAvailableOnDisk(std::int32_t instanceId)
+{
+    EngineMutexLock lock(m_Mutex);
+    ObjectLocation location;
+    if (!m_Remapper->InstanceIdToLocation(instanceId, location))
+        return false;
+    SerializedFile* file =
+        SerializedFileForLocation(location.serializedFileIndex, location.localIdentifierInFile);
+    if (file == nullptr)
+        return false;
+    const TypeRecord* type = file->ObjectTypeRecord(location.localIdentifierInFile);
+    return type != nullptr && !type->isAbstract && type->factory != nullptr;
 }
 
 bool PersistentManager::IsDestroyedInFile(std::int32_t fileIndex,
                                           std::int64_t localIdentifier) const
 {
     EngineMutexLock lock(m_Mutex);
-    if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= m_Files.size())
+    if (!IsValidIndex(fileIndex))
         return false;
-    return m_Files[static_cast<std::size_t>(fileIndex)].destroyedObjects.count(localIdentifier) !=
-           0;
+    const StreamEntry& entry = m_Streams[static_cast<std::size_t>(fileIndex)];
+    if (!entry.destroyedObjects)
+        return false;
+    const std::vector<std::int64_t>& destroyed = *entry.destroyedObjects;
+    return std::find(destroyed.begin(), destroyed.end(), localIdentifier) != destroyed.end();
 }
 
 void PersistentManager::MakeObjectUnpersistent(std::int32_t instanceId, int mode)
@@ -157,53 +291,81 @@ void PersistentManager::MakeObjectUnpersistent(std::int32_t instanceId, int mode
     Object* object = FindMappedObject(instanceId);
     if (object != nullptr && !object->IsPersistent())
         return;
-    EngineMutexLock lock(m_Mutex);
-    const auto found = m_LocationByInstanceId.find(instanceId);
-    if (found != m_LocationByInstanceId.end())
     {
-        const SerializedObjectLocation location = found->second;
-        if (mode == kDestroyFromFile)
-            m_Files[static_cast<std::size_t>(location.fileIndex)].destroyedObjects.insert(
-                location.localIdentifier);
-        m_InstanceIdByLocation.erase(std::make_pair(location.fileIndex, location.localIdentifier));
-        m_LocationByInstanceId.erase(found);
+        EngineMutexLock lock(m_Mutex);
+        ObjectLocation location;
+        if (m_Remapper->InstanceIdToLocation(instanceId, location) && mode == kDestroyFromFile &&
+            IsValidIndex(location.serializedFileIndex))
+        {
+            // Recorded whether or not the file is open: the list lives in the entry, and the
+            // file, when it opens later, must not bring the object back.
+            StreamEntry& entry = m_Streams[static_cast<std::size_t>(location.serializedFileIndex)];
+            if (!entry.destroyedObjects)
+                entry.destroyedObjects = std::make_unique<std::vector<std::int64_t>>();
+            entry.destroyedObjects->push_back(location.localIdentifierInFile);
+        }
+        m_Remapper->RemoveInstanceId(instanceId);
     }
     if (object != nullptr)
         object->SetIsPersistent(false);
 }
 
-Object* PersistentManager::LoadObjectOnDemand(std::int32_t instanceId)
+bool PersistentManager::ForgetFileInstanceIds(const std::string& path)
 {
-    // Reading an object from its file comes with the serialized-file reader; until then the
-    // only objects there are those already in the map.
-    return FindMappedObject(instanceId);
+    EngineMutexLock lock(m_Mutex);
+    const std::int32_t index = PathNameToIndex(path, false);
+    if (index == -1)
+        return false;
+    m_Remapper->RemoveFile(index);
+    return true;
 }
 
-Object* PersistentManager::LoadObjectThreaded(std::int32_t instanceId)
+void PersistentManager::CollectLoadedInstanceIds(const std::string& path,
+                                                 std::set<std::int32_t>& out)
 {
-    LockObjectMap();
-    Object* object = FindMappedObject(instanceId);
-    UnlockObjectMap();
-    if (object != nullptr)
-        return object;
-    return FindFinishedObject(instanceId);
+    EngineMutexLock lock(m_Mutex);
+    const std::int32_t index = PathNameToIndex(path, false);
+    if (index != -1)
+        m_Remapper->CollectFileIds(index, out);
 }
 
-Object* PersistentManager::FindFinishedObject(std::int32_t)
+namespace
 {
-    // No loading thread hands objects over yet.
-    return nullptr;
+StaticObjectHolder<PathNamePersistentManager>& ManagerHolder()
+{
+    static StaticObjectHolder<PathNamePersistentManager> holder(
+        kMemManager, 16, "Storage", "PersistentManager", kStaticObjectCreateOnDemand);
+    return holder;
 }
 
-bool PersistentManager::IsLoadableLocation(std::int32_t) const
+EngineMutex& CreationMutex()
 {
-    // No file's object table is known before the serialized-file reader lists it.
-    return false;
+    static EngineMutex mutex;
+    return mutex;
+}
+} // namespace
+
+void CreatePersistentManager()
+{
+    EngineMutexLock lock(CreationMutex());
+    ManagerHolder().EnsureCreated();
+}
+
+void DestroyPersistentManager()
+{
+    EngineMutexLock lock(CreationMutex());
+    ManagerHolder().Destroy();
+}
+
+PersistentManager* PersistentManagerInstance()
+{
+    return ManagerHolder().Get();
 }
 
 PersistentManager& GetPersistentManager()
 {
-    static StaticObjectHolder<PersistentManager> holder(
-        kMemSerialization, 16, "Storage", "PersistentManager", kStaticObjectCreateOnDemand);
-    return *holder.EnsureCreated();
+    if (PersistentManager* manager = ManagerHolder().Get())
+        return *manager;
+    CreatePersistentManager();
+    return *ManagerHolder().Get();
 }

@@ -68,6 +68,9 @@ public:
     std::int32_t GetTargetPlatform() const { return m_TargetPlatform; }
     std::uint32_t GetOptions() const { return m_Options; }
     const char* GetEngineVersion() const { return m_EngineVersion.c_str(); }
+    // Opened explicitly from another location (an asset bundle): kept open while unused.
+    bool IsExternallyLoaded() const { return m_ExternallyLoaded; }
+    void SetExternallyLoaded(bool loaded) { m_ExternallyLoaded = loaded; }
 
     const std::vector<SerializedType>& Types() const { return m_Types; }
     const std::vector<SerializedObjectEntry>& Objects() const { return m_Objects; }
@@ -117,5 +120,6 @@ private:
     MemLabelIdentifier m_ObjectLabel;
     ResourceImageGroup m_ResourceImages;
     std::string m_EngineVersion;
+    bool m_ExternallyLoaded = false;
     std::atomic<std::int32_t> m_ReferenceCount{1};
 };

@@ -94,11 +94,11 @@ SerializedFileWriter::SerializedFileWriter(std::int32_t persistentFileIndex)
 
 bool SerializedFileWriter::AddObject(Object& object)
 {
-    const SerializedObjectLocation location =
+    const ObjectLocation location =
         GetPersistentManager().InstanceIdToLocation(object.GetInstanceID());
-    if (location.fileIndex != m_FileIndex)
+    if (location.serializedFileIndex != m_FileIndex)
         return false;
-    m_Objects.push_back(PendingObject{location.localIdentifier, &object});
+    m_Objects.push_back(PendingObject{location.localIdentifierInFile, &object});
     return true;
 }
 
@@ -113,8 +113,8 @@ void SerializedFileWriter::Write(dynamic_array<std::uint8_t>& output)
               [](const PendingObject& a, const PendingObject& b) { return a.localId < b.localId; });
 
     PersistentManager& manager = GetPersistentManager();
-    const std::int32_t previousActiveFile = manager.ActiveFileIndex();
-    manager.SetActiveFileIndex(m_FileIndex);
+    const std::int32_t previousWrittenFile = manager.WrittenFileIndex();
+    manager.SetWrittenFileIndex(m_FileIndex);
 
     std::vector<WrittenType> types;
     std::vector<std::uint32_t> typeOfObject;
@@ -147,7 +147,18 @@ void SerializedFileWriter::Write(dynamic_array<std::uint8_t>& output)
         sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
         ByteSink(data).Append(bytes.data(), bytes.size());
     }
-    manager.SetActiveFileIndex(previousActiveFile);
+    manager.SetWrittenFileIndex(previousWrittenFile);
+    // References to files that were given no external entry got one in the manager's table
+    // while the objects were written; they follow the given ones, in that table's order.
+    std::vector<ExternalReference> externals = m_Externals;
+    const std::vector<FileIdentifier> tableExternals =
+        manager.ExternalReferencesOfFile(m_FileIndex);
+    for (std::size_t i = externals.size(); i < tableExternals.size(); ++i)
+    {
+        ExternalReference reference;
+        reference.pathName = tableExternals[i].pathName;
+        externals.push_back(reference);
+    }
 
     dynamic_array<std::uint8_t> metadata(kMemTempAlloc);
     ByteSink meta(metadata);
@@ -176,8 +187,8 @@ void SerializedFileWriter::Write(dynamic_array<std::uint8_t>& output)
         meta.Put<std::uint32_t>(typeOfObject[i]);
     }
     meta.Put<std::int32_t>(0); // script types
-    meta.Put<std::int32_t>(static_cast<std::int32_t>(m_Externals.size()));
-    for (const ExternalReference& external : m_Externals)
+    meta.Put<std::int32_t>(static_cast<std::int32_t>(externals.size()));
+    for (const ExternalReference& external : externals)
     {
         meta.PutText("");
         meta.Append(external.guid.words, 16);

@@ -12,14 +12,14 @@ TEST_F(AwakeFromLoadQueueTest, WakesTransformsBeforeOtherComponents)
 {
     GameObject* gameObject = MakeGameObject();
     TestProbe* probe = Make<TestProbe>();
-    TestTransform* transform = Make<TestTransform>();
+    Transform* transform = Make<Transform>();
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Add(*probe);
     queue.Add(*transform);
     queue.Add(*gameObject);
     EXPECT_EQ(queue.Size(), 3u);
-    EXPECT_EQ(AwakeFromLoadQueue::GroupOf(*transform), AwakeFromLoadQueue::kTransformGroup);
-    EXPECT_EQ(AwakeFromLoadQueue::GroupOf(*probe), AwakeFromLoadQueue::kDefaultGroup);
+    EXPECT_EQ(ActivationBucketForType(*transform->GetTypeRecord()), 2);
+    EXPECT_EQ(ActivationBucketForType(*probe->GetTypeRecord()), 12);
     TestEvents().clear();
     queue.AwakeAll(kAwakeLoadedFromFile, false);
     EXPECT_EQ(TestEvents(), (Strings{"probe:awake3"}));

@@ -159,12 +159,12 @@ TEST_F(ObjectTest, DeletingAPersistentObjectRecordsItAsDestroyedInItsFile)
     Object* object =
         ProduceObject(TestAsset::s_TypeRecord, id, kMemBaseObject, kCreateObjectDefault);
     object->SetIsPersistent(true);
-    const SerializedObjectLocation location = manager.InstanceIdToLocation(id);
+    const ObjectLocation location = manager.InstanceIdToLocation(id);
 
     DeleteObjectAndFree(object);
 
-    EXPECT_TRUE(manager.IsDestroyedInFile(location.fileIndex, 7));
-    EXPECT_EQ(manager.InstanceIdToLocation(id).fileIndex, -1);
+    EXPECT_TRUE(manager.IsDestroyedInFile(location.serializedFileIndex, 7));
+    EXPECT_EQ(manager.InstanceIdToLocation(id).serializedFileIndex, -1);
 }
 
 TEST_F(ObjectTest, ForgettingTheLocationOfANonPersistentMappedObjectDoesNothing)
@@ -175,11 +175,11 @@ TEST_F(ObjectTest, ForgettingTheLocationOfANonPersistentMappedObjectDoesNothing)
         ProduceObject(TestAsset::s_TypeRecord, id, kMemBaseObject, kCreateObjectDefault);
 
     manager.MakeObjectUnpersistent(id, kDestroyFromFile);
-    EXPECT_NE(manager.InstanceIdToLocation(id).fileIndex, -1);
+    EXPECT_NE(manager.InstanceIdToLocation(id).serializedFileIndex, -1);
 
     object->SetIsPersistent(true);
     manager.MakeObjectUnpersistent(id, kForgetFileLocation);
-    EXPECT_EQ(manager.InstanceIdToLocation(id).fileIndex, -1);
+    EXPECT_EQ(manager.InstanceIdToLocation(id).serializedFileIndex, -1);
     EXPECT_FALSE(object->IsPersistent());
     DeleteObjectAndFree(object);
 }

@@ -21,6 +21,7 @@ protected:
     void TearDown() override
     {
         GetPersistentManager().SetActiveFileIndex(-1);
+        GetPersistentManager().SetWrittenFileIndex(-1);
         ObjectModelTest::TearDown();
     }
 
@@ -83,6 +84,7 @@ TEST_F(PPtrTest, SerializedFilesStoreTheFileLocation)
     manager.AddExternalReference(level, "pptr-shared");
     const std::int32_t sharedId = manager.InstanceIdOfFileObject("pptr-shared", 42);
     manager.SetActiveFileIndex(level);
+    manager.SetWrittenFileIndex(level);
 
     PPtr<TestAsset> reference(sharedId);
     dynamic_array<std::uint8_t> bytes = Write(reference, kTransferSerializedFileReferences);

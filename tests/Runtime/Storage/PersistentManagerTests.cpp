@@ -8,9 +8,13 @@ namespace
 class PersistentManagerTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { m_Manager.SetActiveFileIndex(-1); }
+    void TearDown() override
+    {
+        m_Manager.SetActiveFileIndex(-1);
+        m_Manager.SetWrittenFileIndex(-1);
+    }
 
-    PersistentManager m_Manager;
+    PathNamePersistentManager m_Manager;
 };
 
 TEST_F(PersistentManagerTest, NullReferenceIsZeroWithoutAnyLookup)
@@ -28,6 +32,7 @@ TEST_F(PersistentManagerTest, EachLocationGetsOnePositiveIdSteppingByTwo)
     EXPECT_EQ(m_Manager.InstanceIdOfFileObject("level0", 1), first);
 
     m_Manager.SetActiveFileIndex(m_Manager.InsertFileIndex("level0"));
+    m_Manager.SetWrittenFileIndex(m_Manager.InsertFileIndex("level0"));
     EXPECT_EQ(m_Manager.FileRefToInstanceId(FileRef{0, 2}), second);
     const FileRef back = m_Manager.InstanceIdToFileRef(second);
     EXPECT_EQ(back.m_FileID, 0);
@@ -42,6 +47,7 @@ TEST_F(PersistentManagerTest, ExternalReferencesGoThroughTheFilesTable)
     const std::int32_t shared = m_Manager.InstanceIdOfFileObject("sharedassets0.assets", 10);
 
     m_Manager.SetActiveFileIndex(level);
+    m_Manager.SetWrittenFileIndex(level);
     EXPECT_EQ(m_Manager.FileRefToInstanceId(FileRef{1, 10}), shared);
     const FileRef back = m_Manager.InstanceIdToFileRef(shared);
     EXPECT_EQ(back.m_FileID, 1);
@@ -63,12 +69,12 @@ TEST_F(PersistentManagerTest, ForgettingALocationCanRecordItAsDestroyed)
 {
     const std::int32_t kept = m_Manager.InstanceIdOfFileObject("level0", 1);
     const std::int32_t destroyed = m_Manager.InstanceIdOfFileObject("level0", 2);
-    const std::int32_t file = m_Manager.InstanceIdToLocation(kept).fileIndex;
+    const std::int32_t file = m_Manager.InstanceIdToLocation(kept).serializedFileIndex;
 
     m_Manager.MakeObjectUnpersistent(kept, kForgetFileLocation);
     m_Manager.MakeObjectUnpersistent(destroyed, kDestroyFromFile);
 
-    EXPECT_EQ(m_Manager.InstanceIdToLocation(kept).fileIndex, -1);
+    EXPECT_EQ(m_Manager.InstanceIdToLocation(kept).serializedFileIndex, -1);
     EXPECT_FALSE(m_Manager.IsDestroyedInFile(file, 1));
     EXPECT_TRUE(m_Manager.IsDestroyedInFile(file, 2));
     EXPECT_NE(m_Manager.InstanceIdOfFileObject("level0", 1), kept) << "a new binding, a new id";
