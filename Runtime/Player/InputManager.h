@@ -77,6 +77,8 @@ public:
     void SetSimulateMouseWithTouches(bool simulate) { m_SimulateMouseWithTouches = simulate; }
     // A quit request sets both flags; the frame entry point acts on them.
     void RequestQuit() { m_ShouldQuit = m_ShouldStop = true; }
+    // A script that handles "OnApplicationQuit" may keep the player running.
+    void CancelQuit() { m_ShouldQuit = m_ShouldStop = false; }
     bool ShouldQuit() const { return m_ShouldQuit; }
     bool ShouldStop() const { return m_ShouldStop; }
 

@@ -12,6 +12,7 @@ namespace
 {
 bool s_InPlayerLoop = false;
 bool s_IsWorldPlayingThisFrame = false;
+long s_FixedStepCount = 0;
 
 constexpr std::uint8_t kPreUpdateSlots[] = {0,  1,  3,  2,  4,  5,  6,  7,  8,  9,  10, 11,
                                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
@@ -63,8 +64,16 @@ void PlayerLoop()
     InvokeSlots(kPreUpdateSlots);
     // No cap of its own: the time manager bounds the steps by its maximum allowed step.
     while (StepFixedTime())
+    {
+        ++s_FixedStepCount;
         InvokeSlots(kFixedUpdateSlots);
+    }
     InvokeSlots(kUpdateAndRenderSlots);
+}
+
+long PlayerLoopFixedStepCount()
+{
+    return s_FixedStepCount;
 }
 
 bool IsWorldPlayingThisFrame()

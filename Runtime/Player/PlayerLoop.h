@@ -36,6 +36,9 @@ extern PlayerLoopFunction PlayerLoopSlotTable[kPlayerLoopSlotCount];
 // there and propagates.
 void PlayerLoop();
 
+// The fixed steps that PlayerLoop has run since the process started.
+long PlayerLoopFixedStepCount();
+
 // The world-playing flag latched at the start of the current frame; slot bodies that only
 // work while playing consult it.
 bool IsWorldPlayingThisFrame();

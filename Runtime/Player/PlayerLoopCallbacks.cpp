@@ -1,16 +1,23 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Jobs/BackgroundWorker.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopTimeSource.h"
+#include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
+#include "Runtime/Web/LaunchArguments.h"
 
 // Bodies whose work lies in services that are not part of the engine yet (the graphics
 // device, cameras, the input and screen managers, the preload manager, ...) keep their place
@@ -43,34 +50,58 @@ void RunMainThreadJobCallbacks()
         worker->RunMainThreadCallbacks();
 }
 
-// Slot 13: tells the screen manager whether the mouse is inside the window.
-void UpdateCursorInsideWindow() {}
-
-// Slot 16: presents a frame still open when the device cannot start the next one yet.
-void LatePresent() {}
+// Slot 13: tells the screen manager whether the mouse is inside the window (its edges
+// included, negative coordinates outside).
+void UpdateCursorInsideWindow()
+{
+    if (IsBatchMode())
+        return;
+    InputManager* input = GetInputManagerInstance();
+    ScreenManager* screen = GetScreenManagerPointer();
+    if (input == nullptr || screen == nullptr)
+        return;
+    const Vector2f mouse = input->GetMousePosition();
+    const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
+                        mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
+    screen->SetCursorInside(inside);
+}
 
 // Slots 17 and 106: the device's per-frame statistics.
-void ResetFrameStatsWhenFrameCannotStart() {}
-void ResetFrameStatsWhenFrameCanStart() {}
+void ResetFrameStatsWhen(bool frameCanStart)
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device != nullptr && (device->CanStartFrame() != 0) == frameCanStart)
+        device->ResetFrameStats();
+}
+void ResetFrameStatsWhenFrameCannotStart()
+{
+    ResetFrameStatsWhen(false);
+}
+void ResetFrameStatsWhenFrameCanStart()
+{
+    ResetFrameStatsWhen(true);
+}
 
 // Slot 18: finishes the streamed asset-bundle downloads that completed.
 void FinishStreamedDownloads() {}
 
 // Slot 19: the preload manager's main-thread step.
-void ProcessPreloadQueue() {}
+void ProcessPreloadQueue()
+{
+    PreloadManagerInstance().ProcessQueue();
+}
 
 // Slot 20: the renderer scene's pass over renderers flagged for update.
 void UpdateRendererScene() {}
 
-// Slot 21: collects temporary render textures unused for 15 frames, then trims the font
-// cache.
-void TrimTemporaryRenderTextures()
-{
-    InvokePlayerLoopSlot(kRenderHookFontCacheTrim);
-}
-
 // Slot 24: the input manager's per-frame input, while playing.
-void ProcessFrameInput() {}
+void ProcessFrameInput()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (InputManager* input = GetInputManagerInstance())
+        input->ProcessFrameInput();
+}
 
 void RunDelayedCalls(std::int32_t mask)
 {
@@ -119,9 +150,22 @@ void LateUpdateBehaviours()
     GetLateBehaviourManager().Update();
 }
 
-// Slots 49 and 101: the input manager's used-event flag across the frame.
-void RememberEventUsed() {}
-void ResetInputWhenEventBecameUsed() {}
+// Slots 49 and 101: the input manager's used-event flag across the frame; when an event
+// became used during the frame, the input state it left behind is dropped.
+bool s_EventUsedAtUpdate = false;
+
+void RememberEventUsed()
+{
+    InputManager* input = GetInputManagerInstance();
+    s_EventUsedAtUpdate = input != nullptr && input->GetEventUsed();
+}
+
+void ResetInputWhenEventBecameUsed()
+{
+    InputManager* input = GetInputManagerInstance();
+    if (input != nullptr && input->GetEventUsed() && !s_EventUsedAtUpdate)
+        input->ResetInputState();
+}
 
 // Slot 51: mouse events to scripts, when the build settings ask for them.
 void SendMouseEvents() {}
@@ -152,13 +196,6 @@ void InvokeVRAfterLateUpdateHook()
     InvokePlayerLoopSlot(kRenderHookVRAfterLateUpdate);
 }
 
-// Slot 71.
-void InvokeCanvasPrepareHooks()
-{
-    InvokePlayerLoopSlot(kRenderHookCanvasPrepare);
-    InvokePlayerLoopSlot(kRenderHookCanvasWillRender);
-}
-
 // Slots 79 and 80: procedural materials and custom render textures.
 void UpdateProceduralMaterials() {}
 void UpdateCustomRenderTextures() {}
@@ -172,33 +209,31 @@ void DeliverScriptMessages()
     SendMessage(GetScriptMessageQueue());
 }
 
-// Slot 89.
-void InvokeCanvasGeometryHooks()
+// Slot 90: renders the frame; slot 94 presents it.
+void RenderFrameStep()
 {
-    InvokePlayerLoopSlot(kRenderHookCanvasGeometryOffScreen);
-    InvokePlayerLoopSlot(kRenderHookCanvasGeometryOnScreen);
+    if (RenderingEnabled() && !IsBatchMode())
+        RenderFrame(false);
 }
 
-// Slot 90: renders the frame.
-void RenderFrameStep() {}
-
 // Slot 91: in batch mode every camera is told it was not rendered.
-void NotifyCamerasNotRendered() {}
+void NotifyCamerasNotRendered()
+{
+    if (!RenderingEnabled() || !IsBatchMode())
+        return;
+    if (RenderManager* renderManager = GetRenderManagerPointer())
+        renderManager->NotifyCamerasNotRendered();
+}
 
 // Slot 92: end of frame: delayed calls with run-mask bit 32, then the VR end-of-frame hook.
 void EndOfFrameStep()
 {
-    if (!RenderingEnabled())
-        return;
-    RunDelayedCalls(32);
-    InvokePlayerLoopSlot(kRenderHookVREndOfFrame);
+    if (RenderingEnabled())
+        EndOfFrameCalls(true);
 }
 
 // Slot 93: the screen capture step.
 void CaptureScreenStep() {}
-
-// Slot 94: presents the frame when due.
-void PresentStep() {}
 
 // Slot 95: releases the camera command-buffer events of the render context.
 void ReleaseCommandBufferEvents() {}
@@ -210,11 +245,12 @@ void InvokeVRLateHook()
         InvokePlayerLoopSlot(kPlayerLoopSlotVRLateHook);
 }
 
-// Slot 97: applies a requested resolution.
-void ApplyRequestedResolution() {}
-
 // Slot 98: the input manager's per-frame key, button and axis buffers.
-void ClearFrameInputBuffers() {}
+void ClearFrameInputBuffers()
+{
+    if (InputManager* input = GetInputManagerInstance())
+        input->ClearFrameInput();
+}
 
 // Slot 99.
 void ClearInputEvents()
@@ -282,7 +318,7 @@ constexpr DefaultSlot kDefaultSlots[] = {
     {94, PresentStep},
     {95, ReleaseCommandBufferEvents},
     {107, InvokeVRLateHook},
-    {97, ApplyRequestedResolution},
+    {97, ApplyRequestedResolutionStep},
     {98, ClearFrameInputBuffers},
     {99, ClearInputEvents},
     {100, RefreshChangedMaterials},
