@@ -93,6 +93,8 @@ public:
     bool IsChildOf(const Transform& other) const;
     std::string PathFrom(const Transform* ancestor) const;
     Transform* FindChildByPath(const char* path, bool activeOnly);
+    // Appends to the child list only; the caller links the child's nodes (cloning does).
+    void AppendChildInternal(Transform& child) { m_Children.PushBack(&child); }
     // The position in m_Children, or the size when the child is not listed.
     std::size_t FindChildSlot(const Transform* child) const;
 
