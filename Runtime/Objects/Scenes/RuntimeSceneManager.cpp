@@ -222,6 +222,11 @@ void RuntimeSceneManager::RemoveScene(VeltaScene* scene)
     RemoveAt(m_Scenes, index);
     if (m_ActiveScene == scene)
         m_ActiveScene = nullptr;
+    // A scene removed while it is being integrated (a load aborted at quit) must not stay on
+    // the stack that new roots consult.
+    while (RemoveFirst(m_LoadingStack, scene))
+    {
+    }
     scene->Release();
 }
 
