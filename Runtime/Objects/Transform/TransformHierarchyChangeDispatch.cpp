@@ -52,11 +52,22 @@ std::int32_t TransformHierarchyChangeDispatch::RegisterSystem(std::uint32_t kind
     return -1;
 }
 
+bool TransformHierarchyChangeDispatch::AnySystemHandles(std::uint32_t kinds) const
+{
+    for (const Entry& entry : m_Entries)
+        if ((entry.kinds & kinds) != 0 && entry.callback != nullptr)
+            return true;
+    return false;
+}
+
 template <class NextNode>
 void TransformHierarchyChangeDispatch::Dispatch(TransformHierarchy& store, std::int32_t node,
                                                 std::uint32_t count, std::uint32_t kinds,
                                                 NextNode nextNode)
 {
+    // Most changes interest no system; they must not pay for the node list.
+    if (!AnySystemHandles(kinds))
+        return;
     TransformAccess stackEntries[kStackEntries];
     std::vector<TransformAccess> heapEntries;
     TransformAccess* entries = stackEntries;

@@ -29,6 +29,7 @@ private:
         std::uint32_t kinds = 0;
         Callback callback = nullptr;
     };
+    bool AnySystemHandles(std::uint32_t kinds) const;
     template <class NextNode>
     void Dispatch(TransformHierarchy& store, std::int32_t node, std::uint32_t count,
                   std::uint32_t kinds, NextNode nextNode);
