@@ -7,15 +7,30 @@ namespace
 const TransformHierarchyHooks s_NoHierarchy;
 const TransformHierarchyHooks* s_Hooks = &s_NoHierarchy;
 
-const TypeRecord* RegisteredRecordNamed(const char* name)
+// The transform classes are looked up at every game object a hierarchy walk visits; each
+// thread keeps the last answer until the registry's names change.
+struct CachedLookup
 {
-    if (GetTypeRegistry() == nullptr)
-        return nullptr;
-    const TypeRecord* record = FindTypeByName(name);
+    std::uint32_t generation = 0;
+    const TypeRecord* record = nullptr;
+};
+
+const TypeRecord* RegisteredRecordNamed(const char* name, CachedLookup& cache)
+{
+    const std::uint32_t generation = TypeNameTableGeneration();
+    if (cache.generation != generation)
+    {
+        cache.record = GetTypeRegistry() != nullptr ? FindTypeByName(name) : nullptr;
+        cache.generation = generation;
+    }
+    const TypeRecord* record = cache.record;
     if (record == nullptr || record->runtimeTypeIndex == kRuntimeTypeIndexUnassigned)
         return nullptr;
     return record;
 }
+
+thread_local CachedLookup t_TransformLookup;
+thread_local CachedLookup t_RectTransformLookup;
 } // namespace
 
 void SetTransformHierarchyHooks(const TransformHierarchyHooks* hooks)
@@ -30,12 +45,12 @@ const TransformHierarchyHooks& GetTransformHierarchyHooks()
 
 const TypeRecord* TransformTypeRecord()
 {
-    return RegisteredRecordNamed("Transform");
+    return RegisteredRecordNamed("Transform", t_TransformLookup);
 }
 
 const TypeRecord* RectTransformTypeRecord()
 {
-    return RegisteredRecordNamed("RectTransform");
+    return RegisteredRecordNamed("RectTransform", t_RectTransformLookup);
 }
 
 GameObject* ParentGameObjectOf(Velta::Component& transform)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/StringComparison.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -19,6 +20,12 @@ const TypeRecord* g_RuntimeTypes[kMaxRuntimeTypes];
 std::uint32_t g_RuntimeTypeCount = 0;
 
 TypeRegistry* g_TypeRegistry = nullptr;
+std::atomic<std::uint32_t> g_NameTableGeneration{1};
+
+void AdvanceNameTableGeneration()
+{
+    g_NameTableGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 struct TypeTreeNode
 {
@@ -134,6 +141,7 @@ void TypeRegistry::Register(const ClassRegistrationDescriptor& descriptor)
 
     if (!fields.isEditorOnly)
         m_ByName[fields.className] = record;
+    AdvanceNameTableGeneration();
 }
 
 void TypeRegistry::RegisterMessageParameterType(std::int32_t persistentTypeId, TypeRecord& record,
@@ -286,6 +294,7 @@ void CreateTypeRegistry()
     void* memory = LabelAllocate(sizeof(TypeRegistry), alignof(TypeRegistry), kMemBaseObject,
                                  kAllocateOptionNone, __FILE__, __LINE__);
     g_TypeRegistry = new (memory) TypeRegistry();
+    AdvanceNameTableGeneration();
 }
 
 void DestroyTypeRegistry()
@@ -296,6 +305,12 @@ void DestroyTypeRegistry()
     LabelFree(g_TypeRegistry, kMemBaseObject);
     g_TypeRegistry = nullptr;
     g_RuntimeTypeCount = 0;
+    AdvanceNameTableGeneration();
+}
+
+std::uint32_t TypeNameTableGeneration()
+{
+    return g_NameTableGeneration.load(std::memory_order_relaxed);
 }
 
 const TypeRecord* RuntimeTypeRecordAt(std::uint32_t runtimeIndex)

@@ -82,6 +82,10 @@ void DestroyTypeRegistry();
 const TypeRecord* RuntimeTypeRecordAt(std::uint32_t runtimeIndex);
 std::uint32_t RuntimeTypeRecordCount();
 
+// Changes whenever a name lookup may answer differently (a class registered, the registry
+// created or destroyed), so that callers may keep the answer of a lookup until it changes.
+std::uint32_t TypeNameTableGeneration();
+
 // Shorthands over the registry.
 const TypeRecord* FindTypeByPersistentId(std::int32_t persistentTypeId);
 const TypeRecord* FindTypeByName(const char* name, int mode = kFindTypeExactName);
