@@ -5,13 +5,16 @@
 
 #include <exception>
 
+struct ScriptingObject;
+
 // A method of a script class as the engine calls it: its name, its parameter count and, for
-// the static methods that the engine calls without arguments, its entry.
+// the static methods that the engine calls without arguments or with one object, its entry.
 struct ScriptingMethod
 {
     const char* name = "";
     int parameterCount = 0;
     void (*staticEntry)() = nullptr;
+    void (*staticEntryWithObject)(ScriptingObject* argument) = nullptr;
 };
 
 // What the script runtime answers; the scripting bridge installs these when the runtime
@@ -70,9 +73,26 @@ public:
     {
         if (m_Method == nullptr || m_Method->staticEntry == nullptr)
             return false;
+        return Guarded([this] { m_Method->staticEntry(); });
+    }
+
+    // The same for a method that takes one object.
+    bool InvokeChecked(ScriptingObject* argument) const
+    {
+        if (m_Method == nullptr || m_Method->staticEntryWithObject == nullptr)
+            return false;
+        return Guarded([this, argument] { m_Method->staticEntryWithObject(argument); });
+    }
+
+private:
+    explicit ManagedInvocation(const ScriptingMethod* method) : m_Method(method) {}
+
+    template <class Call>
+    static bool Guarded(Call&& call)
+    {
         try
         {
-            m_Method->staticEntry();
+            call();
             return true;
         }
         catch (const std::exception& exception)
@@ -85,9 +105,6 @@ public:
         }
         return false;
     }
-
-private:
-    explicit ManagedInvocation(const ScriptingMethod* method) : m_Method(method) {}
 
     const ScriptingMethod* m_Method;
 };
