@@ -51,7 +51,8 @@ basic_string NormalizedQuery(const char* name)
 // The classes of the ids as the serialized files record them, without loading anything.
 void LookUpAssetTypes(const std::vector<std::int32_t>& ids, std::vector<const TypeRecord*>& out)
 {
-    out.assign(ids.size(), nullptr);
+    out.clear();
+    GetPersistentManager().TypeRecordsForInstanceIds(ids, out);
 }
 
 // The version-1 container: paths to the assets, without preload runs.

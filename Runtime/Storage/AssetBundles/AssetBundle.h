@@ -155,6 +155,25 @@ public:
     // Every container key of a streamed-scene bundle, in map order; nothing for other bundles.
     void GetScenePaths(std::vector<basic_string>& out) const;
 
+    // Loading assets with everything their preload runs name, across the bundles this one
+    // depends on; the class tests use the requested engine class (null: no asset matches).
+    // The first object of the entries for the name whose class derives from the requested one.
+    Object* LoadNamedAsset(const char* name, const TypeRecord* requestedType);
+    // Every such object of the entries for the name (of the whole container for "").
+    void LoadAssetWithSubAssets(const char* name, const TypeRecord* requestedType,
+                                std::vector<Object*>& out);
+    void LoadAssets(AssetBundleRange range, const TypeRecord* requestedType,
+                    std::vector<Object*>& out, bool firstOnly);
+    // Without loading anything: the candidate assets of the range (script components pass
+    // without a class test, their class is known only once loaded) and, sorted and unique, the
+    // preload runs of those not loaded yet.
+    void CollectLoadCandidates(AssetBundleRange range, const TypeRecord* requestedType,
+                               bool firstOnly, dynamic_array<std::int32_t>& outToLoad,
+                               dynamic_array<std::int32_t>& outCandidates) const;
+    // Loads the closure of the ids over the preload runs, scripts first, then in file order;
+    // scriptsOnly loads only the script records of the closure.
+    void LoadObjectsWithDependencies(dynamic_array<std::int32_t> ids, bool scriptsOnly);
+
     // Stored fields. The setters serve the bundle builder and tests; reading replaces them all.
     const AssetBundleContainer& GetContainer() const { return m_Container; }
     void SetContainer(const AssetBundleContainer& container);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/BasicString.h"
-#include "Runtime/Objects/BuildSettingsHashes.h"
+#include "Runtime/Core/Utilities/Hash128.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Web/ConstantString.h"
