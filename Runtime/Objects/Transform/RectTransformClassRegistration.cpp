@@ -1,0 +1,74 @@
+#include "Runtime/Objects/Transform/RectTransformClassRegistration.h"
+
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
+#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
+
+#include <new>
+
+namespace UI
+{
+namespace
+{
+RectTransformPropertyBinding* s_PropertyBinding = nullptr;
+
+void HandleTransformChanged(Object* receiver, std::int32_t, MessageData& data)
+{
+    static_cast<RectTransform*>(receiver)->OnTransformChanged(data.GetData<std::int32_t>());
+}
+} // namespace
+
+void RectTransform::InitializeClass()
+{
+    RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
+    GetMessageHandlerRegistry().RegisterHandler(
+        s_TypeRecord, kOnTransformChanged, &HandleTransformChanged, &MessageParameterTypes::Int);
+    IAnimation* animation = GetIAnimationInterface();
+    if (animation == nullptr || s_PropertyBinding != nullptr)
+        return;
+    void* memory =
+        LabelAllocate(sizeof(RectTransformPropertyBinding), alignof(RectTransformPropertyBinding),
+                      kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
+    s_PropertyBinding = new (memory) RectTransformPropertyBinding();
+    animation->RegisterBinding(s_TypeRecord, RectTransformPropertyBinding::kBindingKind,
+                               s_PropertyBinding);
+}
+
+void RectTransform::CleanupClass()
+{
+    if (s_PropertyBinding == nullptr)
+        return;
+    s_PropertyBinding->~RectTransformPropertyBinding();
+    LabelFree(s_PropertyBinding, kMemAnimation);
+    s_PropertyBinding = nullptr;
+}
+} // namespace UI
+
+void RegisterRectTransformClasses()
+{
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    ClassRegistrationDescriptor descriptor;
+    descriptor.fields.base = &Transform::s_TypeRecord;
+    descriptor.fields.factory = &ProduceInstanceOf<UI::RectTransform>;
+    descriptor.fields.className = "RectTransform";
+    descriptor.fields.classNamespace = "UI";
+    descriptor.fields.persistentTypeId = 224;
+    descriptor.fields.size = sizeof(UI::RectTransform);
+    descriptor.fields.isSealed = true;
+    descriptor.record = &UI::RectTransform::s_TypeRecord;
+    descriptor.initializeClass = &UI::RectTransform::InitializeClass;
+    descriptor.cleanupClass = &UI::RectTransform::CleanupClass;
+    registry->Register(descriptor);
+}
