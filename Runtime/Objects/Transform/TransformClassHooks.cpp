@@ -1,4 +1,5 @@
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -48,6 +49,9 @@ void Transform::HandOverPlace(Transform& replaced, Transform& replacement)
     replacement.m_LocalPosition = replaced.m_LocalPosition;
     replacement.m_LocalRotation = replaced.m_LocalRotation;
     replacement.m_LocalScale = replaced.m_LocalScale;
+    if (auto* rect = dynamic_cast<UI::RectTransform*>(&replacement))
+        rect->InitAnchoredPosition(
+            Vector2f(replaced.m_LocalPosition.x, replaced.m_LocalPosition.y));
 
     replacement.m_Father = replaced.m_Father;
     if (Transform* parent = replaced.m_Father)

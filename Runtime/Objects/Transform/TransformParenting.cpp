@@ -3,6 +3,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Scenes/VeltaScene.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -140,6 +141,11 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
         worldRotationAndScale = WorldRotationAndScale();
     }
 
+    UI::RectTransform* rect = dynamic_cast<UI::RectTransform*>(this);
+    UI::RectTransform::WorldRect worldRect{};
+    if (rect != nullptr)
+        worldRect = rect->CaptureWorldRect();
+
     // The scene a transform that becomes a root joins: that of the tree it leaves.
     VeltaScene* formerScene = oldParent != nullptr ? oldParent->RootScene() : nullptr;
     RemoveFromParentList();
@@ -164,8 +170,12 @@ bool Transform::SetParent(Transform* newParent, SetParentMode mode)
     TransformChangeDispatch::MarkSubtree(
         store, m_Index, store.positionSystems | store.rotationSystems | store.scaleSystems);
     if (mode == kWorldPositionStays)
+    {
         TransformHierarchy::SetWorldPose(store, m_Index, worldPosition, worldRotation,
                                          worldRotationAndScale);
+        if (rect != nullptr)
+            rect->RestoreWorldRect(worldRect.position, worldRect.size, true);
+    }
 
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatch())
         dispatch->QueueHierarchy(store);
