@@ -151,19 +151,33 @@ void DestroyGameObjectChecked(GameObject& gameObject)
     DestroyGameObjectHierarchy(gameObject);
 }
 
-template <class Visit>
-void ForEachChild(GameObject& gameObject, Visit&& visit)
+// One hierarchy walk resolves the transform class once instead of at every game object.
+struct SubtreeWalk
 {
-    Velta::Component* transform = gameObject.QueryTransform();
-    if (transform == nullptr)
-        return;
-    const std::size_t childCount = TransformChildCount(*transform);
-    for (std::size_t i = 0; i < childCount; ++i)
-        if (GameObject* child = TransformChildGameObject(*transform, i))
-            visit(*child);
-}
+    const TypeRecord* transformRecord;
+    // Child lists of the game objects on the current path, one after the other.
+    std::vector<GameObject*> pendingChildren;
 
-std::size_t PrepareSubtreeForDestroy(GameObject& gameObject)
+    Velta::Component* TransformOf(const GameObject& gameObject) const
+    {
+        return transformRecord != nullptr ? gameObject.QueryComponentOfType(*transformRecord)
+                                          : nullptr;
+    }
+
+    template <class Visit>
+    void ForEachChild(GameObject& gameObject, Visit&& visit) const
+    {
+        Velta::Component* transform = TransformOf(gameObject);
+        if (transform == nullptr)
+            return;
+        const std::size_t childCount = TransformChildCount(*transform);
+        for (std::size_t i = 0; i < childCount; ++i)
+            if (GameObject* child = TransformChildGameObject(*transform, i))
+                visit(*child);
+    }
+};
+
+std::size_t PrepareSubtreeForDestroy(GameObject& gameObject, const SubtreeWalk& walk)
 {
     if (gameObject.IsActivating())
     {
@@ -172,19 +186,22 @@ std::size_t PrepareSubtreeForDestroy(GameObject& gameObject)
     }
     gameObject.WillDestroyComponents();
     std::size_t count = gameObject.GetComponentCount() + 1;
-    ForEachChild(gameObject,
-                 [&count](GameObject& child) { count += PrepareSubtreeForDestroy(child); });
+    walk.ForEachChild(gameObject, [&count, &walk](GameObject& child)
+                      { count += PrepareSubtreeForDestroy(child, walk); });
     return count;
 }
 
 // The children are listed before any of them is collected: a full batch is handed to the
 // worker at once, and the destructors it runs may change the hierarchy the loop would read.
-void CollectSubtree(GameObject& gameObject, DeleteBatch& batch)
+void CollectSubtree(GameObject& gameObject, DeleteBatch& batch, SubtreeWalk& walk)
 {
-    std::vector<GameObject*> children;
-    ForEachChild(gameObject, [&children](GameObject& child) { children.push_back(&child); });
-    for (GameObject* child : children)
-        CollectSubtree(*child, batch);
+    std::vector<GameObject*>& pending = walk.pendingChildren;
+    const std::size_t first = pending.size();
+    walk.ForEachChild(gameObject, [&pending](GameObject& child) { pending.push_back(&child); });
+    const std::size_t end = pending.size();
+    for (std::size_t i = first; i < end; ++i)
+        CollectSubtree(*pending[i], batch, walk);
+    pending.resize(first);
     if (gameObject.IsActivating())
     {
         LogDestroyError(kGameObjectActivatingMessage, gameObject.GetInstanceID());
@@ -200,9 +217,9 @@ void CollectSubtree(GameObject& gameObject, DeleteBatch& batch)
     DeleteBatch::Add(&gameObject, batch);
 }
 
-void DetachSubtree(GameObject& gameObject)
+void DetachSubtree(GameObject& gameObject, const SubtreeWalk& walk)
 {
-    Velta::Component* transform = gameObject.QueryTransform();
+    Velta::Component* transform = walk.TransformOf(gameObject);
     if (transform == nullptr)
         return;
     if (Transform* engineTransform = dynamic_cast<Transform*>(transform))
@@ -222,14 +239,16 @@ bool CheckDestroyAllowed(Object* object)
 
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
+    SubtreeWalk walk{TransformTypeRecord(), {}};
     gameObject.Deactivate(2);
-    const std::size_t count = PrepareSubtreeForDestroy(gameObject);
-    DetachSubtree(gameObject);
+    const std::size_t count = PrepareSubtreeForDestroy(gameObject, walk);
+    DetachSubtree(gameObject, walk);
     if (count == 0)
         return;
+    walk.pendingChildren.reserve(count);
     DeleteBatch batch;
     DeleteBatch::Begin(batch, count);
-    CollectSubtree(gameObject, batch);
+    CollectSubtree(gameObject, batch, walk);
     DeleteBatch::Commit(batch);
 }
 
