@@ -49,6 +49,8 @@ void AssetCache::AddEntry(const basic_string& folder, std::uint64_t size)
         return;
     }
     EngineMutexLock lock(m_Mutex);
+    // A folder written anew replaces its old record instead of being counted twice.
+    RemoveEntryOf(folder);
     m_BytesUsed += size;
     AssetCacheEntry entry;
     entry.m_Folder = folder;
@@ -56,6 +58,19 @@ void AssetCache::AddEntry(const basic_string& folder, std::uint64_t size)
     entry.m_Number = FolderNumber(folder);
     entry.m_LastUseTime = lastUse;
     m_Entries.insert(entry);
+}
+
+void AssetCache::RemoveEntryOf(const basic_string& folder)
+{
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+        if (it->m_Folder == folder)
+        {
+            m_BytesUsed -= std::min(m_BytesUsed, it->m_Size);
+            m_Entries.erase(it);
+            return;
+        }
+    }
 }
 
 void AssetCache::UpdateEntryTime(const basic_string& folder, std::uint64_t time)
@@ -102,7 +117,7 @@ std::uint64_t AssetCache::AvailableSpace()
     return available;
 }
 
-bool AssetCache::CanEvict(const AssetCacheEntry& entry) const
+bool AssetCache::DeleteIfEvictable(const AssetCacheEntry& entry) const
 {
     return FolderExists(entry.m_Folder) && m_InUseFolders.count(entry.m_Folder) == 0 &&
            !PathIsLocked(FileSystemAbsolutePath(entry.m_Folder)) &&
@@ -114,7 +129,7 @@ void AssetCache::EvictOldestUntil(Enough enough)
 {
     for (auto it = m_Entries.begin(); it != m_Entries.end() && !enough();)
     {
-        if (!CanEvict(*it))
+        if (!DeleteIfEvictable(*it))
         {
             ++it;
             continue;
@@ -212,6 +227,12 @@ size_t AssetCache::EntryCount()
 {
     EngineMutexLock lock(m_Mutex);
     return m_Entries.size();
+}
+
+std::vector<AssetCacheEntry> AssetCache::EntriesByTime()
+{
+    EngineMutexLock lock(m_Mutex);
+    return std::vector<AssetCacheEntry>(m_Entries.begin(), m_Entries.end());
 }
 
 std::uint64_t AssetCache::OldestEntryTime()

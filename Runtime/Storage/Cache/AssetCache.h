@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 // The bookkeeping of one cache folder: its entries ordered by last use, the bytes they take,
 // the folders in use (never evicted) and the space limit. A background thread
@@ -55,6 +56,8 @@ public:
     void SetMaximumSpace(std::uint64_t bytes) { m_MaximumSpace = bytes; }
     std::uint64_t GetBytesUsed();
     size_t EntryCount();
+    // A copy of the entries, least recently used first.
+    std::vector<AssetCacheEntry> EntriesByTime();
     // The last-use time of the least recently used entry, 0 without entries.
     std::uint64_t OldestEntryTime();
 
@@ -64,8 +67,10 @@ private:
     static void* IndexThreadMain(void* cache);
     void ScanFolder();
     void StopIndexThread();
-    // Called with the mutex held.
-    bool CanEvict(const AssetCacheEntry& entry) const;
+    // Called with the mutex held. Deletes the entry's folder when it exists, is not in use and
+    // holds no locked file; true when it was deleted.
+    bool DeleteIfEvictable(const AssetCacheEntry& entry) const;
+    void RemoveEntryOf(const basic_string& folder);
     template <class Enough>
     void EvictOldestUntil(Enough enough);
 

@@ -223,9 +223,23 @@ TEST_F(AssetCacheTest, EntryNumbersComeAfterTheLastAtSign)
     ScanShared(cache);
     cache.AddEntry((m_Root + "/Shared/a@1/name@42").c_str(), 1);
     cache.AddEntry((m_Root + "/Shared/plain").c_str(), 1);
-    EXPECT_EQ(cache.EntryCount(), 2u);
-    // The numbers are bookkeeping only; both entries count their bytes.
-    EXPECT_EQ(cache.GetBytesUsed(), 2u);
+    cache.AddEntry((m_Root + "/Shared/x@7@9").c_str(), 1);
+    std::vector<int32_t> numbers;
+    for (const AssetCacheEntry& entry : cache.EntriesByTime())
+        numbers.push_back(entry.m_Number);
+    // Equal last-use times keep the order of insertion.
+    EXPECT_EQ(numbers, (std::vector<int32_t>{42, 0, 9}));
+}
+
+TEST_F(AssetCacheTest, AFolderAddedAgainReplacesItsRecord)
+{
+    AssetCache cache;
+    ScanShared(cache);
+    const std::string folder = MakeEntry("bundle", 0, -1);
+    cache.AddEntry(folder.c_str(), 100);
+    cache.AddEntry(folder.c_str(), 40);
+    EXPECT_EQ(cache.EntryCount(), 1u);
+    EXPECT_EQ(cache.GetBytesUsed(), 40u);
 }
 
 TEST_F(AssetCacheTest, MoveCacheFolderRefusesAnExistingDestination)
