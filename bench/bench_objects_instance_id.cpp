@@ -1,7 +1,7 @@
 // Instance-id lookup among 1,000,000 live engine objects: the engine's map (InstanceIdToObject)
 // against std::unordered_map<int, Object*> holding the same ids and objects. Both look the
-// same ids up in the same shuffled order. The ratio is the unordered map's time divided by the
-// engine map's: above 1 the engine map is faster.
+// same ids up in the same shuffled order. The ratio is the unordered map's median time divided
+// by the engine map's: above 1 the engine map is faster.
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
@@ -107,8 +107,17 @@ BENCHMARK(BM_UnorderedMapLookup);
 int main(int argc, char** argv)
 {
     GetWorld();
+    // Both lookups are bound by memory latency, which other processes on the machine disturb:
+    // by default the two run interleaved in random order, five times each, and the medians are
+    // compared. Options given on the command line come after these and take precedence.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregatesOnly});
+    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
         return 1;
     if (const double ratio = reporter.Ratio("BM_UnorderedMapLookup", "BM_InstanceIdToObject");
         ratio > 0.0)

@@ -2,6 +2,11 @@
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 
+#include <sys/mman.h>
+
+#include <bit>
+#include <cstdint>
+
 namespace
 {
 std::size_t RoundUpToPowerOfTwo(std::size_t count)
@@ -10,6 +15,21 @@ std::size_t RoundUpToPowerOfTwo(std::size_t count)
     while (result < count)
         result <<= 1;
     return result;
+}
+
+constexpr std::size_t kHugePageSize = 2u << 20;
+
+// Large tables are looked up at random: backing them with huge pages spares most lookups a
+// page-table walk. Only the whole huge pages inside the block are advised.
+void AdviseHugePages(void* memory, std::size_t size)
+{
+    if (size < 2 * kHugePageSize)
+        return;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (begin + kHugePageSize - 1) & ~(kHugePageSize - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePageSize - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 } // namespace
 
@@ -29,6 +49,8 @@ void InstanceIdMap::AllocateBuckets(std::size_t bucketCount)
         static_cast<Bucket*>(LabelAllocate(bucketCount * sizeof(Bucket), alignof(Bucket), m_Label,
                                            kAllocateOptionNone, __FILE__, __LINE__));
     m_BucketCount = bucketCount;
+    m_HashShift = 32 - static_cast<unsigned>(std::countr_zero(bucketCount));
+    AdviseHugePages(m_Buckets, bucketCount * sizeof(Bucket));
     for (std::size_t i = 0; i < bucketCount; ++i)
         m_Buckets[i] = Bucket{kEmptyKey, nullptr};
     m_LiveCount = 0;
@@ -80,10 +102,27 @@ void InstanceIdMap::GrowOrShrinkBeforeInsert()
     Rehash(grown);
 }
 
+Object* InstanceIdMap::FindBeyondHome(std::int32_t instanceId, std::size_t home) const
+{
+    if (instanceId == kEmptyKey || instanceId == kDeletedKey)
+        return nullptr;
+    const std::size_t mask = m_BucketCount - 1;
+    std::size_t index = (home + 1) & mask;
+    for (std::size_t step = 2;; ++step)
+    {
+        const Bucket& bucket = m_Buckets[index];
+        if (bucket.key == instanceId)
+            return bucket.object;
+        if (bucket.key == kEmptyKey)
+            return nullptr;
+        index = (index + step) & mask;
+    }
+}
+
 std::size_t InstanceIdMap::FindSlotForInsert(std::int32_t instanceId, bool& found) const
 {
     const std::size_t mask = m_BucketCount - 1;
-    std::size_t index = HashId(instanceId) & mask;
+    std::size_t index = HomeBucket(instanceId);
     std::size_t firstDeleted = m_BucketCount;
     for (std::size_t step = 1;; ++step)
     {

@@ -33,31 +33,16 @@ public:
     // The object of the id, null when absent.
     Object* Find(std::int32_t instanceId) const
     {
-        if (instanceId == kEmptyKey || instanceId == kDeletedKey)
+        // Most lookups end at the home bucket; the rest of the probe sequence is out of line,
+        // so that a lookup is short enough for the processor to overlap the memory reads of
+        // many of them. Empty and erased buckets hold null, so a reserved key finds nothing.
+        const std::size_t home = HomeBucket(instanceId);
+        const Bucket& bucket = m_Buckets[home];
+        if (bucket.key == instanceId)
+            return bucket.object;
+        if (bucket.key == kEmptyKey)
             return nullptr;
-        const std::size_t mask = m_BucketCount - 1;
-        const std::size_t home = HashId(instanceId) & mask;
-        // The first two probes are decided without a branch per bucket: most lookups end there,
-        // and a predictable branch lets the processor overlap the memory reads of many lookups.
-        const Bucket& first = m_Buckets[home];
-        const Bucket& second = m_Buckets[(home + 1) & mask];
-        Object* found = first.key == instanceId ? first.object : nullptr;
-        found = second.key == instanceId ? second.object : found;
-        if (found != nullptr || first.key == kEmptyKey ||
-            (first.key != instanceId && second.key == kEmptyKey))
-            return found;
-        if (first.key == instanceId || second.key == instanceId)
-            return found;
-        std::size_t index = (home + 1 + 2) & mask;
-        for (std::size_t step = 3;; ++step)
-        {
-            const Bucket& bucket = m_Buckets[index];
-            if (bucket.key == instanceId)
-                return bucket.object;
-            if (bucket.key == kEmptyKey)
-                return nullptr;
-            index = (index + step) & mask;
-        }
+        return FindBeyondHome(instanceId, home);
     }
 
     std::size_t size() const { return m_LiveCount; }
@@ -86,18 +71,16 @@ private:
         Object* object;
     };
 
-    static std::size_t HashId(std::int32_t instanceId)
+    // Multiplicative (Fibonacci) hashing, the top bits of the product: ids handed out in
+    // steps of 2 land on buckets spread evenly over the table, so nearly every id sits in its
+    // home bucket and a lookup's one branch is predictable; and runs of ids form no clusters
+    // that a lookup of a missing id would have to probe through.
+    std::size_t HomeBucket(std::int32_t instanceId) const
     {
-        // Ids step by 2, so the low bits alone would leave half the buckets unused; mixing
-        // also keeps runs of consecutive ids from forming long clusters that a lookup of a
-        // missing id would have to probe through.
-        std::uint32_t h = static_cast<std::uint32_t>(instanceId);
-        h ^= h >> 16;
-        h *= 0x85EBCA6Bu;
-        h ^= h >> 13;
-        return h;
+        return (static_cast<std::uint32_t>(instanceId) * 0x9E3779B9u) >> m_HashShift;
     }
 
+    Object* FindBeyondHome(std::int32_t instanceId, std::size_t home) const;
     void AllocateBuckets(std::size_t bucketCount);
     void Rehash(std::size_t bucketCount);
     void GrowOrShrinkBeforeInsert();
@@ -106,6 +89,8 @@ private:
 
     Bucket* m_Buckets = nullptr;
     std::size_t m_BucketCount = 0;
+    // 32 minus log2 of the bucket count.
+    unsigned m_HashShift = 32;
     std::size_t m_LiveCount = 0;
     std::size_t m_DeletedCount = 0;
     bool m_ConsiderShrink = false;

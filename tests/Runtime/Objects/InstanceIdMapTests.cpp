@@ -4,6 +4,7 @@
 
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -33,18 +34,38 @@ TEST(InstanceIdMap, FindsWhatWasInsertedAndForgetsWhatWasErased)
 
 TEST(InstanceIdMap, AHalfFullTableFindsEveryEntryAndNoOther)
 {
-    // Sixteen entries in 32 buckets collide often, so lookups walk probe chains both to hits
-    // and to misses; a null object is a value like any other.
+    // Fifteen scattered ids and a null object in 32 buckets collide often, so lookups walk
+    // probe chains both to hits and to misses; a null object is a value like any other.
+    std::mt19937 random(7);
+    std::vector<std::int32_t> ids;
     InstanceIdMap map(32);
-    for (int i = 0; i < 15; ++i)
-        map.Insert(-12 - 2 * i, FakeObject(i + 1));
-    map.Insert(100, nullptr);
+    while (ids.size() < 15)
+    {
+        const std::int32_t id = static_cast<std::int32_t>(random() % 100000) * 2 + 2;
+        if (map.Find(id) == nullptr && map.Insert(id, FakeObject(ids.size() + 1)))
+            ids.push_back(id);
+    }
+    map.Insert(1, nullptr);
     ASSERT_EQ(map.BucketCount(), 32u);
-    for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(map.Find(-12 - 2 * i), FakeObject(i + 1));
-    EXPECT_EQ(map.Find(100), nullptr);
-    for (std::int32_t id = 102; id < 2000; id += 2)
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(map.Find(ids[i]), FakeObject(i + 1));
+    EXPECT_EQ(map.Find(1), nullptr);
+    for (std::int32_t id = -2001; id < 2000; id += 2)
         EXPECT_EQ(map.Find(id), nullptr) << id;
+}
+
+TEST(InstanceIdMap, RunsOfConsecutiveIdsAreFoundBesideErasedOnes)
+{
+    // Ids as the runtime counter hands them out; every other one erased again.
+    InstanceIdMap map;
+    for (std::int32_t i = 0; i < 5000; ++i)
+        map.Insert(-12 - 2 * i, FakeObject(i + 1));
+    for (std::int32_t i = 0; i < 5000; i += 2)
+        map.Erase(-12 - 2 * i);
+    for (std::int32_t i = 0; i < 5000; ++i)
+        EXPECT_EQ(map.Find(-12 - 2 * i), i % 2 == 0 ? nullptr : FakeObject(i + 1)) << i;
+    EXPECT_EQ(map.Find(InstanceIdMap::kDeletedKey), nullptr);
+    EXPECT_EQ(map.Find(InstanceIdMap::kEmptyKey), nullptr);
 }
 
 TEST(InstanceIdMap, RefusesTheReservedKeys)
