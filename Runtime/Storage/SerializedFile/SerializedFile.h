@@ -76,6 +76,7 @@ public:
     const std::vector<SerializedObjectEntry>& Objects() const { return m_Objects; }
     const std::vector<LocalObjectIdentifier>& ScriptTypes() const { return m_ScriptTypes; }
     const std::deque<ExternalReference>& Externals() const { return m_Externals; }
+    const ResourceImageGroup& ResourceImages() const { return m_ResourceImages; }
 
     // Shared with the type matching: the index of an entry of that class, stripped flag and
     // script type, appended when none fits.
