@@ -264,13 +264,11 @@ Object* CloneObjectImpl(Object& source, Transform* parent, CloneRemapTable& tabl
     for (const CloneRemapTable::Pair& pair : table)
     {
         Object* original = InstanceIdToObject(pair.source);
-        Object* copy = InstanceIdToObject(pair.copy);
-        if (original == nullptr || copy == nullptr)
-            continue;
-        if (IsExactly(*original, GameObject::s_TypeRecord) ||
+        if (original == nullptr || IsExactly(*original, GameObject::s_TypeRecord) ||
             IsExactly(*original, Transform::s_TypeRecord))
             continue;
-        CopySerializedData(*original, *copy, writer, remapper);
+        if (Object* copy = InstanceIdToObject(pair.copy))
+            CopySerializedData(*original, *copy, writer, remapper);
     }
     return InstanceIdToObject(table.FindCopy(source.GetInstanceID()));
 }

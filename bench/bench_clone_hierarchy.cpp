@@ -1,0 +1,166 @@
+// Copying a hierarchy of about 1,000 objects (501 game objects with their transforms: a root,
+// 20 children, 24 grandchildren under each). Two timings per run:
+//   BM_CloneHierarchy       - CloneObject: game objects and transforms copied directly;
+//   BM_SerializedRoundTrip  - the baseline: every object produced anew, written to memory and
+//                             read back with the in-memory serialization, its references
+//                             remapped to the copies, then awakened.
+// Prints "ratio_vs_serialization" (clone / baseline, medians of the repetitions; target at
+// most 0.33).
+
+#include "Runtime/Objects/Behaviours/CloneObject.h"
+#include "Runtime/Objects/Behaviours/CloneRemapTable.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Storage/AwakeFromLoadQueue.h"
+#include "Runtime/Storage/Serialization/ObjectMemorySerialization.h"
+#include "bench/support/RatioReporter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr int kChildren = 20;
+constexpr int kGrandchildrenPerChild = 24;
+constexpr int kIterations = 50;
+constexpr int kRepetitions = 9;
+
+using Clock = std::chrono::steady_clock;
+
+void StartObjectModel()
+{
+    InitializeObjectModel();
+    RegisterAllEngineClasses();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
+    GetTypeRegistry()->InitializeAllClasses();
+    GetMessageHandlerRegistry().BuildHandledBits();
+}
+
+Transform* MakeNode(Transform* parent)
+{
+    auto* gameObject = static_cast<GameObject*>(
+        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->ResetToDefaults();
+    gameObject->SetName("Node");
+    auto* transform = static_cast<Transform*>(
+        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    transform->ResetToDefaults();
+    gameObject->AddComponentPair(*transform);
+    transform->EnsureHierarchy();
+    if (parent != nullptr)
+        transform->SetParent(parent, Transform::kLocalValuesStay);
+    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
+    gameObject->Activate();
+    return transform;
+}
+
+GameObject* BuildHierarchy()
+{
+    Transform* root = MakeNode(nullptr);
+    for (int i = 0; i < kChildren; ++i)
+    {
+        Transform* child = MakeNode(root);
+        for (int j = 0; j < kGrandchildrenPerChild; ++j)
+            MakeNode(child);
+    }
+    return root->GetGameObject();
+}
+
+void CollectObjects(Transform& transform, std::vector<Object*>& out)
+{
+    GameObject& gameObject = *transform.GetGameObject();
+    out.push_back(&gameObject);
+    for (std::size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        out.push_back(&gameObject.GetComponentAt(i));
+    for (std::size_t i = 0; i < transform.GetChildCount(); ++i)
+        CollectObjects(*transform.GetChild(i), out);
+}
+
+// The copy of a hierarchy as a serialization round trip makes it.
+GameObject* CopyThroughSerialization(GameObject& root)
+{
+    std::vector<Object*> sources;
+    CollectObjects(*root.QueryComponent<Transform>(), sources);
+    CloneRemapTable table(kMemTempAlloc);
+    for (Object* source : sources)
+    {
+        Object* copy =
+            ProduceObject(*source->GetTypeRecord(), 0, kMemBaseObject, kCreateObjectDefault);
+        table.Append(source->GetInstanceID(), copy->GetInstanceID());
+    }
+    table.Sort();
+    RemapFunctorTempRemapTable remapper(table);
+    dynamic_array<std::uint8_t> buffer(kMemTempAlloc);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (Object* source : sources)
+    {
+        Object* copy = InstanceIdToObject(table.FindCopy(source->GetInstanceID()));
+        WriteObjectToMemory(*source, buffer, 0);
+        ReadObjectFromMemory(*copy, buffer, 0);
+        ReferenceRemapTransfer remap(0, true);
+        remap.SetGenerateIDFunctor(&remapper);
+        copy->TransferRemapReferences(remap);
+        queue.Add(*copy);
+    }
+    queue.AwakeAll(kAwakeAddedOrCloned, false);
+    return static_cast<GameObject*>(InstanceIdToObject(table.FindCopy(root.GetInstanceID())));
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+GameObject* g_Source = nullptr;
+
+void BM_CloneHierarchy(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        Object* copy = CloneObject(*g_Source);
+        state.SetIterationTime(SecondsSince(start));
+        DestroyObjectChecked(copy, false);
+    }
+}
+BENCHMARK(BM_CloneHierarchy)->UseManualTime()->Iterations(kIterations)->Repetitions(kRepetitions);
+
+void BM_SerializedRoundTrip(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        GameObject* copy = CopyThroughSerialization(*g_Source);
+        state.SetIterationTime(SecondsSince(start));
+        DestroyObjectChecked(copy, false);
+    }
+}
+BENCHMARK(BM_SerializedRoundTrip)
+    ->UseManualTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StartObjectModel();
+    g_Source = BuildHierarchy();
+    RatioReporter reporter;
+    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+        return 1;
+    std::printf("ratio_vs_serialization: %.3f\n",
+                reporter.Ratio("BM_CloneHierarchy", "BM_SerializedRoundTrip"));
+    DestroyObjectChecked(g_Source, false);
+    CleanupObjectModel();
+    return 0;
+}
