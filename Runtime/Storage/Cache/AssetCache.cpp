@@ -108,7 +108,13 @@ bool AssetCache::IsInUse(const basic_string& folder)
 
 std::uint64_t AssetCache::AvailableSpace()
 {
-    std::uint64_t available = m_MaximumSpace > m_BytesUsed ? m_MaximumSpace - m_BytesUsed : 0;
+    std::uint64_t available = 0;
+    {
+        // The scan thread may be adding entries meanwhile; the mutex is recursive, so callers
+        // that hold it already may call this too.
+        EngineMutexLock lock(m_Mutex);
+        available = m_MaximumSpace > m_BytesUsed ? m_MaximumSpace - m_BytesUsed : 0;
+    }
     FileSystemRegistry* registry = FileSystemInstance();
     const basic_string root = CachePath(basic_string(), true);
     std::uint64_t diskFree = 0;
