@@ -8,6 +8,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
@@ -279,12 +280,20 @@ void KeepWorldPose(Object& source, Object& copy)
     Transform* to = HierarchyTransformOf(copy);
     if (from == nullptr || to == nullptr || to->GetHierarchy() == nullptr)
         return;
+    const bool rects = from->Is<UI::RectTransform>() && to->Is<UI::RectTransform>();
+    UI::RectTransform::WorldRect worldRect{};
+    if (rects)
+        worldRect = static_cast<UI::RectTransform*>(from)->CaptureWorldRect();
     Vector3f position;
     Quaternionf rotation;
     from->WorldPositionAndRotation(position, rotation);
     const Matrix3x3f rotationAndScale = from->WorldRotationAndScale();
     TransformHierarchy::SetWorldPose(*to->GetHierarchy(), to->GetNodeIndex(), position, rotation,
                                      rotationAndScale);
+    // The copy is awakened afterwards; the rect is restored without notifying it now.
+    if (rects)
+        static_cast<UI::RectTransform*>(to)->RestoreWorldRect(worldRect.position, worldRect.size,
+                                                              false);
 }
 
 Object* InstantiateObjectImpl(Object& source, Transform* parent, const Vector3f& position,
@@ -297,6 +306,9 @@ Object* InstantiateObjectImpl(Object& source, Transform* parent, const Vector3f&
     NameClone(*copy);
     if (transform == nullptr)
         return copy;
+    // A rect transform takes its copied layout values into the node first.
+    if (transform->Is<UI::RectTransform>())
+        transform->ActivateAfterLoad(kAwakeCreatedOrReset);
     transform->SetWorldPosition(position);
     transform->SetWorldRotation(rotation);
     return copy;

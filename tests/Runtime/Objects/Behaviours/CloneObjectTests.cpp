@@ -6,6 +6,7 @@
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
 #include <cmath>
@@ -180,6 +181,32 @@ TEST_F(CloneObjectTest, ParentedCopyIsTheLastChildWithWorldOrLocalPose)
     EXPECT_EQ(parent->GetChildCount(), 3u);
     EXPECT_EQ(TreeNames(*parent), (std::vector<std::string>{"Parent", "First", "Source(Clone)",
                                                             "Inner", "Source(Clone)", "Inner"}));
+}
+
+TEST_F(CloneObjectTest, ParentedRectCopyKeepsItsWorldRect)
+{
+    const TypeRecord& rectClass = UI::RectTransform::s_TypeRecord;
+    auto* from = static_cast<UI::RectTransform*>(MakeNode("From", nullptr, true, rectClass));
+    from->SetSizeDelta(Vector2f(300, 300));
+    from->SetLocalScale(Vector3f(2, 2, 1));
+    auto* to = static_cast<UI::RectTransform*>(MakeNode("To", nullptr, true, rectClass));
+    to->SetSizeDelta(Vector2f(40, 80));
+    to->SetLocalPosition(Vector3f(30, -20, 0));
+    auto* rect = static_cast<UI::RectTransform*>(MakeNode("Rect", from, true, rectClass));
+    rect->SetAnchorMin(Vector2f(0, 0));
+    rect->SetAnchorMax(Vector2f(0.5f, 1));
+    rect->SetAnchoredPosition(Vector2f(7, 9));
+    const Vector3f world = rect->WorldPosition();
+    const UI::Rectf before = rect->GetRect();
+
+    auto* copy = static_cast<UI::RectTransform*>(CloneObject(*rect, *to, true));
+    ASSERT_TRUE(copy->Is<UI::RectTransform>());
+    EXPECT_EQ(copy->GetParent(), to);
+    ExpectNearPosition(copy->WorldPosition(), world);
+    EXPECT_NEAR(copy->GetRect().width, before.width, 1e-3f);
+    EXPECT_NEAR(copy->GetRect().height, before.height, 1e-3f);
+    // The layout values were copied through serialization.
+    EXPECT_EQ(copy->GetAnchorMax(), Vector2f(0.5f, 1));
 }
 
 TEST_F(CloneObjectTest, CloningUnderANodeOfTheSourcesOwnTree)

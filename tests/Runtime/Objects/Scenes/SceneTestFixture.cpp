@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/RectTransformClassRegistration.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -73,6 +74,8 @@ void SceneTest::SetUp()
     CleanupObjectModel();
     InitializeObjectModel();
     RegisterAllEngineClasses();
+    if (FindTypeByName("RectTransform") == nullptr)
+        RegisterRectTransformClasses();
     Register<LinkComponent>(&Velta::Component::s_TypeRecord, "LinkComponent", 93001);
     Register<CountingBehaviour>(&Behaviour::s_TypeRecord, "CountingBehaviour", 93002);
     Register<TestRenderSettings>(&LevelGameManager::s_TypeRecord, "RenderSettings", 93003);
@@ -100,14 +103,15 @@ void SceneTest::TearDown()
     CleanupObjectModel();
 }
 
-Transform* SceneTest::MakeNode(const char* name, Transform* parent, bool active)
+Transform* SceneTest::MakeNode(const char* name, Transform* parent, bool active,
+                               const TypeRecord& transformClass)
 {
     auto* gameObject = static_cast<GameObject*>(
         ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     gameObject->ResetToDefaults();
     gameObject->SetName(name);
     auto* transform = static_cast<Transform*>(
-        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        ProduceObject(transformClass, 0, kMemBaseObject, kCreateObjectDefault));
     transform->ResetToDefaults();
     gameObject->AddComponentPair(*transform);
     transform->EnsureHierarchy();

@@ -87,7 +87,8 @@ protected:
     void TearDown() override;
 
     // A game object with a transform under parent (local values kept), awake and active.
-    Transform* MakeNode(const char* name, Transform* parent = nullptr, bool active = true);
+    Transform* MakeNode(const char* name, Transform* parent = nullptr, bool active = true,
+                        const TypeRecord& transformClass = Transform::s_TypeRecord);
     template <class T>
     T* AddComponent(Transform& node)
     {
