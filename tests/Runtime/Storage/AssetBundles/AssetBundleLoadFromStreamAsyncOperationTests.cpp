@@ -247,6 +247,7 @@ TEST_F(AssetBundleStreamLoadTest, ExpectedCrcIsChecked)
 
 TEST_F(AssetBundleStreamLoadTest, CachedDownloadIsMovedIntoPlaceAndFoundAgain)
 {
+    ScopedLogCapture capture;
     const std::string folder = m_Shared + "/bundle-a";
     {
         Held<StreamOperation> operation("http://host/a");
@@ -274,6 +275,7 @@ TEST_F(AssetBundleStreamLoadTest, CachedDownloadIsMovedIntoPlaceAndFoundAgain)
     ASSERT_NE(again->Reader(), nullptr);
     EXPECT_EQ(ReadAllOf(*again->Reader()), LogicalBytes());
     EXPECT_FALSE(again->FeedData("x", 1));
+    EXPECT_EQ(capture.Count(), 0u) << capture.Entries()[0].message;
 }
 
 TEST_F(AssetBundleStreamLoadTest, CacheLookupDeletesFoldersItCannotUse)
