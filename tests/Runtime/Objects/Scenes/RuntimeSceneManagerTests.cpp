@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Scenes/VeltaScene.h"
+#include "Runtime/Player/GarbageCollectorMarkingState.h"
 #include "Runtime/Scripting/ScriptSceneEvents.h"
 
 #include <set>
@@ -330,6 +331,41 @@ TEST_F(RuntimeSceneManagerTest, AbortLoadingScenesEmptiesAndRemovesThem)
     EXPECT_TRUE(m_Manager->GetLoadingScenes().empty());
     EXPECT_EQ(m_Manager->GetSceneCount(), 1u);
     EXPECT_EQ(FindGameObjectByPath("Half-loaded"), nullptr);
+}
+
+std::vector<std::string>& ScriptEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+TEST_F(RuntimeSceneManagerTest, SceneEventsReachTheScriptSideAndLevelManagersStayInUse)
+{
+    ScriptSceneEvents& script = GetScriptSceneEvents();
+    script.sceneUnloaded = [](std::int32_t handle)
+    { ScriptEvents().push_back("unloaded:" + std::to_string(handle)); };
+    script.activeSceneChanged = [](std::int32_t previous, std::int32_t scene)
+    { ScriptEvents().push_back(std::to_string(previous) + "->" + std::to_string(scene)); };
+    ScriptEvents().clear();
+
+    VeltaScene* first = m_Manager->CreateEmptyActiveScene();
+    const std::string firstHandle = std::to_string(first->GetHandle());
+    VeltaScene* second = AddLoadedScene("Second");
+    second->CollectLevelManagers(nullptr, 0);
+    const std::string secondHandle = std::to_string(second->GetHandle());
+    m_Manager->SetActiveScene(second);
+    EXPECT_TRUE(m_Manager->UnloadScene(first));
+    EXPECT_EQ(ScriptEvents(),
+              (std::vector<std::string>{"0->" + firstHandle, firstHandle + "->" + secondHandle,
+                                        "unloaded:" + firstHandle}));
+    script.sceneUnloaded = nullptr;
+    script.activeSceneChanged = nullptr;
+
+    const std::int32_t managerId = second->GetLevelManagerId(VeltaScene::kRenderSettings);
+    GarbageCollectorMarkingState collector;
+    collector.AddKnown(managerId);
+    GetGlobalCallbacks().beforeUnloadUnusedAssets.Invoke(collector);
+    EXPECT_TRUE(collector.IsMarked(managerId));
 }
 
 TEST_F(RuntimeSceneManagerTest, CollectActiveScenesSkipsUnloadedOnes)
