@@ -6,7 +6,7 @@
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/HandlerChain.h"
-#include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
+#include "Runtime/Storage/FileSystem/LocalFileSystemiPhone.h"
 #include "Runtime/Storage/MemoryFiles/MemoryFileSystem.h"
 
 #include <cstring>
@@ -55,9 +55,9 @@ void FileSystemRegistry::Destroy()
 
 FileSystemRegistry::FileSystemRegistry() : m_Handlers(kMemFile)
 {
-    void* memory =
-        VELTA_MALLOC_ALIGNED(kMemFile, sizeof(LocalFileSystemPosix), alignof(LocalFileSystemPosix));
-    m_LocalHandler = new (memory) LocalFileSystemPosix();
+    void* memory = VELTA_MALLOC_ALIGNED(kMemFile, sizeof(LocalFileSystemiPhone),
+                                        alignof(LocalFileSystemiPhone));
+    m_LocalHandler = new (memory) LocalFileSystemiPhone();
     m_DefaultHandler = m_LocalHandler;
     memory = VELTA_MALLOC_ALIGNED(kMemFile, sizeof(MemoryFileSystem), alignof(MemoryFileSystem));
     m_MemoryFileSystem = new (memory) MemoryFileSystem("mem:/");

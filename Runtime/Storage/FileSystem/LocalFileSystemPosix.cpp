@@ -5,6 +5,7 @@
 #include "Runtime/Storage/FileSystem/FileAccessor.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
 
 #include <dirent.h>
@@ -437,6 +438,52 @@ bool LocalFileSystemPosix::FreeDiskSpace(const char* path, std::uint64_t* bytes)
     }
     *bytes = static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
     return true;
+}
+
+basic_string LocalFileSystemPosix::ApplicationPath()
+{
+    return m_ApplicationPath;
+}
+
+basic_string LocalFileSystemPosix::ApplicationContentsPath()
+{
+    return PathParent(ApplicationPath());
+}
+
+basic_string LocalFileSystemPosix::ManagedFolder()
+{
+    return AppendPathName(DataFolder(), basic_string("Managed"));
+}
+
+basic_string LocalFileSystemPosix::DataFolder()
+{
+    return AppendPathName(ApplicationContentsPath(), basic_string("Data"));
+}
+
+basic_string LocalFileSystemPosix::CachesFolder()
+{
+    const basic_string folder = AppendPathName(PersistentFolder(), basic_string("Caches"));
+    CreateDirectory(folder);
+    return folder;
+}
+
+basic_string LocalFileSystemPosix::PersistentFolder()
+{
+    return UserConfigFolder();
+}
+
+basic_string LocalFileSystemPosix::UserConfigFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr)
+        return basic_string();
+    const basic_string folder = AppendPathName(basic_string(home), basic_string(".config/velta3d"));
+    if (!IsDirectory(folder.c_str()))
+    {
+        PrintfToConsole("Creating user config folder: %s\n", folder.c_str());
+        ::mkdir(folder.c_str(), 0700);
+    }
+    return folder;
 }
 
 basic_string LocalFileSystemPosix::HomeDirectory()

@@ -50,12 +50,30 @@ public:
     bool Touch(FileEntry& entry) override;
     bool Exists(FileEntry& entry) override;
 
+    // The application's special folders, each a new text. The application path is the text
+    // set with SetApplicationPath (empty until then); the contents folder is its parent.
+    virtual basic_string ApplicationPath();
+    virtual basic_string ApplicationContentsPath();
+    // The data folder joined with "Managed".
+    virtual basic_string ManagedFolder();
+    // The contents folder joined with "Data".
+    virtual basic_string DataFolder();
+    // The persistent folder joined with "Caches", created when missing.
+    virtual basic_string CachesFolder();
+    // The user configuration folder.
+    virtual basic_string PersistentFolder();
+    // HOME joined with ".config/velta3d" (empty without HOME), created (0700) when missing.
+    virtual basic_string UserConfigFolder();
     virtual basic_string LastErrorText() { return basic_string(); }
+    virtual int ReservedValue() { return 0; }
     virtual bool FreeDiskSpace(const char* path, std::uint64_t* bytes);
+
+    void SetApplicationPath(const char* path) { m_ApplicationPath = path; }
 
     // HOME, else the user database's home folder; cached once found.
     basic_string HomeDirectory();
 
 private:
     basic_string m_HomeDirectory;
+    basic_string m_ApplicationPath;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Storage/FileSystem/LocalFileSystemPosix.h"
 
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Storage/FileSystem/FileAccessor.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
@@ -209,4 +210,38 @@ TEST_F(LocalFileSystemPosixTest, PathQueries)
     std::uint64_t freeBytes = 0;
     EXPECT_TRUE(FileSystemInstance()->FreeDiskSpace(m_Folder.c_str(), &freeBytes));
     EXPECT_GT(freeBytes, 0u);
+}
+
+TEST_F(LocalFileSystemPosixTest, UserFoldersLieUnderHomeAndAreCreatedWhenMissing)
+{
+    const char* savedHome = std::getenv("HOME");
+    const std::string previousHome = savedHome != nullptr ? savedHome : "";
+    MakeFolder("home/.config");
+    setenv("HOME", PathOf("home").c_str(), 1);
+    LocalFileSystemPosix local;
+    const std::string config = PathOf("home/.config/velta3d");
+    {
+        ScopedLogCapture capture;
+        EXPECT_STREQ(local.UserConfigFolder().c_str(), config.c_str());
+        EXPECT_NE(capture.ConsoleText().find("Creating user config folder: " + config),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(config));
+    EXPECT_STREQ(local.PersistentFolder().c_str(), config.c_str());
+    EXPECT_STREQ(local.CachesFolder().c_str(), (config + "/Caches").c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(config + "/Caches"));
+
+    unsetenv("HOME");
+    EXPECT_STREQ(local.UserConfigFolder().c_str(), "");
+    if (savedHome != nullptr)
+        setenv("HOME", previousHome.c_str(), 1);
+}
+
+TEST_F(LocalFileSystemPosixTest, ApplicationFoldersFollowTheApplicationPath)
+{
+    LocalFileSystemPosix local;
+    local.SetApplicationPath("/opt/game/bin/player");
+    EXPECT_STREQ(local.ApplicationContentsPath().c_str(), "/opt/game/bin");
+    EXPECT_STREQ(local.DataFolder().c_str(), "/opt/game/bin/Data");
+    EXPECT_STREQ(local.ManagedFolder().c_str(), "/opt/game/bin/Data/Managed");
 }
