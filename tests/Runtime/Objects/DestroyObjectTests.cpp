@@ -5,6 +5,7 @@
 #include "tests/Runtime/Objects/GameObjectTestFixture.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -199,6 +200,46 @@ TEST_F(DestroyObjectTest, HierarchyIsDestroyedWithItsSubtreeAndLeavesTheParent)
     const std::vector<std::string>& events = TestEvents();
     for (const char* name : {"Root:willDestroy", "Child:willDestroy", "GrandChild:willDestroy"})
         EXPECT_EQ(std::count(events.begin(), events.end(), name), 1) << name;
+}
+
+// Names the objects in the order the batches unregister them.
+void RecordUnregistration(void* userData, Object* object, int eventCode)
+{
+    if (eventCode != kObjectEventWillDestroy)
+        return;
+    std::string name = object->GetName();
+    if (!object->Is<GameObject>())
+        name += std::string(".") + object->GetClassName();
+    static_cast<std::vector<std::string>*>(userData)->push_back(name);
+}
+
+TEST_F(DestroyObjectTest, HierarchyIsCollectedChildrenFirstInChildOrder)
+{
+    for (const bool worker : {false, true})
+    {
+        if (worker)
+            StartBatchDeleteWorker();
+        Node root = MakeNode("Root");
+        Node a = MakeNode("A", root.gameObject);
+        Node a1 = MakeNode("A1", a.gameObject);
+        Node a2 = MakeNode("A2", a.gameObject);
+        Node b = MakeNode("B", root.gameObject);
+        std::vector<std::string> order;
+        for (const Node& node : {root, a, a1, a2, b})
+        {
+            node.gameObject->AddEventListener(&RecordUnregistration, &order);
+            for (std::size_t i = 0; i < node.gameObject->GetComponentCount(); ++i)
+                node.gameObject->GetComponentAt(i).AddEventListener(&RecordUnregistration, &order);
+        }
+
+        DestroyObjectChecked(root.gameObject, false);
+        StopBatchDeleteWorker();
+        std::vector<std::string> expected;
+        for (const char* name : {"A1", "A2", "A", "B", "Root"})
+            for (const char* suffix : {".Transform", ".TestProbe", ""})
+                expected.push_back(std::string(name) + suffix);
+        EXPECT_EQ(order, expected) << (worker ? "with the worker" : "without the worker");
+    }
 }
 
 TEST_F(DestroyObjectTest, ObjectThatRefusesDestructionIsReportedAndStillDeleted)
