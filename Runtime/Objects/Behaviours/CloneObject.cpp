@@ -69,14 +69,19 @@ Transform* AsTransform(Velta::Component* component)
                                                               : nullptr;
 }
 
+GameObject* GameObjectOf(Object& object)
+{
+    if (object.Is<GameObject>())
+        return static_cast<GameObject*>(&object);
+    if (object.Is<Velta::Component>())
+        return static_cast<Velta::Component&>(object).GetGameObject();
+    return nullptr;
+}
+
 // The transform of a game object, of a component's game object, or null.
 Transform* HierarchyTransformOf(Object& object)
 {
-    GameObject* gameObject = nullptr;
-    if (object.Is<GameObject>())
-        gameObject = static_cast<GameObject*>(&object);
-    else if (object.Is<Velta::Component>())
-        gameObject = static_cast<Velta::Component&>(object).GetGameObject();
+    GameObject* gameObject = GameObjectOf(object);
     return gameObject != nullptr ? AsTransform(gameObject->QueryTransform()) : nullptr;
 }
 
@@ -85,37 +90,41 @@ bool IsExactly(const Object& object, const TypeRecord& record)
     return object.GetTypeRecord() == &record;
 }
 
-// A copy of the source's game object with a copy of every component, the transform's copy
-// taking the place of sourceTransform; answers that copy.
-Transform* ProduceGameObjectCopy(Transform& sourceTransform, CloneRemapTable& table)
+// A copy of the game object with a copy of every component; answers the copy of
+// sourceTransform among them (null when it is not one of them).
+Transform* ProduceGameObjectCopy(GameObject& sourceObject, const Transform* sourceTransform,
+                                 CloneRemapTable& table)
 {
-    GameObject* sourceObject = sourceTransform.GetGameObject();
-    if (sourceObject == nullptr)
-    {
-        Object* copy = ProduceClone(sourceTransform);
-        table.Append(sourceTransform.GetInstanceID(), copy->GetInstanceID());
-        return static_cast<Transform*>(copy);
-    }
     auto* copyObject = static_cast<GameObject*>(
         ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefaultNoLock));
-    table.Append(sourceObject->GetInstanceID(), copyObject->GetInstanceID());
-    copyObject->CopyLayerTagActiveAndName(*sourceObject);
+    table.Append(sourceObject.GetInstanceID(), copyObject->GetInstanceID());
+    copyObject->CopyLayerTagActiveAndName(sourceObject);
     Transform* copyTransform = nullptr;
-    for (std::size_t i = 0; i < sourceObject->GetComponentCount(); ++i)
+    for (std::size_t i = 0; i < sourceObject.GetComponentCount(); ++i)
     {
-        Velta::Component* component = sourceObject->GetComponentPairAt(i).component;
+        Velta::Component* component = sourceObject.GetComponentPairAt(i).component;
         if (component == nullptr)
             continue;
         Object* copy = ProduceClone(*component);
         if (copy == nullptr)
             continue;
-        auto& copyComponent = static_cast<Velta::Component&>(*copy);
-        copyObject->AppendComponentPairRaw(copyComponent);
+        copyObject->AppendComponentPairRaw(static_cast<Velta::Component&>(*copy));
         table.Append(component->GetInstanceID(), copy->GetInstanceID());
-        if (component == &sourceTransform)
+        if (component == sourceTransform)
             copyTransform = static_cast<Transform*>(copy);
     }
     return copyTransform;
+}
+
+// The copy of one transform of a cloned tree, with its game object and components when it has
+// one.
+Transform* ProduceNodeCopy(Transform& sourceTransform, CloneRemapTable& table)
+{
+    if (GameObject* sourceObject = sourceTransform.GetGameObject())
+        return ProduceGameObjectCopy(*sourceObject, &sourceTransform, table);
+    Object* copy = ProduceClone(sourceTransform);
+    table.Append(sourceTransform.GetInstanceID(), copy->GetInstanceID());
+    return static_cast<Transform*>(copy);
 }
 
 void CopySerializedData(Object& source, Object& copy, BlockMemoryCacheWriter& writer,
@@ -229,7 +238,7 @@ void CloneTransformHierarchy(Transform& root, Transform* parent, CloneRemapTable
             store->parentIndices[node] = parent != nullptr ? parent->GetNodeIndex() : -1;
         else
             store->parentIndices[node] = sourceToStoreNode[source.parentIndices[sourceNode]];
-        store->transforms[node] = ProduceGameObjectCopy(sourceTransform, table);
+        store->transforms[node] = ProduceNodeCopy(sourceTransform, table);
     }
     TransformHierarchy::RebindTransforms(*store, sourceTransforms.data(), sourceToStoreNode.data(),
                                          run.first);
@@ -248,6 +257,12 @@ void CollectAndProduceClones(Object& source, Transform* parent, CloneRemapTable&
         if (Transform* root = HierarchyTransformOf(source))
         {
             CloneTransformHierarchy(*root, parent, table);
+        }
+        else if (GameObject* gameObject = GameObjectOf(source))
+        {
+            // A game object without a transform has no hierarchy: it is copied with its
+            // components.
+            ProduceGameObjectCopy(*gameObject, nullptr, table);
         }
         else if (Object* copy = ProduceClone(source))
         {

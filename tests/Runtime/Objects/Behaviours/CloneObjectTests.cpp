@@ -150,6 +150,25 @@ TEST_F(CloneObjectTest, AnAssetIsCopiedAloneAndClonesOfClonesGetASecondSuffix)
     EXPECT_STREQ(second->GetName(), "A(Clone)(Clone)");
 }
 
+TEST_F(CloneObjectTest, GameObjectWithoutTransformIsCopiedWithItsComponents)
+{
+    auto* gameObject = static_cast<GameObject*>(
+        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->ResetToDefaults();
+    gameObject->SetName("Loose");
+    auto* link = static_cast<LinkComponent*>(
+        ProduceObject(LinkComponent::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentPair(*link);
+    link->m_Value = 4.0f;
+
+    auto* copy = static_cast<GameObject*>(CloneObject(*gameObject));
+    EXPECT_STREQ(copy->GetName(), "Loose(Clone)");
+    ASSERT_EQ(copy->GetComponentCount(), 1u);
+    auto* copiedLink = static_cast<LinkComponent*>(&copy->GetComponentAt(0));
+    EXPECT_NE(copiedLink, link);
+    EXPECT_FLOAT_EQ(copiedLink->m_Value, 4.0f);
+}
+
 TEST_F(CloneObjectTest, ParentedCopyIsTheLastChildWithWorldOrLocalPose)
 {
     Transform* source = MakeNode("Source");
