@@ -26,13 +26,17 @@ ArchiveOpenFile* OpenFileOf(FileEntry& entry)
     return static_cast<ArchiveOpenFile*>(entry.Handle());
 }
 
-// The text after the prefix and a '/', or null when the text does not begin with both.
+// The text after the prefix and a '/', or null when the text does not begin with both. A
+// directory may be given with its trailing '/' (bundle mount folders are).
 const char* AfterDirectory(const char* path, const basic_string& directory)
 {
     if (directory.empty())
         return path;
-    if (std::strncmp(path, directory.c_str(), directory.size()) != 0 ||
-        path[directory.size()] != '/')
+    if (std::strncmp(path, directory.c_str(), directory.size()) != 0)
+        return nullptr;
+    if (directory[directory.size() - 1] == '/')
+        return path + directory.size();
+    if (path[directory.size()] != '/')
         return nullptr;
     return path + directory.size() + 1;
 }
@@ -131,6 +135,12 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, std::uint32_t)
     std::uint64_t size = 0;
     if (mode != kFileOpenRead || !FindNode(entry.Path(), &reader, &offset, &size))
         return false;
+    // Every open file holds one open of the archive, which may have been closed after mounting.
+    if (!reader->OpenFile())
+    {
+        reader->Release();
+        return false;
+    }
     void* memory =
         VELTA_MALLOC_ALIGNED(kMemFile, sizeof(ArchiveOpenFile), alignof(ArchiveOpenFile));
     entry.SetHandle(new (memory) ArchiveOpenFile{reader, offset, size, 0});
@@ -143,6 +153,7 @@ bool ArchiveFileSystem::Close(FileEntry& entry)
     ArchiveOpenFile* file = OpenFileOf(entry);
     if (file == nullptr)
         return false;
+    file->reader->CloseFile();
     file->reader->Release();
     VELTA_FREE(kMemFile, file);
     entry.SetHandle(nullptr);
