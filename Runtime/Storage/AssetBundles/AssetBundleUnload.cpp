@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"
@@ -88,7 +89,8 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
             DestroyLoadedObjectsOfFile(manager, file, bundle);
         manager.ForgetFileInstanceIds(file);
     }
-    DestroyObjectChecked(bundle, true);
+    // The checked destruction refuses bundles: unloading is their one way out.
+    DeleteObjectAndFree(bundle);
     for (const std::string& file : files)
         manager.UnloadStream(file, true);
     GetAssetBundleFileSystem()->UnmountArchive(reader);
