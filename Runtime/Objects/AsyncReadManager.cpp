@@ -82,6 +82,12 @@ void AsyncReadManager::WaitForRequest(AsyncReadRequest& request)
     request.waiting = false;
 }
 
+std::int32_t AsyncReadManager::GetStatus(const AsyncReadRequest& request)
+{
+    EngineMutexLock lock(m_Mutex);
+    return request.status;
+}
+
 void AsyncReadManager::CloseCachedFile(const char* path)
 {
     AsyncReadRequest request;
@@ -157,7 +163,7 @@ FileHandle* AsyncReadManager::FindOrOpen(const basic_string& path)
 {
     ++m_UseCounter;
     for (CachedFile& slot : m_Cache)
-        if (slot.file != nullptr && slot.path == path)
+        if (slot.file != nullptr && slot.file->IsOpen() && slot.path == path)
         {
             slot.lastUse = m_UseCounter;
             return slot.file;

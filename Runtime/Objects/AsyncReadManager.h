@@ -57,6 +57,8 @@ public:
     void Request(AsyncReadRequest& request);
     // Returns at once unless the request is queued.
     void WaitForRequest(AsyncReadRequest& request);
+    // The request's status, read under the mutex that guards it, for callers that poll.
+    std::int32_t GetStatus(const AsyncReadRequest& request);
     // Makes the reader drop its handle of the path; waited for.
     void CloseCachedFile(const char* path);
 

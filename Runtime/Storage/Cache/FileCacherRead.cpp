@@ -2,13 +2,17 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
-#include "Runtime/Storage/Cache/BackgroundFileReader.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
+#include "Runtime/Storage/Files/FileHandle.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
+
+#include <cstring>
+#include <new>
 
 FileCacherRead::FileCacherRead(const basic_string& path, std::uint64_t blockSize)
     : m_BlockSize(blockSize), m_FileSize(0), m_Path(FileSystemAbsolutePath(path)),
-      m_Reader(&BackgroundFileReader::Acquire())
+      m_Manager(AsyncReadManager::Instance())
 {
     FileEntry entry(m_Path.c_str());
     m_FileSize = entry.Exists() ? entry.Size() : 0;
@@ -20,17 +24,56 @@ FileCacherRead::~FileCacherRead()
 {
     for (Slot& slot : m_Slots)
     {
-        m_Reader->WaitForCompletion(slot.request);
+        Wait(slot.request);
         VELTA_FREE(kMemFile, slot.buffer);
     }
-    m_Reader->WaitForCompletion(m_DirectRequest);
-    m_Reader->CloseFile(m_Path.c_str());
-    BackgroundFileReader::Release();
+    Wait(m_DirectRequest);
+    if (m_Manager != nullptr)
+        m_Manager->CloseCachedFile(m_Path.c_str());
+    if (m_LocalFile != nullptr)
+    {
+        m_LocalFile->~FileHandle();
+        VELTA_FREE(kMemFile, m_LocalFile);
+    }
+}
+
+void FileCacherRead::Submit(AsyncReadRequest& request)
+{
+    if (m_Manager != nullptr)
+        m_Manager->Request(request);
+    else
+        ReadOnThisThread(request);
+}
+
+void FileCacherRead::Wait(AsyncReadRequest& request)
+{
+    if (m_Manager != nullptr)
+        m_Manager->WaitForRequest(request);
+}
+
+void FileCacherRead::ReadOnThisThread(AsyncReadRequest& request)
+{
+    if (m_LocalFile == nullptr)
+    {
+        void* memory = VELTA_MALLOC_ALIGNED(kMemFile, sizeof(FileHandle), alignof(FileHandle));
+        m_LocalFile = new (memory) FileHandle();
+    }
+    if (!m_LocalFile->IsOpen() && !m_LocalFile->Open(request.path, 0, 0))
+    {
+        VELTA_LOG_ENTRY(FormatString("Could not open file %s for read", request.path.c_str()),
+                        kLogFlagError, 0);
+        request.status = AsyncReadRequest::kStatusFailed;
+        return;
+    }
+    const bool complete =
+        m_LocalFile->ReadAt(request.position, request.buffer, request.size) == request.size;
+    request.status = complete ? AsyncReadRequest::kStatusDone : AsyncReadRequest::kStatusFailed;
 }
 
 bool FileCacherRead::IsInFlight(const Slot& slot) const
 {
-    return slot.request.status.load() == kBackgroundReadInFlight;
+    return m_Manager != nullptr &&
+           m_Manager->GetStatus(slot.request) == AsyncReadRequest::kStatusQueued;
 }
 
 bool FileCacherRead::FillSlot(Slot& slot, int blockIndex)
@@ -42,10 +85,10 @@ bool FileCacherRead::FillSlot(Slot& slot, int blockIndex)
     slot.request.path = m_Path;
     slot.request.buffer = slot.buffer;
     slot.request.size = remaining < m_BlockSize ? remaining : m_BlockSize;
-    slot.request.offset = offset;
-    slot.request.kind = kBackgroundReadBytes;
+    slot.request.position = offset;
+    slot.request.kind = AsyncReadRequest::kKindRead;
     slot.block = blockIndex;
-    m_Reader->Request(slot.request);
+    Submit(slot.request);
     return true;
 }
 
@@ -69,7 +112,7 @@ FileCacherRead::Slot& FileCacherRead::FindSlotFor(int blockIndex)
                 chosen = &slot;
                 break;
             }
-        m_Reader->WaitForCompletion(chosen->request);
+        Wait(chosen->request);
     }
     FillSlot(*chosen, blockIndex);
     return *chosen;
@@ -87,7 +130,10 @@ void FileCacherRead::LockCacheBlock(int blockIndex, std::uint8_t** begin, std::u
     Slot& other = &slot == &m_Slots[0] ? m_Slots[1] : m_Slots[0];
     if (!IsInFlight(other) && !other.locked && other.block != blockIndex + 1)
         FillSlot(other, blockIndex + 1);
-    m_Reader->WaitForCompletion(slot.request);
+    Wait(slot.request);
+    // A failed read (the file shrank or went away) leaves zeros, not another block's bytes.
+    if (slot.request.status == AsyncReadRequest::kStatusFailed)
+        std::memset(slot.buffer, 0, slot.request.size);
     slot.locked = 1;
     *begin = slot.buffer;
     *end = slot.buffer + slot.request.size;
@@ -112,8 +158,8 @@ void FileCacherRead::DirectRead(void* destination, std::uint64_t position, std::
     m_DirectRequest.path = m_Path;
     m_DirectRequest.buffer = destination;
     m_DirectRequest.size = size;
-    m_DirectRequest.offset = position;
-    m_DirectRequest.kind = kBackgroundReadBytes;
-    m_Reader->Request(m_DirectRequest);
-    m_Reader->WaitForCompletion(m_DirectRequest);
+    m_DirectRequest.position = position;
+    m_DirectRequest.kind = AsyncReadRequest::kKindRead;
+    Submit(m_DirectRequest);
+    Wait(m_DirectRequest);
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "Runtime/Storage/Cache/BackgroundReadRequest.h"
+#include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Storage/Cache/CacheReaderBase.h"
 
 #include <cstdint>
 
-class BackgroundFileReader;
+class FileHandle;
 
-// Reads a file through two block buffers filled by background reads: locking a block waits
-// for its read and starts reading the next block into the other buffer. Large reads bypass
-// the buffers. One reader on one thread at a time.
+// Reads a file through two block buffers filled by the asynchronous read manager: locking a
+// block waits for its read and starts reading the next block into the other buffer. Large
+// reads bypass the buffers. Without a running manager the reads are served on the calling
+// thread. One reader on one thread at a time.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -37,17 +38,23 @@ private:
         std::uint8_t* buffer = nullptr;
         int block = -1;
         int locked = 0;
-        BackgroundReadRequest request;
+        AsyncReadRequest request;
     };
 
     bool IsInFlight(const Slot& slot) const;
     bool FillSlot(Slot& slot, int blockIndex);
     Slot& FindSlotFor(int blockIndex);
+    void Submit(AsyncReadRequest& request);
+    void Wait(AsyncReadRequest& request);
+    void ReadOnThisThread(AsyncReadRequest& request);
 
     std::uint64_t m_BlockSize;
     std::uint64_t m_FileSize;
     basic_string m_Path;
     Slot m_Slots[kSlotCount];
-    BackgroundReadRequest m_DirectRequest;
-    BackgroundFileReader* m_Reader;
+    AsyncReadRequest m_DirectRequest;
+    // The manager the reads go to, taken at construction; null when none was running.
+    AsyncReadManager* m_Manager;
+    // The file the calling thread reads without a manager, opened on first use.
+    FileHandle* m_LocalFile = nullptr;
 };

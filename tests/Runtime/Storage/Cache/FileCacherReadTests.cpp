@@ -1,5 +1,7 @@
 #include "Runtime/Storage/Cache/FileCacherRead.h"
 
+#include "Runtime/Objects/AsyncReadManager.h"
+
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Serialization/CachedBlockReader.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
@@ -18,20 +20,30 @@ std::string PatternBytes(std::size_t count)
 }
 } // namespace
 
-class FileCacherReadTest : public FileSystemTest
+// Every case runs with the asynchronous read manager and without one (reads on the calling
+// thread).
+class FileCacherReadTest : public FileSystemTest, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
     {
         FileSystemTest::SetUp();
+        if (GetParam())
+            AsyncReadManager::Create();
         m_Contents = PatternBytes(20000);
         WriteFile("data", m_Contents);
+    }
+
+    void TearDown() override
+    {
+        AsyncReadManager::Destroy();
+        FileSystemTest::TearDown();
     }
 
     std::string m_Contents;
 };
 
-TEST_F(FileCacherReadTest, BlocksAndTheShortLastBlock)
+TEST_P(FileCacherReadTest, BlocksAndTheShortLastBlock)
 {
     WriteFile("ten", m_Contents.substr(0, 10000));
     FileCacherRead cacher(EnginePath("ten"), 7168);
@@ -56,7 +68,7 @@ TEST_F(FileCacherReadTest, BlocksAndTheShortLastBlock)
     EXPECT_EQ(begin, nullptr);
 }
 
-TEST_F(FileCacherReadTest, LockingReadsAheadIntoTheOtherBuffer)
+TEST_P(FileCacherReadTest, LockingReadsAheadIntoTheOtherBuffer)
 {
     FileCacherRead cacher(EnginePath("data"), 7168);
     std::uint8_t* begin = nullptr;
@@ -72,7 +84,7 @@ TEST_F(FileCacherReadTest, LockingReadsAheadIntoTheOtherBuffer)
     cacher.UnlockCacheBlock(1);
 }
 
-TEST_F(FileCacherReadTest, BlockReaderReadsTheWholeFileAcrossBlocks)
+TEST_P(FileCacherReadTest, BlockReaderReadsTheWholeFileAcrossBlocks)
 {
     FileCacherRead cacher(EnginePath("data"), 4096);
     CachedBlockReader reader;
@@ -89,7 +101,7 @@ TEST_F(FileCacherReadTest, BlockReaderReadsTheWholeFileAcrossBlocks)
     EXPECT_EQ(reader.EndRead(), m_Contents.size());
 }
 
-TEST_F(FileCacherReadTest, DirectReadPastTheEndIsReported)
+TEST_P(FileCacherReadTest, DirectReadPastTheEndIsReported)
 {
     FileCacherRead cacher(EnginePath("data"), 4096);
     std::vector<char> read(100, 'x');
@@ -100,7 +112,7 @@ TEST_F(FileCacherReadTest, DirectReadPastTheEndIsReported)
     EXPECT_TRUE(capture.Contains("m_FileSize - position < size"));
 }
 
-TEST_F(FileCacherReadTest, DoesNotSupportMemoryAddresses)
+TEST_P(FileCacherReadTest, DoesNotSupportMemoryAddresses)
 {
     FileCacherRead cacher(EnginePath("data"), 4096);
     ScopedLogCapture capture;
@@ -109,7 +121,7 @@ TEST_F(FileCacherReadTest, DoesNotSupportMemoryAddresses)
         capture.Contains("GetAddressOfMemory called on CacheReaderBase which does not support it"));
 }
 
-TEST_F(FileCacherReadTest, MissingFileReadsAsCorrupted)
+TEST_P(FileCacherReadTest, MissingFileReadsAsCorrupted)
 {
     ScopedLogCapture capture;
     FileCacherRead cacher(EnginePath("missing"), 4096);
@@ -123,7 +135,7 @@ TEST_F(FileCacherReadTest, MissingFileReadsAsCorrupted)
     EXPECT_EQ(reader.EndRead(), 0u);
 }
 
-TEST_F(FileCacherReadTest, SeveralCachersShareTheBackgroundReader)
+TEST_P(FileCacherReadTest, SeveralCachersShareTheReader)
 {
     std::vector<std::unique_ptr<FileCacherRead>> cachers;
     for (int i = 0; i < 12; ++i)
@@ -144,3 +156,22 @@ TEST_F(FileCacherReadTest, SeveralCachersShareTheBackgroundReader)
             cachers[i]->UnlockCacheBlock(3);
         }
 }
+
+TEST_P(FileCacherReadTest, FileCutShortReadsAsZeros)
+{
+    FileCacherRead cacher(EnginePath("data"), 4096);
+    WriteFile("data", m_Contents.substr(0, 5000));
+    std::uint8_t* begin = nullptr;
+    std::uint8_t* end = nullptr;
+    cacher.LockCacheBlock(0, &begin, &end);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(begin), 4096), m_Contents.substr(0, 4096));
+    cacher.UnlockCacheBlock(0);
+    cacher.LockCacheBlock(3, &begin, &end);
+    ASSERT_EQ(end - begin, 4096);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(begin), 4096), std::string(4096, '\0'));
+    cacher.UnlockCacheBlock(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, FileCacherReadTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "ReadManager" : "CallingThread"; });
