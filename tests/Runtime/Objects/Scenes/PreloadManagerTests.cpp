@@ -1,8 +1,12 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Objects/Scenes/PreloadManagerOperation.h"
 #include "Runtime/Objects/Scenes/UnloadUnusedAssetsOperation.h"
-#include "tests/Runtime/Objects/ObjectTestFixture.h"
+#include "Runtime/Objects/TypeRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -119,15 +123,31 @@ void CountCleanup(void* counter)
     (void)counter;
 }
 
-class PreloadManagerTest : public ObjectModelTest
+class PreloadManagerTest : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        CleanupObjectModel();
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+    }
     void TearDown() override
     {
         m_Manager.Stop();
         for (TestOperation* operation : m_Operations)
             operation->Release();
-        ObjectModelTest::TearDown();
+        if (m_Target != nullptr)
+            DeleteObjectAndFree(m_Target);
+        CleanupObjectModel();
+    }
+
+    // The object on whose behalf completion callbacks run.
+    Object* MakeTarget()
+    {
+        m_Target = ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+        return m_Target;
     }
 
     // The test keeps the creation reference until TearDown.
@@ -169,6 +189,7 @@ protected:
     EventLog m_Log;
     PreloadManager m_Manager;
     std::vector<TestOperation*> m_Operations;
+    Object* m_Target = nullptr;
 };
 
 TEST(PreloadManagerBudget, BudgetFollowsTheLoadingThreadPriority)
@@ -278,7 +299,7 @@ TEST_F(PreloadManagerTest, FrameStepStopsIntegratingWhenTheBudgetIsSpent)
 
 TEST_F(PreloadManagerTest, CompletionCallbackRunsOnceAtIntegrationAndQueueReferenceIsDropped)
 {
-    TestAsset* target = MakeObject();
+    Object* target = MakeTarget();
     int completions = 0;
     TestOperation& operation = Make("op");
     operation.SetCompletionCallback(&CountCompletion, target, &completions, &CountCleanup);
@@ -293,7 +314,7 @@ TEST_F(PreloadManagerTest, CompletionCallbackRunsOnceAtIntegrationAndQueueRefere
 
 TEST_F(PreloadManagerTest, StopFinishesTakenWorkAndCancelsPendingWork)
 {
-    TestAsset* target = MakeObject();
+    Object* target = MakeTarget();
     int integratedCompletions = 0;
     int pendingCompletions = 0;
 

@@ -1,0 +1,81 @@
+#include "Runtime/Objects/Scenes/LoadOperation.h"
+
+#include "Runtime/Storage/PersistentManager.h"
+
+namespace
+{
+bool IsBelowBudget(std::uint64_t start, int budgetMs)
+{
+    return MonotonicNanoseconds() - start < static_cast<std::uint64_t>(budgetMs) * 1000000ull;
+}
+} // namespace
+
+LoadOperation::LoadOperation(const char* debugName)
+    : m_InstanceIds(kMemSerialization), m_UploadQueue(kUploadQueueFirstBlockBytes),
+      m_AdoptionQueue(kAdoptionQueueFirstBlockBytes),
+      m_DebugName(basic_string::FromCStringWithLabel(debugName, kMemSerialization))
+{
+}
+
+void LoadOperation::QueueUpload(const TextureUploadFence& fence, std::int32_t instanceId)
+{
+    m_UploadQueue.Push(UploadRecord{fence, instanceId});
+}
+
+void LoadOperation::QueueAdoption(std::int32_t instanceId)
+{
+    m_AdoptionQueue.Push(instanceId);
+}
+
+void LoadOperation::ReleaseQueues()
+{
+    m_UploadQueue.ReleaseBlocks();
+    m_AdoptionQueue.ReleaseBlocks();
+}
+
+LoadOperation::AdoptResult LoadOperation::AdoptNextUpload()
+{
+    UploadRecord record{};
+    if (!m_UploadQueue.Peek(record))
+        return AdoptResult::kQueueEmpty;
+    if (!HasUploadFencePassed(record.fence))
+        return AdoptResult::kWaitForFence;
+    PersistentManager& manager = GetPersistentManager();
+    if (!manager.TryIntegrationLock())
+        return AdoptResult::kManagerBusy;
+    manager.AdoptThreadLoadedObject(record.instanceId);
+    m_UploadQueue.Pop();
+    return AdoptResult::kAdopted;
+}
+
+LoadOperation::AdoptResult LoadOperation::AdoptNextObject()
+{
+    std::int32_t instanceId = 0;
+    if (!m_AdoptionQueue.Peek(instanceId))
+        return AdoptResult::kQueueEmpty;
+    PersistentManager& manager = GetPersistentManager();
+    if (!manager.TryIntegrationLock())
+        return AdoptResult::kManagerBusy;
+    manager.AdoptThreadLoadedObject(instanceId);
+    m_AdoptionQueue.Pop();
+    return AdoptResult::kAdopted;
+}
+
+bool LoadOperation::IntegrateTimeSliced(int budgetMs)
+{
+    if (HasObjectsToAdopt())
+    {
+        const std::uint64_t start = MonotonicNanoseconds();
+        AdoptResult result = AdoptResult::kAdopted;
+        while (result == AdoptResult::kAdopted && IsBelowBudget(start, budgetMs))
+            result = AdoptNextUpload();
+        // A texture still uploading holds back only the textures behind it; a busy manager
+        // ends this frame's adoption.
+        if (result == AdoptResult::kManagerBusy)
+            return false;
+        result = AdoptResult::kAdopted;
+        while (result == AdoptResult::kAdopted && IsBelowBudget(start, budgetMs))
+            result = AdoptNextObject();
+    }
+    return !HasObjectsToAdopt() && !IsProceduralLoadingBusy();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/Scenes/LoadRecordQueue.h"
+#include "Runtime/Objects/Scenes/LoadingServices.h"
+#include "Runtime/Objects/Scenes/PreloadManagerOperation.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A load whose background stage reads objects on the loading thread and hands them to the
+// main thread through two lock-free queues: textures whose upload to the graphics device still
+// runs (adopted once their fence has passed) and the other objects to adopt. The main thread
+// adopts them a budget of milliseconds per frame while the background stage still runs.
+class LoadOperation : public PreloadManagerOperation
+{
+public:
+    struct UploadRecord
+    {
+        TextureUploadFence fence;
+        std::int32_t instanceId;
+    };
+
+    static constexpr std::size_t kUploadQueueFirstBlockBytes = 32 * 1024;
+    static constexpr std::size_t kAdoptionQueueFirstBlockBytes = 4 * 1024;
+
+    explicit LoadOperation(const char* debugName = "");
+
+    bool IntegrateTimeSliced(int budgetMs) override;
+    basic_string GetDebugName() const override { return m_DebugName; }
+
+    // Loading thread: queue an object read for adoption on the main thread.
+    void QueueUpload(const TextureUploadFence& fence, std::int32_t instanceId);
+    void QueueAdoption(std::int32_t instanceId);
+    bool HasObjectsToAdopt() const
+    {
+        return !m_UploadQueue.IsEmpty() || !m_AdoptionQueue.IsEmpty();
+    }
+
+protected:
+    ~LoadOperation() override = default;
+
+    // Main thread, once both sides are done with the queues.
+    void ReleaseQueues();
+
+    dynamic_array<std::int32_t> m_InstanceIds;
+
+private:
+    enum class AdoptResult
+    {
+        kQueueEmpty,
+        kAdopted,
+        kWaitForFence,
+        kManagerBusy,
+    };
+
+    AdoptResult AdoptNextUpload();
+    AdoptResult AdoptNextObject();
+
+    LoadRecordQueue<UploadRecord> m_UploadQueue;
+    LoadRecordQueue<std::int32_t> m_AdoptionQueue;
+    basic_string m_DebugName;
+};
