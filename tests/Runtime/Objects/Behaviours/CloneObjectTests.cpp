@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Behaviours/BlockMemoryCacheWriter.h"
 #include "Runtime/Objects/Behaviours/CloneObject.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
@@ -255,6 +256,24 @@ TEST_F(CloneObjectTest, LargeHierarchyUsesHeapScratchSpace)
     CloneObject(*root->GetGameObject(), *target, true);
     EXPECT_EQ(target->CountSubtree(), 602u);
     ExpectConsistentStore(*target);
+}
+
+TEST_F(CloneObjectTest, DestroyingCopiesLeavesTheSourceWhole)
+{
+    Transform* root = MakeNode("Root");
+    Transform* a = MakeNode("A", root);
+    MakeNode("A1", a);
+    Transform* holder = MakeNode("Holder");
+    Object* loose = CloneObject(*root->GetGameObject());
+    Object* parented = CloneObject(*a->GetGameObject(), *holder, true);
+    Object* inside = CloneObject(*a->GetGameObject(), *root, false);
+    DestroyObjectChecked(loose, false);
+    DestroyObjectChecked(parented, false);
+    DestroyObjectChecked(inside, false);
+    EXPECT_EQ(TreeNames(*root), (std::vector<std::string>{"Root", "A", "A1"}));
+    EXPECT_EQ(holder->GetChildCount(), 0u);
+    ExpectConsistentStore(*root);
+    ExpectConsistentStore(*holder);
 }
 
 TEST_F(CloneObjectTest, BehavioursKeepTheirStateAndInactiveOnesStayOutOfManagers)
