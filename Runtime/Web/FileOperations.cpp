@@ -1,43 +1,21 @@
 #include "Runtime/Web/FileOperations.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Runtime/Storage/FileSystem/FileEntry.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
+#include "Runtime/Storage/Files/PathNameUtility.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
 
 namespace
 {
-fs::path AbsolutePath(const char* path)
+void PrintCreateDirectoryFailure(const basic_string& path, int errorNumber)
 {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    return error ? fs::path(path) : absolute;
-}
-
-bool IsFolder(const fs::path& path)
-{
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
-bool Exists(const fs::path& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
-void PrintCreateDirectoryFailure(const fs::path& path, int errorNumber)
-{
-    std::error_code error;
-    const fs::path current = fs::current_path(error);
+    FileSystemRegistry* registry = FileSystemInstance();
+    const basic_string current =
+        registry != nullptr ? registry->CurrentDirectory() : basic_string();
     PrintfToConsole("CreateDirectory '%s' failed: %s (current dir: %s)\n", path.c_str(),
                     std::strerror(errorNumber), current.c_str());
 }
@@ -45,78 +23,56 @@ void PrintCreateDirectoryFailure(const fs::path& path, int errorNumber)
 
 bool CreateSingleDirectory(const char* path)
 {
-    return ::mkdir(path, 0755) == 0;
-}
-
-bool PathExists(const char* path)
-{
-    return Exists(fs::path(path));
+    FileEntry entry(path);
+    return entry.MakeDirectory();
 }
 
 bool CreateDirectoryIfMissing(const char* path, bool recursive)
 {
-    const fs::path absolute = AbsolutePath(path);
-    if (Exists(absolute))
-        return IsFolder(absolute);
+    const basic_string absolute = ToAbsolutePath(path);
+    FileEntry entry(absolute.c_str());
+    if (entry.Exists())
+        return entry.IsDirectory();
     if (recursive)
         return CreateDirectoryRecursive(absolute.c_str());
-    return CreateSingleDirectory(absolute.c_str());
+    return entry.MakeDirectory();
 }
 
 bool CreateDirectoryRecursive(const char* path)
 {
-    fs::path prefix;
-    for (const fs::path& component : AbsolutePath(path))
-    {
-        prefix /= component;
-        if (component.empty())
-            continue;
-        if (Exists(prefix))
-        {
-            if (!IsFolder(prefix))
-                return false;
-            continue;
-        }
-        if (!CreateSingleDirectory(prefix.c_str()))
-        {
-            const int errorNumber = errno;
-            // Another process may have made the same folder meanwhile.
-            if (errorNumber == EEXIST && IsFolder(prefix))
-                continue;
-            PrintCreateDirectoryFailure(prefix, errorNumber);
-            return false;
-        }
-    }
-    return IsFolder(prefix);
+    const basic_string absolute = ToAbsolutePath(path);
+    FileEntry entry(absolute.c_str());
+    if (entry.Exists())
+        return entry.IsDirectory();
+    const basic_string parent = PathParent(absolute);
+    if (!parent.empty() && !CreateDirectoryRecursive(parent.c_str()))
+        return false;
+    errno = 0;
+    if (entry.MakeDirectory())
+        return true;
+    const int errorNumber = errno;
+    // Another process may have made the same folder meanwhile.
+    if (entry.IsExistingDirectory())
+        return true;
+    PrintCreateDirectoryFailure(absolute, errorNumber);
+    return false;
 }
 
 bool CreateFileIfMissing(const char* path)
 {
-    const fs::path target(path);
-    if (Exists(target))
-        return !IsFolder(target);
-    const int descriptor = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    return true;
+    FileEntry entry(path);
+    if (entry.Exists())
+        return !entry.IsDirectory();
+    return entry.CreateFile();
 }
 
 bool DeleteIfExists(const char* path, bool recursive)
 {
-    const fs::path target(path);
-    if (!Exists(target))
-        return false;
-    std::error_code error;
-    if (recursive)
-        fs::remove_all(target, error);
-    else
-        fs::remove(target, error);
-    return !error;
+    FileEntry entry(path);
+    return entry.Exists() && entry.Delete(recursive);
 }
 
 basic_string ToAbsolutePath(const char* path)
 {
-    const fs::path absolute = AbsolutePath(path);
-    return basic_string(absolute.c_str(), std::strlen(absolute.c_str()), kMemString);
+    return FileSystemAbsolutePath(basic_string(path));
 }

@@ -2,8 +2,9 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 
-// Small folder and file operations on local paths. Each reports failure by its result only;
-// a failed folder creation of CreateDirectoryRecursive also prints a console line.
+// Small folder and file operations on local paths, through the file-system layer (the file
+// system registry must exist). Each reports failure by its result only; a failed folder
+// creation of CreateDirectoryRecursive also prints a console line.
 
 // The path is made absolute first. When something exists there: true exactly when it is a
 // folder. Otherwise the folder is created, with its missing parents when recursive is set.
@@ -21,10 +22,9 @@ bool CreateFileIfMissing(const char* path);
 // is there or it cannot be deleted.
 bool DeleteIfExists(const char* path, bool recursive);
 
-// The absolute form of the path (relative paths are taken from the current folder).
+// The absolute form of the path: relative paths are taken from the file system's current
+// folder.
 basic_string ToAbsolutePath(const char* path);
 
-// Creates one folder level with mode 0755; true on success.
+// Creates one folder level; true on success.
 bool CreateSingleDirectory(const char* path);
-
-bool PathExists(const char* path);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/GUID.h"
 #include "Runtime/Web/FileOperations.h"
 
@@ -12,7 +13,7 @@ basic_string CreateTemporaryCacheDirectory(const basic_string& basePath, int att
         GUID guid;
         NewGUID(guid);
         const basic_string candidate = basePath + GUIDText(guid);
-        if (PathExists(candidate.c_str()))
+        if (PathExists(candidate))
         {
             WarningString(FormatString("Temporary cache directory '%s' exists", candidate.c_str()));
             continue;

@@ -1,6 +1,7 @@
 #include "Runtime/Web/FileOperations.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,36 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards, and a file system whose current folder is the
+// process's.
 class FileOperations : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_CreatedRegistry = FileSystemInstance() == nullptr;
+        m_PreviousCurrent =
+            FileSystemRegistry::Create()->SetCurrentDirectory(fs::current_path().c_str());
         m_Root = fs::temp_directory_path() /
                  ("velta-file-operations-" + std::to_string(::getpid()) + "-" +
                   testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_Root);
         fs::create_directories(m_Root);
     }
-    void TearDown() override { fs::remove_all(m_Root); }
+    void TearDown() override
+    {
+        fs::remove_all(m_Root);
+        FileSystemInstance()->SetCurrentDirectory(m_PreviousCurrent.c_str());
+        if (m_CreatedRegistry)
+            FileSystemRegistry::Destroy();
+    }
 
     std::string PathOf(const char* relative) const { return (m_Root / relative).string(); }
     void MakeFile(const char* relative) const { std::ofstream(m_Root / relative) << "data"; }
 
     fs::path m_Root;
+    basic_string m_PreviousCurrent;
+    bool m_CreatedRegistry = false;
 };
 
 TEST_F(FileOperations, CreateDirectoryIfMissingAnswersForWhatIsThere)

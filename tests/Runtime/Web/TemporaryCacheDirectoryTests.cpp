@@ -1,6 +1,7 @@
 #include "Runtime/Web/TemporaryCacheDirectory.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Web/TemporaryCachePath.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,21 @@ class TemporaryCacheDirectory : public testing::Test
 protected:
     void SetUp() override
     {
+        m_CreatedRegistry = FileSystemInstance() == nullptr;
+        FileSystemRegistry::Create();
         m_Root = fs::temp_directory_path() / ("velta-cache-" + std::to_string(::getpid()));
         fs::remove_all(m_Root);
         fs::create_directories(m_Root);
     }
-    void TearDown() override { fs::remove_all(m_Root); }
+    void TearDown() override
+    {
+        fs::remove_all(m_Root);
+        if (m_CreatedRegistry)
+            FileSystemRegistry::Destroy();
+    }
 
     fs::path m_Root;
+    bool m_CreatedRegistry = false;
 };
 
 TEST_F(TemporaryCacheDirectory, CreatesAFolderNamedBaseAndGuid)
