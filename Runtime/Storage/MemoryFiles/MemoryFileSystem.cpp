@@ -28,11 +28,6 @@ void DeleteWithFileLabel(T* object)
     VELTA_FREE(kMemFile, object);
 }
 
-MemoryFile* FileOf(FileEntry& entry)
-{
-    return static_cast<MemoryFile*>(entry.Handle());
-}
-
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -214,14 +209,19 @@ bool MemoryFileSystem::Open(FileEntry& entry, FileOpenMode mode, std::uint32_t)
         entry.SetError(kFileSystemErrorFailure);
         return false;
     }
-    entry.SetHandle(file);
+    SetOpenFile(entry, file);
     entry.SetHandlers(this, this);
     return true;
 }
 
+MemoryFile* MemoryFileSystem::OpenMemoryFile(FileEntry& entry)
+{
+    return static_cast<MemoryFile*>(OpenFile(entry));
+}
+
 bool MemoryFileSystem::Close(FileEntry& entry)
 {
-    if (MemoryFile* file = FileOf(entry))
+    if (MemoryFile* file = OpenMemoryFile(entry))
     {
         DeleteWithFileLabel(file);
         entry.SetError(kFileSystemErrorNone);
@@ -234,55 +234,9 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     return true;
 }
 
-bool MemoryFileSystem::ReadAt(FileEntry& entry, std::uint64_t offset, std::uint64_t size,
-                              void* buffer, std::uint64_t* bytesRead)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntry& entry, std::uint64_t size, void* buffer,
-                            std::uint64_t* bytesRead)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::WriteAt(FileEntry& entry, std::uint64_t offset, std::uint64_t size,
-                               const void* data, std::uint64_t* bytesWritten)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->WriteAt(offset, size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntry& entry, std::uint64_t size, const void* data,
-                             std::uint64_t* bytesWritten)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Write(size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Seek(FileEntry& entry, std::int64_t offset, SeekOrigin origin)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-std::uint64_t MemoryFileSystem::Position(FileEntry& entry)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr ? file->Position() : 0;
-}
-
-bool MemoryFileSystem::Truncate(FileEntry& entry, std::uint64_t size)
-{
-    MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->SetLength(size);
-}
-
 std::uint64_t MemoryFileSystem::Size(FileEntry& entry)
 {
-    if (MemoryFile* file = FileOf(entry))
+    if (MemoryFile* file = OpenMemoryFile(entry))
         return file->Length();
     EngineMutexLock lock(m_Mutex);
     MemoryFileEntry* record = Find(entry.Path());

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Storage/FileSystem/FileSystemHandler.h"
+#include "Runtime/Storage/FileSystem/IFileForwarding.h"
 
 #include <map>
 #include <string>
@@ -12,25 +13,15 @@ class MemoryFile;
 // Whole files kept in memory under a path root (such as "mem:/"). Paths are matched without
 // regard to ASCII case. Any thread may use it: the entries are guarded by one recursive mutex;
 // reads and writes of an open file go to the file's byte store, which locks itself.
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public IFileForwarding<FileSystemHandler>
 {
 public:
     explicit MemoryFileSystem(const char* root);
     ~MemoryFileSystem() override;
 
     bool Open(FileEntry& entry, FileOpenMode mode, std::uint32_t flags) override;
-    bool ReadAt(FileEntry& entry, std::uint64_t offset, std::uint64_t size, void* buffer,
-                std::uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, std::uint64_t size, void* buffer,
-              std::uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, std::uint64_t offset, std::uint64_t size, const void* data,
-                 std::uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, std::uint64_t size, const void* data,
-               std::uint64_t* bytesWritten) override;
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, std::int64_t offset, SeekOrigin origin) override;
-    std::uint64_t Position(FileEntry& entry) override;
-    bool Truncate(FileEntry& entry, std::uint64_t size) override;
+    // The open file's length, else the stored file's.
     std::uint64_t Size(FileEntry& entry) override;
 
     bool HandlesPath(const char* path) override;
@@ -67,6 +58,8 @@ public:
 private:
     using EntryMap = std::map<std::string, MemoryFileEntry*>;
 
+    // The entry's open file; the entries this handler opens hold memory files.
+    static MemoryFile* OpenMemoryFile(FileEntry& entry);
     // The relative path after the root, without leading or one trailing '/', in its own case.
     std::string RelativePath(const char* path) const;
     std::string KeyOf(const char* path) const;
