@@ -98,6 +98,20 @@ TEST_F(SceneRootsTest, DestroyRootsDestroysInJoiningOrder)
     EXPECT_EQ(InstanceIdToObject(bId), nullptr);
 }
 
+TEST_F(SceneRootsTest, RootWhoseDestructionIsRefusedLeavesTheListInsteadOfLooping)
+{
+    Transform* kept = MakeNode("Kept");
+    const std::int32_t id = kept->GetGameObject()->GetInstanceID();
+    m_Scene->AddRoot(*kept);
+    ScopedLogCapture capture;
+    const bool wasBlocked = SetImmediateDestroyBlocked(true);
+    m_Scene->DestroyRoots();
+    SetImmediateDestroyBlocked(wasBlocked);
+    EXPECT_EQ(m_Scene->RootCount(), 0u);
+    EXPECT_EQ(InstanceIdToObject(id), kept->GetGameObject());
+    EXPECT_EQ(kept->GetScene(), nullptr);
+}
+
 TEST_F(SceneRootsTest, ReleasedSceneLeavesNoRootPointingAtIt)
 {
     Transform* a = MakeNode("A");
