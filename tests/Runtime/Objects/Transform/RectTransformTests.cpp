@@ -4,7 +4,9 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -599,5 +602,58 @@ TEST_F(RectTransformTest, AnimationModuleReceivesTheLocalZBinding)
     binding.SetFloatValue(plain, 9);
     EXPECT_FLOAT_EQ(plain->LocalPosition().z, 3);
     EXPECT_FLOAT_EQ(binding.GetFloatValue(nullptr), 0);
+}
+// A script runtime that knows one class, VeltaEngine.RectTransform, with the static method
+// SendReapplyDrivenProperties, whose calls it counts.
+struct ReapplyRuntime
+{
+    static inline ScriptingClass s_Class{"RectTransform", "VeltaEngine", nullptr};
+    static inline ScriptingMethod s_Method;
+    static inline int s_Calls = 0;
+
+    static void Install()
+    {
+        s_Method.name = "SendReapplyDrivenProperties";
+        s_Method.parameterCount = 1;
+        s_Method.staticEntryWithObject = [](ScriptingObject*) { ++s_Calls; };
+        s_Calls = 0;
+        ScriptingRuntimeLookups& lookups = GetScriptingRuntimeLookups();
+        lookups.findClass = [](const char*, const char* classNamespace,
+                               const char* name) -> const ScriptingClass*
+        {
+            return std::strcmp(classNamespace, "VeltaEngine") == 0 &&
+                           std::strcmp(name, "RectTransform") == 0
+                       ? &s_Class
+                       : nullptr;
+        };
+        lookups.findDeclaredMethod = [](const ScriptingClass* scriptClass, const char* name,
+                                        int parameterCount) -> const ScriptingMethod*
+        {
+            return scriptClass == &s_Class && parameterCount == 1 &&
+                           std::strcmp(name, s_Method.name) == 0
+                       ? &s_Method
+                       : nullptr;
+        };
+    }
+    static void Remove() { GetScriptingRuntimeLookups() = ScriptingRuntimeLookups(); }
+};
+
+TEST_F(RectTransformTest, DrivenPropertiesAreReappliedOnlyWithAScriptingManager)
+{
+    ReapplyRuntime::Install();
+    RectTransform* rect = MakeNode("Rect");
+    rect->Deactivate(2);
+    rect->ActivateAfterLoad(kAwakeCreatedOrReset);
+    EXPECT_EQ(ReapplyRuntime::s_Calls, 0);
+
+    auto* scripting = static_cast<GameManager*>(
+        ProduceObject(DelayedCallManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(scripting, nullptr);
+    SetManagerInSlot(5, scripting);
+    rect->Deactivate(2);
+    rect->ActivateAfterLoad(kAwakeCreatedOrReset);
+    EXPECT_EQ(ReapplyRuntime::s_Calls, 2);
+    SetManagerInSlot(5, nullptr);
+    ReapplyRuntime::Remove();
 }
 } // namespace
