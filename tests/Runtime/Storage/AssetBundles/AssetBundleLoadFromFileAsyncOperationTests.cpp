@@ -136,11 +136,32 @@ TEST_F(AssetBundleConvertedLoadTest, StreamLoadsIntoMemoryOrTheCache)
             const bool cached = *cachePath != '\0';
             EXPECT_EQ(bundle->IsCached(), cached);
             if (cached)
+            {
                 EXPECT_EQ(bundle->GetDataFolder(),
                           CachePath(basic_string("Shared/") + cachePath, false));
+            }
             EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
             TearDown();
             SetUp();
         }
+    }
+}
+
+// A path that holds no archive: the reader reports it, the operation ends without a bundle and
+// without a result code of its own.
+TEST_F(AssetBundleConvertedLoadTest, FileWithoutAnArchiveEndsWithoutABundle)
+{
+    const std::string notAnArchive = m_Folder + "/text.bundle";
+    std::ofstream(notAnArchive) << "not an archive at all";
+    for (const std::string& path : {m_Folder + "/missing.bundle", notAnArchive})
+    {
+        SCOPED_TRACE(path);
+        ScopedLogCapture capture;
+        auto* operation = new AssetBundleLoadFromFileAsyncOperation(path.c_str());
+        operation->SetPath(path.c_str());
+        operation->Execute();
+        EXPECT_EQ(operation->GetResult(), 0);
+        EXPECT_EQ(operation->GetBundleInstanceId(), 0);
+        operation->Release();
     }
 }

@@ -238,9 +238,13 @@ TEST_F(AssetBundleStreamLoadTest, ExpectedCrcIsChecked)
             EXPECT_EQ(completed, expected != (right ^ 1u));
             EXPECT_EQ(operation->Result(), completed ? 0 : 2);
             if (!completed)
+            {
                 EXPECT_NE(operation->GetErrorMessage().Find("CRC Mismatch"), basic_string::npos);
+            }
             else
+            {
                 EXPECT_EQ(operation->GetExpectedCrc(), 0u);
+            }
         }
     }
 }
