@@ -352,12 +352,14 @@ int ArchiveStorageConverter::CopyVerbatim()
 
 int ArchiveStorageConverter::Reencode()
 {
-    m_Scratch.Resize(m_ChunkSize);
+    // A chunk size of 0 (allowed for one streamed block) would read nothing at all.
+    const uint64_t readSize = m_ChunkSize != 0 ? m_ChunkSize : kVerbatimCopySize;
+    m_Scratch.Resize(readSize);
     const uint64_t total = m_Total.load();
     uint64_t converted = m_ConvertedPosition.load();
     while (converted < total)
     {
-        uint64_t wanted = std::min<uint64_t>(total - converted, m_ChunkSize);
+        uint64_t wanted = std::min<uint64_t>(total - converted, readSize);
         if (!m_Threaded && !m_InputEnded.load())
         {
             const uint64_t readable = ReadableLogicalEnd();

@@ -181,7 +181,8 @@ TEST_F(ArchiveStorageConverterTest, ConvertsSourcesIntoReadableArchives)
 
 TEST_F(ArchiveStorageConverterTest, TargetNoneMakesOneStreamedRawBlockOfTheWholeData)
 {
-    RecordingListener listener(PathOf("out"), 0);
+    // The chunk size does not matter for one streamed block, 0 included.
+    RecordingListener listener(PathOf("out"), 0, 0);
     ArchiveStorageConverter converter(&listener, false);
     const Bytes source = ThreeBlockBundle(2);
     ASSERT_EQ(FeedInPieces(converter, source, source.size()), 0);
