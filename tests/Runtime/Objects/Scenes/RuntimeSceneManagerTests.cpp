@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Scenes/VeltaScene.h"
+#include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
 #include "Runtime/Scripting/ScriptSceneEvents.h"
 
@@ -108,6 +109,20 @@ TEST_F(RuntimeSceneManagerTest, DestroyedRootLeavesItsScene)
     DeleteObjectAndFree(a->GetGameObject());
     DeleteObjectAndFree(a);
     EXPECT_EQ(scene->RootCount(), 0u);
+}
+
+TEST_F(RuntimeSceneManagerTest, ReplacedRootTransformHandsOverItsPlaceInTheList)
+{
+    VeltaScene* scene = m_Manager->CreateEmptyActiveScene();
+    MakeNode("A");
+    Transform* b = MakeNode("B");
+    MakeNode("C");
+    auto* replacement = static_cast<Transform*>(
+        ProduceObject(UI::RectTransform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    b->GetGameObject()->ReplaceTransformComponent(*replacement);
+    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(scene->GetRoots().First()->next->transform, replacement);
+    EXPECT_EQ(replacement->GetScene(), scene);
 }
 
 TEST_F(RuntimeSceneManagerTest, SetActiveSceneRefusesLoadingAndAlreadyActiveScenes)
