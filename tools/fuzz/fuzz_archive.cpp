@@ -1,10 +1,25 @@
 // Feeds arbitrary bytes to the archive reader as an archive held in memory: the header, the
 // block table and the directory are parsed, then every node and the start of the logical
-// stream are read in pieces.
+// stream are read in pieces. An archive that opens is then loaded as an asset bundle from a
+// file of the memory file system: mounted, its serialized files opened, its bundle object read,
+// every asset of its container loaded, and the bundle unloaded again.
 
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Storage/Archive/ArchiveFormat.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/MemoryArchiveInput.h"
+#include "Runtime/Storage/AssetBundles/AssetBundle.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/Storage/FileSystem/FileAccessor.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
+#include "Runtime/Storage/PersistentManager.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +32,8 @@ namespace
 // Reads are capped so that a stream that claims gigabytes costs a bounded amount of time.
 constexpr uint64_t kMaxBytesPerRange = 1 << 20;
 constexpr uint64_t kPieceSize = 40000;
+constexpr char kBundleFolder[] = "mem:/fuzz";
+constexpr char kBundlePath[] = "mem:/fuzz/input.bundle";
 
 void ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size,
                std::vector<uint8_t>& buffer)
@@ -31,6 +48,68 @@ void ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size,
         position += got;
     }
 }
+
+// The object model with the bundle classes, started again when something else (a test run
+// in the same process) left it without them.
+void EnsureBundleClasses()
+{
+    if (GetTypeRegistry() != nullptr && FindTypeByName("AssetBundle") == &AssetBundle::s_TypeRecord)
+        return;
+    CleanupObjectModel();
+    InitializeObjectModel();
+    RegisterAllEngineClasses();
+    RegisterAssetBundleClasses();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+}
+
+bool WriteMemoryFile(const uint8_t* data, size_t size)
+{
+    CreateDirectory(basic_string(kBundleFolder));
+    FileAccessor file;
+    if (!file.Open(kBundlePath, kFileOpenWrite, 0))
+        return false;
+    uint64_t written = 0;
+    const bool ok = file.Write(size, data, &written) && written == size;
+    file.Close();
+    return ok;
+}
+
+void LoadAsBundle(const uint8_t* data, size_t size)
+{
+    EnsureBundleClasses();
+    const bool createdRegistry = FileSystemInstance() == nullptr;
+    if (createdRegistry)
+        FileSystemRegistry::Create();
+    FileSystemInstance()->AcquireMemoryFileSystem();
+    if (WriteMemoryFile(data, size))
+    {
+        auto* operation = new AssetBundleLoadFromAsyncOperation("fuzz");
+        if (operation->OpenArchive(kBundlePath, 0) != kAssetBundleOpened)
+        {
+            // The reference that integration would have dropped.
+            operation->Release();
+        }
+        else
+        {
+            operation->Integrate();
+            Object* object = InstanceIdToObject(operation->GetBundleInstanceId());
+            if (object != nullptr && object->Is<AssetBundle>())
+            {
+                auto* bundle = static_cast<AssetBundle*>(object);
+                std::vector<Object*> assets;
+                bundle->LoadAssetWithSubAssets("", &Object::s_TypeRecord, assets);
+                UnloadAssetBundle(bundle, true);
+            }
+        }
+        operation->Release();
+    }
+    DeletePathRecursive(basic_string(kBundleFolder));
+    FileSystemInstance()->ReleaseMemoryFileSystem();
+    // Forget every file and id of this input.
+    DestroyPersistentManager();
+    if (createdRegistry)
+        FileSystemRegistry::Destroy();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,10 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MemoryArchiveInput probe(data, size);
     IsArchiveFile(probe);
 
+    bool opened = false;
     ArchiveStorageReader* reader = ArchiveStorageReader::Create();
     if (reader->ReadHeader(std::make_unique<MemoryArchiveInput>(data, size, "fuzz"), 0) ==
         kArchiveReadSuccess)
     {
+        opened = true;
         std::vector<uint8_t> buffer(kPieceSize);
         ReadRange(*reader, 0, kMaxBytesPerRange, buffer);
         const auto& nodes = reader->GetNodes();
@@ -50,5 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader->CloseFile();
     }
     reader->Release();
+    if (opened)
+        LoadAsBundle(data, size);
     return 0;
 }
