@@ -157,7 +157,9 @@ void ExpectConsistentStore(const Transform& root)
                   t.GetParent() != nullptr ? t.GetParent()->GetNodeIndex() : -1);
         EXPECT_EQ(store.subtreeSizes[node], t.CountSubtree());
         if (t.GetParent() != nullptr)
+        {
             EXPECT_LT(t.GetParent()->FindChildSlot(&t), t.GetParent()->GetChildCount());
+        }
     }
     EXPECT_EQ(used, store.subtreeSizes[0]);
 }
