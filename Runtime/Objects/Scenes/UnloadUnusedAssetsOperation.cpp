@@ -2,8 +2,12 @@
 
 #include "Runtime/Objects/Scenes/LoadingServices.h"
 #include "Runtime/Objects/Scenes/PreloadManager.h"
+#include "Runtime/Storage/PersistentManager.h"
 
-void UnloadUnusedAssetsOperation::Perform() {}
+void UnloadUnusedAssetsOperation::Perform()
+{
+    GetPersistentManager().UnloadUnusedFiles();
+}
 
 void UnloadUnusedAssetsOperation::IntegrateMainThread()
 {
