@@ -28,6 +28,25 @@ AssetCache& CurrentCache()
     return CachingManagerInstance().CurrentCache();
 }
 
+// A cache name stays inside the cache: no absolute path and no ".." component, so that the
+// folder a lookup deletes or a download replaces is always one of the cache's own.
+bool IsPathInsideCache(const basic_string& relativePath)
+{
+    if (relativePath.empty() || relativePath[0] == '/' || relativePath[0] == '\\')
+        return false;
+    const char* component = relativePath.c_str();
+    for (const char* at = component;; ++at)
+    {
+        if (*at != '/' && *at != '\\' && *at != '\0')
+            continue;
+        if (at - component == 2 && component[0] == '.' && component[1] == '.')
+            return false;
+        if (*at == '\0')
+            return true;
+        component = at + 1;
+    }
+}
+
 bool HasSerializedFileNode(const dynamic_array<ArchiveStorageNode>* nodes)
 {
     if (nodes == nullptr)
@@ -171,7 +190,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryRead(ArchiveStorageConv
 
 bool AssetBundleLoadFromStreamAsyncOperation::TryLoadFromCache()
 {
-    if (m_CachePath.empty())
+    if (!IsPathInsideCache(m_CachePath))
         return false;
     AssetCache& cache = CurrentCache();
     const basic_string folder = cache.FolderPath(m_CachePath, false);
@@ -197,7 +216,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::TryLoadFromCache()
 
 bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheFolder()
 {
-    if (m_CachePath.empty())
+    if (!IsPathInsideCache(m_CachePath))
         return false;
     AssetCache& cache = CurrentCache();
     const basic_string folder = cache.FolderPath(m_CachePath, false);

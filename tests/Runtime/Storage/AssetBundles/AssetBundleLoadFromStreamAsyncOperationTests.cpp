@@ -308,6 +308,28 @@ TEST_F(AssetBundleStreamLoadTest, CacheLookupDeletesFoldersItCannotUse)
     }
 }
 
+// A cache name that would lead out of the cache is not used: nothing outside is looked up,
+// deleted or replaced, and the bundle loads from memory.
+TEST_F(AssetBundleStreamLoadTest, CacheNamesThatLeaveTheCacheAreNotUsed)
+{
+    MakeFolder("outside");
+    WriteFile("outside/keep", "data");
+    std::filesystem::create_directories(m_Shared);
+    const std::string up = "../../../outside";
+    ASSERT_TRUE(std::filesystem::exists(m_Shared + "/" + up + "/keep"));
+    for (const std::string& name : {up, std::string("a/../../../../outside"), PathOf("outside")})
+    {
+        SCOPED_TRACE(name);
+        Held<StreamOperation> operation("http://host/g");
+        operation->SetCachePath(name.c_str());
+        EXPECT_FALSE(operation->TryLoadFromCache());
+        ASSERT_TRUE(FeedAll(*operation.operation, Bundle(1)));
+        ASSERT_TRUE(operation->Complete());
+        EXPECT_EQ(std::string(operation->DataFolder().c_str()).rfind("mem:/", 0), 0u);
+        EXPECT_TRUE(std::filesystem::exists(PathOf("outside/keep")));
+    }
+}
+
 TEST_F(AssetBundleStreamLoadTest, CachedFolderThatAppearsBeforeTheMoveFailsTheLoadWithCode3)
 {
     ScopedLogCapture capture;
