@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Storage/Archive/ArchiveStorageNode.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
@@ -222,6 +223,37 @@ TEST_F(AssetBundleLoadTest, RefusalsLeaveNothingBehind)
     EXPECT_EQ(empty->GetRuntimeCompatibility(), 0u);
     EXPECT_EQ(empty->GetContainerRange().first, empty->GetContainerRange().second);
     EXPECT_TRUE(IsMounted());
+}
+
+// Unloading without the loaded objects keeps them, bound to no file; the bundle loads again.
+TEST_F(AssetBundleLoadTest, UnloadKeepingLoadedObjects)
+{
+    const std::string archive = HeroArchive();
+    AssetBundle* bundle = Load(archive);
+    ASSERT_NE(bundle, nullptr);
+    Object* hero = bundle->LoadNamedAsset("hero", &BundleTestAsset::s_TypeRecord);
+    ASSERT_NE(hero, nullptr);
+    const std::int32_t heroId = hero->GetInstanceID();
+
+    UnloadAssetBundle(bundle, false);
+    EXPECT_EQ(InstanceIdToObject(heroId), hero);
+    EXPECT_FALSE(IsBundleFileLoaded());
+    EXPECT_FALSE(IsMounted());
+
+    AssetBundle* again = Load(archive);
+    ASSERT_NE(again, nullptr);
+    Object* reloaded = again->LoadNamedAsset("hero", &BundleTestAsset::s_TypeRecord);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded, hero);
+    EXPECT_EQ(static_cast<BundleTestAsset*>(reloaded)->m_Value, 30);
+
+    // A bundle without its archive was unloaded already.
+    auto* orphan = static_cast<AssetBundle*>(
+        ProduceObject(AssetBundle::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    ScopedLogCapture capture;
+    UnloadAssetBundle(orphan, true);
+    EXPECT_TRUE(capture.Contains("Resource file has already been unloaded."));
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
 }
 
 TEST_F(AssetBundleLoadTest, CancelledLoadsAreNotReported)
