@@ -35,7 +35,7 @@ PersistentManager::~PersistentManager()
     // Objects produced for a load that never reached the instance-id map belong to nobody else.
     for (auto& [id, entry] : m_ThreadLoaded)
         DestroyAndFreeUnregistered(entry.object);
-    m_ThreadLoaded.clear();
+    m_ThreadLoaded.Clear();
     for (StreamEntry& entry : m_Streams)
     {
         if (entry.file != nullptr)

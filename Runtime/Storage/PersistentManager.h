@@ -3,6 +3,7 @@
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Storage/PersistentManager/FileTable.h"
 #include "Runtime/Storage/PersistentManager/ObjectLocation.h"
+#include "Runtime/Storage/PersistentManager/ThreadLoadedTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,16 +38,6 @@ struct StreamEntry
     std::int32_t loadResult = 0;
 
     bool HasDestroyedObjects() const { return destroyedObjects && !destroyedObjects->empty(); }
-};
-
-// An object the loader has produced but not yet handed to the instance-id map. Load started
-// 0 means queued: produced because a reference to it was read on the loading thread.
-struct ThreadLoadedEntry
-{
-    std::int32_t instanceId = 0;
-    Object* object = nullptr;
-    std::uint8_t loadStarted = 0;
-    std::uint8_t completed = 0;
 };
 
 struct LoadRequest
@@ -290,7 +281,7 @@ private:
     mutable EngineMutex m_Mutex;
     EngineMutex m_IntegrationMutex;
     EngineMutex m_StreamSetMutex;
-    std::unordered_map<std::int32_t, ThreadLoadedEntry> m_ThreadLoaded;
+    ThreadLoadedTable m_ThreadLoaded;
 };
 
 // The manager of this player: files are identified by their path names.

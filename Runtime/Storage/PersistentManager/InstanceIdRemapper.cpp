@@ -4,11 +4,22 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
 {
 constexpr std::uint32_t kIdStep = 2;
+// Keys no mapping uses: no location lies in file -2 or -3, no id is 0 or the smallest int.
+constexpr ObjectLocation kEmptyLocation{-2, 0};
+constexpr ObjectLocation kDeletedLocation{-3, 0};
+constexpr std::int32_t kEmptyId = 0;
+constexpr std::int32_t kDeletedId = std::numeric_limits<std::int32_t>::min();
+
+bool IsIdKey(std::int32_t instanceId)
+{
+    return instanceId != kEmptyId && instanceId != kDeletedId;
+}
 
 bool IsLoaded(std::int32_t instanceId)
 {
@@ -16,6 +27,31 @@ bool IsLoaded(std::int32_t instanceId)
     return map != nullptr && map->Find(instanceId) != nullptr;
 }
 } // namespace
+
+InstanceIdRemapper::InstanceIdRemapper()
+{
+    m_IdByLocation.set_empty_key(kEmptyLocation);
+    m_IdByLocation.set_deleted_key(kDeletedLocation);
+    m_LocationById.set_empty_key(kEmptyId);
+    m_LocationById.set_deleted_key(kDeletedId);
+}
+
+void InstanceIdRemapper::Reserve(std::size_t count)
+{
+    m_IdByLocation.resize(m_IdByLocation.size() + count);
+    m_LocationById.resize(m_LocationById.size() + count);
+}
+
+std::vector<std::pair<std::int64_t, std::int32_t>>
+InstanceIdRemapper::FileMappings(std::int32_t serializedFileIndex) const
+{
+    std::vector<std::pair<std::int64_t, std::int32_t>> mappings;
+    for (const auto& [location, id] : m_IdByLocation)
+        if (location.serializedFileIndex == serializedFileIndex)
+            mappings.emplace_back(location.localIdentifierInFile, id);
+    std::sort(mappings.begin(), mappings.end());
+    return mappings;
+}
 
 bool InstanceIdRemapper::InstanceIdToLocation(std::int32_t instanceId,
                                               ObjectLocation& location) const
@@ -25,7 +61,7 @@ bool InstanceIdRemapper::InstanceIdToLocation(std::int32_t instanceId,
         location = ObjectLocation{m_RangeFile, (instanceId - m_RangeStart) / 2};
         return true;
     }
-    const auto found = m_LocationById.find(instanceId);
+    const auto found = IsIdKey(instanceId) ? m_LocationById.find(instanceId) : m_LocationById.end();
     if (found == m_LocationById.end())
     {
         location = ObjectLocation{};
@@ -37,24 +73,26 @@ bool InstanceIdRemapper::InstanceIdToLocation(std::int32_t instanceId,
 
 std::int32_t InstanceIdRemapper::LocationToInstanceId(const ObjectLocation& location)
 {
-    if (location.serializedFileIndex == -1)
+    if (location.serializedFileIndex < 0)
         return 0;
     if (m_RangeFile != -1 && location.serializedFileIndex == m_RangeFile)
         return static_cast<std::int32_t>(
             static_cast<std::uint32_t>(m_RangeStart) +
             2u * static_cast<std::uint32_t>(location.localIdentifierInFile));
-    const auto inserted = m_IdByLocation.emplace(location, 0);
-    if (!inserted.second)
-        return inserted.first->second;
+    const auto found = m_IdByLocation.find(location);
+    if (found != m_IdByLocation.end())
+        return found->second;
     m_HighestId += kIdStep;
     const auto id = static_cast<std::int32_t>(m_HighestId);
-    inserted.first->second = id;
-    m_LocationById.emplace(id, location);
+    m_IdByLocation.insert(std::make_pair(location, id));
+    m_LocationById.insert(std::make_pair(id, location));
     return id;
 }
 
 void InstanceIdRemapper::RemoveInstanceId(std::int32_t instanceId)
 {
+    if (!IsIdKey(instanceId))
+        return;
     const auto found = m_LocationById.find(instanceId);
     if (found == m_LocationById.end())
         return;
@@ -64,29 +102,24 @@ void InstanceIdRemapper::RemoveInstanceId(std::int32_t instanceId)
 
 void InstanceIdRemapper::RemoveFile(std::int32_t serializedFileIndex)
 {
-    const auto begin = m_IdByLocation.lower_bound(
-        ObjectLocation{serializedFileIndex, std::numeric_limits<std::int64_t>::min()});
-    const auto end = m_IdByLocation.lower_bound(
-        ObjectLocation{serializedFileIndex + 1, std::numeric_limits<std::int64_t>::min()});
-    for (auto i = begin; i != end; ++i)
+    for (const auto& [localIdentifier, id] : FileMappings(serializedFileIndex))
     {
-        if (i->first.serializedFileIndex != serializedFileIndex)
+        const auto found = m_LocationById.find(id);
+        if (found != m_LocationById.end() &&
+            found->second.serializedFileIndex != serializedFileIndex)
             ErrorString("i->first.serializedFileIndex != serializedFileIndex");
-        m_LocationById.erase(i->second);
+        if (found != m_LocationById.end())
+            m_LocationById.erase(found);
+        m_IdByLocation.erase(ObjectLocation{serializedFileIndex, localIdentifier});
     }
-    m_IdByLocation.erase(begin, end);
 }
 
 void InstanceIdRemapper::CollectFileIds(std::int32_t serializedFileIndex,
                                         std::set<std::int32_t>& out) const
 {
-    const auto begin = m_IdByLocation.lower_bound(
-        ObjectLocation{serializedFileIndex, std::numeric_limits<std::int64_t>::min()});
-    const auto end = m_IdByLocation.lower_bound(
-        ObjectLocation{serializedFileIndex + 1, std::numeric_limits<std::int64_t>::min()});
-    for (auto i = begin; i != end; ++i)
-        if (IsLoaded(i->second))
-            out.insert(i->second);
+    for (const auto& [localIdentifier, id] : FileMappings(serializedFileIndex))
+        if (IsLoaded(id))
+            out.insert(id);
 }
 
 std::int32_t InstanceIdRemapper::SetPreallocatedRange(std::int32_t serializedFileIndex,

@@ -2,9 +2,23 @@
 
 #include "Runtime/Storage/PersistentManager/ObjectLocation.h"
 
+#include <sparsehash/dense_hash_map>
+
 #include <cstdint>
-#include <map>
 #include <set>
+#include <utility>
+#include <vector>
+
+struct ObjectLocationHash
+{
+    std::size_t operator()(const ObjectLocation& location) const
+    {
+        const auto local = static_cast<std::uint64_t>(location.localIdentifierInFile);
+        return static_cast<std::size_t>(
+            (local * 0x9E3779B97F4A7C15ull) ^
+            (static_cast<std::uint64_t>(location.serializedFileIndex) << 1));
+    }
+};
 
 // The two-way table between instance ids and file locations. Ids it hands out are even, the
 // first one 2, and never reused. While a preallocated range is set for one file, that file's
@@ -33,11 +47,20 @@ public:
 
     std::uint32_t HighestId() const { return m_HighestId; }
     std::size_t MappingCount() const { return m_IdByLocation.size(); }
+    // A capacity hint for a load that will meet that many new locations.
+    void Reserve(std::size_t count);
     void Clear();
 
+    InstanceIdRemapper();
+
 private:
-    std::map<ObjectLocation, std::int32_t> m_IdByLocation;
-    std::map<std::int32_t, ObjectLocation> m_LocationById;
+    // The file's mappings as (local identifier, id), by ascending local identifier.
+    std::vector<std::pair<std::int64_t, std::int32_t>>
+    FileMappings(std::int32_t serializedFileIndex) const;
+
+    // Open addressing: a load inserts thousands of locations without a node allocation each.
+    google::dense_hash_map<ObjectLocation, std::int32_t, ObjectLocationHash> m_IdByLocation;
+    google::dense_hash_map<std::int32_t, ObjectLocation> m_LocationById;
     std::uint32_t m_HighestId = 0;
     std::int32_t m_RangeStart = 0;
     std::int32_t m_RangeEnd = 0;

@@ -103,9 +103,9 @@ Object* PersistentManager::ReadAndActivateObject(std::int32_t instanceId)
     EngineMutexLock lock(m_Mutex);
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        const auto found = m_ThreadLoaded.find(instanceId);
-        if (found != m_ThreadLoaded.end() && found->second.loadStarted != 0)
-            return found->second.object;
+        const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+        if (entry != nullptr && entry->loadStarted != 0)
+            return entry->object;
     }
     ObjectLocation location;
     if (!m_Remapper->InstanceIdToLocation(instanceId, location))
@@ -159,14 +159,14 @@ bool PersistentManager::LoadFileCompletely(const std::string& path)
 
 Object* PersistentManager::AdoptThreadLoadedObject(std::int32_t instanceId)
 {
-    const auto found = m_ThreadLoaded.find(instanceId);
-    if (found == m_ThreadLoaded.end() || found->second.completed == 0)
+    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    if (entry == nullptr || entry->completed == 0)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_ThreadLoaded.erase(found);
+    Object* object = entry->object;
+    m_ThreadLoaded.Erase(instanceId);
     LockObjectMap();
     object->SetTypeIndexAndRegister();
     UnlockObjectMap();
@@ -180,11 +180,11 @@ void PersistentManager::IntegrateAllThreadLoaded()
     ActivationQueue queue(kMemTempAlloc);
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        queue.Reserve(m_ThreadLoaded.size());
+        queue.Reserve(m_ThreadLoaded.Size());
         for (auto& [id, entry] : m_ThreadLoaded)
             if (entry.object != nullptr)
                 queue.Add(*entry.object);
-        m_ThreadLoaded.clear();
+        m_ThreadLoaded.Clear();
     }
     queue.RegisterAllInObjectMap();
     queue.ActivateAllSortedById();
@@ -256,6 +256,10 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path,
         return false;
     }
 
+    {
+        EngineMutexLock integration(m_IntegrationMutex);
+        m_ThreadLoaded.Reserve(static_cast<std::size_t>(count));
+    }
     std::int64_t largest = 0;
     const bool useRange =
         preallocate && RangeFits(m_Remapper->HighestId(), localIdentifiers, count, largest);
@@ -267,6 +271,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path,
     }
     else
     {
+        m_Remapper->Reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             instanceIds[i] =
                 m_Remapper->LocationToInstanceId(ObjectLocation{index, localIdentifiers[i]});
@@ -317,9 +322,8 @@ Object* PersistentManager::LoadObjectThreaded(std::int32_t instanceId)
     EngineMutexLock integration(m_IntegrationMutex);
     if (Object* object = FindMappedObjectLocked(instanceId))
         return object;
-    const auto found = m_ThreadLoaded.find(instanceId);
-    if (found != m_ThreadLoaded.end())
-        return found->second.object;
+    if (const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId))
+        return entry->object;
     ObjectLocation location;
     if (!m_Remapper->InstanceIdToLocation(instanceId, location))
         return nullptr;
@@ -365,42 +369,38 @@ void PersistentManager::DropUnreadEntries(std::int32_t instanceId)
     EngineMutexLock integration(m_IntegrationMutex);
     if (instanceId == 0)
     {
-        for (auto i = m_ThreadLoaded.begin(); i != m_ThreadLoaded.end();)
-        {
-            ObjectLocation location;
-            if (i->second.loadStarted == 0 && !m_Remapper->InstanceIdToLocation(i->first, location))
+        m_ThreadLoaded.EraseIf(
+            [this](const ThreadLoadedEntry& entry)
             {
-                DestroyAndFreeUnregistered(i->second.object);
-                i = m_ThreadLoaded.erase(i);
-            }
-            else
-            {
-                ++i;
-            }
-        }
+                ObjectLocation location;
+                if (entry.loadStarted != 0 ||
+                    m_Remapper->InstanceIdToLocation(entry.instanceId, location))
+                    return false;
+                DestroyAndFreeUnregistered(entry.object);
+                return true;
+            });
         return;
     }
-    const auto found = m_ThreadLoaded.find(instanceId);
-    if (found != m_ThreadLoaded.end() && found->second.loadStarted == 0)
+    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    if (entry != nullptr && entry->loadStarted == 0)
     {
-        DestroyAndFreeUnregistered(found->second.object);
-        m_ThreadLoaded.erase(found);
+        DestroyAndFreeUnregistered(entry->object);
+        m_ThreadLoaded.Erase(instanceId);
     }
 }
 
 Object* PersistentManager::FindThreadLoadedObject(std::int32_t instanceId)
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    const auto found = m_ThreadLoaded.find(instanceId);
-    return found != m_ThreadLoaded.end() ? found->second.object : nullptr;
+    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    return entry != nullptr ? entry->object : nullptr;
 }
 
 Object* PersistentManager::FindCompletedThreadLoadedObject(std::int32_t instanceId)
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    const auto found = m_ThreadLoaded.find(instanceId);
-    return found != m_ThreadLoaded.end() && found->second.completed != 0 ? found->second.object
-                                                                         : nullptr;
+    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    return entry != nullptr && entry->completed != 0 ? entry->object : nullptr;
 }
 
 void PersistentManager::CollectIntegrationList(std::vector<std::int32_t>& out)
@@ -423,19 +423,19 @@ void PersistentManager::MoveToActivationQueue(const std::int32_t* instanceIds, s
     EngineMutexLock integration(m_IntegrationMutex);
     for (std::size_t i = 0; i < count; ++i)
     {
-        const auto found = m_ThreadLoaded.find(instanceIds[i]);
-        if (found == m_ThreadLoaded.end())
+        const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceIds[i]);
+        if (entry == nullptr)
             continue;
-        if (found->second.object != nullptr)
-            queue.Add(*found->second.object);
-        m_ThreadLoaded.erase(found);
+        if (entry->object != nullptr)
+            queue.Add(*entry->object);
+        m_ThreadLoaded.Erase(instanceIds[i]);
     }
 }
 
 std::size_t PersistentManager::ThreadLoadedCount()
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    return m_ThreadLoaded.size();
+    return m_ThreadLoaded.Size();
 }
 
 Object* PersistentManager::LoadObjectFromEntry(std::int32_t instanceId,
@@ -465,20 +465,18 @@ ThreadLoadedEntry* PersistentManager::FindOrProduceEntry(SerializedFile& file,
                                                          std::int32_t instanceId, bool markStarted)
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    const auto found = m_ThreadLoaded.find(instanceId);
-    if (found != m_ThreadLoaded.end())
+    if (ThreadLoadedEntry* existing = m_ThreadLoaded.Find(instanceId))
     {
         if (markStarted)
-            found->second.loadStarted = 1;
-        return &found->second;
+            existing->loadStarted = 1;
+        return existing;
     }
     Object* object = ProduceObjectForLoad(file, location.serializedFileIndex,
                                           location.localIdentifierInFile, instanceId);
     if (object == nullptr)
         return nullptr;
-    ThreadLoadedEntry& entry = m_ThreadLoaded[instanceId];
-    entry = ThreadLoadedEntry{instanceId, object, std::uint8_t(markStarted ? 1 : 0), 0};
-    return &entry;
+    return &m_ThreadLoaded.Insert(
+        ThreadLoadedEntry{instanceId, object, std::uint8_t(markStarted ? 1 : 0), 0});
 }
 
 Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, std::int32_t fileIndex,
@@ -511,16 +509,15 @@ void PersistentManager::MarkLoadCompleted(std::int32_t instanceId)
     Object* object = nullptr;
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        const auto found = m_ThreadLoaded.find(instanceId);
-        if (found == m_ThreadLoaded.end())
+        const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+        if (entry == nullptr)
             return;
-        object = found->second.object;
+        object = entry->object;
     }
     object->PrepareOnLoadThread();
     EngineMutexLock integration(m_IntegrationMutex);
-    const auto found = m_ThreadLoaded.find(instanceId);
-    if (found != m_ThreadLoaded.end())
-        found->second.completed = 1;
+    if (ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId))
+        entry->completed = 1;
 }
 
 void PersistentManager::FilterAlreadyLoaded(std::int32_t* instanceIds, std::size_t count)
@@ -528,7 +525,7 @@ void PersistentManager::FilterAlreadyLoaded(std::int32_t* instanceIds, std::size
     {
         EngineMutexLock integration(m_IntegrationMutex);
         for (std::size_t i = 0; i < count; ++i)
-            if (m_ThreadLoaded.count(instanceIds[i]) != 0)
+            if (m_ThreadLoaded.Find(instanceIds[i]) != nullptr)
                 instanceIds[i] = 0;
     }
     LockObjectMap();
