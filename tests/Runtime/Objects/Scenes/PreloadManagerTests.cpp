@@ -287,8 +287,10 @@ TEST_F(PreloadManagerTest, FrameStepStopsIntegratingWhenTheBudgetIsSpent)
         operation.m_IntegrationSleepMs = 3;
         slow.push_back(&operation);
     }
-    ASSERT_TRUE(RunFramesUntil([&] { return slow.back()->GetState() >= 1; }) ||
-                slow.back()->IsDone());
+    m_Manager.ProcessQueue(); // starts the loading thread
+    for (int wait = 0; wait < 5000 && slow.back()->GetState() == 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(slow.back()->GetState(), 1);
     // Everything has finished its background stage; count what one frame integrates.
     const std::size_t before = m_Log.WithPrefix("integrate:").size();
     m_Manager.ProcessQueue();
