@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Storage/PersistentManager.h"
 
@@ -153,8 +154,12 @@ basic_string LoadGlobalManagersWithGraphics(const char* path, const char* preloa
     const TypeRecord* preloadType = FindTypeByName("PreloadData", kFindTypeExactName);
     if (preload == nullptr || preloadType == nullptr || !preload->IsDerivedFrom(*preloadType))
         return basic_string("PreloadData is missing. It should always be there.");
-    // Loading the preload data's assets and the rest of the preload file comes with the
-    // serialized-file reader; until then no file object can be loaded, so no preload data is
-    // ever found above.
+    // The preload data's assets first, then everything else the file holds.
+    PersistentManager& persistentManager = GetPersistentManager();
+    for (const PPtr<Object>& asset : static_cast<PreloadData*>(preload)->m_Assets)
+        if (asset.GetInstanceID() != 0)
+            persistentManager.LoadObjectOnDemand(asset.GetInstanceID());
+    if (persistentManager.LoadFileCompletely(preloadPath))
+        return basic_string("PlayerInitEngineGraphics: Loading game manager assets failed");
     return basic_string();
 }

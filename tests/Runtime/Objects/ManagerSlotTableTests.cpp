@@ -1,8 +1,11 @@
 #include "ObjectTestFixture.h"
+#include "Scenes/SceneLoadTestFixture.h"
 
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Storage/PersistentManager.h"
 
 #include <string>
@@ -54,6 +57,8 @@ protected:
         Register<QualitySettingsStandIn>("QualitySettings", 90211);
         Register<RuntimeInitializeStandIn>("RuntimeInitializeOnLoadManager", 90219);
         Register<TimeManagerStandIn>("TimeManager", 90207);
+        if (FindTypeByName("PreloadData") == nullptr)
+            RegisterPreloadDataClass();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
         ResolveManagerTypeRecords();
     }
@@ -212,10 +217,33 @@ TEST_F(ManagerSlotTableTest, GraphicsLoadFillsKnownSlotsOfTheMaskAndNeedsPreload
     EXPECT_FALSE(IsManagerInSlot(kClusterInputManagerSlot));
 }
 
+TEST_F(ManagerSlotTableTest, GraphicsLoadFailsWhenThePreloadFileCannotBeLoaded)
+{
+    // The preload data is there, but no file stands behind it on disk.
+    PlaceInFile<PreloadData>(0, "no-such-folder/globalgamemanagers.assets");
+    ScopedLogCapture capture;
+    EXPECT_EQ(
+        LoadGlobalManagersWithGraphics(kManagersFile, "no-such-folder/globalgamemanagers.assets", 0)
+            .c_str(),
+        std::string("PlayerInitEngineGraphics: Loading game manager assets failed"));
+}
+
 TEST_F(ManagerSlotTableTest, GraphicsLoadLeavesASlotEmptyWhenTheFileHoldsNoManagerThere)
 {
     SetManagerInSlot(kTimeManagerSlot, Make<TimeManagerStandIn>());
     LoadGlobalManagersWithGraphics(kManagersFile, "globalgamemanagers.assets", -1);
     EXPECT_FALSE(IsManagerInSlot(kTimeManagerSlot));
+}
+using ManagerPreloadTest = SceneLoadTest;
+
+TEST_F(ManagerPreloadTest, GraphicsLoadLoadsTheAssetsThatThePreloadDataLists)
+{
+    const std::string meshFile = WriteMeshFile("meshes.assets");
+    const std::string preloadFile = WritePreloadFile("globalgamemanagers.assets", meshFile);
+    const std::int32_t meshId = GetPersistentManager().InstanceIdOfFileObject(meshFile.c_str(), 1);
+    ASSERT_FALSE(IsAlive(meshId));
+    EXPECT_EQ(LoadGlobalManagersWithGraphics(kManagersFile, preloadFile.c_str(), 0).c_str(),
+              std::string());
+    EXPECT_TRUE(IsAlive(meshId));
 }
 } // namespace
