@@ -1,5 +1,6 @@
 #include "Runtime/Objects/PPtr.h"
 
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Storage/PersistentManager.h"
@@ -44,7 +45,14 @@ PersistentReference ReferenceToWrite(std::int32_t instanceId, TransferFlags flag
 
 Object* InstanceIdToObjectOfType(std::int32_t instanceId, const TypeRecord& type)
 {
-    Object* object = InstanceIdToObject(instanceId);
+    if (instanceId == 0)
+        return nullptr;
+    // Off the main thread (the loading thread reading an object that follows its references,
+    // such as a game object's component list) a reference resolves through the loading
+    // thread's path: on-demand loading would refuse there, and adopting objects into the
+    // instance-id map belongs to the main thread.
+    Object* object =
+        IsMainThread() ? InstanceIdToObject(instanceId) : ResolveInstanceId(instanceId, true);
     if (object == nullptr || !object->IsDerivedFrom(type))
         return nullptr;
     return object;
