@@ -686,9 +686,9 @@ void GameObject::TransferFields(TransferFunction& transfer)
         TransferComponentList(transfer);
     transfer.Transfer(m_Layer, "m_Layer");
 
+    // Starts as the current name, so that a guided read of data without one keeps it.
     basic_string name(kMemString);
-    if constexpr (!TransferFunction::IsReading())
-        name = m_Name.c_str();
+    name = m_Name.c_str();
     transfer.Transfer(name, "m_Name");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())

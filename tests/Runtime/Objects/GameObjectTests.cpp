@@ -741,4 +741,70 @@ INSTANTIATE_TEST_SUITE_P(Versions, GameObjectLegacyReadTest,
                                            LegacyReadCase{"Version3SceneObject", 3, false, false}),
                          [](const ::testing::TestParamInfo<LegacyReadCase>& info)
                          { return info.param.name; });
+
+struct StoredComponentPair
+{
+    PPtr<Velta::Component> component;
+
+    static const char* TypeName() { return "ComponentPair"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(component, "component");
+    }
+};
+
+// Current data whose type tree has no name: the guided read keeps the name the object has.
+struct UnnamedGameObject
+{
+    std::vector<StoredComponentPair> components;
+    std::uint32_t layer = 6;
+    std::uint16_t tag = 0;
+    bool active = true;
+
+    static const char* TypeName() { return "GameObject"; }
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(components, "m_Component");
+        transfer.Transfer(layer, "m_Layer");
+        transfer.Transfer(tag, "m_Tag");
+        transfer.Transfer(active, "m_IsActive");
+    }
+};
+
+TEST_F(GameObjectSerializationTest, GuidedReadWithoutANameKeepsTheCurrentName)
+{
+    UnnamedGameObject stored;
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+        build.Transfer(stored, "Base");
+    }
+    tree.MutableNode(tree.Root()).m_Version = 5;
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(writer);
+        write.Transfer(stored, "Base");
+        ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
+    }
+
+    GameObject* loaded = MakeGameObject("Keeper", false);
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer read;
+    read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject)
+        .InitRead(reader, 0, bytes.size());
+    ASSERT_NE(read.BeginNode("Base", "GameObject", nullptr, 0), 0);
+    loaded->TransferSafeRead(read);
+    read.EndNode();
+    read.GetCachedReader().EndRead();
+
+    EXPECT_STREQ(loaded->GetName(), "Keeper");
+    EXPECT_EQ(loaded->GetLayer(), 6u);
+    EXPECT_TRUE(loaded->IsActive());
+}
 } // namespace
