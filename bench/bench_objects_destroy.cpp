@@ -4,8 +4,11 @@
 //   BM_DestroyWhole      - the same call plus the wait until the worker has run every
 //                          destructor;
 //   BM_DestroySynchronous - the baseline without a worker: everything on the main thread.
-// Prints "main_thread_share" (main thread / whole; target at most 0.33) and
-// "ratio_vs_synchronous" (main thread / synchronous).
+//   BM_DestroyMainThreadCpu, BM_DestroyWholeCpu - the first two in processor time (the main
+//                          thread's own; every thread of the process).
+// Prints "main_thread_share" (main thread / whole; target at most 0.33),
+// "main_thread_cpu_share" (the same in processor time) and
+// "ratio_vs_synchronous" (main thread / synchronous), both from the medians of the repetitions.
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -20,12 +23,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
 constexpr int kChildren = 100;
 constexpr int kGrandchildrenPerChild = 49;
-constexpr int kIterations = 30;
+constexpr int kIterations = 20;
+// The machine is shared: the ratios compare medians of several repetitions.
+constexpr int kRepetitions = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -73,6 +79,13 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double CpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 void BM_DestroyMainThread(benchmark::State& state)
 {
     for (auto _ : state)
@@ -85,7 +98,11 @@ void BM_DestroyMainThread(benchmark::State& state)
         StopBatchDeleteWorker();
     }
 }
-BENCHMARK(BM_DestroyMainThread)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_DestroyMainThread)
+    ->UseManualTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_DestroyWhole(benchmark::State& state)
 {
@@ -99,7 +116,49 @@ void BM_DestroyWhole(benchmark::State& state)
         state.SetIterationTime(SecondsSince(start));
     }
 }
-BENCHMARK(BM_DestroyWhole)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_DestroyWhole)
+    ->UseManualTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+// The same split in processor time, which other programs on a busy machine do not inflate:
+// the main thread's own time against the time of every thread of the process.
+void BM_DestroyMainThreadCpu(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        StartBatchDeleteWorker();
+        GameObject* root = BuildHierarchy();
+        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        DestroyObjectChecked(root, false);
+        state.SetIterationTime(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
+        StopBatchDeleteWorker();
+    }
+}
+BENCHMARK(BM_DestroyMainThreadCpu)
+    ->UseManualTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
+void BM_DestroyWholeCpu(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        StartBatchDeleteWorker();
+        GameObject* root = BuildHierarchy();
+        const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        DestroyObjectChecked(root, false);
+        StopBatchDeleteWorker();
+        state.SetIterationTime(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start);
+    }
+}
+BENCHMARK(BM_DestroyWholeCpu)
+    ->UseManualTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void BM_DestroySynchronous(benchmark::State& state)
 {
@@ -111,7 +170,11 @@ void BM_DestroySynchronous(benchmark::State& state)
         state.SetIterationTime(SecondsSince(start));
     }
 }
-BENCHMARK(BM_DestroySynchronous)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_DestroySynchronous)
+    ->UseManualTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,6 +185,8 @@ int main(int argc, char** argv)
         return 1;
     std::printf("main_thread_share: %.2f\n",
                 reporter.Ratio("BM_DestroyMainThread", "BM_DestroyWhole"));
+    std::printf("main_thread_cpu_share: %.2f\n",
+                reporter.Ratio("BM_DestroyMainThreadCpu", "BM_DestroyWholeCpu"));
     std::printf("ratio_vs_synchronous: %.2f\n",
                 reporter.Ratio("BM_DestroyMainThread", "BM_DestroySynchronous"));
     CleanupObjectModel();

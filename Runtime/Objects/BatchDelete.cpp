@@ -24,6 +24,8 @@ struct BatchDeleteWorker
 };
 
 BatchDeleteWorker* g_Worker = nullptr;
+// Keeps the warming lookups from being optimised away.
+volatile std::uintptr_t g_WarmingSink = 0;
 
 void* BatchDeleteLoop(void* userData)
 {
@@ -42,6 +44,20 @@ void* BatchDeleteLoop(void* userData)
     }
     return nullptr;
 }
+// Looks every entry's id up once before the unregistration: the lookups do not depend on each
+// other, so their cache misses overlap instead of adding up one object at a time.
+void WarmMapEntries(const DeleteBatch& batch)
+{
+    InstanceIdMap* map = GetInstanceIdMap();
+    if (map == nullptr)
+        return;
+    std::uintptr_t found = 0;
+    for (std::uint32_t i = 0; i < batch.used; ++i)
+        if (batch.entries[i] != nullptr)
+            found ^= reinterpret_cast<std::uintptr_t>(map->Find(batch.entries[i]->GetInstanceID()));
+    g_WarmingSink = found;
+}
+
 } // namespace
 
 void DeleteBatch::Begin(DeleteBatch& batch, std::size_t requested)
@@ -75,6 +91,7 @@ void DeleteBatch::Add(Object* object, DeleteBatch& batch)
 void DeleteBatch::Commit(DeleteBatch& batch)
 {
     LockObjectMap();
+    WarmMapEntries(batch);
     for (std::uint32_t i = 0; i < batch.used; ++i)
         if (batch.entries[i] != nullptr)
             UnregisterObjectFromMap(*batch.entries[i]);

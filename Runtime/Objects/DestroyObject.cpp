@@ -191,17 +191,24 @@ std::size_t PrepareSubtreeForDestroy(GameObject& gameObject, const SubtreeWalk& 
     return count;
 }
 
-// The children are listed before any of them is collected: a full batch is handed to the
-// worker at once, and the destructors it runs may change the hierarchy the loop would read.
-void CollectSubtree(GameObject& gameObject, DeleteBatch& batch, SubtreeWalk& walk)
+// The whole subtree is listed, children before their parent, before anything is batched: a
+// full batch is handed to the worker at once, and the destructors it runs must not race with
+// a walk over the hierarchy.
+void ListSubtreeChildrenFirst(GameObject& gameObject, SubtreeWalk& walk,
+                              std::vector<GameObject*>& order)
 {
     std::vector<GameObject*>& pending = walk.pendingChildren;
     const std::size_t first = pending.size();
     walk.ForEachChild(gameObject, [&pending](GameObject& child) { pending.push_back(&child); });
     const std::size_t end = pending.size();
     for (std::size_t i = first; i < end; ++i)
-        CollectSubtree(*pending[i], batch, walk);
+        ListSubtreeChildrenFirst(*pending[i], walk, order);
     pending.resize(first);
+    order.push_back(&gameObject);
+}
+
+void CollectGameObject(GameObject& gameObject, DeleteBatch& batch)
+{
     if (gameObject.IsActivating())
     {
         LogDestroyError(kGameObjectActivatingMessage, gameObject.GetInstanceID());
@@ -210,7 +217,10 @@ void CollectSubtree(GameObject& gameObject, DeleteBatch& batch, SubtreeWalk& wal
     CheckDestroyAllowed(&gameObject);
     for (std::size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
-        Velta::Component* component = &gameObject.GetComponentAt(i);
+        // A pair whose component could not be loaded holds null; there is nothing to delete.
+        Velta::Component* component = gameObject.GetComponentPairAt(i).component;
+        if (component == nullptr)
+            continue;
         CheckDestroyAllowed(component);
         DeleteBatch::Add(component, batch);
     }
@@ -245,10 +255,14 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     DetachSubtree(gameObject, walk);
     if (count == 0)
         return;
+    std::vector<GameObject*> order;
+    order.reserve(count);
     walk.pendingChildren.reserve(count);
+    ListSubtreeChildrenFirst(gameObject, walk, order);
     DeleteBatch batch;
     DeleteBatch::Begin(batch, count);
-    CollectSubtree(gameObject, batch, walk);
+    for (GameObject* listed : order)
+        CollectGameObject(*listed, batch);
     DeleteBatch::Commit(batch);
 }
 

@@ -2,6 +2,10 @@
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "tests/Runtime/Objects/GameObjectTestFixture.h"
 
 #include <cstdint>
@@ -240,6 +244,34 @@ TEST_F(DestroyObjectTest, HierarchyIsCollectedChildrenFirstInChildOrder)
                 expected.push_back(std::string(name) + suffix);
         EXPECT_EQ(order, expected) << (worker ? "with the worker" : "without the worker");
     }
+}
+
+TEST_F(DestroyObjectTest, ComponentThatDidNotLoadIsSkipped)
+{
+    GameObject* source = MakeGameObject("Source", false);
+    TestProbe* gone = AddTo<TestProbe>(*source);
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(writer);
+        source->TransferWrite(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    }
+    DestroyObjectChecked(gone, true);
+    // Read back without the consistency check: the pair of the missing component holds null.
+    GameObject* loaded = MakeGameObject("Loaded", false);
+    {
+        MemoryCacheReader reader(bytes);
+        StreamReadTransfer transfer(0, kMemBaseObject);
+        transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+        loaded->TransferRead(transfer);
+    }
+    ASSERT_EQ(loaded->GetComponentCount(), 1u);
+    ASSERT_EQ(loaded->GetComponentPairAt(0).component, nullptr);
+    const std::int32_t id = loaded->GetInstanceID();
+    DestroyObjectChecked(loaded, false);
+    EXPECT_FALSE(IsAlive(id));
 }
 
 TEST_F(DestroyObjectTest, ObjectThatRefusesDestructionIsReportedAndStillDeleted)
