@@ -1,5 +1,5 @@
 // Destroying a hierarchy of about 10,000 objects (5,001 game objects with their transforms:
-// a root, 100 children, 49 grandchildren under each). Three timings per run:
+// a root, 100 children, 49 grandchildren under each). Timings per run:
 //   BM_DestroyMainThread - the main thread's part with the batch-delete worker running;
 //   BM_DestroyWhole      - the same call plus the wait until the worker has run every
 //                          destructor;
@@ -8,7 +8,7 @@
 //                          thread's own; every thread of the process).
 // Prints "main_thread_share" (main thread / whole; target at most 0.33),
 // "main_thread_cpu_share" (the same in processor time) and
-// "ratio_vs_synchronous" (main thread / synchronous), both from the medians of the repetitions.
+// "ratio_vs_synchronous" (main thread / synchronous), all from the medians of the repetitions.
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
