@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <new>
 
+InstanceIdMap* ObjectMapStorage::s_InstanceIdMap = nullptr;
+using ObjectMapStorage::s_InstanceIdMap;
+
 namespace
 {
-InstanceIdMap* g_InstanceIdMap = nullptr;
-
 EngineMutex& ObjectMapMutex()
 {
     static EngineMutex mutex;
@@ -24,31 +25,26 @@ EngineMutex& ObjectMapMutex()
 
 Object* FindInMap(std::int32_t instanceId)
 {
-    return g_InstanceIdMap != nullptr ? g_InstanceIdMap->Find(instanceId) : nullptr;
+    return s_InstanceIdMap != nullptr ? s_InstanceIdMap->Find(instanceId) : nullptr;
 }
 } // namespace
 
 void CreateInstanceIdMap()
 {
-    if (g_InstanceIdMap != nullptr)
+    if (s_InstanceIdMap != nullptr)
         return;
     void* memory = LabelAllocate(sizeof(InstanceIdMap), alignof(InstanceIdMap), kMemBaseObject,
                                  kAllocateOptionNone, __FILE__, __LINE__);
-    g_InstanceIdMap = new (memory) InstanceIdMap(kInstanceIdMapStartBuckets, kMemBaseObject);
+    s_InstanceIdMap = new (memory) InstanceIdMap(kInstanceIdMapStartBuckets, kMemBaseObject);
 }
 
 void DestroyInstanceIdMap()
 {
-    if (g_InstanceIdMap == nullptr)
+    if (s_InstanceIdMap == nullptr)
         return;
-    g_InstanceIdMap->~InstanceIdMap();
-    LabelFree(g_InstanceIdMap, kMemBaseObject);
-    g_InstanceIdMap = nullptr;
-}
-
-InstanceIdMap* GetInstanceIdMap()
-{
-    return g_InstanceIdMap;
+    s_InstanceIdMap->~InstanceIdMap();
+    LabelFree(s_InstanceIdMap, kMemBaseObject);
+    s_InstanceIdMap = nullptr;
 }
 
 void LockObjectMap()
@@ -63,24 +59,15 @@ void UnlockObjectMap()
 
 void RegisterObjectInMap(Object& object)
 {
-    if (g_InstanceIdMap == nullptr)
+    if (s_InstanceIdMap == nullptr)
         CreateInstanceIdMap();
-    g_InstanceIdMap->Insert(object.GetInstanceID(), &object);
+    s_InstanceIdMap->Insert(object.GetInstanceID(), &object);
 }
 
 void RegisterObjectInMapLocked(Object& object)
 {
     EngineMutexLock lock(ObjectMapMutex());
     RegisterObjectInMap(object);
-}
-
-Object* InstanceIdToObject(std::int32_t instanceId)
-{
-    if (instanceId == 0)
-        return nullptr;
-    if (Object* object = FindInMap(instanceId))
-        return object;
-    return LoadPersistentObject(instanceId);
 }
 
 Object* LoadPersistentObject(std::int32_t instanceId)
@@ -127,10 +114,10 @@ void FilterLoadedInstanceIds(std::int32_t* instanceIds, std::size_t count)
 
 void CollectObjectsOfTypeRecord(const TypeRecord& record, std::vector<Object*>& out, bool sort)
 {
-    if (g_InstanceIdMap == nullptr)
+    if (s_InstanceIdMap == nullptr)
         return;
     const std::size_t first = out.size();
-    g_InstanceIdMap->ForEach(
+    s_InstanceIdMap->ForEach(
         [&](std::int32_t, Object* object)
         {
             if (object != nullptr && object->IsDerivedFrom(record))
@@ -145,10 +132,10 @@ void CollectObjectsOfTypeRecord(const TypeRecord& record, std::vector<Object*>& 
 void CollectInstanceIdsOfTypeRecord(const TypeRecord& record, std::vector<std::int32_t>& out,
                                     bool sort)
 {
-    if (g_InstanceIdMap == nullptr)
+    if (s_InstanceIdMap == nullptr)
         return;
     const std::size_t first = out.size();
-    g_InstanceIdMap->ForEach(
+    s_InstanceIdMap->ForEach(
         [&](std::int32_t instanceId, Object* object)
         {
             if (object != nullptr && object->IsDerivedFrom(record))

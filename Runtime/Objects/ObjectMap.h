@@ -1,10 +1,11 @@
 #pragma once
 
+#include "Runtime/Objects/InstanceIdMap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class InstanceIdMap;
 class Object;
 struct TypeRecord;
 
@@ -16,8 +17,17 @@ inline constexpr std::size_t kInstanceIdMapStartBuckets = 0x20000;
 
 void CreateInstanceIdMap();
 void DestroyInstanceIdMap();
+namespace ObjectMapStorage
+{
+// Set and cleared by CreateInstanceIdMap and DestroyInstanceIdMap only.
+extern InstanceIdMap* s_InstanceIdMap;
+} // namespace ObjectMapStorage
+
 // Null before the object model's init function and after its cleanup.
-InstanceIdMap* GetInstanceIdMap();
+inline InstanceIdMap* GetInstanceIdMap()
+{
+    return ObjectMapStorage::s_InstanceIdMap;
+}
 
 void LockObjectMap();
 void UnlockObjectMap();
@@ -27,10 +37,19 @@ void RegisterObjectInMap(Object& object);
 // The same under the mutex.
 void RegisterObjectInMapLocked(Object& object);
 
-// The object of the id: 0 gives null, a map hit the object, otherwise LoadPersistentObject.
-Object* InstanceIdToObject(std::int32_t instanceId);
 // Ids <= 0 give null; others are loaded from their file, when they denote a file location.
 Object* LoadPersistentObject(std::int32_t instanceId);
+// The object of the id: 0 gives null, a map hit the object, otherwise LoadPersistentObject.
+// Inline, being the engine's most frequent query.
+inline Object* InstanceIdToObject(std::int32_t instanceId)
+{
+    if (instanceId == 0)
+        return nullptr;
+    if (const InstanceIdMap* map = GetInstanceIdMap())
+        if (Object* object = map->Find(instanceId))
+            return object;
+    return LoadPersistentObject(instanceId);
+}
 // Threaded reads go to the persistent manager's loading-thread path.
 Object* ResolveInstanceId(std::int32_t instanceId, bool threaded);
 
