@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -655,5 +656,22 @@ TEST_F(RectTransformTest, DrivenPropertiesAreReappliedOnlyWithAScriptingManager)
     EXPECT_EQ(ReapplyRuntime::s_Calls, 2);
     SetManagerInSlot(5, nullptr);
     ReapplyRuntime::Remove();
+}
+TEST_F(RectTransformTest, TransformClassLookupsFollowTheRegistry)
+{
+    EXPECT_EQ(TransformTypeRecord(), &Transform::s_TypeRecord);
+    EXPECT_EQ(RectTransformTypeRecord(), &RectTransform::s_TypeRecord);
+    TearDown();
+    InitializeObjectModel();
+    EXPECT_EQ(TransformTypeRecord(), nullptr);
+    EXPECT_EQ(RectTransformTypeRecord(), nullptr);
+    RegisterTransformClasses();
+    EXPECT_EQ(TransformTypeRecord(), nullptr) << "not numbered yet";
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    EXPECT_EQ(TransformTypeRecord(), &Transform::s_TypeRecord);
+    EXPECT_EQ(RectTransformTypeRecord(), nullptr);
+    CleanupObjectModel();
+    StartObjectModel(nullptr);
+    EXPECT_EQ(RectTransformTypeRecord(), &RectTransform::s_TypeRecord);
 }
 } // namespace
