@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/ModuleClassRegistration.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
@@ -52,7 +53,7 @@ public:
             EncodeBasic(type, info.m_ByteSize, value);
         else
             for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next())
-                EncodeNode(child, Member(value, child.Name()));
+                EncodeNode(child, ChildValue(child, value));
         if (info.AlignsAfter())
             Align4();
     }
@@ -64,6 +65,15 @@ private:
             return nullptr;
         const auto found = value->FindMember(name);
         return found != value->MemberEnd() ? &found->value : nullptr;
+    }
+
+    // A container field ("vector", "map", ...) holds its elements in an "Array" child: the JSON
+    // array given for the field is that child's value.
+    static const rapidjson::Value* ChildValue(TypeTreeIterator child, const rapidjson::Value* value)
+    {
+        if (child.Node().m_IsArray != 0 && value != nullptr && value->IsArray())
+            return value;
+        return Member(value, child.Name());
     }
 
     template <class T>
@@ -184,6 +194,7 @@ int main(int argc, char** argv)
 
     InitializeObjectModel();
     RegisterAllEngineClasses();
+    RegisterModuleClasses();
     GetTypeRegistry()->AssignRuntimeTypeIndices();
 
     PersistentManager& manager = GetPersistentManager();
