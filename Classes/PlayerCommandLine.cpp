@@ -1,5 +1,6 @@
 #include "Classes/PlayerCommandLine.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -48,33 +49,102 @@ bool ParseFrameCount(const char* text, long& count)
     count = value;
     return true;
 }
+
+// A frame time of more than 0 and at most 10 seconds.
+bool ParseFrameTime(const char* text, double& seconds)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value > 0.0 && value <= 10.0))
+        return false;
+    seconds = value;
+    return true;
+}
+
+struct LogLevelName
+{
+    const char* name;
+    int level;
+};
+
+constexpr LogLevelName kLogLevels[] = {{"error", 1}, {"warning", 2}, {"log", 3}, {"all", 5}};
+
+bool ParseLogLevel(const char* text, int& level)
+{
+    for (const LogLevelName& candidate : kLogLevels)
+        if (std::strcmp(text, candidate.name) == 0)
+        {
+            level = candidate.level;
+            return true;
+        }
+    return false;
+}
 } // namespace
+
+// Sets matched when the argument is one of the player's own options; false on a bad value.
+bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i, bool& matched)
+{
+    const char* argument = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    matched = true;
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)
+        m_Help = true;
+    else if (std::strcmp(argument, "--memory-overview") == 0)
+        m_MemoryOverview = true;
+    else if (std::strcmp(argument, "--headless") == 0)
+        m_Headless = true;
+    else if (std::strcmp(argument, "--frames") == 0)
+    {
+        if (value == nullptr || !ParseFrameCount(value, m_FrameCount))
+        {
+            m_Error = "velta-player: option '--frames' needs a whole number of frames";
+            return false;
+        }
+        ++i;
+    }
+    else if (std::strcmp(argument, "--frame-time") == 0)
+    {
+        if (value == nullptr || !ParseFrameTime(value, m_FrameTime))
+        {
+            m_Error = "velta-player: option '--frame-time' needs seconds above 0, at most 10";
+            return false;
+        }
+        ++i;
+    }
+    else if (std::strcmp(argument, "--data") == 0)
+    {
+        if (value == nullptr || *value == '\0')
+        {
+            m_Error = "velta-player: option '--data' needs a folder";
+            return false;
+        }
+        m_DataFolder = value;
+        ++i;
+    }
+    else if (std::strcmp(argument, "--log-level") == 0)
+    {
+        if (value == nullptr || !ParseLogLevel(value, m_LogLevel))
+        {
+            m_Error = "velta-player: option '--log-level' needs error, warning, log or all";
+            return false;
+        }
+        ++i;
+    }
+    else
+        matched = false;
+    return true;
+}
 
 bool PlayerCommandLine::Parse(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)
-        {
-            m_Help = true;
+        bool matched = false;
+        if (!ParseOwnOption(argc, argv, i, matched))
+            return false;
+        if (matched)
             continue;
-        }
-        if (std::strcmp(argument, "--memory-overview") == 0)
-        {
-            m_MemoryOverview = true;
-            continue;
-        }
-        if (std::strcmp(argument, "--frames") == 0)
-        {
-            if (i + 1 >= argc || !ParseFrameCount(argv[i + 1], m_FrameCount))
-            {
-                m_Error = "velta-player: option '--frames' needs a whole number of frames";
-                return false;
-            }
-            ++i;
-            continue;
-        }
         const EngineArgument* engineArgument = nullptr;
         for (const EngineArgument& candidate : kEngineArguments)
             if (EqualsIgnoringCase(argument, candidate.name))
@@ -108,7 +178,12 @@ const char* PlayerCommandLine::Usage()
            "options:\n"
            "  --help               print this text and exit\n"
            "  --memory-overview    print one memory line per allocator at exit\n"
+           "  --data FOLDER        the player data (default: the bundled sample content)\n"
+           "  --headless           run without graphics: nothing is rendered or presented\n"
            "  --frames N           run N frames of the player loop before shutting down\n"
+           "  --frame-time S       each frame lasts S seconds on the engine clock\n"
+           "                       (default: the real clock)\n"
+           "  --log-level L        print error, warning, log or all (default) messages\n"
            "engine arguments:\n"
            "  -batchmode -automated -runTests\n"
            "  -debugallocator [mode]\n"

@@ -1,12 +1,8 @@
-// Process entry of the player: starts the engine runtime, reports what it started and shuts
-// it down again in reverse order.
+// Process entry of the player: reads the command line, starts the runtime, runs the player on
+// its data folder and shuts the runtime down again.
 #include "Classes/PlayerCommandLine.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
-#include "Runtime/Core/Utilities/EngineVersion.h"
-#include "Runtime/Core/Utilities/InitCleanupTable.h"
-#include "Runtime/Objects/TypeRegistry.h"
+#include "Classes/PlayerSession.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Web/LaunchArguments.h"
 
 #include <cstdio>
@@ -26,27 +22,12 @@ int main(int argc, char** argv)
     }
 
     InitCommandLine(argc, argv);
+    if (commandLine.IsHeadless())
+        SetBatchMode(true);
     InitializeRuntimeBasics();
-    InitializeEngine();
-
-    AllocatorRegistry& registry = AllocatorRegistryInstance();
-    std::printf("Velta %s\n", GetEngineVersionText());
-    std::printf("Started: memory manager (%d allocators%s), log, start-up table (%d init "
-                "functions), object model (%u classes)\n",
-                registry.RegisteredAllocatorCount(),
-                registry.IsDebugAllocatorInForce() ? ", debug allocator" : "",
-                GetInitCleanupTable().GetCount(), GetTypeRegistry()->RuntimeTypeCount());
-
-    for (long frame = 0; frame < commandLine.FrameCount(); ++frame)
-        PlayerLoop();
-    if (commandLine.FrameCount() > 0)
-        std::printf("Ran %ld frames\n", commandLine.FrameCount());
-
-    if (commandLine.WantsMemoryOverview())
-        registry.PrintMemoryOverview();
-
-    CleanupEngine();
+    const int exitCode = RunPlayerSession(commandLine, argv[0]);
     CleanupRuntimeBasics();
-    std::printf("Shut down cleanly\n");
-    return 0;
+    if (exitCode == 0)
+        std::printf("Shut down cleanly\n");
+    return exitCode;
 }

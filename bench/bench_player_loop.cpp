@@ -1,15 +1,26 @@
-// The player loop's frame against a flat array of the same calls, and a script message post
-// against a mutex-guarded vector of three standard strings. Reports "ratio_vs_flat_calls" and
-// "ratio_vs_std_vector".
+// The player loop's frame against a flat array of the same calls, a script message post
+// against a mutex-guarded vector of three standard strings, and the player loop's own cost per
+// frame with the engine's default slots over a scene of 1,000 game objects (batch mode, no
+// rendering) against the 16.67 ms budget of a 60 fps frame. Reports "ratio_vs_flat_calls",
+// "ratio_vs_std_vector" and "ratio_vs_60fps_frame_budget".
 
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopTimeSource.h"
+#include "Runtime/Player/RunPlayerLoopFrame.h"
 #include "Runtime/Player/ScriptMessageDispatcher.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
+#include "Runtime/Player/TimeManager.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -155,6 +166,99 @@ void BM_StdVectorPost(benchmark::State& state)
         }
     }
 }
+// The engine clock of the scene benchmark: one 60 fps frame per player-loop frame.
+double s_EngineClock = 0.0;
+
+double EngineClock()
+{
+    return s_EngineClock;
+}
+
+template <class T>
+T* MakeObject()
+{
+    T* object =
+        static_cast<T*>(ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    object->ResetToDefaults();
+    return object;
+}
+
+GameObject* MakeNode(GameObject* parent)
+{
+    GameObject* gameObject = MakeObject<GameObject>();
+    Transform* transform = MakeObject<Transform>();
+    gameObject->InsertComponentPairAtFront(*transform);
+    transform->EnsureHierarchy();
+    if (parent != nullptr)
+        transform->SetParent(parent->QueryComponent<Transform>(), Transform::kLocalValuesStay);
+    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
+    gameObject->Activate();
+    return gameObject;
+}
+
+template <class Manager>
+void InstallManager(int slot)
+{
+    Manager* manager = MakeObject<Manager>();
+    manager->ActivateAfterLoad(kAwakeAddedOrCloned);
+    SetManagerInSlot(slot, manager);
+}
+
+// Ten roots of 99 descendants each, three levels deep: 1,000 game objects with transforms.
+void MakeScene()
+{
+    for (int root = 0; root < 10; ++root)
+    {
+        GameObject* top = MakeNode(nullptr);
+        for (int branch = 0; branch < 9; ++branch)
+        {
+            GameObject* middle = MakeNode(top);
+            for (int leaf = 0; leaf < 10; ++leaf)
+                MakeNode(middle);
+        }
+    }
+}
+
+// The slots as the engine filled them; the other benchmarks overwrite the table.
+std::array<PlayerLoopFunction, kPlayerLoopSlotCount> s_EngineSlots{};
+
+// The engine starts once for all repetitions and stops after the run.
+void StartEngineWithScene()
+{
+    TimeManager::SetRealTimeFunction(&EngineClock);
+    InitializeRuntimeBasics();
+    InitializeEngine();
+    InstallManager<TimeManager>(kTimeManagerSlot);
+    InstallManager<InputManager>(kInputManagerSlot);
+    GetTimeManagerInstance()->ResetTime(true);
+    MakeScene();
+    std::copy(std::begin(PlayerLoopSlotTable), std::end(PlayerLoopSlotTable),
+              s_EngineSlots.begin());
+}
+
+void StopEngine()
+{
+    CleanupEngine();
+    CleanupRuntimeBasics();
+    TimeManager::SetRealTimeFunction(nullptr);
+}
+
+void BM_PlayerLoopSceneFrame(benchmark::State& state)
+{
+    std::copy(s_EngineSlots.begin(), s_EngineSlots.end(), std::begin(PlayerLoopSlotTable));
+    for (auto _ : state)
+    {
+        s_EngineClock += 1.0 / 60.0;
+        RunPlayerLoopFrame(true);
+    }
+}
+
+// The budget of one 60 fps frame, for the ratio.
+void BM_FrameBudget60fps(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(1.0 / 60.0);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,12 +267,22 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("FlatCalls", BM_FlatCalls)->Repetitions(5);
     benchmark::RegisterBenchmark("PostScriptMessage", BM_PostScriptMessage)->Repetitions(5);
     benchmark::RegisterBenchmark("StdVectorPost", BM_StdVectorPost)->Repetitions(5);
+    benchmark::RegisterBenchmark("PlayerLoopSceneFrame", BM_PlayerLoopSceneFrame)->Repetitions(5);
+    benchmark::RegisterBenchmark("FrameBudget60fps", BM_FrameBudget60fps)
+        ->UseManualTime()
+        ->Iterations(1);
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+    StartEngineWithScene();
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    StopEngine();
+    if (!ran)
         return 1;
     std::printf("ratio_vs_flat_calls (player loop frame / flat call sequence): %.3f\n",
                 reporter.Ratio("PlayerLoopFrame", "FlatCalls"));
     std::printf("ratio_vs_std_vector (script message post / std::vector post): %.3f\n",
                 reporter.Ratio("PostScriptMessage", "StdVectorPost"));
+    std::printf("ratio_vs_60fps_frame_budget (player loop frame over 1,000 game objects / "
+                "16.67 ms): %.5f\n",
+                reporter.Ratio("PlayerLoopSceneFrame", "FrameBudget60fps"));
     return 0;
 }

@@ -1,26 +1,179 @@
 #include "Runtime/Player/EngineStartup.h"
 
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Log/LogHandlerList.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Objects/BatchDelete.h"
+#include "Runtime/Objects/BuildSettings.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Objects/Transform/TransformClassRegistration.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Scenes/LoadSceneOperation.h"
+#include "Runtime/Objects/Scenes/LoadingServices.h"
+#include "Runtime/Objects/Scenes/PreloadManager.h"
+#include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/ApplicationMessages.h"
+#include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/EngineCallbackSet.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleClassRegistration.h"
-#include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
+#include "Runtime/Storage/Files/PathNameUtility.h"
+#include "Runtime/Storage/PersistentManager.h"
+
+#include <vector>
 
 namespace
 {
 bool s_RuntimeInitialized = false;
+bool s_GraphicsInitialized = false;
+bool s_JobSystemStarted = false;
+PlayerState s_PlayerState = kPlayerRunning;
+
+constexpr const char* kGlobalManagersFile = "globalgamemanagers";
+constexpr const char* kGlobalManagersAssetsFile = "globalgamemanagers.assets";
+constexpr const char* kPlayerDataArchive = "data.velta3d";
+constexpr const char* kFirstLevelFile = "level0";
+constexpr const char* kFirstSharedAssetsFile = "sharedassets0.assets";
+constexpr std::int32_t kAllGlobalManagerSlots = (1 << kGlobalManagerSlotCount) - 1;
+// Object flag bit 15, hide-flag bit 2: the object is kept out of the scene teardown.
+constexpr std::uint32_t kHideFlagKeptAtShutdown = 1u << (15 - Object::kHideFlagsShift);
+
+void RegisterBuiltinResourcePaths(PersistentManager& manager, const char* bundleFolder)
+{
+    manager.SetPathRemap(
+        "library/velta default resources",
+        AppendPathName(basic_string(bundleFolder), basic_string("Data/velta default resources"))
+            .c_str());
+    manager.SetPathRemap("resources/velta_builtin_extra", "Resources/velta_builtin_extra");
+}
+
+bool IsKeptAtShutdown(const Object& object)
+{
+    return (object.GetHideFlags() & kHideFlagKeptAtShutdown) != 0;
+}
+
+bool IsRootGameObject(const GameObject& gameObject)
+{
+    const Transform* transform = gameObject.QueryComponent<Transform>();
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+// Scene roots first, so that each hierarchy goes down with its root.
+void DestroySceneGameObjects()
+{
+    std::vector<Object*> gameObjects;
+    CollectObjectsOfTypeRecord(GameObject::s_TypeRecord, gameObjects, true);
+    for (Object* object : gameObjects)
+    {
+        if (object->IsPersistent() || IsKeptAtShutdown(*object))
+            continue;
+        if (IsRootGameObject(*static_cast<GameObject*>(object)))
+            DestroyObjectChecked(object, true);
+    }
+    gameObjects.clear();
+    CollectObjectsOfTypeRecord(GameObject::s_TypeRecord, gameObjects, true);
+    for (Object* object : gameObjects)
+    {
+        const Transform* transform = static_cast<GameObject*>(object)->QueryComponent<Transform>();
+        if (!object->IsPersistent() && transform != nullptr && transform->GetParent() == nullptr)
+            DestroyObjectChecked(object, true);
+    }
+}
+
+template <class Filter>
+void DeleteObjectsWhere(Filter filter)
+{
+    std::vector<Object*> objects;
+    CollectObjectsOfTypeRecord(Object::s_TypeRecord, objects, true);
+    for (Object* object : objects)
+        if (filter(*object))
+            DeleteObjectAndFree(object);
+}
+
+bool IsGameManager(const Object& object)
+{
+    return object.IsDerivedFrom(GameManager::s_TypeRecord);
+}
+
+void ResetTimeAfterLevelLoad()
+{
+    if (TimeManager* time = GetTimeManagerInstance())
+        time->DidLoadLevel();
+}
+
+void RunAfterFirstSceneLoadMethods()
+{
+    RuntimeInitializeOnLoadManager::OnSceneLoadCompleted(2);
+}
+
+// The player's steps around scene loads, which the loading queue calls.
+void InstallPlayerLoadingServices()
+{
+    LoadingServices& services = GetLoadingServices();
+    services.playerAfterSceneLoad = &AfterLevelLoaded;
+    services.resetTimeAfterLevelLoad = &ResetTimeAfterLevelLoad;
+    services.runAfterFirstSceneLoadMethods = &RunAfterFirstSceneLoadMethods;
+    services.unloadUnusedAssets = &UnloadUnusedAssets;
+}
+
+void RemovePlayerLoadingServices()
+{
+    LoadingServices& services = GetLoadingServices();
+    services.playerAfterSceneLoad = nullptr;
+    services.resetTimeAfterLevelLoad = nullptr;
+    services.runAfterFirstSceneLoadMethods = nullptr;
+    services.unloadUnusedAssets = nullptr;
+}
+
+// Slot 0 (the player settings) goes last, with everything else.
+void DeleteManagersInReverseSlotOrder()
+{
+    for (int slot = kManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = ManagerFromSlot(slot);
+        if (manager == nullptr)
+            continue;
+        SetManagerInSlot(slot, nullptr);
+        DeleteObjectAndFree(manager);
+    }
+}
+} // namespace
+
+PlayerState GetPlayerState()
+{
+    return s_PlayerState;
+}
+
+void SetPlayerState(PlayerState state)
+{
+    s_PlayerState = state;
 }
 
 void InitializeRuntimeBasics()
@@ -39,6 +192,8 @@ void CleanupRuntimeBasics()
     if (!s_RuntimeInitialized)
         return;
     s_RuntimeInitialized = false;
+    // Normally gone with the persistent manager at player cleanup.
+    AsyncReadManager::Destroy();
     RunCleanupFunctions();
     FileSystemRegistry::Destroy();
     AllocatorRegistry& registry = AllocatorRegistryInstance();
@@ -58,10 +213,6 @@ bool InitializeEngine()
     StartBatchDeleteWorker();
 
     RegisterAllEngineClasses();
-    // The object model's own tests register a stand-in transform under the same class id, so
-    // the real one joins here rather than in the object model's table.
-    RegisterTransformClasses();
-    RegisterPlayerClasses();
     RegisterModuleClasses();
     TypeRegistry* typeRegistry = GetTypeRegistry();
     typeRegistry->AssignRuntimeTypeIndices();
@@ -71,18 +222,186 @@ bool InitializeEngine()
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->initialize.Invoke();
 
+    CreateScreenManager();
+    InstallPlayerLoadingServices();
     typeRegistry->InitializeAllClasses();
     InstallDefaultPlayerLoopCallbacks();
     AsyncReadManager::Create();
     return true;
 }
 
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder)
+{
+    FileSystemRegistry* fileSystem = FileSystemInstance();
+    fileSystem->SetCurrentDirectory(dataFolder);
+    CreatePersistentManager();
+    RegisterBuiltinResourcePaths(GetPersistentManager(), bundleFolder);
+    InitializeEngine();
+
+    const basic_string folder(dataFolder);
+    fileSystem->InstallPlayerDataArchive(
+        dataFolder, AppendPathName(folder, basic_string(kPlayerDataArchive)).c_str());
+    if (!RegularFileExists(AppendPathName(folder, basic_string(kGlobalManagersFile))))
+    {
+        PrintfToConsole("No GlobalGameManagers file was found at %s, quitting player!\n",
+                        dataFolder);
+        return false;
+    }
+    const basic_string error = LoadGlobalManagersNoGraphics(kGlobalManagersFile);
+    if (!error.empty())
+    {
+        PrintfToConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbacks().engineStartedNoGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_GraphicsInitialized)
+        return true;
+    PrintfToConsole("Initialize engine version: %s\n", GetEngineVersionText());
+    if (JobQueueInstance() == nullptr)
+    {
+        CreateJobSystem();
+        s_JobSystemStarted = true;
+    }
+    GetTypeRegistry()->PostInitializeAllClasses();
+    InitializeBuiltinResources();
+    s_GraphicsInitialized = true;
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    InitializeEngineGraphics();
+    const basic_string error = LoadGlobalManagersWithGraphics(
+        kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
+    if (!error.empty())
+    {
+        PrintfToConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbacks().playerGraphicsStarted.Invoke();
+    return true;
+}
+
+AsyncOperation* LoadFirstScene(bool background)
+{
+    if (TimeManager* time = GetTimeManagerInstance())
+        time->ResetTime(true);
+    const BuildSettings* buildSettings = GetBuildSettingsInstance();
+    RuntimeSceneManager* scenes = GetRuntimeSceneManager();
+    if (buildSettings == nullptr || scenes == nullptr)
+        return nullptr;
+    const basic_string path = buildSettings->GetScenePathAt(0);
+    if (!background)
+    {
+        scenes->LoadSceneBlocking(path.c_str(), kFirstLevelFile, kFirstSharedAssetsFile,
+                                  SceneIdentifier(), 0, kSceneLoadFirstScene);
+        return nullptr;
+    }
+    return scenes->CreateSceneAndLoad(path.c_str(), kFirstLevelFile, kFirstSharedAssetsFile,
+                                      SceneIdentifier(), 0, kSceneLoadFirstScene, false);
+}
+
+AsyncOperation* BeginFirstSceneLoad(bool background)
+{
+    if (RuntimeSceneManager* scenes = GetRuntimeSceneManager())
+        if (scenes->GetActiveScene() == nullptr)
+            scenes->CreateEmptyActiveScene();
+    GetGlobalCallbacks().beforeFirstSceneLoad.Invoke();
+    return LoadFirstScene(background);
+}
+
+void AfterLevelLoaded()
+{
+    GetGlobalCallbacks().sceneLoadedIntoPlayer.Invoke();
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManagerInstance())
+        delayedCalls->Update(16);
+}
+
+bool NotifyPlayerQuit(bool forceQuit)
+{
+    if (!IsManagerInSlot(kPlayerSettingsSlot))
+        return true;
+    InputManager* input = GetInputManagerInstance();
+    if (input != nullptr)
+        input->RequestQuit();
+    MessageData noData;
+    SendMessageToAllGameObjects(OnApplicationQuitMessage(), noData);
+    const bool quitStands = input == nullptr || input->ShouldQuit() || input->ShouldStop();
+    if (!forceQuit && !quitStands)
+        return false;
+    if (ScreenManager* screen = GetScreenManagerPointer())
+    {
+        screen->SetCursorInside(false);
+        screen->ReleaseCursorLock();
+    }
+    PreloadManager::StopPreloading();
+    if (RuntimeSceneManager* scenes = GetRuntimeSceneManager())
+        scenes->AbortLoadingScenes();
+    return true;
+}
+
+bool PlayerCleanup(bool forceQuit)
+{
+    SetPlayerState(kPlayerPaused);
+    if (!NotifyPlayerQuit(forceQuit))
+    {
+        SetPlayerState(kPlayerRunning);
+        return false;
+    }
+    GetGlobalCallbacks().playerQuitting.Invoke();
+    PreloadManager::StopPreloading();
+    PlayerPrefs::Sync();
+    CleanupEngine();
+    DestroyPreloadManager();
+    if (s_JobSystemStarted)
+    {
+        DestroyJobSystem();
+        s_JobSystemStarted = false;
+    }
+    DestroyPersistentManager();
+    // The serialized files that the persistent manager closed read through it.
+    AsyncReadManager::Destroy();
+    return true;
+}
+
+void DestroyAllObjectsAtShutdown()
+{
+    GetGlobalCallbacks().beforeShutdownDestroy.Invoke();
+    DestroySceneGameObjects();
+    DeleteObjectsWhere([](const Object& object)
+                       { return !IsKeptAtShutdown(object) && !IsGameManager(object); });
+    GetGlobalCallbacks().afterShutdownDestroy.Invoke();
+    DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object); });
+    DeleteManagersInReverseSlotOrder();
+    DeleteObjectsWhere([](const Object&) { return true; });
+}
+
+void CleanupEngineGraphics()
+{
+    if (!s_GraphicsInitialized)
+        return;
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
+        builtins->UnloadAllResources();
+    s_GraphicsInitialized = false;
+}
+
 void CleanupEngine()
 {
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->FinishCommands();
+    DestroyAllObjectsAtShutdown();
     GetMessageHandlerRegistry().Clear();
     GetTypeRegistry()->CleanupAllClasses();
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->cleanup.Invoke();
+    CleanupEngineGraphics();
     StopBatchDeleteWorker();
-    AsyncReadManager::Destroy();
+    RemovePlayerLoadingServices();
+    DestroyScreenManager();
 }

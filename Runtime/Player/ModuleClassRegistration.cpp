@@ -1,9 +1,14 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 
+#include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 
 namespace
 {
@@ -79,6 +84,11 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterPlayerSettingsClass,                   // the player settings
     &RegisterResourceManagerClass,                  // the resource manager
     &RegisterRuntimeInitializeOnLoadManagerClass,   // the runtime initialize-on-load manager
+    &RegisterTimeManagerClass,                      // the time manager
+    &RegisterPreloadDataClass,                      // the preload data of scenes and managers
+    &RegisterAssetBundleClasses,                    // asset bundles and their manifest
+    &RegisterGraphicsSettingsClass,                 // the graphics settings
+    &RegisterQualitySettingsClass,                  // the quality settings
 };
 } // namespace
 

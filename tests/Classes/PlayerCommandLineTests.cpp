@@ -55,7 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"stray"}, false}, CommandLineCase{{"--frames", "120"}, true},
         CommandLineCase{{"--frames", "0"}, true}, CommandLineCase{{"--frames"}, false},
         CommandLineCase{{"--frames", "-3"}, false}, CommandLineCase{{"--frames", "12x"}, false},
-        CommandLineCase{{"--frames", "99999999999999999999"}, false}),
+        CommandLineCase{{"--frames", "99999999999999999999"}, false},
+        CommandLineCase{{"--headless"}, true}, CommandLineCase{{"--data", "some/folder"}, true},
+        CommandLineCase{{"--data"}, false}, CommandLineCase{{"--data", ""}, false},
+        CommandLineCase{{"--frame-time", "0.0166"}, true},
+        CommandLineCase{{"--frame-time", "0"}, false},
+        CommandLineCase{{"--frame-time", "-1"}, false},
+        CommandLineCase{{"--frame-time", "11"}, false},
+        CommandLineCase{{"--frame-time", "nan"}, false},
+        CommandLineCase{{"--frame-time", "0.5s"}, false}, CommandLineCase{{"--frame-time"}, false},
+        CommandLineCase{{"--log-level", "warning"}, true},
+        CommandLineCase{{"--log-level", "loud"}, false}, CommandLineCase{{"--log-level"}, false}),
     CaseName);
 
 TEST(PlayerCommandLine, FrameCountIsRead)
@@ -63,6 +73,24 @@ TEST(PlayerCommandLine, FrameCountIsRead)
     PlayerCommandLine commandLine;
     ASSERT_TRUE(ParseArguments(commandLine, {"--frames", "42", "-batchmode"}));
     EXPECT_EQ(commandLine.FrameCount(), 42);
+}
+
+TEST(PlayerCommandLine, RunOptionsAreRead)
+{
+    PlayerCommandLine commandLine;
+    ASSERT_TRUE(ParseArguments(commandLine, {"--data", "/tmp/game", "--headless", "--frame-time",
+                                             "0.05", "--log-level", "error"}));
+    EXPECT_EQ(commandLine.DataFolder(), "/tmp/game");
+    EXPECT_TRUE(commandLine.IsHeadless());
+    EXPECT_DOUBLE_EQ(commandLine.FrameTime(), 0.05);
+    EXPECT_EQ(commandLine.LogLevel(), 1);
+
+    PlayerCommandLine defaults;
+    ASSERT_TRUE(ParseArguments(defaults, {}));
+    EXPECT_TRUE(defaults.DataFolder().empty());
+    EXPECT_FALSE(defaults.IsHeadless());
+    EXPECT_EQ(defaults.FrameTime(), 0.0);
+    EXPECT_EQ(defaults.LogLevel(), 5);
 }
 
 TEST(PlayerCommandLine, NamesTheRefusedOption)

@@ -1,8 +1,0 @@
-#include "Runtime/Player/PlayerClassRegistration.h"
-
-#include "Runtime/Player/TimeManager.h"
-
-void RegisterPlayerClasses()
-{
-    RegisterTimeManagerClass();
-}
