@@ -116,7 +116,10 @@ void LoadSceneOperation::OnObjectRead(Object& object, void* operation)
     self.SetProgress(self.m_LoadingThreadProgress);
     const TextureUploadFence fence = PendingUploadFenceOf(object);
     if (!fence.IsZero())
+    {
+        self.m_WaitingForUpload.insert(object.GetInstanceID());
         self.QueueUpload(fence, object.GetInstanceID());
+    }
     else if (IsAdoptedOnRead(object.GetTypeRecord()))
         self.QueueAdoption(object.GetInstanceID());
 }
@@ -174,7 +177,12 @@ void LoadSceneOperation::QueueObjectsWaitingForAdoption()
     std::vector<std::int32_t> waiting;
     GetPersistentManager().QueueThreadLoadedObjects(waiting);
     for (std::int32_t instanceId : waiting)
-        QueueAdoption(instanceId);
+    {
+        // A texture whose upload still runs is adopted from the upload queue once its fence
+        // has passed, not before.
+        if (m_WaitingForUpload.count(instanceId) == 0)
+            QueueAdoption(instanceId);
+    }
 }
 
 void LoadSceneOperation::Perform()

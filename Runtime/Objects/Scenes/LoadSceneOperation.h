@@ -6,6 +6,7 @@
 #include "Runtime/Storage/AwakeFromLoadQueue.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,7 @@ private:
     // Written by the persistent manager on the loading thread and published to the
     // operation's progress with every object read.
     float m_LoadingThreadProgress = 0.0f;
+    // Loading thread: the textures queued to wait for their upload, kept out of the
+    // adoption queue.
+    std::set<std::int32_t> m_WaitingForUpload;
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -334,6 +335,43 @@ TEST_F(LoadSceneOperationTest, AssetsOfThePreloadDataAreAdoptedWhileTheSceneObje
     operation->SetAllowSceneActivation(true);
     ASSERT_TRUE(FinishLoad(operation));
     EXPECT_EQ(EventsWithPrefix("awake:").size(), 3u);
+}
+
+std::atomic<bool> s_UploadFencePassed{false};
+
+TextureUploadFence FenceOfMeshes(const Object& object)
+{
+    TextureUploadFence fence;
+    if (object.GetTypeRecord() == &ProbeMesh::s_TypeRecord)
+        fence.words[0] = 1;
+    return fence;
+}
+
+bool IsUploadFencePassed(const TextureUploadFence& fence)
+{
+    (void)fence;
+    return s_UploadFencePassed.load();
+}
+
+TEST_F(LoadSceneOperationTest, UploadingAssetIsAdoptedAndTheSceneActivatedOnlyAfterItsFence)
+{
+    s_UploadFencePassed = false;
+    GetLoadingServices().pendingUploadFenceOf = &FenceOfMeshes;
+    GetLoadingServices().hasUploadFencePassed = &IsUploadFencePassed;
+    const std::string sharedFile = WriteMeshFile("shared0.assets");
+
+    LoadSceneOperation* operation = Scenes().CreateSceneAndLoad(
+        "Assets/Scenes/Alpha.velta", PathInFolder("level0").c_str(), sharedFile.c_str(),
+        SceneIdentifier(), 0, kSceneLoadAdditive, false);
+    ASSERT_TRUE(RunFramesUntil([&] { return operation->GetState() == 1; }));
+    for (int frame = 0; frame < 10; ++frame)
+        PreloadManagerInstance().ProcessQueue();
+    EXPECT_TRUE(EventsWithPrefix("mesh-awake:").empty());
+    EXPECT_FALSE(operation->IsDone());
+
+    s_UploadFencePassed = true;
+    ASSERT_TRUE(FinishLoad(operation));
+    EXPECT_EQ(EventsWithPrefix("mesh-awake:"), std::vector<std::string>{"mesh-awake:3"});
 }
 
 void RecordTiming(const SceneLoadTimingRecord& record, const char* sceneName)

@@ -254,9 +254,9 @@ std::string SceneLoadTest::WriteMeshFile(const std::string& name)
     const std::string path = PathInFolder(name);
     PersistentManager& manager = GetPersistentManager();
     SerializedFileWriter writer(manager.InsertFileIndex(path.c_str()));
-    Object* mesh =
-        ProduceObject(ProbeMesh::s_TypeRecord, manager.InstanceIdOfFileObject(path.c_str(), 1),
-                      kMemBaseObject, kCreateObjectDefault);
+    Object* mesh = ProduceObject(ProbeMesh::s_TypeRecord,
+                                 manager.InstanceIdOfFileObject(path.c_str(), kMeshLocalId),
+                                 kMemBaseObject, kCreateObjectDefault);
     EXPECT_TRUE(writer.AddObject(*mesh));
     EXPECT_TRUE(writer.WriteToFile(path.c_str()));
     DeleteObjectAndFree(mesh);
@@ -277,7 +277,8 @@ std::string SceneLoadTest::WritePreloadFile(const std::string& name, const std::
     auto* preload = static_cast<PreloadData*>(
         ProduceObject(PreloadData::s_TypeRecord, manager.InstanceIdOfFileObject(path.c_str(), 1),
                       kMemBaseObject, kCreateObjectDefault));
-    preload->m_Assets.push_back(PPtr<Object>(manager.InstanceIdOfFileObject(meshFile.c_str(), 1)));
+    preload->m_Assets.push_back(
+        PPtr<Object>(manager.InstanceIdOfFileObject(meshFile.c_str(), kMeshLocalId)));
     EXPECT_TRUE(writer.AddObject(*preload));
     EXPECT_TRUE(writer.WriteToFile(path.c_str()));
     DeleteObjectAndFree(preload);

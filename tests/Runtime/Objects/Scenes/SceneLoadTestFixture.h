@@ -50,6 +50,7 @@ protected:
 };
 
 inline constexpr std::int32_t kWrittenRenderSettingsMarker = 7;
+inline constexpr std::int64_t kMeshLocalId = 2;
 
 // A level manager for the render-settings slot; the ones the tests write carry a marker.
 class ProbeRenderSettings : public LevelGameManager
@@ -102,7 +103,8 @@ protected:
     // renderSettings the file also holds a render-settings manager.
     void WriteLevel(const std::string& name, const std::vector<SceneNodeSpec>& nodes,
                     bool renderSettings = false);
-    // Writes a file with one mesh asset (local id 1) and returns its path.
+    // Writes a file with one mesh asset (local id 2, where a shared-assets file has no
+    // preload data) and returns its path.
     std::string WriteMeshFile(const std::string& name);
     // Writes a shared-assets file whose preload data (local id 1) lists the mesh of a file
     // written by WriteMeshFile, and returns its path.
