@@ -441,7 +441,9 @@ void GameObject::ActivateAwakeRecursivelyInternal(std::int32_t kind, AwakeFromLo
     m_IsActiveCached = kActiveStateUnknown;
     const bool newState = IsActiveInHierarchy();
     const bool changed = oldState == kActiveStateUnknown || (oldState != 0) != newState;
-    m_ActivationState = newState ? kActivating : kDeactivating;
+    // The mark of destruction stays through the pass: it lasts until the object is freed.
+    const std::uint32_t destroying = m_ActivationState & kBeingDestroyed;
+    m_ActivationState = destroying | (newState ? kActivating : kDeactivating);
 
     if (Velta::Component* transform = QueryTransform())
         for (std::size_t i = 0; i < TransformChildCount(*transform); ++i)
@@ -450,7 +452,8 @@ void GameObject::ActivateAwakeRecursivelyInternal(std::int32_t kind, AwakeFromLo
 
     if (changed)
     {
-        m_ActivationState = newState ? kActivatingComponents : kDeactivatingComponents;
+        m_ActivationState =
+            destroying | (newState ? kActivatingComponents : kDeactivatingComponents);
         // Deactivation callbacks may change the list, so it is read afresh at every step.
         for (std::size_t i = 0; i < m_Components.size(); ++i)
         {
@@ -467,7 +470,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(std::int32_t kind, AwakeFromLo
         }
         UpdateActiveListMembership();
     }
-    m_ActivationState = 0;
+    m_ActivationState = destroying;
 }
 
 void GameObject::RefreshActivation()

@@ -314,6 +314,25 @@ TEST_F(GameObjectActivationTest, AnObjectBeingDestroyedCannotBeActivated)
         capture.Contains("GameObjects can not be made active when they are being destroyed."));
 }
 
+TEST_F(GameObjectActivationTest, AnActivationPassOverAnObjectBeingDestroyedKeepsItMarked)
+{
+    GameObject* parent = MakeGameObject("Parent", false);
+    AddTransform(*parent);
+    GameObject* doomed = MakeGameObject("Doomed", false);
+    AddTransform(*doomed, parent);
+    doomed->WillDestroyComponents();
+    // The parent's pass walks the child although its state does not change.
+    parent->Activate();
+    parent->Deactivate(0);
+    EXPECT_TRUE(doomed->IsDestroying());
+    EXPECT_FALSE(doomed->IsActivating());
+    ScopedLogCapture capture;
+    doomed->Activate();
+    EXPECT_FALSE(doomed->IsActive());
+    EXPECT_TRUE(
+        capture.Contains("GameObjects can not be made active when they are being destroyed."));
+}
+
 TEST_F(GameObjectActivationTest, ReparentedObjectsTakeTheStateOfTheirNewParent)
 {
     GameObject* inactiveParent = MakeGameObject("Parent", false);
