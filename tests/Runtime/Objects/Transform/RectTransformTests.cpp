@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
@@ -416,15 +417,28 @@ TEST_F(RectTransformTest, LayoutDefaultsKeepTheAnchoredPosition)
     EXPECT_TRUE(rect->IsRectDirty());
 }
 
-TEST_F(RectTransformTest, ReplacingATransformKeepsItsLocalXYAsAnchoredPosition)
+TEST_F(RectTransformTest, ReplacingATransformKeepsItsPlaceAndLocalXYAsAnchoredPosition)
 {
-    Transform* plain = MakeNode<Transform>("Plain");
+    Transform* parent = MakeNode<Transform>("Parent");
+    Transform* plain = MakeNode<Transform>("Plain", parent);
+    Transform* child = MakeNode<Transform>("Child", plain);
     plain->SetLocalPosition(Vector3f(6, 8, 1));
-    auto* rect = Produce<RectTransform>();
-    Transform::HandOverPlace(*plain, *rect);
+    GameObject* gameObject = plain->GetGameObject();
+
+    basic_string error;
+    Velta::Component* added =
+        AddComponentInternal(*gameObject, &RectTransform::s_TypeRecord, nullptr, nullptr, &error);
+    ASSERT_NE(added, nullptr) << error.c_str();
+    auto* rect = dynamic_cast<RectTransform*>(added);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(gameObject->QueryTransform(), rect);
+    EXPECT_EQ(rect->GetParent(), parent);
+    ASSERT_EQ(rect->GetChildCount(), 1u);
+    EXPECT_EQ(rect->GetChild(0), child);
     EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(6, 8));
-    // The node went to the replacement; hand it back so that both are deleted cleanly.
-    Transform::HandOverPlace(*rect, *plain);
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100, 100));
+    ExpectRect(rect->GetRect(), {-50, -50, 100, 100});
+    ExpectNear(rect->LocalPosition(), Vector3f(6, 8, 1));
 }
 
 TEST_F(RectTransformTest, ActivationNotifiesOnlyInPlainAndAnimationModes)
