@@ -96,6 +96,7 @@ void WriteBenchFile(const char* path, bool withExtraField)
         auto* asset = static_cast<BenchAsset*>(
             ProduceObject(BenchAsset::s_TypeRecord, manager.InstanceIdOfFileObject(path, i),
                           kMemBaseObject, kCreateObjectDefault));
+        asset->SetIsPersistent(true);
         asset->m_Value = i;
         asset->m_Scale = 0.5f * static_cast<float>(i);
         writer.AddObject(*asset);

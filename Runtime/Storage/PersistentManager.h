@@ -265,7 +265,8 @@ private:
                                           std::int32_t instanceId, bool markStarted);
     Object* ProduceObjectForLoad(SerializedFile& file, std::int32_t fileIndex,
                                  std::int64_t localIdentifier, std::int32_t instanceId);
-    void MarkLoadCompleted(std::int32_t instanceId);
+    // Runs the object's loading-thread preparation and marks its entry completed.
+    void MarkLoadCompleted(std::int32_t instanceId, Object& object);
     // Id 0: every unread entry whose id lost its location.
     void DropUnreadEntries(std::int32_t instanceId);
     void FilterAlreadyLoaded(std::int32_t* instanceIds, std::size_t count);

@@ -79,12 +79,11 @@ std::int32_t InstanceIdRemapper::LocationToInstanceId(const ObjectLocation& loca
         return static_cast<std::int32_t>(
             static_cast<std::uint32_t>(m_RangeStart) +
             2u * static_cast<std::uint32_t>(location.localIdentifierInFile));
-    const auto found = m_IdByLocation.find(location);
-    if (found != m_IdByLocation.end())
-        return found->second;
+    const auto id = static_cast<std::int32_t>(m_HighestId + kIdStep);
+    const auto inserted = m_IdByLocation.insert(std::make_pair(location, id));
+    if (!inserted.second)
+        return inserted.first->second;
     m_HighestId += kIdStep;
-    const auto id = static_cast<std::int32_t>(m_HighestId);
-    m_IdByLocation.insert(std::make_pair(location, id));
     m_LocationById.insert(std::make_pair(id, location));
     return id;
 }

@@ -2,6 +2,7 @@
 // files on the loading thread. Objects produced by the loader wait in the thread-loaded table,
 // outside the instance-id map, until the main thread integrates them.
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
@@ -80,6 +81,10 @@ void LoadingProgress::ObjectLoaded(Object& object) const
 
 Object* PersistentManager::LoadObjectOnDemand(std::int32_t instanceId)
 {
+    // Off the main thread a dereference happens inside a threaded read: it takes the loading
+    // thread's path, which neither adopts nor activates anything.
+    if (!IsMainThread())
+        return LoadObjectThreaded(instanceId);
     m_IntegrationMutex.Lock();
     if (Object* adopted = AdoptThreadLoadedObject(instanceId))
         return adopted;
@@ -456,7 +461,7 @@ Object* PersistentManager::LoadObjectFromEntry(std::int32_t instanceId,
         file->ReadObject(location.localIdentifierInFile, kReadForPersistentManager, persistent,
                          nullptr, nullptr, *object);
     }
-    MarkLoadCompleted(instanceId);
+    MarkLoadCompleted(instanceId, *object);
     return object;
 }
 
@@ -504,17 +509,9 @@ Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, std::int32
     return nullptr;
 }
 
-void PersistentManager::MarkLoadCompleted(std::int32_t instanceId)
+void PersistentManager::MarkLoadCompleted(std::int32_t instanceId, Object& object)
 {
-    Object* object = nullptr;
-    {
-        EngineMutexLock integration(m_IntegrationMutex);
-        const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
-        if (entry == nullptr)
-            return;
-        object = entry->object;
-    }
-    object->PrepareOnLoadThread();
+    object.PrepareOnLoadThread();
     EngineMutexLock integration(m_IntegrationMutex);
     if (ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId))
         entry->completed = 1;

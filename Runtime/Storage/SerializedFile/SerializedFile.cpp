@@ -604,11 +604,22 @@ void SerializedFile::ResolveObjectTypes()
 
 const SerializedObjectEntry* SerializedFile::FindEntry(std::int64_t localId) const
 {
+    // Loads walk a file front to back and ask for the same object several times in a row: the
+    // last entry found and the one after it are tried before the search.
+    const std::size_t hint = m_LastFoundEntry.load(std::memory_order_relaxed);
+    for (std::size_t i = hint; i < m_Objects.size() && i <= hint + 1; ++i)
+        if (m_Objects[i].localIdentifierInFile == localId)
+        {
+            m_LastFoundEntry.store(i, std::memory_order_relaxed);
+            return &m_Objects[i];
+        }
     const auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localId,
                                         [](const SerializedObjectEntry& entry, std::int64_t id)
                                         { return entry.localIdentifierInFile < id; });
     if (found == m_Objects.end() || found->localIdentifierInFile != localId)
         return nullptr;
+    m_LastFoundEntry.store(static_cast<std::size_t>(found - m_Objects.begin()),
+                           std::memory_order_relaxed);
     return &*found;
 }
 

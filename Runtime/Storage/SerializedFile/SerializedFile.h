@@ -123,4 +123,5 @@ private:
     std::string m_EngineVersion;
     bool m_ExternallyLoaded = false;
     std::atomic<std::int32_t> m_ReferenceCount{1};
+    mutable std::atomic<std::size_t> m_LastFoundEntry{0};
 };
