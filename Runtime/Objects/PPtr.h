@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct FileRef;
 
@@ -58,11 +59,15 @@ public:
 
     bool operator==(const PPtr& other) const { return m_InstanceID == other.m_InstanceID; }
 
-    // "PPtr<" + the class name + ">".
+    // "PPtr<" + the class name + ">". The class's name is set when it registers, so the text
+    // is rebuilt on each call, but stored again only when it changed: a text handed out earlier
+    // stays valid while a reader still holds it.
     static const char* TypeName()
     {
         thread_local std::string name;
-        name = std::string("PPtr<") + T::s_TypeRecord.className + ">";
+        std::string current = std::string("PPtr<") + T::s_TypeRecord.className + ">";
+        if (name != current)
+            name = std::move(current);
         return name.c_str();
     }
 

@@ -61,6 +61,15 @@ TEST_F(PPtrTest, DereferencesOnlyObjectsOfItsClass)
     EXPECT_EQ(reference.Get(), nullptr);
 }
 
+// Type-tree readers keep the text of a node's type while its fields are read.
+TEST_F(PPtrTest, TheTypeNameStaysValidWhenAskedAgain)
+{
+    const char* first = PPtr<TestSpecialAsset>::TypeName();
+    const char* second = PPtr<TestSpecialAsset>::TypeName();
+    EXPECT_STREQ(first, "PPtr<TestSpecialAsset>");
+    EXPECT_EQ(first, second);
+}
+
 TEST_F(PPtrTest, InMemoryCopiesStoreTheRawInstanceId)
 {
     TestAsset* asset = MakeObject();
