@@ -240,7 +240,8 @@ TEST_F(ManagerPreloadTest, GraphicsLoadLoadsTheAssetsThatThePreloadDataLists)
 {
     const std::string meshFile = WriteMeshFile("meshes.assets");
     const std::string preloadFile = WritePreloadFile("globalgamemanagers.assets", meshFile);
-    const std::int32_t meshId = GetPersistentManager().InstanceIdOfFileObject(meshFile.c_str(), 1);
+    const std::int32_t meshId =
+        GetPersistentManager().InstanceIdOfFileObject(meshFile.c_str(), kMeshLocalId);
     ASSERT_FALSE(IsAlive(meshId));
     EXPECT_EQ(LoadGlobalManagersWithGraphics(kManagersFile, preloadFile.c_str(), 0).c_str(),
               std::string());
