@@ -6,8 +6,10 @@
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "tests/Runtime/Storage/AssetBundles/AssetBundleTestSupport.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -190,6 +192,47 @@ TEST_F(AssetBundleManagerTest, SceneArchivePath)
     EXPECT_STREQ(archivePath.c_str(), "archive:/CAB-77aa/BuildPlayer-Main");
     EXPECT_FALSE(m_Manager.GetSceneArchivePath("Missing", scenePath, archivePath));
     scenes->SetArchiveReader(nullptr);
+}
+
+// Lookups on other threads while bundles come and go find a bundle whole or not at all.
+TEST_F(AssetBundleManagerTest, LookupsRunBesideRegistrations)
+{
+    AssetBundle* scenes = SceneBundle("scenes", {"Assets/Scenes/Main.velta", "Assets/Two.velta"});
+    AssetBundle* named = Bundle("named", "named");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back(
+            [&]
+            {
+                while (!stop.load())
+                {
+                    ReadLockScope scope(m_Manager.GetLock());
+                    basic_string path;
+                    const AssetBundle* found = m_Manager.FindSceneBundle("Main", path);
+                    if (found != nullptr &&
+                        (found != scenes || !path.Equals("Assets/Scenes/Main.velta")))
+                        ++wrong;
+                    const AssetBundle* byName = m_Manager.FindBundleByName("named");
+                    if (byName != nullptr && byName != named)
+                        ++wrong;
+                }
+            });
+    for (int i = 0; i < 2000; ++i)
+    {
+        m_Manager.RegisterBundle(scenes);
+        m_Manager.RegisterBundle(named);
+        m_Manager.UnregisterBundle(named);
+        m_Manager.UnregisterBundle(scenes);
+    }
+    stop.store(true);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    basic_string path;
+    EXPECT_EQ(FindScene("Main", path), nullptr);
+    EXPECT_EQ(FindByName("named"), nullptr);
 }
 
 TEST(AssetBundlePaths, StartsWithPath)
