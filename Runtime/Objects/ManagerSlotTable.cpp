@@ -154,12 +154,11 @@ basic_string LoadGlobalManagersWithGraphics(const char* path, const char* preloa
     const TypeRecord* preloadType = FindTypeByName("PreloadData", kFindTypeExactName);
     if (preload == nullptr || preloadType == nullptr || !preload->IsDerivedFrom(*preloadType))
         return basic_string("PreloadData is missing. It should always be there.");
-    // The preload data's assets first, then everything else the file holds.
-    PersistentManager& persistentManager = GetPersistentManager();
+    // The preload data's assets first (those loaded already are found in the map), then
+    // everything else the file holds.
     for (const PPtr<Object>& asset : static_cast<PreloadData*>(preload)->m_Assets)
-        if (asset.GetInstanceID() != 0)
-            persistentManager.LoadObjectOnDemand(asset.GetInstanceID());
-    if (persistentManager.LoadFileCompletely(preloadPath))
+        InstanceIdToObject(asset.GetInstanceID());
+    if (GetPersistentManager().LoadFileCompletely(preloadPath))
         return basic_string("PlayerInitEngineGraphics: Loading game manager assets failed");
     return basic_string();
 }

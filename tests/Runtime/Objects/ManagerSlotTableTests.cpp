@@ -247,4 +247,25 @@ TEST_F(ManagerPreloadTest, GraphicsLoadLoadsTheAssetsThatThePreloadDataLists)
               std::string());
     EXPECT_TRUE(IsAlive(meshId));
 }
+
+TEST_F(ManagerPreloadTest, GraphicsLoadKeepsObjectsThatAreLoadedAlready)
+{
+    const std::string meshFile = WriteMeshFile("meshes.assets");
+    const std::string preloadFile = WritePreloadFile("globalgamemanagers.assets", meshFile);
+    const std::int32_t meshId =
+        GetPersistentManager().InstanceIdOfFileObject(meshFile.c_str(), kMeshLocalId);
+    const std::int32_t preloadId =
+        GetPersistentManager().InstanceIdOfFileObject(preloadFile.c_str(), 1);
+    Object* mesh = InstanceIdToObject(meshId);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(LoadGlobalManagersWithGraphics(kManagersFile, preloadFile.c_str(), 0).c_str(),
+              std::string());
+    EXPECT_EQ(GetInstanceIdMap()->Find(meshId), mesh);
+    // Loading the whole file again keeps the preload data that was read first.
+    Object* preload = GetInstanceIdMap()->Find(preloadId);
+    ASSERT_NE(preload, nullptr);
+    EXPECT_EQ(LoadGlobalManagersWithGraphics(kManagersFile, preloadFile.c_str(), 0).c_str(),
+              std::string());
+    EXPECT_EQ(GetInstanceIdMap()->Find(preloadId), preload);
+}
 } // namespace
