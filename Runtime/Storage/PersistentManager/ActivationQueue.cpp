@@ -138,9 +138,11 @@ void ActivationQueue::ActivateItem(const ActivationItem& item, std::int32_t awak
 void ActivationQueue::ActivateBucketSortedById(int bucket, std::int32_t awakeMode)
 {
     dynamic_array<ActivationItem>& items = m_Buckets[bucket];
-    std::sort(items.begin(), items.end(),
-              [](const ActivationItem& a, const ActivationItem& b)
-              { return a.instanceId < b.instanceId; });
+    const auto byId = [](const ActivationItem& x, const ActivationItem& y)
+    { return x.instanceId < y.instanceId; };
+    // Loads often queue their objects in id order already.
+    if (!std::is_sorted(items.begin(), items.end(), byId))
+        std::sort(items.begin(), items.end(), byId);
     const bool blocks = bucket == kGameObjectBucket;
     const bool previous = blocks ? SetImmediateDestroyBlocked(kBlockImmediateDestroy) : false;
     for (std::size_t i = 0; i < items.size(); ++i)
