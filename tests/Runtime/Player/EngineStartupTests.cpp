@@ -1,0 +1,150 @@
+#include "Runtime/Player/EngineStartup.h"
+
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/ApplicationMessages.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleClassRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+int g_QuitMessages = 0;
+bool g_CancelQuit = false;
+
+// A scene component whose "OnApplicationQuit" handler may keep the player running, as a
+// script that calls the cancel does.
+class QuitListener final : public Velta::Component
+{
+public:
+    static TypeRecord s_TypeRecord;
+    using Velta::Component::Component;
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+
+    static void OnApplicationQuit(Object*, std::int32_t, MessageData&)
+    {
+        ++g_QuitMessages;
+        if (g_CancelQuit)
+            GetInputManagerInstance()->CancelQuit();
+    }
+    static void InitializeClass()
+    {
+        GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, OnApplicationQuitMessage(),
+                                                    &OnApplicationQuit, nullptr);
+    }
+
+protected:
+    ~QuitListener() override = default;
+};
+TypeRecord QuitListener::s_TypeRecord;
+
+void RegisterQuitListener()
+{
+    ClassRegistrationDescriptor descriptor;
+    descriptor.fields.base = &Velta::Component::s_TypeRecord;
+    descriptor.fields.factory = &ProduceInstanceOf<QuitListener>;
+    descriptor.fields.className = "QuitListener";
+    descriptor.fields.persistentTypeId = 91301;
+    descriptor.fields.size = sizeof(QuitListener);
+    descriptor.record = &QuitListener::s_TypeRecord;
+    descriptor.initializeClass = &QuitListener::InitializeClass;
+    GetTypeRegistry()->Register(descriptor);
+}
+
+Object* Make(const char* className)
+{
+    return ProduceObject(*FindTypeByName(className), 0, kMemBaseObject, kCreateObjectDefault);
+}
+
+class PlayerQuitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CleanupObjectModel();
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        RegisterModuleClasses();
+        RegisterQuitListener();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        {
+            ScopedLogCapture quiet;
+            GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
+        }
+        ResolveManagerTypeRecords();
+        GetTypeRegistry()->InitializeAllClasses();
+        GetMessageHandlerRegistry().BuildHandledBits();
+        g_QuitMessages = 0;
+        g_CancelQuit = false;
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            SetManagerInSlot(slot, nullptr);
+        std::vector<Object*> objects;
+        CollectObjectsOfTypeRecord(Object::s_TypeRecord, objects, false);
+        for (Object* object : objects)
+            DeleteObjectAndFree(object);
+        GetMessageHandlerRegistry().Clear();
+        GetTypeRegistry()->CleanupAllClasses();
+        CleanupObjectModel();
+        SetPlayerState(kPlayerRunning);
+    }
+
+    static void LoadManagers()
+    {
+        SetManagerInSlot(kPlayerSettingsSlot, static_cast<GameManager*>(Make("PlayerSettings")));
+        SetManagerInSlot(kInputManagerSlot, static_cast<GameManager*>(Make("InputManager")));
+    }
+    static void MakeListeningGameObject()
+    {
+        GameObject* gameObject = static_cast<GameObject*>(Make("GameObject"));
+        gameObject->ResetToDefaults();
+        gameObject->AddComponentPair(*static_cast<Velta::Component*>(Make("QuitListener")));
+        gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
+        gameObject->Activate();
+    }
+};
+
+TEST_F(PlayerQuitTest, WithoutGlobalManagersTheQuitStandsUnasked)
+{
+    MakeListeningGameObject();
+    EXPECT_TRUE(NotifyPlayerQuit(false));
+    EXPECT_EQ(g_QuitMessages, 0);
+}
+
+TEST_F(PlayerQuitTest, QuitMessageReachesTheSceneAndTheQuitStands)
+{
+    LoadManagers();
+    MakeListeningGameObject();
+    EXPECT_TRUE(NotifyPlayerQuit(false));
+    EXPECT_EQ(g_QuitMessages, 1);
+    EXPECT_TRUE(GetInputManagerInstance()->ShouldQuit());
+}
+
+TEST_F(PlayerQuitTest, ScriptThatCancelsKeepsThePlayerRunningUnlessTheQuitIsForced)
+{
+    LoadManagers();
+    MakeListeningGameObject();
+    g_CancelQuit = true;
+    EXPECT_FALSE(PlayerCleanup(false));
+    EXPECT_EQ(GetPlayerState(), kPlayerRunning);
+    // Nothing was torn down: the managers are still there.
+    EXPECT_NE(GetInputManagerInstance(), nullptr);
+    EXPECT_TRUE(NotifyPlayerQuit(true));
+    EXPECT_EQ(g_QuitMessages, 2);
+}
+} // namespace
