@@ -8,6 +8,7 @@
 #include "tests/Runtime/Storage/SerializedFile/SerializedFileFixtures.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -191,12 +192,61 @@ TEST_F(PersistentManagerLoadingTest, AdoptingAnUnfinishedEntryLeavesItAndFreesTh
     EXPECT_NE(manager.FindFinishedObject(second), nullptr);
 }
 
+TEST_F(PersistentManagerLoadingTest, MainThreadAdoptsWhileTheLoadingThreadReads)
+{
+    // Every probe references the next one, so reads also queue objects on the loading thread.
+    std::vector<StoredProbe> probes;
+    constexpr int kCount = 300;
+    for (int i = 1; i <= kCount; ++i)
+        probes.push_back({i, i, i < kCount ? i + 1 : 0});
+    const std::string path = WriteProbeFile("many.assets", probes);
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<std::int32_t> ids;
+    for (int i = 1; i <= kCount; i += 2)
+        ids.push_back(IdOf(path, i));
+
+    std::atomic<bool> loaded{false};
+    std::thread loader(
+        [&]
+        {
+            for (std::int32_t id : ids)
+                manager.LoadObjectsThreaded(&id, 1, nullptr, true);
+            loaded = true;
+        });
+    std::size_t adopted = 0;
+    while (adopted < std::size_t(kCount))
+    {
+        const bool done = loaded;
+        std::vector<std::int32_t> integration;
+        manager.CollectIntegrationList(integration);
+        for (std::int32_t id : integration)
+        {
+            if (!manager.TryIntegrationLock())
+                break; // the loading thread holds the table: next frame
+            if (manager.AdoptThreadLoadedObject(id) != nullptr)
+                ++adopted;
+        }
+        if (done && integration.empty())
+            break;
+    }
+    loader.join();
+    EXPECT_EQ(adopted, std::size_t(kCount));
+    EXPECT_EQ(manager.ThreadLoadedCount(), 0u);
+    for (int i = 1; i <= kCount; ++i)
+        ASSERT_NE(MappedProbe(IdOf(path, i)), nullptr) << i;
+}
+
 TEST_F(PersistentManagerLoadingTest, WholeFileWithPreallocatedIdsGivesFreshUnboundObjects)
 {
     const std::string path = WriteProbeFile("scene.assets", {{1, 10, 5}, {5, 50}});
     PersistentManager& manager = GetPersistentManager();
     const std::int64_t locals[] = {1, 5};
     std::int32_t ids[2] = {};
+    LoadingProgress progress;
+    progress.callbacks.push_back(
+        {[](Object&, void*) { ADD_FAILURE() << "nothing to load"; }, nullptr});
+    EXPECT_TRUE(manager.LoadFileCompletelyThreaded(PathInFolder("absent"), nullptr, nullptr, -1,
+                                                   true, &progress));
     ASSERT_FALSE(manager.LoadFileCompletelyThreaded(path, locals, ids, 2, true, nullptr));
     EXPECT_EQ(ids[1], ids[0] + 8);
     auto* first = dynamic_cast<LoadProbe*>(manager.FindFinishedObject(ids[0]));

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <unistd.h>
 
 TypeRecord LoadProbe::s_TypeRecord;
@@ -58,6 +59,17 @@ std::vector<std::string>& ProbeEvents()
     return events;
 }
 
+namespace
+{
+// Probes read on the loading thread record while the main thread activates others.
+void RecordProbeEvent(std::string event)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    ProbeEvents().push_back(std::move(event));
+}
+} // namespace
+
 LoadProbe::LoadProbe(MemLabelIdentifier label, ObjectCreationMode) : Object(label)
 {
     LiveProbes().insert(this);
@@ -70,7 +82,7 @@ LoadProbe::~LoadProbe()
 
 void LoadProbe::ActivateAfterLoad(std::int32_t awakeMode)
 {
-    ProbeEvents().push_back("awake:" + std::to_string(m_Value) + ":" + std::to_string(awakeMode));
+    RecordProbeEvent("awake:" + std::to_string(m_Value) + ":" + std::to_string(awakeMode));
     if (s_DereferenceOnAwake != 0)
     {
         const std::int32_t id = s_DereferenceOnAwake;
@@ -87,7 +99,7 @@ void LoadProbe::ActivateAfterLoad(std::int32_t awakeMode)
 
 void LoadProbe::PrepareOnLoadThread()
 {
-    ProbeEvents().push_back("prepare:" + std::to_string(m_Value));
+    RecordProbeEvent("prepare:" + std::to_string(m_Value));
 }
 
 template <class TransferFunction>
@@ -124,7 +136,7 @@ ProbeComponent::~ProbeComponent()
 
 void ProbeComponent::ActivateAfterLoad(std::int32_t awakeMode)
 {
-    ProbeEvents().push_back("awake:" + std::to_string(m_Value) + ":" + std::to_string(awakeMode));
+    RecordProbeEvent("awake:" + std::to_string(m_Value) + ":" + std::to_string(awakeMode));
 }
 
 void PersistentManagerFileTest::SetUp()
