@@ -21,8 +21,11 @@
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
+#include "Runtime/Storage/PersistentManager.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -155,7 +158,9 @@ bool StartFirstScene(const std::string& dataFolder)
     BeginFirstSceneLoad(false);
     RuntimeSceneManager* scenes = GetRuntimeSceneManager();
     const VeltaScene* active = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
-    if (active == nullptr || !active->IsLoaded())
+    // A level file that cannot be read still leaves an empty scene behind.
+    const std::string readError = GetPersistentManager().LoadErrorMessage("level0");
+    if (active == nullptr || !active->IsLoaded() || !readError.empty())
     {
         std::printf("The first scene '%s' did not load from %s, quitting player!\n",
                     scenePath.c_str(), levelFile.c_str());
@@ -170,12 +175,24 @@ int FailStartup(const char* text)
     return 1;
 }
 
-int StartAndRun(const PlayerCommandLine& commandLine, const std::string& dataFolder)
+// The folder as an absolute path (the engine makes it the current directory), empty when it
+// is missing or cannot be read.
+std::string ReadableFolder(const std::string& folder)
 {
-    if (!FolderExists(basic_string(dataFolder.c_str())) || access(dataFolder.c_str(), R_OK | X_OK))
+    char resolved[PATH_MAX] = {};
+    if (realpath(folder.c_str(), resolved) == nullptr || access(resolved, R_OK | X_OK) != 0 ||
+        !FolderExists(basic_string(resolved)))
+        return std::string();
+    return resolved;
+}
+
+int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDataFolder)
+{
+    const std::string dataFolder = ReadableFolder(givenDataFolder);
+    if (dataFolder.empty())
     {
         std::printf("Data folder '%s' is missing or cannot be read, quitting player!\n",
-                    dataFolder.c_str());
+                    givenDataFolder.c_str());
         return 1;
     }
     AssetCatalogRegistration assetCatalog;
