@@ -9,6 +9,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform/RectTransformClassRegistration.h"
 #include "Runtime/Objects/Transform/TransformClassRegistration.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
@@ -67,4 +68,5 @@ void RegisterAllEngineClasses()
     // Classes that bring their own hooks register through their module's routine.
     RegisterGameObjectClasses();
     RegisterTransformClasses();
+    RegisterRectTransformClasses();
 }

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 
-TypeRecord TestRectTransform::s_TypeRecord;
 TypeRecord TestProbe::s_TypeRecord;
 TypeRecord TestBehaviour::s_TypeRecord;
 std::function<void(TestProbe&)> TestProbe::s_OnDeactivate;
@@ -54,7 +53,6 @@ void RegisterClass(const char* name, std::int32_t id, bool isAbstract = false)
 void RegisterTestClasses()
 {
     using Velta::Component;
-    RegisterClass<TestRectTransform, Transform>("RectTransform", 224);
     Register(TestProbe::s_TypeRecord, &Component::s_TypeRecord, &ProduceInstanceOf<TestProbe>,
              "TestProbe", 91001, false, &TestProbe::InitializeClass);
     RegisterClass<TestBehaviour, Behaviour>("TestBehaviour", 91002);

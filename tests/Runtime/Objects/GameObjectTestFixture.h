@@ -22,24 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "Runtime/Objects/Transform/RectTransform.h"
+
 #include <string>
 #include <vector>
 
 // What the test components saw, in order: "<name>:<event>".
 std::vector<std::string>& TestEvents();
 
-// Stands for the canvas transform in the component rules: a transform of its own class.
-class TestRectTransform final : public Transform
-{
-public:
-    static TypeRecord s_TypeRecord;
-
-    TestRectTransform(MemLabelIdentifier label, ObjectCreationMode mode) : Transform(label, mode) {}
-    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
-
-protected:
-    ~TestRectTransform() override = default;
-};
+// The canvas transform of the component rules.
+using TestRectTransform = UI::RectTransform;
 
 // A component that records its notifications and handles the object model's messages.
 class TestProbe : public Velta::Component

@@ -372,7 +372,7 @@ TEST_F(ArchiveStorageConverterTest, ThreadedConversionFailureMakesLaterFeedsFail
     int result = 0;
     for (int attempt = 0; attempt < 2000 && result == 0; ++attempt)
     {
-        result = converter.Feed(source.data(), 40000);
+        result = converter.Feed(source.data(), std::min<std::size_t>(source.size(), 40000));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(result, -1);
