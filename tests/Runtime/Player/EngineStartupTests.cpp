@@ -147,4 +147,20 @@ TEST_F(PlayerQuitTest, ScriptThatCancelsKeepsThePlayerRunningUnlessTheQuitIsForc
     EXPECT_TRUE(NotifyPlayerQuit(true));
     EXPECT_EQ(g_QuitMessages, 2);
 }
+TEST_F(PlayerQuitTest, ShutdownDestroysTheSceneTheAssetsAndEveryManager)
+{
+    LoadManagers();
+    MakeListeningGameObject();
+    Object* asset = Make("PreloadData");
+    asset->SetIsPersistent(true);
+    Object* kept = Make("PreloadData");
+    kept->SetHideFlags(1u << 2);
+
+    DestroyAllObjectsAtShutdown();
+    std::vector<Object*> left;
+    CollectObjectsOfTypeRecord(Object::s_TypeRecord, left, false);
+    EXPECT_TRUE(left.empty());
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        EXPECT_EQ(ManagerFromSlot(slot), nullptr) << slot;
+}
 } // namespace
