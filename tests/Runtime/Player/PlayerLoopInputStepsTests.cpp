@@ -36,6 +36,7 @@ protected:
             ProduceObject(InputManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         m_Input->ResetToDefaults();
         SetManagerInSlot(kInputManagerSlot, m_Input);
+        GetIPhoneScreenState() = IPhoneScreenState();
         CreateScreenManager();
         SetScreenSizeAndOrientation(640, 1136, 1);
         m_SavedBatchMode = IsBatchMode();

@@ -109,6 +109,7 @@ protected:
         SetGfxDevice(nullptr);
         SetRenderManager(nullptr);
         DestroyScreenManager();
+        GetIPhoneScreenState() = IPhoneScreenState();
         SetBatchMode(m_SavedBatchMode);
         GetPlayerFrameState() = m_SavedState;
         std::copy(m_Saved.begin(), m_Saved.end(), std::begin(PlayerLoopSlotTable));
