@@ -52,6 +52,7 @@
 namespace
 {
 bool s_RuntimeInitialized = false;
+bool s_EngineInitialized = false;
 bool s_GraphicsInitialized = false;
 bool s_JobSystemStarted = false;
 PlayerState s_PlayerState = kPlayerRunning;
@@ -209,6 +210,7 @@ bool IsRuntimeInitialized()
 
 bool InitializeEngine()
 {
+    s_EngineInitialized = true;
     SetMainThreadId(CurrentThreadId());
     StartBatchDeleteWorker();
 
@@ -393,6 +395,9 @@ void CleanupEngineGraphics()
 
 void CleanupEngine()
 {
+    if (!s_EngineInitialized)
+        return;
+    s_EngineInitialized = false;
     if (GfxDevice* device = GetGfxDevicePointer())
         device->FinishCommands();
     DestroyAllObjectsAtShutdown();

@@ -52,7 +52,8 @@ bool PlayerCleanup(bool forceQuit);
 bool NotifyPlayerQuit(bool forceQuit);
 
 // The reverse of InitializeEngine: every object destroyed, the message registry cleared, the
-// class cleanup hooks and the modules' shutdown routines run, the workers stopped.
+// class cleanup hooks and the modules' shutdown routines run, the workers stopped. Nothing
+// happens when the engine was not started.
 void CleanupEngine();
 void CleanupEngineGraphics();
 void DestroyAllObjectsAtShutdown();
