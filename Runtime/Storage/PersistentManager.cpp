@@ -9,6 +9,7 @@
 #include "Runtime/Objects/TypeRecord.h"
 #include "Runtime/Storage/PersistentManager/FileTable.h"
 #include "Runtime/Storage/PersistentManager/InstanceIdRemapper.h"
+#include "Runtime/Storage/PersistentManager/ThreadLoadedTable.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
 
 #include <algorithm>
@@ -27,15 +28,19 @@ Object* FindMappedObject(std::int32_t instanceId)
 
 } // namespace
 
-PersistentManager::PersistentManager() : m_Remapper(std::make_unique<InstanceIdRemapper>()) {}
+PersistentManager::PersistentManager()
+    : m_Remapper(std::make_unique<InstanceIdRemapper>()),
+      m_ThreadLoaded(std::make_unique<ThreadLoadedTable>())
+{
+}
 
 PersistentManager::~PersistentManager()
 {
     EngineMutexLock lock(m_Mutex);
     // Objects produced for a load that never reached the instance-id map belong to nobody else.
-    for (auto& [id, entry] : m_ThreadLoaded)
+    for (auto& [id, entry] : *m_ThreadLoaded)
         DestroyAndFreeUnregistered(entry.object);
-    m_ThreadLoaded.Clear();
+    m_ThreadLoaded->Clear();
     for (StreamEntry& entry : m_Streams)
     {
         if (entry.file != nullptr)

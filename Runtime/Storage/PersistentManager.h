@@ -3,7 +3,6 @@
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Storage/PersistentManager/FileTable.h"
 #include "Runtime/Storage/PersistentManager/ObjectLocation.h"
-#include "Runtime/Storage/PersistentManager/ThreadLoadedTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +18,8 @@ class ActivationQueue;
 class InstanceIdRemapper;
 class Object;
 class SerializedFile;
+class ThreadLoadedTable;
+struct ThreadLoadedEntry;
 struct TypeRecord;
 
 enum MakeUnpersistentMode
@@ -282,7 +282,7 @@ private:
     mutable EngineMutex m_Mutex;
     EngineMutex m_IntegrationMutex;
     EngineMutex m_StreamSetMutex;
-    ThreadLoadedTable m_ThreadLoaded;
+    std::unique_ptr<ThreadLoadedTable> m_ThreadLoaded;
 };
 
 // The manager of this player: files are identified by their path names.

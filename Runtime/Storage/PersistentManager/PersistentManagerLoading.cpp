@@ -12,6 +12,7 @@
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/PersistentManager/ActivationQueue.h"
 #include "Runtime/Storage/PersistentManager/InstanceIdRemapper.h"
+#include "Runtime/Storage/PersistentManager/ThreadLoadedTable.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ Object* PersistentManager::ReadAndActivateObject(std::int32_t instanceId)
     EngineMutexLock lock(m_Mutex);
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+        const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId);
         if (entry != nullptr && entry->loadStarted != 0)
             return entry->object;
     }
@@ -164,14 +165,14 @@ bool PersistentManager::LoadFileCompletely(const std::string& path)
 
 Object* PersistentManager::AdoptThreadLoadedObject(std::int32_t instanceId)
 {
-    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId);
     if (entry == nullptr || entry->completed == 0)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
     Object* object = entry->object;
-    m_ThreadLoaded.Erase(instanceId);
+    m_ThreadLoaded->Erase(instanceId);
     LockObjectMap();
     object->SetTypeIndexAndRegister();
     UnlockObjectMap();
@@ -185,11 +186,11 @@ void PersistentManager::IntegrateAllThreadLoaded()
     ActivationQueue queue(kMemTempAlloc);
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        queue.Reserve(m_ThreadLoaded.Size());
-        for (auto& [id, entry] : m_ThreadLoaded)
+        queue.Reserve(m_ThreadLoaded->Size());
+        for (auto& [id, entry] : *m_ThreadLoaded)
             if (entry.object != nullptr)
                 queue.Add(*entry.object);
-        m_ThreadLoaded.Clear();
+        m_ThreadLoaded->Clear();
     }
     queue.RegisterAllInObjectMap();
     queue.ActivateAllSortedById();
@@ -263,7 +264,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path,
 
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        m_ThreadLoaded.Reserve(static_cast<std::size_t>(count));
+        m_ThreadLoaded->Reserve(static_cast<std::size_t>(count));
     }
     std::int64_t largest = 0;
     const bool useRange =
@@ -327,7 +328,7 @@ Object* PersistentManager::LoadObjectThreaded(std::int32_t instanceId)
     EngineMutexLock integration(m_IntegrationMutex);
     if (Object* object = FindMappedObjectLocked(instanceId))
         return object;
-    if (const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId))
+    if (const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId))
         return entry->object;
     ObjectLocation location;
     if (!m_Remapper->InstanceIdToLocation(instanceId, location))
@@ -349,7 +350,7 @@ void PersistentManager::LoadRemainingQueued()
         requests.reserve(kQueuedRequestReserve);
         {
             EngineMutexLock integration(m_IntegrationMutex);
-            for (const auto& [id, entry] : m_ThreadLoaded)
+            for (const auto& [id, entry] : *m_ThreadLoaded)
                 if (entry.loadStarted == 0)
                     requests.push_back(LoadRequest{ObjectLocation{}, id});
         }
@@ -374,7 +375,7 @@ void PersistentManager::DropUnreadEntries(std::int32_t instanceId)
     EngineMutexLock integration(m_IntegrationMutex);
     if (instanceId == 0)
     {
-        m_ThreadLoaded.EraseIf(
+        m_ThreadLoaded->EraseIf(
             [this](const ThreadLoadedEntry& entry)
             {
                 ObjectLocation location;
@@ -386,25 +387,25 @@ void PersistentManager::DropUnreadEntries(std::int32_t instanceId)
             });
         return;
     }
-    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId);
     if (entry != nullptr && entry->loadStarted == 0)
     {
         DestroyAndFreeUnregistered(entry->object);
-        m_ThreadLoaded.Erase(instanceId);
+        m_ThreadLoaded->Erase(instanceId);
     }
 }
 
 Object* PersistentManager::FindThreadLoadedObject(std::int32_t instanceId)
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId);
     return entry != nullptr ? entry->object : nullptr;
 }
 
 Object* PersistentManager::FindCompletedThreadLoadedObject(std::int32_t instanceId)
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId);
+    const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId);
     return entry != nullptr && entry->completed != 0 ? entry->object : nullptr;
 }
 
@@ -413,7 +414,7 @@ void PersistentManager::CollectIntegrationList(std::vector<std::int32_t>& out)
     ActivationQueue queue(kMemTempAlloc);
     {
         EngineMutexLock integration(m_IntegrationMutex);
-        for (auto& [id, entry] : m_ThreadLoaded)
+        for (auto& [id, entry] : *m_ThreadLoaded)
             if (entry.object != nullptr)
                 queue.Add(*entry.object);
     }
@@ -428,19 +429,19 @@ void PersistentManager::MoveToActivationQueue(const std::int32_t* instanceIds, s
     EngineMutexLock integration(m_IntegrationMutex);
     for (std::size_t i = 0; i < count; ++i)
     {
-        const ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceIds[i]);
+        const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceIds[i]);
         if (entry == nullptr)
             continue;
         if (entry->object != nullptr)
             queue.Add(*entry->object);
-        m_ThreadLoaded.Erase(instanceIds[i]);
+        m_ThreadLoaded->Erase(instanceIds[i]);
     }
 }
 
 std::size_t PersistentManager::ThreadLoadedCount()
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    return m_ThreadLoaded.Size();
+    return m_ThreadLoaded->Size();
 }
 
 Object* PersistentManager::LoadObjectFromEntry(std::int32_t instanceId,
@@ -470,7 +471,7 @@ ThreadLoadedEntry* PersistentManager::FindOrProduceEntry(SerializedFile& file,
                                                          std::int32_t instanceId, bool markStarted)
 {
     EngineMutexLock integration(m_IntegrationMutex);
-    if (ThreadLoadedEntry* existing = m_ThreadLoaded.Find(instanceId))
+    if (ThreadLoadedEntry* existing = m_ThreadLoaded->Find(instanceId))
     {
         if (markStarted)
             existing->loadStarted = 1;
@@ -480,7 +481,7 @@ ThreadLoadedEntry* PersistentManager::FindOrProduceEntry(SerializedFile& file,
                                           location.localIdentifierInFile, instanceId);
     if (object == nullptr)
         return nullptr;
-    return &m_ThreadLoaded.Insert(
+    return &m_ThreadLoaded->Insert(
         ThreadLoadedEntry{instanceId, object, std::uint8_t(markStarted ? 1 : 0), 0});
 }
 
@@ -513,7 +514,7 @@ void PersistentManager::MarkLoadCompleted(std::int32_t instanceId, Object& objec
 {
     object.PrepareOnLoadThread();
     EngineMutexLock integration(m_IntegrationMutex);
-    if (ThreadLoadedEntry* entry = m_ThreadLoaded.Find(instanceId))
+    if (ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId))
         entry->completed = 1;
 }
 
@@ -522,7 +523,7 @@ void PersistentManager::FilterAlreadyLoaded(std::int32_t* instanceIds, std::size
     {
         EngineMutexLock integration(m_IntegrationMutex);
         for (std::size_t i = 0; i < count; ++i)
-            if (m_ThreadLoaded.Find(instanceIds[i]) != nullptr)
+            if (m_ThreadLoaded->Find(instanceIds[i]) != nullptr)
                 instanceIds[i] = 0;
     }
     LockObjectMap();
