@@ -10,17 +10,15 @@
 #include "Runtime/Objects/Behaviours/CloneObject.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Storage/AwakeFromLoadQueue.h"
 #include "Runtime/Storage/Serialization/ObjectMemorySerialization.h"
+#include "bench/support/BenchHierarchy.h"
 #include "bench/support/RatioReporter.h"
 
 #include <chrono>
@@ -36,44 +34,9 @@ constexpr int kRepetitions = 9;
 
 using Clock = std::chrono::steady_clock;
 
-void StartObjectModel()
-{
-    InitializeObjectModel();
-    RegisterAllEngineClasses();
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
-}
-
-Transform* MakeNode(Transform* parent)
-{
-    auto* gameObject = static_cast<GameObject*>(
-        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->ResetToDefaults();
-    gameObject->SetName("Node");
-    auto* transform = static_cast<Transform*>(
-        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    transform->ResetToDefaults();
-    gameObject->AddComponentPair(*transform);
-    transform->EnsureHierarchy();
-    if (parent != nullptr)
-        transform->SetParent(parent, Transform::kLocalValuesStay);
-    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
-    gameObject->Activate();
-    return transform;
-}
-
 GameObject* BuildHierarchy()
 {
-    Transform* root = MakeNode(nullptr);
-    for (int i = 0; i < kChildren; ++i)
-    {
-        Transform* child = MakeNode(root);
-        for (int j = 0; j < kGrandchildrenPerChild; ++j)
-            MakeNode(child);
-    }
-    return root->GetGameObject();
+    return BuildBenchHierarchy(kChildren, kGrandchildrenPerChild, "Node");
 }
 
 void CollectObjects(Transform& transform, std::vector<Object*>& out)
@@ -153,7 +116,7 @@ BENCHMARK(BM_SerializedRoundTrip)
 
 int main(int argc, char** argv)
 {
-    StartObjectModel();
+    StartBenchObjectModel();
     g_Source = BuildHierarchy();
     RatioReporter reporter;
     if (!RunBenchmarksWithRatios(argc, argv, reporter))

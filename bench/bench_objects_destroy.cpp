@@ -12,13 +12,11 @@
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
-#include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Objects/TypeRegistry.h"
+#include "bench/support/BenchHierarchy.h"
 #include "bench/support/RatioReporter.h"
 
 #include <chrono>
@@ -35,43 +33,9 @@ constexpr int kRepetitions = 5;
 
 using Clock = std::chrono::steady_clock;
 
-void StartObjectModel()
-{
-    InitializeObjectModel();
-    RegisterAllEngineClasses();
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
-}
-
-Transform* MakeNode(Transform* parent)
-{
-    auto* gameObject = static_cast<GameObject*>(
-        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->ResetToDefaults();
-    auto* transform = static_cast<Transform*>(
-        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    transform->ResetToDefaults();
-    gameObject->AddComponentPair(*transform);
-    transform->EnsureHierarchy();
-    if (parent != nullptr)
-        transform->SetParent(parent, Transform::kLocalValuesStay);
-    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
-    gameObject->Activate();
-    return transform;
-}
-
 GameObject* BuildHierarchy()
 {
-    Transform* root = MakeNode(nullptr);
-    for (int i = 0; i < kChildren; ++i)
-    {
-        Transform* child = MakeNode(root);
-        for (int j = 0; j < kGrandchildrenPerChild; ++j)
-            MakeNode(child);
-    }
-    return root->GetGameObject();
+    return BuildBenchHierarchy(kChildren, kGrandchildrenPerChild, "");
 }
 
 double SecondsSince(Clock::time_point start)
@@ -179,7 +143,7 @@ BENCHMARK(BM_DestroySynchronous)
 
 int main(int argc, char** argv)
 {
-    StartObjectModel();
+    StartBenchObjectModel();
     RatioReporter reporter;
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
