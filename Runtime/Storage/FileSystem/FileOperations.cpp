@@ -117,6 +117,12 @@ bool CopyTree(FileEntry& from, FileEntry& to, std::uint32_t flags, int depth)
     return CopyBytes(from, to);
 }
 
+bool SourceIsReadable(const FileEntry& from)
+{
+    FileAccessor probe;
+    return probe.OpenEntry(from, kFileOpenRead, 0);
+}
+
 bool MovedAsideOrFailed(FileEntry& from, FileEntry& tmp, FileEntry& to)
 {
     if (!SameHandlers(from, tmp))
@@ -145,6 +151,10 @@ bool CopyFileOrDirectory(FileEntry& from, FileEntry& to, std::uint32_t flags)
 
 bool CopyThenDelete(FileEntry& from, FileEntry& to, std::uint32_t flags)
 {
+    // A source that cannot be read fails before anything was copied: the destination is the
+    // caller's own file then, not a partial copy, and is left as it is.
+    if (!IsDirectoryEntry(from) && !SourceIsReadable(from))
+        return false;
     if (!CopyFileOrDirectory(from, to, flags))
     {
         if (!DeleteWith(to, true))

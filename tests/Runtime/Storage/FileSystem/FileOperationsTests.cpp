@@ -147,3 +147,28 @@ TEST_F(FileOperationsTest, CopyOfALinkCycleEndsWithFailure)
     FileEntry to(PathOf("out").c_str());
     EXPECT_FALSE(CopyFileOrDirectory(from, to, 0));
 }
+
+TEST_F(FileOperationsTest, FailedMoveOfAnUnreadableSourceLeavesTheDestination)
+{
+    WriteMemoryFile("mem:/held", "held open");
+    FileEntry writer("mem:/held");
+    ASSERT_TRUE(m_Memory->Open(writer, kFileOpenAppend, 0));
+
+    struct Case
+    {
+        const char* source;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {"mem:/missing", 0}, {"mem:/held", 0}, {"mem:/missing", kFileCopyReplace}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        WriteFile("dest", "keep me");
+        FileEntry from(c.source);
+        FileEntry to(PathOf("dest").c_str());
+        EXPECT_FALSE(MoveFileWithBackup(from, to, c.flags));
+        EXPECT_EQ(ReadLocal("dest"), "keep me");
+    }
+    m_Memory->Close(writer);
+}
