@@ -197,8 +197,10 @@ public:
     }
 
     // --- Loading on the main thread ---
-    // An object the loading thread finished, else read now with everything it references.
+    // The object already in the instance-id map, else one the loading thread finished, else
+    // read now with everything it references.
     Object* LoadObjectOnDemand(std::int32_t instanceId);
+    // The object when it is loaded or being read, else read now.
     Object* ReadAndActivateObject(std::int32_t instanceId);
     bool ReloadFromDisk(Object& object);
     // Loads and activates every object of the file; true on failure.

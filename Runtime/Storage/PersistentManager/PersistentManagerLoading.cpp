@@ -86,6 +86,10 @@ Object* PersistentManager::LoadObjectOnDemand(std::int32_t instanceId)
     // thread's path, which neither adopts nor activates anything.
     if (!IsMainThread())
         return LoadObjectThreaded(instanceId);
+    // An object already in the map is the answer: reading it again would put a second object
+    // under its id.
+    if (Object* mapped = FindMappedObjectLocked(instanceId))
+        return mapped;
     m_IntegrationMutex.Lock();
     if (Object* adopted = AdoptThreadLoadedObject(instanceId))
         return adopted;
@@ -112,6 +116,8 @@ Object* PersistentManager::ReadAndActivateObject(std::int32_t instanceId)
         const ThreadLoadedEntry* entry = m_ThreadLoaded->Find(instanceId);
         if (entry != nullptr && entry->loadStarted != 0)
             return entry->object;
+        if (Object* mapped = FindMappedObjectLocked(instanceId))
+            return mapped;
     }
     ObjectLocation location;
     if (!m_Remapper->InstanceIdToLocation(instanceId, location))

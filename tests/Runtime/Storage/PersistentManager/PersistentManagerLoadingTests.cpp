@@ -62,6 +62,47 @@ TEST_F(PersistentManagerLoadingTest, OnDemandLoadReadsTheObjectAndWhatItReferenc
     EXPECT_EQ(ProbeEvents().size(), 4u);
 }
 
+// The manager's own entry points are public too: asked for an object that is already in the
+// instance-id map, they hand that object back instead of reading a second one under its id.
+TEST_F(PersistentManagerLoadingTest, AskingForALoadedObjectReturnsItAndReadsNothing)
+{
+    struct Case
+    {
+        const char* entryPoint;
+        Object* (*load)(PersistentManager&, std::int32_t);
+        bool insideARead;
+    };
+    const Case cases[] = {
+        {"on demand",
+         [](PersistentManager& m, std::int32_t id) { return m.LoadObjectOnDemand(id); }, false},
+        {"on demand inside a read",
+         [](PersistentManager& m, std::int32_t id) { return m.LoadObjectOnDemand(id); }, true},
+        {"read and activate",
+         [](PersistentManager& m, std::int32_t id) { return m.ReadAndActivateObject(id); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entryPoint);
+        const std::string path = WriteChain(std::string(c.entryPoint) + ".assets");
+        PersistentManager& manager = GetPersistentManager();
+        const std::int32_t id = IdOf(path, 2);
+        Object* loaded = InstanceIdToObject(id);
+        ASSERT_NE(loaded, nullptr);
+        ProbeEvents().clear();
+
+        ScopedLogCapture capture;
+        if (c.insideARead)
+            manager.SetActiveFileIndex(0);
+        EXPECT_EQ(c.load(manager, id), loaded);
+        manager.SetActiveFileIndex(-1);
+        EXPECT_EQ(Mapped(id), loaded);
+        EXPECT_TRUE(ProbeEvents().empty()) << "nothing is read or activated again";
+        EXPECT_EQ(manager.ThreadLoadedCount(), 0u);
+        EXPECT_FALSE(capture.Contains("Recursive Serialization"));
+        DeleteAllProbes();
+    }
+}
+
 TEST_F(PersistentManagerLoadingTest, ReferencesIntoAnotherFileLoadThatFile)
 {
     const std::string shared = WriteProbeFile("shared.assets", {{5, 50}});
