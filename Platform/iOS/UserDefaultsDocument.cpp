@@ -5,7 +5,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -45,6 +47,24 @@ void WriteValue(JsonWriter& writer, const UserDefaultsValue& value)
     writer.EndObject();
 }
 
+// The float that a stored "f" number stands for. The parser may land a hair beyond the
+// largest float for a value written from it; that still counts as the largest float. A finite
+// number clearly beyond the range cannot have been written for a float (and converting it
+// would be undefined): false.
+bool StoredFloat(double value, float& out)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    constexpr double kTolerance = kLargest * (1.0 + 1.0 / (1 << 24));
+    if (std::isfinite(value) && std::fabs(value) > kLargest)
+    {
+        if (std::fabs(value) > kTolerance)
+            return false;
+        value = std::copysign(kLargest, value);
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
 std::string StringOf(const rapidjson::Value& value)
 {
     return std::string(value.GetString(), value.GetStringLength());
@@ -58,14 +78,15 @@ bool ReadValue(const rapidjson::Value& entry, UserDefaultsValue& out)
         return false;
     const std::string type = StringOf(entry["type"]);
     const rapidjson::Value& value = entry["value"];
+    float real = 0.0f;
     if (type == "string" && value.IsString())
         out = UserDefaultsValue::String(StringOf(value));
     else if (type == "c" && value.IsBool())
         out = UserDefaultsValue::Boolean(value.GetBool());
     else if (type == "q" && value.IsInt64())
         out = UserDefaultsValue::Integer(value.GetInt64());
-    else if (type == "f" && value.IsNumber())
-        out = UserDefaultsValue::Float(static_cast<float>(value.GetDouble()));
+    else if (type == "f" && value.IsNumber() && StoredFloat(value.GetDouble(), real))
+        out = UserDefaultsValue::Float(real);
     else if (type == "d" && value.IsNumber())
         out = UserDefaultsValue::Double(value.GetDouble());
     else

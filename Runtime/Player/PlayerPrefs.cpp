@@ -2,7 +2,9 @@
 
 #include "Platform/iOS/UserDefaults.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -21,6 +23,16 @@ std::string StoreKey(const basic_string& key)
 bool IsIntegerEncoding(char encoding)
 {
     return encoding != '\0' && std::strchr("cCiIsSlLqQ", encoding) != nullptr;
+}
+
+// A double beyond the float range becomes the infinity of its sign rather than an undefined
+// conversion.
+float ToFloat(double value)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0.0 ? kInfinity : -kInfinity;
+    return static_cast<float>(value);
 }
 
 bool IsFloatEncoding(char encoding)
@@ -60,7 +72,7 @@ float PlayerPrefs::GetFloat(const basic_string& key, float defaultValue)
     const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key));
     if (!value || !value->IsNumber() || !IsFloatEncoding(value->NumberEncoding()))
         return defaultValue;
-    return static_cast<float>(value->real);
+    return ToFloat(value->real);
 }
 
 basic_string PlayerPrefs::GetString(const basic_string& key, const basic_string& defaultValue)

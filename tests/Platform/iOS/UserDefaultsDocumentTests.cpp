@@ -69,4 +69,38 @@ TEST(UserDefaultsDocument, DamagedDocumentsReadWhollyOrNotAtAll)
         }
     }
 }
+// Well-formed JSON whose values do not fit their stated type is refused as a whole.
+TEST(UserDefaultsDocument, ValuesThatDoNotFitTheirTypeAreRefused)
+{
+    const char* const values[] = {
+        R"({"v": {"type": "f", "value": 1e300}})",
+        R"({"v": {"type": "f", "value": -1e39}})",
+        R"({"v": {"type": "q", "value": 1.5}})",
+        R"({"v": {"type": "c", "value": 1}})",
+        R"({"v": {"type": "string", "value": 3}})",
+        R"({"v": {"type": "x", "value": 3}})",
+        R"({"v": {"value": 3}})",
+    };
+    for (const char* entries : values)
+    {
+        SCOPED_TRACE(entries);
+        const std::string document =
+            std::string(R"({"format": "velta-user-defaults", "version": 1, "values": )") + entries +
+            "}";
+        UserDefaultsMap read = SampleValues();
+        std::string error;
+        EXPECT_FALSE(ReadUserDefaultsDocument(document, read, error));
+        EXPECT_EQ(read, SampleValues());
+    }
+}
+
+TEST(UserDefaultsDocument, FloatAtTheEdgeOfItsRangeIsAccepted)
+{
+    const std::string document = R"({"format": "velta-user-defaults", "version": 1, "values": )"
+                                 R"({"big": {"type": "f", "value": 3.4028234663852886e38}}})";
+    UserDefaultsMap read;
+    std::string error;
+    ASSERT_TRUE(ReadUserDefaultsDocument(document, read, error)) << error;
+    EXPECT_EQ(read["big"].real, double(3.4028234663852886e38f));
+}
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 class PlayerPrefsTest : public testing::Test
@@ -52,6 +54,16 @@ TEST_F(PlayerPrefsTest, ReadsAreStrictAboutTheStoredKind)
         EXPECT_EQ(PlayerPrefs::GetString(c.key, "default"), c.expectedString);
         EXPECT_EQ(PlayerPrefs::HasKey(c.key), std::string(c.key) != "missing");
     }
+}
+
+// A double stored by another component may lie beyond the float range; it reads as the
+// infinity of its sign.
+TEST_F(PlayerPrefsTest, DoubleBeyondTheFloatRangeReadsAsInfinity)
+{
+    UserDefaults::Standard().SetDouble("huge", 1e300);
+    UserDefaults::Standard().SetDouble("tiny", -1e300);
+    EXPECT_EQ(PlayerPrefs::GetFloat("huge"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PlayerPrefs::GetFloat("tiny"), -std::numeric_limits<float>::infinity());
 }
 
 TEST_F(PlayerPrefsTest, AtSignAndUnderscoreNameTheSameEntry)
