@@ -43,16 +43,25 @@ PersistentReference ReferenceToWrite(std::int32_t instanceId, TransferFlags flag
     return PersistentReference{instanceId, 0};
 }
 
+namespace
+{
+bool IsReadingAnObject()
+{
+    const PersistentManager* manager = PersistentManagerInstance();
+    return manager != nullptr && manager->ActiveFileIndex() != -1;
+}
+} // namespace
+
 Object* InstanceIdToObjectOfType(std::int32_t instanceId, const TypeRecord& type)
 {
     if (instanceId == 0)
         return nullptr;
-    // Off the main thread (the loading thread reading an object that follows its references,
-    // such as a game object's component list) a reference resolves through the loading
-    // thread's path: on-demand loading would refuse there, and adopting objects into the
-    // instance-id map belongs to the main thread.
-    Object* object =
-        IsMainThread() ? InstanceIdToObject(instanceId) : ResolveInstanceId(instanceId, true);
+    // While an object is being read (a game object following its component list) and off the
+    // main thread, a reference resolves through the loading thread's path: it finds the object
+    // loaded or queued by the read. On-demand loading would refuse inside a read, and adopting
+    // objects into the instance-id map belongs to the main thread.
+    Object* object = IsMainThread() && !IsReadingAnObject() ? InstanceIdToObject(instanceId)
+                                                            : ResolveInstanceId(instanceId, true);
     if (object == nullptr || !object->IsDerivedFrom(type))
         return nullptr;
     return object;

@@ -1,9 +1,11 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/PersistentManager/ActivationQueue.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "tests/Runtime/Storage/PersistentManager/PersistentManagerTestSupport.h"
 #include "tests/Runtime/Storage/SerializedFile/SerializedFileFixtures.h"
 
@@ -409,3 +411,42 @@ TEST_F(PersistentManagerLoadingTest, ReloadFromDiskRestoresTheStoredData)
     EXPECT_TRUE(capture.Contains("Trying to reload asset from disk that is not stored on disk"));
 }
 } // namespace
+
+// A game object read on demand on the main thread: its component list is resolved while the
+// game object is being read, which must not count as a dereference from inside a read.
+TEST_F(PersistentManagerLoadingTest, GameObjectLoadedOnDemandKeepsItsComponents)
+{
+    const std::string path = PathInFolder("object.assets");
+    PersistentManager& manager = GetPersistentManager();
+    const std::int32_t index = manager.InsertFileIndex(path.c_str());
+    {
+        auto* gameObject = static_cast<GameObject*>(
+            ProduceObject(GameObject::s_TypeRecord, manager.InstanceIdOfFileObject(path.c_str(), 1),
+                          kMemBaseObject, kCreateObjectDefault));
+        auto* component = static_cast<ProbeComponent*>(ProduceObject(
+            ProbeComponent::s_TypeRecord, manager.InstanceIdOfFileObject(path.c_str(), 2),
+            kMemBaseObject, kCreateObjectDefault));
+        gameObject->AppendComponentPairRaw(*component);
+        component->SetGameObjectInternal(gameObject);
+        SerializedFileWriter writer(index);
+        ASSERT_TRUE(writer.AddObject(*gameObject));
+        ASSERT_TRUE(writer.AddObject(*component));
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+        DeleteObjectAndFree(component);
+        DeleteObjectAndFree(gameObject);
+        DestroyPersistentManager();
+    }
+
+    ScopedLogCapture capture;
+    const std::int32_t gameObjectId = IdOf(path, 1);
+    auto* gameObject = dynamic_cast<GameObject*>(InstanceIdToObject(gameObjectId));
+    ASSERT_NE(gameObject, nullptr);
+    EXPECT_FALSE(capture.Contains("Recursive Serialization"));
+    ASSERT_EQ(gameObject->GetComponentCount(), 1u);
+    Object* component = &gameObject->GetComponentAt(0);
+    EXPECT_EQ(component->GetInstanceID(), IdOf(path, 2));
+    EXPECT_EQ(Mapped(IdOf(path, 2)), component);
+    EXPECT_EQ(static_cast<Velta::Component*>(component)->GetGameObject(), gameObject);
+    DeleteObjectAndFree(component);
+    DeleteObjectAndFree(gameObject);
+}
