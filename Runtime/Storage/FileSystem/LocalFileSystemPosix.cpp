@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -33,6 +34,18 @@ bool SetErrorFromErrno(FileEntry& entry)
 {
     entry.SetError(FileSystemErrorFromErrno(errno));
     return entry.Error() == kFileSystemErrorNone;
+}
+
+// A positioned read or write must not go ahead at whatever position the stream had when the
+// seek fails (an offset past what the stream can address).
+bool SeekFromStart(FileEntry& entry, FILE* stream, std::uint64_t offset)
+{
+    errno = 0;
+    if (offset <= static_cast<std::uint64_t>(std::numeric_limits<long>::max()) &&
+        std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0)
+        return true;
+    entry.SetError(FileSystemErrorFromErrno(errno != 0 ? errno : EINVAL));
+    return false;
 }
 
 FileTimestamp TimestampFromSeconds(std::uint64_t seconds)
@@ -74,7 +87,12 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, std::uint64_t offset, std::u
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
-    std::fseek(stream, static_cast<long>(offset), SEEK_SET);
+    if (!SeekFromStart(entry, stream, offset))
+    {
+        if (bytesRead != nullptr)
+            *bytesRead = 0;
+        return false;
+    }
     const std::size_t count = std::fread(buffer, 1, size, stream);
     if (bytesRead != nullptr)
         *bytesRead = count;
@@ -111,7 +129,12 @@ bool LocalFileSystemPosix::WriteAt(FileEntry& entry, std::uint64_t offset, std::
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
-    std::fseek(stream, static_cast<long>(offset), SEEK_SET);
+    if (!SeekFromStart(entry, stream, offset))
+    {
+        if (bytesWritten != nullptr)
+            *bytesWritten = 0;
+        return false;
+    }
     return Write(entry, size, data, bytesWritten);
 }
 

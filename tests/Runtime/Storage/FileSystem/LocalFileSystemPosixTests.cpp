@@ -56,6 +56,28 @@ TEST_F(LocalFileSystemPosixTest, ReadAtTheEndIsFalseWithoutError)
     EXPECT_EQ(buffer[0], 'y');
 }
 
+TEST_F(LocalFileSystemPosixTest, PositionedAccessPastTheAddressableRangeFails)
+{
+    WriteFile("data", "abc");
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(PathOf("data").c_str(), kFileOpenReadWrite, 0));
+    const std::uint64_t unreachable = std::uint64_t(1) << 63;
+    char buffer[4] = {};
+    std::uint64_t count = 7;
+    EXPECT_FALSE(file.ReadAt(unreachable, 3, buffer, &count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(file.Entry().Error(), kFileSystemErrorFailure);
+    count = 7;
+    EXPECT_FALSE(file.WriteAt(unreachable, 3, "xyz", &count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(file.Close());
+    FILE* stream = std::fopen(PathOf("data").c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fread(buffer, 1, sizeof(buffer), stream), 3u);
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+}
+
 TEST_F(LocalFileSystemPosixTest, OpeningAMissingFileReportsNotFound)
 {
     FileAccessor file;
