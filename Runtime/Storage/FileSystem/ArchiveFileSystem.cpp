@@ -88,8 +88,10 @@ bool ArchiveFileSystem::FindNode(const char* path, ArchiveStorageReader** reader
     while (*relative == '/')
         ++relative;
     std::lock_guard lock(m_Mutex);
-    for (ArchiveStorageReader* candidate : m_Readers)
+    // A node path that several mounted archives share names the one mounted last.
+    for (auto it = m_Readers.rbegin(); it != m_Readers.rend(); ++it)
     {
+        ArchiveStorageReader* candidate = *it;
         const char* nodePath = AfterDirectory(relative, candidate->GetMountPoint());
         if (nodePath == nullptr)
             continue;

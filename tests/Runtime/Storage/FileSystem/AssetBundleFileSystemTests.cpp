@@ -24,7 +24,8 @@ protected:
         FileSystemTest::TearDown();
     }
 
-    ArchiveStorageReader* WriteAndOpenArchive(const char* bundle, const std::string& contents)
+    ArchiveStorageReader* WriteAndOpenArchive(const char* bundle, const std::string& contents,
+                                              const char* mountPoint = nullptr)
     {
         const std::string path = PathOf(bundle);
         ArchiveWriter writer;
@@ -37,7 +38,7 @@ protected:
 
         ArchiveStorageReader* reader = ArchiveStorageReader::Create();
         EXPECT_EQ(reader->ReadHeaderFromPath(path.c_str(), 0), 0);
-        reader->SetMountPoint(basic_string(bundle));
+        reader->SetMountPoint(basic_string(mountPoint != nullptr ? mountPoint : bundle));
         m_Readers.push_back(reader);
         return reader;
     }
@@ -104,4 +105,27 @@ TEST_F(AssetBundleFileSystemTest, RegisteredWhileAnyArchiveIsMounted)
     fileSystem.UnmountArchive(second);
     EXPECT_FALSE(fileSystem.IsRegistered());
     EXPECT_EQ(registry.HandlerForPath("archive:/two/member"), &registry.Local());
+}
+
+TEST_F(AssetBundleFileSystemTest, SharedMemberPathNamesTheArchiveMountedLast)
+{
+    ArchiveStorageReader* older = WriteAndOpenArchive("older", "old", "bundle");
+    ArchiveStorageReader* newer = WriteAndOpenArchive("newer", "new", "bundle");
+    AssetBundleFileSystem& fileSystem = *GetAssetBundleFileSystem();
+    fileSystem.MountArchive(older);
+    fileSystem.MountArchive(newer);
+
+    const auto memberContents = []
+    {
+        FileAccessor accessor;
+        EXPECT_TRUE(accessor.Open("archive:/bundle/member", kFileOpenRead, 0));
+        char buffer[8] = {};
+        std::uint64_t read = 0;
+        accessor.ReadAt(0, sizeof(buffer), buffer, &read);
+        return std::string(buffer, read);
+    };
+    EXPECT_EQ(memberContents(), "new");
+    fileSystem.UnmountArchive(newer);
+    EXPECT_EQ(memberContents(), "old");
+    fileSystem.UnmountArchive(older);
 }
