@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/PersistentManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,8 +42,12 @@ const TypeRecord* ResourceDependencyLoader::ClassWithoutLoading(std::int32_t ins
 {
     const InstanceIdMap* map = GetInstanceIdMap();
     const Object* object = map != nullptr ? map->Find(instanceId) : nullptr;
-    // The persistent manager cannot tell an unloaded object's class yet.
-    return object != nullptr ? object->GetTypeRecord() : nullptr;
+    if (object != nullptr)
+        return object->GetTypeRecord();
+    // Not loaded: the class that its file records for it.
+    PersistentManager* persistentManager = PersistentManagerInstance();
+    return persistentManager != nullptr ? persistentManager->TypeRecordForInstanceId(instanceId)
+                                        : nullptr;
 }
 
 Object* ResourceDependencyLoader::Load(std::int32_t instanceId)

@@ -1,6 +1,15 @@
 #include "Runtime/Player/ResourceManager.h"
 
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
@@ -8,6 +17,10 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/PersistentManager.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "tests/Platform/iOS/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +178,102 @@ TEST(ResourceManager, RecordsAreSortedAndCyclesEnd)
     RecordingLoader none({});
     manager.PreloadDependencies(77, none);
     EXPECT_TRUE(none.loads.empty());
+}
+
+// Stand-ins for a script record and a texture, registered under their class names.
+template <int kId>
+class StoredClass : public NamedObject
+{
+public:
+    static TypeRecord s_TypeRecord;
+    StoredClass(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+
+protected:
+    ~StoredClass() override = default;
+};
+template <int kId>
+TypeRecord StoredClass<kId>::s_TypeRecord;
+using StoredScript = StoredClass<115>;
+using StoredTexture = StoredClass<28>;
+
+template <class T>
+void RegisterStoredClass(const char* name, int id)
+{
+    ClassRegistrationDescriptor descriptor;
+    descriptor.fields.base = &NamedObject::s_TypeRecord;
+    descriptor.fields.factory = &ProduceInstanceOf<T>;
+    descriptor.fields.className = name;
+    descriptor.fields.persistentTypeId = id;
+    descriptor.record = &T::s_TypeRecord;
+    GetTypeRegistry()->Register(descriptor);
+}
+
+// The engine's own loader asks the persistent manager for the class of an object that is not
+// loaded yet, so an unloaded script record still loads in the first pass.
+class ResourceManagerFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CleanupObjectModel();
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        RegisterStoredClass<StoredScript>("QuenixScript", 115);
+        RegisterStoredClass<StoredTexture>("Texture2D", 28);
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        DestroyPersistentManager();
+        m_CreatedFileSystem = FileSystemInstance() == nullptr;
+        FileSystemRegistry::Create();
+    }
+    void TearDown() override
+    {
+        DestroyPersistentManager();
+        if (m_CreatedFileSystem)
+            FileSystemRegistry::Destroy();
+        CleanupObjectModel();
+    }
+
+    // A file holding a texture (local id 1) and a script record (local id 2).
+    std::string WriteFile()
+    {
+        const std::string path = m_Folder.Path() + "/resources.assets";
+        PersistentManager& manager = GetPersistentManager();
+        SerializedFileWriter writer(manager.InsertFileIndex(path.c_str()));
+        std::vector<Object*> written;
+        const TypeRecord* types[] = {&StoredTexture::s_TypeRecord, &StoredScript::s_TypeRecord};
+        for (std::int64_t localId = 1; localId <= 2; ++localId)
+        {
+            const std::int32_t id = manager.InstanceIdOfFileObject(path.c_str(), localId);
+            Object* object =
+                ProduceObject(*types[localId - 1], id, kMemBaseObject, kCreateObjectDefault);
+            EXPECT_TRUE(writer.AddObject(*object));
+            written.push_back(object);
+        }
+        EXPECT_TRUE(writer.WriteToFile(path.c_str()));
+        for (Object* object : written)
+            DeleteObjectAndFree(object);
+        DestroyPersistentManager();
+        return path;
+    }
+
+    TemporaryFolder m_Folder;
+    bool m_CreatedFileSystem = false;
+};
+
+TEST_F(ResourceManagerFileTest, ClassOfAnUnloadedObjectComesFromItsFile)
+{
+    const std::string path = WriteFile();
+    PersistentManager& persistent = GetPersistentManager();
+    const std::int32_t texture = persistent.PathAndLocalIdToInstanceId(path, 1);
+    const std::int32_t script = persistent.PathAndLocalIdToInstanceId(path, 2);
+    ASSERT_EQ(GetInstanceIdMap()->Find(script), nullptr);
+
+    ResourceDependencyLoader loader;
+    EXPECT_EQ(loader.ClassWithoutLoading(script), &StoredScript::s_TypeRecord);
+    EXPECT_EQ(loader.ClassWithoutLoading(texture), &StoredTexture::s_TypeRecord);
+    EXPECT_EQ(GetInstanceIdMap()->Find(script), nullptr);
+    EXPECT_EQ(loader.ClassWithoutLoading(123456), nullptr);
 }
 
 TEST(ResourceManager, TypeTreeAndTypeCheckedRead)
