@@ -169,11 +169,20 @@ bool ArchiveFileSystem::ReadAt(FileEntry& entry, std::uint64_t offset, std::uint
     ArchiveOpenFile* file = OpenFileOf(entry);
     if (file == nullptr)
         return false;
-    *bytesRead = 0;
-    const std::uint64_t count = offset >= file->size ? 0 : std::min(size, file->size - offset);
-    if (count > 0 && !file->reader->Read(file->offset + offset, count, buffer, bytesRead))
+    std::uint64_t got = 0;
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    if (offset > file->size)
         return false;
-    file->position = offset + *bytesRead;
+    const std::uint64_t count = std::min(size, file->size - offset);
+    if (count > 0 && !file->reader->Read(file->offset + offset, count, buffer, &got))
+    {
+        file->position = offset;
+        return false;
+    }
+    if (bytesRead != nullptr)
+        *bytesRead = got;
+    file->position = offset + got;
     return true;
 }
 
@@ -192,9 +201,10 @@ bool ArchiveFileSystem::Seek(FileEntry& entry, std::int64_t offset, SeekOrigin o
     std::int64_t target = offset;
     if (origin == kSeekCurrent && !OffsetSeekTarget(file->position, offset, false, &target))
         return false;
-    if (origin == kSeekEnd && !OffsetSeekTarget(file->size, offset, false, &target))
+    // From the end the offset counts back, as for the engine's other open files.
+    if (origin == kSeekEnd && !OffsetSeekTarget(file->size, offset, true, &target))
         return false;
-    if (target < 0 || static_cast<std::uint64_t>(target) > file->size)
+    if (target < 0 || static_cast<std::uint64_t>(target) >= file->size)
         return false;
     file->position = static_cast<std::uint64_t>(target);
     return true;

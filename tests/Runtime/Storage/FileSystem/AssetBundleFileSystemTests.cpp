@@ -129,3 +129,40 @@ TEST_F(AssetBundleFileSystemTest, SharedMemberPathNamesTheArchiveMountedLast)
     EXPECT_EQ(memberContents(), "old");
     fileSystem.UnmountArchive(older);
 }
+
+TEST_F(AssetBundleFileSystemTest, MemberReadsAndSeeksStayInsideTheMember)
+{
+    ArchiveStorageReader* reader = WriteAndOpenArchive("bundle", "0123456789");
+    AssetBundleFileSystem& fileSystem = *GetAssetBundleFileSystem();
+    fileSystem.MountArchive(reader);
+    FileAccessor member;
+    ASSERT_TRUE(member.Open("archive:/bundle/member", kFileOpenRead, 0));
+    char buffer[4] = {};
+    std::uint64_t read = 7;
+    EXPECT_FALSE(member.ReadAt(11, 1, buffer, nullptr));
+    EXPECT_FALSE(member.ReadAt(11, 1, buffer, &read));
+    EXPECT_EQ(read, 0u);
+
+    struct SeekCase
+    {
+        std::int64_t offset;
+        SeekOrigin origin;
+        bool succeeds;
+        std::uint64_t position;
+    };
+    const SeekCase cases[] = {
+        {1, kSeekEnd, true, 9},     {0, kSeekEnd, false, 9},    {10, kSeekEnd, true, 0},
+        {11, kSeekEnd, false, 0},   {-1, kSeekEnd, false, 0},   {3, kSeekBegin, true, 3},
+        {10, kSeekBegin, false, 3}, {2, kSeekCurrent, true, 5}, {-6, kSeekCurrent, false, 5},
+    };
+    for (const SeekCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.offset << " from " << c.origin);
+        EXPECT_EQ(member.Seek(c.offset, c.origin), c.succeeds);
+        EXPECT_EQ(member.Position(), c.position);
+    }
+    EXPECT_TRUE(member.Read(4, buffer, &read));
+    EXPECT_EQ(std::string(buffer, read), "5678");
+    EXPECT_TRUE(member.Close());
+    fileSystem.UnmountArchive(reader);
+}
