@@ -282,8 +282,8 @@ bool InputManager::GetButtonDown(const char* name) const
     {
         if (axis.type != InputAxis::kKeyOrButton || !axis.HasName(key, hash))
             continue;
-        if (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
-            GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton))
+        if (WentDown(axis.positiveButton) || WentDown(axis.negativeButton) ||
+            WentDown(axis.altPositiveButton) || WentDown(axis.altNegativeButton))
             return true;
     }
     return false;
@@ -298,21 +298,31 @@ bool InputManager::AnyKeyDown() const
     return false;
 }
 
-bool InputManager::GetKey(std::int32_t code) const
+bool InputManager::IsCodeHeld(std::int32_t code) const
 {
     if (!IsKeyCode(code))
         return false;
     return m_CurrentKeyState.Test(std::size_t(code)) || m_ThisFrameKeyDown.Test(std::size_t(code));
 }
 
-bool InputManager::GetKeyDown(std::int32_t code) const
+bool InputManager::WentDown(std::int32_t code) const
 {
     return IsKeyCode(code) && m_ThisFrameKeyDown.Test(std::size_t(code));
 }
 
+bool InputManager::GetKey(std::int32_t code) const
+{
+    return code != 0 && IsCodeHeld(code);
+}
+
+bool InputManager::GetKeyDown(std::int32_t code) const
+{
+    return code != 0 && WentDown(code);
+}
+
 bool InputManager::GetKeyUp(std::int32_t code) const
 {
-    return IsKeyCode(code) && m_ThisFrameKeyUp.Test(std::size_t(code));
+    return code != 0 && IsKeyCode(code) && m_ThisFrameKeyUp.Test(std::size_t(code));
 }
 
 template <class TransferFunction>

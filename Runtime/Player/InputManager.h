@@ -57,10 +57,14 @@ public:
     bool GetButtonDown(const char* name) const;
     bool AnyKeyDown() const;
 
-    // By code; codes outside the table read as not pressed. Held includes went-down this frame.
+    // By code, as scripts ask: codes 1 to 569; code 0 (no key) and codes outside the table read
+    // as not pressed. Held includes went-down this frame.
     bool GetKey(std::int32_t code) const;
     bool GetKeyDown(std::int32_t code) const;
     bool GetKeyUp(std::int32_t code) const;
+    // Held or went down this frame, for any code of the table, code 0 included (an axis button
+    // left unset is code 0).
+    bool IsCodeHeld(std::int32_t code) const;
 
     Vector2f GetMouseDelta() const { return m_MouseDelta; }
     Vector2f GetMouseScrollDelta() const { return m_MouseScrollDelta; }
@@ -92,6 +96,7 @@ private:
     template <class TransferFunction>
     void TransferAxes(TransferFunction& transfer);
     void AggregateJoysticks();
+    bool WentDown(std::int32_t code) const;
     static void ClearBits(LabelledBitArray& bits);
 
     std::vector<InputAxis> m_Axes;

@@ -65,8 +65,8 @@ void InputAxis::Update(const InputManager& input, float dt)
 
 void InputAxis::UpdateKeys(const InputManager& input, float dt)
 {
-    const bool positive = input.GetKey(positiveButton) || input.GetKey(altPositiveButton);
-    const bool negative = input.GetKey(negativeButton) || input.GetKey(altNegativeButton);
+    const bool positive = input.IsCodeHeld(positiveButton) || input.IsCodeHeld(altPositiveButton);
+    const bool negative = input.IsCodeHeld(negativeButton) || input.IsCodeHeld(altNegativeButton);
     m_RawValue = 0.0f;
     if (positive && negative)
         return;

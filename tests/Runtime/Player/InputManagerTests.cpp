@@ -118,6 +118,19 @@ TEST_F(InputManagerTest, HeldKeyIsDownOnceAndUpOnlyWhenHeld)
     EXPECT_FALSE(m_Input.GetKey(570));
 }
 
+// Code 0 is no key: a platform source may still set it (a joystick button without a code),
+// and then scripts asking by code see nothing, while axes and any-key see the bit.
+TEST_F(InputManagerTest, CodeZeroIsNeverAKeyForScripts)
+{
+    m_Input.SetKeyState(0, true);
+    EXPECT_FALSE(m_Input.GetKey(0));
+    EXPECT_FALSE(m_Input.GetKeyDown(0));
+    EXPECT_TRUE(m_Input.AnyKeyDown());
+    EXPECT_TRUE(m_Input.GetButtonDown("Fire1"));
+    m_Input.SetKeyState(0, false);
+    EXPECT_FALSE(m_Input.GetKeyUp(0));
+}
+
 TEST_F(InputManagerTest, HorizontalKeysRiseSnapAndFall)
 {
     m_Input.SetKeyState(275, true); // right
