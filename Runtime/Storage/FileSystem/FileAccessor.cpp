@@ -15,6 +15,11 @@ bool FileAccessor::Open(const char* path, FileOpenMode mode, std::uint32_t flags
 
 bool FileAccessor::OpenEntry(const FileEntry& entry, FileOpenMode mode, std::uint32_t flags)
 {
+    // A file still open from an earlier open would be lost with its handle, and would keep
+    // holding the file (a memory file stays open for writing).
+    if (m_IsOpen && m_Entry.Handle() != nullptr && m_Entry.AccessorHandler() != nullptr &&
+        &entry != &m_Entry)
+        m_Entry.AccessorHandler()->Close(m_Entry);
     m_Entry.Assign(entry);
     m_Entry.SetHandle(nullptr);
     m_IsOpen = true;
