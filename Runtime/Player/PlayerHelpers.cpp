@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Player/PlayerFrameState.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
@@ -28,6 +29,11 @@ std::int32_t GetOperatingSystemFamily()
 void SetRunInBackground(bool runInBackground)
 {
     (void)runInBackground;
+}
+
+bool IsRunInBackgroundSet()
+{
+    return PlayerSettingsExists() && GetPlayerSettingsInstance()->runInBackground;
 }
 
 void SleepBriefly()

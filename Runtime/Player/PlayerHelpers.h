@@ -14,6 +14,9 @@ std::int32_t GetOperatingSystemFamily();
 // The player never runs in the background on this platform; the setting is ignored.
 void SetRunInBackground(bool runInBackground);
 
+// True when the player settings are loaded and ask to run in the background.
+bool IsRunInBackgroundSet();
+
 // Sleeps 10 ms (the scene loader while it waits).
 void SleepBriefly();
 

@@ -1,6 +1,8 @@
 #include "Runtime/Player/PlayerHelpers.h"
 
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Player/PlayerFrameState.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/SystemLanguageCode.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,27 @@ TEST(SystemLanguageCode, MapsTheFortyLanguagesAndNothingElse)
                  {40, ""},   {41, ""},   {42, ""},   {-1, ""},   {1000, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(SystemLanguageCode(c.language), c.code) << c.language;
+}
+
+class LoadedPlayerSettings : public PlayerSettings
+{
+public:
+    LoadedPlayerSettings() : PlayerSettings(kMemDefault, kCreateObjectDefault) {}
+    ~LoadedPlayerSettings() override = default;
+};
+
+TEST(IsRunInBackgroundSet, FollowsTheSettingOnceTheSettingsExist)
+{
+    ASSERT_FALSE(PlayerSettingsExists());
+    EXPECT_FALSE(IsRunInBackgroundSet());
+    LoadedPlayerSettings settings;
+    settings.ResetToDefaults();
+    SetManagerInSlot(kPlayerSettingsSlot, &settings);
+    EXPECT_FALSE(IsRunInBackgroundSet());
+    settings.runInBackground = true;
+    EXPECT_TRUE(IsRunInBackgroundSet());
+    SetManagerInSlot(kPlayerSettingsSlot, nullptr);
+    EXPECT_FALSE(IsRunInBackgroundSet());
 }
 
 std::int32_t g_ToldFrameRate = 0;
