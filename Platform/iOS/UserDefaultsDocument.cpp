@@ -120,7 +120,9 @@ bool ReadUserDefaultsDocument(const std::string& document, UserDefaultsMap& valu
                               std::string& error)
 {
     rapidjson::Document root;
-    root.Parse<rapidjson::kParseNanAndInfFlag>(document.data(), document.size());
+    // Iterative: a damaged file that nests without end must not exhaust the stack.
+    root.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag>(document.data(),
+                                                                                document.size());
     if (root.HasParseError())
     {
         error = std::string(rapidjson::GetParseError_En(root.GetParseError())) + " at offset " +

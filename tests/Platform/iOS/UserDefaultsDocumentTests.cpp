@@ -94,6 +94,16 @@ TEST(UserDefaultsDocument, ValuesThatDoNotFitTheirTypeAreRefused)
     }
 }
 
+// A damaged file may nest without end; reading it must not exhaust the stack.
+TEST(UserDefaultsDocument, DeeplyNestedDocumentIsRefusedWithoutExhaustingTheStack)
+{
+    const std::string document = std::string(1000000, '[') + std::string(1000000, ']');
+    UserDefaultsMap read = SampleValues();
+    std::string error;
+    EXPECT_FALSE(ReadUserDefaultsDocument(document, read, error));
+    EXPECT_EQ(read, SampleValues());
+}
+
 TEST(UserDefaultsDocument, FloatAtTheEdgeOfItsRangeIsAccepted)
 {
     const std::string document = R"({"format": "velta-user-defaults", "version": 1, "values": )"
