@@ -90,7 +90,7 @@ void PrintStartedLine()
                 GetInitCleanupTable().GetCount(), GetTypeRegistry()->RuntimeTypeCount());
 }
 
-// Runs the frames; false when a quit request ended them early.
+// Runs the frames; the count run, fewer than asked when a quit request ended them early.
 long RunFrames(const PlayerCommandLine& commandLine)
 {
     long frame = 0;
