@@ -357,6 +357,12 @@ bool MemoryFileSystem::CopyFile(FileEntry& from, FileEntry& to)
     if (source == nullptr || source->data == nullptr ||
         source->state == MemoryFileEntry::kStateWriting)
         return false;
+    // A destination held open for writing would lose what its writer writes and, sharing the
+    // source's bytes afterwards, would never be seen as closed again.
+    MemoryFileEntry* existing = Find(to.Path());
+    if (existing != nullptr && existing != source &&
+        existing->state == MemoryFileEntry::kStateWriting)
+        return false;
     MemoryFileEntry* destination = FindOrCreate(to.Path());
     if (destination == source)
         return true;

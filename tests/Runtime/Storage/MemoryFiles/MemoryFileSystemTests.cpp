@@ -155,6 +155,22 @@ TEST_F(MemoryFileSystemTest, CopiesAreIndependentOnceWritten)
     EXPECT_FALSE(m_FileSystem.CopyFile(missing, copy));
 }
 
+TEST_F(MemoryFileSystemTest, CopyOntoAFileOpenForWritingIsRefused)
+{
+    WriteFile("mem:/source", "original");
+    FileEntry source("mem:/source");
+    FileEntry busy("mem:/busy");
+    ASSERT_TRUE(m_FileSystem.Open(busy, kFileOpenWrite, 0));
+    std::uint64_t written = 0;
+    ASSERT_TRUE(m_FileSystem.Write(busy, 4, "kept", &written));
+    EXPECT_FALSE(m_FileSystem.CopyFile(source, busy));
+    m_FileSystem.Close(busy);
+    EXPECT_EQ(ReadFile("mem:/busy"), "kept");
+    FileEntry copy("mem:/busy");
+    EXPECT_TRUE(m_FileSystem.CopyFile(source, copy));
+    EXPECT_EQ(ReadFile("mem:/busy"), "original");
+}
+
 TEST_F(MemoryFileSystemTest, DeleteOfADirectory)
 {
     struct Case
