@@ -9,6 +9,7 @@
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -27,6 +28,15 @@ public:
 private:
     const char* m_Prefix;
 };
+
+std::size_t OpenFileCount()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& descriptor :
+         std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
 } // namespace
 
 using FileSystemRegistryTest = FileSystemTest;
@@ -128,7 +138,9 @@ TEST_F(FileSystemRegistryTest, PlayerDataArchiveIsAskedBeforeTheLocalFileSystem)
     WriteArchiveWithNode(archive, "level0", "from the archive");
     WriteFile("level0", "shadowed local file");
     WriteFile("loose", "local only");
+    const std::size_t openFilesBefore = OpenFileCount();
     ASSERT_TRUE(registry.InstallPlayerDataArchive(m_Folder.c_str(), archive.c_str()));
+    EXPECT_EQ(OpenFileCount(), openFilesBefore); // the archive is opened again on demand
     FileSystemHandler* chain = registry.DefaultHandler();
     EXPECT_STREQ(chain->HandlerName(), "Chain");
     EXPECT_EQ(ReadThroughAccessor(PathOf("level0")), "from the archive");
