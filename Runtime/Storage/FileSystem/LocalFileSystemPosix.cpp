@@ -65,7 +65,9 @@ bool LocalFileSystemPosix::Open(FileEntry& entry, FileOpenMode mode, std::uint32
     {
         errno = 0;
         stream = std::fopen(entry.Path(), kStreamModes[mode]);
-        if (stream == nullptr && mode == kFileOpenReadWrite)
+        // Only a missing file is created: "w+b" empties a file that exists but could not be
+        // opened for reading and writing (one that may be written but not read).
+        if (stream == nullptr && mode == kFileOpenReadWrite && errno == ENOENT)
             stream = std::fopen(entry.Path(), "w+b");
         if (stream != nullptr && mode == kFileOpenAppend)
             std::fseek(stream, 0, SEEK_END);

@@ -5,6 +5,7 @@
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,6 +55,20 @@ TEST_F(LocalFileSystemPosixTest, ReadAtTheEndIsFalseWithoutError)
     EXPECT_EQ(file.Entry().Error(), kFileSystemErrorNone);
     EXPECT_TRUE(file.ReadAt(1, 1, buffer, &read));
     EXPECT_EQ(buffer[0], 'y');
+}
+
+TEST_F(LocalFileSystemPosixTest, ReadWriteOpenOfAnUnreadableFileKeepsItsContents)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not apply to root";
+    WriteFile("write-only", "keep");
+    ASSERT_EQ(chmod(PathOf("write-only").c_str(), 0200), 0);
+    FileAccessor file;
+    EXPECT_FALSE(file.Open(PathOf("write-only").c_str(), kFileOpenReadWrite, 0));
+    EXPECT_EQ(file.Entry().Error(), kFileSystemErrorAccessDenied);
+    struct stat status;
+    ASSERT_EQ(stat(PathOf("write-only").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 4);
 }
 
 TEST_F(LocalFileSystemPosixTest, PositionedAccessPastTheAddressableRangeFails)
