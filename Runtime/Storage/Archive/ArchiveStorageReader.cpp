@@ -620,6 +620,8 @@ void ArchiveStorageReader::ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32
         IDecompressor* decoder = GetDecoder(next->CompressionType());
         if (decoder != nullptr && !decoder->CreateStreamState(&entry.m_StreamState))
             entry.m_StreamState = nullptr;
+        if (decoder != nullptr && entry.m_StreamState != nullptr)
+            decoder->SetStreamOutputSize(entry.m_StreamState, next->m_UncompressedSize);
     }
     entry.m_BlockIndex = blockIndex;
     entry.m_WindowStart = 0;

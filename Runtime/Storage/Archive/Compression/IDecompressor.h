@@ -20,4 +20,7 @@ public:
     virtual void DestroyStreamState(void* state) = 0;
     virtual bool DecompressStream(void* state, const void* source, size_t* sourceSize,
                                   void* destination, size_t* destinationSize, bool final) = 0;
+    // Tells a fresh stream state how many bytes the whole stream decodes to, so that the
+    // decoder sizes its buffers by the output rather than by what the compressed data claims.
+    virtual void SetStreamOutputSize(void* /*state*/, uint64_t /*totalSize*/) {}
 };

@@ -5,6 +5,7 @@
 
 #include <lzma.h>
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -28,6 +29,8 @@ struct LzmaStreamState
 {
     lzma_stream stream;
     bool headerRead;
+    // What the whole stream decodes to; 0 when unknown.
+    uint64_t outputSize;
 };
 
 void ResetStream(lzma_stream& stream)
@@ -36,16 +39,22 @@ void ResetStream(lzma_stream& stream)
     stream.allocator = &kLzmaAllocator;
 }
 
-// Sets the stream up as a raw LZMA1 decoder for the five properties bytes.
-bool StartDecoder(lzma_stream& stream, const uint8_t* properties)
+// Sets the stream up as a raw LZMA1 decoder for the five properties bytes. The dictionary
+// never needs to be larger than the output, since no match reaches back further than what was
+// decoded: with the output size known (non-zero), an accepted dictionary larger than that is
+// cut down to it instead of allocated.
+bool StartDecoder(lzma_stream& stream, const uint8_t* properties, uint64_t outputSize)
 {
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
     if (lzma_properties_decode(&filters[0], &kLzmaAllocator, properties,
                                LzmaDecompressor::kPropertiesSize) != LZMA_OK)
         return false;
-    const auto* options = static_cast<const lzma_options_lzma*>(filters[0].options);
-    const bool ok = options->dict_size <= LzmaDecompressor::kMaxDictionarySize &&
-                    lzma_raw_decoder(&stream, filters) == LZMA_OK;
+    auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
+    const bool accepted = options->dict_size <= LzmaDecompressor::kMaxDictionarySize;
+    if (accepted && outputSize != 0 && options->dict_size > outputSize)
+        options->dict_size =
+            std::max<uint32_t>(static_cast<uint32_t>(outputSize), LZMA_DICT_SIZE_MIN);
+    const bool ok = accepted && lzma_raw_decoder(&stream, filters) == LZMA_OK;
     LzmaFree(nullptr, filters[0].options);
     return ok;
 }
@@ -96,7 +105,7 @@ bool LzmaDecompressor::DecompressMemory(const void* source, size_t* sourceSize, 
     const auto* input = static_cast<const uint8_t*>(source);
     lzma_stream stream;
     ResetStream(stream);
-    if (!StartDecoder(stream, input))
+    if (!StartDecoder(stream, input, *destinationSize))
     {
         lzma_end(&stream);
         return false;
@@ -132,6 +141,7 @@ bool LzmaDecompressor::CreateStreamState(void** state)
     }
     ResetStream(streamState->stream);
     streamState->headerRead = false;
+    streamState->outputSize = 0;
     *state = streamState;
     return true;
 }
@@ -147,6 +157,12 @@ void LzmaDecompressor::DestroyStreamState(void* state)
     LabelFree(streamState, kMemFile);
 }
 
+void LzmaDecompressor::SetStreamOutputSize(void* state, uint64_t totalSize)
+{
+    if (auto* streamState = static_cast<LzmaStreamState*>(state))
+        streamState->outputSize = totalSize;
+}
+
 bool LzmaDecompressor::DecompressStream(void* state, const void* source, size_t* sourceSize,
                                         void* destination, size_t* destinationSize, bool /*final*/)
 {
@@ -159,7 +175,7 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, size_t*
     {
         if (*sourceSize < kPropertiesSize)
             return false;
-        if (!StartDecoder(streamState->stream, input))
+        if (!StartDecoder(streamState->stream, input, streamState->outputSize))
         {
             lzma_end(&streamState->stream);
             ResetStream(streamState->stream);

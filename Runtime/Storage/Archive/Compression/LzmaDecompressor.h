@@ -27,4 +27,5 @@ public:
     // The first call of a stream must bring at least the five properties bytes.
     bool DecompressStream(void* state, const void* source, size_t* sourceSize, void* destination,
                           size_t* destinationSize, bool final) override;
+    void SetStreamOutputSize(void* state, uint64_t totalSize) override;
 };

@@ -1,6 +1,10 @@
 #include "Runtime/Storage/Archive/Compression/LzmaDecompressor.h"
 
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "tests/Runtime/Storage/Archive/ArchiveTestBytes.h"
+
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,32 @@ TEST_F(LzmaDecompressorTest, StreamsInSmallPiecesOnceThePropertiesArePassed)
         ASSERT_TRUE(StreamInPieces(block, c.inputPiece, c.outputPiece, output));
         EXPECT_EQ(output, input);
     }
+}
+
+// The properties bytes ask for a 128 MiB dictionary, which is within the accepted limit. A
+// stream told its output size needs no more than the output, so it decodes without holding
+// anything near that much memory.
+TEST_F(LzmaDecompressorTest, KnownOutputSizeCutsTheDictionaryDown)
+{
+    const Bytes input = PatternBytes(20000);
+    Bytes block = LzmaEncode(input);
+    const uint32_t claimed = 1u << 27;
+    static_assert(claimed <= LzmaDecompressor::kMaxDictionarySize);
+    for (int i = 0; i < 4; ++i)
+        block[1 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+
+    const BaseAllocator* allocator = AllocatorRegistryInstance().AllocatorForLabel(kMemFile);
+    ASSERT_NE(allocator, nullptr);
+    const std::uint64_t before = allocator->BytesInUse();
+    ASSERT_TRUE(m_Decompressor.CreateStreamState(&m_State));
+    m_Decompressor.SetStreamOutputSize(m_State, input.size());
+    Bytes output(input.size());
+    size_t sourceSize = block.size();
+    size_t produced = output.size();
+    ASSERT_TRUE(m_Decompressor.DecompressStream(m_State, block.data(), &sourceSize, output.data(),
+                                                &produced, true));
+    EXPECT_EQ(output, input);
+    EXPECT_LT(allocator->BytesInUse() - before, std::uint64_t{1} << 20);
 }
 
 TEST_F(LzmaDecompressorTest, FirstStreamCallNeedsThePropertiesBytes)
