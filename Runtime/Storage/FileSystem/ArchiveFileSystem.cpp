@@ -204,7 +204,9 @@ bool ArchiveFileSystem::Seek(FileEntry& entry, std::int64_t offset, SeekOrigin o
     // From the end the offset counts back, as for the engine's other open files.
     if (origin == kSeekEnd && !OffsetSeekTarget(file->size, offset, true, &target))
         return false;
-    if (target < 0 || static_cast<std::uint64_t>(target) >= file->size)
+    // The end itself stays a valid position (a read there gives 0 bytes), as for local files:
+    // an archive read from a member may seek to a data area that is empty.
+    if (target < 0 || static_cast<std::uint64_t>(target) > file->size)
         return false;
     file->position = static_cast<std::uint64_t>(target);
     return true;

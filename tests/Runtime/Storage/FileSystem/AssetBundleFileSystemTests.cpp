@@ -151,9 +151,10 @@ TEST_F(AssetBundleFileSystemTest, MemberReadsAndSeeksStayInsideTheMember)
         std::uint64_t position;
     };
     const SeekCase cases[] = {
-        {1, kSeekEnd, true, 9},     {0, kSeekEnd, false, 9},    {10, kSeekEnd, true, 0},
-        {11, kSeekEnd, false, 0},   {-1, kSeekEnd, false, 0},   {3, kSeekBegin, true, 3},
-        {10, kSeekBegin, false, 3}, {2, kSeekCurrent, true, 5}, {-6, kSeekCurrent, false, 5},
+        {1, kSeekEnd, true, 9},       {0, kSeekEnd, true, 10},  {10, kSeekEnd, true, 0},
+        {11, kSeekEnd, false, 0},     {-1, kSeekEnd, false, 0}, {11, kSeekBegin, false, 0},
+        {10, kSeekBegin, true, 10},   {3, kSeekBegin, true, 3}, {2, kSeekCurrent, true, 5},
+        {-6, kSeekCurrent, false, 5},
     };
     for (const SeekCase& c : cases)
     {
