@@ -50,16 +50,19 @@ bool ParseFrameCount(const char* text, long& count)
     return true;
 }
 
-// A frame time of more than 0 and at most 10 seconds.
-bool ParseFrameTime(const char* text, double& seconds)
+// Seconds above 0 and at most the given limit.
+bool ParseSeconds(const char* text, double limit, double& seconds)
 {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(value > 0.0 && value <= 10.0))
+    if (end == text || *end != '\0' || !(value > 0.0 && value <= limit))
         return false;
     seconds = value;
     return true;
 }
+
+constexpr double kMaxFrameTime = 10.0;
+constexpr double kMaxTimeLimit = 7.0 * 24 * 3600;
 
 struct LogLevelName
 {
@@ -104,9 +107,18 @@ bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i
     }
     else if (std::strcmp(argument, "--frame-time") == 0)
     {
-        if (value == nullptr || !ParseFrameTime(value, m_FrameTime))
+        if (value == nullptr || !ParseSeconds(value, kMaxFrameTime, m_FrameTime))
         {
             m_Error = "velta-player: option '--frame-time' needs seconds above 0, at most 10";
+            return false;
+        }
+        ++i;
+    }
+    else if (std::strcmp(argument, "--time-limit") == 0)
+    {
+        if (value == nullptr || !ParseSeconds(value, kMaxTimeLimit, m_TimeLimit))
+        {
+            m_Error = "velta-player: option '--time-limit' needs seconds above 0, at most a week";
             return false;
         }
         ++i;
@@ -181,6 +193,8 @@ const char* PlayerCommandLine::Usage()
            "  --data FOLDER        the player data (default: the bundled sample content)\n"
            "  --headless           run without graphics: nothing is rendered or presented\n"
            "  --frames N           run N frames of the player loop before shutting down\n"
+           "  --time-limit S       run frames until S seconds have passed (with --frames,\n"
+           "                       whichever ends first)\n"
            "  --frame-time S       each frame lasts S seconds on the engine clock\n"
            "                       (default: the real clock)\n"
            "  --log-level L        print error, warning, log or all (default) messages\n"

@@ -19,6 +19,8 @@ public:
     const std::string& DataFolder() const { return m_DataFolder; }
     // No graphics: frames run in batch mode, nothing is rendered or presented.
     bool IsHeadless() const { return m_Headless; }
+    // Real seconds after which no further frame starts; 0: no limit.
+    double TimeLimit() const { return m_TimeLimit; }
     // Seconds that each frame lasts on the engine's clock; 0: the real clock.
     double FrameTime() const { return m_FrameTime; }
     // The highest console level that prints (0 errors ... 5 everything).
@@ -36,6 +38,7 @@ private:
     std::string m_DataFolder;
     bool m_Headless = false;
     double m_FrameTime = 0.0;
+    double m_TimeLimit = 0.0;
     int m_LogLevel = 5;
     std::string m_Error;
 };

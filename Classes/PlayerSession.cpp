@@ -23,6 +23,7 @@
 #include "Runtime/Storage/Files/PathNameUtility.h"
 #include "Runtime/Storage/PersistentManager.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -90,11 +91,26 @@ void PrintStartedLine()
                 GetInitCleanupTable().GetCount(), GetTypeRegistry()->RuntimeTypeCount());
 }
 
+// Whether another frame starts: the frame count and the time limit each end the run when
+// given; a time limit alone runs frames until it passes.
+bool StartsAnotherFrame(const PlayerCommandLine& commandLine, long frame,
+                        std::chrono::steady_clock::time_point start)
+{
+    const double limit = commandLine.TimeLimit();
+    if (limit > 0.0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= limit)
+        return false;
+    if (limit > 0.0 && commandLine.FrameCount() == 0)
+        return true;
+    return frame < commandLine.FrameCount();
+}
+
 // Runs the frames; the count run, fewer than asked when a quit request ended them early.
 long RunFrames(const PlayerCommandLine& commandLine)
 {
+    const auto start = std::chrono::steady_clock::now();
     long frame = 0;
-    for (; frame < commandLine.FrameCount(); ++frame)
+    for (; StartsAnotherFrame(commandLine, frame, start); ++frame)
     {
         if (commandLine.FrameTime() > 0.0)
             s_SimulatedClock += commandLine.FrameTime();

@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--frame-time", "11"}, false},
         CommandLineCase{{"--frame-time", "nan"}, false},
         CommandLineCase{{"--frame-time", "0.5s"}, false}, CommandLineCase{{"--frame-time"}, false},
+        CommandLineCase{{"--time-limit", "2.5"}, true},
+        CommandLineCase{{"--time-limit", "0"}, false},
+        CommandLineCase{{"--time-limit", "1e9"}, false}, CommandLineCase{{"--time-limit"}, false},
         CommandLineCase{{"--log-level", "warning"}, true},
         CommandLineCase{{"--log-level", "loud"}, false}, CommandLineCase{{"--log-level"}, false}),
     CaseName);
@@ -79,17 +82,19 @@ TEST(PlayerCommandLine, RunOptionsAreRead)
 {
     PlayerCommandLine commandLine;
     ASSERT_TRUE(ParseArguments(commandLine, {"--data", "/tmp/game", "--headless", "--frame-time",
-                                             "0.05", "--log-level", "error"}));
+                                             "0.05", "--log-level", "error", "--time-limit", "3"}));
     EXPECT_EQ(commandLine.DataFolder(), "/tmp/game");
     EXPECT_TRUE(commandLine.IsHeadless());
     EXPECT_DOUBLE_EQ(commandLine.FrameTime(), 0.05);
     EXPECT_EQ(commandLine.LogLevel(), 1);
+    EXPECT_DOUBLE_EQ(commandLine.TimeLimit(), 3.0);
 
     PlayerCommandLine defaults;
     ASSERT_TRUE(ParseArguments(defaults, {}));
     EXPECT_TRUE(defaults.DataFolder().empty());
     EXPECT_FALSE(defaults.IsHeadless());
     EXPECT_EQ(defaults.FrameTime(), 0.0);
+    EXPECT_EQ(defaults.TimeLimit(), 0.0);
     EXPECT_EQ(defaults.LogLevel(), 5);
 }
 
