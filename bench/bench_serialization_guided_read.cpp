@@ -1,11 +1,15 @@
 // Reading an object of 50 scalar fields through its stored type tree against the plain stream
-// read of the same bytes. The guided read finds every field by name among the stored nodes
-// (in stored order, so each search ends at the cached child or the one after it); the ratio is
-// the guided read time divided by the stream read time.
+// read of the same bytes. The guided read keeps a read plan for the stored tree, as the
+// serialized-file loader does per stored type: the first read records where each field lies,
+// the others replay it. The ratio is the guided read time divided by the stream read time;
+// BM_GuidedReadSearching is the read without a plan, every field found by name among the
+// stored nodes.
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
@@ -15,23 +19,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace
 {
 constexpr int kFieldsPerKind = 25;
 
-const std::vector<std::string>& FieldNames(const char* prefix)
-{
-    static std::map<std::string, std::vector<std::string>> names;
-    std::vector<std::string>& list = names[prefix];
-    if (list.empty())
-        for (int i = 0; i < kFieldsPerKind; ++i)
-            list.push_back(std::string(prefix) + std::to_string(i));
-    return list;
-}
+// Field names are literals, as in the engine's own transfer functions.
+#define VELTA_TWENTY_FIVE_NAMES(prefix)                                                           \
+    prefix "0", prefix "1", prefix "2", prefix "3", prefix "4", prefix "5", prefix "6",          \
+        prefix "7", prefix "8", prefix "9", prefix "10", prefix "11", prefix "12", prefix "13",  \
+        prefix "14", prefix "15", prefix "16", prefix "17", prefix "18", prefix "19",            \
+        prefix "20", prefix "21", prefix "22", prefix "23", prefix "24"
+constexpr const char* kIntNames[kFieldsPerKind] = {VELTA_TWENTY_FIVE_NAMES("m_Int")};
+constexpr const char* kFloatNames[kFieldsPerKind] = {VELTA_TWENTY_FIVE_NAMES("m_Float")};
+#undef VELTA_TWENTY_FIVE_NAMES
 
 // 25 int and 25 float fields, interleaved.
 struct FiftyScalars
@@ -43,12 +44,10 @@ struct FiftyScalars
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        static const std::vector<std::string>& intNames = FieldNames("m_Int");
-        static const std::vector<std::string>& floatNames = FieldNames("m_Float");
         for (int i = 0; i < kFieldsPerKind; ++i)
         {
-            transfer.Transfer(ints[i], intNames[i].c_str());
-            transfer.Transfer(floats[i], floatNames[i].c_str());
+            transfer.Transfer(ints[i], kIntNames[i]);
+            transfer.Transfer(floats[i], kFloatNames[i]);
         }
     }
 };
@@ -82,16 +81,19 @@ StoredObject& Stored()
     return stored;
 }
 
-void BM_GuidedRead(benchmark::State& state)
+void GuidedRead(benchmark::State& state, bool withPlan)
 {
     StoredObject& stored = Stored();
     MemoryCacheReader reader(stored.bytes);
+    TypeTreeReadPlan plan(stored.tree);
     FiftyScalars object;
     for (auto _ : state)
     {
         TypeTreeSafeReadTransfer transfer;
         transfer.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault)
             .InitRead(reader, 0, stored.bytes.size());
+        if (withPlan)
+            transfer.UseReadPlan(plan);
         transfer.Transfer(object, "Base");
         benchmark::DoNotOptimize(transfer.GetCachedReader().EndRead());
         benchmark::DoNotOptimize(object.floats[kFieldsPerKind - 1]);
@@ -99,6 +101,9 @@ void BM_GuidedRead(benchmark::State& state)
     if (object.ints[kFieldsPerKind - 1] != kFieldsPerKind - 1)
         state.SkipWithError("guided read gave other values");
 }
+
+void BM_GuidedRead(benchmark::State& state) { GuidedRead(state, true); }
+void BM_GuidedReadSearching(benchmark::State& state) { GuidedRead(state, false); }
 
 void BM_StreamRead(benchmark::State& state)
 {
@@ -118,12 +123,15 @@ void BM_StreamRead(benchmark::State& state)
 }
 
 BENCHMARK(BM_GuidedRead);
+BENCHMARK(BM_GuidedReadSearching);
 BENCHMARK(BM_StreamRead);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The reading threads of the engine have their temporary arenas; so has this one.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter;
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;

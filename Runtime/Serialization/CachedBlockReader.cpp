@@ -40,6 +40,7 @@ void CachedBlockReader::InitRead(CacheReaderBase& cacher, std::uint64_t start, s
         m_EndPosition - blockStart < static_cast<std::uint64_t>(m_BlockEnd - m_BlockBegin))
         m_BlockEnd = m_BlockBegin + (m_EndPosition - blockStart);
     m_Cursor = m_BlockBegin;
+    UpdateWindow();
     SeekBlock(start);
 }
 
@@ -58,6 +59,7 @@ void CachedBlockReader::LockBlock(int blockIndex)
         m_BlockBegin = m_BlockEnd = g_EmptyBlock;
     m_Block = blockIndex;
     m_Cursor = m_BlockBegin;
+    UpdateWindow();
 }
 
 void CachedBlockReader::UnlockBlock()
@@ -67,6 +69,25 @@ void CachedBlockReader::UnlockBlock()
     m_Cacher->UnlockCacheBlock(m_Block);
     m_Cursor = m_BlockBegin = m_BlockEnd = g_EmptyBlock;
     m_Block = -1;
+    UpdateWindow();
+}
+
+void CachedBlockReader::UpdateWindow()
+{
+    m_WindowStart = 0;
+    m_WindowSize = 0;
+    m_WindowData = m_BlockBegin;
+    if (m_Block < 0 || m_Failed)
+        return;
+    const std::uint64_t blockStart = static_cast<std::uint64_t>(m_Block) * m_BlockSize;
+    const std::uint64_t first = std::max(blockStart, m_MinimumPosition);
+    const std::uint64_t end = std::min(
+        blockStart + static_cast<std::uint64_t>(m_BlockEnd - m_BlockBegin), m_EndPosition);
+    if (end <= first)
+        return;
+    m_WindowStart = first;
+    m_WindowSize = end - first;
+    m_WindowData = m_BlockBegin + (first - blockStart);
 }
 
 void CachedBlockReader::ReportCorruption()
@@ -76,6 +97,7 @@ void CachedBlockReader::ReportCorruption()
                                  "[Position out of bounds!]";
     VELTA_LOG_ENTRY(message, kLogFlagsCriticalError, 0);
     m_Failed = 1;
+    UpdateWindow();
 }
 
 bool CachedBlockReader::LockRange(std::uint64_t position, std::uint64_t length)

@@ -78,6 +78,20 @@ public:
         }
     }
 
+    // Copies [position, position + length) when it lies in the locked block and the readable
+    // range, leaving the reader after it, and returns true; otherwise changes nothing and
+    // returns false (the caller takes the slow path, which seeks, range-tests and reports).
+    bool ReadInLockedBlock(std::uint64_t position, void* destination, std::size_t length)
+    {
+        const std::uint64_t offset = position - m_WindowStart;
+        if (offset > m_WindowSize || m_WindowSize - offset < length)
+            return false;
+        m_Cursor = m_WindowData + offset;
+        std::memcpy(destination, m_Cursor, length);
+        m_Cursor += length;
+        return true;
+    }
+
     void ReadByte(std::uint8_t* destination) { ReadValue(*destination); }
     void Read8(std::uint64_t* destination) { ReadValue(*destination); }
 
@@ -93,6 +107,8 @@ private:
     void LockBlock(int blockIndex);
     void UnlockBlock();
     void ReportCorruption();
+    // The part of the locked block inside the readable range; empty once the read failed.
+    void UpdateWindow();
 
     std::uint8_t* m_Cursor = nullptr;
     std::uint8_t* m_BlockBegin = nullptr;
@@ -103,4 +119,7 @@ private:
     std::uint64_t m_MinimumPosition = 0;
     std::uint64_t m_EndPosition = 0;
     std::uint8_t m_Failed = 0;
+    std::uint8_t* m_WindowData = nullptr;
+    std::uint64_t m_WindowStart = 0;
+    std::uint64_t m_WindowSize = 0;
 };

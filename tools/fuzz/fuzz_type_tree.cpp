@@ -8,7 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (ReadTypeTreeFuzzInput(data, size) == TypeTreeFuzzResult::kRoundTripMismatch)
+    const TypeTreeFuzzResult result = ReadTypeTreeFuzzInput(data, size);
+    if (result == TypeTreeFuzzResult::kRoundTripMismatch ||
+        result == TypeTreeFuzzResult::kPlanMismatch)
         std::abort();
     return 0;
 }

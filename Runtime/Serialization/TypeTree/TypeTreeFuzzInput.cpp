@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeEquality.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeWriter.h"
@@ -118,24 +119,54 @@ bool RoundTrips(const TypeTree& tree, int version, bool swap)
            EqualTypeTrees(tree.Root(), reread.Root());
 }
 
-void ReadSampleThroughTree(const TypeTree& tree, const std::uint8_t* data, std::size_t size,
+struct SampleRead
+{
+    dynamic_array<std::uint8_t> rewritten{kMemTempAlloc};
+    std::uint64_t end = 0;
+
+    bool operator==(const SampleRead& other) const
+    {
+        return end == other.end && rewritten.size() == other.rewritten.size() &&
+               (rewritten.empty() ||
+                std::memcmp(rewritten.data(), other.rewritten.data(), rewritten.size()) == 0);
+    }
+};
+
+SampleRead ReadSample(const TypeTree& tree, dynamic_array<std::uint8_t>& bytes, bool swap,
+                      TypeTreeReadPlan* plan)
+{
+    MemoryCacheReader cacher(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), swap ? kTransferSwapEndianess : 0,
+                       kMemTempAlloc)
+        .InitRead(cacher, 0, bytes.size());
+    if (plan != nullptr)
+        transfer.UseReadPlan(*plan);
+    FuzzSample sample;
+    transfer.Transfer(sample, "Base");
+    SampleRead read;
+    read.end = transfer.GetCachedReader().EndRead();
+    MemoryCacheWriter writer(read.rewritten);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(writer);
+    write.Transfer(sample, "Base");
+    write.GetCachedWriter().CompleteWriting();
+    return read;
+}
+
+// False when a read with a plan, recording or replaying, gave what a searching read did not.
+bool ReadSampleThroughTree(const TypeTree& tree, const std::uint8_t* data, std::size_t size,
                            bool swap)
 {
     dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
     bytes.Resize(size);
     if (size != 0)
         std::memcpy(bytes.data(), data, size);
-    MemoryCacheReader cacher(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, size, swap ? kTransferSwapEndianess : 0, kMemTempAlloc)
-        .InitRead(cacher, 0, size);
-    FuzzSample sample;
-    transfer.Transfer(sample, "Base");
-    transfer.GetCachedReader().EndRead();
-    volatile std::size_t touched = sample.label.size() + sample.values.size() +
-                                   sample.names.size() + sample.path.points.size() +
-                                   sample.paths.size() + sample.scores.size();
-    (void)touched;
+    const SampleRead searched = ReadSample(tree, bytes, swap, nullptr);
+    TypeTreeReadPlan plan(tree);
+    const SampleRead recorded = ReadSample(tree, bytes, swap, &plan);
+    const SampleRead replayed = ReadSample(tree, bytes, swap, &plan);
+    return recorded == searched && replayed == searched;
 }
 } // namespace
 
@@ -154,7 +185,8 @@ TypeTreeFuzzResult ReadTypeTreeFuzzInput(const std::uint8_t* data, std::size_t s
     (void)touched;
     if (!RoundTrips(tree, version, swap))
         return TypeTreeFuzzResult::kRoundTripMismatch;
-    ReadSampleThroughTree(tree, cursor, static_cast<std::size_t>(end - cursor), swap);
+    if (!ReadSampleThroughTree(tree, cursor, static_cast<std::size_t>(end - cursor), swap))
+        return TypeTreeFuzzResult::kPlanMismatch;
     return TypeTreeFuzzResult::kRead;
 }
 

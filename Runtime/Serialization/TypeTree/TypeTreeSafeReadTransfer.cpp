@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Serialization/TypeTree/CommonString.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
+#include "Runtime/Serialization/TypeTree/SameText.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 
 namespace
@@ -15,22 +16,6 @@ constexpr std::uint64_t kSkipVisitsSlack = 1024;
 namespace
 {
 constexpr std::size_t kReservedStackEntries = 64;
-
-// Field and type names are short and most comparisons fail within the first few characters:
-// a plain loop beats a call to strcmp here.
-bool SameText(const char* a, const char* b)
-{
-    if (a == b)
-        return true;
-    while (*a == *b)
-    {
-        if (*a == '\0')
-            return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
 
 bool HasFixedLayout(const TypeTreeNode& node)
 {
@@ -108,6 +93,19 @@ TypeTreeIterator NextOf(const TypeTreeIterator& node)
     }
     return TypeTreeIterator();
 }
+
+// True when the child's data always starts at the same distance from its parent's: it is not
+// an array element and every sibling before it has a fixed layout.
+bool HasFixedOffsetInParent(const TypeTreeIterator& parent, const TypeTreeIterator& child)
+{
+    const TypeTreeIterator first = FirstChildOf(parent);
+    if (StoredNode(parent).m_IsArray != 0 && !(child == first))
+        return false;
+    for (TypeTreeIterator sibling = first; !(sibling == child); sibling = NextOf(sibling))
+        if (sibling.IsNull() || !HasFixedLayout(StoredNode(sibling)))
+            return false;
+    return true;
+}
 } // namespace
 
 TypeTreeSafeReadTransfer::TypeTreeSafeReadTransfer()
@@ -133,6 +131,8 @@ CachedBlockReader& TypeTreeSafeReadTransfer::SetupRead(TypeTreeIterator root,
     m_Entries.Resize(0);
     m_Arrays.Resize(0);
     m_DidReadLastProperty = false;
+    m_RecordedPlan = nullptr;
+    m_ReplayedPlan = nullptr;
     return m_Reader;
 }
 
@@ -142,8 +142,84 @@ void TypeTreeSafeReadTransfer::PushEntry(TypeTreeIterator node, const char* type
     m_Entries.PushBack(Entry{node, typeName, position, 1, position, FirstChildOf(node)});
 }
 
+void TypeTreeSafeReadTransfer::UseReadPlan(TypeTreeReadPlan& plan)
+{
+    if (&plan.StoredTree() != m_Root.GetTree())
+        return;
+    m_PlanStep = 0;
+    if (plan.IsRecorded())
+    {
+        m_ReplayedPlan = &plan;
+        return;
+    }
+    m_RecordedPlan = &plan;
+    plan.MarkRecorded();
+}
+
 int TypeTreeSafeReadTransfer::BeginNode(const char* name, const char* typeName,
                                         ConversionFunction* converter, int options)
+{
+    const auto depth = static_cast<std::uint32_t>(m_Entries.size());
+    if (m_ReplayedPlan != nullptr)
+    {
+        const TypeTreeReadPlan::Step* step =
+            m_ReplayedPlan->MatchingStep(m_PlanStep, name, typeName, depth, options);
+        if (step == nullptr)
+            m_ReplayedPlan = nullptr; // this read has left the recorded path: search from here
+        else if (++m_PlanStep, step->relativeOffset != TypeTreeReadPlan::kSearchedPosition)
+            return ReplayStep(*step, typeName, converter);
+    }
+    const int result = SearchNode(name, typeName, converter, options);
+    if (m_RecordedPlan != nullptr)
+        RecordStep(result, name, typeName, depth, options);
+    return result;
+}
+
+int TypeTreeSafeReadTransfer::ReplayStep(const TypeTreeReadPlan::Step& step,
+                                         const char* typeName, ConversionFunction* converter)
+{
+    m_DidReadLastProperty = false;
+    if (converter != nullptr)
+        *converter = step.result == kSafeReadFieldOtherType ? step.converter : nullptr;
+    if (step.result == kSafeReadFieldAbsent)
+        return kSafeReadFieldAbsent;
+    Entry& parent = Top();
+    const TypeTreeIterator child(m_Root.GetTree(), step.childIndex);
+    const std::uint64_t position = parent.dataPosition + step.relativeOffset;
+    parent.cachedChild = child;
+    parent.cachedPosition = position;
+    PushEntry(child, typeName, position);
+    return step.result;
+}
+
+void TypeTreeSafeReadTransfer::RecordStep(int result, const char* name, const char* typeName,
+                                          std::uint32_t depth, int options)
+{
+    TypeTreeReadPlan::Step step{};
+    step.depth = depth;
+    step.options = options;
+    step.result = result;
+    step.relativeOffset = TypeTreeReadPlan::kSearchedPosition;
+    if (result == kSafeReadFieldAbsent)
+    {
+        step.relativeOffset = 0;
+    }
+    else if (depth > 0)
+    {
+        const Entry& child = Top();
+        const Entry& parent = m_Entries[m_Entries.size() - 2];
+        step.childIndex = static_cast<std::uint32_t>(child.node.GetNodeIndex());
+        if (HasFixedOffsetInParent(parent.node, child.node))
+            step.relativeOffset = child.dataPosition - parent.dataPosition;
+        if (result == kSafeReadFieldOtherType)
+            step.converter = FindConverter(StoredType(child.node), typeName);
+    }
+    if (!m_RecordedPlan->Record(step, name, typeName))
+        m_RecordedPlan = nullptr;
+}
+
+int TypeTreeSafeReadTransfer::SearchNode(const char* name, const char* typeName,
+                                         ConversionFunction* converter, int options)
 {
     if (converter != nullptr)
         *converter = nullptr;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeIterator.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeNode.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -52,6 +53,9 @@ public:
     CachedBlockReader& SetupRead(TypeTreeIterator root, std::uint64_t objectStart,
                                  std::uint64_t objectSize, TransferFlags flags,
                                  MemLabelIdentifier label);
+    // After SetupRead: record this read's field searches into the plan, or replay them when
+    // the plan holds a recording. Ignored for a plan of another stored tree.
+    void UseReadPlan(TypeTreeReadPlan& plan);
     CachedBlockReader& GetCachedReader() { return m_Reader; }
     ResourceImageGroup& GetResourceImageGroup() { return m_ResourceImages; }
 
@@ -95,6 +99,9 @@ public:
     template <class T>
     void Transfer(T& data, const char* name, TransferMetaFlags /*metaFlags*/ = kMetaNone)
     {
+        if constexpr (kIsContiguousBasicArrayElement<T>)
+            if (ReadPlannedValue(data, name))
+                return;
         ConversionFunction converter = nullptr;
         const int result = BeginNode(name, SerializeTraits<T>::TypeName(), &converter, 0);
         if (result == kSafeReadFieldAbsent)
@@ -166,6 +173,32 @@ private:
         std::int32_t cachedElementIndex;
     };
 
+    // A basic value whose place the plan knows, read straight from the locked block: the same
+    // outcome as BeginNode, TransferBasicData and EndNode, without the entry they push. False
+    // (nothing changed) when the plan does not cover the call or the value is not in the block.
+    template <class T>
+    bool ReadPlannedValue(T& data, const char* name)
+    {
+        if (m_ReplayedPlan == nullptr)
+            return false;
+        const TypeTreeReadPlan::Step* step =
+            m_ReplayedPlan->DirectStep(m_PlanStep, name, SerializeTraits<T>::TypeName(),
+                                       static_cast<std::uint32_t>(m_Entries.size()));
+        if (step == nullptr)
+            return false;
+        // The parent's cached child stays as it was: any consistent (child, position) pair
+        // serves a later search, which only starts there.
+        const std::uint64_t position = Top().dataPosition + step->relativeOffset;
+        if (!m_Reader.ReadInLockedBlock(position, &data, sizeof(T)))
+            return false;
+        if constexpr (sizeof(T) > 1)
+            if (SwapsBytes())
+                SwapEndianBytes(data);
+        ++m_PlanStep;
+        m_DidReadLastProperty = true;
+        return true;
+    }
+
     template <class Container>
     void ReadArrayElements(Container& data, const char* elementType)
     {
@@ -209,6 +242,12 @@ private:
             Transfer(element, "data");
     }
 
+    int SearchNode(const char* name, const char* typeName, ConversionFunction* converter,
+                   int options);
+    int ReplayStep(const TypeTreeReadPlan::Step& step, const char* typeName,
+                   ConversionFunction* converter);
+    void RecordStep(int result, const char* name, const char* typeName, std::uint32_t depth,
+                    int options);
     Entry& Top() { return m_Entries.back(); }
     const Entry& Top() const { return m_Entries.back(); }
     void PushEntry(TypeTreeIterator node, const char* typeName, std::uint64_t position);
@@ -239,5 +278,9 @@ private:
     TypeTreeIterator m_Root;
     dynamic_array<Entry> m_Entries;
     dynamic_array<ArrayRecord> m_Arrays;
+    // At most one of the two is set: the plan this read records or the one it replays.
+    TypeTreeReadPlan* m_RecordedPlan = nullptr;
+    const TypeTreeReadPlan* m_ReplayedPlan = nullptr;
+    std::size_t m_PlanStep = 0;
     bool m_DidReadLastProperty;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 #include "Runtime/Objects/TypeRecord.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
 #include "Runtime/Storage/Cache/CacheReaderBase.h"
 #include "Runtime/Storage/Cache/FileCacherRead.h"

@@ -6,6 +6,7 @@
 
 struct TypeRecord;
 class TypeTree;
+class TypeTreeReadPlan;
 
 // Format versions this player reads: 0 and 2 to 17. Version 1 never existed in the field.
 inline constexpr std::uint32_t kSerializedFileNewestVersion = 17;
@@ -60,6 +61,9 @@ struct SerializedType
     std::int16_t scriptTypeIndex = -1;
     std::unique_ptr<TypeTree> typeTree;
     std::int32_t layoutDiffers = -1; // -1 unknown, 0 equal to the running class, 1 differs
+    // Where the running class finds its fields in typeTree, recorded by the first read of an
+    // object of this type through the tree and replayed by the others.
+    std::unique_ptr<TypeTreeReadPlan> readPlan;
 
     // The persistent class id, -1 for no class.
     std::int32_t ClassId() const;

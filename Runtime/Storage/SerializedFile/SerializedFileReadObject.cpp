@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeEquality.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/CacheReaderBase.h"
 #include "Runtime/Storage/SerializedFile/ReportSerializationMismatch.h"
@@ -54,9 +55,12 @@ void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persist
     if (type.typeTree && type.layoutDiffers != 0)
     {
         object.ResetToDefaults();
+        if (!type.readPlan)
+            type.readPlan = std::make_unique<TypeTreeReadPlan>(*type.typeTree);
         TypeTreeSafeReadTransfer transfer;
         transfer.SetupRead(type.typeTree->Root(), start, size, flags, object.AllocationLabel())
             .InitRead(*m_Cacher, start, size);
+        transfer.UseReadPlan(*type.readPlan);
         SafeReadUnderRoot(object, transfer);
         end = transfer.GetCachedReader().EndRead();
         // Reading less than was stored is normal for fields the class no longer has.

@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeWriter.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "Runtime/Storage/PersistentManager.h"

@@ -214,3 +214,48 @@ TEST(CachedBlockReader, LargeReadsBypassTheBlocksAndOneBlockStaysLocked)
     reader.EndRead();
     EXPECT_EQ(cacher.m_Locked, 0);
 }
+
+TEST(CachedBlockReader, ReadInLockedBlockTakesOnlyBytesOfTheLockedBlockInsideTheRange)
+{
+    const ByteVector bytes = SequenceBytes(32);
+    SplitBlocks blocks(bytes, 8);
+    ScopedLogCapture capture;
+    CachedBlockReader reader;
+    reader.InitRead(blocks.Cacher(), 10, 12); // [10, 22), block 1 = [8, 16) locked
+    struct Case
+    {
+        std::uint64_t position;
+        bool read;
+    };
+    const Case cases[] = {
+        {10, true}, {12, true}, // inside the block and the range
+        {8, false},             // in the block, before the range
+        {13, false},            // ends in the next block
+        {16, false},            // next block
+        {20, false},            // next block, last bytes of the range
+    };
+    for (const Case& c : cases)
+    {
+        std::uint32_t value = 0xAAAAAAAA;
+        EXPECT_EQ(reader.ReadInLockedBlock(c.position, &value, 4), c.read) << c.position;
+        if (c.read)
+        {
+            EXPECT_EQ(value, LittleEndianWord(bytes, c.position));
+            EXPECT_EQ(reader.GetPosition(), c.position + 4);
+        }
+        else
+        {
+            EXPECT_EQ(value, 0xAAAAAAAAu) << "a refused read wrote";
+        }
+    }
+    EXPECT_EQ(capture.Count(), 0u) << "the fast read reports nothing; the slow path does";
+
+    std::uint32_t value = 0;
+    reader.ReadValue(value); // seeks into block 2 and locks it
+    EXPECT_TRUE(reader.ReadInLockedBlock(16, &value, 4));
+    EXPECT_EQ(value, LittleEndianWord(bytes, 16));
+    EXPECT_FALSE(reader.ReadInLockedBlock(20, &value, 4)) << "ends past the range";
+    reader.ReadInt32At(30); // outside: the read fails from here on
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_FALSE(reader.ReadInLockedBlock(16, &value, 4));
+}

@@ -335,9 +335,13 @@ TEST_F(PreloadManagerTest, StopFinishesTakenWorkAndCancelsPendingWork)
     pending.SetCompletionCallback(&CountCompletion, target, &pendingCompletions, &CountCleanup);
     m_Manager.Enqueue(pending);
 
+    // The gate opens only once the stop is requested: opening it earlier would let the
+    // loading thread take the pending work before it sees the request.
     std::thread opener(
         [&]
         {
+            while (!m_Manager.IsQuitRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             running.OpenGate();
         });

@@ -39,7 +39,7 @@ TEST(TypeTreeFuzzReplay, CorpusFilesReadOrFailAsTheirNamesSay)
 }
 
 // A well-formed input reads whole, and every shorter cut of it is either refused or read
-// without a round-trip mismatch (cuts inside the object data read part of it).
+// without a round-trip or read-plan mismatch (cuts inside the object data read part of it).
 TEST(TypeTreeFuzzReplay, EveryCutOfAWellFormedInputIsReadOrRefused)
 {
     for (const int version : {9, 17})
@@ -55,9 +55,12 @@ TEST(TypeTreeFuzzReplay, EveryCutOfAWellFormedInputIsReadOrRefused)
                 EXPECT_EQ(capture.Count(), 0u);
             }
             for (std::size_t size = 0; size < seed.size(); ++size)
-                EXPECT_NE(ReadTypeTreeFuzzInput(seed.data(), size),
-                          TypeTreeFuzzResult::kRoundTripMismatch)
-                    << "cut at " << size;
+            {
+                const TypeTreeFuzzResult result = ReadTypeTreeFuzzInput(seed.data(), size);
+                EXPECT_TRUE(result == TypeTreeFuzzResult::kRead ||
+                            result == TypeTreeFuzzResult::kRejected)
+                    << "cut at " << size << ": " << static_cast<int>(result);
+            }
         }
 }
 } // namespace

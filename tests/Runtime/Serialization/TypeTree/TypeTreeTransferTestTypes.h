@@ -67,15 +67,18 @@ TypeTree BuildTree(T& object, TransferFlags flags = 0)
     return tree;
 }
 
-// Reads the object through the stored tree; answers the position the reader reached.
+// Reads the object through the stored tree, recording into or replaying the plan when one is
+// given; answers the position the reader reached.
 template <class T>
 std::uint64_t SafeRead(const TypeTree& stored, dynamic_array<std::uint8_t>& bytes, T& object,
-                       TransferFlags flags = 0)
+                       TransferFlags flags = 0, TypeTreeReadPlan* plan = nullptr)
 {
     MemoryCacheReader cacher(bytes);
     TypeTreeSafeReadTransfer transfer;
     transfer.SetupRead(stored.Root(), 0, bytes.size(), flags, kMemDefault)
         .InitRead(cacher, 0, bytes.size());
+    if (plan != nullptr)
+        transfer.UseReadPlan(*plan);
     transfer.Transfer(object, "Base");
     return transfer.GetCachedReader().EndRead();
 }

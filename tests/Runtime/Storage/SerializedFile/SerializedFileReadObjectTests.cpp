@@ -2,6 +2,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/ReportSerializationMismatch.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
@@ -61,7 +62,8 @@ TEST_F(SerializedFileReadObjectTest, DifferingLayoutReadsThroughTheStoredTree)
         description.bigEndian = bigEndian;
         // A field the class no longer has comes first; m_Scale is not stored at all.
         description.fields = {{"int", "m_Removed", 4}, {"int", "m_Value", 4}};
-        description.objects = {{7, 11, 0.0f, kTestObjectClassId, -1, 4}};
+        description.objects = {{7, 11, 0.0f, kTestObjectClassId, -1, 4},
+                               {8, 22, 2.0f, kTestObjectClassId, -1, 4}};
         ASSERT_EQ(Load(BuildFixtureFile(description)), kSerializedFileLoaded);
         auto* object = Make<SerializedFileTestObject>();
         object->m_Value = 99;
@@ -76,6 +78,16 @@ TEST_F(SerializedFileReadObjectTest, DifferingLayoutReadsThroughTheStoredTree)
         EXPECT_FLOAT_EQ(object->m_Scale, 0.5f);
         EXPECT_FALSE(object->IsPersistent());
         EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
+
+        // The next object of the type replays where the first read found the fields.
+        auto* second = Make<SerializedFileTestObject>();
+        File().ReadObject(8, 1, false, nullptr, &throughTree, *second);
+        ASSERT_TRUE(File().Types()[0].readPlan);
+        EXPECT_TRUE(File().Types()[0].readPlan->IsRecorded());
+        EXPECT_EQ(second->m_Value, 0x40000000); // the bits of 2.0f
+        EXPECT_FLOAT_EQ(second->m_Scale, 0.5f);
+        File().ReadObject(7, 1, false, nullptr, &throughTree, *object);
+        EXPECT_EQ(object->m_Value, 0);
     }
 }
 
