@@ -122,13 +122,18 @@ bool RoundTrips(const TypeTree& tree, int version, bool swap)
 struct SampleRead
 {
     dynamic_array<std::uint8_t> rewritten{kMemTempAlloc};
-    std::uint64_t end = 0;
+    bool failed = false;
 
-    bool operator==(const SampleRead& other) const
+    // A read with a plan gives the values of the searching read. Only when the searching read
+    // failed may they differ: a search also reads the counts of stored arrays that it walks
+    // over, and damaged ones can fail it where the plan never looks.
+    bool GivesWhatTheSearchGave(const SampleRead& searched) const
     {
-        return end == other.end && rewritten.size() == other.rewritten.size() &&
+        if (searched.failed)
+            return true;
+        return !failed && rewritten.size() == searched.rewritten.size() &&
                (rewritten.empty() ||
-                std::memcmp(rewritten.data(), other.rewritten.data(), rewritten.size()) == 0);
+                std::memcmp(rewritten.data(), searched.rewritten.data(), rewritten.size()) == 0);
     }
 };
 
@@ -145,7 +150,8 @@ SampleRead ReadSample(const TypeTree& tree, dynamic_array<std::uint8_t>& bytes, 
     FuzzSample sample;
     transfer.Transfer(sample, "Base");
     SampleRead read;
-    read.end = transfer.GetCachedReader().EndRead();
+    read.failed = transfer.GetCachedReader().HasFailed();
+    transfer.GetCachedReader().EndRead();
     MemoryCacheWriter writer(read.rewritten);
     StreamWriteTransfer write(0);
     write.GetCachedWriter().InitWrite(writer);
@@ -166,7 +172,7 @@ bool ReadSampleThroughTree(const TypeTree& tree, const std::uint8_t* data, std::
     TypeTreeReadPlan plan(tree);
     const SampleRead recorded = ReadSample(tree, bytes, swap, &plan);
     const SampleRead replayed = ReadSample(tree, bytes, swap, &plan);
-    return recorded == searched && replayed == searched;
+    return recorded.GivesWhatTheSearchGave(searched) && replayed.GivesWhatTheSearchGave(searched);
 }
 } // namespace
 

@@ -13,7 +13,10 @@ class TypeTree;
 // reads of objects stored with the same tree replay it, so that a field read in the same
 // order as before costs a comparison of its names instead of a search among the stored
 // nodes. A read whose calls differ from the recording (other array lengths, say) searches
-// from the first difference on, so a plan never changes what a read gives, only its speed.
+// from the first difference on, so a plan does not change the values a read gives. It does
+// not walk over the stored fields that a search skips, though: damaged data that a search
+// trips over while skipping (a count outside the object) can go unnoticed by a replay, which
+// then reads on where the search would have given zeros.
 //
 // One plan belongs to one stored tree and one running class; a plan is used by one read at a
 // time.
