@@ -224,6 +224,9 @@ private:
             }
             for (std::size_t i = 0; i < data.size(); ++i)
             {
+                // A field the stored element lacks keeps the element's default, not whatever
+                // the resized array held.
+                data[i] = Element{};
                 MoveCurrentEntryTo(first + i * stride);
                 SerializeTraits<Element>::Transfer(data[i], *this);
                 SetElementIndex(static_cast<std::int32_t>(i + 1));
