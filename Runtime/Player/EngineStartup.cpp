@@ -86,26 +86,47 @@ bool IsRootGameObject(const GameObject& gameObject)
     return transform == nullptr || transform->GetParent() == nullptr;
 }
 
-// Scene roots first, so that each hierarchy goes down with its root.
-void DestroySceneGameObjects()
+// The instance ids of the live game objects that pass the filter.
+template <class Filter>
+std::vector<std::int32_t> GameObjectIdsWhere(Filter filter)
 {
     std::vector<Object*> gameObjects;
     CollectObjectsOfTypeRecord(GameObject::s_TypeRecord, gameObjects, true);
+    std::vector<std::int32_t> ids;
     for (Object* object : gameObjects)
+        if (filter(*static_cast<GameObject*>(object)))
+            ids.push_back(object->GetInstanceID());
+    return ids;
+}
+
+// Destroys the objects still alive: destroying one hierarchy may already have taken others
+// with it, and the batch-delete thread frees them at any moment, so no pointer is kept.
+void DestroyLiveObjects(const std::vector<std::int32_t>& ids)
+{
+    for (std::int32_t id : ids)
     {
-        if (object->IsPersistent() || IsKeptAtShutdown(*object))
-            continue;
-        if (IsRootGameObject(*static_cast<GameObject*>(object)))
+        const InstanceIdMap* map = GetInstanceIdMap();
+        if (Object* object = map != nullptr ? map->Find(id) : nullptr)
             DestroyObjectChecked(object, true);
     }
-    gameObjects.clear();
-    CollectObjectsOfTypeRecord(GameObject::s_TypeRecord, gameObjects, true);
-    for (Object* object : gameObjects)
-    {
-        const Transform* transform = static_cast<GameObject*>(object)->QueryComponent<Transform>();
-        if (!object->IsPersistent() && transform != nullptr && transform->GetParent() == nullptr)
-            DestroyObjectChecked(object, true);
-    }
+}
+
+// Scene roots first, so that each hierarchy goes down with its root.
+void DestroySceneGameObjects()
+{
+    DestroyLiveObjects(GameObjectIdsWhere(
+        [](const GameObject& gameObject)
+        {
+            return !gameObject.IsPersistent() && !IsKeptAtShutdown(gameObject) &&
+                   IsRootGameObject(gameObject);
+        }));
+    DestroyLiveObjects(GameObjectIdsWhere(
+        [](const GameObject& gameObject)
+        {
+            const Transform* transform = gameObject.QueryComponent<Transform>();
+            return !gameObject.IsPersistent() && transform != nullptr &&
+                   transform->GetParent() == nullptr;
+        }));
 }
 
 template <class Filter>
