@@ -72,6 +72,10 @@ void BM_TransferWriteAndRead(benchmark::State& state)
         read.Transfer(transfer);
         if (transfer.GetCachedReader().EndRead() != bytes.size())
             state.SkipWithError("short read");
+        if (read.m_Values.size() != kElementCount ||
+            std::memcmp(read.m_Values.data(), source.m_Values.data(),
+                        kElementCount * sizeof(float)) != 0)
+            state.SkipWithError("read back other values");
         benchmark::DoNotOptimize(read.m_Values.data());
         benchmark::ClobberMemory();
     }

@@ -99,6 +99,23 @@ public:
         m_Capacity = count;
     }
 
+    // Releases the capacity beyond the size. Owned storage of trivial elements is reallocated,
+    // which the allocator may do in place; other storage moves into a fitted block.
+    void ShrinkToFit()
+    {
+        if (capacity() == m_Size || !OwnsStorage())
+            return;
+        if (m_Size == 0)
+        {
+            ReleaseStorage();
+            m_Data = nullptr;
+            m_Capacity = 0;
+            return;
+        }
+        m_Data = GrowOwned(m_Size);
+        m_Capacity = m_Size;
+    }
+
     void Resize(size_t count, bool exact = false)
     {
         GrowForResize(count, exact);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeIterator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
         std::uint32_t depth;          // open entries when the field was asked for
         std::int32_t options;
         std::int32_t result;          // what BeginNode answered
-        std::uint32_t childIndex;     // the stored node found, when found
+        TypeTreeIterator child;       // the stored node found, when found
         std::uint64_t relativeOffset; // its data position minus its parent's, or searched
         ConversionFunction converter; // for a field found with another type
     };
@@ -58,31 +59,25 @@ public:
     bool Record(const Step& step, const char* name, const char* typeName);
 
     std::size_t StepCount() const { return m_Steps.size(); }
-    // The step at index when it was recorded for exactly this call of a field that lies at a
-    // fixed offset, recognised by its name pointers alone; else null.
-    const Step* DirectStep(std::size_t index, const char* name, const char* typeName,
-                           std::uint32_t depth) const
+    const Step* Steps() const { return m_Steps.data(); }
+
+    // True when the step was recorded for exactly this call of a field that lies at a fixed
+    // offset, recognised by its name pointers alone.
+    static bool IsDirectStepFor(const Step& step, const char* name, const char* typeName,
+                                std::uint32_t depth)
     {
-        if (index >= m_Steps.size())
-            return nullptr;
-        const Step& step = m_Steps[index];
-        return step.directName == name && step.typeName == typeName && step.depth == depth
-                   ? &step
-                   : nullptr;
+        return step.directName == name && step.typeName == typeName && step.depth == depth;
     }
-    // The step at index when it was recorded for exactly this call, else null.
-    const Step* MatchingStep(std::size_t index, const char* name, const char* typeName,
-                             std::uint32_t depth, int options) const
+    // True when the step was recorded for exactly this call.
+    bool IsStepFor(const Step& step, const char* name, const char* typeName, std::uint32_t depth,
+                   int options) const
     {
-        if (index >= m_Steps.size())
-            return nullptr;
-        const Step& step = m_Steps[index];
         if (step.depth != depth || step.options != options)
-            return nullptr;
+            return false;
         // Names given as literals are the same pointers on every read: no text to compare.
         if (step.namesAreConstant && step.name == name && step.typeName == typeName)
-            return &step;
-        return HasSameText(step, name, typeName) ? &step : nullptr;
+            return true;
+        return HasSameText(step, name, typeName);
     }
 
 private:

@@ -133,6 +133,7 @@ CachedBlockReader& TypeTreeSafeReadTransfer::SetupRead(TypeTreeIterator root,
     m_DidReadLastProperty = false;
     m_RecordedPlan = nullptr;
     m_ReplayedPlan = nullptr;
+    m_NextStep = m_StepsEnd = m_CacheUpdatedUpTo = nullptr;
     return m_Reader;
 }
 
@@ -146,10 +147,12 @@ void TypeTreeSafeReadTransfer::UseReadPlan(TypeTreeReadPlan& plan)
 {
     if (&plan.StoredTree() != m_Root.GetTree())
         return;
-    m_PlanStep = 0;
     if (plan.IsRecorded())
     {
         m_ReplayedPlan = &plan;
+        m_NextStep = plan.Steps();
+        m_StepsEnd = m_NextStep + plan.StepCount();
+        m_CacheUpdatedUpTo = m_NextStep;
         return;
     }
     m_RecordedPlan = &plan;
@@ -159,15 +162,36 @@ void TypeTreeSafeReadTransfer::UseReadPlan(TypeTreeReadPlan& plan)
 int TypeTreeSafeReadTransfer::BeginNode(const char* name, const char* typeName,
                                         ConversionFunction* converter, int options)
 {
+    ApplyDirectReadsToCache();
+    const int result = BeginNodeWithCacheUpToDate(name, typeName, converter, options);
+    m_CacheUpdatedUpTo = m_NextStep;
+    return result;
+}
+
+void TypeTreeSafeReadTransfer::ApplyDirectReadsToCache()
+{
+    if (m_CacheUpdatedUpTo == m_NextStep)
+        return;
+    const TypeTreeReadPlan::Step& last = m_NextStep[-1];
+    Entry& parent = Top();
+    parent.cachedChild = last.child;
+    parent.cachedPosition = parent.dataPosition + last.relativeOffset;
+    m_CacheUpdatedUpTo = m_NextStep;
+    m_DidReadLastProperty = true;
+}
+
+int TypeTreeSafeReadTransfer::BeginNodeWithCacheUpToDate(const char* name, const char* typeName,
+                                                         ConversionFunction* converter,
+                                                         int options)
+{
     const auto depth = static_cast<std::uint32_t>(m_Entries.size());
-    if (m_ReplayedPlan != nullptr)
+    if (m_NextStep != m_StepsEnd)
     {
-        const TypeTreeReadPlan::Step* step =
-            m_ReplayedPlan->MatchingStep(m_PlanStep, name, typeName, depth, options);
-        if (step == nullptr)
-            m_ReplayedPlan = nullptr; // this read has left the recorded path: search from here
-        else if (++m_PlanStep, step->relativeOffset != TypeTreeReadPlan::kSearchedPosition)
-            return ReplayStep(*step, typeName, converter);
+        const TypeTreeReadPlan::Step& step = *m_NextStep;
+        if (!m_ReplayedPlan->IsStepFor(step, name, typeName, depth, options))
+            m_NextStep = m_StepsEnd; // this read has left the recorded path: search from here
+        else if (++m_NextStep, step.relativeOffset != TypeTreeReadPlan::kSearchedPosition)
+            return ReplayStep(step, typeName, converter);
     }
     const int result = SearchNode(name, typeName, converter, options);
     if (m_RecordedPlan != nullptr)
@@ -184,7 +208,7 @@ int TypeTreeSafeReadTransfer::ReplayStep(const TypeTreeReadPlan::Step& step,
     if (step.result == kSafeReadFieldAbsent)
         return kSafeReadFieldAbsent;
     Entry& parent = Top();
-    const TypeTreeIterator child(m_Root.GetTree(), step.childIndex);
+    const TypeTreeIterator child = step.child;
     const std::uint64_t position = parent.dataPosition + step.relativeOffset;
     parent.cachedChild = child;
     parent.cachedPosition = position;
@@ -208,7 +232,7 @@ void TypeTreeSafeReadTransfer::RecordStep(int result, const char* name, const ch
     {
         const Entry& child = Top();
         const Entry& parent = m_Entries[m_Entries.size() - 2];
-        step.childIndex = static_cast<std::uint32_t>(child.node.GetNodeIndex());
+        step.child = child.node;
         if (HasFixedOffsetInParent(parent.node, child.node))
             step.relativeOffset = child.dataPosition - parent.dataPosition;
         if (result == kSafeReadFieldOtherType)
@@ -306,6 +330,8 @@ std::uint64_t TypeTreeSafeReadTransfer::PositionOfElement(TypeTreeIterator eleme
 
 void TypeTreeSafeReadTransfer::EndNode()
 {
+    // Direct reads since the last search were of the entry that ends here.
+    DropDirectReadsFromCache();
     if (!m_Entries.empty())
         m_Entries.Resize(m_Entries.size() - 1);
     m_DidReadLastProperty = true;
@@ -432,6 +458,7 @@ std::uint64_t TypeTreeSafeReadTransfer::CurrentPosition() const
 
 void TypeTreeSafeReadTransfer::MoveCurrentEntryTo(std::uint64_t position)
 {
+    DropDirectReadsFromCache();
     Entry& entry = Top();
     entry.dataPosition = position;
     entry.cachedPosition = position;

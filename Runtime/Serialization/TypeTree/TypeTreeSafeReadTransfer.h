@@ -69,7 +69,10 @@ public:
     void EndArray();
 
     // False after a BeginNode that found nothing; true after EndNode and EndArray.
-    bool DidReadLastProperty() const { return m_DidReadLastProperty; }
+    bool DidReadLastProperty() const
+    {
+        return m_CacheUpdatedUpTo != m_NextStep || m_DidReadLastProperty;
+    }
 
     void SetClassVersion(int version);
     bool IsCurrentVersion() const;
@@ -179,23 +182,20 @@ private:
     template <class T>
     bool ReadPlannedValue(T& data, const char* name)
     {
-        if (m_ReplayedPlan == nullptr)
+        const TypeTreeReadPlan::Step* step = m_NextStep;
+        if (step == m_StepsEnd ||
+            !TypeTreeReadPlan::IsDirectStepFor(*step, name, SerializeTraits<T>::TypeName(),
+                                               static_cast<std::uint32_t>(m_Entries.size())))
             return false;
-        const TypeTreeReadPlan::Step* step =
-            m_ReplayedPlan->DirectStep(m_PlanStep, name, SerializeTraits<T>::TypeName(),
-                                       static_cast<std::uint32_t>(m_Entries.size()));
-        if (step == nullptr)
-            return false;
-        // The parent's cached child stays as it was: any consistent (child, position) pair
-        // serves a later search, which only starts there.
         const std::uint64_t position = Top().dataPosition + step->relativeOffset;
         if (!m_Reader.ReadInLockedBlock(position, &data, sizeof(T)))
             return false;
         if constexpr (sizeof(T) > 1)
             if (SwapsBytes())
                 SwapEndianBytes(data);
-        ++m_PlanStep;
-        m_DidReadLastProperty = true;
+        // The parent's cached child and the read-last-property flag are brought up to date
+        // when they are next needed (ApplyDirectReadsToCache).
+        ++m_NextStep;
         return true;
     }
 
@@ -245,6 +245,22 @@ private:
             Transfer(element, "data");
     }
 
+    int BeginNodeWithCacheUpToDate(const char* name, const char* typeName,
+                                   ConversionFunction* converter, int options);
+    // Direct reads leave the parent's cached child as it was; a later search starts at the
+    // cached child, and where a damaged tree repeats a name, where it starts decides which of
+    // them it finds. Before anything reads or replaces the cache, the last direct read's child
+    // and position are put there, as a search would have.
+    void ApplyDirectReadsToCache();
+    // For the entry that ends or moves: its cache is of no use any more, but its last field was
+    // read.
+    void DropDirectReadsFromCache()
+    {
+        if (m_CacheUpdatedUpTo == m_NextStep)
+            return;
+        m_CacheUpdatedUpTo = m_NextStep;
+        m_DidReadLastProperty = true;
+    }
     int SearchNode(const char* name, const char* typeName, ConversionFunction* converter,
                    int options);
     int ReplayStep(const TypeTreeReadPlan::Step& step, const char* typeName,
@@ -284,6 +300,10 @@ private:
     // At most one of the two is set: the plan this read records or the one it replays.
     TypeTreeReadPlan* m_RecordedPlan = nullptr;
     const TypeTreeReadPlan* m_ReplayedPlan = nullptr;
-    std::size_t m_PlanStep = 0;
+    // The replayed plan's next step and its end; equal when nothing is replayed.
+    const TypeTreeReadPlan::Step* m_NextStep = nullptr;
+    const TypeTreeReadPlan::Step* m_StepsEnd = nullptr;
+    // Steps before this one have their cache updates applied; later ones were direct reads.
+    const TypeTreeReadPlan::Step* m_CacheUpdatedUpTo = nullptr;
     bool m_DidReadLastProperty;
 };

@@ -10,15 +10,7 @@ bool MemoryCacheWriter::CompleteWriting(std::uint64_t size)
     if (finalSize > m_Data->size())
         return false;
     m_Data->Resize(finalSize, true);
-    if (m_Data->OwnsStorage() && m_Data->capacity() != finalSize)
-    {
-        dynamic_array<std::uint8_t> fitted(m_Data->GetLabel());
-        fitted.Reserve(finalSize);
-        fitted.Resize(finalSize, true);
-        if (finalSize != 0)
-            std::memcpy(fitted.data(), m_Data->data(), finalSize);
-        *m_Data = std::move(fitted);
-    }
+    m_Data->ShrinkToFit();
     return true;
 }
 

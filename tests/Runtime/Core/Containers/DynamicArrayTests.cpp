@@ -121,6 +121,42 @@ TEST_F(ExternalArray, FirstGrowthCopiesIntoOwnedStorageOfDoubleSize)
     EXPECT_EQ(m_Elements[2], 30);
 }
 
+TEST_F(ExternalArray, ShrinkToFitLeavesExternalStorageAlone)
+{
+    dynamic_array<int> array;
+    array.AssignExternal(m_Elements, m_Elements + 3);
+    array.Resize(2);
+    array.ShrinkToFit();
+    EXPECT_FALSE(array.OwnsStorage());
+    EXPECT_EQ(array.data(), m_Elements);
+}
+
+TEST(DynamicArray, ShrinkToFitKeepsTheElementsInExactCapacity)
+{
+    dynamic_array<int> numbers;
+    for (int i = 0; i < 100; ++i)
+        numbers.PushBack(i);
+    numbers.Resize(10);
+    numbers.ShrinkToFit();
+    EXPECT_EQ(numbers.capacity(), 10u);
+    EXPECT_EQ((std::vector<int>(numbers.begin(), numbers.end())),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    dynamic_array<basic_string> texts;
+    for (int i = 0; i < 9; ++i)
+        texts.PushBack(basic_string("element text longer than fifteen"));
+    texts.Resize(2);
+    texts.ShrinkToFit();
+    EXPECT_EQ(texts.capacity(), 2u);
+    EXPECT_STREQ(texts[1].c_str(), "element text longer than fifteen");
+
+    texts.Resize(0);
+    texts.ShrinkToFit();
+    EXPECT_EQ(texts.capacity(), 0u);
+    texts.PushBack(basic_string("again"));
+    EXPECT_STREQ(texts[0].c_str(), "again");
+}
+
 TEST(DynamicArray, ElementsWithOwnStorageAreCopiedAndDestroyed)
 {
     dynamic_array<basic_string> array;

@@ -67,6 +67,8 @@ struct RunningLayout
     std::int16_t last = 0;
     std::int32_t afterParts = 0;
     std::int32_t firstAgain = 0;
+    bool sawAdded = true; // not transferred: what the reads said
+    bool sawLast = false;
 
     static const char* TypeName() { return "Layout"; }
     template <class TransferFunction>
@@ -78,7 +80,11 @@ struct RunningLayout
         transfer.Transfer(parts, "parts");
         transfer.Transfer(single, "single");
         transfer.Transfer(added, "added");
+        if constexpr (TransferFunction::IsSafeRead())
+            sawAdded = transfer.DidReadLastProperty();
         transfer.Transfer(last, "last");
+        if constexpr (TransferFunction::IsSafeRead())
+            sawLast = transfer.DidReadLastProperty();
         transfer.Transfer(afterParts, "afterParts");
         transfer.Transfer(firstAgain, "first");
     }
@@ -191,7 +197,9 @@ TEST(TypeTreeReadPlan, ReplayedFieldsAreReadWithTheirValues)
     EXPECT_STREQ(replayed.parts[1].label.c_str(), "an odd one");
     EXPECT_EQ(replayed.single.id, 5);
     EXPECT_EQ(replayed.added, 7);
+    EXPECT_FALSE(replayed.sawAdded);
     EXPECT_EQ(replayed.last, 6);
+    EXPECT_TRUE(replayed.sawLast);
     EXPECT_EQ(replayed.afterParts, 4);
     EXPECT_EQ(replayed.firstAgain, 3);
 }
