@@ -266,14 +266,14 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder
         dataFolder, AppendPathName(folder, basic_string(kPlayerDataArchive)).c_str());
     if (!RegularFileExists(AppendPathName(folder, basic_string(kGlobalManagersFile))))
     {
-        PrintfToConsole("No GlobalGameManagers file was found at %s, quitting player!\n",
+        ConsolePrintError("No GlobalGameManagers file was found at %s, quitting player!\n",
                         dataFolder);
         return false;
     }
     const basic_string error = LoadGlobalManagersNoGraphics(kGlobalManagersFile);
     if (!error.empty())
     {
-        PrintfToConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        ConsolePrintError("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
     GetGlobalCallbacks().engineStartedNoGraphics.Invoke();
@@ -291,6 +291,8 @@ bool InitializeEngineGraphics()
         s_JobSystemStarted = true;
     }
     GetTypeRegistry()->PostInitializeAllClasses();
+    // Every class has registered its handlers by now: one bit per (class, message) from here.
+    GetMessageHandlerRegistry().BuildHandledBits();
     InitializeBuiltinResources();
     s_GraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
@@ -304,7 +306,7 @@ bool PlayerInitEngineGraphics()
         kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
     if (!error.empty())
     {
-        PrintfToConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        ConsolePrintError("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
     GetGlobalCallbacks().playerGraphicsStarted.Invoke();

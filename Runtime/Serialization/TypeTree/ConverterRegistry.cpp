@@ -80,8 +80,11 @@ void RegisterFromStoredBool()
 template <class Stored>
 int ConvertStoredTypeId(void* destination, TypeTreeSafeReadTransfer& transfer)
 {
-    const auto id = static_cast<std::int32_t>(transfer.ReadStoredValue<Stored>());
-    const TypeRecord* type = id == -1 ? nullptr : FindTypeByPersistentId(id);
+    // All bits set is "no class" at every width (0xFFFF for a stored UInt16).
+    const Stored stored = transfer.ReadStoredValue<Stored>();
+    const TypeRecord* type = stored == static_cast<Stored>(-1)
+                                 ? nullptr
+                                 : FindTypeByPersistentId(static_cast<std::int32_t>(stored));
     std::memcpy(destination, &type, sizeof(type));
     return 1;
 }
@@ -114,6 +117,7 @@ ConversionFunction FindConverter(const char* storedType, const char* requestedTy
 void RegisterBuiltinConverters()
 {
     RegisterFromStored<std::uint64_t>("UInt64");
+    RegisterFromStored<std::int64_t>("SInt64");
     RegisterFromStored<std::int32_t>("int");
     RegisterFromStored<std::uint32_t>("unsigned int");
     RegisterFromStored<std::uint16_t>("UInt16");

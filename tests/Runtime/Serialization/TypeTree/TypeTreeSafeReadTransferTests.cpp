@@ -118,7 +118,7 @@ TEST(TypeTreeSafeReadTransfer, MatchesFieldsByNameAndConvertsChangedBasicTypes)
     EXPECT_EQ(read.b, 0.5);     // float -> double
     EXPECT_EQ(read.a, 3.0f);    // int -> float
     EXPECT_EQ(read.small, -56); // UInt8 200 -> SInt8
-    EXPECT_EQ(read.wide, 99);   // SInt64 is not converted
+    EXPECT_EQ(read.wide, static_cast<std::int32_t>(1234567890123)); // SInt64 -> int
     EXPECT_EQ(read.added, 42);  // absent: keeps its value
     EXPECT_FALSE(read.sawAdded);
 }
@@ -146,7 +146,8 @@ TEST(TypeTreeSafeReadTransfer, ReportsTheResultKindsOfBeginNode)
     const Case cases[] = {
         {"a", "int", kSafeReadFieldFoundFixedSize, false},
         {"a", "float", kSafeReadFieldOtherType, true},
-        {"wide", "int", kSafeReadFieldOtherType, false},
+        {"wide", "int", kSafeReadFieldOtherType, true},
+        {"text", "int", kSafeReadFieldOtherType, false}, // no conversion from a string
         {"text", "string", kSafeReadFieldFound, false},
         {"small", "UInt8", kSafeReadFieldFound, false}, // aligned after it
         {"missing", "int", kSafeReadFieldAbsent, false},
@@ -382,6 +383,59 @@ TEST(TypeTreeSafeReadTransfer, CorruptCountsNeitherAllocateNorRunAway)
 
 namespace
 {
+TEST(TypeTreeSafeReadTransfer, EveryIntegerAndBoolTypeConvertsToEveryOther)
+{
+    RegisterBuiltinConverters();
+    const char* const names[] = {"UInt64", "SInt64", "int",  "unsigned int", "UInt16",
+                                 "SInt16", "UInt8",  "SInt8", "bool"};
+    for (const char* stored : names)
+        for (const char* wanted : names)
+            EXPECT_NE(FindConverter(stored, wanted), nullptr) << stored << " -> " << wanted;
+}
+
+template <class Stored>
+struct StoredTypeIdOf
+{
+    Stored id = static_cast<Stored>(-1);
+    static const char* TypeName() { return "StoredTypeId"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "m_Type");
+    }
+};
+
+// An all-ones stored id is "no class" at every width the conversion takes.
+template <class Stored>
+void ExpectAllOnesIdConvertsToNoType()
+{
+    StoredTypeIdOf<Stored> stored;
+    dynamic_array<std::uint8_t> bytes = WriteStream(stored);
+    const TypeTree tree = BuildTree(stored);
+    MemoryCacheReader cacher(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
+        .InitRead(cacher, 0, bytes.size());
+    transfer.BeginNode("Base", "StoredTypeId", nullptr, 0);
+    ConversionFunction converter = nullptr;
+    ASSERT_EQ(transfer.BeginNode("m_Type", "Type*", &converter, 0), kSafeReadFieldOtherType);
+    ASSERT_NE(converter, nullptr);
+    const void* type = &stored;
+    EXPECT_EQ(converter(&type, transfer), 1);
+    EXPECT_EQ(type, nullptr) << SerializeTraits<Stored>::TypeName();
+    transfer.EndNode();
+    transfer.EndNode();
+    transfer.GetCachedReader().EndRead();
+}
+
+TEST(TypeTreeSafeReadTransfer, AllOnesStoredTypeIdsOfEveryWidthConvertToNoType)
+{
+    RegisterBuiltinConverters();
+    ExpectAllOnesIdConvertsToNoType<std::int16_t>();
+    ExpectAllOnesIdConvertsToNoType<std::uint16_t>();
+    ExpectAllOnesIdConvertsToNoType<std::uint32_t>();
+}
+
 struct StoredTypeId
 {
     std::int32_t id = -1;
