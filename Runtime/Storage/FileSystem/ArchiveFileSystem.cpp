@@ -8,41 +8,124 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <string_view>
 
 namespace
 {
-// The open file record kept in the entry.
-struct ArchiveOpenFile
+ArchiveReadFile* OpenFileOf(FileEntry& entry)
 {
-    ArchiveStorageReader* reader;
-    std::uint64_t offset;
-    std::uint64_t size;
-    std::uint64_t position;
-};
-
-ArchiveOpenFile* OpenFileOf(FileEntry& entry)
-{
-    return static_cast<ArchiveOpenFile*>(entry.Handle());
+    return static_cast<ArchiveReadFile*>(entry.Handle());
 }
 
-// The text after the prefix and a '/', or null when the text does not begin with both. A
-// directory may be given with its trailing '/' (bundle mount folders are).
-const char* AfterDirectory(const char* path, const basic_string& directory)
+// The key of a node: the reader's mount point (without a trailing '/') and '/', when it has one,
+// then its prefix and the node's path.
+basic_string NodeKey(const ArchiveStorageReader& reader, const ArchiveStorageNode& node)
 {
-    if (directory.empty())
-        return path;
-    if (std::strncmp(path, directory.c_str(), directory.size()) != 0)
-        return nullptr;
-    if (directory[directory.size() - 1] == '/')
-        return path + directory.size();
-    if (path[directory.size()] != '/')
-        return nullptr;
-    return path + directory.size() + 1;
+    basic_string key;
+    const basic_string& mountPoint = reader.GetMountPoint();
+    std::size_t length = mountPoint.size();
+    while (length > 0 && mountPoint[length - 1] == '/')
+        --length;
+    if (length > 0)
+    {
+        key.AssignChars(mountPoint.c_str(), length);
+        key += "/";
+    }
+    key += reader.GetPrefix();
+    key += node.m_Path.c_str();
+    return key;
+}
+
+bool BeginsWith(const basic_string& text, const basic_string& prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::memcmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
+}
+
+const char* LastComponent(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
 }
 } // namespace
 
-ArchiveFileSystem::ArchiveFileSystem(const char* root) : m_Root(root != nullptr ? root : "") {}
+ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, std::uint64_t offset,
+                                 std::uint64_t size)
+    : m_Reader(reader), m_Offset(offset), m_Size(size)
+{
+}
+
+ArchiveReadFile::~ArchiveReadFile()
+{
+    Close();
+}
+
+bool ArchiveReadFile::Close()
+{
+    if (m_Reader != nullptr)
+    {
+        m_Reader->CloseFile();
+        m_Reader->Release();
+        m_Reader = nullptr;
+    }
+    return true;
+}
+
+bool ArchiveReadFile::ReadAt(std::uint64_t offset, std::uint64_t size, void* buffer,
+                             std::uint64_t* bytesRead)
+{
+    if (bytesRead != nullptr)
+        *bytesRead = 0;
+    if (m_Reader == nullptr || offset > m_Size)
+        return false;
+    std::uint64_t got = 0;
+    const std::uint64_t count = std::min(size, m_Size - offset);
+    // At the member's end nothing is asked of the reader, which would fail there when the
+    // member ends the archive's stream.
+    if (count > 0 && !m_Reader->Read(m_Offset + offset, count, buffer, &got))
+    {
+        m_Position = offset;
+        return false;
+    }
+    if (bytesRead != nullptr)
+        *bytesRead = got;
+    m_Position = offset + got;
+    return true;
+}
+
+bool ArchiveReadFile::Read(std::uint64_t size, void* buffer, std::uint64_t* bytesRead)
+{
+    return ReadAt(m_Position, size, buffer, bytesRead);
+}
+
+bool ArchiveReadFile::Seek(std::int64_t offset, SeekOrigin origin)
+{
+    std::int64_t target = offset;
+    if (origin == kSeekCurrent && !OffsetSeekTarget(m_Position, offset, false, &target))
+        return false;
+    // From the end the offset counts back, as for the engine's other open files.
+    if (origin == kSeekEnd && !OffsetSeekTarget(m_Size, offset, true, &target))
+        return false;
+    // The end itself stays a valid position (a read there gives 0 bytes), as for local files:
+    // an archive read from a member may seek to a data area that is empty.
+    if (target < 0 || static_cast<std::uint64_t>(target) > m_Size)
+        return false;
+    m_Position = static_cast<std::uint64_t>(target);
+    return true;
+}
+
+std::size_t ArchiveFileSystem::PathHash::operator()(const basic_string& path) const
+{
+    return std::hash<std::string_view>()(std::string_view(path.c_str(), path.size()));
+}
+
+ArchiveFileSystem::ArchiveFileSystem(const char* root) : m_Root(root != nullptr ? root : "")
+{
+    m_MountedArchives.set_empty_key(basic_string());
+    m_MountedArchives.set_deleted_key(basic_string("<>"));
+}
 
 ArchiveFileSystem::~ArchiveFileSystem()
 {
@@ -50,7 +133,47 @@ ArchiveFileSystem::~ArchiveFileSystem()
         reader->Release();
 }
 
-bool ArchiveFileSystem::MountArchive(ArchiveStorageReader* reader)
+bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* prefix)
+{
+    // The map's reserved keys cannot name an archive.
+    if (archivePath == nullptr || *archivePath == '\0' || std::strcmp(archivePath, "<>") == 0)
+        return false;
+    ArchiveStorageReader* reader = ArchiveStorageReader::Create();
+    if (reader->ReadHeaderFromPath(archivePath, 0) != 0)
+    {
+        reader->Release();
+        return false;
+    }
+    reader->SetPrefix(basic_string(prefix != nullptr ? prefix : ""));
+    {
+        std::lock_guard lock(m_Mutex);
+        if (!m_MountedArchives.insert({basic_string(archivePath), reader}).second)
+        {
+            reader->CloseFile();
+            reader->Release();
+            return false;
+        }
+        AddReaderNodes(reader);
+    }
+    reader->CloseFile();
+    return true;
+}
+
+bool ArchiveFileSystem::UnmountArchive(const char* archivePath)
+{
+    if (archivePath == nullptr || *archivePath == '\0' || std::strcmp(archivePath, "<>") == 0)
+        return false;
+    std::lock_guard lock(m_Mutex);
+    auto found = m_MountedArchives.find(basic_string(archivePath));
+    if (found == m_MountedArchives.end())
+        return false;
+    ArchiveStorageReader* reader = found->second;
+    m_MountedArchives.erase(found);
+    RemoveReader(reader);
+    return true;
+}
+
+bool ArchiveFileSystem::MountReader(ArchiveStorageReader* reader)
 {
     if (reader == nullptr)
         return false;
@@ -58,19 +181,23 @@ bool ArchiveFileSystem::MountArchive(ArchiveStorageReader* reader)
     if (std::find(m_Readers.begin(), m_Readers.end(), reader) == m_Readers.end())
     {
         reader->Retain();
-        m_Readers.push_back(reader);
+        AddReaderNodes(reader);
     }
     return true;
 }
 
-void ArchiveFileSystem::UnmountArchive(ArchiveStorageReader* reader)
+void ArchiveFileSystem::UnmountReader(ArchiveStorageReader* reader)
 {
     std::lock_guard lock(m_Mutex);
-    auto found = std::find(m_Readers.begin(), m_Readers.end(), reader);
-    if (found == m_Readers.end())
-        return;
-    m_Readers.erase(found);
-    reader->Release();
+    for (auto it = m_MountedArchives.begin(); it != m_MountedArchives.end(); ++it)
+    {
+        if (it->second == reader)
+        {
+            m_MountedArchives.erase(it);
+            break;
+        }
+    }
+    RemoveReader(reader);
 }
 
 bool ArchiveFileSystem::HasMountedArchives()
@@ -79,34 +206,104 @@ bool ArchiveFileSystem::HasMountedArchives()
     return !m_Readers.empty();
 }
 
-bool ArchiveFileSystem::FindNode(const char* path, ArchiveStorageReader** reader,
-                                 std::uint64_t* offset, std::uint64_t* size)
+void ArchiveFileSystem::AddReaderNodes(ArchiveStorageReader* reader)
 {
-    if (!HandlesPath(path))
-        return false;
-    const char* relative = path + m_Root.size();
-    while (*relative == '/')
-        ++relative;
-    std::lock_guard lock(m_Mutex);
-    // A node path that several mounted archives share names the one mounted last.
-    for (auto it = m_Readers.rbegin(); it != m_Readers.rend(); ++it)
+    m_Readers.push_back(reader);
+    // A key that several mounted archives share names the node of the one mounted last.
+    for (const ArchiveStorageNode& node : reader->GetNodes())
+        m_Nodes[NodeKey(*reader, node)] = MountedNode{reader, &node};
+}
+
+void ArchiveFileSystem::RemoveReader(ArchiveStorageReader* reader)
+{
+    auto found = std::find(m_Readers.begin(), m_Readers.end(), reader);
+    if (found == m_Readers.end())
+        return;
+    m_Readers.erase(found);
+    for (const ArchiveStorageNode& node : reader->GetNodes())
     {
-        ArchiveStorageReader* candidate = *it;
-        const char* nodePath = AfterDirectory(relative, candidate->GetMountPoint());
-        if (nodePath == nullptr)
+        const basic_string key = NodeKey(*reader, node);
+        auto entry = m_Nodes.find(key);
+        if (entry == m_Nodes.end() || entry->second.reader != reader)
             continue;
-        for (const ArchiveStorageNode& node : candidate->GetNodes())
+        m_Nodes.erase(entry);
+        // The key falls back to the same path in the latest archive still mounted, so that
+        // removing a newer archive uncovers the member it was shadowing.
+        for (auto other = m_Readers.rbegin(); other != m_Readers.rend(); ++other)
         {
-            if (!node.m_Path.Equals(nodePath) || (node.m_Flags & kNodeDirectory) != 0)
-                continue;
-            candidate->Retain();
-            *reader = candidate;
-            *offset = node.m_Offset;
-            *size = node.m_Size;
-            return true;
+            const ArchiveStorageNode* shadowed = nullptr;
+            for (const ArchiveStorageNode& candidate : (*other)->GetNodes())
+            {
+                if (NodeKey(**other, candidate) == key)
+                    shadowed = &candidate;
+            }
+            if (shadowed != nullptr)
+            {
+                m_Nodes[key] = MountedNode{*other, shadowed};
+                break;
+            }
         }
     }
-    return false;
+    reader->Release();
+}
+
+const char* ArchiveFileSystem::RelativePath(const char* path) const
+{
+    if (path == nullptr)
+        return nullptr;
+    const char* relative = nullptr;
+    if (std::strncmp(path, m_Root.c_str(), m_Root.size()) == 0)
+    {
+        // A root of /app/Data does not serve /app/DataOther.
+        const char next = path[m_Root.size()];
+        if (m_Root.empty() || m_Root[m_Root.size() - 1] == '/' || next == '\0' || next == '/')
+            relative = path + m_Root.size();
+    }
+    // A path relative to the root (no leading '/', no scheme) names a key directly.
+    if (relative == nullptr && path[0] != '/' && std::strchr(path, ':') == nullptr)
+        relative = path;
+    if (relative != nullptr)
+    {
+        while (*relative == '/')
+            ++relative;
+    }
+    return relative;
+}
+
+const ArchiveFileSystem::MountedNode* ArchiveFileSystem::FindKey(const basic_string& key) const
+{
+    auto found = m_Nodes.find(key);
+    return found != m_Nodes.end() ? &found->second : nullptr;
+}
+
+bool ArchiveFileSystem::IsFolderKey(const basic_string& key) const
+{
+    if (key.empty())
+        return !m_Readers.empty();
+    if (const MountedNode* mounted = FindKey(key))
+        return (mounted->node->m_Flags & kNodeDirectory) != 0;
+    // Keys below the folder sort right after key + "/".
+    basic_string folder = key;
+    folder += "/";
+    auto below = m_Nodes.lower_bound(folder);
+    return below != m_Nodes.end() && BeginsWith(below->first, folder);
+}
+
+bool ArchiveFileSystem::FindFileNode(const char* path, ArchiveStorageReader** reader,
+                                     std::uint64_t* offset, std::uint64_t* size)
+{
+    const char* relative = RelativePath(path);
+    if (relative == nullptr)
+        return false;
+    std::lock_guard lock(m_Mutex);
+    const MountedNode* mounted = FindKey(basic_string(relative));
+    if (mounted == nullptr || (mounted->node->m_Flags & kNodeDirectory) != 0)
+        return false;
+    mounted->reader->Retain();
+    *reader = mounted->reader;
+    *offset = mounted->node->m_Offset;
+    *size = mounted->node->m_Size;
+    return true;
 }
 
 bool ArchiveFileSystem::HandlesPath(const char* path)
@@ -130,12 +327,80 @@ void ArchiveFileSystem::AttachEntry(FileEntry& entry)
     entry.SetHandlers(this, this);
 }
 
+bool ArchiveFileSystem::ParentDirectory(const char* path, basic_string& parent)
+{
+    if (path == nullptr)
+        return false;
+    parent = PathParent(basic_string(path));
+    return IsDirectory(parent.c_str());
+}
+
+bool ArchiveFileSystem::IsDirectory(const char* path)
+{
+    const char* relative = RelativePath(path);
+    if (relative == nullptr)
+        return false;
+    basic_string key(relative);
+    while (!key.empty() && key[key.size() - 1] == '/')
+        key.Resize(key.size() - 1);
+    std::lock_guard lock(m_Mutex);
+    return IsFolderKey(key);
+}
+
+bool ArchiveFileSystem::EnumerateDirectory(const char* path,
+                                           dynamic_array<DirectoryEntry>& entries,
+                                           bool recursive, void*, std::uint32_t flags)
+{
+    const char* relative = RelativePath(path);
+    if (relative == nullptr)
+        return false;
+    basic_string folder(relative);
+    if (!folder.empty() && folder[folder.size() - 1] == '/')
+        folder.Resize(folder.size() - 1);
+    const bool absolute = IsAbsolute(path);
+    std::size_t rootLength = m_Root.size();
+    while (rootLength > 0 && m_Root[rootLength - 1] == '/')
+        --rootLength;
+
+    std::lock_guard lock(m_Mutex);
+    if (!IsFolderKey(folder))
+        return false;
+    // Keys that begin with folder + "/" are adjacent in key order, from its lower bound on.
+    basic_string below = folder;
+    if (!below.empty())
+        below += "/";
+    for (auto it = m_Nodes.lower_bound(below); it != m_Nodes.end(); ++it)
+    {
+        const basic_string& key = it->first;
+        if (!BeginsWith(key, below))
+            break;
+        if (!recursive && std::strchr(key.c_str() + below.size(), '/') != nullptr)
+            continue;
+        basic_string name;
+        if (absolute && rootLength > 0)
+        {
+            name.AssignChars(m_Root.c_str(), rootLength);
+            name += "/";
+        }
+        name += key;
+        DirectoryEntry listed;
+        // The entry keeps as much of the path as its buffer holds, always terminated.
+        const std::size_t kept = std::min<std::size_t>(name.size(), kFileEntryPathCapacity - 1);
+        std::memcpy(listed.path, name.c_str(), kept);
+        listed.path[kept] = '\0';
+        listed.isDirectory = (it->second.node->m_Flags & kNodeDirectory) != 0 ? 1 : 0;
+        if (!IsSkippedByEnumerationFlags(LastComponent(name.c_str()), listed, flags))
+            entries.PushBack(listed);
+    }
+    return true;
+}
+
 bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, std::uint32_t)
 {
     ArchiveStorageReader* reader = nullptr;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
-    if (mode != kFileOpenRead || !FindNode(entry.Path(), &reader, &offset, &size))
+    if (mode != kFileOpenRead || !FindFileNode(entry.Path(), &reader, &offset, &size))
         return false;
     // Every open file holds one open of the archive, which may have been closed after mounting.
     if (!reader->OpenFile())
@@ -144,19 +409,18 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, std::uint32_t)
         return false;
     }
     void* memory =
-        VELTA_MALLOC_ALIGNED(kMemFile, sizeof(ArchiveOpenFile), alignof(ArchiveOpenFile));
-    entry.SetHandle(new (memory) ArchiveOpenFile{reader, offset, size, 0});
+        VELTA_MALLOC_ALIGNED(kMemFile, sizeof(ArchiveReadFile), alignof(ArchiveReadFile));
+    entry.SetHandle(new (memory) ArchiveReadFile(reader, offset, size));
     entry.SetHandlers(this, this);
     return true;
 }
 
 bool ArchiveFileSystem::Close(FileEntry& entry)
 {
-    ArchiveOpenFile* file = OpenFileOf(entry);
+    ArchiveReadFile* file = OpenFileOf(entry);
     if (file == nullptr)
         return false;
-    file->reader->CloseFile();
-    file->reader->Release();
+    file->~ArchiveReadFile();
     VELTA_FREE(kMemFile, file);
     entry.SetHandle(nullptr);
     entry.SetError(kFileSystemErrorNone);
@@ -166,66 +430,37 @@ bool ArchiveFileSystem::Close(FileEntry& entry)
 bool ArchiveFileSystem::ReadAt(FileEntry& entry, std::uint64_t offset, std::uint64_t size,
                                void* buffer, std::uint64_t* bytesRead)
 {
-    ArchiveOpenFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-        return false;
-    std::uint64_t got = 0;
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    if (offset > file->size)
-        return false;
-    const std::uint64_t count = std::min(size, file->size - offset);
-    if (count > 0 && !file->reader->Read(file->offset + offset, count, buffer, &got))
-    {
-        file->position = offset;
-        return false;
-    }
-    if (bytesRead != nullptr)
-        *bytesRead = got;
-    file->position = offset + got;
-    return true;
+    ArchiveReadFile* file = OpenFileOf(entry);
+    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
 }
 
 bool ArchiveFileSystem::Read(FileEntry& entry, std::uint64_t size, void* buffer,
                              std::uint64_t* bytesRead)
 {
-    ArchiveOpenFile* file = OpenFileOf(entry);
-    return file != nullptr && ReadAt(entry, file->position, size, buffer, bytesRead);
+    ArchiveReadFile* file = OpenFileOf(entry);
+    return file != nullptr && file->Read(size, buffer, bytesRead);
 }
 
 bool ArchiveFileSystem::Seek(FileEntry& entry, std::int64_t offset, SeekOrigin origin)
 {
-    ArchiveOpenFile* file = OpenFileOf(entry);
-    if (file == nullptr)
-        return false;
-    std::int64_t target = offset;
-    if (origin == kSeekCurrent && !OffsetSeekTarget(file->position, offset, false, &target))
-        return false;
-    // From the end the offset counts back, as for the engine's other open files.
-    if (origin == kSeekEnd && !OffsetSeekTarget(file->size, offset, true, &target))
-        return false;
-    // The end itself stays a valid position (a read there gives 0 bytes), as for local files:
-    // an archive read from a member may seek to a data area that is empty.
-    if (target < 0 || static_cast<std::uint64_t>(target) > file->size)
-        return false;
-    file->position = static_cast<std::uint64_t>(target);
-    return true;
+    ArchiveReadFile* file = OpenFileOf(entry);
+    return file != nullptr && file->Seek(offset, origin);
 }
 
 std::uint64_t ArchiveFileSystem::Position(FileEntry& entry)
 {
-    ArchiveOpenFile* file = OpenFileOf(entry);
-    return file != nullptr ? file->position : 0;
+    ArchiveReadFile* file = OpenFileOf(entry);
+    return file != nullptr ? file->Position() : 0;
 }
 
 std::uint64_t ArchiveFileSystem::Size(FileEntry& entry)
 {
-    if (ArchiveOpenFile* file = OpenFileOf(entry))
-        return file->size;
+    if (ArchiveReadFile* file = OpenFileOf(entry))
+        return file->Length();
     ArchiveStorageReader* reader = nullptr;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
-    if (!FindNode(entry.Path(), &reader, &offset, &size))
+    if (!FindFileNode(entry.Path(), &reader, &offset, &size))
         return 0;
     reader->Release();
     return size;
@@ -236,7 +471,7 @@ bool ArchiveFileSystem::Exists(FileEntry& entry)
     ArchiveStorageReader* reader = nullptr;
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
-    if (!FindNode(entry.Path(), &reader, &offset, &size))
+    if (!FindFileNode(entry.Path(), &reader, &offset, &size))
         return false;
     reader->Release();
     return true;

@@ -70,7 +70,7 @@ bool AssetBundleFileSystem::MountArchive(ArchiveStorageReader* reader)
             VELTA_MALLOC_ALIGNED(kMemFile, sizeof(ArchiveFileSystem), alignof(ArchiveFileSystem));
         m_ArchiveFileSystem = new (memory) ArchiveFileSystem(m_Prefix.c_str());
     }
-    m_ArchiveFileSystem->MountArchive(reader);
+    m_ArchiveFileSystem->MountReader(reader);
     return true;
 }
 
@@ -78,7 +78,7 @@ void AssetBundleFileSystem::UnmountArchive(ArchiveStorageReader* reader)
 {
     if (m_ArchiveFileSystem == nullptr)
         return;
-    m_ArchiveFileSystem->UnmountArchive(reader);
+    m_ArchiveFileSystem->UnmountReader(reader);
     UnregisterWhenUnused();
 }
 

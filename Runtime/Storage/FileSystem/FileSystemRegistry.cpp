@@ -137,7 +137,7 @@ bool FileSystemRegistry::InstallPlayerDataArchive(const char* dataFolder, const 
     }
     ArchiveStorageReader* reader = ArchiveStorageReader::Create();
     const bool headerRead = reader->ReadHeader(archiveEntry, 0) == 0;
-    const bool mounted = headerRead && m_PlayerDataArchive->MountArchive(reader);
+    const bool mounted = headerRead && m_PlayerDataArchive->MountReader(reader);
     // Member files open the archive for as long as they are open; the open that reading the
     // header left ends here, so the archive file is not held for the life of the process.
     if (headerRead)
