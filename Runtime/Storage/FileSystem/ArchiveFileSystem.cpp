@@ -44,6 +44,18 @@ bool BeginsWith(const basic_string& text, const basic_string& prefix)
            std::memcmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
 }
 
+// The text after the root, or null when the path does not begin with it at a path boundary: a
+// root of /app/Data does not serve /app/DataOther.
+const char* AfterRoot(const char* path, const basic_string& root)
+{
+    if (std::strncmp(path, root.c_str(), root.size()) != 0)
+        return nullptr;
+    const char next = path[root.size()];
+    if (root.empty() || root[root.size() - 1] == '/' || next == '\0' || next == '/')
+        return path + root.size();
+    return nullptr;
+}
+
 const char* LastComponent(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
@@ -251,14 +263,7 @@ const char* ArchiveFileSystem::RelativePath(const char* path) const
 {
     if (path == nullptr)
         return nullptr;
-    const char* relative = nullptr;
-    if (std::strncmp(path, m_Root.c_str(), m_Root.size()) == 0)
-    {
-        // A root of /app/Data does not serve /app/DataOther.
-        const char next = path[m_Root.size()];
-        if (m_Root.empty() || m_Root[m_Root.size() - 1] == '/' || next == '\0' || next == '/')
-            relative = path + m_Root.size();
-    }
+    const char* relative = AfterRoot(path, m_Root);
     // A path relative to the root (no leading '/', no scheme) names a key directly.
     if (relative == nullptr && path[0] != '/' && std::strchr(path, ':') == nullptr)
         relative = path;
@@ -308,11 +313,7 @@ bool ArchiveFileSystem::FindFileNode(const char* path, ArchiveStorageReader** re
 
 bool ArchiveFileSystem::HandlesPath(const char* path)
 {
-    if (path == nullptr || std::strncmp(path, m_Root.c_str(), m_Root.size()) != 0)
-        return false;
-    // A root of /app/Data does not serve /app/DataOther.
-    const char next = path[m_Root.size()];
-    return m_Root.empty() || m_Root[m_Root.size() - 1] == '/' || next == '\0' || next == '/';
+    return path != nullptr && AfterRoot(path, m_Root) != nullptr;
 }
 
 basic_string ArchiveFileSystem::AbsolutePath(const char* path)
@@ -347,8 +348,7 @@ bool ArchiveFileSystem::IsDirectory(const char* path)
     return IsFolderKey(key);
 }
 
-bool ArchiveFileSystem::EnumerateDirectory(const char* path,
-                                           dynamic_array<DirectoryEntry>& entries,
+bool ArchiveFileSystem::EnumerateDirectory(const char* path, dynamic_array<DirectoryEntry>& entries,
                                            bool recursive, void*, std::uint32_t flags)
 {
     const char* relative = RelativePath(path);
