@@ -1,5 +1,6 @@
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"
 
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Storage/Archive/ArchiveStorageNode.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/ArchiveWriter.h"
@@ -130,7 +131,13 @@ TEST_F(ArchiveFileSystemTest, ArchivePathMountsOnceAndUnmountsByPath)
 
     WriteFile("junk", "not an archive");
     EXPECT_FALSE(m_FileSystem->MountArchive(PathOf("junk").c_str(), nullptr));
-    EXPECT_FALSE(m_FileSystem->MountArchive(PathOf("missing").c_str(), nullptr));
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(m_FileSystem->MountArchive(PathOf("missing").c_str(), nullptr));
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Entries()[0].message,
+                  "Unable to open archive file: " + PathOf("missing"));
+    }
     EXPECT_FALSE(m_FileSystem->MountArchive("", nullptr));
     EXPECT_FALSE(m_FileSystem->MountArchive("<>", nullptr));
 
