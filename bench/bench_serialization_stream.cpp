@@ -7,9 +7,10 @@
 // StreamReadTransfer over a MemoryCacheReader into a fresh object. Baseline, per iteration:
 // a fresh buffer of the same size, a memcpy of the floats into it, a fresh float array and a
 // memcpy back. Both allocate what they produce (byte arrays with the Default label), so the
-// ratio compares the transfer machinery with the copies it cannot avoid; the writer's
-// shrink-to-fit when writing completes is one extra copy of the data. The ratio is the subject's
-// time over the baseline's (target: at most 2); with --benchmark_repetitions the medians are used.
+// ratio compares the transfer machinery with the copies it cannot avoid; the writer grows its
+// array by reallocation and shrinks it to fit the same way, which the allocator may do without
+// copying. The ratio is the subject's time over the baseline's (target: at most 2); with
+// --benchmark_repetitions the medians are used.
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
