@@ -114,6 +114,8 @@ void LoadSceneOperation::OnObjectRead(Object& object, void* operation)
 {
     LoadSceneOperation& self = *static_cast<LoadSceneOperation*>(operation);
     self.SetProgress(self.m_LoadingThreadProgress);
+    if (!self.m_Delivered.insert(object.GetInstanceID()).second)
+        return;
     const TextureUploadFence fence = PendingUploadFenceOf(object);
     if (!fence.IsZero())
     {
@@ -135,9 +137,10 @@ LoadSceneOperation::CollectPreloadList(const std::string& sharedAssetsFile)
     Object* object = FindObjectFromLoadingThread(preloadId, kFindFromLoadingThread);
     if (object == nullptr)
     {
-        manager.Lock();
-        object = manager.LoadObjectThreaded(preloadId);
-        manager.Unlock();
+        // Read now, into the loading thread's table like every other object of the load; a
+        // merely produced object would still have an empty asset list.
+        manager.LoadObjectsThreaded(&preloadId, 1, nullptr, false);
+        object = manager.FindFinishedObject(preloadId);
     }
     if (object == nullptr || !object->GetTypeRecord()->IsDerivedFrom(PreloadData::s_TypeRecord))
         return preload;
@@ -149,6 +152,21 @@ LoadSceneOperation::CollectPreloadList(const std::string& sharedAssetsFile)
             preload.push_back(id);
     }
     return preload;
+}
+
+void LoadSceneOperation::DeliverPreloadedObjects(const std::vector<std::int32_t>& preload)
+{
+    // Reading the preload data already read the assets it references, and the batch skips
+    // objects read before; those still take the load callback's way (a texture waits for its
+    // upload before adoption).
+    PersistentManager& manager = GetPersistentManager();
+    for (std::int32_t instanceId : preload)
+    {
+        if (m_Delivered.count(instanceId) != 0)
+            continue;
+        if (Object* object = manager.FindFinishedObject(instanceId))
+            OnObjectRead(*object, this);
+    }
 }
 
 void LoadSceneOperation::ListLevelObjects(const std::string& levelFile,
@@ -209,7 +227,10 @@ void LoadSceneOperation::Perform()
     progress.callbacks.push_back({&LoadSceneOperation::OnObjectRead, this});
 
     if (!preload.empty())
+    {
         manager.LoadObjectsThreaded(preload.data(), preload.size(), &progress, true);
+        DeliverPreloadedObjects(preload);
+    }
     if (!sharedAssetsFile.empty())
     {
         std::vector<std::int32_t> sharedIds;

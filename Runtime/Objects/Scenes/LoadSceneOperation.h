@@ -73,6 +73,7 @@ private:
     static void OnObjectRead(Object& object, void* operation);
 
     std::vector<std::int32_t> CollectPreloadList(const std::string& sharedAssetsFile);
+    void DeliverPreloadedObjects(const std::vector<std::int32_t>& preload);
     void ListLevelObjects(const std::string& levelFile, std::vector<std::int64_t>& loadList,
                           std::vector<std::size_t>& ownObjectPositions);
     void QueueObjectsWaitingForAdoption();
@@ -94,4 +95,6 @@ private:
     // Loading thread: the textures queued to wait for their upload, kept out of the
     // adoption queue.
     std::set<std::int32_t> m_WaitingForUpload;
+    // Loading thread: the objects already passed to the load callback.
+    std::set<std::int32_t> m_Delivered;
 };

@@ -353,25 +353,35 @@ bool IsUploadFencePassed(const TextureUploadFence& fence)
     return s_UploadFencePassed.load();
 }
 
+// The mesh is either an object of the shared-assets file or an asset of another file that the
+// preload data lists: the latter is read before everything else, with the preload data, and
+// must wait for its upload all the same.
 TEST_F(LoadSceneOperationTest, UploadingAssetIsAdoptedAndTheSceneActivatedOnlyAfterItsFence)
 {
-    s_UploadFencePassed = false;
     GetLoadingServices().pendingUploadFenceOf = &FenceOfMeshes;
     GetLoadingServices().hasUploadFencePassed = &IsUploadFencePassed;
-    const std::string sharedFile = WriteMeshFile("shared0.assets");
+    const std::string sharedMeshFile = WriteMeshFile("shared0.assets");
+    const std::string listedMeshFile =
+        WritePreloadFile("shared1.assets", WriteMeshFile("extra.assets"));
 
-    LoadSceneOperation* operation = Scenes().CreateSceneAndLoad(
-        "Assets/Scenes/Alpha.velta", PathInFolder("level0").c_str(), sharedFile.c_str(),
-        SceneIdentifier(), 0, kSceneLoadAdditive, false);
-    ASSERT_TRUE(RunFramesUntil([&] { return operation->GetState() == 1; }));
-    for (int frame = 0; frame < 10; ++frame)
-        PreloadManagerInstance().ProcessQueue();
-    EXPECT_TRUE(EventsWithPrefix("mesh-awake:").empty());
-    EXPECT_FALSE(operation->IsDone());
+    for (const std::string& sharedFile : {sharedMeshFile, listedMeshFile})
+    {
+        SCOPED_TRACE(sharedFile);
+        SceneLoadEvents().clear();
+        s_UploadFencePassed = false;
+        LoadSceneOperation* operation = Scenes().CreateSceneAndLoad(
+            "Assets/Scenes/Alpha.velta", PathInFolder("level0").c_str(), sharedFile.c_str(),
+            SceneIdentifier(), 0, kSceneLoadAdditive, false);
+        ASSERT_TRUE(RunFramesUntil([&] { return operation->GetState() == 1; }));
+        for (int frame = 0; frame < 10; ++frame)
+            PreloadManagerInstance().ProcessQueue();
+        EXPECT_TRUE(EventsWithPrefix("mesh-awake:").empty());
+        EXPECT_FALSE(operation->IsDone());
 
-    s_UploadFencePassed = true;
-    ASSERT_TRUE(FinishLoad(operation));
-    EXPECT_EQ(EventsWithPrefix("mesh-awake:"), std::vector<std::string>{"mesh-awake:3"});
+        s_UploadFencePassed = true;
+        ASSERT_TRUE(FinishLoad(operation));
+        EXPECT_EQ(EventsWithPrefix("mesh-awake:"), std::vector<std::string>{"mesh-awake:3"});
+    }
 }
 
 void RecordTiming(const SceneLoadTimingRecord& record, const char* sceneName)
