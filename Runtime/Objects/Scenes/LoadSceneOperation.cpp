@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
 
@@ -145,12 +146,19 @@ LoadSceneOperation::CollectPreloadList(const std::string& sharedAssetsFile)
     if (object == nullptr || !object->GetTypeRecord()->IsDerivedFrom(PreloadData::s_TypeRecord))
         return preload;
     const PreloadData& preloadData = *static_cast<const PreloadData*>(object);
+    dynamic_array<std::int32_t> ids(kMemTempAlloc);
     for (const PPtr<Object>& asset : preloadData.m_Assets)
     {
-        const std::int32_t id = asset.GetInstanceID();
-        if (id != 0 && std::find(preload.begin(), preload.end(), id) == preload.end())
-            preload.push_back(id);
+        if (asset.GetInstanceID() != 0)
+            ids.PushBack(asset.GetInstanceID());
     }
+    // The assets of the asset bundles the scene depends on bring their own preload runs; the
+    // list comes back without duplicates and in file order.
+    std::vector<ConstantString> dependencies(preloadData.m_Dependencies.size());
+    for (std::size_t i = 0; i < dependencies.size(); ++i)
+        dependencies[i].Assign(preloadData.m_Dependencies[i].c_str(), kMemString);
+    GetAssetBundleManager().CollectPreloadClosureAndSort(nullptr, dependencies, ids, false, false);
+    preload.assign(ids.begin(), ids.end());
     return preload;
 }
 

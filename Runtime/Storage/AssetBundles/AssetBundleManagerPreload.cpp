@@ -82,19 +82,24 @@ void AssetBundleManager::CollectPreloadClosure(AssetBundle* bundle,
     std::vector<PreloadWork> work;
     Seed(ids, bundle, &names, visited, work);
 
+    // The work records point into the bundles found on the way, so the read side is held for
+    // the whole walk: a scene load runs this on the loading thread while the main thread may
+    // unload bundles.
+    if (!lockHeld)
+        m_Lock.ReadLock();
     dynamic_array<std::int32_t> preload(kMemTempAlloc);
     while (!work.empty())
     {
         const PreloadWork item = work.back();
         work.pop_back();
         AssetBundle* found =
-            FindPreloadData(item.instanceId, item.bundle, *item.names, preload, lockHeld);
-        // The found bundle stays registered while the caller works with it: bundles are
-        // unregistered only by unloading, on the main thread that runs this.
+            FindPreloadData(item.instanceId, item.bundle, *item.names, preload, true);
         if (found != nullptr)
             Seed(preload, found, &found->GetDependencies(), visited, work);
         preload.Resize(0);
     }
+    if (!lockHeld)
+        m_Lock.ReadUnlock();
 
     ids.Resize(0);
     for (std::int32_t id : visited)

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Scenes/LoadSceneOperation.h"
 #include "Runtime/Objects/Scenes/LoadingServices.h"
@@ -9,6 +10,9 @@
 #include "Runtime/Objects/Scenes/SceneLoadInfo.h"
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Storage/AssetBundles/AssetBundle.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Storage/PersistentManager.h"
 #include "tests/Runtime/Objects/Scenes/SceneLoadTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +339,58 @@ TEST_F(LoadSceneOperationTest, AssetsOfThePreloadDataAreAdoptedWhileTheSceneObje
     operation->SetAllowSceneActivation(true);
     ASSERT_TRUE(FinishLoad(operation));
     EXPECT_EQ(EventsWithPrefix("awake:").size(), 3u);
+}
+
+// An ordinary asset bundle "deps" whose one asset, the mesh the preload data lists, has a
+// preload run that also names a second mesh. Only a scene that depends on that bundle reads
+// the second mesh with its preload list.
+TEST_F(LoadSceneOperationTest, PreloadListTakesInThePreloadRunsOfTheBundlesItDependsOn)
+{
+    struct Case
+    {
+        std::vector<std::string> dependencies;
+        std::size_t meshesAwake;
+    };
+    const Case cases[] = {{{}, 1}, {{"other"}, 1}, {{"other", "deps"}, 2}};
+    PersistentManager& manager = GetPersistentManager();
+    int caseIndex = 0;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(caseIndex);
+        const std::string suffix = std::to_string(caseIndex++);
+        const std::string listedFile = WriteMeshFile("listed" + suffix + ".assets");
+        const std::string runFile = WriteMeshFile("run" + suffix + ".assets");
+        const std::int32_t listed =
+            manager.InstanceIdOfFileObject(listedFile.c_str(), kMeshLocalId);
+        const std::int32_t inRun = manager.InstanceIdOfFileObject(runFile.c_str(), kMeshLocalId);
+
+        auto* bundle = static_cast<AssetBundle*>(
+            ProduceObject(AssetBundle::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        bundle->ResetToDefaults();
+        bundle->SetAssetBundleName("deps");
+        dynamic_array<AssetBundleReference> preload(kMemTempAlloc);
+        preload.PushBack(AssetBundleReference(listed));
+        preload.PushBack(AssetBundleReference(inRun));
+        bundle->SetPreloadTable(preload);
+        AssetInfo info;
+        info.preloadSize = 2;
+        info.asset = AssetBundleReference(listed);
+        AssetBundleContainer container;
+        container.entries.emplace_back("assets/listed.mesh", info);
+        bundle->SetContainer(container);
+        GetAssetBundleManager().RegisterBundle(bundle);
+
+        SceneLoadEvents().clear();
+        const std::string sharedFile =
+            WritePreloadFile("shared" + suffix + ".assets", listedFile, test.dependencies);
+        ASSERT_TRUE(FinishLoad(Scenes().CreateSceneAndLoad(
+            "Assets/Scenes/Alpha.velta", PathInFolder("level0").c_str(), sharedFile.c_str(),
+            SceneIdentifier(), 0, kSceneLoadAdditive, false)));
+        EXPECT_EQ(EventsWithPrefix("mesh-awake:").size(), test.meshesAwake);
+        EXPECT_TRUE(IsAlive(listed));
+        EXPECT_EQ(IsAlive(inRun), test.meshesAwake == 2);
+        GetAssetBundleManager().UnregisterBundle(bundle);
+    }
 }
 
 std::atomic<bool> s_UploadFencePassed{false};

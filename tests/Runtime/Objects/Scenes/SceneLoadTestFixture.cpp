@@ -27,6 +27,9 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/AssetBundles/AssetBundle.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
@@ -139,6 +142,8 @@ void SceneLoadTest::SetUp()
     RegisterAllEngineClasses();
     if (FindTypeByName("PreloadData") == nullptr)
         RegisterPreloadDataClass();
+    if (FindTypeByName("AssetBundle") == nullptr)
+        RegisterAssetBundleClasses();
     Register<SceneProbe>(&Velta::Component::s_TypeRecord, "SceneProbe", 94001);
     Register<ProbeRenderSettings>(&LevelGameManager::s_TypeRecord, "RenderSettings", 94002);
     Register<ProbeMesh>(&NamedObject::s_TypeRecord, "Mesh", 94003);
@@ -182,6 +187,10 @@ void SceneLoadTest::TearDown()
     GetLoadingServices() = LoadingServices();
     DestroyRuntimeSceneManager();
     GetMessageHandlerRegistry().Clear();
+    std::vector<Object*> bundles;
+    CollectObjectsOfTypeRecord(AssetBundle::s_TypeRecord, bundles, false);
+    for (Object* bundle : bundles)
+        GetAssetBundleManager().UnregisterBundle(static_cast<AssetBundle*>(bundle));
     DeleteAllObjects();
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         SetManagerInSlot(slot, nullptr);
@@ -263,7 +272,8 @@ std::string SceneLoadTest::WriteMeshFile(const std::string& name)
     return path;
 }
 
-std::string SceneLoadTest::WritePreloadFile(const std::string& name, const std::string& meshFile)
+std::string SceneLoadTest::WritePreloadFile(const std::string& name, const std::string& meshFile,
+                                            const std::vector<std::string>& dependencies)
 {
     const std::string path = PathInFolder(name);
     PersistentManager& manager = GetPersistentManager();
@@ -279,6 +289,8 @@ std::string SceneLoadTest::WritePreloadFile(const std::string& name, const std::
                       kMemBaseObject, kCreateObjectDefault));
     preload->m_Assets.push_back(
         PPtr<Object>(manager.InstanceIdOfFileObject(meshFile.c_str(), kMeshLocalId)));
+    for (const std::string& dependency : dependencies)
+        preload->m_Dependencies.emplace_back(dependency.c_str());
     EXPECT_TRUE(writer.AddObject(*preload));
     EXPECT_TRUE(writer.WriteToFile(path.c_str()));
     DeleteObjectAndFree(preload);

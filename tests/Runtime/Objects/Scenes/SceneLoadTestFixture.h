@@ -107,8 +107,9 @@ protected:
     // preload data) and returns its path.
     std::string WriteMeshFile(const std::string& name);
     // Writes a shared-assets file whose preload data (local id 1) lists the mesh of a file
-    // written by WriteMeshFile, and returns its path.
-    std::string WritePreloadFile(const std::string& name, const std::string& meshFile);
+    // written by WriteMeshFile and names the asset bundles it depends on; returns its path.
+    std::string WritePreloadFile(const std::string& name, const std::string& meshFile,
+                                 const std::vector<std::string>& dependencies = {});
     // A game object with a transform, awake, active and in the active scene.
     Transform* MakeLiveNode(const char* name, Transform* parent = nullptr);
 
