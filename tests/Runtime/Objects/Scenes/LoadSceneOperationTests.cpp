@@ -151,6 +151,30 @@ TEST_F(LoadSceneOperationTest, SingleLoadByNameAwakensTheSceneAndMakesItActive)
     scene.Release();
 }
 
+// A scene in no build settings but in a mounted asset bundle loads by its name from the
+// bundle's scene file.
+TEST_F(LoadSceneOperationTest, SceneOfALoadedBundleLoadsByNameWithItsObjectsAwake)
+{
+    const std::string archive = WriteSceneBundle("scenes.bundle", "Assets/Scenes/Gamma.velta",
+                                                 {{"Dugout", -1, true}, {"Bench", 0, true}});
+    ASSERT_NE(LoadBundle(archive), nullptr);
+
+    LoadSceneOperation* operation = Scenes().LoadSceneByIndexOrName("Gamma", -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    VeltaScene& scene = operation->GetScene();
+    scene.Retain();
+    ASSERT_TRUE(FinishLoad(operation));
+
+    EXPECT_EQ(scene.GetLoadState(), VeltaScene::kLoaded);
+    EXPECT_STREQ(scene.GetPath().c_str(), "Assets/Scenes/Gamma.velta");
+    EXPECT_EQ(scene.GetBuildIndex(), -1);
+    EXPECT_EQ(RootNames(scene), std::vector<std::string>{"Dugout"});
+    std::vector<std::string> awakened = EventsWithPrefix("awake:");
+    std::sort(awakened.begin(), awakened.end());
+    EXPECT_EQ(awakened, (std::vector<std::string>{"awake:Bench:3:0", "awake:Dugout:3:1"}));
+    scene.Release();
+}
+
 TEST_F(LoadSceneOperationTest, AdditiveLoadByIndexKeepsTheActiveSceneAndItsObjects)
 {
     ASSERT_TRUE(FinishLoad(Scenes().LoadSceneByIndexOrName("", 0, false, false)));

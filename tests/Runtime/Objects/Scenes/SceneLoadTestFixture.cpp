@@ -27,18 +27,23 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/Archive/ArchiveStorageNode.h"
+#include "Runtime/Storage/Archive/ArchiveWriter.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
-#include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/Storage/FileSystem/AssetBundleFileSystem.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "tests/Runtime/Storage/AssetBundles/AssetBundleTestSupport.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 TypeRecord SceneProbe::s_TypeRecord;
@@ -187,14 +192,12 @@ void SceneLoadTest::TearDown()
     GetLoadingServices() = LoadingServices();
     DestroyRuntimeSceneManager();
     GetMessageHandlerRegistry().Clear();
-    std::vector<Object*> bundles;
-    CollectObjectsOfTypeRecord(AssetBundle::s_TypeRecord, bundles, false);
-    for (Object* bundle : bundles)
-        GetAssetBundleManager().UnregisterBundle(static_cast<AssetBundle*>(bundle));
+    UnloadLeftoverBundles();
     DeleteAllObjects();
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         SetManagerInSlot(slot, nullptr);
     DestroyPersistentManager();
+    DestroyAssetBundleFileSystem();
     if (m_CreatedFileSystem)
         FileSystemRegistry::Destroy();
     ResolveManagerTypeRecords();
@@ -208,10 +211,10 @@ std::string SceneLoadTest::PathInFolder(const std::string& fileName) const
     return m_Folder + "/" + fileName;
 }
 
-void SceneLoadTest::WriteLevel(const std::string& name, const std::vector<SceneNodeSpec>& nodes,
-                               bool renderSettings)
+dynamic_array<std::uint8_t> SceneLoadTest::SerializeLevel(const std::string& fileName,
+                                                          const std::vector<SceneNodeSpec>& nodes,
+                                                          bool renderSettings)
 {
-    const std::string fileName = PathInFolder(name);
     PersistentManager& manager = GetPersistentManager();
     const std::int32_t fileIndex = manager.InsertFileIndex(fileName.c_str());
     std::int64_t nextLocalId = 1;
@@ -251,11 +254,77 @@ void SceneLoadTest::WriteLevel(const std::string& name, const std::vector<SceneN
 
     SerializedFileWriter writer(fileIndex);
     for (Object* object : made)
-        ASSERT_TRUE(writer.AddObject(*object));
-    ASSERT_TRUE(writer.WriteToFile(fileName.c_str()));
+        EXPECT_TRUE(writer.AddObject(*object));
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    writer.Write(bytes);
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         DeleteObjectAndFree(*it);
     SceneLoadEvents().clear();
+    return bytes;
+}
+
+void SceneLoadTest::WriteLevel(const std::string& name, const std::vector<SceneNodeSpec>& nodes,
+                               bool renderSettings)
+{
+    const dynamic_array<std::uint8_t> bytes =
+        SerializeLevel(PathInFolder(name), nodes, renderSettings);
+    std::ofstream out(PathInFolder(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    ASSERT_TRUE(out.good());
+}
+
+std::string SceneLoadTest::WriteSceneBundle(const std::string& archiveName,
+                                            const std::string& scenePath,
+                                            const std::vector<SceneNodeSpec>& nodes)
+{
+    // The bundle object comes first: the archive's first node names the mount folder.
+    const std::string bundleNode = "CAB-scenes";
+    const std::string levelNode = "BuildPlayer-" + std::filesystem::path(scenePath).stem().string();
+    const std::string mount = ArchiveMountPath(basic_string(bundleNode.c_str())).c_str();
+    const std::string bundleFile = mount + bundleNode;
+
+    PersistentManager& manager = GetPersistentManager();
+    SerializedFileWriter writer(manager.InsertFileIndex(bundleFile.c_str()));
+    auto* bundle = static_cast<AssetBundle*>(ProduceObject(
+        AssetBundle::s_TypeRecord, manager.InstanceIdOfFileObject(bundleFile.c_str(), 1),
+        kMemBaseObject, kCreateObjectDefault));
+    bundle->ResetToDefaults();
+    bundle->SetName("scenes");
+    bundle->SetAssetBundleName("scenes");
+    bundle->SetRuntimeCompatibility(1);
+    bundle->SetIsStreamedSceneAssetBundle(true);
+    AssetBundleContainer container;
+    container.entries.emplace_back(scenePath.c_str(), AssetInfo());
+    bundle->SetContainer(container);
+    EXPECT_TRUE(writer.AddObject(*bundle));
+    dynamic_array<std::uint8_t> bundleBytes(kMemTempAlloc);
+    writer.Write(bundleBytes);
+    DeleteObjectAndFree(bundle);
+    const dynamic_array<std::uint8_t> levelBytes = SerializeLevel(mount + levelNode, nodes, false);
+
+    const std::string archivePath = PathInFolder(archiveName);
+    ArchiveWriter archive;
+    EXPECT_TRUE(archive.Initialize(archivePath.c_str()));
+    EXPECT_TRUE(archive.BeginBlock(false, 0, 0, 4096));
+    EXPECT_TRUE(archive.AddData(bundleBytes.data(), bundleBytes.size()));
+    EXPECT_TRUE(archive.AddData(levelBytes.data(), levelBytes.size()));
+    EXPECT_TRUE(archive.AddNode(bundleNode.c_str(), kNodeSerializedFile, 0, bundleBytes.size()));
+    EXPECT_TRUE(archive.AddNode(levelNode.c_str(), kNodeSerializedFile, bundleBytes.size(),
+                                levelBytes.size()));
+    EXPECT_TRUE(archive.Finalize(nullptr));
+    return archivePath;
+}
+
+AssetBundle* SceneLoadTest::LoadBundle(const std::string& archivePath)
+{
+    auto* operation = new AssetBundleLoadFromAsyncOperation(archivePath.c_str());
+    EXPECT_EQ(operation->OpenArchive(archivePath.c_str(), 0), kAssetBundleOpened);
+    operation->Integrate();
+    const std::int32_t id = operation->GetBundleInstanceId();
+    operation->Release();
+    Object* object = id != 0 ? InstanceIdToObject(id) : nullptr;
+    return object != nullptr && object->Is<AssetBundle>() ? static_cast<AssetBundle*>(object)
+                                                          : nullptr;
 }
 
 std::string SceneLoadTest::WriteMeshFile(const std::string& name)

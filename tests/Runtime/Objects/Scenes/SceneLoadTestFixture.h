@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class AssetBundle;
 class LoadSceneOperation;
 class Transform;
 class VeltaScene;
@@ -103,6 +105,13 @@ protected:
     // renderSettings the file also holds a render-settings manager.
     void WriteLevel(const std::string& name, const std::vector<SceneNodeSpec>& nodes,
                     bool renderSettings = false);
+    // Writes an archive with a streamed-scene asset bundle "scenes" that holds the scene path,
+    // and the scene's game objects (with transforms and probes) as the bundle's scene file;
+    // returns the archive's path.
+    std::string WriteSceneBundle(const std::string& archiveName, const std::string& scenePath,
+                                 const std::vector<SceneNodeSpec>& nodes);
+    // Mounts the archive and loads its bundle; null when that fails.
+    static AssetBundle* LoadBundle(const std::string& archivePath);
     // Writes a file with one mesh asset (local id 2, where a shared-assets file has no
     // preload data) and returns its path.
     std::string WriteMeshFile(const std::string& name);
@@ -123,4 +132,10 @@ protected:
 
     std::string m_Folder;
     bool m_CreatedFileSystem = false;
+
+private:
+    // The game objects as the serialized file of the path, in memory.
+    dynamic_array<std::uint8_t> SerializeLevel(const std::string& path,
+                                               const std::vector<SceneNodeSpec>& nodes,
+                                               bool renderSettings);
 };

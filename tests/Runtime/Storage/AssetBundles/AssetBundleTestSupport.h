@@ -3,12 +3,15 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ByteSwap.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +54,22 @@ protected:
 
     std::vector<Object*> m_Objects;
 };
+
+// Bundles a test left loaded go the way a player unloads them; bundles without an archive
+// only leave the registry.
+inline void UnloadLeftoverBundles()
+{
+    std::vector<Object*> bundles;
+    CollectObjectsOfTypeRecord(AssetBundle::s_TypeRecord, bundles, false);
+    for (Object* object : bundles)
+    {
+        auto* bundle = static_cast<AssetBundle*>(object);
+        if (bundle->GetArchiveReader() != nullptr)
+            UnloadAssetBundle(bundle, true);
+        else
+            GetAssetBundleManager().UnregisterBundle(bundle);
+    }
+}
 
 // The bytes an object's binary transfer writes.
 inline dynamic_array<std::uint8_t> WriteObjectBytes(Object& object)

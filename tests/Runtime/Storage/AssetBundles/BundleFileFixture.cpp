@@ -17,12 +17,12 @@
 #include "Runtime/Storage/Archive/ArchiveWriter.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
-#include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/Storage/FileSystem/AssetBundleFileSystem.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
+#include "tests/Runtime/Storage/AssetBundles/AssetBundleTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -119,17 +119,7 @@ void BundleFileTest::SetUp()
 
 void BundleFileTest::TearDown()
 {
-    // Whatever a test left loaded goes the way a player unloads it.
-    std::vector<Object*> bundles;
-    CollectObjectsOfTypeRecord(AssetBundle::s_TypeRecord, bundles, false);
-    for (Object* object : bundles)
-    {
-        auto* bundle = static_cast<AssetBundle*>(object);
-        if (bundle->GetArchiveReader() != nullptr)
-            UnloadAssetBundle(bundle, true);
-        else
-            GetAssetBundleManager().UnregisterBundle(bundle);
-    }
+    UnloadLeftoverBundles();
     DeleteAllMappedObjects();
     DestroyPersistentManager();
     DestroyAssetBundleFileSystem();
