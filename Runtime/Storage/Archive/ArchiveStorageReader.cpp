@@ -129,6 +129,7 @@ int ArchiveStorageReader::ReadHeader(std::unique_ptr<ArchiveInput> input, uint64
         return result;
     }
     BuildStartTables();
+    ClampNodesToData();
     ComputeSuggestedBufferSize();
     return kArchiveReadSuccess;
 }
@@ -266,6 +267,22 @@ void ArchiveStorageReader::BuildStartTables()
         compressed += block.m_CompressedSize;
         m_UncompressedStarts.PushBack(uncompressed);
         m_CompressedStarts.PushBack(compressed);
+    }
+}
+
+void ArchiveStorageReader::ClampNodesToData()
+{
+    // A node may claim more bytes than the blocks hold; reads past the data give zeros, but a
+    // reader that sizes a buffer from the node (a serialized file's metadata) would allocate
+    // and clear the whole claim. The node ends where the data ends.
+    if (m_UncompressedStarts.empty())
+        return;
+    const uint64_t dataEnd = m_UncompressedStarts.back();
+    for (ArchiveStorageNode& node : m_Nodes)
+    {
+        if (node.m_Offset > dataEnd)
+            node.m_Offset = dataEnd;
+        node.m_Size = std::min(node.m_Size, dataEnd - node.m_Offset);
     }
 }
 
@@ -830,6 +847,7 @@ bool ArchiveStorageReader::ParseDirectoryFromBytes(const uint8_t* data, uint64_t
     if (ReadArchiveNodes(input, m_Header, nodes) != kArchiveReadSuccess)
         return false;
     m_Nodes = std::move(nodes);
+    ClampNodesToData();
     m_DirectoryLoaded.store(true);
     return true;
 }

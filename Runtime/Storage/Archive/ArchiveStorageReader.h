@@ -76,6 +76,7 @@ private:
     int ReadVeltaFsDirectory(uint64_t startOffset);
     int ReadCompressedBlockInfo(uint32_t type);
     void BuildStartTables();
+    void ClampNodesToData();
     void ComputeSuggestedBufferSize();
     void ForgetArchive();
 
