@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialization/GeometrySerializeTraits.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -81,8 +82,8 @@ void PlayerSettings::ResetToDefaults()
     m_SplashScreenLogoAnimationZoom = 1.0f;
     m_SplashScreenBackgroundLandscapeAspect = 1.0f;
     m_SplashScreenBackgroundPortraitAspect = 1.0f;
-    m_SplashScreenBackgroundLandscapeUvs = PlayerSettingsRect();
-    m_SplashScreenBackgroundPortraitUvs = PlayerSettingsRect();
+    m_SplashScreenBackgroundLandscapeUvs = Rectf{0.0f, 0.0f, 1.0f, 1.0f};
+    m_SplashScreenBackgroundPortraitUvs = Rectf{0.0f, 0.0f, 1.0f, 1.0f};
     m_SplashScreenLogos.clear();
     m_SplashScreenBackgroundLandscape = Texture2DReference();
     m_SplashScreenBackgroundPortrait = Texture2DReference();

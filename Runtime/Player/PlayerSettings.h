@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/PlayerSettingsTypes.h"
@@ -74,8 +75,8 @@ public:
     float m_SplashScreenLogoAnimationZoom;
     float m_SplashScreenBackgroundLandscapeAspect;
     float m_SplashScreenBackgroundPortraitAspect;
-    PlayerSettingsRect m_SplashScreenBackgroundLandscapeUvs;
-    PlayerSettingsRect m_SplashScreenBackgroundPortraitUvs;
+    Rectf m_SplashScreenBackgroundLandscapeUvs;
+    Rectf m_SplashScreenBackgroundPortraitUvs;
     std::vector<SplashScreenLogo> m_SplashScreenLogos;
     Texture2DReference m_SplashScreenBackgroundLandscape;
     Texture2DReference m_SplashScreenBackgroundPortrait;

@@ -45,25 +45,6 @@ struct PlayerSettingsGUID
     }
 };
 
-struct PlayerSettingsRect
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-
-    static const char* TypeName() { return "Rectf"; }
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-};
-
 struct SplashScreenLogo
 {
     SpriteReference logo;
