@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -8,19 +9,7 @@
 namespace UI
 {
 // A rectangle in a transform's own local space: the lower-left corner and the size.
-struct Rectf
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-
-    bool operator==(const Rectf& other) const
-    {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-    bool operator!=(const Rectf& other) const { return !(*this == other); }
-};
+using Rectf = ::Rectf;
 
 // The transform of canvas elements. Its node position follows from a rectangle laid out inside
 // the parent's rectangle by anchors, a pivot, an anchored position and a size delta. The local
