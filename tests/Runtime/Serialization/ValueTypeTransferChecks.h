@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Checks of a value type against every transfer kind: a holder with the value as its one field
 // "v" is written, read, read as opposite-order data, described by a type tree and read through
