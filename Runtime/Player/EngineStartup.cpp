@@ -41,6 +41,7 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/UnloadPreviousLevelObjects.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
@@ -80,53 +81,28 @@ bool IsKeptAtShutdown(const Object& object)
     return (object.GetHideFlags() & kHideFlagKeptAtShutdown) != 0;
 }
 
-bool IsRootGameObject(const GameObject& gameObject)
-{
-    const Transform* transform = gameObject.QueryComponent<Transform>();
-    return transform == nullptr || transform->GetParent() == nullptr;
-}
-
-// The instance ids of the live game objects that pass the filter.
-template <class Filter>
-std::vector<std::int32_t> GameObjectIdsWhere(Filter filter)
+// The instance ids of the non-persistent root game objects that have a transform.
+std::vector<std::int32_t> RemainingRootGameObjectIds()
 {
     std::vector<Object*> gameObjects;
     CollectObjectsOfTypeRecord(GameObject::s_TypeRecord, gameObjects, true);
     std::vector<std::int32_t> ids;
     for (Object* object : gameObjects)
-        if (filter(*static_cast<GameObject*>(object)))
+    {
+        const Transform* transform = static_cast<GameObject*>(object)->QueryComponent<Transform>();
+        if (!object->IsPersistent() && transform != nullptr && transform->GetParent() == nullptr)
             ids.push_back(object->GetInstanceID());
+    }
     return ids;
 }
 
-// Destroys the objects still alive: destroying one hierarchy may already have taken others
-// with it, and the batch-delete thread frees them at any moment, so no pointer is kept.
-void DestroyLiveObjects(const std::vector<std::int32_t>& ids)
-{
-    for (std::int32_t id : ids)
-    {
-        const InstanceIdMap* map = GetInstanceIdMap();
-        if (Object* object = map != nullptr ? map->Find(id) : nullptr)
-            DestroyObjectChecked(object, true);
-    }
-}
-
-// Scene roots first, so that each hierarchy goes down with its root.
+// Scene roots first, so that each hierarchy goes down with its root; then the roots left.
 void DestroySceneGameObjects()
 {
-    DestroyLiveObjects(GameObjectIdsWhere(
-        [](const GameObject& gameObject)
-        {
-            return !gameObject.IsPersistent() && !IsKeptAtShutdown(gameObject) &&
-                   IsRootGameObject(gameObject);
-        }));
-    DestroyLiveObjects(GameObjectIdsWhere(
-        [](const GameObject& gameObject)
-        {
-            const Transform* transform = gameObject.QueryComponent<Transform>();
-            return !gameObject.IsPersistent() && transform != nullptr &&
-                   transform->GetParent() == nullptr;
-        }));
+    std::vector<std::int32_t> levelObjects;
+    CollectLevelGameObjectIds(levelObjects);
+    DestroyLiveRootGameObjects(levelObjects);
+    DestroyLiveObjects(RemainingRootGameObjectIds());
 }
 
 template <class Filter>

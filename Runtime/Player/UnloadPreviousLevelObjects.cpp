@@ -37,11 +37,8 @@ void CollectLevelGameObjectIds(std::vector<std::int32_t>& out)
             out.push_back(object->GetInstanceID());
 }
 
-void UnloadPreviousLevelObjects()
+void DestroyLiveRootGameObjects(const std::vector<std::int32_t>& ids)
 {
-    const double start = GetTimeSinceStartup();
-    std::vector<std::int32_t> ids;
-    CollectLevelGameObjectIds(ids);
     for (std::int32_t id : ids)
     {
         Object* object = FindLoaded(id);
@@ -49,9 +46,22 @@ void UnloadPreviousLevelObjects()
             IsRoot(*static_cast<GameObject*>(object)))
             DestroyObjectChecked(object, true);
     }
+}
+
+void DestroyLiveObjects(const std::vector<std::int32_t>& ids)
+{
     for (std::int32_t id : ids)
         if (Object* object = FindLoaded(id))
             DestroyObjectChecked(object, true);
+}
+
+void UnloadPreviousLevelObjects()
+{
+    const double start = GetTimeSinceStartup();
+    std::vector<std::int32_t> ids;
+    CollectLevelGameObjectIds(ids);
+    DestroyLiveRootGameObjects(ids);
+    DestroyLiveObjects(ids);
     if (RuntimeSceneManager* scenes = GetRuntimeSceneManager())
         scenes->ForgetLoadedScenes();
     GetGlobalCallbacks().sceneObjectsUnloaded.Invoke();

@@ -12,3 +12,11 @@ void UnloadPreviousLevelObjects();
 // The instance ids of every game object that is neither persistent (object flag bit 20) nor
 // kept (object flag bit 15).
 void CollectLevelGameObjectIds(std::vector<std::int32_t>& out);
+
+// Destroys the game objects among the ids that are still alive and roots of their hierarchies,
+// each with its hierarchy. Destroying one hierarchy may already have taken others with it, and
+// the batch-delete thread frees them at any moment, so each id is looked up again.
+void DestroyLiveRootGameObjects(const std::vector<std::int32_t>& ids);
+
+// Destroys the objects among the ids that are still alive, looked up again as above.
+void DestroyLiveObjects(const std::vector<std::int32_t>& ids);
