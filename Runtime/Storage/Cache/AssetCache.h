@@ -45,6 +45,8 @@ public:
     // Starts the scan (or, without scan, marks the index complete).
     void ReadIndex(const basic_string& path, bool scan);
     bool IsIndexComplete() const { return m_IndexComplete.load(); }
+    // Ends a running scan and waits for its thread; the entries found so far stay.
+    void StopIndexThread();
 
     const basic_string& GetPath() const { return m_Path; }
     void SetPath(const basic_string& path) { m_Path = path; }
@@ -66,7 +68,6 @@ private:
 
     static void* IndexThreadMain(void* cache);
     void ScanFolder();
-    void StopIndexThread();
     // Called with the mutex held. Deletes the entry's folder when it exists, is not in use and
     // holds no locked file; true when it was deleted.
     bool DeleteIfEvictable(const AssetCacheEntry& entry) const;

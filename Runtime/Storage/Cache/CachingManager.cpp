@@ -4,12 +4,25 @@
 #include "Runtime/Storage/Cache/AssetCache.h"
 #include "Runtime/Storage/Cache/AssetCacheFolders.h"
 #include "Runtime/Storage/Cache/AssetCacheInfoFiles.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 
 namespace
 {
 constexpr std::uint64_t kUnlimitedSpace = 0x7fffffffffffffffull;
+
+CachingManager* g_CachingManager = nullptr;
+
+// The runtime shutdown destroys the file system registry after the cleanup functions; a scan
+// still running then would read through freed handlers.
+void StopCacheIndexing(void*)
+{
+    if (g_CachingManager != nullptr)
+        g_CachingManager->StopIndexing();
 }
+
+StaticInitCleanupRegistrar s_CachingCleanup(nullptr, &StopCacheIndexing);
+} // namespace
 
 CachingManager::CachingManager() = default;
 
@@ -45,6 +58,12 @@ void CachingManager::ReleaseInUse(const basic_string& folder)
         m_CurrentCache->ReleaseInUse(folder);
 }
 
+void CachingManager::StopIndexing()
+{
+    if (m_CurrentCache != nullptr)
+        m_CurrentCache->StopIndexThread();
+}
+
 void CachingManager::DestroyCurrentCache()
 {
     delete m_CurrentCache;
@@ -57,6 +76,7 @@ CachingManager& CachingManagerInstance()
     {
         auto* created = new CachingManager();
         created->Initialize();
+        g_CachingManager = created;
         return created;
     }();
     return *manager;

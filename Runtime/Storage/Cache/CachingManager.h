@@ -21,6 +21,8 @@ public:
     void SetCache(const basic_string& path, std::uint64_t maximumSpace, int mode);
     AssetCache& CurrentCache() { return *m_CurrentCache; }
     void ReleaseInUse(const basic_string& folder);
+    // Ends the current cache's folder scan, which reads through the file system registry.
+    void StopIndexing();
 
     bool IsReady() const { return m_Ready != 0; }
     bool IsInitialized() const { return m_Initialized; }

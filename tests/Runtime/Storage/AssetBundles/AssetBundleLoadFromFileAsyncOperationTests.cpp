@@ -57,8 +57,9 @@ protected:
     }
     void TearDown() override
     {
+        // The cache's scan reads through the file system registry the base fixture destroys.
+        CachingManagerInstance().StopIndexing();
         BundleFileTest::TearDown();
-        CachingManagerInstance().SetCache("Shared", 0x7fffffffffffffffull, 0);
         SetApplicationDataFolder("");
     }
 
