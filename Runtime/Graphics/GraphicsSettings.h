@@ -29,13 +29,7 @@ inline void RegisterGraphicsSettingsClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<GraphicsSettings>;
-    descriptor.fields.className = "GraphicsSettings";
-    descriptor.fields.persistentTypeId = GraphicsSettings::kPersistentTypeId;
-    descriptor.fields.size = sizeof(GraphicsSettings);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &GraphicsSettings::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<GraphicsSettings>(
+        &GlobalGameManager::s_TypeRecord, &ProduceInstanceOf<GraphicsSettings>, "GraphicsSettings",
+        GraphicsSettings::kPersistentTypeId));
 }

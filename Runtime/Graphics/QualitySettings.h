@@ -29,13 +29,7 @@ inline void RegisterQualitySettingsClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<QualitySettings>;
-    descriptor.fields.className = "QualitySettings";
-    descriptor.fields.persistentTypeId = QualitySettings::kPersistentTypeId;
-    descriptor.fields.size = sizeof(QualitySettings);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &QualitySettings::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<QualitySettings>(
+        &GlobalGameManager::s_TypeRecord, &ProduceInstanceOf<QualitySettings>, "QualitySettings",
+        QualitySettings::kPersistentTypeId));
 }

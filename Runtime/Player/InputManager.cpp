@@ -380,14 +380,8 @@ void RegisterInputManagerClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &InputManager::Create;
-    descriptor.fields.className = "InputManager";
-    descriptor.fields.persistentTypeId = 13;
-    descriptor.fields.size = sizeof(InputManager);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &InputManager::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor = DescribeClass<InputManager>(
+        &GlobalGameManager::s_TypeRecord, &InputManager::Create, "InputManager", 13);
     descriptor.initializeClass = &InputManager::StaticInitialize;
     descriptor.cleanupClass = &InputManager::StaticDestroy;
     registry->Register(descriptor);

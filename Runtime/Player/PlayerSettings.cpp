@@ -450,14 +450,8 @@ void RegisterPlayerSettingsClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &PlayerSettings::Produce;
-    descriptor.fields.className = "PlayerSettings";
-    descriptor.fields.persistentTypeId = 129;
-    descriptor.fields.size = sizeof(PlayerSettings);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &PlayerSettings::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor = DescribeClass<PlayerSettings>(
+        &GlobalGameManager::s_TypeRecord, &PlayerSettings::Produce, "PlayerSettings", 129);
     descriptor.initializeClass = &PlayerSettings::InitializeClass;
     registry->Register(descriptor);
 }

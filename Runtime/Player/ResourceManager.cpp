@@ -193,13 +193,6 @@ void RegisterResourceManagerClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &ResourceManager::Produce;
-    descriptor.fields.className = "ResourceManager";
-    descriptor.fields.persistentTypeId = 147;
-    descriptor.fields.size = sizeof(ResourceManager);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &ResourceManager::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<ResourceManager>(
+        &GlobalGameManager::s_TypeRecord, &ResourceManager::Produce, "ResourceManager", 147));
 }

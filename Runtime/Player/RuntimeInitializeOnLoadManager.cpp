@@ -166,14 +166,9 @@ void RegisterRuntimeInitializeOnLoadManagerClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &RuntimeInitializeOnLoadManager::Produce;
-    descriptor.fields.className = "RuntimeInitializeOnLoadManager";
-    descriptor.fields.persistentTypeId = 300;
-    descriptor.fields.size = sizeof(RuntimeInitializeOnLoadManager);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &RuntimeInitializeOnLoadManager::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor = DescribeClass<RuntimeInitializeOnLoadManager>(
+        &GlobalGameManager::s_TypeRecord, &RuntimeInitializeOnLoadManager::Produce,
+        "RuntimeInitializeOnLoadManager", 300);
     descriptor.initializeClass = &RuntimeInitializeOnLoadManager::InitializeClass;
     descriptor.cleanupClass = &RuntimeInitializeOnLoadManager::CleanupClass;
     registry->Register(descriptor);

@@ -295,13 +295,6 @@ void RegisterTimeManagerClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &GlobalGameManager::s_TypeRecord;
-    descriptor.fields.factory = &TimeManager::Create;
-    descriptor.fields.className = "TimeManager";
-    descriptor.fields.persistentTypeId = 5;
-    descriptor.fields.size = sizeof(TimeManager);
-    descriptor.fields.isAbstract = false;
-    descriptor.record = &TimeManager::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<TimeManager>(&GlobalGameManager::s_TypeRecord,
+                                                  &TimeManager::Create, "TimeManager", 5));
 }

@@ -65,12 +65,7 @@ void RegisterPreloadDataClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &NamedObject::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<PreloadData>;
-    descriptor.fields.className = "PreloadData";
-    descriptor.fields.persistentTypeId = PreloadData::kPersistentTypeId;
-    descriptor.fields.size = sizeof(PreloadData);
-    descriptor.record = &PreloadData::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<PreloadData>(&NamedObject::s_TypeRecord,
+                                                  &ProduceInstanceOf<PreloadData>, "PreloadData",
+                                                  PreloadData::kPersistentTypeId));
 }

@@ -59,15 +59,10 @@ void RegisterRectTransformClasses()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &Transform::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<UI::RectTransform>;
-    descriptor.fields.className = "RectTransform";
+    ClassRegistrationDescriptor descriptor = DescribeClass<UI::RectTransform>(
+        &Transform::s_TypeRecord, &ProduceInstanceOf<UI::RectTransform>, "RectTransform", 224);
     descriptor.fields.classNamespace = "UI";
-    descriptor.fields.persistentTypeId = 224;
-    descriptor.fields.size = sizeof(UI::RectTransform);
     descriptor.fields.isSealed = true;
-    descriptor.record = &UI::RectTransform::s_TypeRecord;
     descriptor.initializeClass = &UI::RectTransform::InitializeClass;
     descriptor.cleanupClass = &UI::RectTransform::CleanupClass;
     registry->Register(descriptor);

@@ -11,13 +11,8 @@ void RegisterTransformClasses()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &Velta::Component::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<Transform>;
-    descriptor.fields.className = "Transform";
-    descriptor.fields.persistentTypeId = 4;
-    descriptor.fields.size = sizeof(Transform);
-    descriptor.record = &Transform::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor = DescribeClass<Transform>(
+        &Velta::Component::s_TypeRecord, &ProduceInstanceOf<Transform>, "Transform", 4);
     descriptor.initializeClass = &Transform::InitializeClass;
     descriptor.cleanupClass = &Transform::CleanupClass;
     registry->Register(descriptor);

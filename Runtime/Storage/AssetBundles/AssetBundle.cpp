@@ -360,12 +360,6 @@ void RegisterAssetBundleClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &NamedObject::s_TypeRecord;
-    descriptor.fields.factory = &AssetBundle::Produce;
-    descriptor.fields.className = "AssetBundle";
-    descriptor.fields.persistentTypeId = AssetBundle::kPersistentTypeId;
-    descriptor.fields.size = sizeof(AssetBundle);
-    descriptor.record = &AssetBundle::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<AssetBundle>(&NamedObject::s_TypeRecord, &AssetBundle::Produce,
+                                                  "AssetBundle", AssetBundle::kPersistentTypeId));
 }

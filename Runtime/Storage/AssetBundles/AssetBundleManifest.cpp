@@ -117,12 +117,7 @@ void RegisterAssetBundleManifestClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &NamedObject::s_TypeRecord;
-    descriptor.fields.factory = &AssetBundleManifest::Produce;
-    descriptor.fields.className = "AssetBundleManifest";
-    descriptor.fields.persistentTypeId = AssetBundleManifest::kPersistentTypeId;
-    descriptor.fields.size = sizeof(AssetBundleManifest);
-    descriptor.record = &AssetBundleManifest::s_TypeRecord;
-    registry->Register(descriptor);
+    registry->Register(DescribeClass<AssetBundleManifest>(
+        &NamedObject::s_TypeRecord, &AssetBundleManifest::Produce, "AssetBundleManifest",
+        AssetBundleManifest::kPersistentTypeId));
 }
