@@ -17,18 +17,27 @@ struct ClassRegistrationDescriptor
     ClassHookFunction cleanupClass = nullptr;
 };
 
-// The descriptor of a concrete class T whose static record is T::s_TypeRecord; other flags and
-// the class hooks are set on the result.
-template <class T>
-ClassRegistrationDescriptor DescribeClass(const TypeRecord* base, ObjectFactoryFunction factory,
-                                          const char* className, std::int32_t persistentTypeId)
+// The descriptor of a class whose static record is `record`; other flags and the class hooks
+// are set on the result. A size of -1 leaves it unknown.
+inline ClassRegistrationDescriptor
+DescribeClass(TypeRecord& record, const TypeRecord* base, ObjectFactoryFunction factory,
+              const char* className, std::int32_t persistentTypeId, std::int32_t size = -1)
 {
     ClassRegistrationDescriptor descriptor;
     descriptor.fields.base = base;
     descriptor.fields.factory = factory;
     descriptor.fields.className = className;
     descriptor.fields.persistentTypeId = persistentTypeId;
-    descriptor.fields.size = sizeof(T);
-    descriptor.record = &T::s_TypeRecord;
+    descriptor.fields.size = size;
+    descriptor.record = &record;
     return descriptor;
+}
+
+// The same for a class T with its static record T::s_TypeRecord and its size.
+template <class T>
+ClassRegistrationDescriptor DescribeClass(const TypeRecord* base, ObjectFactoryFunction factory,
+                                          const char* className, std::int32_t persistentTypeId)
+{
+    return DescribeClass(T::s_TypeRecord, base, factory, className, persistentTypeId,
+                         static_cast<std::int32_t>(sizeof(T)));
 }

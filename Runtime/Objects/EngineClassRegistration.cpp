@@ -20,15 +20,10 @@ ClassRegistrationDescriptor Describe(TypeRecord& record, const TypeRecord* base,
                                      std::int32_t persistentTypeId, std::int32_t size,
                                      bool isAbstract, bool isSealed = false)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = base;
-    descriptor.fields.factory = factory;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = persistentTypeId;
-    descriptor.fields.size = size;
+    ClassRegistrationDescriptor descriptor =
+        DescribeClass(record, base, factory, name, persistentTypeId, size);
     descriptor.fields.isAbstract = isAbstract;
     descriptor.fields.isSealed = isSealed;
-    descriptor.record = &record;
     return descriptor;
 }
 } // namespace

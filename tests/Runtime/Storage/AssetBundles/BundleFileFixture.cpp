@@ -38,13 +38,7 @@ namespace
 void RegisterClass(TypeRecord& record, const TypeRecord* base, ObjectFactoryFunction factory,
                    const char* name, std::int32_t id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = base;
-    descriptor.fields.factory = factory;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &record;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(DescribeClass(record, base, factory, name, id));
 }
 
 // Every object of the object map, for the clean-up between tests.

@@ -144,13 +144,7 @@ private:
     static void Register(TypeRecord& record, const TypeRecord* base, ObjectFactoryFunction factory,
                          const char* name, std::int32_t id)
     {
-        ClassRegistrationDescriptor descriptor;
-        descriptor.fields.base = base;
-        descriptor.fields.factory = factory;
-        descriptor.fields.className = name;
-        descriptor.fields.persistentTypeId = id;
-        descriptor.record = &record;
-        GetTypeRegistry()->Register(descriptor);
+        GetTypeRegistry()->Register(DescribeClass(record, base, factory, name, id));
     }
 
     std::vector<Object*> m_Objects;

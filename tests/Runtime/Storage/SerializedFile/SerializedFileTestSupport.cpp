@@ -75,13 +75,7 @@ namespace
 void RegisterTestClass(TypeRecord& record, const TypeRecord* base, ObjectFactoryFunction factory,
                        const char* name, std::int32_t id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = base;
-    descriptor.fields.factory = factory;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &record;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(DescribeClass(record, base, factory, name, id));
 }
 
 void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value)
