@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -82,38 +83,4 @@ void Behaviour::TransferEnabled(TransferFunction& transfer)
     transfer.Align();
 }
 
-void Behaviour::TransferWrite(StreamWriteTransfer& transfer)
-{
-    Velta::Component::TransferWrite(transfer);
-    TransferEnabled(transfer);
-}
-
-void Behaviour::TransferRead(StreamReadTransfer& transfer)
-{
-    Velta::Component::TransferRead(transfer);
-    TransferEnabled(transfer);
-}
-
-void Behaviour::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    // The enabled byte holds no reference.
-    Velta::Component::TransferRemapReferences(transfer);
-}
-
-void Behaviour::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    Velta::Component::TransferBuildTypeTree(transfer);
-    TransferEnabled(transfer);
-}
-
-void Behaviour::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    Velta::Component::TransferReadSwapped(transfer);
-    TransferEnabled(transfer);
-}
-
-void Behaviour::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    Velta::Component::TransferSafeRead(transfer);
-    TransferEnabled(transfer);
-}
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(Behaviour, Velta::Component, TransferEnabled)

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -150,41 +151,7 @@ void BuildSettings::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_GraphicsAPIs, "m_GraphicsAPIs");
 }
 
-void BuildSettings::TransferWrite(StreamWriteTransfer& transfer)
-{
-    GlobalGameManager::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void BuildSettings::TransferRead(StreamReadTransfer& transfer)
-{
-    GlobalGameManager::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void BuildSettings::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    // No object references.
-    GlobalGameManager::TransferRemapReferences(transfer);
-}
-
-void BuildSettings::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    GlobalGameManager::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void BuildSettings::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    GlobalGameManager::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void BuildSettings::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    GlobalGameManager::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(BuildSettings, GlobalGameManager, TransferFields)
 
 void BuildSettings::ActivateAfterLoad(std::int32_t awakeMode)
 {

@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -94,39 +95,5 @@ void Component::TransferGameObjectReference(TransferFunction& transfer)
     }
 }
 
-void Component::TransferWrite(StreamWriteTransfer& transfer)
-{
-    EditorExtension::TransferWrite(transfer);
-    TransferGameObjectReference(transfer);
-}
-
-void Component::TransferRead(StreamReadTransfer& transfer)
-{
-    EditorExtension::TransferRead(transfer);
-    TransferGameObjectReference(transfer);
-}
-
-void Component::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    EditorExtension::TransferRemapReferences(transfer);
-    TransferGameObjectReference(transfer);
-}
-
-void Component::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    EditorExtension::TransferBuildTypeTree(transfer);
-    TransferGameObjectReference(transfer);
-}
-
-void Component::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    EditorExtension::TransferReadSwapped(transfer);
-    TransferGameObjectReference(transfer);
-}
-
-void Component::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    EditorExtension::TransferSafeRead(transfer);
-    TransferGameObjectReference(transfer);
-}
+DEFINE_FIELD_TRANSFERS(Component, EditorExtension, TransferGameObjectReference)
 } // namespace Velta

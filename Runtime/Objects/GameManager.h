@@ -5,7 +5,8 @@
 // The engine's singleton settings and service objects. They are ordinary serialized objects,
 // but each sits in a fixed slot of the manager slot table, through which every subsystem
 // reaches it. Destroying a manager empties every slot that points at it, so a slot never
-// points at a freed manager. None of the three base classes adds a field.
+// points at a freed manager. None of the three base classes adds a field, so they keep Object's
+// transfers.
 class GameManager : public Object
 {
 public:
@@ -15,13 +16,6 @@ public:
 
     void ReleaseBeforeDestroy() override;
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
-
-    void TransferWrite(StreamWriteTransfer& transfer) override;
-    void TransferRead(StreamReadTransfer& transfer) override;
-    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
-    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
-    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     // The operations a game manager adds, in their slot order.
     // Managers whose data can be absent answer whether it is present.
@@ -45,13 +39,6 @@ public:
     // A global manager has no name of its own: its class name stands for it.
     const char* GetName() const override;
 
-    void TransferWrite(StreamWriteTransfer& transfer) override;
-    void TransferRead(StreamReadTransfer& transfer) override;
-    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
-    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
-    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
-
 protected:
     ~GlobalGameManager() override = default;
 };
@@ -65,13 +52,6 @@ public:
     LevelGameManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
-
-    void TransferWrite(StreamWriteTransfer& transfer) override;
-    void TransferRead(StreamReadTransfer& transfer) override;
-    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
-    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
-    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
-    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
 protected:
     ~LevelGameManager() override = default;

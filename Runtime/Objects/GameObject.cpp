@@ -20,6 +20,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/AwakeFromLoadQueue.h"
@@ -710,38 +711,4 @@ void GameObject::TransferFields(TransferFunction& transfer)
     }
 }
 
-void GameObject::TransferWrite(StreamWriteTransfer& transfer)
-{
-    EditorExtension::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void GameObject::TransferRead(StreamReadTransfer& transfer)
-{
-    EditorExtension::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void GameObject::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    EditorExtension::TransferRemapReferences(transfer);
-    TransferFields(transfer);
-}
-
-void GameObject::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    EditorExtension::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void GameObject::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    EditorExtension::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void GameObject::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    EditorExtension::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS(GameObject, EditorExtension, TransferFields)

@@ -5,6 +5,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -38,38 +39,4 @@ void NamedObject::TransferName(TransferFunction& transfer)
     }
 }
 
-void NamedObject::TransferWrite(StreamWriteTransfer& transfer)
-{
-    EditorExtension::TransferWrite(transfer);
-    TransferName(transfer);
-}
-
-void NamedObject::TransferRead(StreamReadTransfer& transfer)
-{
-    EditorExtension::TransferRead(transfer);
-    TransferName(transfer);
-}
-
-void NamedObject::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    // A name holds no object reference.
-    EditorExtension::TransferRemapReferences(transfer);
-}
-
-void NamedObject::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    EditorExtension::TransferBuildTypeTree(transfer);
-    TransferName(transfer);
-}
-
-void NamedObject::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    EditorExtension::TransferReadSwapped(transfer);
-    TransferName(transfer);
-}
-
-void NamedObject::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    EditorExtension::TransferSafeRead(transfer);
-    TransferName(transfer);
-}
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(NamedObject, EditorExtension, TransferName)

@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferMetaFlags.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
@@ -393,41 +394,7 @@ void PlayerSettings::TransferFields(TransferFunction& transfer)
     transfer.Transfer(enableNewInputSystem, "enableNewInputSystem");
 }
 
-void PlayerSettings::TransferWrite(StreamWriteTransfer& transfer)
-{
-    GlobalGameManager::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void PlayerSettings::TransferRead(StreamReadTransfer& transfer)
-{
-    GlobalGameManager::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void PlayerSettings::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    GlobalGameManager::TransferRemapReferences(transfer);
-    TransferFields(transfer);
-}
-
-void PlayerSettings::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    GlobalGameManager::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void PlayerSettings::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    GlobalGameManager::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void PlayerSettings::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    GlobalGameManager::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS(PlayerSettings, GlobalGameManager, TransferFields)
 
 PlayerSettings* GetPlayerSettingsInstance()
 {

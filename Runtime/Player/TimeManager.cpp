@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Web/TimeSinceStartup.h"
@@ -249,41 +250,7 @@ void TimeManager::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_MaximumParticleTimestep, "Maximum Particle Timestep");
 }
 
-void TimeManager::TransferWrite(StreamWriteTransfer& transfer)
-{
-    GlobalGameManager::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void TimeManager::TransferRead(StreamReadTransfer& transfer)
-{
-    GlobalGameManager::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void TimeManager::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    // The manager holds no object references.
-    GlobalGameManager::TransferRemapReferences(transfer);
-}
-
-void TimeManager::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    GlobalGameManager::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void TimeManager::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    GlobalGameManager::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void TimeManager::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    GlobalGameManager::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(TimeManager, GlobalGameManager, TransferFields)
 
 TimeManager* GetTimeManagerInstance()
 {

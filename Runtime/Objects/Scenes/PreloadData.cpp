@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -24,41 +25,7 @@ void PreloadData::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_Dependencies, "m_Dependencies");
 }
 
-void PreloadData::TransferWrite(StreamWriteTransfer& transfer)
-{
-    NamedObject::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void PreloadData::TransferRead(StreamReadTransfer& transfer)
-{
-    NamedObject::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void PreloadData::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    NamedObject::TransferRemapReferences(transfer);
-    TransferFields(transfer);
-}
-
-void PreloadData::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    NamedObject::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void PreloadData::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    NamedObject::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void PreloadData::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    NamedObject::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS(PreloadData, NamedObject, TransferFields)
 
 void RegisterPreloadDataClass()
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -27,39 +28,5 @@ void RectTransform::TransferLayoutFields(TransferFunction& transfer)
         m_Dirty = 1;
 }
 
-void RectTransform::TransferWrite(StreamWriteTransfer& transfer)
-{
-    Transform::TransferWrite(transfer);
-    TransferLayoutFields(transfer);
-}
-
-void RectTransform::TransferRead(StreamReadTransfer& transfer)
-{
-    Transform::TransferRead(transfer);
-    TransferLayoutFields(transfer);
-}
-
-void RectTransform::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    Transform::TransferRemapReferences(transfer);
-    TransferLayoutFields(transfer);
-}
-
-void RectTransform::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    Transform::TransferBuildTypeTree(transfer);
-    TransferLayoutFields(transfer);
-}
-
-void RectTransform::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    Transform::TransferReadSwapped(transfer);
-    TransferLayoutFields(transfer);
-}
-
-void RectTransform::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    Transform::TransferSafeRead(transfer);
-    TransferLayoutFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS(RectTransform, Transform, TransferLayoutFields)
 } // namespace UI

@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -57,41 +58,7 @@ void Transform::TransferFields(TransferFunction& transfer)
     m_Father = father.Get();
 }
 
-void Transform::TransferWrite(StreamWriteTransfer& transfer)
-{
-    Component::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void Transform::TransferRead(StreamReadTransfer& transfer)
-{
-    Component::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void Transform::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    Component::TransferRemapReferences(transfer);
-    TransferFields(transfer);
-}
-
-void Transform::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    Component::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void Transform::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    Component::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void Transform::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    Component::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS(Transform, Component, TransferFields)
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -76,41 +77,7 @@ void AssetBundleManifest::TransferFields(TransferFunction& transfer)
     }
 }
 
-void AssetBundleManifest::TransferWrite(StreamWriteTransfer& transfer)
-{
-    NamedObject::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void AssetBundleManifest::TransferRead(StreamReadTransfer& transfer)
-{
-    NamedObject::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void AssetBundleManifest::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    // Indexes and hashes only: no object references.
-    NamedObject::TransferRemapReferences(transfer);
-}
-
-void AssetBundleManifest::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    NamedObject::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void AssetBundleManifest::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    NamedObject::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void AssetBundleManifest::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    NamedObject::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(AssetBundleManifest, NamedObject, TransferFields)
 
 void RegisterAssetBundleManifestClass()
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
@@ -35,40 +36,8 @@ void SerializedFileTestComponent::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_Target, "m_Target");
 }
 
-#define DEFINE_TEST_TRANSFERS(Class, Base)                                                         \
-    void Class::TransferWrite(StreamWriteTransfer& t)                                              \
-    {                                                                                              \
-        Base::TransferWrite(t);                                                                    \
-        TransferFields(t);                                                                         \
-    }                                                                                              \
-    void Class::TransferRead(StreamReadTransfer& t)                                                \
-    {                                                                                              \
-        Base::TransferRead(t);                                                                     \
-        TransferFields(t);                                                                         \
-    }                                                                                              \
-    void Class::TransferRemapReferences(ReferenceRemapTransfer& t)                                 \
-    {                                                                                              \
-        Base::TransferRemapReferences(t);                                                          \
-        TransferFields(t);                                                                         \
-    }                                                                                              \
-    void Class::TransferBuildTypeTree(TypeTreeBuildTransfer& t)                                    \
-    {                                                                                              \
-        Base::TransferBuildTypeTree(t);                                                            \
-        TransferFields(t);                                                                         \
-    }                                                                                              \
-    void Class::TransferReadSwapped(StreamReadSwapTransfer& t)                                     \
-    {                                                                                              \
-        Base::TransferReadSwapped(t);                                                              \
-        TransferFields(t);                                                                         \
-    }                                                                                              \
-    void Class::TransferSafeRead(TypeTreeSafeReadTransfer& t)                                      \
-    {                                                                                              \
-        Base::TransferSafeRead(t);                                                                 \
-        TransferFields(t);                                                                         \
-    }
-
-DEFINE_TEST_TRANSFERS(SerializedFileTestObject, Object)
-DEFINE_TEST_TRANSFERS(SerializedFileTestComponent, Velta::Component)
+DEFINE_FIELD_TRANSFERS(SerializedFileTestObject, Object, TransferFields)
+DEFINE_FIELD_TRANSFERS(SerializedFileTestComponent, Velta::Component, TransferFields)
 
 namespace
 {
