@@ -75,12 +75,8 @@ TypeRecord BenchReceiver::s_TypeRecord;
 template <class T>
 void Register(const char* name, std::int32_t id, ClassHookFunction initialize = nullptr)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &Velta::Component::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &T::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor = DescribeClass(
+        T::s_TypeRecord, &Velta::Component::s_TypeRecord, &ProduceInstanceOf<T>, name, id);
     descriptor.initializeClass = initialize;
     GetTypeRegistry()->Register(descriptor);
 }

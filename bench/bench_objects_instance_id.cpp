@@ -45,13 +45,9 @@ struct World
     {
         InitializeObjectModel();
         RegisterAllEngineClasses();
-        ClassRegistrationDescriptor descriptor;
-        descriptor.fields.base = &NamedObject::s_TypeRecord;
-        descriptor.fields.factory = &ProduceInstanceOf<BenchAsset>;
-        descriptor.fields.className = "BenchAsset";
-        descriptor.fields.persistentTypeId = 90100;
-        descriptor.record = &BenchAsset::s_TypeRecord;
-        GetTypeRegistry()->Register(descriptor);
+        GetTypeRegistry()->Register(
+            DescribeClass(BenchAsset::s_TypeRecord, &NamedObject::s_TypeRecord,
+                          &ProduceInstanceOf<BenchAsset>, "BenchAsset", 90100));
         GetTypeRegistry()->AssignRuntimeTypeIndices();
 
         objects.reserve(kLiveObjects);

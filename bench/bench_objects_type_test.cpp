@@ -42,13 +42,8 @@ constexpr std::size_t kObjects = 4096;
 template <class T>
 void Register(const char* name, std::int32_t id, const TypeRecord& base)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &base;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &T::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(
+        DescribeClass(T::s_TypeRecord, &base, &ProduceInstanceOf<T>, name, id));
 }
 
 struct Population

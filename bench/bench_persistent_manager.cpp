@@ -116,13 +116,9 @@ void SetUpEngine()
     done = true;
     InitializeObjectModel();
     RegisterAllEngineClasses();
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &Object::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<BenchAsset>;
-    descriptor.fields.className = "BenchAsset";
-    descriptor.fields.persistentTypeId = kBenchAssetClassId;
-    descriptor.record = &BenchAsset::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(DescribeClass(BenchAsset::s_TypeRecord, &Object::s_TypeRecord,
+                                              &ProduceInstanceOf<BenchAsset>, "BenchAsset",
+                                              kBenchAssetClassId));
     GetTypeRegistry()->AssignRuntimeTypeIndices();
     FileSystemRegistry::Create()->AcquireMemoryFileSystem();
     WriteBenchFile(kMatchingPath, false);

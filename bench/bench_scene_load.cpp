@@ -114,13 +114,8 @@ void StartEngine()
 {
     InitializeObjectModel();
     RegisterAllEngineClasses();
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &NamedObject::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<BenchMesh>;
-    descriptor.fields.className = "Mesh";
-    descriptor.fields.persistentTypeId = 43;
-    descriptor.record = &BenchMesh::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(DescribeClass(BenchMesh::s_TypeRecord, &NamedObject::s_TypeRecord,
+                                              &ProduceInstanceOf<BenchMesh>, "Mesh", 43));
     GetTypeRegistry()->AssignRuntimeTypeIndices();
     GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
     GetTypeRegistry()->InitializeAllClasses();

@@ -41,13 +41,8 @@ TypeRecord TestScriptBehaviour::s_TypeRecord;
 
 void Register(TypeRecord& record, ObjectFactoryFunction factory, const char* name, std::int32_t id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &TestBehaviour::s_TypeRecord;
-    descriptor.fields.factory = factory;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &record;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(
+        DescribeClass(record, &TestBehaviour::s_TypeRecord, factory, name, id));
 }
 
 class GameObjectQueriesTest : public GameObjectTest

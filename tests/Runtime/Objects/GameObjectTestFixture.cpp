@@ -33,13 +33,9 @@ void Register(TypeRecord& record, const TypeRecord* base, ObjectFactoryFunction 
               const char* name, std::int32_t id, bool isAbstract = false,
               ClassHookFunction initialize = nullptr)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = base;
-    descriptor.fields.factory = isAbstract ? &ProduceNothing : factory;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
+    ClassRegistrationDescriptor descriptor =
+        DescribeClass(record, base, isAbstract ? &ProduceNothing : factory, name, id);
     descriptor.fields.isAbstract = isAbstract;
-    descriptor.record = &record;
     descriptor.initializeClass = initialize;
     GetTypeRegistry()->Register(descriptor);
 }

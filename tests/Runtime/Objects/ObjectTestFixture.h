@@ -56,14 +56,9 @@ inline void RegisterTestClass(TypeRecord& record, const TypeRecord* base,
                               ObjectFactoryFunction factory, const char* name, std::int32_t id,
                               bool isAbstract = false, bool isSealed = false)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = base;
-    descriptor.fields.factory = factory;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
+    ClassRegistrationDescriptor descriptor = DescribeClass(record, base, factory, name, id);
     descriptor.fields.isAbstract = isAbstract;
     descriptor.fields.isSealed = isSealed;
-    descriptor.record = &record;
     GetTypeRegistry()->Register(descriptor);
 }
 

@@ -39,13 +39,8 @@ using Mesh = ResourceClass<43>;
 template <class T>
 void Register(const char* name, int id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &NamedObject::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &T::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(DescribeClass(T::s_TypeRecord, &NamedObject::s_TypeRecord,
+                                              &ProduceInstanceOf<T>, name, id));
 }
 
 class BuiltinResourceManagerTest : public testing::Test

@@ -53,13 +53,9 @@ TypeRecord QuitListener::s_TypeRecord;
 
 void RegisterQuitListener()
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &Velta::Component::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<QuitListener>;
-    descriptor.fields.className = "QuitListener";
-    descriptor.fields.persistentTypeId = 91301;
-    descriptor.fields.size = sizeof(QuitListener);
-    descriptor.record = &QuitListener::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor = DescribeClass(
+        QuitListener::s_TypeRecord, &Velta::Component::s_TypeRecord,
+        &ProduceInstanceOf<QuitListener>, "QuitListener", 91301, sizeof(QuitListener));
     descriptor.initializeClass = &QuitListener::InitializeClass;
     GetTypeRegistry()->Register(descriptor);
 }

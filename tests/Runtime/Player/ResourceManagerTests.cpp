@@ -200,13 +200,8 @@ using StoredTexture = StoredClass<28>;
 template <class T>
 void RegisterStoredClass(const char* name, int id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &NamedObject::s_TypeRecord;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &T::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(DescribeClass(T::s_TypeRecord, &NamedObject::s_TypeRecord,
+                                              &ProduceInstanceOf<T>, name, id));
 }
 
 // The engine's own loader asks the persistent manager for the class of an object that is not

@@ -68,14 +68,8 @@ TypeRecord TestAssetUser::s_TypeRecord;
 template <class T>
 void RegisterTestClass(const TypeRecord& base, const char* name, std::int32_t id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &base;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.fields.size = sizeof(T);
-    descriptor.record = &T::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(
+        DescribeClass(T::s_TypeRecord, &base, &ProduceInstanceOf<T>, name, id, sizeof(T)));
 }
 
 void DeleteAllObjects()

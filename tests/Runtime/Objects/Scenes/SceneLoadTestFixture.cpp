@@ -55,13 +55,8 @@ namespace
 template <class T>
 void Register(const TypeRecord* base, const char* name, std::int32_t id)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = base;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &T::s_TypeRecord;
-    GetTypeRegistry()->Register(descriptor);
+    GetTypeRegistry()->Register(
+        DescribeClass(T::s_TypeRecord, base, &ProduceInstanceOf<T>, name, id));
 }
 
 std::string GameObjectName(const Velta::Component& component)

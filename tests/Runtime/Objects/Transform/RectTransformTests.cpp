@@ -93,12 +93,8 @@ template <class T>
 void RegisterTestClass(const TypeRecord& base, const char* name, std::int32_t id,
                        ClassHookFunction initialize = nullptr)
 {
-    ClassRegistrationDescriptor descriptor;
-    descriptor.fields.base = &base;
-    descriptor.fields.factory = &ProduceInstanceOf<T>;
-    descriptor.fields.className = name;
-    descriptor.fields.persistentTypeId = id;
-    descriptor.record = &T::s_TypeRecord;
+    ClassRegistrationDescriptor descriptor =
+        DescribeClass(T::s_TypeRecord, &base, &ProduceInstanceOf<T>, name, id);
     descriptor.initializeClass = initialize;
     GetTypeRegistry()->Register(descriptor);
 }
