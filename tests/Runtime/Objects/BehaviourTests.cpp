@@ -1,10 +1,7 @@
 #include "GameObjectTestFixture.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 namespace
 {
@@ -69,21 +66,12 @@ TEST_F(BehaviourTest, StreamsTheGameObjectReferenceThenTheEnabledByte)
     GameObject* gameObject = MakeGameObject();
     TestBehaviour* behaviour = AddTo<TestBehaviour>(*gameObject);
     behaviour->SetEnabled(false);
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer write(0);
-    write.GetCachedWriter().InitWrite(writer);
-    behaviour->TransferWrite(write);
-    ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*behaviour);
     ASSERT_EQ(bytes.size(), 12u + 4u);
     EXPECT_EQ(bytes[12], 0);
 
     TestBehaviour* copy = Make<TestBehaviour>();
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer read(0, kMemBaseObject);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    copy->TransferRead(read);
-    EXPECT_EQ(read.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
     EXPECT_FALSE(copy->GetEnabled());
     EXPECT_EQ(copy->GetGameObject(), gameObject);
 }

@@ -3,14 +3,11 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <string>
 #include <vector>
@@ -74,29 +71,10 @@ protected:
         return settings;
     }
 
-    static dynamic_array<std::uint8_t> Write(BuildSettings& settings)
-    {
-        dynamic_array<std::uint8_t> bytes(kMemTest);
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(writer);
-        settings.TransferWrite(transfer);
-        EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-        return bytes;
-    }
-
-    template <class Transfer>
-    BuildSettings* ReadWith(dynamic_array<std::uint8_t>& bytes)
+    BuildSettings* Read(dynamic_array<std::uint8_t>& bytes)
     {
         BuildSettings* settings = Make();
-        MemoryCacheReader reader(bytes);
-        Transfer transfer(0, kMemBaseObject);
-        transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-        if constexpr (std::is_same_v<Transfer, StreamReadTransfer>)
-            settings->TransferRead(transfer);
-        else
-            settings->TransferReadSwapped(transfer);
-        EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+        EXPECT_EQ(ReadObjectBytes(*settings, bytes), bytes.size());
         return settings;
     }
 
@@ -105,7 +83,7 @@ protected:
         TypeTree tree;
         TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
         BuildTypeTreeUnderRoot(source, build);
-        dynamic_array<std::uint8_t> bytes = Write(source);
+        dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
         BuildSettings* settings = Make();
         MemoryCacheReader reader(bytes);
         TypeTreeSafeReadTransfer transfer;
@@ -205,8 +183,8 @@ TEST(ScenePathRules, DisplayAndNormalisedPaths)
 
 TEST_F(BuildSettingsTest, StreamWriteAndReadRoundTrip)
 {
-    dynamic_array<std::uint8_t> bytes = Write(*Filled());
-    ExpectSameAsFilled(*ReadWith<StreamReadTransfer>(bytes));
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*Filled());
+    ExpectSameAsFilled(*Read(bytes));
 }
 
 TEST_F(BuildSettingsTest, TypeTreeGuidedReadRoundTrip)
@@ -221,8 +199,8 @@ TEST_F(BuildSettingsTest, UnknownClassIdGetsAPlaceholderClass)
     TypeRecord* placeholder =
         const_cast<TypeRecord*>(GetTypeRegistry()->FindOrCreateUnregisteredType(unknownId));
     settings->runtimeClassHashes.entries.push_back({placeholder, HashOf(8, 8)});
-    dynamic_array<std::uint8_t> bytes = Write(*settings);
-    const BuildSettings* read = ReadWith<StreamReadTransfer>(bytes);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*settings);
+    const BuildSettings* read = Read(bytes);
     EXPECT_EQ(read->GetRuntimeClassHash(placeholder), HashOf(8, 8));
 }
 
@@ -235,9 +213,8 @@ TEST_F(BuildSettingsDeathTest, DataOfAnOlderEngineEndsTheProcess)
     {
         BuildSettings* settings = Filled();
         settings->m_Version = version;
-        dynamic_array<std::uint8_t> bytes = Write(*settings);
-        EXPECT_EXIT(ReadWith<StreamReadTransfer>(bytes), ::testing::ExitedWithCode(1), "")
-            << version;
+        dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*settings);
+        EXPECT_EXIT(Read(bytes), ::testing::ExitedWithCode(1), "") << version;
     }
     for (const char* version : {"5.0.0a1", "5.0.0b2", "2017.1.0f3"})
     {

@@ -2,11 +2,8 @@
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/InstanceIdMap.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "tests/Runtime/Objects/GameObjectTestFixture.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cstdint>
 #include <string>
@@ -250,23 +247,11 @@ TEST_F(DestroyObjectTest, ComponentThatDidNotLoadIsSkipped)
 {
     GameObject* source = MakeGameObject("Source", false);
     TestProbe* gone = AddTo<TestProbe>(*source);
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    {
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(writer);
-        source->TransferWrite(transfer);
-        ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    }
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     DestroyObjectChecked(gone, true);
     // Read back without the consistency check: the pair of the missing component holds null.
     GameObject* loaded = MakeGameObject("Loaded", false);
-    {
-        MemoryCacheReader reader(bytes);
-        StreamReadTransfer transfer(0, kMemBaseObject);
-        transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-        loaded->TransferRead(transfer);
-    }
+    ReadObjectBytes(*loaded, bytes);
     ASSERT_EQ(loaded->GetComponentCount(), 1u);
     ASSERT_EQ(loaded->GetComponentPairAt(0).component, nullptr);
     const std::int32_t id = loaded->GetInstanceID();

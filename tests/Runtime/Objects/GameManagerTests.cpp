@@ -2,10 +2,9 @@
 
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 namespace
 {
@@ -53,13 +52,7 @@ TEST_F(GameManagerTest, ManagersSerializeNoFieldOfTheirOwn)
     EXPECT_STREQ(tree.Root().Type(), "RenderSettings");
     EXPECT_EQ(tree.NodeCount(), 1u);
 
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer write(0);
-    write.GetCachedWriter().InitWrite(writer);
-    m_Manager->TransferWrite(write);
-    EXPECT_TRUE(write.GetCachedWriter().CompleteWriting());
-    EXPECT_EQ(bytes.size(), 0u);
+    EXPECT_EQ(WriteObjectBytes(*m_Manager).size(), 0u);
 }
 
 TEST_F(GameManagerTest, BaseAnswersAndClassTests)

@@ -6,7 +6,6 @@
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <map>
 
@@ -36,26 +36,6 @@ void BuildTypeTree(Object& object, TypeTree& tree)
     transfer.BeginNode("Base", object.GetClassName(), &object, 0);
     object.TransferBuildTypeTree(transfer);
     transfer.EndNode();
-}
-
-dynamic_array<std::uint8_t> WriteObject(Object& object)
-{
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
-}
-
-void ReadObject(Object& object, dynamic_array<std::uint8_t>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
 }
 
 // Maps chosen ids to others and records the meta flags it was handed.
@@ -354,10 +334,10 @@ TEST_F(GameObjectActivationTest, ReparentedObjectsTakeTheStateOfTheirNewParent)
 TEST_F(GameObjectActivationTest, LoadingForgetsTheCachedStateAndJoinsTheActiveList)
 {
     GameObject* source = MakeGameObject("Source");
-    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     GameObject* loaded = MakeGameObject("Loaded", false);
     EXPECT_FALSE(loaded->IsActiveInHierarchy());
-    ReadObject(*loaded, bytes);
+    EXPECT_EQ(ReadObjectBytes(*loaded, bytes), bytes.size());
     EXPECT_FALSE(loaded->IsActiveInHierarchy()) << "the cached state is stale until the awake";
     loaded->ActivateAfterLoad(kAwakeLoadedFromFile);
     EXPECT_TRUE(loaded->IsActiveInHierarchy());
@@ -549,12 +529,12 @@ TEST_F(GameObjectSerializationTest, StreamsTheFieldsAndResolvesTheComponents)
     TestProbe* probe = AddTo<TestProbe>(*source);
     source->SetLayer(9);
     source->SetTagId(4);
-    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     // Count, two references of 12 bytes, layer, name "Lamp", tag and the active byte.
     EXPECT_EQ(bytes.size(), 4u + 2 * 12 + 4 + 8 + 2 + 1);
 
     GameObject* copy = MakeGameObject("", false);
-    ReadObject(*copy, bytes);
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
     EXPECT_STREQ(copy->GetName(), "Lamp");
     EXPECT_EQ(copy->GetLayer(), 9u);
     EXPECT_EQ(copy->GetTagId(), 4u);
@@ -566,10 +546,10 @@ TEST_F(GameObjectSerializationTest, StreamsTheFieldsAndResolvesTheComponents)
     EXPECT_EQ(&copy->GetComponentAt(1), probe);
 
     // The component reads its game object back from its reference.
-    dynamic_array<std::uint8_t> componentBytes = WriteObject(*probe);
+    dynamic_array<std::uint8_t> componentBytes = WriteObjectBytes(*probe);
     EXPECT_EQ(componentBytes.size(), 12u);
     TestProbe* loose = Make<TestProbe>();
-    ReadObject(*loose, componentBytes);
+    EXPECT_EQ(ReadObjectBytes(*loose, componentBytes), componentBytes.size());
     EXPECT_EQ(loose->GetGameObject(), source);
     // The copy shares the components only in this test; keep them owned by the source.
     copy->RemoveComponentAt(1);
@@ -583,12 +563,12 @@ TEST_F(GameObjectSerializationTest, UnresolvableComponentsAreDroppedWhenLoaded)
     GameObject* source = MakeGameObject("Lamp");
     AddTransform(*source);
     TestProbe* probe = AddTo<TestProbe>(*source);
-    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     source->RemoveComponentAt(1);
     DeleteObjectAndFree(probe);
 
     GameObject* copy = MakeGameObject("", false);
-    ReadObject(*copy, bytes);
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
     ASSERT_EQ(copy->GetComponentCount(), 2u);
     EXPECT_EQ(copy->GetComponentPairAt(1).component, nullptr);
     ScopedLogCapture capture;

@@ -1,28 +1,14 @@
 #include "ObjectTestFixture.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cstring>
 
 namespace
 {
 using NamedObjectTest = ObjectModelTest;
-
-dynamic_array<std::uint8_t> WriteObject(Object& object)
-{
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
-}
 
 TEST_F(NamedObjectTest, SettingTheSameNameKeepsTheSameText)
 {
@@ -43,7 +29,7 @@ TEST_F(NamedObjectTest, StreamsTheNameAsALengthItsBytesAndPadding)
 {
     TestAsset* asset = MakeObject();
     asset->SetName("Crate");
-    const dynamic_array<std::uint8_t> bytes = WriteObject(*asset);
+    const dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*asset);
     const std::uint8_t expected[] = {5, 0, 0, 0, 'C', 'r', 'a', 't', 'e', 0, 0, 0};
     ASSERT_EQ(bytes.size(), sizeof(expected));
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof(expected)), 0);
@@ -54,25 +40,17 @@ TEST_F(NamedObjectTest, ReadsTheNameBackInBothByteOrders)
 {
     TestAsset* source = MakeObject();
     source->SetName("Lantern");
-    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
 
     TestAsset* copy = MakeObject();
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer read(0, kMemBaseObject);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    copy->TransferRead(read);
-    EXPECT_EQ(read.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytes(*copy, bytes), bytes.size());
     EXPECT_STREQ(copy->GetName(), "Lantern");
 
     dynamic_array<std::uint8_t> swapped(kMemTest);
     const std::uint8_t bigEndian[] = {0, 0, 0, 3, 'O', 'a', 'k', 0};
     for (std::uint8_t byte : bigEndian)
         swapped.PushBack(byte);
-    MemoryCacheReader swappedReader(swapped);
-    StreamReadSwapTransfer readSwapped(0, kMemBaseObject);
-    readSwapped.GetCachedReader().InitRead(swappedReader, 0, swapped.size());
-    copy->TransferReadSwapped(readSwapped);
-    EXPECT_EQ(readSwapped.GetCachedReader().EndRead(), swapped.size());
+    EXPECT_EQ(ReadObjectBytesSwapped(*copy, swapped), swapped.size());
     EXPECT_STREQ(copy->GetName(), "Oak");
 
     DeleteObjectAndFree(source);
@@ -123,7 +101,7 @@ TEST_F(NamedObjectTest, SafeReadFindsTheNameThroughTheStoredTree)
     source->SetName("Anvil");
     TypeTree tree;
     BuildTree(*source, tree);
-    dynamic_array<std::uint8_t> bytes = WriteObject(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
 
     TestAsset* copy = MakeObject();
     SafeRead(*copy, tree, bytes);

@@ -4,14 +4,13 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <string>
 #include <vector>
@@ -111,11 +110,7 @@ protected:
     TagManager* ReadFrom(dynamic_array<std::uint8_t>& bytes)
     {
         TagManager* manager = Make();
-        MemoryCacheReader reader(bytes);
-        StreamReadTransfer transfer(0, kMemBaseObject);
-        transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-        manager->TransferRead(transfer);
-        EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+        EXPECT_EQ(ReadObjectBytes(*manager, bytes), bytes.size());
         return manager;
     }
 
@@ -144,17 +139,6 @@ protected:
         SafeReadUnderRoot(*manager, transfer);
         transfer.GetCachedReader().EndRead();
         return manager;
-    }
-
-    static dynamic_array<std::uint8_t> Write(TagManager& manager, TransferFlags flags = 0)
-    {
-        dynamic_array<std::uint8_t> bytes(kMemTest);
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer transfer(flags);
-        transfer.GetCachedWriter().InitWrite(writer);
-        manager.TransferWrite(transfer);
-        EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-        return bytes;
     }
 
     static StoredTags UserLayers(std::initializer_list<std::pair<int, const char*>> names)
@@ -239,7 +223,7 @@ TEST_F(TagManagerTest, WritingAndReadingKeepsTagsLayersAndSortingLayers)
     TagManager* source = ReadStored(
         {Texts({"Enemy", "Pickup"}), {}, {SortingLayer("Back", 7), SortingLayer("Default", 0)}});
     source->RegisterLayer(9, "Ground");
-    dynamic_array<std::uint8_t> bytes = Write(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     TagManager* copy = ReadFrom(bytes);
     EXPECT_EQ(copy->TagNameToId("Pickup"), 20001);
     EXPECT_EQ(copy->LayerNameToIndex("Ground"), 9);
@@ -250,9 +234,9 @@ TEST_F(TagManagerTest, WritingAndReadingKeepsTagsLayersAndSortingLayers)
 TEST_F(TagManagerTest, FileWritesLeaveOutEmptyTagNamesSoLaterIdsShift)
 {
     TagManager* source = ReadStored({Texts({"", "Enemy"}), {}, {}});
-    dynamic_array<std::uint8_t> plain = Write(*source);
+    dynamic_array<std::uint8_t> plain = WriteObjectBytes(*source);
     EXPECT_EQ(ReadFrom(plain)->TagNameToId("Enemy"), 20001);
-    dynamic_array<std::uint8_t> file = Write(*source, kTransferSerializedFileReferences);
+    dynamic_array<std::uint8_t> file = WriteObjectBytes(*source, kTransferSerializedFileReferences);
     EXPECT_EQ(ReadFrom(file)->TagNameToId("Enemy"), 20000);
 }
 
@@ -261,7 +245,7 @@ TEST_F(TagManagerTest, OnlyUserTagIdsUpTo30000AreWritten)
     TagManager* source = Make();
     source->RegisterTag(30000, "Last");
     source->RegisterTag(30001, "Beyond");
-    dynamic_array<std::uint8_t> bytes = Write(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     TagManager* copy = ReadFrom(bytes);
     EXPECT_EQ(copy->TagNameToId("Last"), 20000);
     EXPECT_EQ(copy->TagNameToId("Beyond"), -1);
@@ -347,10 +331,7 @@ TEST_F(TagManagerTest, EveryReadStartsOverFromTheDefaults)
     manager->RegisterLayer(10, "Water2");
     StoredTags empty;
     dynamic_array<std::uint8_t> bytes = WriteStored(empty);
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    manager->TransferRead(transfer);
+    ReadObjectBytes(*manager, bytes);
     EXPECT_EQ(manager->TagNameToId("Enemy"), -1);
     EXPECT_EQ(manager->LayerNameToIndex("Water2"), -1);
     EXPECT_EQ(manager->TagNameToId("Player"), 6);
@@ -365,11 +346,7 @@ TEST_F(TagManagerTest, SwappedReadGivesTheSameManager)
     for (std::uint8_t byte : bigEndian)
         bytes.PushBack(byte);
     TagManager* manager = Make();
-    MemoryCacheReader reader(bytes);
-    StreamReadSwapTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    manager->TransferReadSwapped(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytesSwapped(*manager, bytes), bytes.size());
     EXPECT_EQ(manager->TagNameToId("Ab"), 20000);
     EXPECT_EQ(manager->SortingLayerValueForId(3), 1);
     EXPECT_STREQ(manager->SortingLayerNameForValue(1).c_str(), "S");
@@ -410,7 +387,7 @@ TEST_F(TagManagerTest, SafeReadOfTheCurrentForm)
     TypeTree tree;
     TypeTreeBuildTransfer build(tree, 0, source, sizeof(TagManager));
     BuildTypeTreeUnderRoot(*source, build);
-    dynamic_array<std::uint8_t> bytes = Write(*source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     TagManager* copy = SafeRead(tree, bytes);
     EXPECT_EQ(copy->TagNameToId("Enemy"), 20000);
     EXPECT_EQ(copy->LayerNameToIndex("Ground"), 8);

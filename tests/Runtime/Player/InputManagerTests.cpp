@@ -3,14 +3,13 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -316,25 +315,10 @@ dynamic_array<std::uint8_t> ToArray(const std::vector<std::uint8_t>& bytes)
     return array;
 }
 
-dynamic_array<std::uint8_t> Write(InputManager& input)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    input.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
-}
-
 TEST_F(InputManagerTest, ReadsTheStoredAxisLayout)
 {
     dynamic_array<std::uint8_t> bytes = ToArray(OneAxisBytes());
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer read(0, kMemDefault);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    m_Input.TransferRead(read);
-    EXPECT_EQ(read.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytes(m_Input, bytes), bytes.size());
 
     ASSERT_EQ(m_Input.GetAxes().size(), 1u);
     const InputAxis& aim = AxisAt(m_Input, 0);
@@ -356,7 +340,7 @@ TEST_F(InputManagerTest, ReadsTheStoredAxisLayout)
 
     // Written back: the same bytes except the unknown key name, which became code 0.
     const std::vector<std::uint8_t> stored = OneAxisBytes();
-    dynamic_array<std::uint8_t> written = Write(m_Input);
+    dynamic_array<std::uint8_t> written = WriteObjectBytes(m_Input);
     std::vector<std::uint8_t> again;
     PushInt(again, 1);
     PushString(again, "Aim");
@@ -375,15 +359,12 @@ TEST_F(InputManagerTest, ReadsTheStoredAxisLayout)
 
 TEST_F(InputManagerTest, DefaultsRoundTripThroughEveryReader)
 {
-    dynamic_array<std::uint8_t> bytes = Write(m_Input);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(m_Input);
     TestInputManager copy;
     copy.GetAxes().clear();
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer read(0, kMemDefault);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    copy.TransferRead(read);
+    ReadObjectBytes(copy, bytes);
     ASSERT_EQ(copy.GetAxes().size(), 18u);
-    dynamic_array<std::uint8_t> again = Write(copy);
+    dynamic_array<std::uint8_t> again = WriteObjectBytes(copy);
     ASSERT_EQ(again.size(), bytes.size());
     EXPECT_EQ(std::memcmp(again.data(), bytes.data(), bytes.size()), 0);
 
@@ -392,6 +373,7 @@ TEST_F(InputManagerTest, DefaultsRoundTripThroughEveryReader)
     TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
     BuildTypeTreeUnderRoot(m_Input, build);
     TestInputManager safe;
+    MemoryCacheReader reader(bytes);
     TypeTreeSafeReadTransfer transfer;
     transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
         .InitRead(reader, 0, bytes.size());
@@ -451,9 +433,7 @@ TEST_F(InputManagerTest, TypeCheckedReadOfVersionOneGainsSubmitAndCancel)
     EXPECT_EQ(AxisAt(m_Input, 3).positiveButton, 27);
 
     // The stream read of the same bytes does not upgrade.
-    StreamReadTransfer read(0, kMemDefault);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    m_Input.TransferRead(read);
+    ReadObjectBytes(m_Input, bytes);
     EXPECT_EQ(m_Input.GetAxes().size(), 1u);
 }
 } // namespace

@@ -3,13 +3,13 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Log/StackTraceLogType.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +25,6 @@ public:
     ~TestPlayerSettings() override = default;
 };
 
-dynamic_array<std::uint8_t> Write(PlayerSettings& settings)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    settings.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
-}
-
-void Read(PlayerSettings& settings, dynamic_array<std::uint8_t>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    settings.TransferRead(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
-}
-
 std::int32_t IntAt(const dynamic_array<std::uint8_t>& bytes, std::size_t offset)
 {
     std::int32_t value;
@@ -59,7 +39,7 @@ TEST(PlayerSettings, StoredHeadLayout)
     settings.AndroidProfiler = true;
     settings.productName = "Ball";
     settings.cursorHotspot = Vector2f(2.0f, 3.0f);
-    dynamic_array<std::uint8_t> bytes = Write(settings);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(settings);
     EXPECT_EQ(IntAt(bytes, 0), 0x11223344);
     EXPECT_EQ(bytes[16], 1);         // AndroidProfiler, then padding
     EXPECT_EQ(IntAt(bytes, 20), 4);  // defaultScreenOrientation
@@ -91,10 +71,10 @@ TEST(PlayerSettings, RoundTripsThroughTheStreamAndTypeCheckedReads)
     source.preloadedAssets.resize(1);
     source.preloadedAssets[0].reference.SetInstanceID(42);
     source.xboxSpeechDB = 7;
-    dynamic_array<std::uint8_t> bytes = Write(source);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
 
     TestPlayerSettings copy;
-    Read(copy, bytes);
+    EXPECT_EQ(ReadObjectBytes(copy, bytes), bytes.size());
     EXPECT_STREQ(copy.companyName.c_str(), "Studio");
     EXPECT_STREQ(copy.bundleVersion.c_str(), "2.3");
     EXPECT_EQ(copy.m_StackTraceTypes, source.m_StackTraceTypes);
@@ -108,7 +88,7 @@ TEST(PlayerSettings, RoundTripsThroughTheStreamAndTypeCheckedReads)
     EXPECT_FALSE(copy.DefersSystemGesturesOnEdge(2));
     EXPECT_TRUE(copy.DefersSystemGesturesOnEdge(4));
     EXPECT_FALSE(copy.DefersSystemGesturesOnEdge(8));
-    dynamic_array<std::uint8_t> again = Write(copy);
+    dynamic_array<std::uint8_t> again = WriteObjectBytes(copy);
     ASSERT_EQ(again.size(), bytes.size());
     EXPECT_EQ(std::memcmp(again.data(), bytes.data(), bytes.size()), 0);
 
@@ -140,9 +120,9 @@ TEST(PlayerSettings, ConsistencyRepairsColorSpaceAndStackTraceTypes)
     {
         TestPlayerSettings settings;
         settings.m_ActiveColorSpace = c.stored;
-        dynamic_array<std::uint8_t> bytes = Write(settings);
+        dynamic_array<std::uint8_t> bytes = WriteObjectBytes(settings);
         TestPlayerSettings copy;
-        Read(copy, bytes);
+        EXPECT_EQ(ReadObjectBytes(copy, bytes), bytes.size());
         copy.CheckConsistency();
         EXPECT_EQ(copy.ColorSpace(), c.expected) << c.stored;
     }
@@ -160,11 +140,11 @@ TEST(PlayerSettings, MacFullscreenModeZeroBecomesOne)
 {
     TestPlayerSettings settings;
     settings.macFullscreenMode = 0;
-    dynamic_array<std::uint8_t> bytes = Write(settings);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(settings);
     EXPECT_EQ(settings.macFullscreenMode, 1);
     settings.macFullscreenMode = 2;
     TestPlayerSettings copy;
-    Read(copy, bytes); // the stored 0
+    EXPECT_EQ(ReadObjectBytes(copy, bytes), bytes.size()); // the stored 0
     EXPECT_EQ(copy.macFullscreenMode, 1);
 }
 

@@ -10,7 +10,6 @@
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "tests/Platform/iOS/TemporaryFolder.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +74,7 @@ dynamic_array<std::uint8_t> WriteStored(StoredResources& stored)
 void ReadInto(ResourceManager& manager, StoredResources stored)
 {
     dynamic_array<std::uint8_t> bytes = WriteStored(stored);
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    manager.TransferRead(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytes(manager, bytes), bytes.size());
 }
 
 std::vector<std::int32_t> Ids(ResourceManager::Range range)
@@ -291,14 +287,7 @@ TEST(ResourceManager, TypeTreeAndTypeCheckedRead)
     EXPECT_STREQ(tree.Root().FindChildByPath("m_DependentAssets.Array.data").Type(),
                  "ResourceManager_Dependency");
 
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    {
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(writer);
-        source.TransferWrite(transfer);
-        ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    }
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
     TestResourceManager copy;
     MemoryCacheReader reader(bytes);
     TypeTreeSafeReadTransfer transfer;

@@ -5,14 +5,12 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/AwakeFromLoadQueue.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -192,14 +190,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, StoredLayoutRoundTrips)
     source.m_ClassMethodInfos = {Method(0, "First")};
     source.m_AfterMethodExecutionOrders = {0, 0};
 
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    {
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(writer);
-        source.TransferWrite(transfer);
-        ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    }
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
     // 1, "Game.dll"; 0 namespaces; 1 class {0, 0, "Boot", 0, 0, true + padding};
     // 1 method {0, "First" + padding, 0}; then the four lists.
     const std::int32_t expectedInts[] = {1, 8};
@@ -218,11 +209,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, StoredLayoutRoundTrips)
     EXPECT_EQ(bytes.size(), 100u);
 
     TestManager copy;
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer read(0, kMemDefault);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    copy.TransferRead(read);
-    EXPECT_EQ(read.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytes(copy, bytes), bytes.size());
     ASSERT_EQ(copy.m_ClassInfos.size(), 1u);
     EXPECT_STREQ(copy.m_ClassInfos[0].m_ClassName.c_str(), "Boot");
     EXPECT_TRUE(copy.m_ClassInfos[0].m_IsVeltaClass);
@@ -235,6 +222,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, StoredLayoutRoundTrips)
     EXPECT_STREQ(tree.Root().FindChildByPath("m_ClassMethodInfos.Array.data").Type(),
                  "ClassMethodInfo");
     TestManager safe;
+    MemoryCacheReader reader(bytes);
     TypeTreeSafeReadTransfer transfer;
     transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
         .InitRead(reader, 0, bytes.size());

@@ -3,10 +3,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -209,30 +206,16 @@ dynamic_array<std::uint8_t> StoredFields(std::array<float, 4> values)
     return bytes;
 }
 
-void ReadFields(TimeManager& manager, dynamic_array<std::uint8_t>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer read(0, kMemDefault);
-    read.GetCachedReader().InitRead(reader, 0, bytes.size());
-    manager.TransferRead(read);
-    EXPECT_EQ(read.GetCachedReader().EndRead(), bytes.size());
-}
-
 TEST_F(TimeManagerTest, StreamsItsFourFieldsBackToBack)
 {
     dynamic_array<std::uint8_t> bytes = StoredFields({0.01f, 0.25f, 1.5f, 0.05f});
-    ReadFields(Time(), bytes);
+    EXPECT_EQ(ReadObjectBytes(Time(), bytes), bytes.size());
     EXPECT_EQ(Time().GetFixedDeltaTime(), 0.01f);
     EXPECT_EQ(Time().GetMaximumTimestep(), 0.25f);
     EXPECT_EQ(Time().GetTimeScale(), 1.5f);
     EXPECT_EQ(Time().GetMaximumParticleTimestep(), 0.05f);
 
-    dynamic_array<std::uint8_t> written(kMemDefault);
-    MemoryCacheWriter writer(written);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    Time().TransferWrite(transfer);
-    ASSERT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+    dynamic_array<std::uint8_t> written = WriteObjectBytes(Time());
     ASSERT_EQ(written.size(), bytes.size());
     EXPECT_EQ(std::memcmp(written.data(), bytes.data(), bytes.size()), 0);
 }
@@ -254,7 +237,7 @@ TEST_F(TimeManagerTest, ConsistencyRepairsStoredValues)
         SCOPED_TRACE(c.fixedStep);
         dynamic_array<std::uint8_t> bytes =
             StoredFields({c.fixedStep, c.maximumStep, 1.0f, c.maximumParticleStep});
-        ReadFields(Time(), bytes);
+        EXPECT_EQ(ReadObjectBytes(Time(), bytes), bytes.size());
         Time().CheckConsistency();
         EXPECT_EQ(Time().GetFixedDeltaTime(), c.expectedFixed);
         EXPECT_EQ(Time().GetMaximumTimestep(), c.expectedMaximum);
@@ -265,7 +248,7 @@ TEST_F(TimeManagerTest, ConsistencyRepairsStoredValues)
 TEST_F(TimeManagerTest, DefaultsAndActivation)
 {
     dynamic_array<std::uint8_t> bytes = StoredFields({0.05f, 1.0f, 3.0f, 1.0f});
-    ReadFields(Time(), bytes);
+    EXPECT_EQ(ReadObjectBytes(Time(), bytes), bytes.size());
     Time().ResetToDefaults();
     EXPECT_EQ(Time().GetFixedDeltaTime(), 0.02f);
     EXPECT_EQ(Time().GetTimeScale(), 1.0f);

@@ -24,13 +24,13 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cstring>
 #include <string>
@@ -475,17 +475,6 @@ TEST_F(RectTransformTest, RemovalIsAnnouncedToTheWholeSubtree)
     EXPECT_TRUE(RectProbe::s_Events.empty());
 }
 
-dynamic_array<std::uint8_t> WriteObject(Object& object)
-{
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(kTransferSkipObjectReferences);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
-}
-
 TEST_F(RectTransformTest, BinaryRoundTripKeepsTheLayoutAndDirtiesTheRect)
 {
     RectTransform* rect = MakeNode("Rect");
@@ -494,17 +483,13 @@ TEST_F(RectTransformTest, BinaryRoundTripKeepsTheLayoutAndDirtiesTheRect)
     rect->SetAnchoredPosition(Vector2f(5, 6));
     rect->SetSizeDelta(Vector2f(7, 8));
     rect->SetPivot(Vector2f(0.9f, 1));
-    dynamic_array<std::uint8_t> bytes = WriteObject(*rect);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*rect, kTransferSkipObjectReferences);
     // Ten transform floats, ten layout floats (no references).
     EXPECT_EQ(bytes.size(), 40u + 40u);
 
     auto* loaded = Produce<RectTransform>();
     loaded->GetRect();
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer transfer(kTransferSkipObjectReferences, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    loaded->TransferRead(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(ReadObjectBytes(*loaded, bytes, kTransferSkipObjectReferences), bytes.size());
     EXPECT_EQ(loaded->GetAnchorMin(), Vector2f(0.1f, 0.2f));
     EXPECT_EQ(loaded->GetAnchorMax(), Vector2f(0.3f, 0.4f));
     EXPECT_EQ(loaded->GetAnchoredPosition(), Vector2f(5, 6));

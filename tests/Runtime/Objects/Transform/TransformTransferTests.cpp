@@ -3,13 +3,10 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,26 +15,6 @@
 namespace
 {
 using TransformTransferTest = TransformTest;
-
-dynamic_array<std::uint8_t> WriteObject(Object& object, TransferFlags flags)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(flags);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
-}
-
-void ReadObject(Object& object, dynamic_array<std::uint8_t>& bytes, TransferFlags flags)
-{
-    MemoryCacheReader reader(bytes);
-    StreamReadTransfer transfer(flags, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    object.TransferRead(transfer);
-    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
-}
 
 Transform* MakeLoose()
 {
@@ -54,12 +31,12 @@ TEST_F(TransformTransferTest, BinaryRoundTripKeepsValuesChildAndFather)
     Transform* child = MakeNode("Child", t);
     t->SetLocalPositionRotationScale(
         Vector3f(1, 2, 3), Normalize(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f)), Vector3f(4, 5, 6));
-    dynamic_array<std::uint8_t> bytes = WriteObject(*t, 0);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*t);
     // Component reference (int32 + int64), ten floats, count, one reference, father.
     EXPECT_EQ(bytes.size(), 12u + 40u + 4u + 12u + 12u);
 
     Transform* loaded = MakeLoose();
-    ReadObject(*loaded, bytes, 0);
+    EXPECT_EQ(ReadObjectBytes(*loaded, bytes), bytes.size());
     EXPECT_EQ(loaded->m_LocalPosition, Vector3f(1, 2, 3));
     EXPECT_EQ(loaded->m_LocalScale, Vector3f(4, 5, 6));
     EXPECT_EQ(loaded->m_LocalRotation, t->LocalRotation());
@@ -72,10 +49,10 @@ TEST_F(TransformTransferTest, SkippingReferencesLeavesTreeAlone)
 {
     Transform* father = MakeNode("Father");
     Transform* t = MakeNode("T", father);
-    dynamic_array<std::uint8_t> bytes = WriteObject(*t, kTransferSkipObjectReferences);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*t, kTransferSkipObjectReferences);
     EXPECT_EQ(bytes.size(), 40u);
     Transform* loaded = MakeLoose();
-    ReadObject(*loaded, bytes, kTransferSkipObjectReferences);
+    EXPECT_EQ(ReadObjectBytes(*loaded, bytes, kTransferSkipObjectReferences), bytes.size());
     EXPECT_EQ(loaded->GetParent(), nullptr);
     EXPECT_EQ(loaded->GetChildCount(), 0u);
 }
@@ -104,7 +81,7 @@ TEST_F(TransformTransferTest, ConsistencyRepairsChildList)
     Transform* otherFather = MakeLoose();
     Transform* t = MakeLoose();
     Transform* source = MakeNode("Source");
-    dynamic_array<std::uint8_t> bytes = WriteObject(*source, 0);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
     // Rewrite the child list: count 4, then [A, null, A, B].
     dynamic_array<std::uint8_t> damaged(kMemDefault);
     damaged.Resize(52 + 4 + 4 * 12 + 12);
@@ -118,17 +95,17 @@ TEST_F(TransformTransferTest, ConsistencyRepairsChildList)
         std::memcpy(damaged.data() + 56 + 12 * i, &ids[i], 4);
     }
     std::memset(damaged.data() + 56 + 48, 0, 12);
-    ReadObject(*t, damaged, 0);
+    EXPECT_EQ(ReadObjectBytes(*t, damaged), damaged.size());
     ASSERT_EQ(t->GetChildCount(), 4u);
 
     // A names t as its father; B names another one.
-    dynamic_array<std::uint8_t> childBytes = WriteObject(*a, 0);
+    dynamic_array<std::uint8_t> childBytes = WriteObjectBytes(*a);
     const std::int32_t tId = t->GetInstanceID();
     std::memcpy(childBytes.data() + childBytes.size() - 12, &tId, 4);
-    ReadObject(*a, childBytes, 0);
+    EXPECT_EQ(ReadObjectBytes(*a, childBytes), childBytes.size());
     const std::int32_t otherId = otherFather->GetInstanceID();
     std::memcpy(childBytes.data() + childBytes.size() - 12, &otherId, 4);
-    ReadObject(*b, childBytes, 0);
+    EXPECT_EQ(ReadObjectBytes(*b, childBytes), childBytes.size());
     ASSERT_EQ(a->GetParent(), t);
     ASSERT_EQ(b->GetParent(), otherFather);
 
@@ -207,10 +184,10 @@ TEST_F(TransformTransferTest, RebuildAdoptsAndFreesStoresOfLinkedSubtrees)
     Transform* a1 = MakeNode("A1", a);
     a->SetLocalPosition(Vector3f(1, 0, 0));
     // A load links A under R without moving its nodes: A still roots a store of its own.
-    dynamic_array<std::uint8_t> bytes = WriteObject(*a, 0);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*a);
     const std::int32_t rootId = root->GetInstanceID();
     std::memcpy(bytes.data() + bytes.size() - 12, &rootId, 4);
-    ReadObject(*a, bytes, 0);
+    EXPECT_EQ(ReadObjectBytes(*a, bytes), bytes.size());
     a->CheckConsistency();
     ASSERT_EQ(root->GetChildCount(), 1u);
     ASSERT_NE(a->GetHierarchy(), root->GetHierarchy());

@@ -2,8 +2,6 @@
 
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
@@ -68,21 +66,13 @@ TEST_F(AssetBundleObjectTest, ManifestInBothByteOrders)
 {
     AssetBundleManifest* plain = Make<AssetBundleManifest>();
     dynamic_array<std::uint8_t> little = ToArray(StoredManifest(false));
-    MemoryCacheReader littleReader(little);
-    StreamReadTransfer plainRead(0, kMemDefault);
-    plainRead.GetCachedReader().InitRead(littleReader, 0, little.size());
-    plain->TransferRead(plainRead);
-    EXPECT_EQ(plainRead.GetCachedReader().EndRead(), little.size());
+    EXPECT_EQ(ReadObjectBytes(*plain, little), little.size());
     ExpectTwoBundles(*plain);
     EXPECT_EQ(ToVector(WriteObjectBytes(*plain)), StoredManifest(false));
 
     AssetBundleManifest* swapped = Make<AssetBundleManifest>();
     dynamic_array<std::uint8_t> big = ToArray(StoredManifest(true));
-    MemoryCacheReader bigReader(big);
-    StreamReadSwapTransfer swappedRead(0, kMemDefault);
-    swappedRead.GetCachedReader().InitRead(bigReader, 0, big.size());
-    swapped->TransferReadSwapped(swappedRead);
-    EXPECT_EQ(swappedRead.GetCachedReader().EndRead(), big.size());
+    EXPECT_EQ(ReadObjectBytesSwapped(*swapped, big), big.size());
     ExpectTwoBundles(*swapped);
 }
 
@@ -90,12 +80,7 @@ TEST_F(AssetBundleObjectTest, ManifestTypeTreeAndGuidedRead)
 {
     AssetBundleManifest* source = Make<AssetBundleManifest>();
     dynamic_array<std::uint8_t> stored = ToArray(StoredManifest(false));
-    {
-        MemoryCacheReader reader(stored);
-        StreamReadTransfer read(0, kMemDefault);
-        read.GetCachedReader().InitRead(reader, 0, stored.size());
-        source->TransferRead(read);
-    }
+    ReadObjectBytes(*source, stored);
 
     TypeTree tree;
     TypeTreeBuildTransfer build(tree, 0, nullptr, 0);

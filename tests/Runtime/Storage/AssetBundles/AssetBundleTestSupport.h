@@ -7,12 +7,11 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ByteSwap.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -69,18 +68,6 @@ inline void UnloadLeftoverBundles()
         else
             GetAssetBundleManager().UnregisterBundle(bundle);
     }
-}
-
-// The bytes an object's binary transfer writes.
-inline dynamic_array<std::uint8_t> WriteObjectBytes(Object& object)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
-    return bytes;
 }
 
 // Builds stored object data by hand in either byte order.

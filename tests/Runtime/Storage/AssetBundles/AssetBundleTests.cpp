@@ -2,8 +2,6 @@
 
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
@@ -119,20 +117,12 @@ TEST_F(AssetBundleObjectTest, BinaryFormInBothByteOrders)
 
     AssetBundle* plain = Make<AssetBundle>();
     dynamic_array<std::uint8_t> little = ToArray(StoredBundle(false));
-    MemoryCacheReader littleReader(little);
-    StreamReadTransfer plainRead(0, kMemDefault);
-    plainRead.GetCachedReader().InitRead(littleReader, 0, little.size());
-    plain->TransferRead(plainRead);
-    EXPECT_EQ(plainRead.GetCachedReader().EndRead(), little.size());
+    EXPECT_EQ(ReadObjectBytes(*plain, little), little.size());
     ExpectSmallBundle(*plain);
 
     AssetBundle* swapped = Make<AssetBundle>();
     dynamic_array<std::uint8_t> big = ToArray(StoredBundle(true));
-    MemoryCacheReader bigReader(big);
-    StreamReadSwapTransfer swappedRead(0, kMemDefault);
-    swappedRead.GetCachedReader().InitRead(bigReader, 0, big.size());
-    swapped->TransferReadSwapped(swappedRead);
-    EXPECT_EQ(swappedRead.GetCachedReader().EndRead(), big.size());
+    EXPECT_EQ(ReadObjectBytesSwapped(*swapped, big), big.size());
     ExpectSmallBundle(*swapped);
 }
 
