@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObject.h"
+#include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 #include <string>
 #include <vector>
@@ -57,13 +58,7 @@ protected:
         Register(TestCamera::s_TypeRecord, &ProduceInstanceOf<TestCamera>, "Camera", 20);
         Register(TestScriptBehaviour::s_TypeRecord, &ProduceInstanceOf<TestScriptBehaviour>,
                  "QuenixBehaviour", 114);
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        {
-            ScopedLogCapture quiet;
-            GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-        }
-        GetTypeRegistry()->InitializeAllClasses();
-        GetMessageHandlerRegistry().BuildHandledBits();
+        StartRegisteredClasses();
     }
 
     GameObject* MakeChild(const char* name, GameObject* parent, bool active = true)

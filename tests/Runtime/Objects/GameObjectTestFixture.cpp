@@ -1,6 +1,7 @@
 #include "GameObjectTestFixture.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 TypeRecord TestProbe::s_TypeRecord;
 TypeRecord TestBehaviour::s_TypeRecord;
@@ -97,14 +98,7 @@ void GameObjectTest::SetUp()
     InitializeObjectModel();
     RegisterAllEngineClasses();
     RegisterTestClasses();
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    {
-        // Other suites declare conflicting test messages on purpose; keep their reports quiet.
-        ScopedLogCapture quiet;
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    }
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
+    StartRegisteredClasses();
     DestroyComponentRuleTables();
     TestEvents().clear();
 }

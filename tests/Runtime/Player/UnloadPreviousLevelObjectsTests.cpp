@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ protected:
         CleanupObjectModel();
         InitializeObjectModel();
         RegisterAllEngineClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        {
-            ScopedLogCapture quiet;
-            GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-        }
-        GetTypeRegistry()->InitializeAllClasses();
-        GetMessageHandlerRegistry().BuildHandledBits();
+        StartRegisteredClasses();
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 TypeRecord LinkComponent::s_TypeRecord;
 TypeRecord CountingBehaviour::s_TypeRecord;
@@ -74,13 +75,7 @@ void SceneTest::SetUp()
     Register<LinkComponent>(&Velta::Component::s_TypeRecord, "LinkComponent", 93001);
     Register<CountingBehaviour>(&Behaviour::s_TypeRecord, "CountingBehaviour", 93002);
     Register<TestRenderSettings>(&LevelGameManager::s_TypeRecord, "RenderSettings", 93003);
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    {
-        ScopedLogCapture quiet;
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    }
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
+    StartRegisteredClasses();
     ResolveManagerTypeRecords();
     if (m_WithSceneManager)
         CreateRuntimeSceneManager();

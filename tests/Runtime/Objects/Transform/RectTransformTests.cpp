@@ -30,6 +30,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cstring>
@@ -128,13 +129,7 @@ protected:
                                      &RectProbe::InitializeClass);
         RegisterTestClass<Sprite>(NamedObject::s_TypeRecord, "Sprite", 213);
         RegisterTestClass<SpriteRenderer>(Velta::Component::s_TypeRecord, "SpriteRenderer", 212);
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        {
-            ScopedLogCapture quiet;
-            GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-        }
-        GetTypeRegistry()->InitializeAllClasses();
-        GetMessageHandlerRegistry().BuildHandledBits();
+        StartRegisteredClasses();
         RectProbe::s_Events.clear();
     }
 

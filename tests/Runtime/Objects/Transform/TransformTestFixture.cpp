@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 TypeRecord TransformProbe::s_TypeRecord;
 std::function<void()> TransformProbe::s_OnDeactivate;
@@ -78,14 +79,7 @@ void TransformTest::SetUp()
     probe.record = &TransformProbe::s_TypeRecord;
     probe.initializeClass = &TransformProbe::InitializeClass;
     GetTypeRegistry()->Register(probe);
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    {
-        // Other suites declare conflicting test messages on purpose; keep their reports quiet.
-        ScopedLogCapture quiet;
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    }
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
+    StartRegisteredClasses();
     TransformEvents().clear();
 }
 
