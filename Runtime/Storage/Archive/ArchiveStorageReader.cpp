@@ -270,14 +270,47 @@ void ArchiveStorageReader::BuildStartTables()
     }
 }
 
+uint64_t ArchiveStorageReader::ReadableDataEnd() const
+{
+    const dynamic_array<ArchiveStorageBlock>& blocks = m_BlockInfo.m_Blocks;
+    const uint64_t inputSize = m_Input->Size();
+    const bool sizeKnown = inputSize != ArchiveInput::kUnknownSize;
+    for (uint32_t i = 0; i < blocks.size(); ++i)
+    {
+        const ArchiveStorageBlock& block = blocks[i];
+        const uint64_t start = m_UncompressedStarts[i];
+        if (block.CompressionType() == kArchiveCompressionNone)
+        {
+            // Stored bytes are read where they lie: the block gives what the input holds.
+            const uint64_t at =
+                m_DataStart + m_CompressedStarts[i] + (m_WebLengthSkip ? kWebLengthBytes : 0);
+            const uint64_t held = !sizeKnown        ? block.m_UncompressedSize
+                                  : at >= inputSize ? 0
+                                                    : inputSize - at;
+            if (held < block.m_UncompressedSize)
+                return start + held;
+            continue;
+        }
+        // A compressed block past the input, or claiming more than its type decodes to, reads
+        // as nothing. Streamed blocks decode as they arrive and have no ratio check.
+        const bool raw = block.m_CompressedSize == block.m_UncompressedSize;
+        const bool decodable = raw || block.IsStreamed() ||
+                               block.m_UncompressedSize <=
+                                   MaxDecodedSize(block.CompressionType(), block.m_CompressedSize);
+        if (!CompressedRangeFitsInput(i) || !decodable)
+            return start;
+    }
+    return m_UncompressedStarts.back();
+}
+
 void ArchiveStorageReader::ClampNodesToData()
 {
-    // A node may claim more bytes than the blocks hold; reads past the data give zeros, but a
-    // reader that sizes a buffer from the node (a serialized file's metadata) would allocate
-    // and clear the whole claim. The node ends where the data ends.
+    // A node may claim more bytes than the blocks can give; reads past the data give zeros, but
+    // a reader that sizes a buffer from the node (a serialized file's metadata) would allocate
+    // and clear the whole claim. The node ends where the readable data ends.
     if (m_UncompressedStarts.empty())
         return;
-    const uint64_t dataEnd = m_UncompressedStarts.back();
+    const uint64_t dataEnd = ReadableDataEnd();
     for (ArchiveStorageNode& node : m_Nodes)
     {
         if (node.m_Offset > dataEnd)

@@ -76,6 +76,8 @@ private:
     int ReadVeltaFsDirectory(uint64_t startOffset);
     int ReadCompressedBlockInfo(uint32_t type);
     void BuildStartTables();
+    // The end of the bytes the blocks can give, from the input's size and the blocks' claims.
+    uint64_t ReadableDataEnd() const;
     void ClampNodesToData();
     void ComputeSuggestedBufferSize();
     void ForgetArchive();

@@ -174,6 +174,40 @@ TEST_F(ArchiveStorageReaderTest, RunsOfRawBlocksReadAcrossBlocksAndStopAtTheFile
     EXPECT_EQ(ReadAll(0, 2010), Slice(logical, 0, 1510));
 }
 
+// A member file reports no more bytes than the blocks can give, so that nothing sizes a buffer
+// from a claim that no read can fill.
+TEST_F(ArchiveStorageReaderTest, NodesEndWhereTheReadableDataEnds)
+{
+    const Bytes a = PatternBytes(1000, 1);
+    const Bytes d = PatternBytes(2000, 4);
+    const struct
+    {
+        const char* name;
+        Bytes archive;
+        size_t cut;
+        uint64_t offset;
+        uint64_t size;
+    } cases[] = {
+        {"intact", BuildVeltaFs({{a, 0}, {d, 2}}, {{0, 3000, 4, "CAB-n"}}), 0, 0, 3000},
+        {"claims more than the blocks hold", BuildVeltaFs({{a, 0}}, {{0, 5000, 4, "CAB-n"}}), 0, 0,
+         1000},
+        {"starts past the data", BuildVeltaFs({{a, 0}}, {{1500, 100, 4, "CAB-n"}}), 0, 1000, 0},
+        {"stored block cut by the file's end",
+         BuildVeltaFs({{a, 0}, {a, 0}}, {{0, 2000, 4, "CAB-n"}}), 500, 0, 1500},
+        {"compressed block cut by the file's end",
+         BuildVeltaFs({{a, 0}, {d, 2}}, {{0, 3000, 4, "CAB-n"}}), 10, 0, 1000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Open(Bytes(c.archive.begin(), c.archive.end() - c.cut)), kArchiveReadSuccess);
+        ASSERT_EQ(m_Reader->GetNodes().size(), 1u);
+        EXPECT_EQ(m_Reader->GetNodes()[0].m_Offset, c.offset);
+        EXPECT_EQ(m_Reader->GetNodes()[0].m_Size, c.size);
+        m_Reader->CloseFile();
+    }
+}
+
 TEST_F(ArchiveStorageReaderTest, AnArchiveWithoutBlocksReadsNothing)
 {
     ASSERT_EQ(Open(BuildVeltaFs({}, {})), kArchiveReadSuccess);
