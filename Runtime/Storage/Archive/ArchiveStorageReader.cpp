@@ -282,8 +282,7 @@ uint64_t ArchiveStorageReader::ReadableDataEnd() const
         if (block.CompressionType() == kArchiveCompressionNone)
         {
             // Stored bytes are read where they lie: the block gives what the input holds.
-            const uint64_t at =
-                m_DataStart + m_CompressedStarts[i] + (m_WebLengthSkip ? kWebLengthBytes : 0);
+            const uint64_t at = BlockFilePosition(i);
             const uint64_t held = !sizeKnown        ? block.m_UncompressedSize
                                   : at >= inputSize ? 0
                                                     : inputSize - at;
@@ -706,14 +705,18 @@ void ArchiveStorageReader::FreeCacheEntries()
     m_CacheEntries.Clear();
 }
 
+uint64_t ArchiveStorageReader::BlockFilePosition(uint32_t blockIndex) const
+{
+    return m_DataStart + m_CompressedStarts[blockIndex] + (m_WebLengthSkip ? kWebLengthBytes : 0);
+}
+
 bool ArchiveStorageReader::CompressedRangeFitsInput(uint32_t blockIndex) const
 {
     const uint64_t inputSize = m_Input->Size();
     if (inputSize == ArchiveInput::kUnknownSize)
         return true;
-    const uint64_t end = m_DataStart + m_CompressedStarts[blockIndex] +
-                         m_BlockInfo.m_Blocks[blockIndex].m_CompressedSize +
-                         (m_WebLengthSkip ? kWebLengthBytes : 0);
+    const uint64_t end =
+        BlockFilePosition(blockIndex) + m_BlockInfo.m_Blocks[blockIndex].m_CompressedSize;
     return end <= inputSize;
 }
 

@@ -102,6 +102,8 @@ private:
     int DecompressWholeBlock(ArchiveBlockCacheEntry& entry);
     int DecompressNextWindow(ArchiveBlockCacheEntry& entry);
     int ReadCompressedInput(ArchiveBlockCacheEntry& entry, const ArchiveStorageBlock& block);
+    // Where the block's stored bytes start in the input.
+    uint64_t BlockFilePosition(uint32_t blockIndex) const;
     bool CompressedRangeFitsInput(uint32_t blockIndex) const;
     IDecompressor* GetDecoder(uint32_t type);
     int NextStamp();

@@ -433,40 +433,8 @@ TEST(TypeTreeSafeReadTransfer, AllOnesStoredTypeIdsOfEveryWidthConvertToNoType)
     RegisterBuiltinConverters();
     ExpectAllOnesIdConvertsToNoType<std::int16_t>();
     ExpectAllOnesIdConvertsToNoType<std::uint16_t>();
+    ExpectAllOnesIdConvertsToNoType<std::int32_t>();
     ExpectAllOnesIdConvertsToNoType<std::uint32_t>();
-}
-
-struct StoredTypeId
-{
-    std::int32_t id = -1;
-    static const char* TypeName() { return "StoredTypeId"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(id, "m_Type");
-    }
-};
-
-TEST(TypeTreeSafeReadTransfer, StoredTypeIdMinusOneConvertsToNoType)
-{
-    RegisterBuiltinConverters();
-    StoredTypeId stored;
-    dynamic_array<std::uint8_t> bytes = WriteStream(stored);
-    const TypeTree tree = BuildTree(stored);
-    MemoryCacheReader cacher(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(cacher, 0, bytes.size());
-    transfer.BeginNode("Base", "StoredTypeId", nullptr, 0);
-    ConversionFunction converter = nullptr;
-    ASSERT_EQ(transfer.BeginNode("m_Type", "Type*", &converter, 0), kSafeReadFieldOtherType);
-    ASSERT_NE(converter, nullptr);
-    const void* type = &stored;
-    EXPECT_EQ(converter(&type, transfer), 1);
-    EXPECT_EQ(type, nullptr);
-    transfer.EndNode();
-    transfer.EndNode();
-    transfer.GetCachedReader().EndRead();
 }
 } // namespace
 
