@@ -13,6 +13,7 @@
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 TypeRecord Transform::s_TypeRecord;
@@ -44,7 +45,7 @@ void Transform::ActivateAfterLoad(std::int32_t awakeMode)
         VeltaScene* integrating = manager != nullptr ? manager->GetIntegratingScene() : nullptr;
         JoinSceneAsRoot(integrating);
     }
-    if (awakeMode != kAwakeCreatedOrReset)
+    if (awakeMode != kAwakeCreatedOrReset || m_Hierarchy == nullptr)
         return;
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
     trs.SetPosition(m_LocalPosition);
@@ -125,7 +126,7 @@ struct Transform::FillState
     std::vector<TransformHierarchy*> formerStores;
 };
 
-void Transform::FillNewHierarchy(FillState& state, std::int32_t parentIndex)
+void Transform::FillNode(FillState& state, std::int32_t parentIndex)
 {
     TransformHierarchy& store = *state.store;
     TransformHierarchy* oldStore = m_Hierarchy;
@@ -160,23 +161,49 @@ void Transform::FillNewHierarchy(FillState& state, std::int32_t parentIndex)
         store.interestedSystems[m_Index] = state.hasChangedBit;
         store.hierarchyInterest[m_Index] = 0;
     }
+    store.subtreeSizes[m_Index] = 1;
     state.position += 1;
-    for (Transform* child : m_Children)
-        if (child != nullptr)
-            child->FillNewHierarchy(state, m_Index);
-    store.subtreeSizes[m_Index] = static_cast<std::uint32_t>(state.position - m_Index);
+}
+
+// Numbers the tree depth-first from this transform, children in list order, without
+// recursion: a loaded tree may be deep.
+void Transform::FillNewHierarchy(FillState& state)
+{
+    struct Pending
+    {
+        Transform* transform;
+        std::int32_t parentIndex;
+    };
+    std::vector<Pending> pending{{this, -1}};
+    while (!pending.empty())
+    {
+        const Pending next = pending.back();
+        pending.pop_back();
+        Transform& transform = *next.transform;
+        // Listed twice: the repair of loaded lists leaves none, but the store must not overflow.
+        if (transform.m_Hierarchy == state.store)
+            continue;
+        transform.FillNode(state, next.parentIndex);
+        for (std::size_t i = transform.m_Children.size(); i-- > 0;)
+            if (Transform* child = transform.m_Children[i])
+                pending.push_back({child, transform.m_Index});
+    }
+    // A parent's node precedes its children's, so one backward pass sums the subtrees.
+    TransformHierarchy& store = *state.store;
+    for (std::int32_t node = state.position - 1; node > 0; --node)
+        store.subtreeSizes[store.parentIndices[node]] += store.subtreeSizes[node];
 }
 
 void Transform::RebuildHierarchy()
 {
-    Transform& root = Root();
+    Transform& root = RepairLoadedTree();
     TransformHierarchy* oldStore = root.m_Hierarchy;
     const std::uint32_t count = root.CountSubtree();
     TransformHierarchy* store = TransformHierarchy::Create(count);
     store->firstFree = TransformHierarchy::kNoFreeNode;
     TransformChangeDispatch* dispatch = GetTransformChangeDispatch();
     FillState state{store, 0, dispatch != nullptr ? dispatch->HasChangedMask() : 0, {}};
-    root.FillNewHierarchy(state, -1);
+    root.FillNewHierarchy(state);
     for (TransformHierarchy* former : state.formerStores)
         if (former != oldStore)
             TransformHierarchy::Destroy(former);
@@ -235,53 +262,121 @@ void Transform::ResizeHierarchy(std::uint32_t newCapacity)
                                            TransformHierarchyChangeDispatch::kMovedToNewStore);
 }
 
+namespace
+{
+// Visits start and the links that follow it until the chain ends, visit returns false, or, on
+// damaged loaded data, the chain has come round to itself (Brent's cycle detection: no memory,
+// and a loop is left after at most a few rounds of it).
+template <class T, class Follow, class Visit>
+void WalkChain(T* start, Follow follow, Visit visit)
+{
+    T* mark = start;
+    std::uint32_t power = 1;
+    std::uint32_t steps = 0;
+    for (T* node = start;;)
+    {
+        if (!visit(*node))
+            return;
+        T* following = follow(*node);
+        if (following == nullptr || following == mark)
+            return;
+        if (++steps == power)
+        {
+            mark = following;
+            power *= 2;
+            steps = 0;
+        }
+        node = following;
+    }
+}
+
+template <class T>
+T* FatherOf(T& transform)
+{
+    return transform.GetParent();
+}
+} // namespace
+
 std::int32_t Transform::LastDescendantIndex() const
 {
-    const Transform* current = this;
-    while (!current->m_Children.empty())
-        current = current->m_Children[current->m_Children.size() - 1];
-    return current->m_Index;
+    const Transform* last = this;
+    WalkChain(
+        this,
+        [](const Transform& t) -> const Transform*
+        { return t.m_Children.empty() ? nullptr : t.m_Children[t.m_Children.size() - 1]; },
+        [&](const Transform& t)
+        {
+            last = &t;
+            return true;
+        });
+    return last->m_Index;
 }
 
 Transform& Transform::Root()
 {
-    Transform* current = this;
-    while (current->m_Father != nullptr)
-        current = current->m_Father;
-    return *current;
+    Transform* root = this;
+    WalkChain(this, FatherOf<Transform>,
+              [&](Transform& t)
+              {
+                  root = &t;
+                  return true;
+              });
+    return *root;
 }
 
 std::uint32_t Transform::Depth() const
 {
-    std::uint32_t depth = 0;
-    for (const Transform* a = m_Father; a != nullptr; a = a->m_Father)
-        ++depth;
-    return depth;
+    std::uint32_t nodes = 0;
+    WalkChain(this, FatherOf<const Transform>,
+              [&](const Transform&)
+              {
+                  ++nodes;
+                  return true;
+              });
+    return nodes - 1;
 }
 
 std::uint32_t Transform::CountSubtree() const
 {
-    std::uint32_t count = 1;
-    // A child that could not be loaded is null until the consistency check removes it.
-    for (const Transform* child : m_Children)
-        if (child != nullptr)
-            count += child->CountSubtree();
-    return count;
+    // Iterative, and each transform counted once, so that damaged lists cannot loop.
+    std::unordered_set<const Transform*> seen{this};
+    std::vector<const Transform*> pending{this};
+    while (!pending.empty())
+    {
+        const Transform* transform = pending.back();
+        pending.pop_back();
+        // A child that could not be loaded is null until the consistency check removes it.
+        for (const Transform* child : transform->m_Children)
+            if (child != nullptr && seen.insert(child).second)
+                pending.push_back(child);
+    }
+    return static_cast<std::uint32_t>(seen.size());
 }
 
 bool Transform::IsChildOf(const Transform& other) const
 {
-    for (const Transform* a = this; a != nullptr; a = a->m_Father)
-        if (a == &other)
-            return true;
-    return false;
+    bool found = false;
+    WalkChain(this, FatherOf<const Transform>,
+              [&](const Transform& t)
+              {
+                  found = &t == &other;
+                  return !found;
+              });
+    return found;
 }
 
 std::string Transform::PathFrom(const Transform* ancestor) const
 {
     std::string path;
-    for (const Transform* a = this; a != nullptr && a != ancestor; a = a->m_Father)
-        path = path.empty() ? std::string(a->GetName()) : std::string(a->GetName()) + "/" + path;
+    WalkChain(this, FatherOf<const Transform>,
+              [&](const Transform& t)
+              {
+                  if (&t == ancestor)
+                      return false;
+                  path = path.empty() ? std::string(t.GetName())
+                                      : std::string(t.GetName()) + "/" + path;
+                  return true;
+              });
     return path;
 }
 
@@ -342,6 +437,8 @@ Transform* Transform::FindChildByPath(const char* path, bool activeOnly)
         separator != nullptr ? static_cast<std::size_t>(separator - path) : std::strlen(path);
     for (Transform* child : m_Children)
     {
+        if (child == nullptr)
+            continue;
         if (activeOnly)
         {
             GameObject* gameObject = child->GetGameObject();

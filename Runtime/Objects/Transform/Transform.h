@@ -185,9 +185,15 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     void RepairChildList();
+    // Loaded links are not trusted: breaks a parent chain that comes back to itself, lists
+    // every ancestor in its parent's children and repairs the child lists of the whole tree,
+    // so that the links form a tree again. Returns the root.
+    Transform& RepairLoadedTree();
+    void DetachFromFatherLink();
 
     struct FillState;
-    void FillNewHierarchy(FillState& state, std::int32_t parentIndex);
+    void FillNewHierarchy(FillState& state);
+    void FillNode(FillState& state, std::int32_t parentIndex);
     void SetWorldPositionInternal(const Vector3f& position, bool notify);
     void SetWorldRotationInternal(const Quaternionf& rotation, bool notify);
     bool SetWorldPositionAndRotationInternal(const Vector3f& position, const Quaternionf& rotation,

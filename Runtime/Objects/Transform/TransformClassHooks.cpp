@@ -26,7 +26,9 @@ std::size_t ChildCount(Velta::Component& transform)
 
 GameObject* ChildGameObject(Velta::Component& transform, std::size_t index)
 {
-    return AsTransform(transform).GetChild(index)->GetGameObject();
+    // A child that could not be loaded is null until the consistency check removes it.
+    Transform* child = AsTransform(transform).GetChild(index);
+    return child != nullptr ? child->GetGameObject() : nullptr;
 }
 
 void HandOver(Velta::Component& replaced, Velta::Component& replacement)
@@ -64,6 +66,8 @@ void Transform::HandOverPlace(Transform& replaced, Transform& replacement)
     replacement.m_Children.Resize(0);
     for (Transform* child : replaced.m_Children)
     {
+        if (child == nullptr)
+            continue;
         child->m_Father = &replacement;
         replacement.m_Children.PushBack(child);
     }

@@ -130,7 +130,8 @@ void Transform::SendMessageToSubtree(const EngineMessageId& message, MessageData
     if (GameObject* gameObject = GetGameObject())
         gameObject->SendMessageToComponents(message, data);
     for (std::size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendMessageToSubtree(message, data);
+        if (Transform* child = m_Children[i])
+            child->SendMessageToSubtree(message, data);
 }
 
 void Transform::NotifyHierarchyChanged(std::uint32_t flags)

@@ -113,10 +113,14 @@ void Transform::RepairChildList()
             ReportChildError("CheckConsistency: Transform child can't be loaded", GetInstanceID());
             continue;
         }
-        if (child->m_Father != nullptr && child->m_Father != this)
+        if (child->m_Father != this)
         {
             eraseAt(i);
-            ReportChildError("CheckConsistency: Transform child has another parent",
+            // A child that names no father is a root: its own link is the one trusted.
+            ReportChildError(child->m_Father != nullptr
+                                 ? "CheckConsistency: Transform child has another parent"
+                                 : "CheckConsistency: Transform child has no parent; removed "
+                                   "from the children",
                              child->GetInstanceID());
             continue;
         }
