@@ -23,6 +23,9 @@ namespace
 constexpr float kDefaultFixedTimestep = 0.02f;
 constexpr float kDefaultStep = 0.02f;
 constexpr float kMinimumStep = 0.00001f;
+constexpr float kShortestFixedStep = 0.0001f;
+constexpr float kLongestFixedStep = 10.0f;
+constexpr float kLargestTimeScale = 100.0f;
 
 TimeManager::RealTimeFunction s_RealTime = &GetTimeSinceStartup;
 } // namespace
@@ -101,6 +104,7 @@ void TimeManager::ResetTime(bool playing)
     m_SkipNextAdvance = true;
     m_UseDefaultStep = true;
     m_ForceFixedStep = true;
+    m_FixedStepsThisFrame = 0;
     m_FrameCount = 0;
     m_EngineFrameCount = 0;
     m_StartupTime = RealTime();
@@ -128,6 +132,7 @@ void TimeManager::StepFrameTime()
 {
     ++m_FrameCount;
     ++m_EngineFrameCount;
+    m_FixedStepsThisFrame = 0;
 
     const double now = RealTime();
     const double unscaled = now - m_StartupTime;
@@ -162,20 +167,50 @@ void TimeManager::StepFrameTime()
     }
 }
 
+std::uint32_t TimeManager::MaxFixedStepsPerFrame() const
+{
+    // The longest frame step, at most the longest fixed step, plus the carried remainder.
+    // Written so that values the repair has not seen (NaN among them) stay in range.
+    const float maximum = m_MaximumTimestep;
+    const double longest = maximum > 0.0f ? (maximum < kLongestFixedStep ? maximum : kLongestFixedStep) : 0.0;
+    const float fixed = m_FixedTime.m_DeltaTime;
+    const double step = fixed > kShortestFixedStep ? fixed : kShortestFixedStep;
+    return static_cast<std::uint32_t>(std::ceil(longest / step)) + 1;
+}
+
 bool TimeManager::FixedStepPending() const
 {
-    return m_FixedTime.m_CurTime + m_FixedTime.m_DeltaTime <= m_DynamicTime.m_CurTime ||
-           m_ForceFixedStep;
+    if (m_ForceFixedStep)
+        return true;
+    return m_FixedTime.m_CurTime + m_FixedTime.m_DeltaTime <= m_DynamicTime.m_CurTime &&
+           m_FixedStepsThisFrame < MaxFixedStepsPerFrame();
+}
+
+// Moves the fixed clock on by the whole steps it still owes, keeping the remainder.
+void TimeManager::DropOwedFixedSteps()
+{
+    const double step = m_FixedTime.m_DeltaTime;
+    const double owed = std::floor((m_DynamicTime.m_CurTime - m_FixedTime.m_CurTime) / step);
+    if (!(owed > 0.0))
+        return;
+    m_FixedTime.m_CurTime += owed * step;
+    if (m_TimeScale != 0.0f)
+        m_FixedTime.m_UnscaledTime =
+            m_DynamicTime.m_UnscaledTime +
+            (m_FixedTime.m_CurTime - m_DynamicTime.m_CurTime) / m_TimeScale;
 }
 
 bool TimeManager::StepFixedTime()
 {
     if (!FixedStepPending())
     {
+        if (m_FixedStepsThisFrame >= MaxFixedStepsPerFrame())
+            DropOwedFixedSteps();
         m_ActiveTime = m_DynamicTime;
         m_InFixedStep = false;
         return false;
     }
+    ++m_FixedStepsThisFrame;
     m_FixedTime.m_LastTime = m_FixedTime.m_CurTime;
     if (!m_ForceFixedStep)
     {
@@ -198,7 +233,7 @@ bool TimeManager::StepFixedTime()
 
 void TimeManager::SetTimeScale(float scale)
 {
-    if (!(scale >= 0.0f && scale <= 100.0f))
+    if (!(scale >= 0.0f && scale <= kLargestTimeScale))
     {
         ErrorString("Time.timeScale is out of range. Needs to be between 0 and 100.");
         return;
@@ -218,24 +253,35 @@ void TimeManager::DidLoadLevel()
     m_UseDefaultStep = true;
 }
 
-void TimeManager::CheckConsistency()
+void TimeManager::RepairStoredValues()
 {
-    GlobalGameManager::CheckConsistency();
     float& fixedStep = m_FixedTime.m_DeltaTime;
     // A stored NaN would stop the fixed clock for good: it takes the default step.
     if (std::isnan(fixedStep))
         fixedStep = kDefaultFixedTimestep;
-    fixedStep = std::clamp(fixedStep, 0.0001f, 10.0f);
+    fixedStep = std::clamp(fixedStep, kShortestFixedStep, kLongestFixedStep);
     // Written so that NaN is raised as well.
     if (!(m_MaximumTimestep >= fixedStep))
         m_MaximumTimestep = fixedStep;
     if (!(m_MaximumParticleTimestep >= fixedStep))
         m_MaximumParticleTimestep = fixedStep;
+    // The range the scripting API's setter accepts; NaN takes the default scale.
+    if (std::isnan(m_TimeScale))
+        m_TimeScale = 1.0f;
+    m_TimeScale = std::clamp(m_TimeScale, 0.0f, kLargestTimeScale);
+}
+
+void TimeManager::CheckConsistency()
+{
+    GlobalGameManager::CheckConsistency();
+    RepairStoredValues();
 }
 
 void TimeManager::ActivateAfterLoad(std::int32_t awakeMode)
 {
     GlobalGameManager::ActivateAfterLoad(awakeMode);
+    // The global managers are loaded on demand, without the consistency check.
+    RepairStoredValues();
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
     m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;
     SetDelayedCallManagerClocks(&m_DelayedCallClocks);

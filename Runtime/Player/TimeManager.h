@@ -41,10 +41,13 @@ public:
     void ResetTime(bool playing);
     void StepFrameTime() override;
     // True when one fixed step is current (the fixed clock is active); false ends the
-    // fixed-update phase with the frame clock active again.
+    // fixed-update phase with the frame clock active again. One frame runs at most the steps
+    // that fit into the maximum allowed timestep (and the remainder carried into it); what a
+    // frame owes beyond that is dropped, so that the fixed clock never falls further behind.
     bool StepFixedTime() override;
     // Whether StepFixedTime would run a step now; changes nothing.
     bool FixedStepPending() const;
+    std::uint32_t MaxFixedStepsPerFrame() const;
     // Accepts 0 to 100; anything else (NaN included) is refused with an error.
     void SetTimeScale(float scale);
     double ElapsedRealtime() const;
@@ -95,6 +98,9 @@ private:
 
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    // Brings stored values that would stop or stall the clocks into range.
+    void RepairStoredValues();
+    void DropOwedFixedSteps();
     double RealTime() const;
     double NextFrameTime(double now) const;
 
@@ -112,6 +118,7 @@ private:
     // Minus the frame time at the last scene load.
     double m_LevelLoadOffset = 0.0;
     bool m_InFixedStep = false;
+    std::uint32_t m_FixedStepsThisFrame = 0;
     float m_TimeScale = 1.0f;
     float m_MaximumTimestep = 1.0f / 3.0f;
     float m_MaximumParticleTimestep = 0.03f;

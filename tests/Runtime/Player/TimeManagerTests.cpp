@@ -245,6 +245,84 @@ TEST_F(TimeManagerTest, ConsistencyRepairsStoredValues)
     }
 }
 
+// The global managers are loaded on demand, without the consistency check: activation
+// repairs what would stop or stall the clocks as well.
+TEST_F(TimeManagerTest, StoredValuesThatWouldStallTheClocksAreRepairedWhenLoaded)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float fixedStep, timeScale;
+        float expectedFixed, expectedScale;
+    } cases[] = {
+        {0.0f, 1.0f, 0.0001f, 1.0f},   {-0.02f, 1.0f, 0.0001f, 1.0f},
+        {nan, 1.0f, 0.02f, 1.0f},      {1e-9f, 1.0f, 0.0001f, 1.0f},
+        {0.02f, 1e30f, 0.02f, 100.0f}, {0.02f, infinity, 0.02f, 100.0f},
+        {0.02f, -3.0f, 0.02f, 0.0f},   {0.02f, nan, 0.02f, 1.0f},
+    };
+    for (bool checked : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(checked);
+            SCOPED_TRACE(c.fixedStep);
+            SCOPED_TRACE(c.timeScale);
+            dynamic_array<std::uint8_t> bytes =
+                StoredFields({c.fixedStep, 0.33333334f, c.timeScale, 0.03f});
+            EXPECT_EQ(ReadObjectBytes(Time(), bytes), bytes.size());
+            if (checked)
+                Time().CheckConsistency();
+            Time().ActivateAfterLoad(kAwakeLoadedFromFile);
+            EXPECT_EQ(Time().GetFixedDeltaTime(), c.expectedFixed);
+            EXPECT_EQ(Time().GetTimeScale(), c.expectedScale);
+            EXPECT_EQ(Time().FixedTime().m_InvDeltaTime, 1.0f / c.expectedFixed);
+        }
+}
+
+// However much one frame owes, it runs at most the steps of the maximum allowed timestep (and
+// the carried remainder); the fixed clock then drops the rest instead of falling behind.
+TEST_F(TimeManagerTest, OneFrameRunsAtMostTheStepsOfTheMaximumTimestep)
+{
+    const struct
+    {
+        float fixedStep, maximumStep, timeScale;
+        double stall;
+        int expectedSteps;
+    } cases[] = {
+        {0.02f, 0.33333334f, 1.0f, 5.0, -1},   // 16 or 17, within the bound
+        {0.02f, 0.33333334f, 100.0f, 5.0, 18}, // owes 1667
+        // 10 s over the float nearest 0.0001 s is just above 100000 steps; plus the remainder.
+        {0.0001f, 10.0f, 100.0f, 60.0, 100002},
+        {0.0001f, 1e30f, 100.0f, 3600.0, 100002}, // the longest fixed step bounds it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.timeScale);
+        SCOPED_TRACE(c.stall);
+        dynamic_array<std::uint8_t> bytes =
+            StoredFields({c.fixedStep, c.maximumStep, c.timeScale, 0.03f});
+        EXPECT_EQ(ReadObjectBytes(Time(), bytes), bytes.size());
+        Time().ActivateAfterLoad(kAwakeLoadedFromFile);
+        g_Now = 100.0;
+        Time().ResetTime(true);
+        WarmUp();
+        Frame(100.0 + 3.0 / 60.0);
+        const int steps = Frame(100.0 + 3.0 / 60.0 + c.stall);
+        if (c.expectedSteps < 0)
+            EXPECT_TRUE(steps == 16 || steps == 17) << steps;
+        else
+            EXPECT_EQ(steps, c.expectedSteps);
+        EXPECT_LE(static_cast<std::uint32_t>(steps), Time().MaxFixedStepsPerFrame());
+        const double lag = Time().FrameTime().m_CurTime - Time().FixedTime().m_CurTime;
+        EXPECT_GE(lag, 0.0);
+        EXPECT_LT(lag, Time().GetFixedDeltaTime());
+        // The next ordinary frame runs what it owes, the remainder carried.
+        const int next = Frame(100.0 + 4.0 / 60.0 + c.stall);
+        EXPECT_LE(static_cast<std::uint32_t>(next), Time().MaxFixedStepsPerFrame());
+        EXPECT_FALSE(Time().FixedStepPending());
+    }
+}
+
 TEST_F(TimeManagerTest, DefaultsAndActivation)
 {
     dynamic_array<std::uint8_t> bytes = StoredFields({0.05f, 1.0f, 3.0f, 1.0f});
