@@ -156,13 +156,24 @@ TransferFlags OptionsFor(std::size_t size)
     return (size & 1) != 0 ? kJsonTransferSkipMarkedFields : 0;
 }
 
-basic_string WriteRecord(FuzzRecord& record, TransferFlags options)
+basic_string WriteRecord(FuzzRecord& record, TransferFlags options, int outputFlags = 0)
 {
     JsonWriteTransfer writer(options);
     record.Transfer(writer);
     basic_string text;
-    writer.OutputToString(text, 0);
+    writer.OutputToString(text, outputFlags);
     return text;
+}
+
+// The record read from the text, written again compactly; empty when the text does not parse.
+basic_string Rewrite(const char* text, TransferFlags options)
+{
+    FuzzRecord record;
+    JsonReadTransfer reader(text, options, kMemTempAlloc);
+    if (reader.HasParseError())
+        return basic_string();
+    record.Transfer(reader);
+    return WriteRecord(record, options);
 }
 } // namespace
 
@@ -186,15 +197,12 @@ JsonFuzzResult ReadJsonFuzzInput(const std::uint8_t* data, std::size_t size)
         if (WriteRecord(inPlace, options) != WriteRecord(first, options))
             return JsonFuzzResult::kUnstable;
     }
+    // What was read, written and read again writes the same text, compact or indented.
     const basic_string written = WriteRecord(first, options);
-    FuzzRecord second;
-    {
-        JsonReadTransfer reader(written.c_str(), options, kMemTempAlloc);
-        if (reader.HasParseError())
-            return JsonFuzzResult::kUnstable;
-        second.Transfer(reader);
-    }
-    if (WriteRecord(second, options) != written)
+    if (Rewrite(written.c_str(), options) != written)
+        return JsonFuzzResult::kUnstable;
+    const basic_string indented = WriteRecord(first, options, kJsonOutputIndented);
+    if (Rewrite(indented.c_str(), options) != written)
         return JsonFuzzResult::kUnstable;
     return JsonFuzzResult::kParsed;
 }

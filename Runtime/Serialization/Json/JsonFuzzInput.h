@@ -7,7 +7,8 @@
 // as JSON text into a record that holds every kind of value the JSON transfers know (basic
 // values of each width, strings, engine arrays, the math value types, curves, gradients, nested
 // records and arrays of them, and fields under each JSON meta flag). The record is then written
-// and read back; a second write must give the same text as the first, or the result says so.
+// and read back, compact and indented; a second write must give the same text as the first, or
+// the result says so.
 enum class JsonFuzzResult
 {
     kParsed,    // the text parsed and the record round-tripped
