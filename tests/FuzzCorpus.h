@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Runtime/Core/Log/LogCapture.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -40,4 +44,30 @@ inline std::vector<FuzzCorpusFile> ReadFuzzCorpus(const char* target)
 inline bool FuzzCorpusNameStartsWith(const FuzzCorpusFile& file, const char* prefix)
 {
     return file.name.rfind(prefix, 0) == 0;
+}
+
+// Replays the corpus of the target through its fuzz entry, with the log captured: no file gives
+// `broken`, "valid_*" files give `valid` and "invalid_*" files `invalid`; the others (inputs a
+// fuzzer found) only have to be read without a fault.
+template <class Result, class Read>
+void ExpectFuzzCorpusResultsAsNamed(const char* target, Read read, Result broken, Result valid,
+                                    Result invalid)
+{
+    const std::vector<FuzzCorpusFile> corpus = ReadFuzzCorpus(target);
+    ASSERT_FALSE(corpus.empty()) << target;
+    for (const FuzzCorpusFile& file : corpus)
+    {
+        SCOPED_TRACE(file.name);
+        ScopedLogCapture capture;
+        const Result result = read(file.bytes.data(), file.bytes.size());
+        EXPECT_NE(result, broken);
+        if (FuzzCorpusNameStartsWith(file, "valid_"))
+        {
+            EXPECT_EQ(result, valid);
+        }
+        else if (FuzzCorpusNameStartsWith(file, "invalid_"))
+        {
+            EXPECT_EQ(result, invalid);
+        }
+    }
 }
