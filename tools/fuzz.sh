@@ -12,8 +12,13 @@ seconds="${2:-60}"
 shift $(( $# >= 2 ? 2 : 1 ))
 bash tools/setup.sh
 source tools/env.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "fuzz_${name}"
+# Several targets may be fuzzed at once: their builds take turns in the one build folder.
+mkdir -p build/fuzz
+(
+    flock 9
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz --target "fuzz_${name}"
+) 9>build/fuzz/.build-lock
 corpus="build/fuzz/corpus/${name}"
 crashes="build/fuzz/crashes/${name}"
 mkdir -p "$corpus" "$crashes"

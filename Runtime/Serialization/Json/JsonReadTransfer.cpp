@@ -9,7 +9,12 @@
 namespace
 {
 constexpr std::size_t kReservedMetaFlagLevels = 64;
-constexpr unsigned kJsonParseFlags = rapidjson::kParseNanAndInfFlag;
+// Iterative: the parse keeps its nesting on the heap, so text that nests without end cannot
+// exhaust the stack.
+constexpr unsigned kJsonParseFlags =
+    rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+// Values of a pool are not freed one by one, so destroying a deep document does not recurse.
+static_assert(!JsonPoolAllocator::kNeedFree);
 
 bool NameEquals(const JsonValue& memberName, const char* name, std::size_t nameLength)
 {

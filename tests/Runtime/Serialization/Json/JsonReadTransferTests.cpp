@@ -212,6 +212,40 @@ TEST(JsonReadTransfer, TextThatDoesNotParseReadsNothingAndReportsNothing)
     }
 }
 
+// Nesting far beyond what a recursive parse survives on the stack: a complete document parses
+// (and is freed), an unclosed one is a syntax error; both read in place too.
+TEST(JsonReadTransfer, DeepNestingParsesWithoutRecursion)
+{
+    constexpr std::size_t kDepth = 100000;
+    const std::string closed =
+        R"({"count":7,"deep":)" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}";
+    const std::string objects = []
+    {
+        std::string text;
+        for (std::size_t i = 0; i < kDepth; ++i)
+            text += R"({"a":)";
+        return text + "1" + std::string(kDepth, '}');
+    }();
+    const std::string unclosed = R"({"count":7,"deep":)" + std::string(kDepth, '[');
+    const struct
+    {
+        const std::string* text;
+        bool parses;
+    } cases[] = {{&closed, true}, {&objects, true}, {&unclosed, false}};
+    for (const auto& entry : cases)
+    {
+        for (bool inPlace : {false, true})
+        {
+            std::string buffer = *entry.text;
+            Settings settings;
+            JsonReadTransfer transfer(buffer.data(), 0, kMemTempAlloc, inPlace);
+            EXPECT_EQ(transfer.HasParseError(), !entry.parses) << inPlace;
+            settings.Transfer(transfer);
+            EXPECT_EQ(settings.m_Count, entry.text == &closed ? 7 : -1) << inPlace;
+        }
+    }
+}
+
 TEST(JsonReadTransfer, ReadsInPlace)
 {
     char text[] = R"({"name":"inside","count":4})";
