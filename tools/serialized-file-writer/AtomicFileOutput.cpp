@@ -39,8 +39,7 @@ bool IsSameFile(const char* a, const char* b)
            first.st_ino == second.st_ino;
 }
 
-bool WriteFileAtomically(const char* path, const void* bytes, std::size_t count,
-                         std::string& error)
+bool WriteFileAtomically(const char* path, const void* bytes, std::size_t count, std::string& error)
 {
     std::string temporary = std::string(path) + ".XXXXXX";
     const int descriptor = mkstemp(temporary.data());

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -35,8 +36,14 @@ std::string NumberText(const rapidjson::Value& value)
         return std::to_string(value.GetInt64());
     if (value.IsUint64())
         return std::to_string(value.GetUint64());
+    // The shortest text that reads back as the same number.
     char text[32];
-    std::snprintf(text, sizeof(text), "%.17g", value.GetDouble());
+    for (int digits = 1; digits <= 17; ++digits)
+    {
+        std::snprintf(text, sizeof(text), "%.*g", digits, value.GetDouble());
+        if (std::strtod(text, nullptr) == value.GetDouble())
+            break;
+    }
     return text;
 }
 
@@ -251,8 +258,8 @@ bool JsonFieldEncoder::EncodeReference(const char* type, const rapidjson::Value&
             const char* name = member.name.GetString();
             const bool isFile = std::strcmp(name, "m_FileID") == 0;
             if (!isFile && std::strcmp(name, "m_PathID") != 0)
-                return Fail(JoinPath(path, name),
-                            "unknown member of an object reference (its members are \"m_FileID\" and \"m_PathID\")");
+                return Fail(JoinPath(path, name), "unknown member of an object reference (its "
+                                                  "members are \"m_FileID\" and \"m_PathID\")");
             if (!member.value.IsInt64())
                 return WrongKind(JoinPath(path, name), "an integer", member.value);
             (isFile ? fileId : pathId) = member.value.GetInt64();
@@ -324,8 +331,8 @@ bool JsonFieldEncoder::EncodeInteger(const char* type, std::int32_t byteSize,
                                      const rapidjson::Value& value, const std::string& path)
 {
     if (byteSize != 1 && byteSize != 2 && byteSize != 4 && byteSize != 8)
-        return Fail(path, std::string("of the type ") + Quoted(type) +
-                              ", which a source cannot give");
+        return Fail(path,
+                    std::string("of the type ") + Quoted(type) + ", which a source cannot give");
     if (!value.IsNumber())
         return WrongKind(path, "an integer", value);
     if (!value.IsInt64() && !value.IsUint64() &&
@@ -339,17 +346,18 @@ bool JsonFieldEncoder::EncodeInteger(const char* type, std::int32_t byteSize,
         const std::uint64_t largest =
             bits == 64 ? std::numeric_limits<std::uint64_t>::max() : (std::uint64_t{1} << bits) - 1;
         const bool negative = value.IsInt64() ? value.GetInt64() < 0 : value.GetDouble() < 0;
-        const std::uint64_t number =
-            value.IsUint64() ? value.GetUint64()
-            : value.IsInt64() ? static_cast<std::uint64_t>(value.GetInt64())
-                              : static_cast<std::uint64_t>(value.GetDouble());
+        const std::uint64_t number = value.IsUint64() ? value.GetUint64()
+                                     : value.IsInt64()
+                                         ? static_cast<std::uint64_t>(value.GetInt64())
+                                         : static_cast<std::uint64_t>(value.GetDouble());
         if (negative || number > largest)
-            return Fail(path, NumberText(value) + range + " (0 to " + std::to_string(largest) + ")");
+            return Fail(path,
+                        NumberText(value) + range + " (0 to " + std::to_string(largest) + ")");
         PutBytes(&number, static_cast<std::size_t>(byteSize)); // little-endian: the low bytes
         return true;
     }
-    const std::int64_t largest = bits == 64 ? std::numeric_limits<std::int64_t>::max()
-                                            : (std::int64_t{1} << (bits - 1)) - 1;
+    const std::int64_t largest =
+        bits == 64 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << (bits - 1)) - 1;
     const std::int64_t smallest = -largest - 1;
     if (!value.IsInt64() && value.IsUint64())
         return Fail(path, NumberText(value) + range);

@@ -35,16 +35,14 @@ public:
 private:
     bool EncodeNode(TypeTreeIterator node, const rapidjson::Value* value, const std::string& path,
                     bool defaulted);
-    bool EncodeStruct(TypeTreeIterator node, const rapidjson::Value& value,
-                      const std::string& path, bool defaulted);
+    bool EncodeStruct(TypeTreeIterator node, const rapidjson::Value& value, const std::string& path,
+                      bool defaulted);
     bool CheckMemberNames(TypeTreeIterator node, const rapidjson::Value& value,
                           const std::string& path);
-    bool EncodeArray(TypeTreeIterator node, const rapidjson::Value& value,
-                     const std::string& path);
+    bool EncodeArray(TypeTreeIterator node, const rapidjson::Value& value, const std::string& path);
     bool EncodeString(TypeTreeIterator node, const rapidjson::Value& value,
                       const std::string& path);
-    bool EncodeReference(const char* type, const rapidjson::Value& value,
-                         const std::string& path);
+    bool EncodeReference(const char* type, const rapidjson::Value& value, const std::string& path);
     bool CheckReference(const char* type, std::int64_t fileId, std::int64_t pathId,
                         const std::string& path);
     bool EncodeBasic(const char* type, std::int32_t byteSize, const rapidjson::Value& value,

@@ -63,7 +63,10 @@ private:
 class ActiveFileScope
 {
 public:
-    explicit ActiveFileScope(std::int32_t fileIndex) { GetPersistentManager().SetActiveFileIndex(fileIndex); }
+    explicit ActiveFileScope(std::int32_t fileIndex)
+    {
+        GetPersistentManager().SetActiveFileIndex(fileIndex);
+    }
     ActiveFileScope(const ActiveFileScope&) = delete;
     ActiveFileScope& operator=(const ActiveFileScope&) = delete;
     ~ActiveFileScope() { GetPersistentManager().SetActiveFileIndex(-1); }
@@ -87,7 +90,8 @@ bool CheckMembers(const rapidjson::Value& value, const char* const* names, const
     for (const auto& member : value.GetObject())
     {
         const char* const* name = names;
-        while (*name != nullptr && std::strcmp(*name, member.name.GetString()) != 0)
+        while (*name != nullptr && !(std::strlen(*name) == member.name.GetStringLength() &&
+                                     std::strcmp(*name, member.name.GetString()) == 0))
             ++name;
         if (*name != nullptr)
             continue;
@@ -146,7 +150,8 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     }
     description.pathId = pathId->value.GetInt64();
     const auto className = value.FindMember("class");
-    if (className == value.MemberEnd() || !className->value.IsString())
+    if (className == value.MemberEnd() || !className->value.IsString() ||
+        std::strlen(className->value.GetString()) != className->value.GetStringLength())
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): \"class\" must be the name of an engine class";
@@ -279,10 +284,9 @@ bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& 
     ProducedObjects produced;
     for (const ObjectDescription& description : descriptions)
     {
-        Object* object =
-            ProduceObject(*description.record,
-                          manager.InstanceIdOfFileObject(outputPath, description.pathId),
-                          kMemBaseObject, kCreateObjectDefault);
+        Object* object = ProduceObject(
+            *description.record, manager.InstanceIdOfFileObject(outputPath, description.pathId),
+            kMemBaseObject, kCreateObjectDefault);
         if (object == nullptr)
         {
             error = SourceObjectName(description.pathId, description.record->className) +
@@ -318,7 +322,8 @@ bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath
     }
     if (input == outputPath || IsSameFile(inputPath, outputPath))
     {
-        error = "the output '" + std::string(outputPath) + "' is the source itself; it is not written over";
+        error = "the output '" + std::string(outputPath) +
+                "' is the source itself; it is not written over";
         return false;
     }
     rapidjson::Document document;

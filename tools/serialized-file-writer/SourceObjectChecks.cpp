@@ -32,8 +32,7 @@ std::string NameOf(const PathIds& pathIds, const Object& object)
     return SourceObjectName(found != pathIds.end() ? found->second : 0, object.GetClassName());
 }
 
-bool CheckChildrenNameTheirFather(const Transform& transform,
-                                  const PathIds& pathIds,
+bool CheckChildrenNameTheirFather(const Transform& transform, const PathIds& pathIds,
                                   std::string& error)
 {
     for (std::size_t i = 0; i < transform.GetChildCount(); ++i)
@@ -42,7 +41,7 @@ bool CheckChildrenNameTheirFather(const Transform& transform,
         if (child != nullptr && child->GetParent() != &transform)
         {
             error = NameOf(pathIds, transform) + ", field \"m_Children[" + std::to_string(i) +
-                    "]\" lists " + Describe(pathIds, child) + ", whose m_Father is " +
+                    "]\": lists " + Describe(pathIds, child) + ", whose m_Father is " +
                     Describe(pathIds, child->GetParent());
             return false;
         }
@@ -52,8 +51,7 @@ bool CheckChildrenNameTheirFather(const Transform& transform,
 
 // Follows every transform's chain of fathers once: a chain that comes back to a transform
 // still on the walked path is a cycle. Each transform is walked over at most twice.
-bool CheckNoParentCycle(const std::vector<const Transform*>& transforms,
-                        const PathIds& pathIds,
+bool CheckNoParentCycle(const std::vector<const Transform*>& transforms, const PathIds& pathIds,
                         std::string& error)
 {
     std::unordered_map<const Transform*, WalkState> states;
