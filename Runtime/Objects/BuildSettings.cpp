@@ -243,11 +243,14 @@ basic_string NormalizeScenePath(const char* path)
     return result;
 }
 
+bool IsSupportedBuildSettingsVersion(const char* version)
+{
+    return !VersionLess(ParseVersion(version), ParseVersion(kOldestSupportedVersion));
+}
+
 void CheckBuildSettingsVersion(const char* version)
 {
-    const VersionRecord written = ParseVersion(version);
-    const VersionRecord oldest = ParseVersion(kOldestSupportedVersion);
-    if (!VersionLess(written, oldest))
+    if (IsSupportedBuildSettingsVersion(version))
         return;
     ErrorString("Incompatible build settings.");
     std::exit(1);

@@ -89,6 +89,8 @@ basic_string SceneDisplayPath(const char* scenePath);
 // Puts "Assets/" in front and ".velta" at the end where they are missing (ASCII case ignored).
 basic_string NormalizeScenePath(const char* path);
 
+// Whether build settings written by that engine version can be read: 5.0.0a1 or later.
+bool IsSupportedBuildSettingsVersion(const char* version);
 // Logs "Incompatible build settings." and ends the process when the data was written by an
 // engine older than 5.0.0a1.
 void CheckBuildSettingsVersion(const char* version);

@@ -1,0 +1,341 @@
+#include "tools/serialized-file-writer/SerializedFileSource.h"
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectTransferRoot.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "Runtime/Storage/PersistentManager.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "tools/serialized-file-writer/AtomicFileOutput.h"
+#include "tools/serialized-file-writer/JsonFieldEncoder.h"
+#include "tools/serialized-file-writer/JsonSourceParser.h"
+#include "tools/serialized-file-writer/SourceObjectChecks.h"
+#include "tools/serialized-file-writer/SourceObjectName.h"
+#include "tools/serialized-file-writer/SourceObjectTable.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+constexpr TransferFlags kFileTransferFlags = kTransferSerializedFileReferences;
+
+// One entry of "objects", checked.
+struct ObjectDescription
+{
+    std::int64_t pathId;
+    const TypeRecord* record;
+    const rapidjson::Value* fields;
+};
+
+// The objects made for one write, destroyed when it ends whatever its outcome.
+class ProducedObjects
+{
+public:
+    ProducedObjects() = default;
+    ProducedObjects(const ProducedObjects&) = delete;
+    ProducedObjects& operator=(const ProducedObjects&) = delete;
+    ~ProducedObjects()
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DeleteObjectAndFree(it->object);
+    }
+    void Add(Object& object, std::int64_t pathId) { m_Objects.push_back({&object, pathId}); }
+    const std::vector<FilledSourceObject>& All() const { return m_Objects; }
+
+private:
+    std::vector<FilledSourceObject> m_Objects;
+};
+
+// Makes the active file of the persistent manager the output while the fields are read, so
+// that local references resolve to the objects made for it.
+class ActiveFileScope
+{
+public:
+    explicit ActiveFileScope(std::int32_t fileIndex)
+    {
+        GetPersistentManager().SetActiveFileIndex(fileIndex);
+    }
+    ActiveFileScope(const ActiveFileScope&) = delete;
+    ActiveFileScope& operator=(const ActiveFileScope&) = delete;
+    ~ActiveFileScope() { GetPersistentManager().SetActiveFileIndex(-1); }
+};
+
+bool ReadText(const char* path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    return !file.bad();
+}
+
+// Every member of value is one of the names (a null-ended list); the message names where.
+bool CheckMembers(const rapidjson::Value& value, const char* const* names, const std::string& where,
+                  std::string& error)
+{
+    for (const auto& member : value.GetObject())
+    {
+        const char* const* name = names;
+        while (*name != nullptr && !(std::strlen(*name) == member.name.GetStringLength() &&
+                                     std::strcmp(*name, member.name.GetString()) == 0))
+            ++name;
+        if (*name != nullptr)
+            continue;
+        std::string known;
+        for (name = names; *name != nullptr; ++name)
+            known += std::string(known.empty() ? "" : ", ") + "\"" + *name + "\"";
+        error = where + ": unknown member \"" + member.name.GetString() + "\" (the members are " +
+                known + ")";
+        return false;
+    }
+    return true;
+}
+
+bool ReadExternals(const rapidjson::Document& document, std::vector<std::string>& externals,
+                   std::string& error)
+{
+    const auto found = document.FindMember("externals");
+    if (found == document.MemberEnd())
+        return true;
+    if (!found->value.IsArray())
+    {
+        error = "\"externals\" must be an array of paths";
+        return false;
+    }
+    for (rapidjson::SizeType i = 0; i < found->value.Size(); ++i)
+    {
+        const rapidjson::Value& external = found->value[i];
+        if (!external.IsString() || external.GetStringLength() == 0 ||
+            std::strlen(external.GetString()) != external.GetStringLength())
+        {
+            error = "externals[" + std::to_string(i) + "] must be a non-empty path text";
+            return false;
+        }
+        externals.emplace_back(external.GetString());
+    }
+    return true;
+}
+
+bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
+                     ObjectDescription& description, std::string& error)
+{
+    static const char* const kMembers[] = {"pathID", "class", "fields", nullptr};
+    const std::string where = "objects[" + std::to_string(index) + "]";
+    if (!value.IsObject())
+    {
+        error = where + " must be an object";
+        return false;
+    }
+    if (!CheckMembers(value, kMembers, where, error))
+        return false;
+    const auto pathId = value.FindMember("pathID");
+    if (pathId == value.MemberEnd() || !pathId->value.IsInt64() || pathId->value.GetInt64() == 0)
+    {
+        error = where + ": \"pathID\" must be a non-zero integer";
+        return false;
+    }
+    description.pathId = pathId->value.GetInt64();
+    const auto className = value.FindMember("class");
+    if (className == value.MemberEnd() || !className->value.IsString() ||
+        std::strlen(className->value.GetString()) != className->value.GetStringLength())
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): \"class\" must be the name of an engine class";
+        return false;
+    }
+    description.record = FindTypeByName(className->value.GetString());
+    if (description.record == nullptr || description.record->factory == nullptr ||
+        description.record->isAbstract)
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): no engine class can be made of the name \"" + className->value.GetString() +
+                "\"";
+        return false;
+    }
+    const auto fields = value.FindMember("fields");
+    description.fields = fields != value.MemberEnd() ? &fields->value : nullptr;
+    return true;
+}
+
+bool ReadDescriptions(const rapidjson::Document& document,
+                      std::vector<ObjectDescription>& descriptions, SourceObjectTable& table,
+                      std::string& error)
+{
+    static const char* const kMembers[] = {"objects", "externals", nullptr};
+    if (!document.IsObject() || !document.HasMember("objects") || !document["objects"].IsArray())
+    {
+        error = "the source must be an object with an \"objects\" array";
+        return false;
+    }
+    if (!CheckMembers(document, kMembers, "the source", error))
+        return false;
+    const rapidjson::Value& objects = document["objects"];
+    std::unordered_map<std::int64_t, rapidjson::SizeType> indexOfPathId;
+    for (rapidjson::SizeType i = 0; i < objects.Size(); ++i)
+    {
+        ObjectDescription description{};
+        if (!ReadDescription(objects[i], i, description, error))
+            return false;
+        const auto [earlier, added] = indexOfPathId.emplace(description.pathId, i);
+        if (!added)
+        {
+            error = "objects[" + std::to_string(i) + "] (" + description.record->className +
+                    "): pathID " + std::to_string(description.pathId) +
+                    " is already used by objects[" + std::to_string(earlier->second) + "] (" +
+                    descriptions[earlier->second].record->className + ")";
+            return false;
+        }
+        table.classes.emplace(description.pathId, description.record);
+        descriptions.push_back(description);
+    }
+    return true;
+}
+
+bool ReadSource(const std::string& text, rapidjson::Document& document,
+                std::vector<ObjectDescription>& descriptions, std::vector<std::string>& externals,
+                SourceObjectTable& table, std::string& error)
+{
+    if (!ParseJsonSource(text, document, error) ||
+        !ReadDescriptions(document, descriptions, table, error) ||
+        !ReadExternals(document, externals, error))
+        return false;
+    table.externalCount = externals.size();
+    return true;
+}
+
+// The version text a build settings source gives, null when it gives none.
+const char* GivenVersion(const rapidjson::Value* fields)
+{
+    if (fields == nullptr)
+        return nullptr;
+    const auto found = fields->FindMember("m_Version");
+    return found != fields->MemberEnd() && found->value.IsString() ? found->value.GetString()
+                                                                   : nullptr;
+}
+
+// The object's bytes from its JSON fields, read into it through its own type tree.
+bool FillObject(Object& object, const ObjectDescription& description,
+                const SourceObjectTable& table, std::string& error)
+{
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(object, tree, kFileTransferFlags);
+    dynamic_array<std::uint8_t> defaults(kMemTempAlloc);
+    {
+        MemoryCacheWriter cacheWriter(defaults);
+        StreamWriteTransfer transfer(kFileTransferFlags);
+        transfer.GetCachedWriter().InitWrite(cacheWriter);
+        object.TransferWrite(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    JsonFieldEncoder encoder(table, defaults, bytes);
+    const std::string name = SourceObjectName(description.pathId, description.record->className);
+    if (!encoder.EncodeObject(tree.Root(), description.fields))
+    {
+        error = name + ", " + encoder.Error();
+        return false;
+    }
+    if (!CheckFieldsBeforeReading(object, description.pathId, GivenVersion(description.fields),
+                                  error))
+        return false;
+    MemoryCacheReader cacher(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    const TransferFlags flags = kFileTransferFlags | kTransferReadFromSerializedFile;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), flags, object.AllocationLabel())
+        .InitRead(cacher, 0, bytes.size());
+    SafeReadUnderRoot(object, transfer);
+    if (transfer.GetCachedReader().EndRead() != bytes.size())
+    {
+        error = name + ": its class read back fewer or more bytes than its fields were encoded in";
+        return false;
+    }
+    return true;
+}
+
+bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& descriptions,
+                  const std::vector<std::string>& externals, const SourceObjectTable& table,
+                  dynamic_array<std::uint8_t>& file, std::string& error)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const std::int32_t fileIndex = manager.InsertFileIndex(outputPath);
+    SerializedFileWriter writer(fileIndex);
+    for (const std::string& external : externals)
+    {
+        manager.InsertFileIndex(external.c_str());
+        manager.AddExternalReference(fileIndex, external.c_str());
+        ExternalReference reference;
+        reference.pathName = external.c_str();
+        writer.AddExternalReference(reference);
+    }
+    ProducedObjects produced;
+    for (const ObjectDescription& description : descriptions)
+    {
+        Object* object = ProduceObject(
+            *description.record, manager.InstanceIdOfFileObject(outputPath, description.pathId),
+            kMemBaseObject, kCreateObjectDefault);
+        if (object == nullptr)
+        {
+            error = SourceObjectName(description.pathId, description.record->className) +
+                    ": the class could not make an object";
+            return false;
+        }
+        produced.Add(*object, description.pathId);
+    }
+    {
+        ActiveFileScope active(fileIndex);
+        for (std::size_t i = 0; i < descriptions.size(); ++i)
+            if (!FillObject(*produced.All()[i].object, descriptions[i], table, error))
+                return false;
+    }
+    if (!CheckFilledSourceObjects(produced.All(), error))
+        return false;
+    for (const FilledSourceObject& filled : produced.All())
+        writer.AddObject(*filled.object);
+    writer.Write(file);
+    return true;
+}
+} // namespace
+
+bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath,
+                                   std::string& error)
+{
+    const std::string input(inputPath);
+    std::string text;
+    if (!ReadText(inputPath, text))
+    {
+        error = "cannot read the source '" + input + "'";
+        return false;
+    }
+    if (input == outputPath || IsSameFile(inputPath, outputPath))
+    {
+        error = "the output '" + std::string(outputPath) +
+                "' is the source itself; it is not written over";
+        return false;
+    }
+    rapidjson::Document document;
+    std::vector<ObjectDescription> descriptions;
+    std::vector<std::string> externals;
+    SourceObjectTable table;
+    dynamic_array<std::uint8_t> file(kMemTempAlloc);
+    if (!ReadSource(text, document, descriptions, externals, table, error) ||
+        !WriteObjects(outputPath, descriptions, externals, table, file, error))
+    {
+        error = input + ": " + error;
+        return false;
+    }
+    return WriteFileAtomically(outputPath, file.data(), file.size(), error);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Writes the serialized file that the JSON source at inputPath describes (see README.md) to
+// outputPath, which is also the file's name in the persistent manager while it is written.
+// The object model must be started, with the engine's and the modules' classes registered.
+//
+// A source that does not parse, names unknown classes or fields, gives a value of the wrong
+// kind or out of range, refers to an object that is not there, repeats a path id, makes the
+// transforms' fathers a cycle or gives a time manager a fixed time step that is not positive
+// is refused: false with one message in error naming the input and where the problem is.
+// The output is replaced in one step (or left as it was) and never written over the input.
+bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath,
+                                   std::string& error);
