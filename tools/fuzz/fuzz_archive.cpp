@@ -4,22 +4,12 @@
 // file of the memory file system: mounted, its serialized files opened, its bundle object read,
 // every asset of its container loaded, and the bundle unloaded again.
 
-#include "Runtime/Objects/EngineClassRegistration.h"
-#include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Objects/ObjectMap.h"
-#include "Runtime/Objects/ObjectModelStartup.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Storage/Archive/ArchiveFormat.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/MemoryArchiveInput.h"
-#include "Runtime/Storage/AssetBundles/AssetBundle.h"
-#include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
-#include "Runtime/Storage/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
-#include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/Storage/FileSystem/FileAccessor.h"
-#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
-#include "Runtime/Storage/PersistentManager.h"
+#include "tools/fuzz/BundleFuzzSupport.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -49,19 +39,6 @@ void ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint64_t size,
     }
 }
 
-// The object model with the bundle classes, started again when something else (a test run
-// in the same process) left it without them.
-void EnsureBundleClasses()
-{
-    if (GetTypeRegistry() != nullptr && FindTypeByName("AssetBundle") == &AssetBundle::s_TypeRecord)
-        return;
-    CleanupObjectModel();
-    InitializeObjectModel();
-    RegisterAllEngineClasses();
-    RegisterAssetBundleClasses();
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-}
-
 bool WriteMemoryFile(const uint8_t* data, size_t size)
 {
     CreateDirectory(basic_string(kBundleFolder));
@@ -76,39 +53,17 @@ bool WriteMemoryFile(const uint8_t* data, size_t size)
 
 void LoadAsBundle(const uint8_t* data, size_t size)
 {
-    EnsureBundleClasses();
-    const bool createdRegistry = FileSystemInstance() == nullptr;
-    if (createdRegistry)
-        FileSystemRegistry::Create();
-    FileSystemInstance()->AcquireMemoryFileSystem();
+    const BundleFuzzScope scope;
     if (WriteMemoryFile(data, size))
     {
         auto* operation = new AssetBundleLoadFromAsyncOperation("fuzz");
         if (operation->OpenArchive(kBundlePath, 0) != kAssetBundleOpened)
-        {
-            // The reference that integration would have dropped.
-            operation->Release();
-        }
+            operation->Release(); // the reference that integration would have dropped
         else
-        {
-            operation->Integrate();
-            Object* object = InstanceIdToObject(operation->GetBundleInstanceId());
-            if (object != nullptr && object->Is<AssetBundle>())
-            {
-                auto* bundle = static_cast<AssetBundle*>(object);
-                std::vector<Object*> assets;
-                bundle->LoadAssetWithSubAssets("", &Object::s_TypeRecord, assets);
-                UnloadAssetBundle(bundle, true);
-            }
-        }
+            IntegrateAndLoadAllAssets(*operation);
         operation->Release();
     }
     DeletePathRecursive(basic_string(kBundleFolder));
-    FileSystemInstance()->ReleaseMemoryFileSystem();
-    // Forget every file and id of this input.
-    DestroyPersistentManager();
-    if (createdRegistry)
-        FileSystemRegistry::Destroy();
 }
 } // namespace
 

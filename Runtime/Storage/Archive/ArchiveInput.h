@@ -21,6 +21,9 @@ public:
     virtual uint64_t Position() const = 0;
     // The whole length, or kUnknownSize.
     virtual uint64_t Size() const = 0;
+    // The bytes that can be read now: the whole length, or what has arrived of a stream whose
+    // length is not known yet.
+    virtual uint64_t BytesAvailable() const { return Size(); }
     // Names the input in messages.
     virtual const char* PathName() const = 0;
 

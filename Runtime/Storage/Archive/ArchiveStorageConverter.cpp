@@ -22,8 +22,6 @@ namespace
 {
 constexpr uint64_t kSignatureBytes = 12;
 constexpr uint32_t kVerbatimCopySize = 65536;
-// The length field that a "VeltaWeb" archive keeps ahead of its data.
-constexpr uint64_t kLegacyLengthSlack = 8;
 // The worker looks at the input again after this long even when nobody wakes it.
 constexpr auto kWorkerIdleWait = std::chrono::milliseconds(5);
 
@@ -303,6 +301,10 @@ int ArchiveStorageConverter::ParseHeader()
     }
     if (visible < m_HeaderBytesNeeded)
         return kNeedsInput;
+    // A table that claims more than has arrived reads everything there is before it fails;
+    // parsing again only once the input has doubled keeps the work linear in the input.
+    if (visible < 2 * m_HeaderAttemptVisible && !m_InputEnded.load())
+        return kNeedsInput;
 
     auto input = std::make_unique<MemoryFileArchiveInput>(m_InputData, false);
     MemoryFileArchiveInput* readerInput = input.get();
@@ -312,6 +314,7 @@ int ArchiveStorageConverter::ParseHeader()
     {
         m_Reader->Release();
         m_Reader = nullptr;
+        m_HeaderAttemptVisible = visible;
         return result;
     }
     m_ReaderInput = readerInput;
@@ -360,9 +363,13 @@ int ArchiveStorageConverter::Reencode()
     while (converted < total)
     {
         uint64_t wanted = std::min<uint64_t>(total - converted, readSize);
-        if (!m_Threaded && !m_InputEnded.load())
+        // A threaded worker reads a streamed block while it arrives, waiting inside the reads,
+        // since the bounded input cannot hold the whole block; the reader itself decodes no
+        // other block before all its bytes are there. Everywhere else a read stops where the
+        // bytes that have arrived end.
+        if (!m_Threaded || m_InputEnded.load())
         {
-            const uint64_t readable = ReadableLogicalEnd();
+            const uint64_t readable = m_Reader->ReadableDataEnd();
             if (readable <= converted)
                 return kNeedsInput;
             wanted = std::min(wanted, readable - converted);
@@ -384,20 +391,6 @@ int ArchiveStorageConverter::Reencode()
 uint64_t ArchiveStorageConverter::VisibleInput() const
 {
     return m_InputData->Length();
-}
-
-uint64_t ArchiveStorageConverter::ReadableLogicalEnd() const
-{
-    const uint64_t visible = VisibleInput();
-    const dynamic_array<ArchiveStorageBlock>& blocks = m_Reader->GetBlockInfo().m_Blocks;
-    const dynamic_array<uint64_t>& compressedStarts = m_Reader->GetCompressedStarts();
-    const dynamic_array<uint64_t>& uncompressedStarts = m_Reader->GetUncompressedStarts();
-    const uint64_t dataStart = m_Reader->GetDataStart();
-    size_t complete = 0;
-    while (complete < blocks.size() &&
-           dataStart + compressedStarts[complete + 1] + kLegacyLengthSlack <= visible)
-        ++complete;
-    return uncompressedStarts.empty() ? 0 : uncompressedStarts[complete];
 }
 
 void ArchiveStorageConverter::DropConsumedInput(uint64_t position)

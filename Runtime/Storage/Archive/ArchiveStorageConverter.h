@@ -71,9 +71,6 @@ private:
     int Reencode();
     // Bytes that a read of the input can see now.
     uint64_t VisibleInput() const;
-    // Not threaded, reads must not run into bytes that have not arrived: the end of the
-    // logical range whose stored bytes are all present.
-    uint64_t ReadableLogicalEnd() const;
     void DropConsumedInput(uint64_t position);
     void StartWorker();
     void StopWorker();
@@ -91,6 +88,8 @@ private:
     // The reader's input, owned by the reader; its position tells how far the reader got.
     MemoryFileArchiveInput* m_ReaderInput = nullptr;
     uint64_t m_HeaderBytesNeeded = 0;
+    // The input visible at the last parse of the header and block info that ran out of bytes.
+    uint64_t m_HeaderAttemptVisible = 0;
     std::atomic<uint64_t> m_ConvertedPosition{0};
     std::atomic<uint64_t> m_Total{0};
     std::atomic<bool> m_HeaderParsed{false};

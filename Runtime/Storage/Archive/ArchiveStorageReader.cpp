@@ -225,7 +225,7 @@ int ArchiveStorageReader::ReadCompressedBlockInfo(uint32_t type)
         return kArchiveReadUnsupported;
     const uint32_t compressedSize = m_Header.m_CompressedBlockInfoSize;
     const uint32_t uncompressedSize = m_Header.m_UncompressedBlockInfoSize;
-    const uint64_t inputSize = m_Input->Size();
+    const uint64_t inputSize = m_Input->BytesAvailable();
     const bool fitsInput =
         inputSize == ArchiveInput::kUnknownSize ||
         (m_Input->Position() <= inputSize && compressedSize <= inputSize - m_Input->Position());
@@ -272,8 +272,14 @@ void ArchiveStorageReader::BuildStartTables()
 
 uint64_t ArchiveStorageReader::ReadableDataEnd() const
 {
+    if (m_UncompressedStarts.empty())
+        return 0;
+    return ReadableDataEnd(m_Input->BytesAvailable());
+}
+
+uint64_t ArchiveStorageReader::ReadableDataEnd(uint64_t inputSize) const
+{
     const dynamic_array<ArchiveStorageBlock>& blocks = m_BlockInfo.m_Blocks;
-    const uint64_t inputSize = m_Input->Size();
     const bool sizeKnown = inputSize != ArchiveInput::kUnknownSize;
     for (uint32_t i = 0; i < blocks.size(); ++i)
     {
@@ -296,7 +302,7 @@ uint64_t ArchiveStorageReader::ReadableDataEnd() const
         const bool decodable = raw || block.IsStreamed() ||
                                block.m_UncompressedSize <=
                                    MaxDecodedSize(block.CompressionType(), block.m_CompressedSize);
-        if (!CompressedRangeFitsInput(i) || !decodable)
+        if (!StoredBytesFit(i, inputSize) || !decodable)
             return start;
     }
     return m_UncompressedStarts.back();
@@ -309,7 +315,8 @@ void ArchiveStorageReader::ClampNodesToData()
     // and clear the whole claim. The node ends where the readable data ends.
     if (m_UncompressedStarts.empty())
         return;
-    const uint64_t dataEnd = ReadableDataEnd();
+    // An input whose length is not known yet (a stream still arriving) is not clamped.
+    const uint64_t dataEnd = ReadableDataEnd(m_Input->Size());
     for (ArchiveStorageNode& node : m_Nodes)
     {
         if (node.m_Offset > dataEnd)
@@ -710,9 +717,8 @@ uint64_t ArchiveStorageReader::BlockFilePosition(uint32_t blockIndex) const
     return m_DataStart + m_CompressedStarts[blockIndex] + (m_WebLengthSkip ? kWebLengthBytes : 0);
 }
 
-bool ArchiveStorageReader::CompressedRangeFitsInput(uint32_t blockIndex) const
+bool ArchiveStorageReader::StoredBytesFit(uint32_t blockIndex, uint64_t inputSize) const
 {
-    const uint64_t inputSize = m_Input->Size();
     if (inputSize == ArchiveInput::kUnknownSize)
         return true;
     const uint64_t end =
@@ -729,7 +735,8 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveBlockCacheEntry& entry)
     // Equal sizes mean the writer stored the block raw, whatever its type bits say.
     if (block.m_CompressedSize == size)
     {
-        if (!CompressedRangeFitsInput(entry.m_BlockIndex))
+        // A buffer is sized only for bytes that are there: of a stream, those that arrived.
+        if (!StoredBytesFit(entry.m_BlockIndex, m_Input->BytesAvailable()))
             return 1;
         entry.m_Data.Resize(size);
         if (!ReadRaw(compressedStart, size, entry.m_Data.data(), &got))
@@ -743,7 +750,7 @@ int ArchiveStorageReader::DecompressWholeBlock(ArchiveBlockCacheEntry& entry)
         if (decoder == nullptr ||
             size > MaxDecodedSize(block.CompressionType(), block.m_CompressedSize))
             return -1;
-        if (!CompressedRangeFitsInput(entry.m_BlockIndex))
+        if (!StoredBytesFit(entry.m_BlockIndex, m_Input->BytesAvailable()))
             return 1;
         entry.m_Input.Resize(block.m_CompressedSize);
         if (!ReadRaw(compressedStart, block.m_CompressedSize, entry.m_Input.data(), &got))

@@ -65,6 +65,10 @@ public:
     void SetMountPoint(const basic_string& mountPoint) { m_MountPoint = mountPoint; }
     // The number of decoded windows the cache holds (whether in use or not).
     size_t CacheEntryCount() const;
+    // The end of the logical data that the input's bytes available now can give: a stored
+    // block gives the bytes that are there, a compressed one all or nothing (nothing when it
+    // claims more than its type decodes to). For an input that is still arriving this grows.
+    uint64_t ReadableDataEnd() const;
 
 private:
     ArchiveStorageReader();
@@ -76,8 +80,8 @@ private:
     int ReadVeltaFsDirectory(uint64_t startOffset);
     int ReadCompressedBlockInfo(uint32_t type);
     void BuildStartTables();
-    // The end of the bytes the blocks can give, from the input's size and the blocks' claims.
-    uint64_t ReadableDataEnd() const;
+    // The end of the bytes the blocks can give from this many input bytes and their claims.
+    uint64_t ReadableDataEnd(uint64_t inputBytes) const;
     void ClampNodesToData();
     void ComputeSuggestedBufferSize();
     void ForgetArchive();
@@ -104,7 +108,8 @@ private:
     int ReadCompressedInput(ArchiveBlockCacheEntry& entry, const ArchiveStorageBlock& block);
     // Where the block's stored bytes start in the input.
     uint64_t BlockFilePosition(uint32_t blockIndex) const;
-    bool CompressedRangeFitsInput(uint32_t blockIndex) const;
+    // Whether the block's stored bytes lie within this many input bytes (kUnknownSize: any).
+    bool StoredBytesFit(uint32_t blockIndex, uint64_t inputBytes) const;
     IDecompressor* GetDecoder(uint32_t type);
     int NextStamp();
 

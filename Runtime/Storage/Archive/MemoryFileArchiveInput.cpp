@@ -35,3 +35,8 @@ uint64_t MemoryFileArchiveInput::Size() const
 {
     return m_SizeKnown ? m_Data->Length() : kUnknownSize;
 }
+
+uint64_t MemoryFileArchiveInput::BytesAvailable() const
+{
+    return m_Data->Length();
+}

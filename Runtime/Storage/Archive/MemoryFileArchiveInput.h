@@ -21,6 +21,7 @@ public:
     bool Seek(uint64_t position) override;
     uint64_t Position() const override { return m_Position; }
     uint64_t Size() const override;
+    uint64_t BytesAvailable() const override;
     const char* PathName() const override { return m_PathName; }
 
 private:

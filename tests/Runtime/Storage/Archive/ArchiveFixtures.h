@@ -184,3 +184,26 @@ inline Bytes Concat(const std::vector<Bytes>& pieces)
         all.insert(all.end(), piece.begin(), piece.end());
     return all;
 }
+
+// A VeltaFS archive of about a hundred bytes whose one block entry claims the sizes and flags
+// given, over a few bytes of data, with one serialized-file node over the claimed data.
+inline Bytes ClaimingArchive(uint32_t uncompressedSize, uint32_t compressedSize, uint16_t flags,
+                             uint32_t blockCount = 1)
+{
+    ByteBuilder blob;
+    blob.Zeros(16).U32(blockCount).U32(uncompressedSize).U32(compressedSize).U16(flags);
+    blob.U32(1).U64(0).U64(uncompressedSize).U32(4).CString("a");
+    const Bytes data = RandomBytes(8, 3);
+    const uint32_t blobSize = static_cast<uint32_t>(blob.Size());
+    ByteBuilder archive;
+    archive.CString("VeltaFS")
+        .U32(6)
+        .CString("5.x.x")
+        .CString("5.6.5f1")
+        .U64(46 + blobSize + data.size())
+        .U32(blobSize)
+        .U32(blobSize)
+        .U32(0x40);
+    archive.Raw(blob.Get()).Raw(data);
+    return archive.Get();
+}

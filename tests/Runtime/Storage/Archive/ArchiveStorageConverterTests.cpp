@@ -4,6 +4,7 @@
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/IArchiveStorageConverterListener.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
+#include "tests/Runtime/Storage/Archive/FileLabelPeakWatch.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -397,4 +398,48 @@ TEST_F(ArchiveStorageConverterTest, ThreadedReencodingOfManyChunksMatchesTheSour
     ASSERT_TRUE(converter.Finish(&checksum));
     const ConvertedArchive out = ReadBack(PathOf("out"));
     EXPECT_EQ(out.logical, logical);
+}
+
+// A download of about a hundred bytes whose table claims a gigabyte ends the conversion with a
+// failure, and no buffer is ever sized from the claim: not while the bytes arrive, not after
+// the input has ended, and not on the worker.
+TEST_F(ArchiveStorageConverterTest, ClaimsBeyondTheArrivedBytesFailWithoutLargeAllocations)
+{
+    constexpr uint32_t kGiB = 1u << 30;
+    const struct
+    {
+        const char* name;
+        Bytes source;
+        // A target that makes the converter decode the source rather than copy it.
+        uint32_t target;
+    } cases[] = {
+        {"stored block", ClaimingArchive(kGiB, kGiB, 1), 2},
+        {"lzma block", ClaimingArchive(2 * kGiB, kGiB, 1), 2},
+        {"lz4 block beyond its ratio", ClaimingArchive(kGiB, 8, 2), 0},
+        {"streamed lzma block", ClaimingArchive(kGiB, kGiB, 0x41), 2},
+        {"raw block", ClaimingArchive(kGiB, kGiB, 0), 2},
+        {"block count", ClaimingArchive(100, 100, 1, 0xffffffffu), 2},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_LT(c.source.size(), 120u);
+        for (bool threaded : {false, true})
+        {
+            for (size_t piece : {c.source.size(), size_t(1)})
+            {
+                SCOPED_TRACE(std::string(c.name) + (threaded ? " threaded" : "") + " piece " +
+                             std::to_string(piece));
+                ScopedLogCapture capture;
+                const FileLabelPeakWatch watch;
+                {
+                    RecordingListener listener(PathOf("out"), c.target);
+                    ArchiveStorageConverter converter(&listener, threaded);
+                    const bool fed = FeedInPieces(converter, c.source, piece) == 0;
+                    uint32_t checksum = 0;
+                    EXPECT_FALSE(fed && converter.Finish(&checksum));
+                }
+                EXPECT_TRUE(watch.StayedWithin(16u << 20));
+            }
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Storage/Cache/CachingManager.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
+#include "tests/Runtime/Storage/Archive/FileLabelPeakWatch.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,41 @@ TEST_F(AssetBundleStreamLoadTest, FailuresSetTheirCodesAndLeaveNothingBehind)
     Held<StreamOperation> empty("bundle");
     EXPECT_FALSE(empty->Complete());
     EXPECT_EQ(empty->Result(), 9);
+}
+
+// A download of about a hundred bytes whose block table claims a gigabyte fails as a broken
+// download, whole, byte by byte and converted on the worker, without a buffer of that size.
+TEST_F(AssetBundleStreamLoadTest, ClaimedSizesBeyondTheDownloadFailWithoutLargeAllocations)
+{
+    constexpr uint32_t kGiB = 1u << 30;
+    const Bytes sources[] = {ClaimingArchive(kGiB, kGiB, 1), ClaimingArchive(2 * kGiB, kGiB, 1),
+                             ClaimingArchive(kGiB, kGiB, 0)};
+    for (const Bytes& source : sources)
+    {
+        for (bool threaded : {false, true})
+        {
+            for (size_t piece : {source.size(), size_t(1)})
+            {
+                SCOPED_TRACE(std::to_string(&source - sources) + (threaded ? " threaded" : "") +
+                             " piece " + std::to_string(piece));
+                ScopedLogCapture capture;
+                const FileLabelPeakWatch watch;
+                {
+                    Held<StreamOperation> operation("http://host/claims");
+                    operation->SetConvertOnThread(threaded);
+                    const bool fed = FeedAll(*operation.operation, source, piece);
+                    EXPECT_FALSE(fed && operation->Complete());
+                    EXPECT_EQ(operation->Result(), 9);
+                    const basic_string message = operation->GetErrorMessage();
+                    EXPECT_NE(message.Find("Failed to decompress data for the AssetBundle "
+                                           "'http://host/claims'"),
+                              basic_string::npos)
+                        << message.c_str();
+                }
+                EXPECT_TRUE(watch.StayedWithin(16u << 20));
+            }
+        }
+    }
 }
 
 // The CRC of the logical data is checked by reading a verbatim copy back and stays unchecked
