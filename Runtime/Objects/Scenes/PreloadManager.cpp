@@ -6,7 +6,6 @@
 #include "Runtime/Objects/Scenes/LoadingServices.h"
 #include "Runtime/Objects/Scenes/PreloadManagerOperation.h"
 
-#include <atomic>
 #include <climits>
 #include <cstdint>
 
@@ -110,8 +109,10 @@ void PreloadManager::WaitForWork()
 
 PreloadManagerOperation* PreloadManager::TakeNextPending()
 {
+    // The quit request is read under the queue lock that Stop sets it under: an operation
+    // still pending when Stop begins is never taken, however late the loading thread wakes.
     EngineMutexLock lock(m_QueueMutex);
-    if (m_Pending.empty())
+    if (m_Pending.empty() || IsQuitRequested())
         return nullptr;
     std::size_t chosen = 0;
     for (std::size_t i = 1; i < m_Pending.size(); ++i)
@@ -264,8 +265,10 @@ void PreloadManager::WaitForAllOperations()
 
 void PreloadManager::Stop()
 {
-    RequestQuit();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    {
+        EngineMutexLock lock(m_QueueMutex);
+        RequestQuit();
+    }
     m_WorkSemaphore.Signal();
     while (IsRunning() || FirstIntegrating() != nullptr)
     {

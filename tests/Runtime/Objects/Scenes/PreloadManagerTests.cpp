@@ -325,10 +325,12 @@ TEST_F(PreloadManagerTest, StopFinishesTakenWorkAndCancelsPendingWork)
     m_Manager.Enqueue(earlier);
     ASSERT_TRUE(RunFramesUntil([&] { return earlier.IsDone(); }));
 
-    TestOperation& running = Queue("running");
+    // The loading thread is already waiting for work: the gate is set before the operation is
+    // queued, or the thread may run it ungated and go on to take the pending work.
+    TestOperation& running = Make("running");
     running.m_Gated = true;
     running.SetAllowSceneActivation(false);
-    m_Manager.ProcessQueue();
+    m_Manager.Enqueue(running);
     ASSERT_TRUE(RunFramesUntil([&] { return running.HasStarted(); }));
 
     TestOperation& pending = Make("pending");
@@ -342,7 +344,6 @@ TEST_F(PreloadManagerTest, StopFinishesTakenWorkAndCancelsPendingWork)
         {
             while (!m_Manager.IsQuitRequested())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             running.OpenGate();
         });
     m_Manager.Stop();
