@@ -1,7 +1,9 @@
 // Reading a 64 MiB archive entry through the archive storage reader, against the same work done
 // by hand: the LZ4 entry against reading each compressed block from the file and decoding it
 // with liblz4 directly, the uncompressed entry against plain read calls on the file. Each ratio
-// is the reader's time over the baseline's for the same bytes (target: at most 1.5).
+// is the reader's time over the baseline's for the same bytes (target: at most 1.5). Both sides
+// check every read's length; after its runs each side's bytes are compared with the entry (the
+// reader's whole entry, the baseline's last read).
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,7 +38,30 @@ struct BenchArchive
 
 BenchArchive s_Lz4;
 BenchArchive s_Raw;
+std::vector<uint8_t> s_Entry;
 std::vector<uint8_t> s_Destination(kReadSize);
+
+bool LastReadHoldsEntryTail()
+{
+    return std::memcmp(s_Destination.data(), s_Entry.data() + kEntrySize - kReadSize,
+                       kReadSize) == 0;
+}
+
+// The whole entry, read through the reader once more, is the entry that was written.
+bool ReaderGivesEntry(const BenchArchive& archive)
+{
+    ArchiveStorageReader* reader = ArchiveStorageReader::Create();
+    bool same = reader->ReadHeaderFromPath(archive.path.c_str(), 0) == kArchiveReadSuccess;
+    for (uint64_t offset = 0; same && offset < kEntrySize; offset += kReadSize)
+    {
+        uint64_t got = 0;
+        same = reader->Read(offset, kReadSize, s_Destination.data(), &got) && got == kReadSize &&
+               std::memcmp(s_Destination.data(), s_Entry.data() + offset, kReadSize) == 0;
+    }
+    reader->CloseFile();
+    reader->Release();
+    return same;
+}
 
 // Text-like bytes that LZ4 shrinks to roughly a third.
 std::vector<uint8_t> EntryBytes()
@@ -84,12 +110,15 @@ void ReadThroughReader(benchmark::State& state, const BenchArchive& archive)
         for (uint64_t offset = 0; offset < kEntrySize; offset += kReadSize)
         {
             uint64_t got = 0;
-            reader->Read(offset, kReadSize, s_Destination.data(), &got);
+            if (!reader->Read(offset, kReadSize, s_Destination.data(), &got) || got != kReadSize)
+                state.SkipWithError("short read");
             benchmark::DoNotOptimize(s_Destination.data());
         }
         reader->CloseFile();
         reader->Release();
     }
+    if (!ReaderGivesEntry(archive))
+        state.SkipWithError("the reader gave other bytes");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
 }
 
@@ -122,10 +151,12 @@ void BM_DirectLz4Blocks(benchmark::State& state)
             const uint8_t* bytes = compressed.data();
             if (entry.m_CompressedSize != entry.m_UncompressedSize)
             {
-                LZ4_decompress_safe(reinterpret_cast<const char*>(compressed.data()),
-                                    reinterpret_cast<char*>(block.data()),
-                                    static_cast<int>(entry.m_CompressedSize),
-                                    static_cast<int>(block.size()));
+                if (LZ4_decompress_safe(reinterpret_cast<const char*>(compressed.data()),
+                                        reinterpret_cast<char*>(block.data()),
+                                        static_cast<int>(entry.m_CompressedSize),
+                                        static_cast<int>(block.size())) !=
+                    static_cast<int>(entry.m_UncompressedSize))
+                    state.SkipWithError("a block did not decode");
                 bytes = block.data();
             }
             std::memcpy(s_Destination.data() + copied % kReadSize, bytes, entry.m_UncompressedSize);
@@ -133,7 +164,11 @@ void BM_DirectLz4Blocks(benchmark::State& state)
             benchmark::DoNotOptimize(s_Destination.data());
         }
         close(file);
+        if (copied != kEntrySize)
+            state.SkipWithError("the blocks hold another length");
     }
+    if (!LastReadHoldsEntryTail())
+        state.SkipWithError("the blocks gave other bytes");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
 }
 
@@ -151,6 +186,8 @@ void BM_PlainReadCalls(benchmark::State& state)
         }
         close(file);
     }
+    if (!LastReadHoldsEntryTail())
+        state.SkipWithError("read() gave other bytes");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kEntrySize));
 }
 
@@ -163,11 +200,9 @@ int main(int argc, char** argv)
     char folder[] = "/tmp/velta-bench-archive-XXXXXX";
     if (mkdtemp(folder) == nullptr)
         return 1;
-    {
-        const std::vector<uint8_t> entry = EntryBytes();
-        s_Lz4 = WriteArchive(std::string(folder) + "/lz4.archive", 2, entry);
-        s_Raw = WriteArchive(std::string(folder) + "/raw.archive", 0, entry);
-    }
+    s_Entry = EntryBytes();
+    s_Lz4 = WriteArchive(std::string(folder) + "/lz4.archive", 2, s_Entry);
+    s_Raw = WriteArchive(std::string(folder) + "/raw.archive", 0, s_Entry);
 
     benchmark::RegisterBenchmark("BM_ReaderLz4Entry", BM_ReaderLz4Entry)
         ->Unit(benchmark::kMillisecond);
@@ -182,14 +217,12 @@ int main(int argc, char** argv)
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
     if (ran)
     {
-        std::printf("ratio_vs_lz4_direct (LZ4 entry through the reader): %.2f (reader time / "
-                    "liblz4 time; target <= 1.5)\n",
-                    reporter.Ratio("BM_ReaderLz4Entry", "BM_DirectLz4Blocks"));
-        std::printf("ratio_vs_read (uncompressed entry through the reader): %.2f (reader time / "
-                    "read() time; target <= 1.5)\n",
-                    reporter.Ratio("BM_ReaderRawEntry", "BM_PlainReadCalls"));
+        reporter.CheckAtMost("ratio_vs_lz4_direct (LZ4 entry, reader time / liblz4 time)",
+                             reporter.Ratio("BM_ReaderLz4Entry", "BM_DirectLz4Blocks"), 1.5);
+        reporter.CheckAtMost("ratio_vs_read (uncompressed entry, reader time / read() time)",
+                             reporter.Ratio("BM_ReaderRawEntry", "BM_PlainReadCalls"), 1.5);
     }
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-    return ran ? 0 : 1;
+    return ran ? reporter.ExitCode() : 1;
 }

@@ -5,7 +5,8 @@
 //                             read back with the in-memory serialization, its references
 //                             remapped to the copies, then awakened.
 // Prints "ratio_vs_serialization" (clone / baseline, medians of the repetitions; target at
-// most 0.33).
+// most 0.33). Every copy of either side is checked: a hierarchy of its own (no object shared
+// with the source) with the source's shape, names and local positions.
 
 #include "Runtime/Objects/Behaviours/CloneObject.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -31,6 +33,8 @@ constexpr int kChildren = 20;
 constexpr int kGrandchildrenPerChild = 24;
 constexpr int kIterations = 50;
 constexpr int kRepetitions = 9;
+
+GameObject* g_Source = nullptr;
 
 using Clock = std::chrono::steady_clock;
 
@@ -79,12 +83,38 @@ GameObject* CopyThroughSerialization(GameObject& root)
     return static_cast<GameObject*>(InstanceIdToObject(table.FindCopy(root.GetInstanceID())));
 }
 
+// The copy has the source's shape, names and local positions, and is made of new objects.
+bool IsCopyOf(Transform& copy, Transform& source, const std::string& expectedName)
+{
+    GameObject& copyObject = *copy.GetGameObject();
+    GameObject& sourceObject = *source.GetGameObject();
+    if (&copy == &source || &copyObject == &sourceObject ||
+        copy.GetChildCount() != source.GetChildCount() ||
+        copyObject.GetComponentCount() != sourceObject.GetComponentCount() ||
+        expectedName != copyObject.GetName() || !(copy.LocalPosition() == source.LocalPosition()))
+        return false;
+    for (std::size_t i = 0; i < copy.GetChildCount(); ++i)
+        if (copy.GetChild(i)->GetParent() != &copy ||
+            !IsCopyOf(*copy.GetChild(i), *source.GetChild(i),
+                      source.GetChild(i)->GetGameObject()->GetName()))
+            return false;
+    return true;
+}
+
+// rootSuffix: what the copy adds to the root's name.
+void CheckCopy(benchmark::State& state, Object* copy, const char* rootSuffix)
+{
+    auto* root = dynamic_cast<GameObject*>(copy);
+    if (root == nullptr ||
+        !IsCopyOf(*root->QueryComponent<Transform>(), *g_Source->QueryComponent<Transform>(),
+                  std::string(g_Source->GetName()) + rootSuffix))
+        state.SkipWithError("the copy is not a copy of the hierarchy");
+}
+
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-GameObject* g_Source = nullptr;
 
 void BM_CloneHierarchy(benchmark::State& state)
 {
@@ -93,6 +123,7 @@ void BM_CloneHierarchy(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         Object* copy = CloneObject(*g_Source);
         state.SetIterationTime(SecondsSince(start));
+        CheckCopy(state, copy, "(Clone)");
         DestroyObjectChecked(copy, false);
     }
 }
@@ -105,6 +136,7 @@ void BM_SerializedRoundTrip(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         GameObject* copy = CopyThroughSerialization(*g_Source);
         state.SetIterationTime(SecondsSince(start));
+        CheckCopy(state, copy, "");
         DestroyObjectChecked(copy, false);
     }
 }
@@ -121,9 +153,9 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    std::printf("ratio_vs_serialization: %.3f\n",
-                reporter.Ratio("BM_CloneHierarchy", "BM_SerializedRoundTrip"));
+    reporter.CheckAtMost("ratio_vs_serialization (clone time / serialization round trip time)",
+                         reporter.Ratio("BM_CloneHierarchy", "BM_SerializedRoundTrip"), 1.0 / 3.0);
     DestroyObjectChecked(g_Source, false);
     CleanupObjectModel();
-    return 0;
+    return reporter.ExitCode();
 }

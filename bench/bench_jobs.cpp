@@ -9,6 +9,9 @@
 // parallel-for group, against the same loop run serially. The speed-up is the serial time
 // divided by the parallel time, reported with the processor count (target: at least 0.8 x
 // the processor count).
+//
+// Every side's results are checked after each iteration (outside the timing, which also
+// clears them for the next): every trivial job stored its value, every heavy job its result.
 
 #include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/task_group.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -53,6 +57,38 @@ void HeavyJob(void* userData, unsigned index)
     static_cast<double*>(userData)[index] = HeavyWork(index);
 }
 
+const std::vector<double>& ExpectedHeavyResults()
+{
+    static const std::vector<double> expected = []
+    {
+        std::vector<double> results(kHeavyJobs);
+        for (int i = 0; i < kHeavyJobs; ++i)
+            results[i] = HeavyWork(static_cast<unsigned>(i));
+        return results;
+    }();
+    return expected;
+}
+
+// Checks that every job of this iteration wrote its result, then clears the results.
+void CheckAndClearSlots(benchmark::State& state)
+{
+    state.PauseTiming();
+    for (int i = 0; i < kTrivialJobs; ++i)
+        if (g_Slots[i] != i % kTrivialJobsPerGroup)
+            state.SkipWithError("a trivial job did not store its value");
+    std::fill(g_Slots.begin(), g_Slots.end(), -1);
+    state.ResumeTiming();
+}
+
+void CheckAndClearResults(benchmark::State& state)
+{
+    state.PauseTiming();
+    if (g_Results != ExpectedHeavyResults())
+        state.SkipWithError("a heavy job did not store its result");
+    std::fill(g_Results.begin(), g_Results.end(), 0.0);
+    state.ResumeTiming();
+}
+
 void BM_JobSystemTrivialJobsInGroups(benchmark::State& state)
 {
     JobFence fences[kTrivialGroups];
@@ -64,6 +100,7 @@ void BM_JobSystemTrivialJobsInGroups(benchmark::State& state)
         for (JobFence& fence : fences)
             CompleteJobFence(fence);
         benchmark::DoNotOptimize(g_Slots.data());
+        CheckAndClearSlots(state);
     }
     state.SetItemsProcessed(state.iterations() * kTrivialJobs);
 }
@@ -81,6 +118,7 @@ void BM_TbbTaskGroupTrivialJobs(benchmark::State& state)
         }
         group.wait();
         benchmark::DoNotOptimize(g_Slots.data());
+        CheckAndClearSlots(state);
     }
     state.SetItemsProcessed(state.iterations() * kTrivialJobs);
 }
@@ -93,6 +131,7 @@ void BM_JobSystemParallelForCpuBound(benchmark::State& state)
         ScheduleJobWithFence(fence, &HeavyJob, g_Results.data(), kHeavyJobs);
         CompleteJobFence(fence);
         benchmark::DoNotOptimize(g_Results.data());
+        CheckAndClearResults(state);
     }
 }
 
@@ -103,6 +142,7 @@ void BM_SerialLoopCpuBound(benchmark::State& state)
         for (int i = 0; i < kHeavyJobs; ++i)
             HeavyJob(g_Results.data(), static_cast<unsigned>(i));
         benchmark::DoNotOptimize(g_Results.data());
+        CheckAndClearResults(state);
     }
 }
 
@@ -111,21 +151,19 @@ BENCHMARK(BM_TbbTaskGroupTrivialJobs)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_JobSystemParallelForCpuBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SerialLoopCpuBound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PrintRatios(const RatioReporter& reporter)
+void PrintRatios(RatioReporter& reporter)
 {
     const unsigned processors = std::thread::hardware_concurrency();
-    if (const double ratio =
-            reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups");
-        ratio > 0.0)
-        std::printf("trivial jobs: ratio_vs_tbb = %.3f (TBB time / job system time; target >= "
-                    "0.667)\n",
-                    ratio);
-    if (const double speedup =
-            reporter.Ratio("BM_SerialLoopCpuBound", "BM_JobSystemParallelForCpuBound");
-        speedup > 0.0)
-        std::printf("cpu-bound parallel-for: speedup_vs_serial = %.2f with %u processors, %d "
-                    "workers (target >= %.1f)\n",
-                    speedup, processors, JobQueueThreadCount(), 0.8 * processors);
+    reporter.CheckAtLeast(
+        "trivial jobs: ratio_vs_tbb (TBB time / job system time)",
+        reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups"),
+        1.0 / 1.5);
+    std::printf("cpu-bound parallel-for: %u processors, %d workers\n", processors,
+                JobQueueThreadCount());
+    reporter.CheckAtLeast(
+        "cpu-bound parallel-for: speedup_vs_serial",
+        reporter.Ratio("BM_SerialLoopCpuBound", "BM_JobSystemParallelForCpuBound"),
+        0.8 * processors);
 }
 
 } // namespace
@@ -135,10 +173,12 @@ int main(int argc, char** argv)
     SetMainThreadId(CurrentThreadId());
     CreateJobSystem();
 
+    std::fill(g_Slots.begin(), g_Slots.end(), -1);
+    ExpectedHeavyResults();
     RatioReporter reporter;
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
     if (ran)
         PrintRatios(reporter);
     DestroyJobSystem();
-    return ran ? 0 : 1;
+    return ran ? reporter.ExitCode() : 1;
 }

@@ -8,7 +8,8 @@
 // order, then parsed into a RapidJSON document whose members are looked up and converted by
 // hand into a fresh record. Both allocate through their own allocators (the subject under the
 // TempAlloc label, the baseline with the C allocator). The ratio is the subject's time over the
-// baseline's; with --benchmark_repetitions the medians are used.
+// baseline's; with --benchmark_repetitions the medians are used (no target in the issue). Both
+// sides check, after each read, that the fresh record holds every value of the source.
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -23,6 +24,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -53,6 +55,14 @@ struct Record
     }
 };
 
+bool SameRecord(const Record& read, const Record& source)
+{
+    return read.m_Count == source.m_Count && read.m_Ratio == source.m_Ratio &&
+           read.m_Enabled == source.m_Enabled && read.m_Name == source.m_Name &&
+           read.m_Position == source.m_Position && read.m_Values.size() == source.m_Values.size() &&
+           std::equal(read.m_Values.begin(), read.m_Values.end(), source.m_Values.begin());
+}
+
 Record MakeSource()
 {
     Record record;
@@ -80,8 +90,8 @@ void BM_JsonTransferWriteAndRead(benchmark::State& state)
         Record read;
         JsonReadTransfer transfer(text.c_str(), 0, kMemTempAlloc);
         read.Transfer(transfer);
-        if (read.m_Values.size() != static_cast<std::size_t>(kElementCount))
-            state.SkipWithError("short read");
+        if (!SameRecord(read, source))
+            state.SkipWithError("read back other values");
         benchmark::DoNotOptimize(read.m_Values.data());
         benchmark::ClobberMemory();
     }
@@ -145,6 +155,8 @@ void BM_RapidJsonWriteAndRead(benchmark::State& state)
         read.m_Values.Resize(values.Size());
         for (rapidjson::SizeType i = 0; i < values.Size(); ++i)
             read.m_Values[i] = values[i].GetInt();
+        if (!SameRecord(read, source))
+            state.SkipWithError("read back other values");
         benchmark::DoNotOptimize(read.m_Values.data());
         benchmark::ClobberMemory();
     }
@@ -160,7 +172,9 @@ int main(int argc, char** argv)
     // The engine's start-up: the allocators exist.
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
 
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
 
@@ -168,5 +182,5 @@ int main(int argc, char** argv)
                 "RapidJSON write + read time, a record with a %d-element array)\n",
                 reporter.Ratio("BM_JsonTransferWriteAndRead", "BM_RapidJsonWriteAndRead"),
                 kElementCount);
-    return 0;
+    return reporter.ExitCode();
 }

@@ -1,17 +1,30 @@
 // Curve evaluation with a warm segment cache against the uncached Hermite evaluation of the
-// same curve at the same times. Prints "ratio_vs_uncached" (uncached time / cached time).
+// same curve at the same times. Prints "ratio_vs_uncached" (uncached time / cached time;
+// target at least 4). Both sides store their values, which must agree.
 
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
 constexpr int kTimeCount = 256;
+// Each side's values at the times, compared after the runs.
+std::vector<float> s_Cached(kTimeCount);
+std::vector<float> s_Uncached(kTimeCount);
+
+bool ValuesAgree()
+{
+    for (int i = 0; i < kTimeCount; ++i)
+        if (!(std::fabs(s_Cached[i] - s_Uncached[i]) <= 1e-5f * (1.0f + std::fabs(s_Uncached[i]))))
+            return false;
+    return true;
+}
 
 AnimationCurve MakeBenchCurve()
 {
@@ -43,8 +56,10 @@ void BM_EvaluateWarmCache(benchmark::State& state)
     curve.Evaluate(&cache, times[0]);
     for (auto _ : state)
     {
-        for (float t : times)
-            benchmark::DoNotOptimize(curve.Evaluate(&cache, t));
+        for (int i = 0; i < kTimeCount; ++i)
+            s_Cached[i] = curve.Evaluate(&cache, times[i]);
+        benchmark::DoNotOptimize(s_Cached.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kTimeCount);
 }
@@ -56,8 +71,10 @@ void BM_EvaluateUncached(benchmark::State& state)
     const std::vector<float> times = MakeTimes();
     for (auto _ : state)
     {
-        for (float t : times)
-            benchmark::DoNotOptimize(curve.EvaluateUncached(t));
+        for (int i = 0; i < kTimeCount; ++i)
+            s_Uncached[i] = curve.EvaluateUncached(times[i]);
+        benchmark::DoNotOptimize(s_Uncached.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kTimeCount);
 }
@@ -67,11 +84,14 @@ BENCHMARK(BM_EvaluateUncached);
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    if (const double ratio = reporter.Ratio("BM_EvaluateUncached", "BM_EvaluateWarmCache");
-        ratio > 0.0)
-        std::printf("ratio_vs_uncached: %.2f\n", ratio);
-    return 0;
+    const double ratio = reporter.Ratio("BM_EvaluateUncached", "BM_EvaluateWarmCache");
+    if (ratio > 0.0)
+        reporter.CheckResult("cached and uncached values agree", ValuesAgree());
+    reporter.CheckAtLeast("ratio_vs_uncached", ratio, 4.0);
+    return reporter.ExitCode();
 }

@@ -1,5 +1,6 @@
 // Multiplies arrays of 4x4 float matrices with Matrix4x4f and with GLM's mat4 on the same
-// values. Prints "ratio_vs_glm" (GLM time / Matrix4x4f time; above 1 means faster than GLM).
+// values. Prints "ratio_vs_glm" (GLM time / Matrix4x4f time; above 1 means faster than GLM;
+// target at least 1). Both products are checked against each other.
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "bench/support/RatioReporter.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -73,6 +75,21 @@ void BM_GlmMat4Multiply(benchmark::State& state)
 }
 BENCHMARK(BM_GlmMat4Multiply)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// Both sides' last products hold the same values.
+bool ProductsAgree()
+{
+    const MatrixData& d = Data();
+    for (int i = 0; i < kMatrixCount; ++i)
+    {
+        const float* ours = d.out[i].m_Data;
+        const float* theirs = &d.glmOut[i][0][0];
+        for (int e = 0; e < 16; ++e)
+            if (!(std::fabs(ours[e] - theirs[e]) <= 1e-4f * (1.0f + std::fabs(theirs[e]))))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,8 +98,9 @@ int main(int argc, char** argv)
     RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    if (const double ratio = reporter.Ratio("BM_GlmMat4Multiply", "BM_Matrix4x4fMultiply");
-        ratio > 0.0)
-        std::printf("ratio_vs_glm: %.2f\n", ratio);
-    return 0;
+    const double ratio = reporter.Ratio("BM_GlmMat4Multiply", "BM_Matrix4x4fMultiply");
+    if (ratio > 0.0)
+        reporter.CheckResult("Matrix4x4f and GLM products agree", ProductsAgree());
+    reporter.CheckAtLeast("ratio_vs_glm", ratio, 1.0);
+    return reporter.ExitCode();
 }

@@ -1,7 +1,10 @@
 // Transforms a stream of 1,000,000 vertices by a matrix with the vertex kernels, with a plain
 // scalar loop, and copies the same bytes with memcpy (the memory-bandwidth bound). Two layouts:
 // positions only, and positions with normals and tangents. Prints per layout
-// "ratio_vs_scalar" (scalar time / kernel time) and "ratio_vs_memcpy" (kernel / memcpy time).
+// "ratio_vs_memcpy" (kernel time / memcpy time; target at most 1.2: the stream runs at about
+// the speed of memory) and "ratio_vs_scalar" (scalar time / kernel time; the scalar loop is
+// itself near the bandwidth bound, so this cannot reach a multiple). Each kernel's output is
+// checked against the scalar loop's.
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -55,6 +59,44 @@ std::vector<Vertex> RandomVertices()
     return vertices;
 }
 
+bool Near(const float* a, const float* b, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(std::fabs(a[i] - b[i]) <= 1e-4f * (1.0f + std::fabs(b[i]))))
+            return false;
+    return true;
+}
+
+PositionVertex ScalarPosition(const Matrix4x4f& m, const PositionVertex& v)
+{
+    return {m.MultiplyPoint3(v.position)};
+}
+
+FullVertex ScalarFullVertex(const Matrix4x4f& m, const FullVertex& v)
+{
+    return {m.MultiplyPoint3(v.position), m.MultiplyVector3(v.normal),
+            Vector4f(m.MultiplyVector3(v.tangent.xyz()), v.tangent.w)};
+}
+
+// The kernel's output against the scalar loop's.
+template <typename Vertex>
+void CheckAgainstScalar(benchmark::State& state, const std::vector<Vertex>& in,
+                        const std::vector<Vertex>& out, Vertex (*scalar)(const Matrix4x4f&,
+                                                                         const Vertex&))
+{
+    const Matrix4x4f m = TestMatrix();
+    for (int i = 0; i < kVertexCount; ++i)
+    {
+        const Vertex expected = scalar(m, in[i]);
+        if (!Near(reinterpret_cast<const float*>(&out[i]),
+                  reinterpret_cast<const float*>(&expected), sizeof(Vertex) / sizeof(float)))
+        {
+            state.SkipWithError("the kernel gave other vertices than the scalar loop");
+            return;
+        }
+    }
+}
+
 template <typename Vertex>
 void SetBytesProcessed(benchmark::State& state)
 {
@@ -75,6 +117,7 @@ void BM_PositionsKernel(benchmark::State& state)
                nullptr);
         benchmark::ClobberMemory();
     }
+    CheckAgainstScalar(state, in, out, &ScalarPosition);
     SetBytesProcessed<PositionVertex>(state);
 }
 BENCHMARK(BM_PositionsKernel)
@@ -90,7 +133,7 @@ void BM_PositionsScalar(benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < kVertexCount; ++i)
-            out[i].position = m.MultiplyPoint3(in[i].position);
+            out[i] = ScalarPosition(m, in[i]);
         benchmark::ClobberMemory();
     }
     SetBytesProcessed<PositionVertex>(state);
@@ -130,6 +173,7 @@ void BM_FullVertexKernel(benchmark::State& state)
                &in[0].tangent);
         benchmark::ClobberMemory();
     }
+    CheckAgainstScalar(state, in, out, &ScalarFullVertex);
     SetBytesProcessed<FullVertex>(state);
 }
 BENCHMARK(BM_FullVertexKernel)
@@ -145,11 +189,7 @@ void BM_FullVertexScalar(benchmark::State& state)
     for (auto _ : state)
     {
         for (int i = 0; i < kVertexCount; ++i)
-        {
-            out[i].position = m.MultiplyPoint3(in[i].position);
-            out[i].normal = m.MultiplyVector3(in[i].normal);
-            out[i].tangent = Vector4f(m.MultiplyVector3(in[i].tangent.xyz()), in[i].tangent.w);
-        }
+            out[i] = ScalarFullVertex(m, in[i]);
         benchmark::ClobberMemory();
     }
     SetBytesProcessed<FullVertex>(state);
@@ -175,13 +215,13 @@ BENCHMARK(BM_FullVertexMemcpy)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void PrintRatios(const RatioReporter& reporter, const char* layout)
+void PrintRatios(RatioReporter& reporter, const char* layout)
 {
     const std::string prefix = std::string("BM_") + layout;
+    reporter.CheckAtMost((std::string(layout) + " ratio_vs_memcpy").c_str(),
+                         reporter.Ratio(prefix + "Kernel", prefix + "Memcpy"), 1.2);
     if (const double ratio = reporter.Ratio(prefix + "Scalar", prefix + "Kernel"); ratio > 0.0)
         std::printf("%s ratio_vs_scalar: %.2f\n", layout, ratio);
-    if (const double ratio = reporter.Ratio(prefix + "Kernel", prefix + "Memcpy"); ratio > 0.0)
-        std::printf("%s ratio_vs_memcpy: %.2f\n", layout, ratio);
 }
 } // namespace
 
@@ -193,5 +233,5 @@ int main(int argc, char** argv)
         return 1;
     PrintRatios(reporter, "Positions");
     PrintRatios(reporter, "FullVertex");
-    return 0;
+    return reporter.ExitCode();
 }

@@ -1,41 +1,45 @@
 // Destroying a hierarchy of about 10,000 objects (5,001 game objects with their transforms:
-// a root, 100 children, 49 grandchildren under each). Timings per run:
-//   BM_DestroyMainThread - the main thread's part with the batch-delete worker running;
-//   BM_DestroyWhole      - the same call plus the wait until the worker has run every
-//                          destructor;
-//   BM_DestroySynchronous - the baseline without a worker: everything on the main thread.
-//   BM_DestroyMainThreadCpu, BM_DestroyWholeCpu - the first two in processor time (the main
-//                          thread's own; every thread of the process).
-// Prints "main_thread_share" (main thread / whole; target at most 0.33),
-// "main_thread_cpu_share" (the same in processor time) and
-// "ratio_vs_synchronous" (main thread / synchronous), all from the medians of the repetitions.
+// a root, 100 children, 49 grandchildren under each), with the batch-delete worker running
+// against the synchronous destruction of an identical hierarchy, interleaved in the same
+// iteration so that both see the same state of the machine. Per iteration:
+//   - with the worker: the main thread's part of the destruction (wall clock and the main
+//     thread's processor time), then the wait until the worker has run every destructor;
+//   - without a worker: the whole destruction on the main thread (wall clock and processor
+//     time).
+// Prints "main_thread_share" (the main thread's part with the worker / the synchronous
+// destruction, wall clock; target at most 1/3), the same in processor time, and
+// "main_thread_share_of_worker_run" (main thread's part / the whole run with the worker).
+// Every destruction is checked: no game object of the hierarchy is left afterwards.
 
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
-#include "Runtime/Objects/Transform/Transform.h"
 #include "bench/support/BenchHierarchy.h"
 #include "bench/support/RatioReporter.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace
 {
 constexpr int kChildren = 100;
 constexpr int kGrandchildrenPerChild = 49;
+constexpr std::size_t kGameObjects = 1 + kChildren * (1 + kGrandchildrenPerChild);
 constexpr int kIterations = 20;
-// The machine is shared: the ratios compare medians of several repetitions.
+// The machine is shared: the shares are taken over every iteration of several repetitions.
 constexpr int kRepetitions = 5;
 
 using Clock = std::chrono::steady_clock;
 
-GameObject* BuildHierarchy()
+double ThreadCpuSeconds()
 {
-    return BuildBenchHierarchy(kChildren, kGrandchildrenPerChild, "");
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 double SecondsSince(Clock::time_point start)
@@ -43,98 +47,57 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double CpuSeconds(clockid_t clock)
+std::size_t LiveGameObjects()
 {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    std::vector<Object*> gameObjects;
+    CollectObjectsOfTypeRecord(GameObject::s_TypeRecord, gameObjects, false);
+    return gameObjects.size();
 }
 
-void BM_DestroyMainThread(benchmark::State& state)
+// A fresh hierarchy, checked to be all there is.
+GameObject* BuildHierarchy(benchmark::State& state)
+{
+    GameObject* root = BuildBenchHierarchy(kChildren, kGrandchildrenPerChild, "");
+    if (LiveGameObjects() != kGameObjects)
+        state.SkipWithError("the hierarchy was not built whole");
+    return root;
+}
+
+struct Totals
+{
+    double mainWall = 0, mainCpu = 0, workerRunWall = 0, synchronousWall = 0, synchronousCpu = 0;
+};
+Totals s_Totals;
+
+void BM_DestroyWithWorkerAndSynchronous(benchmark::State& state)
 {
     for (auto _ : state)
     {
         StartBatchDeleteWorker();
-        GameObject* root = BuildHierarchy();
-        const Clock::time_point start = Clock::now();
+        GameObject* root = BuildHierarchy(state);
+        Clock::time_point start = Clock::now();
+        double cpuStart = ThreadCpuSeconds();
         DestroyObjectChecked(root, false);
-        state.SetIterationTime(SecondsSince(start));
+        const double mainWall = SecondsSince(start);
+        s_Totals.mainCpu += ThreadCpuSeconds() - cpuStart;
         StopBatchDeleteWorker();
-    }
-}
-BENCHMARK(BM_DestroyMainThread)
-    ->UseManualTime()
-    ->Iterations(kIterations)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+        s_Totals.workerRunWall += SecondsSince(start);
+        s_Totals.mainWall += mainWall;
+        if (LiveGameObjects() != 0)
+            state.SkipWithError("game objects outlived their destruction with the worker");
 
-void BM_DestroyWhole(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        StartBatchDeleteWorker();
-        GameObject* root = BuildHierarchy();
-        const Clock::time_point start = Clock::now();
+        root = BuildHierarchy(state);
+        start = Clock::now();
+        cpuStart = ThreadCpuSeconds();
         DestroyObjectChecked(root, false);
-        StopBatchDeleteWorker();
-        state.SetIterationTime(SecondsSince(start));
+        s_Totals.synchronousCpu += ThreadCpuSeconds() - cpuStart;
+        s_Totals.synchronousWall += SecondsSince(start);
+        if (LiveGameObjects() != 0)
+            state.SkipWithError("game objects outlived their synchronous destruction");
+        state.SetIterationTime(mainWall);
     }
 }
-BENCHMARK(BM_DestroyWhole)
-    ->UseManualTime()
-    ->Iterations(kIterations)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
-// The same split in processor time, which other programs on a busy machine do not inflate:
-// the main thread's own time against the time of every thread of the process.
-void BM_DestroyMainThreadCpu(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        StartBatchDeleteWorker();
-        GameObject* root = BuildHierarchy();
-        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        DestroyObjectChecked(root, false);
-        state.SetIterationTime(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
-        StopBatchDeleteWorker();
-    }
-}
-BENCHMARK(BM_DestroyMainThreadCpu)
-    ->UseManualTime()
-    ->Iterations(kIterations)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
-void BM_DestroyWholeCpu(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        StartBatchDeleteWorker();
-        GameObject* root = BuildHierarchy();
-        const double start = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        DestroyObjectChecked(root, false);
-        StopBatchDeleteWorker();
-        state.SetIterationTime(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - start);
-    }
-}
-BENCHMARK(BM_DestroyWholeCpu)
-    ->UseManualTime()
-    ->Iterations(kIterations)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-
-void BM_DestroySynchronous(benchmark::State& state)
-{
-    for (auto _ : state)
-    {
-        GameObject* root = BuildHierarchy();
-        const Clock::time_point start = Clock::now();
-        DestroyObjectChecked(root, false);
-        state.SetIterationTime(SecondsSince(start));
-    }
-}
-BENCHMARK(BM_DestroySynchronous)
+BENCHMARK(BM_DestroyWithWorkerAndSynchronous)
     ->UseManualTime()
     ->Iterations(kIterations)
     ->Repetitions(kRepetitions)
@@ -147,12 +110,19 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    std::printf("main_thread_share: %.2f\n",
-                reporter.Ratio("BM_DestroyMainThread", "BM_DestroyWhole"));
-    std::printf("main_thread_cpu_share: %.2f\n",
-                reporter.Ratio("BM_DestroyMainThreadCpu", "BM_DestroyWholeCpu"));
-    std::printf("ratio_vs_synchronous: %.2f\n",
-                reporter.Ratio("BM_DestroyMainThread", "BM_DestroySynchronous"));
+    const Totals& t = s_Totals;
+    if (t.synchronousWall > 0.0)
+    {
+        reporter.CheckAtMost("main_thread_share (main thread's part with the worker / "
+                             "synchronous destruction, wall clock)",
+                             t.mainWall / t.synchronousWall, 1.0 / 3.0);
+        std::printf("main_thread_cpu_share (the same in the main thread's processor time): "
+                    "%.3f\n",
+                    t.mainCpu / t.synchronousCpu);
+        std::printf("main_thread_share_of_worker_run (main thread's part / the whole run with "
+                    "the worker): %.3f\n",
+                    t.mainWall / t.workerRunWall);
+    }
     CleanupObjectModel();
-    return 0;
+    return reporter.ExitCode();
 }

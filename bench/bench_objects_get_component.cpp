@@ -2,7 +2,9 @@
 // of the same components with dynamic_cast. The query looks for the class of the last
 // component; the message has one handler, the last component, and the baseline finds it by a
 // dynamic_cast to a handler interface. Each ratio is the baseline's time divided by the
-// subject's: above 1 the game object is faster.
+// subject's: above 1 the game object is faster (target: at least 5 each). Both sides check
+// what they found (the receiver) and, after their runs, that the receiver got one message per
+// iteration.
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/EngineMessageId.h"
@@ -19,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -134,25 +137,39 @@ Scene& GetScene()
     return scene;
 }
 
+// The receiver got the message once per iteration.
+void CheckDelivered(benchmark::State& state, std::int64_t before)
+{
+    if (GetScene().receiver->m_Received - before != static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("the receiver did not get every message");
+}
+
 void BM_GetComponent(benchmark::State& state)
 {
     GameObject& gameObject = *GetScene().gameObject;
+    BenchReceiver* const expected = GetScene().receiver;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(&gameObject);
-        benchmark::DoNotOptimize(gameObject.QueryComponent<BenchReceiver>());
+        BenchReceiver* found = gameObject.QueryComponent<BenchReceiver>();
+        if (found != expected)
+            state.SkipWithError("found another component");
+        benchmark::DoNotOptimize(found);
     }
 }
 
 void BM_GetComponentDynamicCast(benchmark::State& state)
 {
     GameObject& gameObject = *GetScene().gameObject;
+    BenchReceiver* const expected = GetScene().receiver;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(&gameObject);
         BenchReceiver* found = nullptr;
         for (std::size_t i = 0; i < gameObject.GetComponentCount() && found == nullptr; ++i)
             found = dynamic_cast<BenchReceiver*>(&gameObject.GetComponentAt(i));
+        if (found != expected)
+            state.SkipWithError("found another component");
         benchmark::DoNotOptimize(found);
     }
 }
@@ -162,12 +179,13 @@ void BM_SendMessage(benchmark::State& state)
     GameObject& gameObject = *GetScene().gameObject;
     MessageData data;
     data.SetData<std::int32_t>(1, nullptr);
+    const std::int64_t before = GetScene().receiver->m_Received;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(&gameObject);
         gameObject.SendMessageToComponents(s_BenchMessage, data);
     }
-    benchmark::DoNotOptimize(GetScene().receiver->m_Received);
+    CheckDelivered(state, before);
 }
 
 void BM_SendMessageDynamicCast(benchmark::State& state)
@@ -175,6 +193,7 @@ void BM_SendMessageDynamicCast(benchmark::State& state)
     GameObject& gameObject = *GetScene().gameObject;
     MessageData data;
     data.SetData<std::int32_t>(1, nullptr);
+    const std::int64_t before = GetScene().receiver->m_Received;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(&gameObject);
@@ -182,7 +201,7 @@ void BM_SendMessageDynamicCast(benchmark::State& state)
             if (auto* handler = dynamic_cast<BenchMessageHandler*>(&gameObject.GetComponentAt(i)))
                 handler->OnBenchPing(data);
     }
-    benchmark::DoNotOptimize(GetScene().receiver->m_Received);
+    CheckDelivered(state, before);
 }
 
 BENCHMARK(BM_GetComponent);
@@ -190,13 +209,12 @@ BENCHMARK(BM_GetComponentDynamicCast);
 BENCHMARK(BM_SendMessage);
 BENCHMARK(BM_SendMessageDynamicCast);
 
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* subject,
+void PrintRatio(RatioReporter& reporter, const char* what, const char* subject,
                 const char* baseline)
 {
-    if (const double ratio = reporter.Ratio(baseline, subject); ratio > 0.0)
-        std::printf("%s: ratio_vs_dynamic_cast = %.3f (dynamic_cast scan time / game "
-                    "object time)\n",
-                    what, ratio);
+    const std::string figure =
+        std::string(what) + ": ratio_vs_dynamic_cast (dynamic_cast scan time / game object time)";
+    reporter.CheckAtLeast(figure.c_str(), reporter.Ratio(baseline, subject), 5.0);
 }
 
 } // namespace
@@ -204,10 +222,12 @@ void PrintRatio(const RatioReporter& reporter, const char* what, const char* sub
 int main(int argc, char** argv)
 {
     GetScene();
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
     PrintRatio(reporter, "GetComponent", "BM_GetComponent", "BM_GetComponentDynamicCast");
     PrintRatio(reporter, "message to one handler", "BM_SendMessage", "BM_SendMessageDynamicCast");
-    return 0;
+    return reporter.ExitCode();
 }

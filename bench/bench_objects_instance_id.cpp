@@ -1,7 +1,8 @@
 // Instance-id lookup among 1,000,000 live engine objects: the engine's map (InstanceIdToObject)
 // against std::unordered_map<int, Object*> holding the same ids and objects. Both look the
 // same ids up in the same shuffled order. The ratio is the unordered map's median time divided
-// by the engine map's: above 1 the engine map is faster.
+// by the engine map's: above 1 the engine map is faster (target: at least 2). Both sides compare
+// each object found with the one expected for its id, from an array in lookup order.
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
@@ -39,6 +40,7 @@ struct World
 {
     std::vector<Object*> objects;
     std::vector<std::int32_t> lookupOrder;
+    std::vector<Object*> expectedInLookupOrder;
     std::unordered_map<int, Object*> baseline;
 
     World()
@@ -61,6 +63,8 @@ struct World
             lookupOrder.push_back(object->GetInstanceID());
         }
         std::shuffle(lookupOrder.begin(), lookupOrder.end(), std::mt19937(42));
+        for (std::int32_t id : lookupOrder)
+            expectedInLookupOrder.push_back(baseline.at(id));
     }
 };
 
@@ -76,7 +80,10 @@ void BM_InstanceIdToObject(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(InstanceIdToObject(world.lookupOrder[next]));
+        Object* found = InstanceIdToObject(world.lookupOrder[next]);
+        if (found != world.expectedInLookupOrder[next])
+            state.SkipWithError("an id gave another object");
+        benchmark::DoNotOptimize(found);
         if (++next == world.lookupOrder.size())
             next = 0;
     }
@@ -88,8 +95,11 @@ void BM_UnorderedMapLookup(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state)
     {
-        const auto found = world.baseline.find(world.lookupOrder[next]);
-        benchmark::DoNotOptimize(found != world.baseline.end() ? found->second : nullptr);
+        const auto entry = world.baseline.find(world.lookupOrder[next]);
+        Object* found = entry != world.baseline.end() ? entry->second : nullptr;
+        if (found != world.expectedInLookupOrder[next])
+            state.SkipWithError("an id gave another object");
+        benchmark::DoNotOptimize(found);
         if (++next == world.lookupOrder.size())
             next = 0;
     }
@@ -112,13 +122,13 @@ int main(int argc, char** argv)
     char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
     arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregatesOnly});
     int argumentCount = static_cast<int>(arguments.size());
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
         return 1;
-    if (const double ratio = reporter.Ratio("BM_UnorderedMapLookup", "BM_InstanceIdToObject");
-        ratio > 0.0)
-        std::printf("instance-id lookup: ratio_vs_unordered_map = %.3f (unordered map time / "
-                    "engine map time)\n",
-                    ratio);
-    return 0;
+    reporter.CheckAtLeast(
+        "instance-id lookup: ratio_vs_unordered_map (unordered map time / engine map time)",
+        reporter.Ratio("BM_UnorderedMapLookup", "BM_InstanceIdToObject"), 2.0);
+    return reporter.ExitCode();
 }

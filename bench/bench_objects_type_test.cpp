@@ -1,7 +1,9 @@
 // The derived-class test against dynamic_cast over the same hierarchy: Object, EditorExtension,
 // NamedObject and four levels of benchmark classes below it. Both ask, of the same mixed array
 // of objects of every level, which are of the third level or below it. The ratio is
-// dynamic_cast's time divided by the type test's: above 1 the type test is faster.
+// dynamic_cast's time divided by the type test's: above 1 the type test is faster (target: at
+// least 10). Both sides' counts are checked against the number of objects made at the third
+// level or below.
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
@@ -49,6 +51,7 @@ void Register(const char* name, std::int32_t id, const TypeRecord& base)
 struct Population
 {
     std::vector<Object*> objects;
+    int levelThreeOrBelow = 0;
 
     Population()
     {
@@ -64,8 +67,11 @@ struct Population
                                       &Level3::s_TypeRecord, &Level4::s_TypeRecord};
         std::mt19937 random(7);
         for (std::size_t i = 0; i < kObjects; ++i)
-            objects.push_back(
-                ProduceObject(*levels[random() % 4], 0, kMemBaseObject, kCreateObjectDefault));
+        {
+            const unsigned level = random() % 4;
+            levelThreeOrBelow += level >= 2 ? 1 : 0;
+            objects.push_back(ProduceObject(*levels[level], 0, kMemBaseObject, kCreateObjectDefault));
+        }
     }
 };
 
@@ -78,11 +84,14 @@ Population& GetPopulation()
 void BM_TypeTest(benchmark::State& state)
 {
     const std::vector<Object*>& objects = GetPopulation().objects;
+    const int expected = GetPopulation().levelThreeOrBelow;
     for (auto _ : state)
     {
         int matches = 0;
         for (Object* object : objects)
             matches += object->Is<Level3>() ? 1 : 0;
+        if (matches != expected)
+            state.SkipWithError("the type test counted another number");
         benchmark::DoNotOptimize(matches);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects.size()));
@@ -91,11 +100,14 @@ void BM_TypeTest(benchmark::State& state)
 void BM_DynamicCast(benchmark::State& state)
 {
     const std::vector<Object*>& objects = GetPopulation().objects;
+    const int expected = GetPopulation().levelThreeOrBelow;
     for (auto _ : state)
     {
         int matches = 0;
         for (Object* object : objects)
             matches += dynamic_cast<Level3*>(object) != nullptr ? 1 : 0;
+        if (matches != expected)
+            state.SkipWithError("dynamic_cast counted another number");
         benchmark::DoNotOptimize(matches);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(objects.size()));
@@ -109,12 +121,13 @@ BENCHMARK(BM_DynamicCast);
 int main(int argc, char** argv)
 {
     GetPopulation();
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    if (const double ratio = reporter.Ratio("BM_DynamicCast", "BM_TypeTest"); ratio > 0.0)
-        std::printf("derived-class test: ratio_vs_dynamic_cast = %.3f (dynamic_cast time / type "
-                    "test time)\n",
-                    ratio);
-    return 0;
+    reporter.CheckAtLeast(
+        "derived-class test: ratio_vs_dynamic_cast (dynamic_cast time / type test time)",
+        reporter.Ratio("BM_DynamicCast", "BM_TypeTest"), 10.0);
+    return reporter.ExitCode();
 }

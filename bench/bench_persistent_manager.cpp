@@ -3,7 +3,10 @@
 // from the same memory file and decoding each object with the bare stream reader into a freshly
 // produced object. A third run loads a file whose stored layout differs from the class (one
 // field more), so every object goes through the type-tree-guided read; a file whose trees match
-// the running classes must load at stream speed instead.
+// the running classes must load at stream speed instead. The load is also reported against
+// decoding alone: the same reads into one reused object, nothing produced or registered.
+// Every side checks what it read: the loads every object's values, the bare reads the values
+// of the objects they decoded.
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/Object.h"
@@ -125,6 +128,28 @@ void SetUpEngine()
     WriteBenchFile(kDifferingPath, true);
 }
 
+// Object i of the file holds the value i and the scale i / 2.
+bool HoldsWrittenValues(const BenchAsset& asset, std::int32_t index)
+{
+    return asset.m_Value == index && asset.m_Scale == 0.5f * static_cast<float>(index);
+}
+
+bool AllBenchAssetsLoaded()
+{
+    std::vector<Object*> loaded;
+    CollectObjectsOfTypeRecord(BenchAsset::s_TypeRecord, loaded, false);
+    std::vector<bool> seen(kObjectCount + 1, false);
+    for (Object* object : loaded)
+    {
+        const auto& asset = *static_cast<BenchAsset*>(object);
+        if (asset.m_Value < 1 || asset.m_Value > kObjectCount || seen[asset.m_Value] ||
+            !HoldsWrittenValues(asset, asset.m_Value))
+            return false;
+        seen[asset.m_Value] = true;
+    }
+    return loaded.size() == kObjectCount;
+}
+
 void LoadThroughPersistentManager(benchmark::State& state, const char* path)
 {
     SetUpEngine();
@@ -138,6 +163,8 @@ void LoadThroughPersistentManager(benchmark::State& state, const char* path)
             break;
         }
         state.PauseTiming();
+        if (!AllBenchAssetsLoaded())
+            state.SkipWithError("the loaded objects hold other values");
         DeleteAllBenchAssets();
         state.ResumeTiming();
     }
@@ -186,8 +213,9 @@ void BM_BareStreamRead(benchmark::State& state)
         }
         benchmark::DoNotOptimize(objects.data());
         state.PauseTiming();
-        if (static_cast<BenchAsset*>(objects.back())->m_Value != kObjectCount)
-            state.SkipWithError("stream read gave other values");
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (!HoldsWrittenValues(*static_cast<BenchAsset*>(objects[i]), std::int32_t(i) + 1))
+                state.SkipWithError("stream read gave other values");
         for (Object* object : objects)
             DestroyAndFreeUnregistered(object);
         state.ResumeTiming();
@@ -222,7 +250,7 @@ void BM_BareStreamDecode(benchmark::State& state)
         }
         benchmark::DoNotOptimize(object);
     }
-    if (static_cast<BenchAsset*>(object)->m_Value != kObjectCount)
+    if (!HoldsWrittenValues(*static_cast<BenchAsset*>(object), kObjectCount))
         state.SkipWithError("stream read gave other values");
     DestroyAndFreeUnregistered(object);
 }
@@ -238,20 +266,17 @@ int main(int argc, char** argv)
     RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    const double load = reporter.Ratio("BM_PersistentManagerLoad", "BM_BareStreamRead");
-    const double guided = reporter.Ratio("BM_PersistentManagerLoadGuided", "BM_BareStreamRead");
-    if (load > 0.0)
-        std::printf("10,000 objects from mem:/, matching trees: ratio_vs_bare_stream_read = %.2f "
-                    "(goal: at most 3)\n",
-                    load);
+    reporter.CheckAtMost("10,000 objects from mem:/, matching trees: ratio_vs_bare_stream_read",
+                         reporter.Ratio("BM_PersistentManagerLoad", "BM_BareStreamRead"), 3.0);
     const double decodeOnly = reporter.Ratio("BM_PersistentManagerLoad", "BM_BareStreamDecode");
     if (decodeOnly > 0.0)
         std::printf("10,000 objects from mem:/, matching trees: ratio_vs_decode_only = %.2f "
-                    "(the share of producing, registering and activating the objects)\n",
+                    "(load time / decoding alone)\n",
                     decodeOnly);
+    const double guided = reporter.Ratio("BM_PersistentManagerLoadGuided", "BM_BareStreamRead");
     if (guided > 0.0)
         std::printf("10,000 objects from mem:/, differing trees: ratio_vs_bare_stream_read = "
                     "%.2f\n",
                     guided);
-    return 0;
+    return reporter.ExitCode();
 }

@@ -1,15 +1,20 @@
-// A threaded scene load of a file of 10,000 assets. The loading thread reads them while the
+// A threaded scene load of a file of 40,000 assets. The loading thread reads them while the
 // main thread adopts them a budget of milliseconds per frame; the largest frame of the load
 // must stay within the loading queue's budget plus one object's integration.
-//   BM_ThreadedSceneLoad - the whole load, frame by frame through the loading queue; records
-//                          the largest frame;
+//   BM_ThreadedSceneLoad - the whole load, frame by frame through the loading queue, the frames
+//                          paced at 60 a second as the display link paces the player's (the
+//                          loading thread reads ahead while the main thread waits for its next
+//                          frame, so the integration budget binds); records the largest frame
+//                          and counts the frames whose integration reached the budget;
 //   BM_BlockingFileLoad  - the baseline: the same file read and activated on the main thread
 //                          in one go, which is also how long one frame would take without the
 //                          loading thread.
 // Prints "largest_frame_ms" (the main thread's processor time in its largest frame, with that
 // frame's wall-clock time beside it), "budget_plus_one_object_ms", "frame_share_vs_budget"
-// (largest frame / (budget + one object); target at most 1) and "ratio_vs_blocking" (largest
-// frame / the blocking load).
+// (largest frame / (budget + one object); target at most 1), "frames_at_budget" (frames whose
+// integration took at least the budget: the figure means something only when the budget
+// binds, so at least one must) and "ratio_vs_blocking" (largest frame / the blocking load).
+// Both loads are checked: every asset is there, activated, with its values.
 
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
@@ -41,11 +46,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
-constexpr int kObjectCount = 10000;
+constexpr int kObjectCount = 40000;
 constexpr int kPayloadValues = 64;
 constexpr int kIterations = 5;
 
@@ -95,6 +101,17 @@ std::string s_Folder;
 std::string s_LevelFile;
 double s_LargestFrameCpuSeconds = 0.0;
 double s_LargestFrameWallSeconds = 0.0;
+int s_FramesAtBudget = 0;
+// The largest frame's place in its load, and that load's frame count.
+int s_LargestFrameIndex = 0;
+int s_FramesOfLargestLoad = 0;
+constexpr std::chrono::nanoseconds kFrameInterval(16666667);
+
+double IntegrationBudgetSeconds()
+{
+    return PreloadManager::IntegrationBudgetForPriority(PreloadManager::kLoadingThreadPriority) /
+           1000.0;
+}
 
 double SecondsSince(Clock::time_point start)
 {
@@ -134,6 +151,18 @@ void StopEngine()
     DestroyPersistentManager();
     FileSystemRegistry::Destroy();
     CleanupObjectModel();
+}
+
+// Every asset of the file is loaded and was activated: mesh i sums its values to 64 i.
+bool AllMeshesLoaded()
+{
+    std::vector<Object*> meshes;
+    CollectObjectsOfTypeRecord(BenchMesh::s_TypeRecord, meshes, false);
+    double total = 0.0;
+    for (Object* mesh : meshes)
+        total += static_cast<BenchMesh*>(mesh)->m_Sum;
+    const double indexTotal = 0.5 * kObjectCount * (kObjectCount - 1.0);
+    return meshes.size() == kObjectCount && total == kPayloadValues * indexTotal;
 }
 
 void DeleteLoadedMeshes()
@@ -181,25 +210,44 @@ void BM_ThreadedSceneLoad(benchmark::State& state)
         LoadSceneOperation* operation =
             scenes.CreateSceneAndLoad("Assets/Bench.velta", s_LevelFile.c_str(), "",
                                       SceneIdentifier(), -1, kSceneLoadAdditive, false, &scene);
+        Clock::time_point nextFrame = Clock::now();
+        int frames = 0;
+        bool largestInThisLoad = false;
         while (!operation->IsDone())
         {
+            ++frames;
+            std::this_thread::sleep_until(nextFrame);
+            nextFrame += kFrameInterval;
             const Clock::time_point frame = Clock::now();
             const double cpuStart = ThreadCpuSeconds();
             queue.ProcessQueue();
-            s_LargestFrameCpuSeconds =
-                std::max(s_LargestFrameCpuSeconds, ThreadCpuSeconds() - cpuStart);
-            s_LargestFrameWallSeconds = std::max(s_LargestFrameWallSeconds, SecondsSince(frame));
+            const double wall = SecondsSince(frame);
+            const double cpu = ThreadCpuSeconds() - cpuStart;
+            if (cpu > s_LargestFrameCpuSeconds)
+            {
+                s_LargestFrameCpuSeconds = cpu;
+                s_LargestFrameIndex = frames;
+                largestInThisLoad = true;
+            }
+            s_LargestFrameWallSeconds = std::max(s_LargestFrameWallSeconds, wall);
+            if (wall >= IntegrationBudgetSeconds())
+                ++s_FramesAtBudget;
         }
         state.SetIterationTime(SecondsSince(start));
         operation->Release();
+        if (largestInThisLoad)
+            s_FramesOfLargestLoad = frames;
 
         state.PauseTiming();
+        if (!AllMeshesLoaded())
+            state.SkipWithError("the threaded load did not load every asset");
         scenes.UnloadScene(scene);
         DeleteLoadedMeshes();
         state.ResumeTiming();
     }
     state.counters["largest_frame_cpu_ms"] = s_LargestFrameCpuSeconds * 1000.0;
     state.counters["largest_frame_wall_ms"] = s_LargestFrameWallSeconds * 1000.0;
+    state.counters["frames_at_budget"] = s_FramesAtBudget;
 }
 BENCHMARK(BM_ThreadedSceneLoad)
     ->UseManualTime()
@@ -215,6 +263,8 @@ void BM_BlockingFileLoad(benchmark::State& state)
         state.SetIterationTime(SecondsSince(start));
 
         state.PauseTiming();
+        if (!AllMeshesLoaded())
+            state.SkipWithError("the blocking load did not load every asset");
         DeleteLoadedMeshes();
         GetPersistentManager().UnloadFile(s_LevelFile, true);
         GetPersistentManager().ForgetFileInstanceIds(s_LevelFile);
@@ -233,22 +283,24 @@ int main(int argc, char** argv)
     WriteLevelFile();
     RatioReporter reporter;
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
-    if (ran)
+    const double blocking = reporter.TimeOf("BM_BlockingFileLoad");
+    if (ran && blocking > 0.0 && s_LargestFrameCpuSeconds > 0.0)
     {
-        const double blocking = reporter.TimeOf("BM_BlockingFileLoad");
         const double oneObject = blocking / kObjectCount;
-        const double budget =
-            PreloadManager::IntegrationBudgetForPriority(PreloadManager::kLoadingThreadPriority) /
-            1000.0;
+        const double budget = IntegrationBudgetSeconds();
         std::printf("largest_frame_ms: %.3f (wall clock %.3f)\n", s_LargestFrameCpuSeconds * 1000.0,
                     s_LargestFrameWallSeconds * 1000.0);
+        std::printf("largest frame: frame %d of %d of its load\n", s_LargestFrameIndex,
+                    s_FramesOfLargestLoad);
         std::printf("budget_plus_one_object_ms: %.3f\n", (budget + oneObject) * 1000.0);
-        std::printf("frame_share_vs_budget: %.2f\n",
-                    s_LargestFrameCpuSeconds / (budget + oneObject));
-        std::printf("ratio_vs_blocking: %.3f\n",
-                    blocking > 0.0 ? s_LargestFrameCpuSeconds / blocking : 0.0);
+        std::printf("frames_at_budget: %d\n", s_FramesAtBudget);
+        reporter.Require("the integration budget binds (a frame reached it)",
+                         s_FramesAtBudget > 0);
+        reporter.CheckAtMost("frame_share_vs_budget (largest frame / (budget + one object))",
+                             s_LargestFrameCpuSeconds / (budget + oneObject), 1.0);
+        std::printf("ratio_vs_blocking: %.3f\n", s_LargestFrameCpuSeconds / blocking);
     }
     StopEngine();
     std::filesystem::remove_all(s_Folder);
-    return ran ? 0 : 1;
+    return ran ? reporter.ExitCode() : 1;
 }

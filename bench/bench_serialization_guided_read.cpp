@@ -3,7 +3,8 @@
 // serialized-file loader does per stored type: the first read records where each field lies,
 // the others replay it. The ratio is the guided read time divided by the stream read time;
 // BM_GuidedReadSearching is the read without a plan, every field found by name among the
-// stored nodes.
+// stored nodes. Target: at most 4. Every side checks, after its runs, that the object holds
+// every stored value, and each read's length.
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -18,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -52,6 +55,25 @@ struct FiftyScalars
     }
 };
 
+FiftyScalars StoredValues()
+{
+    FiftyScalars object;
+    for (int i = 0; i < kFieldsPerKind; ++i)
+    {
+        object.ints[i] = i;
+        object.floats[i] = static_cast<float>(i) * 0.5f;
+    }
+    return object;
+}
+
+bool HoldsStoredValues(const FiftyScalars& object)
+{
+    const FiftyScalars stored = StoredValues();
+    return std::equal(std::begin(object.ints), std::end(object.ints), std::begin(stored.ints)) &&
+           std::equal(std::begin(object.floats), std::end(object.floats),
+                      std::begin(stored.floats));
+}
+
 struct StoredObject
 {
     TypeTree tree;
@@ -63,12 +85,7 @@ StoredObject& Stored()
     static StoredObject stored = []
     {
         StoredObject made;
-        FiftyScalars object;
-        for (int i = 0; i < kFieldsPerKind; ++i)
-        {
-            object.ints[i] = i;
-            object.floats[i] = static_cast<float>(i) * 0.5f;
-        }
+        FiftyScalars object = StoredValues();
         TypeTreeBuildTransfer build(made.tree, 0, &object, sizeof(object));
         build.Transfer(object, "Base");
         MemoryCacheWriter writer(made.bytes);
@@ -95,10 +112,12 @@ void GuidedRead(benchmark::State& state, bool withPlan)
         if (withPlan)
             transfer.UseReadPlan(plan);
         transfer.Transfer(object, "Base");
-        benchmark::DoNotOptimize(transfer.GetCachedReader().EndRead());
-        benchmark::DoNotOptimize(object.floats[kFieldsPerKind - 1]);
+        if (transfer.GetCachedReader().EndRead() != stored.bytes.size())
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(&object);
+        benchmark::ClobberMemory();
     }
-    if (object.ints[kFieldsPerKind - 1] != kFieldsPerKind - 1)
+    if (!HoldsStoredValues(object))
         state.SkipWithError("guided read gave other values");
 }
 
@@ -115,10 +134,12 @@ void BM_StreamRead(benchmark::State& state)
         StreamReadTransfer transfer(0, kMemDefault);
         transfer.GetCachedReader().InitRead(reader, 0, stored.bytes.size());
         transfer.Transfer(object, "Base");
-        benchmark::DoNotOptimize(transfer.GetCachedReader().EndRead());
-        benchmark::DoNotOptimize(object.floats[kFieldsPerKind - 1]);
+        if (transfer.GetCachedReader().EndRead() != stored.bytes.size())
+            state.SkipWithError("short read");
+        benchmark::DoNotOptimize(&object);
+        benchmark::ClobberMemory();
     }
-    if (object.ints[kFieldsPerKind - 1] != kFieldsPerKind - 1)
+    if (!HoldsStoredValues(object))
         state.SkipWithError("stream read gave other values");
 }
 
@@ -132,11 +153,12 @@ int main(int argc, char** argv)
 {
     // The reading threads of the engine have their temporary arenas; so has this one.
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    const double ratio = reporter.Ratio("BM_GuidedRead", "BM_StreamRead");
-    if (ratio > 0.0)
-        std::printf("guided read of 50 scalar fields: ratio_vs_stream_read = %.2f\n", ratio);
-    return 0;
+    reporter.CheckAtMost("guided read of 50 scalar fields: ratio_vs_stream_read",
+                         reporter.Ratio("BM_GuidedRead", "BM_StreamRead"), 4.0);
+    return reporter.ExitCode();
 }

@@ -2,7 +2,8 @@
 // ten local matrices (computed once beforehand) with Matrix4x4f products and taking the
 // translation. Prints "ratio_vs_matrix_chain" (matrix time / world-position time; above 1
 // means the node walk is faster; target at least 2), and "ratio_vs_trs_matrix_chain", where
-// the baseline also builds each local matrix from the node's values.
+// the baseline also builds each local matrix from the node's values. The world position the
+// walk gives must match the matrix products'.
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -127,12 +128,19 @@ int main(int argc, char** argv)
                 s_Leaf->Depth(), walked.x, walked.y, walked.z, world.GetPosition().x,
                 world.GetPosition().y, world.GetPosition().z);
 
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
-    std::printf("ratio_vs_matrix_chain: %.2f\n",
-                reporter.Ratio("BM_MatrixChain", "BM_WorldPosition"));
+    const Vector3f difference = walked - world.GetPosition();
+    reporter.CheckResult("the walk's world position matches the matrix products'",
+                         s_Leaf->Depth() == kLevels &&
+                             std::sqrt(Dot(difference, difference)) <=
+                                 1e-4f * (1.0f + std::sqrt(Dot(walked, walked))));
+    reporter.CheckAtLeast("ratio_vs_matrix_chain (matrix time / world-position time)",
+                          reporter.Ratio("BM_MatrixChain", "BM_WorldPosition"), 2.0);
     std::printf("ratio_vs_trs_matrix_chain: %.2f\n",
                 reporter.Ratio("BM_TrsMatrixChain", "BM_WorldPosition"));
-    return 0;
+    return reporter.ExitCode();
 }

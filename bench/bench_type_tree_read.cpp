@@ -1,6 +1,7 @@
 // Reading a stored type tree in the blob form against copying the same bytes: the blob form
 // is meant to cost little more than its two block copies (plus the checks that keep a damaged
-// tree from being used). The ratio is the read time divided by the copy time.
+// tree from being used). The ratio is the read time divided by the copy time (no target in the
+// issue). The read must succeed and give the stored tree's nodes; the copy, the stored bytes.
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeWriter.h"
@@ -56,10 +57,14 @@ void BM_ReadBlobTypeTree(benchmark::State& state)
     for (auto _ : state)
     {
         const std::uint8_t* cursor = stored.data();
-        benchmark::DoNotOptimize(
-            ReadTypeTree(tree, cursor, stored.end(), kFileFormatVersion, false));
+        if (!ReadTypeTree(tree, cursor, stored.end(), kFileFormatVersion, false) ||
+            cursor != stored.end())
+            state.SkipWithError("the stored tree did not read");
         benchmark::ClobberMemory();
     }
+    // The root, 64 structures and 6 members in each.
+    if (tree.NodeCount() != 1 + 64 * 7)
+        state.SkipWithError("the tree read has other nodes");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stored.size()));
 }
 
@@ -73,6 +78,8 @@ void BM_CopyStoredBytes(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
+    if (std::memcmp(copy.data(), stored.data(), stored.size()) != 0)
+        state.SkipWithError("the copy holds other bytes");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stored.size()));
 }
 
@@ -83,7 +90,9 @@ BENCHMARK(BM_CopyStoredBytes);
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
+    // One thread does all the work: its processor time, which other programs on a busy machine
+    // do not inflate.
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
     if (const double ratio = reporter.Ratio("BM_ReadBlobTypeTree", "BM_CopyStoredBytes");
@@ -91,5 +100,5 @@ int main(int argc, char** argv)
         std::printf("blob type tree: ratio_vs_memcpy = %.2f (read time / copy time of the same "
                     "%zu bytes)\n",
                     ratio, Stored().size());
-    return 0;
+    return reporter.ExitCode();
 }

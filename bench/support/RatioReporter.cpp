@@ -1,5 +1,7 @@
 #include "bench/support/RatioReporter.h"
 
+#include <cstdio>
+
 namespace
 {
 std::string RegisteredName(const benchmark::BenchmarkReporter::Run& run)
@@ -15,6 +17,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs)
     {
+        if (run.error_occurred)
+        {
+            m_AnyRunFailed = true;
+            continue;
+        }
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
             m_Medians[RegisteredName(run)] = SecondsPerIteration(run);
         else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
@@ -36,6 +43,48 @@ double RatioReporter::TimeOf(const std::string& name) const
         return median->second;
     auto time = m_Times.find(name);
     return time != m_Times.end() ? time->second : 0.0;
+}
+
+void RatioReporter::CheckAtMost(const char* figure, double value, double target)
+{
+    if (value > 0.0)
+        PrintCheck(figure, value, "at most", target, value <= target);
+}
+
+void RatioReporter::CheckAtLeast(const char* figure, double value, double target)
+{
+    if (value > 0.0)
+        PrintCheck(figure, value, "at least", target, value >= target);
+}
+
+void RatioReporter::Require(const char* condition, bool met)
+{
+    std::printf("%s: %s\n", condition, met ? "met" : "MISSED");
+    m_AnyTargetMissed = m_AnyTargetMissed || !met;
+}
+
+void RatioReporter::CheckResult(const char* check, bool right)
+{
+    std::printf("%s: %s\n", check, right ? "right" : "WRONG");
+    m_AnyRunFailed = m_AnyRunFailed || !right;
+}
+
+void RatioReporter::PrintCheck(const char* figure, double value, const char* bound,
+                               double target, bool met)
+{
+    std::printf("%s: %.3f (target %s %.3g) %s\n", figure, value, bound, target,
+                met ? "met" : "MISSED");
+    m_AnyTargetMissed = m_AnyTargetMissed || !met;
+}
+
+int RatioReporter::ExitCode() const
+{
+    if (m_AnyRunFailed)
+    {
+        std::printf("a benchmark gave a wrong result\n");
+        return 1;
+    }
+    return m_AnyTargetMissed ? 2 : 0;
 }
 
 double RatioReporter::SecondsPerIteration(const Run& run) const

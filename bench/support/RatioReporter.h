@@ -33,10 +33,28 @@ public:
     // run.
     double TimeOf(const std::string& name) const;
 
+    // Print "<figure>: <value> (target at most / at least <target>) met|MISSED" and remember a
+    // miss. A value of 0 (a benchmark of the figure did not run) prints nothing.
+    void CheckAtMost(const char* figure, double value, double target);
+    void CheckAtLeast(const char* figure, double value, double target);
+    // Print "<condition>: met|MISSED" and remember a miss: a condition the figures need.
+    void Require(const char* condition, bool met);
+    // Print "<check>: right|WRONG" and remember a wrong result found after the runs.
+    void CheckResult(const char* check, bool right);
+
+    // Whether a benchmark stopped with an error: its subject or baseline gave a wrong result.
+    bool AnyRunFailed() const { return m_AnyRunFailed; }
+    // The benchmark's exit status: 1 when a run gave a wrong result, 2 when a target was
+    // missed, 0 otherwise.
+    int ExitCode() const;
+
 private:
     double SecondsPerIteration(const Run& run) const;
+    void PrintCheck(const char* figure, double value, const char* bound, double target, bool met);
 
     RatioTime m_Time;
+    bool m_AnyRunFailed = false;
+    bool m_AnyTargetMissed = false;
     std::map<std::string, double> m_Times;
     std::map<std::string, double> m_Medians;
 };
