@@ -5,6 +5,8 @@
 // Writes the serialized file that the JSON source at inputPath describes (see README.md) to
 // outputPath, which is also the file's name in the persistent manager while it is written.
 // The object model must be started, with the engine's and the modules' classes registered.
+// The persistent manager keeps the externals it was told of for the output's path: writing
+// the same path again in one run must name the same externals.
 //
 // A source that does not parse, names unknown classes or fields, gives a value of the wrong
 // kind or out of range, refers to an object that is not there, repeats a path id, makes the
