@@ -156,8 +156,7 @@ void PrintRatios(RatioReporter& reporter)
     const unsigned processors = std::thread::hardware_concurrency();
     reporter.CheckAtLeast(
         "trivial jobs: ratio_vs_tbb (TBB time / job system time)",
-        reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups"),
-        1.0 / 1.5);
+        reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups"), 1.0 / 1.5);
     std::printf("cpu-bound parallel-for: %u processors, %d workers\n", processors,
                 JobQueueThreadCount());
     reporter.CheckAtLeast(
