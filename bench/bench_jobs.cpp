@@ -172,6 +172,14 @@ int main(int argc, char** argv)
     SetMainThreadId(CurrentThreadId());
     CreateJobSystem();
 
+    // Both schedulers start their threads before the runs: the job system when it is created,
+    // oneTBB on its first task group.
+    {
+        tbb::task_group warmUp;
+        for (int i = 0; i < kTrivialJobsPerGroup; ++i)
+            warmUp.run([i] { StoreValue(g_Slots.data(), static_cast<unsigned>(i)); });
+        warmUp.wait();
+    }
     std::fill(g_Slots.begin(), g_Slots.end(), -1);
     ExpectedHeavyResults();
     RatioReporter reporter;
