@@ -43,8 +43,8 @@ std::vector<uint8_t> s_Destination(kReadSize);
 
 bool LastReadHoldsEntryTail()
 {
-    return std::memcmp(s_Destination.data(), s_Entry.data() + kEntrySize - kReadSize,
-                       kReadSize) == 0;
+    return std::memcmp(s_Destination.data(), s_Entry.data() + kEntrySize - kReadSize, kReadSize) ==
+           0;
 }
 
 // The whole entry, read through the reader once more, is the entry that was written.

@@ -156,8 +156,7 @@ void PrintRatios(RatioReporter& reporter)
     const unsigned processors = std::thread::hardware_concurrency();
     reporter.CheckAtLeast(
         "trivial jobs: ratio_vs_tbb (TBB time / job system time)",
-        reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups"),
-        1.0 / 1.5);
+        reporter.Ratio("BM_TbbTaskGroupTrivialJobs", "BM_JobSystemTrivialJobsInGroups"), 1.0 / 1.5);
     std::printf("cpu-bound parallel-for: %u processors, %d workers\n", processors,
                 JobQueueThreadCount());
     reporter.CheckAtLeast(
@@ -173,6 +172,14 @@ int main(int argc, char** argv)
     SetMainThreadId(CurrentThreadId());
     CreateJobSystem();
 
+    // Both schedulers start their threads before the runs: the job system when it is created,
+    // oneTBB on its first task group.
+    {
+        tbb::task_group warmUp;
+        for (int i = 0; i < kTrivialJobsPerGroup; ++i)
+            warmUp.run([i] { StoreValue(g_Slots.data(), static_cast<unsigned>(i)); });
+        warmUp.wait();
+    }
     std::fill(g_Slots.begin(), g_Slots.end(), -1);
     ExpectedHeavyResults();
     RatioReporter reporter;

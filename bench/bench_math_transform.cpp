@@ -81,8 +81,8 @@ FullVertex ScalarFullVertex(const Matrix4x4f& m, const FullVertex& v)
 // The kernel's output against the scalar loop's.
 template <typename Vertex>
 void CheckAgainstScalar(benchmark::State& state, const std::vector<Vertex>& in,
-                        const std::vector<Vertex>& out, Vertex (*scalar)(const Matrix4x4f&,
-                                                                         const Vertex&))
+                        const std::vector<Vertex>& out,
+                        Vertex (*scalar)(const Matrix4x4f&, const Vertex&))
 {
     const Matrix4x4f m = TestMatrix();
     for (int i = 0; i < kVertexCount; ++i)

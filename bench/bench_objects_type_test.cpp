@@ -70,7 +70,8 @@ struct Population
         {
             const unsigned level = random() % 4;
             levelThreeOrBelow += level >= 2 ? 1 : 0;
-            objects.push_back(ProduceObject(*levels[level], 0, kMemBaseObject, kCreateObjectDefault));
+            objects.push_back(
+                ProduceObject(*levels[level], 0, kMemBaseObject, kCreateObjectDefault));
         }
     }
 };

@@ -294,8 +294,7 @@ int main(int argc, char** argv)
                     s_FramesOfLargestLoad);
         std::printf("budget_plus_one_object_ms: %.3f\n", (budget + oneObject) * 1000.0);
         std::printf("frames_at_budget: %d\n", s_FramesAtBudget);
-        reporter.Require("the integration budget binds (a frame reached it)",
-                         s_FramesAtBudget > 0);
+        reporter.Require("the integration budget binds (a frame reached it)", s_FramesAtBudget > 0);
         reporter.CheckAtMost("frame_share_vs_budget (largest frame / (budget + one object))",
                              s_LargestFrameCpuSeconds / (budget + oneObject), 1.0);
         std::printf("ratio_vs_blocking: %.3f\n", s_LargestFrameCpuSeconds / blocking);

@@ -82,7 +82,8 @@ void BM_TransferWriteAndRead(benchmark::State& state)
         StreamReadTransfer transfer(0, kMemDynamicArray);
         transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
         read.Transfer(transfer);
-        if (transfer.GetCachedReader().EndRead() != kStoredSize || read.m_Version != source.m_Version)
+        if (transfer.GetCachedReader().EndRead() != kStoredSize ||
+            read.m_Version != source.m_Version)
             state.SkipWithError("short read");
         benchmark::DoNotOptimize(read.m_Values.data());
         benchmark::ClobberMemory();

@@ -69,8 +69,8 @@ void RatioReporter::CheckResult(const char* check, bool right)
     m_AnyRunFailed = m_AnyRunFailed || !right;
 }
 
-void RatioReporter::PrintCheck(const char* figure, double value, const char* bound,
-                               double target, bool met)
+void RatioReporter::PrintCheck(const char* figure, double value, const char* bound, double target,
+                               bool met)
 {
     std::printf("%s: %.3f (target %s %.3g) %s\n", figure, value, bound, target,
                 met ? "met" : "MISSED");
