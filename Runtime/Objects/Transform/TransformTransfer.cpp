@@ -1,4 +1,5 @@
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformMath.h"
@@ -83,6 +84,17 @@ void ReportChildError(const char* message, std::int32_t instanceId)
 
 void Transform::CheckConsistency()
 {
+    // A game object has one transform: one that the game object does not list, while it lists
+    // another, belongs to no game object rather than becoming a second one.
+    GameObject* gameObject = GetGameObject();
+    Velta::Component* listed = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    if (listed != nullptr && listed != this && gameObject->GetComponentIndex(this) == -1)
+    {
+        ErrorStringObject("CheckConsistency: Transform claims a GameObject that has another "
+                          "Transform; detached from it",
+                          GetInstanceID());
+        SetGameObjectInternal(nullptr);
+    }
     Component::CheckConsistency();
     Quaternionf q(FiniteOrZero(m_LocalRotation.x), FiniteOrZero(m_LocalRotation.y),
                   FiniteOrZero(m_LocalRotation.z), FiniteOrZero(m_LocalRotation.w));

@@ -259,3 +259,31 @@ INSTANTIATE_TEST_SUITE_P(Damage, TransformLoadedLinkRepairTest, ::testing::Value
                              return name;
                          });
 } // namespace
+
+namespace
+{
+using TransformLoadedGameObjectTest = TransformTest;
+
+// A damaged file can name, as a transform's game object, one that lists another transform:
+// the consistency check must not make it that game object's second transform.
+TEST_F(TransformLoadedGameObjectTest, TransformClaimingAGameObjectWithATransformBelongsToNone)
+{
+    Transform* owned = MakeNode("Owner");
+    GameObject* gameObject = owned->GetGameObject();
+    auto* stray = static_cast<Transform*>(
+        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    stray->ResetToDefaults();
+    stray->SetGameObjectInternal(gameObject);
+
+    ScopedLogCapture capture;
+    stray->CheckConsistency();
+    EXPECT_EQ(stray->GetGameObject(), nullptr);
+    EXPECT_EQ(gameObject->QueryTransform(), owned);
+    EXPECT_EQ(gameObject->GetComponentIndex(stray), -1);
+    EXPECT_TRUE(capture.Contains("Transform claims a GameObject that has another Transform"));
+
+    // The transform the game object lists keeps it.
+    owned->CheckConsistency();
+    EXPECT_EQ(owned->GetGameObject(), gameObject);
+}
+} // namespace
