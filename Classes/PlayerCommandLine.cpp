@@ -26,15 +26,16 @@ constexpr EngineArgument kEngineArguments[] = {
     {"-stackTraceLogType", EngineArgument::kValue},
 };
 
+constexpr double kDefaultRunFrameTime = 1.0 / 60.0;
+
 bool EqualsIgnoringCase(const char* a, const char* b)
 {
     return strcasecmp(a, b) == 0;
 }
 
-// A count of 0 to 10,000,000 frames, digits only.
+// A count of 0 to the largest frame count, digits only.
 bool ParseFrameCount(const char* text, long& count)
 {
-    constexpr long kMaxFrames = 10000000;
     if (*text == '\0')
         return false;
     long value = 0;
@@ -43,7 +44,7 @@ bool ParseFrameCount(const char* text, long& count)
         if (*c < '0' || *c > '9')
             return false;
         value = value * 10 + (*c - '0');
-        if (value > kMaxFrames)
+        if (value > PlayerCommandLine::kMaxFrameCount)
             return false;
     }
     count = value;
@@ -60,9 +61,6 @@ bool ParseSeconds(const char* text, double limit, double& seconds)
     seconds = value;
     return true;
 }
-
-constexpr double kMaxFrameTime = 10.0;
-constexpr double kMaxTimeLimit = 7.0 * 24 * 3600;
 
 struct LogLevelName
 {
@@ -84,6 +82,19 @@ bool ParseLogLevel(const char* text, int& level)
 }
 } // namespace
 
+long PlayerCommandLine::FrameCount() const
+{
+    if (m_FrameCount == kNoFrameLimit && m_TimeLimit == 0.0)
+        return kDefaultFrameCount;
+    return m_FrameCount;
+}
+
+bool PlayerCommandLine::Refuse(std::string error)
+{
+    m_Error = std::move(error);
+    return false;
+}
+
 // Sets matched when the argument is one of the player's own options; false on a bad value.
 bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i, bool& matched)
 {
@@ -99,47 +110,34 @@ bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i
     else if (std::strcmp(argument, "--frames") == 0)
     {
         if (value == nullptr || !ParseFrameCount(value, m_FrameCount))
-        {
-            m_Error = "velta-player: option '--frames' needs a whole number of frames";
-            return false;
-        }
+            return Refuse("velta-player: option '--frames' needs a whole number of frames, "
+                          "0 to 10000000");
         ++i;
     }
     else if (std::strcmp(argument, "--frame-time") == 0)
     {
         if (value == nullptr || !ParseSeconds(value, kMaxFrameTime, m_FrameTime))
-        {
-            m_Error = "velta-player: option '--frame-time' needs seconds above 0, at most 10";
-            return false;
-        }
+            return Refuse("velta-player: option '--frame-time' needs seconds above 0, at most 10");
         ++i;
     }
     else if (std::strcmp(argument, "--time-limit") == 0)
     {
         if (value == nullptr || !ParseSeconds(value, kMaxTimeLimit, m_TimeLimit))
-        {
-            m_Error = "velta-player: option '--time-limit' needs seconds above 0, at most a week";
-            return false;
-        }
+            return Refuse("velta-player: option '--time-limit' needs seconds above 0, at most "
+                          "604800 (a week)");
         ++i;
     }
     else if (std::strcmp(argument, "--data") == 0)
     {
         if (value == nullptr || *value == '\0')
-        {
-            m_Error = "velta-player: option '--data' needs a folder";
-            return false;
-        }
+            return Refuse("velta-player: option '--data' needs a folder");
         m_DataFolder = value;
         ++i;
     }
     else if (std::strcmp(argument, "--log-level") == 0)
     {
         if (value == nullptr || !ParseLogLevel(value, m_LogLevel))
-        {
-            m_Error = "velta-player: option '--log-level' needs error, warning, log or all";
-            return false;
-        }
+            return Refuse("velta-player: option '--log-level' needs error, warning, log or all");
         ++i;
     }
     else
@@ -147,39 +145,45 @@ bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i
     return true;
 }
 
+bool PlayerCommandLine::ParseEngineArgument(int argc, const char* const* argv, int& i)
+{
+    const char* argument = argv[i];
+    const EngineArgument* engineArgument = nullptr;
+    for (const EngineArgument& candidate : kEngineArguments)
+        if (EqualsIgnoringCase(argument, candidate.name))
+            engineArgument = &candidate;
+    if (engineArgument == nullptr)
+        return Refuse(std::string("velta-player: unknown option '") + argument + "'");
+    const bool nextIsValue = i + 1 < argc && argv[i + 1][0] != '-';
+    if (engineArgument->kind == EngineArgument::kValue)
+    {
+        if (!nextIsValue)
+            return Refuse(std::string("velta-player: option '") + argument + "' needs a value");
+        ++i;
+    }
+    else if (engineArgument->kind == EngineArgument::kOptionalValue && nextIsValue)
+    {
+        ++i;
+    }
+    return true;
+}
+
 bool PlayerCommandLine::Parse(int argc, const char* const* argv)
 {
+    if (argc <= 1)
+    {
+        m_Headless = true;
+        m_FrameCount = kDefaultFrameCount;
+        m_FrameTime = kDefaultRunFrameTime;
+        return true;
+    }
     for (int i = 1; i < argc; ++i)
     {
-        const char* argument = argv[i];
         bool matched = false;
         if (!ParseOwnOption(argc, argv, i, matched))
             return false;
-        if (matched)
-            continue;
-        const EngineArgument* engineArgument = nullptr;
-        for (const EngineArgument& candidate : kEngineArguments)
-            if (EqualsIgnoringCase(argument, candidate.name))
-                engineArgument = &candidate;
-        if (engineArgument == nullptr)
-        {
-            m_Error = std::string("velta-player: unknown option '") + argument + "'";
+        if (!matched && !ParseEngineArgument(argc, argv, i))
             return false;
-        }
-        const bool nextIsValue = i + 1 < argc && argv[i + 1][0] != '-';
-        if (engineArgument->kind == EngineArgument::kValue)
-        {
-            if (!nextIsValue)
-            {
-                m_Error = std::string("velta-player: option '") + argument + "' needs a value";
-                return false;
-            }
-            ++i;
-        }
-        else if (engineArgument->kind == EngineArgument::kOptionalValue && nextIsValue)
-        {
-            ++i;
-        }
     }
     return true;
 }
@@ -187,19 +191,31 @@ bool PlayerCommandLine::Parse(int argc, const char* const* argv)
 const char* PlayerCommandLine::Usage()
 {
     return "usage: velta-player [options] [engine arguments]\n"
+           "With no argument at all: the default run, as --headless --frames 300\n"
+           "--frame-time 0.0166667 on the bundled sample content.\n"
            "options:\n"
            "  --help               print this text and exit\n"
            "  --memory-overview    print one memory line per allocator at exit\n"
-           "  --data FOLDER        the player data (default: the bundled sample content)\n"
+           "  --data FOLDER        the player data (default: the bundled sample content,\n"
+           "                       the data folder beside or above the executable)\n"
            "  --headless           run without graphics: nothing is rendered or presented\n"
-           "  --frames N           run N frames of the player loop before shutting down\n"
-           "  --time-limit S       run frames until S seconds have passed (with --frames,\n"
-           "                       whichever ends first)\n"
-           "  --frame-time S       each frame lasts S seconds on the engine clock\n"
-           "                       (default: the real clock)\n"
-           "  --log-level L        print error, warning, log or all (default) messages\n"
+           "                       (default: off)\n"
+           "  --frames N           run N frames of the player loop before shutting down,\n"
+           "                       0 to 10000000 (default: 300; with --time-limit alone, no\n"
+           "                       frame limit)\n"
+           "  --time-limit S       start no frame once S seconds have passed, above 0 and\n"
+           "                       at most 604800 (default: none; with --frames, whichever\n"
+           "                       ends first). With --frame-time the seconds are counted\n"
+           "                       as frames times the frame time, else on the real clock\n"
+           "  --frame-time S       each frame lasts S seconds on the engine clock, above 0\n"
+           "                       and at most 10; frames run as fast as they can (default:\n"
+           "                       the real clock, frames start at most 60 times a second)\n"
+           "  --log-level L        print error, warning, log or all messages (default: all)\n"
            "engine arguments:\n"
            "  -batchmode -automated -runTests\n"
            "  -debugallocator [mode]\n"
-           "  -stackTraceLogType None|ScriptOnly|Full\n";
+           "  -stackTraceLogType None|ScriptOnly|Full\n"
+           "exit codes: 0 the content ran; 1 it could not be run (a file missing, refused or\n"
+           "corrupt, or a fatal error logged); 2 a bad command line; 130 and 143 after SIGINT\n"
+           "and SIGTERM (the player still shuts down in order)\n";
 }

@@ -1,27 +1,39 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // The player's command line. The player's own options take two dashes; engine launch
 // arguments (one dash, as "-batchmode" or "-stackTraceLogType Full") are accepted as they
-// stand and left for the engine to read.
+// stand and left for the engine to read. With no argument at all the player makes its default
+// run: headless, 300 frames of 1/60 s on the engine clock.
 class PlayerCommandLine
 {
 public:
+    // The frames run when neither a frame count nor a time limit is given.
+    static constexpr long kDefaultFrameCount = 300;
+    static constexpr long kMaxFrameCount = 10000000;
+    // FrameCount when only a time limit ends the run.
+    static constexpr long kNoFrameLimit = -1;
+    static constexpr double kMaxFrameTime = 10.0;
+    static constexpr double kMaxTimeLimit = 7.0 * 24 * 3600;
+    // The frame rate at which frames start when they follow the real clock.
+    static constexpr int kRealClockFramesPerSecond = 60;
+
     bool Parse(int argc, const char* const* argv);
 
     bool WantsHelp() const { return m_Help; }
     bool WantsMemoryOverview() const { return m_MemoryOverview; }
-    // Frames of the player loop to run before shutting down (0: none).
-    long FrameCount() const { return m_FrameCount; }
+    // Frames of the player loop to run before shutting down, or kNoFrameLimit.
+    long FrameCount() const;
     // The folder of the player data; empty: the bundled sample content.
     const std::string& DataFolder() const { return m_DataFolder; }
     // No graphics: frames run in batch mode, nothing is rendered or presented.
     bool IsHeadless() const { return m_Headless; }
-    // Real seconds after which no further frame starts; 0: no limit.
+    // Seconds after which no further frame starts, counted on the engine clock when the frame
+    // time is simulated and on the real clock otherwise; 0: no limit.
     double TimeLimit() const { return m_TimeLimit; }
-    // Seconds that each frame lasts on the engine's clock; 0: the real clock.
+    // Seconds that each frame lasts on the engine clock; 0: the real clock, with frames
+    // paced at kRealClockFramesPerSecond.
     double FrameTime() const { return m_FrameTime; }
     // The highest console level that prints (0 errors ... 5 everything).
     int LogLevel() const { return m_LogLevel; }
@@ -31,10 +43,12 @@ public:
 
 private:
     bool ParseOwnOption(int argc, const char* const* argv, int& i, bool& matched);
+    bool ParseEngineArgument(int argc, const char* const* argv, int& i);
+    bool Refuse(std::string error);
 
     bool m_Help = false;
     bool m_MemoryOverview = false;
-    long m_FrameCount = 0;
+    long m_FrameCount = kNoFrameLimit;
     std::string m_DataFolder;
     bool m_Headless = false;
     double m_FrameTime = 0.0;

@@ -1,11 +1,13 @@
 #include "Classes/PlayerSession.h"
 
 #include "Classes/PlayerCommandLine.h"
+#include "Classes/PlayerFrameRun.h"
+#include "Classes/QuitSignals.h"
 #include "Platform/iOS/UserDefaults.h"
 #include "Runtime/Core/Log/ConsolePrint.h"
+#include "Runtime/Core/Log/LogEntryCounts.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
-#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/InitCleanupTable.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -15,7 +17,6 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/RunPlayerLoopFrame.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Storage/FileSystem/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
@@ -23,24 +24,24 @@
 #include "Runtime/Storage/Files/PathNameUtility.h"
 #include "Runtime/Storage/PersistentManager.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 namespace
 {
-// The engine clock of a run with a fixed frame time: it advances by one frame time per frame.
-double s_SimulatedClock = 0.0;
-
-double SimulatedClock()
-{
-    return s_SimulatedClock;
-}
+constexpr const char* kGlobalManagersFile = "globalgamemanagers";
+constexpr const char* kGlobalManagersAssetsFile = "globalgamemanagers.assets";
+constexpr const char* kFirstLevelFile = "level0";
+constexpr const char* kFirstSharedAssetsFile = "sharedassets0.assets";
+constexpr int kExitContentFailed = 1;
+// The shell's convention for a process ended by a signal.
+constexpr int kExitSignalBase = 128;
 
 int s_HighestPrintedLevel = 5;
 
@@ -62,6 +63,11 @@ std::string ExecutableFolder(const char* executablePath)
     if (length > 0)
         return ParentFolder(std::string(resolved, static_cast<std::size_t>(length)));
     return ParentFolder(executablePath != nullptr ? executablePath : "");
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    return RegularFileExists(basic_string(path.c_str()));
 }
 
 // The "res:" handler of the asset catalog, registered for the whole run.
@@ -91,104 +97,116 @@ void PrintStartedLine()
                 GetInitCleanupTable().GetCount(), GetTypeRegistry()->RuntimeTypeCount());
 }
 
-// Whether another frame starts: the frame count and the time limit each end the run when
-// given; a time limit alone runs frames until it passes.
-bool StartsAnotherFrame(const PlayerCommandLine& commandLine, long frame,
-                        std::chrono::steady_clock::time_point start)
-{
-    const double limit = commandLine.TimeLimit();
-    if (limit > 0.0 &&
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= limit)
-        return false;
-    if (limit > 0.0 && commandLine.FrameCount() == 0)
-        return true;
-    return frame < commandLine.FrameCount();
-}
-
-// Runs the frames; the count run, fewer than asked when a quit request ended them early.
-long RunFrames(const PlayerCommandLine& commandLine)
-{
-    const auto start = std::chrono::steady_clock::now();
-    long frame = 0;
-    for (; StartsAnotherFrame(commandLine, frame, start); ++frame)
-    {
-        if (commandLine.FrameTime() > 0.0)
-            s_SimulatedClock += commandLine.FrameTime();
-        if (RunPlayerLoopFrame(commandLine.IsHeadless()))
-            return frame + 1;
-    }
-    return frame;
-}
-
 void PrintSummary(long frames)
 {
     const TimeManager* time = GetTimeManagerInstance();
     const InstanceIdMap* objects = GetInstanceIdMap();
+    const LogEntryCounts counts = GetLogEntryCounts();
     std::printf("Ran %ld frames: %.3f s of game time, %ld fixed steps of %.3f s, %zu objects "
-                "loaded\n",
+                "loaded, %lld errors, %lld warnings\n",
                 frames, time != nullptr ? time->FrameTime().m_CurTime : 0.0,
                 PlayerLoopFixedStepCount(), time != nullptr ? time->GetFixedDeltaTime() : 0.0f,
-                objects != nullptr ? objects->size() : std::size_t(0));
+                objects != nullptr ? objects->size() : std::size_t(0),
+                static_cast<long long>(counts.errors), static_cast<long long>(counts.warnings));
 }
 
-// One line per scene the player has integrated.
-void PrintLoadedScene()
+// Why a file of the data folder could not be loaded: the persistent manager's reason when its
+// header or version was refused, else the one given.
+std::string FileFailureReason(const std::string& path, const char* fileName, const char* otherwise)
 {
-    RuntimeSceneManager* scenes = GetRuntimeSceneManager();
-    const VeltaScene* scene = scenes != nullptr ? scenes->GetActiveOrLoadingScene() : nullptr;
-    if (scene != nullptr)
-        std::printf("Loaded scene '%s' (build index %d): %zu root objects\n",
-                    scene->GetPath().c_str(), scene->GetBuildIndex(), scene->RootCount());
+    if (!IsRegularFile(path))
+        return "The file is missing.";
+    const std::string reason = GetPersistentManager().LoadErrorMessage(fileName);
+    return reason.empty() ? otherwise : reason;
 }
 
-class LoadedSceneReport
+// One line naming the file that stopped the player and what was wrong with it.
+void ReportFileFailure(const std::string& dataFolder, const char* fileName, const char* otherwise)
 {
-public:
-    LoadedSceneReport() { GetGlobalCallbacks().sceneLoadedIntoPlayer.Register(&PrintLoadedScene); }
-    ~LoadedSceneReport()
-    {
-        GetGlobalCallbacks().sceneLoadedIntoPlayer.Unregister(&PrintLoadedScene);
-    }
-    LoadedSceneReport(const LoadedSceneReport&) = delete;
-    LoadedSceneReport& operator=(const LoadedSceneReport&) = delete;
-};
+    const std::string path = dataFolder + "/" + fileName;
+    std::printf("%s File: \"%s\"\n", FileFailureReason(path, fileName, otherwise).c_str(),
+                path.c_str());
+}
 
-// The first scene of the build settings, loaded before the first frame.
-bool StartFirstScene(const std::string& dataFolder)
+// A file of the data folder that exists and whose header was refused; empty otherwise.
+std::string RefusedFileReason(const std::string& dataFolder, const char* fileName)
+{
+    if (!IsRegularFile(dataFolder + "/" + fileName))
+        return std::string();
+    return GetPersistentManager().LoadErrorMessage(fileName);
+}
+
+bool LevelFileListsObjects(const char* fileName)
+{
+    std::vector<std::int64_t> localIdentifiers;
+    GetPersistentManager().CollectObjectIdsInFile(fileName, localIdentifiers);
+    return !localIdentifiers.empty();
+}
+
+int QuitFirstScene(const basic_string& scenePath, const std::string& levelFile,
+                   const std::string& reason)
+{
+    std::printf("The first scene '%s' did not load from %s: %s Quitting player!\n",
+                scenePath.c_str(), levelFile.c_str(), reason.c_str());
+    return kExitContentFailed;
+}
+
+// The first scene of the build settings, loaded before the first frame; 0 when it loaded.
+int StartFirstScene(const std::string& dataFolder)
 {
     const BuildSettings* buildSettings = GetBuildSettingsInstance();
     const basic_string scenePath =
         buildSettings != nullptr ? buildSettings->GetScenePathAt(0) : basic_string();
     if (scenePath.empty())
     {
-        std::printf("The build settings in %s/globalgamemanagers list no scene, quitting player!\n",
-                    dataFolder.c_str());
-        return false;
+        std::printf("The build settings in %s/%s list no scene, quitting player!\n",
+                    dataFolder.c_str(), kGlobalManagersFile);
+        return kExitContentFailed;
     }
-    const std::string levelFile = dataFolder + "/level0";
-    if (!RegularFileExists(basic_string(levelFile.c_str())))
+    const std::string levelFile = dataFolder + "/" + kFirstLevelFile;
+    if (!IsRegularFile(levelFile))
     {
         std::printf("No first scene file was found at %s, quitting player!\n", levelFile.c_str());
-        return false;
+        return kExitContentFailed;
     }
     BeginFirstSceneLoad(false);
+
+    // A level file that cannot be read still leaves an empty scene behind.
+    const std::string levelError = RefusedFileReason(dataFolder, kFirstLevelFile);
+    if (!levelError.empty())
+        return QuitFirstScene(scenePath, levelFile, levelError);
+    const std::string sharedAssetsError = RefusedFileReason(dataFolder, kFirstSharedAssetsFile);
+    if (!sharedAssetsError.empty())
+        return QuitFirstScene(scenePath, levelFile,
+                              sharedAssetsError + " File: \"" + dataFolder + "/" +
+                                  kFirstSharedAssetsFile + "\".");
     RuntimeSceneManager* scenes = GetRuntimeSceneManager();
     const VeltaScene* active = scenes != nullptr ? scenes->GetActiveScene() : nullptr;
-    // A level file that cannot be read still leaves an empty scene behind.
-    const std::string readError = GetPersistentManager().LoadErrorMessage("level0");
-    if (active == nullptr || !active->IsLoaded() || !readError.empty())
-    {
-        std::printf("The first scene '%s' did not load from %s, quitting player!\n",
-                    scenePath.c_str(), levelFile.c_str());
-        return false;
-    }
-    return true;
+    if (active == nullptr || !active->IsLoaded())
+        return QuitFirstScene(scenePath, levelFile, "The scene was not integrated.");
+    if (active->RootCount() == 0 && LevelFileListsObjects(kFirstLevelFile))
+        return QuitFirstScene(scenePath, levelFile, "None of its objects loaded.");
+    std::printf("Loaded scene '%s' (build index %d): %zu root objects\n", active->GetPath().c_str(),
+                active->GetBuildIndex(), active->RootCount());
+    return 0;
 }
 
 int FailStartup(const char* text)
 {
     std::printf("   %s\n", text);
-    return 1;
+    return kExitContentFailed;
+}
+
+// Fatal errors (a corrupted data file, out of memory) mean the content cannot be trusted.
+bool FatalErrorsLogged(const char* when)
+{
+    const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
+    if (fatal == 0)
+        return false;
+    std::printf("%lld fatal errors were logged %s (the messages above name the files), "
+                "quitting player!\n",
+                static_cast<long long>(fatal), when);
+    return true;
 }
 
 // The folder as an absolute path (the engine makes it the current directory), empty when it
@@ -202,6 +220,15 @@ std::string ReadableFolder(const std::string& folder)
     return resolved;
 }
 
+int RunFramesAndReport(const PlayerCommandLine& commandLine)
+{
+    const PlayerFrameRunResult run = RunPlayerFrames(commandLine);
+    if (run.quitSignal != 0)
+        std::printf("Received %s, quitting player\n", QuitSignals::Name(run.quitSignal));
+    PrintSummary(run.frames);
+    return run.quitSignal != 0 ? kExitSignalBase + run.quitSignal : 0;
+}
+
 int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDataFolder)
 {
     const std::string dataFolder = ReadableFolder(givenDataFolder);
@@ -209,26 +236,32 @@ int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDa
     {
         std::printf("Data folder '%s' is missing or cannot be read, quitting player!\n",
                     givenDataFolder.c_str());
-        return 1;
+        return kExitContentFailed;
     }
     AssetCatalogRegistration assetCatalog;
     const std::string bundleFolder = ParentFolder(dataFolder);
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder.c_str()))
+    {
+        if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))
+            ReportFileFailure(dataFolder, kGlobalManagersFile,
+                              "The global game managers could not be loaded from it.");
         return FailStartup("engine intialization failed");
+    }
     PrintStartedLine();
     if (!PlayerInitEngineGraphics())
-        return FailStartup("gfx intialization failed");
-    if (commandLine.FrameTime() > 0.0)
     {
-        TimeManager::SetRealTimeFunction(&SimulatedClock);
-        if (TimeManager* time = GetTimeManagerInstance())
-            time->ResetTime(true);
+        ReportFileFailure(dataFolder, kGlobalManagersAssetsFile,
+                          "The global game managers' assets could not be loaded from it.");
+        return FailStartup("gfx intialization failed");
     }
-    LoadedSceneReport sceneReport;
-    if (!StartFirstScene(dataFolder))
-        return 1;
-    PrintSummary(RunFrames(commandLine));
-    return 0;
+    if (FatalErrorsLogged("while the global game managers loaded"))
+        return kExitContentFailed;
+    UsePlayerFrameClock(commandLine);
+    if (const int failed = StartFirstScene(dataFolder))
+        return failed;
+    if (FatalErrorsLogged("while the first scene loaded"))
+        return kExitContentFailed;
+    return RunFramesAndReport(commandLine);
 }
 } // namespace
 
@@ -245,8 +278,15 @@ const char* DefaultDataFolder(const char* executablePath)
     return "data";
 }
 
+bool PlayerSessionEndedBySignal(int exitCode)
+{
+    return exitCode > kExitSignalBase;
+}
+
 int RunPlayerSession(const PlayerCommandLine& commandLine, const char* executablePath)
 {
+    QuitSignals quitSignals;
+    ResetLogEntryCounts();
     s_HighestPrintedLevel = commandLine.LogLevel();
     SetConsolePrintOverride(&FilterConsoleLevel);
     std::printf("Velta %s\n", GetEngineVersionText());
@@ -254,7 +294,7 @@ int RunPlayerSession(const PlayerCommandLine& commandLine, const char* executabl
     const std::string dataFolder = commandLine.DataFolder().empty()
                                        ? DefaultDataFolder(executablePath)
                                        : commandLine.DataFolder();
-    const int exitCode = StartAndRun(commandLine, dataFolder);
+    int exitCode = StartAndRun(commandLine, dataFolder);
     if (commandLine.WantsMemoryOverview())
         AllocatorRegistryInstance().PrintMemoryOverview();
     PlayerCleanup(true);
@@ -262,5 +302,14 @@ int RunPlayerSession(const PlayerCommandLine& commandLine, const char* executabl
     UserDefaults::ResetStandard();
     TimeManager::SetRealTimeFunction(nullptr);
     SetConsolePrintOverride(nullptr);
+    const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
+    if (exitCode == 0 && fatal != 0)
+    {
+        std::printf("%lld fatal errors were logged while the player ran (the messages above "
+                    "name the files)\n",
+                    static_cast<long long>(fatal));
+        exitCode = kExitContentFailed;
+    }
+    std::fflush(stdout);
     return exitCode;
 }

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     InitializeRuntimeBasics();
     const int exitCode = RunPlayerSession(commandLine, argv[0]);
     CleanupRuntimeBasics();
-    if (exitCode == 0)
+    if (exitCode == 0 || PlayerSessionEndedBySignal(exitCode))
         std::printf("Shut down cleanly\n");
     return exitCode;
 }

@@ -88,14 +88,46 @@ TEST(PlayerCommandLine, RunOptionsAreRead)
     EXPECT_DOUBLE_EQ(commandLine.FrameTime(), 0.05);
     EXPECT_EQ(commandLine.LogLevel(), 1);
     EXPECT_DOUBLE_EQ(commandLine.TimeLimit(), 3.0);
+    // The time limit alone ends the run.
+    EXPECT_EQ(commandLine.FrameCount(), PlayerCommandLine::kNoFrameLimit);
+}
 
-    PlayerCommandLine defaults;
-    ASSERT_TRUE(ParseArguments(defaults, {}));
-    EXPECT_TRUE(defaults.DataFolder().empty());
-    EXPECT_FALSE(defaults.IsHeadless());
-    EXPECT_EQ(defaults.FrameTime(), 0.0);
-    EXPECT_EQ(defaults.TimeLimit(), 0.0);
-    EXPECT_EQ(defaults.LogLevel(), 5);
+// With no argument at all the player makes its default run; each option left out of a command
+// line keeps its own default.
+TEST(PlayerCommandLine, DefaultsOfTheRunAndOfEachOption)
+{
+    PlayerCommandLine defaultRun;
+    ASSERT_TRUE(ParseArguments(defaultRun, {}));
+    EXPECT_TRUE(defaultRun.DataFolder().empty());
+    EXPECT_TRUE(defaultRun.IsHeadless());
+    EXPECT_EQ(defaultRun.FrameCount(), 300);
+    EXPECT_DOUBLE_EQ(defaultRun.FrameTime(), 1.0 / 60.0);
+    EXPECT_EQ(defaultRun.TimeLimit(), 0.0);
+    EXPECT_EQ(defaultRun.LogLevel(), 5);
+
+    PlayerCommandLine oneOption;
+    ASSERT_TRUE(ParseArguments(oneOption, {"--log-level", "all"}));
+    EXPECT_FALSE(oneOption.IsHeadless());
+    EXPECT_EQ(oneOption.FrameCount(), 300);
+    EXPECT_EQ(oneOption.FrameTime(), 0.0);
+    EXPECT_EQ(oneOption.TimeLimit(), 0.0);
+}
+
+TEST(PlayerCommandLine, LargestFrameCountIsAccepted)
+{
+    PlayerCommandLine largest;
+    EXPECT_TRUE(ParseArguments(largest, {"--frames", "10000000"}));
+    EXPECT_EQ(largest.FrameCount(), PlayerCommandLine::kMaxFrameCount);
+    PlayerCommandLine beyond;
+    EXPECT_FALSE(ParseArguments(beyond, {"--frames", "10000001"}));
+}
+
+TEST(PlayerCommandLine, HelpStatesTheDefaultsAndLimits)
+{
+    const std::string usage = PlayerCommandLine::Usage();
+    for (const char* text : {"default: 300", "0 to 10000000", "at most 604800", "at most 10",
+                             "60 times a second", "default: all", "exit codes"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
 }
 
 TEST(PlayerCommandLine, NamesTheRefusedOption)

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogAssert.h"
 
+#include "Runtime/Core/Log/LogEntryCounts.h"
 #include "Runtime/Core/Log/LogEntryHook.h"
 #include "Runtime/Core/Log/LogEntryRecord.h"
 #include "Runtime/Core/Log/LogHandlerList.h"
@@ -101,6 +102,7 @@ void PrintEntryToConsole(const LogEntryRecord& record, LogType type, const char*
 void WriteGuardedLogEntry(const LogEntryRecord& record)
 {
     const LogType type = LogTypeFromModeFlags(record.modeFlags);
+    CountLogEntry(record.modeFlags);
     NotifyListeners(record, type);
 
     LogText consoleText;

@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialization/TypeTree/CommonString.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 
@@ -10,9 +11,14 @@
 
 namespace
 {
-void ReportInvalidHeader()
+// The file, when the caller names it, goes beside the message.
+void ReportInvalidHeader(const char* fileName)
 {
-    ErrorString("Fatal error while reading file. Header is invalid!");
+    if (fileName == nullptr)
+        ErrorString("Fatal error while reading file. Header is invalid!");
+    else
+        ErrorString(FormatString("Fatal error while reading file. Header is invalid! File: \"%s\"",
+                                 fileName));
 }
 
 std::uint32_t ByteSwap32(std::uint32_t value)
@@ -120,7 +126,7 @@ bool IsValidBlobTree(const TypeTree& tree)
     return true;
 }
 
-bool ReadBlobTypeTree(TypeTree& tree, StoredBytes& bytes)
+bool ReadBlobTypeTree(TypeTree& tree, StoredBytes& bytes, const char* fileName)
 {
     std::uint32_t nodeCount = 0;
     std::uint32_t poolSize = 0;
@@ -132,7 +138,7 @@ bool ReadBlobTypeTree(TypeTree& tree, StoredBytes& bytes)
         return false;
     if (nodeCount == 0)
     {
-        ReportInvalidHeader();
+        ReportInvalidHeader(fileName);
         return false;
     }
 
@@ -191,8 +197,10 @@ private:
 class LegacyTypeTreeReader
 {
 public:
-    LegacyTypeTreeReader(TypeTree& tree, StoredBytes& bytes, int fileFormatVersion)
-        : m_Tree(tree), m_Names(tree), m_Bytes(bytes), m_Version(fileFormatVersion)
+    LegacyTypeTreeReader(TypeTree& tree, StoredBytes& bytes, int fileFormatVersion,
+                         const char* fileName)
+        : m_Tree(tree), m_Names(tree), m_Bytes(bytes), m_Version(fileFormatVersion),
+          m_FileName(fileName)
     {
     }
 
@@ -205,7 +213,7 @@ public:
             return false;
         if (childCount > kTypeTreeMaxChildCount || depth >= kTypeTreeMaxDepth)
         {
-            ReportInvalidHeader();
+            ReportInvalidHeader(m_FileName);
             return false;
         }
         for (std::uint32_t child = 0; child < childCount; ++child)
@@ -249,6 +257,7 @@ private:
     LegacyNameStore m_Names;
     StoredBytes& m_Bytes;
     int m_Version;
+    const char* m_FileName;
 };
 } // namespace
 
@@ -259,19 +268,21 @@ bool TypeTreeUsesBlobForm(int fileFormatVersion)
 
 namespace
 {
-bool ReadStoredTree(TypeTree& tree, StoredBytes& bytes, int fileFormatVersion, bool swap)
+bool ReadStoredTree(TypeTree& tree, StoredBytes& bytes, int fileFormatVersion, bool swap,
+                    const char* fileName)
 {
     if (!TypeTreeUsesBlobForm(fileFormatVersion))
-        return LegacyTypeTreeReader(tree, bytes, fileFormatVersion).ReadNode(tree.Root(), 0);
+        return LegacyTypeTreeReader(tree, bytes, fileFormatVersion, fileName)
+            .ReadNode(tree.Root(), 0);
 
-    if (!ReadBlobTypeTree(tree, bytes))
+    if (!ReadBlobTypeTree(tree, bytes, fileName))
         return false;
     if (swap)
         for (TypeTreeNode& node : tree.Nodes())
             SwapNode(node);
     if (!IsValidBlobTree(tree))
     {
-        ReportInvalidHeader();
+        ReportInvalidHeader(fileName);
         return false;
     }
     return true;
@@ -279,13 +290,13 @@ bool ReadStoredTree(TypeTree& tree, StoredBytes& bytes, int fileFormatVersion, b
 } // namespace
 
 bool ReadTypeTree(TypeTree& tree, const std::uint8_t*& cursor, const std::uint8_t* end,
-                  int fileFormatVersion, bool swap)
+                  int fileFormatVersion, bool swap, const char* fileName)
 {
     tree.Reset();
     if (cursor == nullptr || end < cursor)
         return false;
     StoredBytes bytes(cursor, end, swap);
-    if (!ReadStoredTree(tree, bytes, fileFormatVersion, swap))
+    if (!ReadStoredTree(tree, bytes, fileFormatVersion, swap, fileName))
     {
         // A rejected tree is left as a new one, never half read.
         tree.Reset();

@@ -140,6 +140,17 @@ int SerializedFile::InitializeRead(std::unique_ptr<CacheReaderBase> cacher,
     return ReadHeader();
 }
 
+// The header of format version 9 and later: sizes that fit the file and the region it is read
+// from, with the metadata block inside the file.
+bool SerializedFile::HasCurrentHeaderLayout(const SerializedFileHeader& header) const
+{
+    const std::uint64_t fileEnd = std::uint64_t(m_ReadOffset) + header.fileSize;
+    return header.dataOffset <= header.fileSize && fileEnd <= m_ReadEnd && header.fileSize != 0 &&
+           header.fileSize != 0xFFFFFFFFu &&
+           std::uint64_t(kSerializedFileHeaderSize) + header.metadataSize <= header.fileSize &&
+           header.endianness <= 1;
+}
+
 int SerializedFile::ReadHeader()
 {
     if (m_ReadEnd < std::uint64_t(m_ReadOffset) + kSerializedFileHeaderSize)
@@ -155,8 +166,10 @@ int SerializedFile::ReadHeader()
 
     if (header.metadataSize == 0xFFFFFFFFu || header.formatVersion == 1)
         return kSerializedFileInvalid;
+    // A newer format is only claimed for a header laid out as the current ones are: random
+    // bytes give a large version too, and would otherwise read as a file from the future.
     if (header.formatVersion > kSerializedFileNewestVersion)
-        return kSerializedFileNewerFormat;
+        return HasCurrentHeaderLayout(header) ? kSerializedFileNewerFormat : kSerializedFileInvalid;
     m_FormatVersion = header.formatVersion;
 
     const std::uint64_t fileEnd = std::uint64_t(m_ReadOffset) + header.fileSize;
@@ -166,11 +179,7 @@ int SerializedFile::ReadHeader()
     std::uint32_t dataOffset = 0;
     if (header.formatVersion >= 9)
     {
-        if (header.dataOffset > header.fileSize || fileEnd > m_ReadEnd || header.fileSize == 0 ||
-            header.fileSize == 0xFFFFFFFFu)
-            return kSerializedFileInvalid;
-        // The block must lie inside the file, or it would be read from beyond it.
-        if (std::uint64_t(kSerializedFileHeaderSize) + header.metadataSize > header.fileSize)
+        if (!HasCurrentHeaderLayout(header))
             return kSerializedFileInvalid;
         m_Endianness = header.endianness;
         metadataStart = std::uint64_t(m_ReadOffset) + kSerializedFileHeaderSize;
@@ -298,7 +307,7 @@ bool SerializedFile::ReadTypeEntry(MetadataCursor& cursor, std::vector<std::int3
     {
         auto tree = std::make_unique<TypeTree>(kMemTypeTree);
         if (!ReadTypeTree(*tree, cursor.Position(), cursor.End(), static_cast<int>(version),
-                          cursor.Swaps()))
+                          cursor.Swaps(), m_Cacher->PathName().c_str()))
             return false;
         type.typeTree = std::move(tree);
     }

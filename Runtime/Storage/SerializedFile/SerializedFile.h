@@ -87,6 +87,7 @@ private:
     ~SerializedFile();
 
     int ReadHeader();
+    bool HasCurrentHeaderLayout(const SerializedFileHeader& header) const;
     bool ReadMetadata(const std::uint8_t* block, std::size_t size, std::uint32_t dataOffset,
                       std::uint32_t dataEnd);
     bool ReadTypeEntry(MetadataCursor& cursor, std::vector<std::int32_t>& rawClassIds);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/ConsolePrint.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Log/LogEntryCounts.h"
 #include "Runtime/Core/Log/LogEntryHook.h"
 #include "Runtime/Core/Log/LogEntryRecord.h"
 #include "Runtime/Core/Log/LogHandlerList.h"
@@ -383,5 +384,53 @@ TEST_F(LogTest, MacrosPassTheirFlagsAndInstanceId)
     EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 1u);
     EXPECT_EQ(capture.CountOfType(kLogTypeLog), 1u);
     EXPECT_TRUE(capture.Contains("error 3"));
+}
+struct CountCase
+{
+    const char* name;
+    uint32_t flags;
+    std::int64_t errors;
+    std::int64_t warnings;
+    std::int64_t fatalErrors;
+};
+
+class LogEntryCountTest : public LogTest, public testing::WithParamInterface<CountCase>
+{
+};
+
+TEST_P(LogEntryCountTest, EachDeliveredEntryCountsTowardItsType)
+{
+    const CountCase& c = GetParam();
+    ScopedLogCapture capture;
+    ResetLogEntryCounts();
+    EmitLogEntry("Foo", 0, "", 1, c.flags, 0, 0, nullptr);
+    const LogEntryCounts counts = GetLogEntryCounts();
+    EXPECT_EQ(counts.errors, c.errors);
+    EXPECT_EQ(counts.warnings, c.warnings);
+    EXPECT_EQ(counts.fatalErrors, c.fatalErrors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, LogEntryCountTest,
+    testing::Values(CountCase{"Error", kLogFlagError, 1, 0, 0},
+                    CountCase{"SevereError", kLogFlagsSevereError, 1, 0, 0},
+                    CountCase{"CorruptDataFile", kLogFlagsCriticalError, 1, 0, 1},
+                    CountCase{"Assert", kLogFlagAssert, 1, 0, 0},
+                    CountCase{"ScriptException", 0x20100, 1, 0, 0},
+                    CountCase{"Warning", kLogFlagWarning, 0, 1, 0},
+                    CountCase{"WarningPrintedAsError", 0x1000, 0, 1, 0},
+                    CountCase{"CriticalBitAloneIsALogLine", kLogFlagCritical, 0, 0, 0},
+                    CountCase{"Log", kLogFlagLog, 0, 0, 0}),
+    [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+
+TEST_F(LogTest, EntriesDroppedByTheRecursionGuardAreNotCounted)
+{
+    ScopedLogCapture capture;
+    GetGlobalCallbacks().logEntry.Register(&ListenerThatLogs);
+    ResetLogEntryCounts();
+    WarningString("outer");
+    GetGlobalCallbacks().logEntry.Unregister(&ListenerThatLogs);
+    EXPECT_EQ(GetLogEntryCounts().warnings, 1);
+    EXPECT_EQ(GetLogEntryCounts().errors, 0);
 }
 } // namespace

@@ -115,6 +115,43 @@ TEST_F(SerializedFileFormatTest, BadHeaderFieldsAreRefusedAndNewerVersionsReport
     }
 }
 
+// A large version alone does not make a newer file: the rest of the header must be laid out as
+// the current versions lay it out.
+TEST_F(SerializedFileFormatTest, ANewerVersionNeedsAHeaderThatFitsTheFile)
+{
+    const std::vector<std::uint8_t> valid = BuildFixtureFile(FixtureDescription());
+    struct Case
+    {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"file size past the container", 4, static_cast<std::uint32_t>(valid.size() + 1)},
+        {"data offset past the file", 12, static_cast<std::uint32_t>(valid.size() + 1)},
+        {"metadata past the file", 0, static_cast<std::uint32_t>(valid.size())},
+        {"endianness byte 2", 16, 0x02000000u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = valid;
+        SetBigEndian32(bytes, 8, 18);
+        SetBigEndian32(bytes, c.at, c.value);
+        EXPECT_EQ(Load(bytes), kSerializedFileInvalid);
+    }
+    // Bytes of no serialized file at all.
+    std::vector<std::uint8_t> noise(valid.size());
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise)
+    {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    ASSERT_GT(noise[8], 0u); // the version field reads as far in the future
+    EXPECT_EQ(Load(noise), kSerializedFileInvalid);
+}
+
 TEST_F(SerializedFileFormatTest, OldVersionsWithoutMetadataRegionAreRefused)
 {
     FixtureDescription description;
@@ -217,7 +254,8 @@ TEST_F(SerializedFileFormatTest, NestedTreeWithTooManyChildrenIsAFatalHeaderErro
     meta.Put<std::int32_t>(5001);
     ScopedLogCapture capture;
     EXPECT_EQ(Load(AssembleFile(9, false, meta.Bytes(), {})), kSerializedFileInvalid);
-    EXPECT_TRUE(capture.Contains("Fatal error while reading file. Header is invalid!"));
+    EXPECT_TRUE(capture.Contains(
+        "Fatal error while reading file. Header is invalid! File: \"MemoryStream\""));
 }
 
 TEST_F(SerializedFileFormatTest, NestedTreeIntegerTypeNamesReadAsTheirCommonNames)
