@@ -120,9 +120,10 @@ bool ReadUserDefaultsDocument(const std::string& document, UserDefaultsMap& valu
                               std::string& error)
 {
     rapidjson::Document root;
-    // Iterative: a damaged file that nests without end must not exhaust the stack.
-    root.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag>(document.data(),
-                                                                                document.size());
+    // Iterative: a damaged file that nests without end must not exhaust the stack. Full
+    // precision: a double reads back as the very double that was written.
+    root.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
+               rapidjson::kParseFullPrecisionFlag>(document.data(), document.size());
     if (root.HasParseError())
     {
         error = std::string(rapidjson::GetParseError_En(root.GetParseError())) + " at offset " +

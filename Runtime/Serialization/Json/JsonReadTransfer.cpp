@@ -10,9 +10,10 @@ namespace
 {
 constexpr std::size_t kReservedMetaFlagLevels = 64;
 // Iterative: the parse keeps its nesting on the heap, so text that nests without end cannot
-// exhaust the stack.
-constexpr unsigned kJsonParseFlags =
-    rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+// exhaust the stack. Full precision: the shortest text of a double reads back as that double.
+constexpr unsigned kJsonParseFlags = rapidjson::kParseNanAndInfFlag |
+                                     rapidjson::kParseIterativeFlag |
+                                     rapidjson::kParseFullPrecisionFlag;
 // Values of a pool are not freed one by one, so destroying a deep document does not recurse.
 static_assert(!JsonPoolAllocator::kNeedFree);
 

@@ -54,7 +54,8 @@ Event SampleEvent()
     event.m_Count = -3;
     event.m_Mask = 4000000000u;
     event.m_Ratio = 0.1f;
-    event.m_Precise = 0.25;
+    // Its shortest text reads back as another double unless it is parsed at full precision.
+    event.m_Precise = 2e-23;
     event.m_Enabled = true;
     event.m_Flag = 5;
     event.m_Big = -9000000000LL;
