@@ -1,7 +1,11 @@
 #include "Platform/iOS/UserDefaultsDocument.h"
 
+#include "Runtime/Core/Utilities/ExactJsonNumberHandler.h"
+
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -120,13 +124,24 @@ bool ReadUserDefaultsDocument(const std::string& document, UserDefaultsMap& valu
                               std::string& error)
 {
     rapidjson::Document root;
-    // Iterative: a damaged file that nests without end must not exhaust the stack.
-    root.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag>(document.data(),
-                                                                                document.size());
-    if (root.HasParseError())
+    rapidjson::ParseResult parsed;
+    auto generate = [&](rapidjson::Document& target)
     {
-        error = std::string(rapidjson::GetParseError_En(root.GetParseError())) + " at offset " +
-                std::to_string(root.GetErrorOffset());
+        rapidjson::MemoryStream memory(document.data(), document.size());
+        rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
+        ExactJsonNumberHandler<rapidjson::Document> handler(target);
+        rapidjson::Reader reader;
+        // Iterative: a damaged file that nests without end must not exhaust the stack. Numbers
+        // are converted exactly, so a double reads back as the very double that was written.
+        parsed = reader.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
+                              kJsonExactNumberParseFlags>(stream, handler);
+        return !parsed.IsError();
+    };
+    root.Populate(generate);
+    if (parsed.IsError())
+    {
+        error = std::string(rapidjson::GetParseError_En(parsed.Code())) + " at offset " +
+                std::to_string(parsed.Offset());
         return false;
     }
     if (!root.IsObject() || !root.HasMember("format") || !root["format"].IsString() ||

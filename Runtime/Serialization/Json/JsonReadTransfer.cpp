@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/ExactJsonNumberHandler.h"
 #include "Runtime/Serialization/Json/JsonMetaFlags.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 
@@ -10,9 +11,12 @@ namespace
 {
 constexpr std::size_t kReservedMetaFlagLevels = 64;
 // Iterative: the parse keeps its nesting on the heap, so text that nests without end cannot
-// exhaust the stack.
+// exhaust the stack. Numbers are converted exactly, so the shortest text of a double reads back
+// as that double.
 constexpr unsigned kJsonParseFlags =
-    rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+    rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag | kJsonExactNumberParseFlags;
+using JsonReader =
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>;
 // Values of a pool are not freed one by one, so destroying a deep document does not recurse.
 static_assert(!JsonPoolAllocator::kNeedFree);
 
@@ -64,13 +68,28 @@ void JsonReadTransfer::InitializeBookkeeping()
 
 void JsonReadTransfer::Parse(char* text, const char* constText, bool inPlace)
 {
-    if (constText == nullptr)
-        m_Document.SetNull();
-    else if (inPlace && text != nullptr)
-        m_Document.ParseInsitu<kJsonParseFlags>(text);
-    else
-        m_Document.Parse<kJsonParseFlags>(constText);
-    m_ParseFailed = constText == nullptr || m_Document.HasParseError();
+    m_ParseFailed = true;
+    m_Document.SetNull();
+    auto generate = [&](JsonDocument& document)
+    {
+        JsonReader reader(&m_StackAllocator, kJsonParseStackCapacity);
+        ExactJsonNumberHandler<JsonDocument> handler(document);
+        if (inPlace && text != nullptr)
+        {
+            rapidjson::InsituStringStream stream(text);
+            m_ParseFailed =
+                reader.Parse<kJsonParseFlags | rapidjson::kParseInsituFlag>(stream, handler)
+                    .IsError();
+        }
+        else
+        {
+            rapidjson::StringStream stream(constText);
+            m_ParseFailed = reader.Parse<kJsonParseFlags>(stream, handler).IsError();
+        }
+        return !m_ParseFailed;
+    };
+    if (constText != nullptr)
+        m_Document.Populate(generate);
     if (m_ParseFailed)
         m_Document.SetNull();
     m_CurrentNode = &m_Document;

@@ -13,8 +13,19 @@ UserDefaultsMap SampleValues()
     values["music"] = UserDefaultsValue::Boolean(true);
     values["volume"] = UserDefaultsValue::Float(0.75f);
     values["ratio"] = UserDefaultsValue::Double(1.0 / 3.0);
+    // Its shortest text reads back as another double unless it is parsed at full precision.
+    values["tiny"] = UserDefaultsValue::Double(2e-23);
     values["name"] = UserDefaultsValue::String("Ada \"the\" player");
     return values;
+}
+
+TEST(UserDefaultsDocument, WrittenValuesReadBackBitForBit)
+{
+    UserDefaultsMap read;
+    std::string error;
+    ASSERT_TRUE(ReadUserDefaultsDocument(WriteUserDefaultsDocument(SampleValues()), read, error))
+        << error;
+    EXPECT_EQ(read, SampleValues());
 }
 
 TEST(UserDefaultsDocument, FailedReadLeavesTheValuesUnchanged)

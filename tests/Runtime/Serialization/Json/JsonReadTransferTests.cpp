@@ -113,6 +113,14 @@ TEST(JsonReadTransfer, FloatingPointConversions)
     EXPECT_TRUE(std::isnan(ReadMember<float>(R"({"v":NaN})", 5)));
     EXPECT_EQ(ReadMember<double>(R"({"v":-Infinity})", 5), -INFINITY);
     EXPECT_EQ(ReadMember<double>(R"({"v":0.1})", 5), 0.1);
+    // Numbers read exactly: the shortest text of a double gives that double, and a zero with a
+    // large exponent is zero.
+    EXPECT_EQ(ReadMember<double>(R"({"v":2e-23})", 5), 2e-23);
+    EXPECT_EQ(ReadMember<double>(R"({"v":0e300})", 5), 0.0);
+    EXPECT_TRUE(std::signbit(ReadMember<double>(R"({"v":-0.0e-400})", 5)));
+    EXPECT_EQ(ReadMember<double>(R"({"v":Inf})", 5), INFINITY);
+    EXPECT_EQ(ReadMember<double>(R"({"v":18446744073709551616})", 5), 18446744073709551616.0);
+    EXPECT_EQ(ReadMember<double>(R"({"v":-9223372036854775809})", 5), -9223372036854775808.0);
     // Text is read with float precision, also into a double.
     EXPECT_EQ(ReadMember<double>(R"({"v":"0.1"})", 5), static_cast<double>(0.1f));
 }

@@ -54,7 +54,8 @@ Event SampleEvent()
     event.m_Count = -3;
     event.m_Mask = 4000000000u;
     event.m_Ratio = 0.1f;
-    event.m_Precise = 0.25;
+    // Its shortest text reads back as another double unless it is parsed at full precision.
+    event.m_Precise = 2e-23;
     event.m_Enabled = true;
     event.m_Flag = 5;
     event.m_Big = -9000000000LL;
@@ -82,7 +83,7 @@ TEST(JsonWriteTransfer, CompactTextInTransferOrder)
     Event event = SampleEvent();
     EXPECT_EQ(WriteRoot(event),
               R"({"serializedVersion":"2","count":-3,"mask":4000000000,)"
-              R"("ratio":0.10000000149011612,"precise":0.25,"enabled":true,"flag":true,)"
+              R"("ratio":0.10000000149011612,"precise":2e-23,"enabled":true,"flag":true,)"
               R"("big":-9000000000,"hash":"efcdab8967452301","name":"a \"b\"",)"
               R"("position":{"x":0.0,"y":2.0},"values":[7,-8]})");
 }
