@@ -6,52 +6,28 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
+#include "tests/Runtime/Storage/Archive/FuzzCorpusFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
 const char* const kCorpusFolder = VELTA_TEST_DATA_DIR "/fuzz/archive_converter";
 
-Bytes ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // Seeds named valid_* are archives that convert whatever the feeding.
 TEST(ArchiveConverterFuzzReplay, EverySeedConvertsWithoutFaultsAndValidOnesFinish)
 {
-    size_t valid = 0;
     ScopedLogCapture capture;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpusFolder))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        const Bytes bytes = ReadFileBytes(entry.path());
-        const bool finished = ConvertFuzzInput(bytes.data(), bytes.size());
-        if (name.rfind("valid_", 0) == 0)
-        {
-            EXPECT_TRUE(finished);
-            ++valid;
-        }
-    }
-    EXPECT_GT(valid, 0u);
+    EXPECT_GT(ReplayCorpus(kCorpusFolder, [](const Bytes& bytes)
+                           { return ConvertFuzzInput(bytes.data(), bytes.size()); }),
+              0u);
 }
 
 void WriteSeed(const std::string& name, const Bytes& control, const Bytes& archive)
 {
-    std::ofstream file(std::filesystem::path(kCorpusFolder) / name, std::ios::binary);
-    const Bytes bytes = Concat({control, archive});
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteCorpusFile(kCorpusFolder, name, Concat({control, archive}));
 }
 
 // Writes the seed corpus: small archives of every layout the converter parses, each with the
@@ -60,7 +36,6 @@ void WriteSeed(const std::string& name, const Bytes& control, const Bytes& archi
 // after a format change.
 TEST(ArchiveConverterFuzzReplay, DISABLED_WriteSeedCorpus)
 {
-    std::filesystem::create_directories(kCorpusFolder);
     const Bytes text = PatternBytes(3000, 1);
     const Bytes noise = RandomBytes(700, 2);
     const std::vector<FixtureNode> nodes = {{0, 3000, 4, "CAB-seed"},

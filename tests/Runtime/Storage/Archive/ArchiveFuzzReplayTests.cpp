@@ -3,38 +3,23 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
+#include "tests/Runtime/Storage/Archive/FuzzCorpusFiles.h"
 #include "tools/fuzz/fuzz_archive.cpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
 const char* const kCorpusFolder = VELTA_TEST_DATA_DIR "/fuzz/archive";
 
-Bytes ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 TEST(ArchiveFuzzReplay, EverySeedReadsWithoutFaults)
 {
-    std::vector<std::filesystem::path> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpusFolder))
-        if (entry.is_regular_file())
-            seeds.push_back(entry.path());
-    ASSERT_FALSE(seeds.empty());
     ScopedLogCapture capture;
-    for (const auto& seed : seeds)
-    {
-        SCOPED_TRACE(seed.filename().string());
-        const Bytes bytes = ReadFileBytes(seed);
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
-    }
+    EXPECT_GT(ReplayCorpus(kCorpusFolder, [](const Bytes& bytes)
+                           { return LLVMFuzzerTestOneInput(bytes.data(), bytes.size()) == 0; }),
+              0u);
 }
 
 TEST(ArchiveFuzzReplay, ValidSeedsOpenAndReadTheirFirstNode)
@@ -46,7 +31,7 @@ TEST(ArchiveFuzzReplay, ValidSeedsOpenAndReadTheirFirstNode)
           "raw.bin", "velta_archive.bin"})
     {
         SCOPED_TRACE(name);
-        const Bytes bytes = ReadFileBytes(std::filesystem::path(kCorpusFolder) / name);
+        const Bytes bytes = ReadCorpusFile(std::filesystem::path(kCorpusFolder) / name);
         ArchiveStorageReader* reader = ArchiveStorageReader::Create();
         ASSERT_EQ(
             reader->ReadHeader(std::make_unique<MemoryArchiveInput>(bytes.data(), bytes.size()), 0),
@@ -68,9 +53,7 @@ TEST(ArchiveFuzzReplay, ValidSeedsOpenAndReadTheirFirstNode)
 
 void WriteSeed(const char* name, const Bytes& bytes)
 {
-    std::ofstream file(std::filesystem::path(kCorpusFolder) / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteCorpusFile(kCorpusFolder, name, bytes);
 }
 
 // Writes the seed corpus: valid archives of every layout and compression type, and a few

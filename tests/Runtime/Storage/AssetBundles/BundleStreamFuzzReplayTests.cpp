@@ -6,25 +6,17 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
+#include "tests/Runtime/Storage/Archive/FuzzCorpusFiles.h"
 #include "tests/Runtime/Storage/AssetBundles/BundleFileFixture.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
 const char* const kCorpusFolder = VELTA_TEST_DATA_DIR "/fuzz/bundle_stream";
-
-Bytes ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 // The asset cache that the loader asks for its compression setting lives in the test's folder.
@@ -46,23 +38,10 @@ protected:
 // Seeds named valid_* are bundles that load whatever the feeding.
 TEST_F(BundleStreamFuzzReplayTest, EverySeedLoadsWithoutFaultsAndValidOnesMakeABundle)
 {
-    size_t valid = 0;
     ScopedLogCapture capture;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpusFolder))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        const Bytes bytes = ReadFileBytes(entry.path());
-        const bool loaded = LoadBundleFuzzInput(bytes.data(), bytes.size());
-        if (name.rfind("valid_", 0) == 0)
-        {
-            EXPECT_TRUE(loaded);
-            ++valid;
-        }
-    }
-    EXPECT_GT(valid, 0u);
+    EXPECT_GT(ReplayCorpus(kCorpusFolder, [](const Bytes& bytes)
+                           { return LoadBundleFuzzInput(bytes.data(), bytes.size()); }),
+              0u);
 }
 
 namespace
@@ -77,13 +56,9 @@ protected:
         StoredBundleContents contents;
         contents.container = {{"assets/a.asset", 2, 0, 2, ""}};
         contents.preload = {2, 3};
-        const Bytes archive = ReadFileBytes(
+        const Bytes archive = ReadCorpusFile(
             WriteBundleArchive("seed.bundle", "CAB-seed", objects, contents, options));
-        std::filesystem::create_directories(kCorpusFolder);
-        std::ofstream file(std::filesystem::path(kCorpusFolder) / name, std::ios::binary);
-        const Bytes bytes = Concat({control, archive});
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        WriteCorpusFile(kCorpusFolder, name, Concat({control, archive}));
     }
 };
 } // namespace
