@@ -7,6 +7,7 @@
 // Prints "ratio_vs_serialization" (clone / baseline, medians of the repetitions; target at
 // most 0.33).
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviours/CloneObject.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
 #include "Runtime/Objects/DestroyObject.h"

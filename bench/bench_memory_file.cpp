@@ -4,6 +4,7 @@
 // over baseline time.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/MemoryFiles/MultiBlocksMemoryFileData.h"
 #include "Runtime/Storage/MemoryFiles/RingBufferMemoryFileData.h"
 #include "bench/support/RatioReporter.h"

@@ -3,6 +3,7 @@
 // component; the message has one handler, the last component, and the baseline finds it by a
 // dynamic_cast to a handler interface. Each ratio is the baseline's time divided by the
 // subject's: above 1 the game object is faster.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/EngineMessageId.h"

@@ -2,6 +2,7 @@
 // against std::unordered_map<int, Object*> holding the same ids and objects. Both look the
 // same ids up in the same shuffled order. The ratio is the unordered map's median time divided
 // by the engine map's: above 1 the engine map is faster.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"

@@ -2,6 +2,7 @@
 // NamedObject and four levels of benchmark classes below it. Both ask, of the same mixed array
 // of objects of every level, which are of the third level or below it. The ratio is
 // dynamic_cast's time divided by the type test's: above 1 the type test is faster.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"

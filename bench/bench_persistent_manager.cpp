@@ -4,6 +4,7 @@
 // produced object. A third run loads a file whose stored layout differs from the class (one
 // field more), so every object goes through the type-tree-guided read; a file whose trees match
 // the running classes must load at stream speed instead.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/Object.h"

@@ -4,6 +4,7 @@
 // rendering) against the 16.67 ms budget of a 60 fps frame. Reports "ratio_vs_flat_calls",
 // "ratio_vs_std_vector" and "ratio_vs_60fps_frame_budget".
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectLifetime.h"

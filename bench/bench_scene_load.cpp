@@ -11,6 +11,7 @@
 // (largest frame / (budget + one object); target at most 1) and "ratio_vs_blocking" (largest
 // frame / the blocking load).
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/NamedObject.h"

@@ -5,6 +5,7 @@
 // BM_GuidedReadSearching is the read without a plan, every field found by name among the
 // stored nodes.
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"

@@ -5,6 +5,7 @@
 // the baseline also builds each local matrix from the node's values.
 
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"

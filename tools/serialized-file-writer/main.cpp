@@ -7,6 +7,7 @@
 // keep the class's defaults) and finally written through the object's own transfer function.
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
