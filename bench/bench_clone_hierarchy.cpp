@@ -8,6 +8,7 @@
 // most 0.33). Every copy of either side is checked: a hierarchy of its own (no object shared
 // with the source) with the source's shape, names and local positions.
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviours/CloneObject.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
 #include "Runtime/Objects/DestroyObject.h"

@@ -8,6 +8,7 @@
 // position and the iteration); each side checks the stamp of every piece it reads back.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/MemoryFiles/MultiBlocksMemoryFileData.h"
 #include "Runtime/Storage/MemoryFiles/RingBufferMemoryFileData.h"
 #include "bench/support/RatioReporter.h"

@@ -20,6 +20,7 @@
 // The ratios use the median of the repetitions when --benchmark_repetitions is given.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
 #include "bench/support/RatioReporter.h"
 

@@ -14,6 +14,7 @@
 // subject is faster).
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
 #include "bench/support/RatioReporter.h"

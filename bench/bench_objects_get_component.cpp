@@ -5,6 +5,7 @@
 // subject's: above 1 the game object is faster (target: at least 5 each). Both sides check
 // what they found (the receiver) and, after their runs, that the receiver got one message per
 // iteration.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/EngineMessageId.h"

@@ -3,6 +3,7 @@
 // same ids up in the same shuffled order. The ratio is the unordered map's median time divided
 // by the engine map's: above 1 the engine map is faster (target: at least 2). Both sides compare
 // each object found with the one expected for its id, from an array in lookup order.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"

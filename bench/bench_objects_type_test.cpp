@@ -4,6 +4,7 @@
 // dynamic_cast's time divided by the type test's: above 1 the type test is faster (target: at
 // least 10). Both sides' counts are checked against the number of objects made at the third
 // level or below.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"

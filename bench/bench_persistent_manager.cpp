@@ -7,6 +7,7 @@
 // decoding alone: the same reads into one reused object, nothing produced or registered.
 // Every side checks what it read: the loads every object's values, the bare reads the values
 // of the objects they decoded.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/Object.h"

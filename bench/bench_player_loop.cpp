@@ -8,6 +8,7 @@
 // the flat sequence, every message posted was delivered, and every behaviour ran once per
 // frame and left its transform where its last update put it.
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"

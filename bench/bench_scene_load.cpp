@@ -16,6 +16,7 @@
 // binds, so at least one must) and "ratio_vs_blocking" (largest frame / the blocking load).
 // Both loads are checked: every asset is there, activated, with its values.
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/NamedObject.h"

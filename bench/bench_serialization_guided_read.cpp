@@ -6,6 +6,7 @@
 // stored nodes. Target: at most 4. Every side checks, after its runs, that the object holds
 // every stored value, and each read's length.
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"

@@ -37,28 +37,8 @@ public:
     virtual void FinishCommands() = 0;
 };
 
-namespace gfxdevice_detail
-{
-inline GfxDevice*& DeviceSlot()
-{
-    static GfxDevice* device = nullptr;
-    return device;
-}
-} // namespace gfxdevice_detail
-
-inline bool IsGfxDeviceCreated()
-{
-    return gfxdevice_detail::DeviceSlot() != nullptr;
-}
-
+bool IsGfxDeviceCreated();
 // The device in use, or null.
-inline GfxDevice* GetGfxDevicePointer()
-{
-    return gfxdevice_detail::DeviceSlot();
-}
-
+GfxDevice* GetGfxDevicePointer();
 // Installs a created device (null uninstalls it); the caller keeps ownership.
-inline void SetGfxDevice(GfxDevice* device)
-{
-    gfxdevice_detail::DeviceSlot() = device;
-}
+void SetGfxDevice(GfxDevice* device);

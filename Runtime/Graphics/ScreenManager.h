@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 struct ScreenResolution
@@ -22,27 +21,12 @@ public:
     virtual ~ScreenManager() = default;
 
     // Records the request; ApplyRequestedResolution carries it out later in the frame.
-    virtual void RequestResolution(int width, int height, bool fullscreen, int refreshRate)
-    {
-        m_RequestedWidth = width;
-        m_RequestedHeight = height;
-        m_RequestedFullscreen = fullscreen ? 1 : 0;
-        m_RequestedRefreshRate = refreshRate;
-        m_ResolutionRequestPending = true;
-    }
+    virtual void RequestResolution(int width, int height, bool fullscreen, int refreshRate);
     // True when a pending request was applied (the request is then done).
-    virtual bool ApplyRequestedResolution()
-    {
-        if (!m_ResolutionRequestPending)
-            return false;
-        m_ResolutionRequestPending = false;
-        if (m_RequestedFullscreen != kNoRequest)
-            m_Fullscreen = m_RequestedFullscreen != 0;
-        return true;
-    }
+    virtual bool ApplyRequestedResolution();
     virtual bool IsFullscreen() const { return m_Fullscreen; }
     virtual void SelectDisplay(int) {}
-    virtual std::vector<ScreenResolution> GetResolutions() const { return {}; }
+    virtual std::vector<ScreenResolution> GetResolutions() const;
     virtual ScreenResolution GetCurrentResolutionCopy() const { return GetCurrentResolution(); }
     virtual ScreenResolution GetCurrentResolution() const = 0;
     virtual int GetScreenSleepTimeout() const { return -1; }
@@ -52,30 +36,14 @@ public:
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
     // Requests again what was requested last, with unset values taken from the current state.
-    virtual void ReapplyRequestedResolution()
-    {
-        const int width = m_RequestedWidth == kNoRequest ? GetWidth() : m_RequestedWidth;
-        const int height = m_RequestedHeight == kNoRequest ? GetHeight() : m_RequestedHeight;
-        const bool fullscreen =
-            m_RequestedFullscreen == kNoRequest ? GetFullscreenFlag() : m_RequestedFullscreen != 0;
-        const int refreshRate = m_RequestedRefreshRate == kNoRequest
-                                    ? GetCurrentResolution().refreshRate
-                                    : m_RequestedRefreshRate;
-        RequestResolution(width, height, fullscreen, refreshRate);
-    }
+    virtual void ReapplyRequestedResolution();
     virtual float GetDPI() const { return 0.0f; }
     virtual bool GetFullscreenFlag() const { return m_Fullscreen; }
     virtual void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
     virtual int GetScreenOrientation() const { return m_Orientation; }
     virtual void SetScreenOrientation(int orientation) { m_Orientation = orientation; }
     // orientationBit: 1 portrait, 2 portrait upside down, 4 landscape left, 8 landscape right.
-    virtual void SetAllowedAutorotation(int orientationBit, bool allowed)
-    {
-        if (allowed)
-            m_AllowedOrientations |= orientationBit;
-        else
-            m_AllowedOrientations &= ~orientationBit;
-    }
+    virtual void SetAllowedAutorotation(int orientationBit, bool allowed);
     // Which display the following rendering is for; most platforms have one.
     virtual void SetCurrentDisplay(int) {}
 
@@ -100,22 +68,7 @@ protected:
     int m_AllowedOrientations = 0xf;
 };
 
-namespace screenmanager_detail
-{
-inline ScreenManager*& ManagerSlot()
-{
-    static ScreenManager* manager = nullptr;
-    return manager;
-}
-} // namespace screenmanager_detail
-
-// The installed screen manager, or null before engine start-up and after shutdown.
-inline ScreenManager* GetScreenManagerPointer()
-{
-    return screenmanager_detail::ManagerSlot();
-}
-
-inline void SetScreenManager(ScreenManager* manager)
-{
-    screenmanager_detail::ManagerSlot() = manager;
-}
+// The installed screen manager, or null before engine start-up and after shutdown. The
+// platform's screen manager installs itself; the caller keeps ownership.
+ScreenManager* GetScreenManagerPointer();
+void SetScreenManager(ScreenManager* manager);

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BaseBehaviourManager.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviour.h"
 
 #include <new>

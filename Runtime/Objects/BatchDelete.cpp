@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BatchDelete.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/EngineThread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Objects/InstanceIdMap.h"

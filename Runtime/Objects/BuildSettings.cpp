@@ -1,6 +1,7 @@
 #include "Runtime/Objects/BuildSettings.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/StringComparison.h"
 #include "Runtime/Core/Utilities/VersionRecord.h"

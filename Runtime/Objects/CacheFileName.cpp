@@ -1,5 +1,6 @@
 #include "Runtime/Objects/CacheFileName.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/Sha1HexString.h"
 #include "Runtime/Storage/Cache/DownloadCacheSettings.h"

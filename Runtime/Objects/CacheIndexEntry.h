@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cstdint>
 

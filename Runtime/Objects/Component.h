@@ -1,13 +1,9 @@
 #pragma once
 
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/ObjectsFwd.h"
 
 #include <cstdint>
-
-class EngineMessageId;
-class GameObject;
-struct GarbageCollectorMarkingState;
-struct MessageData;
 
 namespace Velta
 {

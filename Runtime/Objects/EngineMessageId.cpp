@@ -1,6 +1,7 @@
 #include "Runtime/Objects/EngineMessageId.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
 #include <new>

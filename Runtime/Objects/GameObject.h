@@ -4,14 +4,11 @@
 #include "Runtime/Objects/ComponentPair.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameObjectActiveLists.h"
+#include "Runtime/Objects/ObjectsFwd.h"
 #include "Runtime/Web/ConstantString.h"
 
 #include <cstdint>
 
-class AwakeFromLoadQueue;
-class EngineMessageId;
-struct GarbageCollectorMarkingState;
-struct MessageData;
 struct ScriptingSystemType;
 
 // The entity of a scene: an ordered list of components (the first one its transform), a

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/GameObjectActiveLists.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <new>
 

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/GameObjectQueries.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"

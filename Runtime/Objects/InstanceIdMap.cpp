@@ -1,6 +1,7 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <sys/mman.h>
 
@@ -32,6 +33,10 @@ void AdviseHugePages(void* memory, std::size_t size)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 } // namespace
+
+InstanceIdMap::InstanceIdMap(std::size_t bucketCount) : InstanceIdMap(bucketCount, kMemBaseObject)
+{
+}
 
 InstanceIdMap::InstanceIdMap(std::size_t bucketCount, MemLabelIdentifier label) : m_Label(label)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +19,9 @@ public:
     static constexpr std::size_t kMinimumBucketCount = 32;
 
     // Room for at least `bucketCount` buckets (rounded up to a power of two).
-    explicit InstanceIdMap(std::size_t bucketCount = kMinimumBucketCount,
-                           MemLabelIdentifier label = kMemBaseObject);
+    // Labelled kMemBaseObject.
+    explicit InstanceIdMap(std::size_t bucketCount = kMinimumBucketCount);
+    InstanceIdMap(std::size_t bucketCount, MemLabelIdentifier label);
     ~InstanceIdMap();
 
     InstanceIdMap(const InstanceIdMap&) = delete;

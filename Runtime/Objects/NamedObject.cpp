@@ -1,6 +1,7 @@
 #include "Runtime/Objects/NamedObject.h"
 
 #include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"

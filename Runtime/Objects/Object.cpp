@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Object.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectModelStartup.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/ObjectEventListener.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
 #include <new>

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/TagManager.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"

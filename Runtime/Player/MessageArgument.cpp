@@ -1,6 +1,7 @@
 #include "Runtime/Player/MessageArgument.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <new>
 #include <utility>

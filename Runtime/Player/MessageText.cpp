@@ -1,6 +1,7 @@
 #include "Runtime/Player/MessageText.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cstring>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerPrefs.h"
 
 #include "Platform/iOS/UserDefaults.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,7 @@
 #include "Runtime/Player/WeldVertices.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>

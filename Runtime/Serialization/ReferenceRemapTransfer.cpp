@@ -1,5 +1,7 @@
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 ReferenceRemapTransfer::ReferenceRemapTransfer(TransferFlags flags, bool writeBack)
     : TransferBase(flags), m_Functor(nullptr), m_MetaFlagStack(kMemTempAlloc),
       m_CurrentMetaFlags(kMetaNone), m_WriteBack(writeBack)

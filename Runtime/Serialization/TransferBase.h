@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
 // The common head of every transfer object: flags, user data, memory label.

@@ -1,6 +1,7 @@
 #include "Runtime/Web/LaunchArguments.h"
 
 #include "Runtime/Core/Log/StackTraceLogType.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/StringComparison.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "bench/support/BenchHierarchy.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 void* DynamicArrayAllocate(size_t bytes, size_t alignment, MemLabelIdentifier label)
 {
@@ -15,4 +16,9 @@ void* DynamicArrayReallocate(void* block, size_t bytes, size_t alignment, MemLab
 void DynamicArrayFree(void* block, MemLabelIdentifier label)
 {
     VELTA_FREE(label, block);
+}
+
+MemLabelIdentifier DynamicArrayDefaultLabel()
+{
+    return kMemDynamicArray;
 }

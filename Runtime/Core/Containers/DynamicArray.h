@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <cstddef>
 #include <cstring>
@@ -13,6 +13,8 @@
 void* DynamicArrayAllocate(size_t bytes, size_t alignment, MemLabelIdentifier label);
 void* DynamicArrayReallocate(void* block, size_t bytes, size_t alignment, MemLabelIdentifier label);
 void DynamicArrayFree(void* block, MemLabelIdentifier label);
+// kMemDynamicArray, kept out of this header so that it does not depend on the label list.
+MemLabelIdentifier DynamicArrayDefaultLabel();
 
 // The engine's growable array. Its storage carries a memory label; it may also refer to
 // elements it does not own (an external array), which it copies into storage of its own on its
@@ -28,7 +30,7 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
-    dynamic_array() : dynamic_array(kMemDynamicArray) {}
+    dynamic_array() : dynamic_array(DynamicArrayDefaultLabel()) {}
     explicit dynamic_array(MemLabelIdentifier label)
         : m_Data(nullptr), m_Label(label), m_Size(0), m_Capacity(0)
     {

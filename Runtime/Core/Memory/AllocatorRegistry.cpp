@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
 #include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/NewDeleteOverloads.h"
 #include "Runtime/Core/Memory/StaticArena.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"

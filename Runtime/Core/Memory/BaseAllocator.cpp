@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <atomic>
 

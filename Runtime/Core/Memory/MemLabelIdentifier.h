@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 // A memory label: what an allocation is for, and through that which allocator serves it.
 // Values 0 to 131 are the built-in labels; larger values are custom labels.
-using MemLabelIdentifier = std::int32_t;
 
 inline constexpr MemLabelIdentifier kMemTempLabels = 0;
 inline constexpr MemLabelIdentifier kMemTempAlloc = 1;

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Threads/AtomicQueue.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/AtomicNode.h"
 
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +13,9 @@
 class ThreadSharedObject
 {
 public:
-    explicit ThreadSharedObject(MemLabelIdentifier label = kMemNewDelete) : m_MemLabel(label) {}
+    // Labelled kMemNewDelete.
+    explicit ThreadSharedObject();
+    explicit ThreadSharedObject(MemLabelIdentifier label) : m_MemLabel(label) {}
     ThreadSharedObject(const ThreadSharedObject&) = delete;
     ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
 

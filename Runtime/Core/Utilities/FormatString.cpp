@@ -1,5 +1,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <algorithm>
 #include <cstdio>
 

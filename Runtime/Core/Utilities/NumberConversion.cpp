@@ -1,5 +1,7 @@
 #include "Runtime/Core/Utilities/NumberConversion.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <cstdio>
 #include <cstdlib>
 

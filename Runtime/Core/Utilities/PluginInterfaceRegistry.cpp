@@ -1,6 +1,7 @@
 #include "Runtime/Core/Utilities/PluginInterfaceRegistry.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 
 #include <cstddef>

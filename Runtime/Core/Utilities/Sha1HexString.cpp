@@ -1,5 +1,7 @@
 #include "Runtime/Core/Utilities/Sha1HexString.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <openssl/evp.h>
 
 #include <cstdio>

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Utilities/StringUtilities.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviours/BlockMemoryCacheWriter.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
 #include "Runtime/Objects/GameObject.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Scenes/LoadOperation.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/PersistentManager.h"
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/ConsolePrint.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageId.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Scenes/PreloadManager.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Objects/Scenes/LoadingServices.h"

@@ -2,6 +2,7 @@
 // scene record and queuing its load operation.
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/Scenes/LoadSceneOperation.h"
 #include "Runtime/Objects/Scenes/PreloadManager.h"

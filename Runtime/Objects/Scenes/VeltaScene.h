@@ -1,16 +1,13 @@
 #pragma once
 
 #include "Runtime/Core/Containers/BasicString.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
+#include "Runtime/Objects/ObjectsFwd.h"
 #include "Runtime/Objects/Scenes/SceneRootList.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-
-class Object;
-class Transform;
-struct GarbageCollectorMarkingState;
 
 // The 16-byte identifier of a scene; all zero in every scene this engine makes.
 struct SceneIdentifier

@@ -1,6 +1,7 @@
 #include "Runtime/Player/Input/InputEvent.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cstring>
 #include <utility>

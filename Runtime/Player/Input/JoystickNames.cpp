@@ -1,5 +1,6 @@
 #include "Runtime/Player/Input/JoystickNames.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/Web/TimeSinceStartup.h"
 

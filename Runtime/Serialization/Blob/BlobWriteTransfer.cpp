@@ -1,5 +1,7 @@
 #include "Runtime/Serialization/Blob/BlobWriteTransfer.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <algorithm>
 
 namespace

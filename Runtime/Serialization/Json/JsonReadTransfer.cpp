@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/ExactJsonNumberHandler.h"
 #include "Runtime/Serialization/Json/JsonMetaFlags.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"

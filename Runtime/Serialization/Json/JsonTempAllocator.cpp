@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/Json/JsonTempAllocator.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 namespace
 {

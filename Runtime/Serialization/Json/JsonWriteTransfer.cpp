@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialization/Json/JsonMetaFlags.h"
 

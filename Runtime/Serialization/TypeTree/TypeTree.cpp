@@ -1,9 +1,12 @@
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/TypeTree/CommonString.h"
 
 #include <cstring>
 #include <limits>
+
+TypeTree::TypeTree() : TypeTree(kMemTypeTree) {}
 
 TypeTree::TypeTree(MemLabelIdentifier label)
     : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeIterator.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeNode.h"
 
@@ -17,7 +17,9 @@ class TypeTree
 {
 public:
     // A new tree holds exactly its root node.
-    explicit TypeTree(MemLabelIdentifier label = kMemTypeTree);
+    // Labelled kMemTypeTree.
+    TypeTree();
+    explicit TypeTree(MemLabelIdentifier label);
     TypeTree(const TypeTree& other) = default;
     TypeTree& operator=(const TypeTree& other) = default;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeFuzzInput.h"
 
 #include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeReadPlan.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/ReadOnlyImageMemory.h"
 #include "Runtime/Serialization/TypeTree/SameText.h"
 

@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/TypeTree/CommonString.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 #include "Runtime/Serialization/TypeTree/SameText.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Storage/Archive/ArchiveFormat.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveBlockInfo.h"
 #include "Runtime/Storage/Archive/ArchiveFieldReader.h"
 #include "Runtime/Storage/Archive/ArchiveInput.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/Archive/ArchiveWriter.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Storage/Archive/ArchiveFieldWriter.h"
 #include "Runtime/Storage/Archive/Compression/CompressionFactory.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/AssetBundles/AssetBundleLoadFromFileAsyncOperation.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/FileSystem/FileAccessor.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Loading assets out of a bundle: candidates by class without loading anything, their preload
 // closure across the dependency bundles (script records first), then the assets themselves.
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/TypeRegistry.h"

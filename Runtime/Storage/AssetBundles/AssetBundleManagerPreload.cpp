@@ -1,5 +1,6 @@
 // Following preload runs across loaded bundles and ordering what they name for loading.
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/TypeRegistry.h"

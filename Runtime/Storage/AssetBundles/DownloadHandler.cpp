@@ -1,6 +1,7 @@
 #include "Runtime/Storage/AssetBundles/DownloadHandler.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "Runtime/Storage/Cache/AssetCache.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/FolderSize.h"
 #include "Runtime/Storage/Cache/AssetCacheFolders.h"
 #include "Runtime/Storage/Cache/AssetCacheInfoFiles.h"

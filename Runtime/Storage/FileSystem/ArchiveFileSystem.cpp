@@ -1,6 +1,7 @@
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveStorageNode.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/FileSystem/AssetCatalogFileSystemHandler.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
 #include "Runtime/Storage/MemoryFiles/MemoryFileData.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/FileSystem/HandlerChain.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 
 void* HandlerChain::operator new(std::size_t size)

@@ -1,5 +1,7 @@
 #include "Runtime/Storage/Files/GUID.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <sys/random.h>
 
 #include <cstring>

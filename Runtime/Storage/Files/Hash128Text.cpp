@@ -1,5 +1,6 @@
 #include "Runtime/Storage/Files/Hash128Text.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/HexConversion.h"
 
 #include <cstring>

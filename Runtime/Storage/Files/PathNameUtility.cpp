@@ -1,5 +1,7 @@
 #include "Runtime/Storage/Files/PathNameUtility.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <cstring>
 
 namespace

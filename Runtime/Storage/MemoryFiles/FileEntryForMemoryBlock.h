@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 
 // An entry over a memory file in the mode, over the bytes (not copied; with takeOwnership the

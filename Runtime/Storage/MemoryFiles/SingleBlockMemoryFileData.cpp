@@ -1,6 +1,7 @@
 #include "Runtime/Storage/MemoryFiles/SingleBlockMemoryFileData.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <algorithm>
 #include <cstring>

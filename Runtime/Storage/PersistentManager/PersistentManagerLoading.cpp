@@ -2,6 +2,7 @@
 // files on the loading thread. Objects produced by the loader wait in the thread-loaded table,
 // outside the instance-id map, until the main thread integrates them.
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/InstanceIdMap.h"

@@ -3,6 +3,7 @@
 // (asset bundles), and closed again one by one or when unused.
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"

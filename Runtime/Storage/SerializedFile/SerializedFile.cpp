@@ -1,6 +1,7 @@
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/StringUtilities.h"
@@ -79,6 +80,8 @@ std::int32_t SerializedType::ClassId() const
 {
     return typeRecord != nullptr ? typeRecord->persistentTypeId : -1;
 }
+
+SerializedFile::SerializedFile() : SerializedFile(kMemSerialization) {}
 
 SerializedFile::SerializedFile(MemLabelIdentifier label)
     : m_Label(label), m_ObjectLabel(kMemBaseObject)

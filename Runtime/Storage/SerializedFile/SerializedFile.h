@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Serialization/ResourceImageGroup.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileFormat.h"
 
@@ -26,7 +26,9 @@ class SerializedFile
 public:
     static constexpr std::uint64_t kDefaultCacheBlockSize = 7168;
 
-    explicit SerializedFile(MemLabelIdentifier label = kMemSerialization);
+    // Labelled kMemSerialization.
+    SerializedFile();
+    explicit SerializedFile(MemLabelIdentifier label);
 
     SerializedFile(const SerializedFile&) = delete;
     SerializedFile& operator=(const SerializedFile&) = delete;

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/SerializedFile/SerializedFileFuzzInput.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"

@@ -1,5 +1,6 @@
 // SerializedFile::ReadObject: filling one object from the file's bytes with the reader that
 // its stored layout calls for.
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/Object.h"

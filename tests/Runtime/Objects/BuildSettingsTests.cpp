@@ -1,4 +1,5 @@
 #include "ObjectTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/BuildSettings.h"

@@ -1,4 +1,5 @@
 #include "GameObjectTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ManagerSlotTable.h"

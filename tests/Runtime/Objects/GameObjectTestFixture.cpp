@@ -1,6 +1,7 @@
 #include "GameObjectTestFixture.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 TypeRecord TestProbe::s_TypeRecord;

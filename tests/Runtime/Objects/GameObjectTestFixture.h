@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ComponentMessages.h"

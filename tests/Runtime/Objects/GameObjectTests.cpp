@@ -1,4 +1,5 @@
 #include "GameObjectTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Log/LogCapture.h"

@@ -1,4 +1,5 @@
 #include "ObjectTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Scenes/SceneLoadTestFixture.h"
 
 #include "Runtime/Core/Log/LogCapture.h"

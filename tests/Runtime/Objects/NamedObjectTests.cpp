@@ -1,4 +1,5 @@
 #include "ObjectTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"

@@ -1,4 +1,5 @@
 #include "ObjectTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"

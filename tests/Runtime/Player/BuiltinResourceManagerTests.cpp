@@ -1,6 +1,7 @@
 #include "Runtime/Player/BuiltinResourceManager.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/NamedObject.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Player/EngineStartup.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassRegistration.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Player/InputManager.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Player/TimeManager.h"

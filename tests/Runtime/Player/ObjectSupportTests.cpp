@@ -1,5 +1,6 @@
 #include "Runtime/Player/ObjectSupport.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Object.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerHelpers.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerSettings.h"

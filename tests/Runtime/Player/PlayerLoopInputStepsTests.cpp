@@ -1,6 +1,7 @@
 // The input steps of the player loop's default slots: the cursor-inside test against the
 // screen, the per-frame input clearing and the reset after an event became used.
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectLifetime.h"

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Log/StackTraceLogType.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"

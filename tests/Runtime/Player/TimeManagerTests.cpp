@@ -1,6 +1,7 @@
 #include "Runtime/Player/TimeManager.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"

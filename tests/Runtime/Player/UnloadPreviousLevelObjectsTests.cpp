@@ -1,6 +1,7 @@
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"

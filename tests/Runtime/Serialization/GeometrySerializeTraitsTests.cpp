@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/GeometrySerializeTraits.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/ColorRGBA32SerializeTraits.h"
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"

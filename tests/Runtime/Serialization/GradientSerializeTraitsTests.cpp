@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/GradientSerializeTraits.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
 #include "tests/Runtime/Serialization/SerializationTestHelpers.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"

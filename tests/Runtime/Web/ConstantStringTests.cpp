@@ -1,5 +1,7 @@
 #include "Runtime/Web/ConstantString.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <gtest/gtest.h>
 
 namespace

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Curves/CurveValueComponents.h"
 #include "Runtime/Core/Math/Curves/MakeKeyAtTime.h"
 #include "Runtime/Core/Math/RotationOrder.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
 #include "Runtime/Core/Math/Geometry/Plane.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <algorithm>
 #include <cmath>

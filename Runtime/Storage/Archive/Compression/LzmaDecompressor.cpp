@@ -1,6 +1,7 @@
 #include "Runtime/Storage/Archive/Compression/LzmaDecompressor.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/Compression/ArchiveCompression.h"
 
 #include <lzma.h>

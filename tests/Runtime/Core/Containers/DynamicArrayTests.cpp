@@ -1,6 +1,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 #include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/BatchAllocation.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Utilities/NumberConversion.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,4 +1,5 @@
 #include "../Scenes/SceneTestFixture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Objects/Behaviours/BlockMemoryCacheWriter.h"

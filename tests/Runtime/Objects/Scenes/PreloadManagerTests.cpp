@@ -1,3 +1,4 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"

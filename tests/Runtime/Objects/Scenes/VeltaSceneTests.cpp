@@ -1,3 +1,4 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "SceneTestFixture.h"
 
 #include "Runtime/Core/Log/LogCapture.h"

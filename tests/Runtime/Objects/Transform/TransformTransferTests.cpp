@@ -1,3 +1,4 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "TransformTestFixture.h"
 
 #include "Runtime/Core/Log/LogCapture.h"

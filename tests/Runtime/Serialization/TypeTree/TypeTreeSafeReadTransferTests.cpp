@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 #include "tests/Runtime/Serialization/TypeTree/TypeTreeTestBytes.h"

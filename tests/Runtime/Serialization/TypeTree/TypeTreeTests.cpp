@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/TypeTree/CommonString.h"
 
 #include <gtest/gtest.h>

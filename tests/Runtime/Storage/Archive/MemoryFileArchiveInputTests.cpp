@@ -1,5 +1,6 @@
 #include "Runtime/Storage/Archive/MemoryFileArchiveInput.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveStorageNode.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/ArchiveWriter.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/Archive/ArchiveWriter.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Storage/AssetBundles/AssetBundleManifest.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Storage/Containers/FixedBlockPoolRegistry.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
 #include <gtest/gtest.h>

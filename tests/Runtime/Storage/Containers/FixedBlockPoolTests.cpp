@@ -1,6 +1,7 @@
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "Runtime/Storage/Containers/WeakPtr.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>

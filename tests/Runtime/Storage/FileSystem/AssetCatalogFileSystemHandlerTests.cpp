@@ -1,5 +1,6 @@
 #include "Runtime/Storage/FileSystem/AssetCatalogFileSystemHandler.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/MemoryFiles/MultiBlocksMemoryFileData.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"

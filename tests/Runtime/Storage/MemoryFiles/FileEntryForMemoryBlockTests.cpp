@@ -1,6 +1,7 @@
 #include "Runtime/Storage/MemoryFiles/FileEntryForMemoryBlock.h"
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/FileSystem/FileAccessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "Runtime/Storage/MemoryFiles/MemoryFile.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/MemoryFiles/MultiBlocksMemoryFileData.h"
 
 #include <gtest/gtest.h>

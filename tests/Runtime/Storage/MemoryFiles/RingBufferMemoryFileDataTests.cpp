@@ -1,5 +1,7 @@
 #include "Runtime/Storage/MemoryFiles/RingBufferMemoryFileData.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,5 +1,6 @@
 #include "tests/Runtime/Storage/PersistentManager/PersistentManagerTestSupport.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/InstanceIdMap.h"

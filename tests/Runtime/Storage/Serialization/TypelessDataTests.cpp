@@ -1,6 +1,7 @@
 #include "Runtime/Storage/Serialization/TypelessData.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/TypeRecord.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"

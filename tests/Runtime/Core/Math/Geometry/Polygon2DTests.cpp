@@ -1,6 +1,7 @@
 #include "Runtime/Core/Math/Geometry/Polygon2D.h"
 
 #include "Runtime/Core/Log/LogEntryHook.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <gtest/gtest.h>
 

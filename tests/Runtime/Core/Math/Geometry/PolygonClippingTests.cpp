@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Geometry/Frustum.h"
 #include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
 #include "Runtime/Core/Math/Geometry/Plane.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "tests/Runtime/Core/Math/Geometry/GeometryTestHelpers.h"
 
 #include <algorithm>

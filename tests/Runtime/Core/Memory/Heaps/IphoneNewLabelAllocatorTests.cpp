@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
 #include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
 #include "Runtime/Player/Memory/VeltaDefaultAllocator.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Memory/Temp/RenderNodeScratch.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/Temp/PageAllocator.h"
 
 #include <gtest/gtest.h>

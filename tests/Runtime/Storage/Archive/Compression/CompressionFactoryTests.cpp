@@ -1,6 +1,7 @@
 #include "Runtime/Storage/Archive/Compression/CompressionFactory.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/Compression/ICompressor.h"
 #include "Runtime/Storage/Archive/Compression/IDecompressor.h"
 

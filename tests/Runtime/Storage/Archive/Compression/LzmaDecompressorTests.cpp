@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "tests/Runtime/Storage/Archive/ArchiveTestBytes.h"
 
 #include <cstdint>

@@ -1,0 +1,21 @@
+#include "Runtime/Graphics/GfxDevice.h"
+
+namespace
+{
+GfxDevice* s_GfxDevice = nullptr;
+} // namespace
+
+bool IsGfxDeviceCreated()
+{
+    return s_GfxDevice != nullptr;
+}
+
+GfxDevice* GetGfxDevicePointer()
+{
+    return s_GfxDevice;
+}
+
+void SetGfxDevice(GfxDevice* device)
+{
+    s_GfxDevice = device;
+}
