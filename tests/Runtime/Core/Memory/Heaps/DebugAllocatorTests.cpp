@@ -4,8 +4,8 @@
 #include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
 
 #include <gtest/gtest.h>
 
