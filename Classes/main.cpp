@@ -3,7 +3,7 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerSession.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include <cstdio>
 

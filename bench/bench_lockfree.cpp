@@ -5,13 +5,16 @@
 // time divided by the lock-free queue's for the same items (target: at least 2).
 //
 // The queue alone: each producer takes its nodes from a block of its own (the deque, likewise,
-// allocates its storage as it goes). With recycled nodes: the consumers hand every node back
-// through one shared lock-free stack from which the producers take them, as the job system
-// does; that stack is then the most contended word and is reported as a second ratio.
+// allocates its storage as it goes). With recycled nodes: the consumers give every node back
+// to a node pool from which the producers take them, as the job system recycles its queue
+// nodes.
+//
+// Every run checks what the consumers received: each item exactly once (the count and the sum
+// of the values, and the sum of their squares); a wrong figure fails the benchmark and the run.
 
 #include "Runtime/Core/Threads/AtomicNode.h"
+#include "Runtime/Core/Threads/AtomicNodePool.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
-#include "Runtime/Core/Threads/AtomicStack.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -32,13 +35,31 @@ constexpr int kItemsPerProducer = 200000;
 constexpr int kTotalItems = kProducers * kItemsPerProducer;
 constexpr int kNodeCount = 1 << 16;
 
-// Runs the producers and consumers once; each consumer adds up what it received so that the
-// work cannot be optimised away.
+bool s_AnyCheckFailed = false;
+
+// What the consumers received: the count, the sum and the sum of squares of the values.
+struct Received
+{
+    std::uint64_t count = 0;
+    std::uint64_t sum = 0;
+    std::uint64_t squares = 0;
+};
+
+bool ReceivedEveryItemOnce(const Received& received)
+{
+    const std::uint64_t n = kTotalItems;
+    return received.count == n && received.sum == n * (n + 1) / 2 &&
+           received.squares == n * (n + 1) * (2 * n + 1) / 6;
+}
+
+// Runs the producers and consumers once and checks what the consumers received; the values
+// 1 ... kTotalItems each go through once.
 template <class Produce, class Consume>
-void RunProducersAndConsumers(Produce produce, Consume consume)
+void RunProducersAndConsumers(benchmark::State& state, Produce produce, Consume consume)
 {
     std::atomic<int> consumed{0};
-    std::atomic<std::uint64_t> checksum{0};
+    std::mutex receivedMutex;
+    Received received;
     std::vector<std::thread> threads;
     for (int p = 0; p < kProducers; ++p)
         threads.emplace_back(
@@ -51,7 +72,7 @@ void RunProducersAndConsumers(Produce produce, Consume consume)
         threads.emplace_back(
             [&]
             {
-                std::uint64_t sum = 0;
+                Received mine;
                 // Counted locally and added to the shared count when the queue looks empty,
                 // so that the harness adds no contended counter of its own.
                 int unpublished = 0;
@@ -60,7 +81,9 @@ void RunProducersAndConsumers(Produce produce, Consume consume)
                     std::uintptr_t value = 0;
                     if (consume(value))
                     {
-                        sum += value;
+                        ++mine.count;
+                        mine.sum += value;
+                        mine.squares += std::uint64_t(value) * value;
                         ++unpublished;
                         continue;
                     }
@@ -72,21 +95,27 @@ void RunProducersAndConsumers(Produce produce, Consume consume)
                     }
                     std::this_thread::yield();
                 }
-                checksum.fetch_add(sum);
+                std::lock_guard<std::mutex> lock(receivedMutex);
+                received.count += mine.count;
+                received.sum += mine.sum;
+                received.squares += mine.squares;
             });
     for (std::thread& thread : threads)
         thread.join();
-    benchmark::DoNotOptimize(checksum.load());
+    if (!ReceivedEveryItemOnce(received))
+    {
+        s_AnyCheckFailed = true;
+        state.SkipWithError("the consumers did not receive every item exactly once");
+    }
 }
 
-bool DequeueValue(AtomicQueue* queue, std::uintptr_t& value, AtomicStack* freeNodes)
+bool DequeueValue(AtomicQueue* queue, std::uintptr_t& value, AtomicNodePool& freeNodes)
 {
     AtomicNode* node = AtomicQueueDequeue(queue);
     if (node == nullptr)
         return false;
     value = reinterpret_cast<std::uintptr_t>(node->data[0]);
-    if (freeNodes != nullptr)
-        AtomicStackPush(freeNodes, node);
+    freeNodes.Release(node);
     return true;
 }
 
@@ -109,6 +138,7 @@ void BM_AtomicQueueTwoProducersTwoConsumers(benchmark::State& state)
     for (auto _ : state)
     {
         RunProducersAndConsumers(
+            state,
             [&](std::uintptr_t value)
             {
                 AtomicNode* node = &nodes[value - 1];
@@ -139,18 +169,19 @@ void BM_AtomicQueueTwoProducersTwoConsumers(benchmark::State& state)
 void BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers(benchmark::State& state)
 {
     AtomicQueue* queue = AtomicQueueCreate();
-    AtomicStack* freeNodes = AtomicStackCreate();
+    AtomicNodePool freeNodes;
     std::vector<AtomicNode> nodes(kNodeCount);
     for (AtomicNode& node : nodes)
-        AtomicStackPush(freeNodes, &node);
+        freeNodes.Release(&node);
 
     for (auto _ : state)
     {
         RunProducersAndConsumers(
+            state,
             [&](std::uintptr_t value)
             {
                 AtomicNode* node;
-                while ((node = AtomicStackPop(freeNodes)) == nullptr)
+                while ((node = freeNodes.Take()) == nullptr)
                     std::this_thread::yield();
                 node->data[0] = reinterpret_cast<void*>(value);
                 AtomicQueueEnqueue(queue, node);
@@ -160,12 +191,19 @@ void BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers(benchmark::State& state
     state.SetItemsProcessed(state.iterations() * kTotalItems);
 
     AtomicNode* ownDummy = nullptr;
-    while (AtomicNode* node = AtomicStackPop(freeNodes))
+    int pooled = 0;
+    for (AtomicNode* node = freeNodes.TakeAll(); node != nullptr; node = node->Next())
     {
+        ++pooled;
         if (node < nodes.data() || node >= nodes.data() + kNodeCount)
             ownDummy = node;
     }
-    AtomicStackDestroy(freeNodes);
+    // Every node is back in the pool but the one that is the queue's dummy now.
+    if (pooled != kNodeCount)
+    {
+        s_AnyCheckFailed = true;
+        state.SkipWithError("the node pool lost or duplicated nodes");
+    }
     DestroyQueueWithOwnDummy(queue, ownDummy);
 }
 
@@ -176,6 +214,7 @@ void BM_MutexDequeTwoProducersTwoConsumers(benchmark::State& state)
     for (auto _ : state)
     {
         RunProducersAndConsumers(
+            state,
             [&](std::uintptr_t value)
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -207,6 +246,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     if (!RunBenchmarksWithRatios(argc, argv, reporter))
         return 1;
+    if (s_AnyCheckFailed)
+    {
+        std::fprintf(stderr, "a queue failed its checks: the figures are void\n");
+        return 1;
+    }
 
     const char* mutexDeque = "BM_MutexDequeTwoProducersTwoConsumers";
     if (const double ratio = reporter.Ratio(mutexDeque, "BM_AtomicQueueTwoProducersTwoConsumers");
@@ -217,8 +261,8 @@ int main(int argc, char** argv)
     if (const double ratio =
             reporter.Ratio(mutexDeque, "BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers");
         ratio > 0.0)
-        std::printf("with nodes recycled through a shared free stack: ratio_vs_mutex_deque = "
-                    "%.2f\n",
+        std::printf("with nodes recycled through the node pool: ratio_vs_mutex_deque = %.2f "
+                    "(target >= 2)\n",
                     ratio);
     return 0;
 }

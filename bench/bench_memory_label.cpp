@@ -2,41 +2,50 @@
 // one thread, blocks of 16 to 512 bytes. Each iteration allocates a batch of blocks and frees
 // them in another order, so that neither heap sees only the trivial allocate-free pair. Each
 // benchmark runs on an empty heap and on one that already holds 4096 live blocks (the steady
-// state of a running engine; on an empty heap the default allocator's address registry frees
-// and rebuilds its tables with every batch).
+// state of a running engine).
 //
-// mimalloc is loaded with dlopen and RTLD_LOCAL: linking it would replace the process's malloc
-// (and with it the glibc baseline); main checks that malloc still comes from the C library.
+// The engine's heaps sit on mimalloc, which then also serves the process's malloc; the glibc
+// baseline calls the C library's own entry points (__libc_malloc, __libc_free).
 //
 // The allocators skip their locks while the process has a single thread, as the engine's
 // tools and tests do; the running engine has worker threads. So everything runs twice: first
 // with the benchmark's thread alone, then again (names ending in "/threaded") while a second,
-// idle thread exists, which makes every allocator lock for real.
+// idle thread exists.
 //
-// Two more rows break the cost down: the default heap allocator called directly (the
-// registry's routing left out), and the same allocator over mimalloc instead of the system
-// heap (its own bookkeeping against the heap beneath it).
+// More rows measure the choice of the heap beneath the label bookkeeping: the default heap
+// allocator called directly (the registry's routing left out) over mimalloc and over glibc,
+// and the engine's own pool heap (DynamicHeapAllocator, one lock) as a third base.
+//
+// Every benchmark first checks its heap: the blocks of a batch are distinct, aligned and hold
+// what was written into them; on the engine side the default allocator's block count and bytes
+// in use also follow the blocks exactly and return to where they were. A failed check fails the
+// benchmark and the run.
 //
 // The ratios use the median of the repetitions when --benchmark_repetitions is given.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#include <mimalloc.h>
 
 #include <array>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void __libc_free(void* pointer);
 
 namespace
 {
@@ -65,12 +74,78 @@ Workload MakeWorkload()
 
 const Workload kWorkload = MakeWorkload();
 
-template <class Allocate, class Free>
-void RunWorkload(benchmark::State& state, Allocate allocate, Free free)
+bool s_AnyCheckFailed = false;
+
+void Fail(benchmark::State& state, const char* what)
 {
+    s_AnyCheckFailed = true;
+    state.SkipWithError(what);
+}
+
+// Allocates one batch, fills every block with its own byte and checks that every block is
+// aligned and still holds its byte after all were written (no two blocks overlap).
+template <class Allocate, class Free>
+bool BatchHoldsItsData(Allocate allocate, Free free)
+{
+    std::array<unsigned char*, kBatch> blocks;
+    bool intact = true;
+    for (int i = 0; i < kBatch; ++i)
+    {
+        blocks[i] = static_cast<unsigned char*>(allocate(kWorkload.sizes[i]));
+        if (!blocks[i] || reinterpret_cast<std::uintptr_t>(blocks[i]) % 16 != 0)
+            return false;
+        std::memset(blocks[i], i + 1, kWorkload.sizes[i]);
+    }
+    for (int i = 0; i < kBatch; ++i)
+    {
+        for (std::size_t b = 0; b < kWorkload.sizes[i]; ++b)
+            intact = intact && blocks[i][b] == static_cast<unsigned char>(i + 1);
+    }
+    for (int i = 0; i < kBatch; ++i)
+        free(blocks[kWorkload.freeOrder[i]]);
+    return intact;
+}
+
+// What the engine's default allocator counts, to compare before and after.
+struct Counted
+{
+    std::int32_t blocks;
+    std::uint64_t bytes;
+    bool operator==(const Counted&) const = default;
+};
+
+Counted CountedBy(const BaseAllocator* allocator)
+{
+    return allocator ? Counted{allocator->AllocationCount(), allocator->BytesInUse()}
+                     : Counted{0, 0};
+}
+
+// `counted` is the allocator whose statistics must follow the blocks, or null for a heap
+// that keeps none.
+template <class Allocate, class Free>
+void RunWorkload(benchmark::State& state, const BaseAllocator* counted, Allocate allocate,
+                 Free free)
+{
+    if (!BatchHoldsItsData(allocate, free))
+    {
+        Fail(state, "a batch of blocks was not distinct, aligned and intact");
+        return;
+    }
+    const Counted before = CountedBy(counted);
     std::vector<void*> resident(static_cast<std::size_t>(state.range(0)));
+    std::uint64_t residentBytes = 0;
     for (std::size_t i = 0; i < resident.size(); ++i)
+    {
         resident[i] = allocate(kWorkload.sizes[i % kBatch]);
+        residentBytes += kWorkload.sizes[i % kBatch];
+    }
+    const Counted expected =
+        counted ? Counted{before.blocks + static_cast<std::int32_t>(resident.size()),
+                          before.bytes + residentBytes}
+                : Counted{0, 0};
+    if (CountedBy(counted) != expected)
+        Fail(state, "the allocator's statistics do not count the resident blocks");
+
     std::array<void*, kBatch> blocks;
     for (auto _ : state)
     {
@@ -81,39 +156,18 @@ void RunWorkload(benchmark::State& state, Allocate allocate, Free free)
             free(blocks[kWorkload.freeOrder[i]]);
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
+    if (CountedBy(counted) != expected)
+        Fail(state, "the allocator's statistics drifted over the run");
     for (void* block : resident)
         free(block);
-}
-
-using MiMalloc = void* (*)(std::size_t);
-using MiFree = void (*)(void*);
-MiMalloc s_MiMalloc = nullptr;
-MiFree s_MiFree = nullptr;
-
-bool LoadMimalloc()
-{
-    void* library = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return false;
-    s_MiMalloc = reinterpret_cast<MiMalloc>(dlsym(library, "mi_malloc"));
-    s_MiFree = reinterpret_cast<MiFree>(dlsym(library, "mi_free"));
-    return s_MiMalloc && s_MiFree;
-}
-
-// The shared object that defines the process's malloc.
-std::string MallocProvider()
-{
-    Dl_info info{};
-    void* (*processMalloc)(std::size_t) = &std::malloc;
-    if (!dladdr(reinterpret_cast<void*>(processMalloc), &info) || !info.dli_fname)
-        return "unknown";
-    return info.dli_fname;
+    if (CountedBy(counted) != before)
+        Fail(state, "the allocator's statistics did not return to where they were");
 }
 
 void BM_LabelAllocateFree(benchmark::State& state)
 {
     RunWorkload(
-        state,
+        state, AllocatorRegistryInstance().AllocatorForLabel(kMemDefault),
         [](std::size_t size)
         { return LabelAllocate(size, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__); },
         [](void* pointer) { LabelFree(pointer, kMemDefault); });
@@ -122,38 +176,48 @@ void BM_LabelAllocateFree(benchmark::State& state)
 void BM_GlibcMallocFree(benchmark::State& state)
 {
     RunWorkload(
-        state, [](std::size_t size) { return std::malloc(size); },
-        [](void* pointer) { std::free(pointer); });
+        state, nullptr, [](std::size_t size) { return __libc_malloc(size); },
+        [](void* pointer) { __libc_free(pointer); });
 }
 
 void BM_MimallocFree(benchmark::State& state)
 {
     RunWorkload(
-        state, [](std::size_t size) { return s_MiMalloc(size); },
-        [](void* pointer) { s_MiFree(pointer); });
+        state, nullptr, [](std::size_t size) { return mi_malloc(size); },
+        [](void* pointer) { mi_free(pointer); });
 }
 
 void BM_DefaultHeapDirect(benchmark::State& state)
 {
     static VeltaDefaultAllocator<LowLevelAllocator> heap("ALLOC_BENCH_DIRECT");
     RunWorkload(
-        state, [](std::size_t size) { return heap.Allocate(size, 16); },
+        state, &heap, [](std::size_t size) { return heap.Allocate(size, 16); },
         [](void* pointer) { heap.TryDeallocate(pointer); });
 }
 
-// mimalloc as the system heap beneath the default heap allocator.
-struct MimallocLowLevelAllocator
+// The C library's heap beneath the default heap allocator.
+struct GlibcLowLevelAllocator
 {
-    static void* Malloc(std::size_t size) { return s_MiMalloc(size); }
+    static constexpr std::size_t kAlignment = 16;
+    static void* Malloc(std::size_t size) { return __libc_malloc(size); }
     static void* Realloc(void*, std::size_t) { return nullptr; }
-    static void Free(void* pointer, std::size_t) { s_MiFree(pointer); }
+    static void Free(void* pointer, std::size_t) { __libc_free(pointer); }
 };
 
-void BM_DefaultHeapOverMimalloc(benchmark::State& state)
+void BM_DefaultHeapOverGlibc(benchmark::State& state)
 {
-    static VeltaDefaultAllocator<MimallocLowLevelAllocator> heap("ALLOC_BENCH_MIMALLOC");
+    static VeltaDefaultAllocator<GlibcLowLevelAllocator> heap("ALLOC_BENCH_GLIBC");
     RunWorkload(
-        state, [](std::size_t size) { return heap.Allocate(size, 16); },
+        state, &heap, [](std::size_t size) { return heap.Allocate(size, 16); },
+        [](void* pointer) { heap.TryDeallocate(pointer); });
+}
+
+// The engine's own pool heap as the base: TLSF pools of 1 MiB under one lock.
+void BM_DynamicHeap(benchmark::State& state)
+{
+    static DynamicHeapAllocator<LowLevelAllocator> heap(0x100000, 0, true, "ALLOC_BENCH_POOLS");
+    RunWorkload(
+        state, nullptr, [](std::size_t size) { return heap.Allocate(size, 16); },
         [](void* pointer) { heap.TryDeallocate(pointer); });
 }
 
@@ -189,52 +253,47 @@ private:
 
 const int kResidentCounts[] = {0, 4096};
 
-void RegisterAll(bool haveMimalloc, const std::string& suffix)
+void RegisterAll(const std::string& suffix)
 {
+    const struct
+    {
+        const char* name;
+        void (*function)(benchmark::State&);
+    } benchmarks[] = {
+        {"BM_LabelAllocateFree", BM_LabelAllocateFree},
+        {"BM_GlibcMallocFree", BM_GlibcMallocFree},
+        {"BM_MimallocFree", BM_MimallocFree},
+        {"BM_DefaultHeapDirect", BM_DefaultHeapDirect},
+        {"BM_DefaultHeapOverGlibc", BM_DefaultHeapOverGlibc},
+        {"BM_DynamicHeap", BM_DynamicHeap},
+    };
     for (int resident : kResidentCounts)
     {
-        benchmark::RegisterBenchmark(("BM_LabelAllocateFree" + suffix).c_str(),
-                                     BM_LabelAllocateFree)
-            ->Arg(resident);
-        benchmark::RegisterBenchmark(("BM_GlibcMallocFree" + suffix).c_str(), BM_GlibcMallocFree)
-            ->Arg(resident);
-        benchmark::RegisterBenchmark(("BM_DefaultHeapDirect" + suffix).c_str(),
-                                     BM_DefaultHeapDirect)
-            ->Arg(resident);
-        if (haveMimalloc)
-        {
-            benchmark::RegisterBenchmark(("BM_MimallocFree" + suffix).c_str(), BM_MimallocFree)
+        for (const auto& benchmark : benchmarks)
+            benchmark::RegisterBenchmark((benchmark.name + suffix).c_str(), benchmark.function)
                 ->Arg(resident);
-            benchmark::RegisterBenchmark(("BM_DefaultHeapOverMimalloc" + suffix).c_str(),
-                                         BM_DefaultHeapOverMimalloc)
-                ->Arg(resident);
-        }
     }
 }
 
-void PrintRatios(const RatioReporter& reporter, bool haveMimalloc, const std::string& suffix,
-                 const char* setting)
+void PrintRatios(const RatioReporter& reporter, const std::string& suffix, const char* setting)
 {
     for (int resident : kResidentCounts)
     {
         const std::string run = suffix + "/" + std::to_string(resident);
+        auto ratio = [&](const char* subject, const char* baseline)
+        { return reporter.Ratio(subject + run, baseline + run); };
         std::printf("%s, resident blocks %d: ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time "
-                    "/ malloc+free time)\n",
-                    setting, resident,
-                    reporter.Ratio("BM_LabelAllocateFree" + run, "BM_GlibcMallocFree" + run));
-        if (haveMimalloc)
-            std::printf("%s, resident blocks %d: ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree "
-                        "time / mi_malloc+mi_free time)\n",
-                        setting, resident,
-                        reporter.Ratio("BM_LabelAllocateFree" + run, "BM_MimallocFree" + run));
-        std::printf("%s, resident blocks %d: breakdown: default heap alone / malloc+free: %.3f",
-                    setting, resident,
-                    reporter.Ratio("BM_DefaultHeapDirect" + run, "BM_GlibcMallocFree" + run));
-        if (haveMimalloc)
-            std::printf(
-                ", default heap over mimalloc / mi_malloc+mi_free: %.3f",
-                reporter.Ratio("BM_DefaultHeapOverMimalloc" + run, "BM_MimallocFree" + run));
-        std::printf("\n");
+                    "/ glibc malloc+free time; target <= 1)\n",
+                    setting, resident, ratio("BM_LabelAllocateFree", "BM_GlibcMallocFree"));
+        std::printf("%s, resident blocks %d: ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree "
+                    "time / mi_malloc+mi_free time; target <= 1.5)\n",
+                    setting, resident, ratio("BM_LabelAllocateFree", "BM_MimallocFree"));
+        std::printf("%s, resident blocks %d: the base beneath the label bookkeeping, time / "
+                    "glibc malloc+free: default heap over mimalloc %.3f, over glibc %.3f; the "
+                    "engine's pool heap %.3f\n",
+                    setting, resident, ratio("BM_DefaultHeapDirect", "BM_GlibcMallocFree"),
+                    ratio("BM_DefaultHeapOverGlibc", "BM_GlibcMallocFree"),
+                    ratio("BM_DynamicHeap", "BM_GlibcMallocFree"));
     }
 }
 } // namespace
@@ -243,32 +302,29 @@ int main(int argc, char** argv)
 {
     // The engine's start-up: the allocators exist and the default label has its own heap.
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
-
-    const bool haveMimalloc = LoadMimalloc();
-    const std::string provider = MallocProvider();
-    std::printf("malloc is provided by %s\n", provider.c_str());
-    if (provider.find("mimalloc") != std::string::npos)
-    {
-        std::fprintf(stderr,
-                     "mimalloc replaced the process's malloc; the glibc baseline is void\n");
-        return 1;
-    }
+    std::printf("the engine's heaps sit on %s\n",
+                LowLevelAllocatorIsMimalloc() ? "mimalloc" : "the C library's malloc");
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    RegisterAll(haveMimalloc, "");
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter(RatioTime::Cpu);
+    RegisterAll("");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
     {
         IdleThread second;
-        RegisterAll(haveMimalloc, "/threaded");
+        RegisterAll("/threaded");
         benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     benchmark::Shutdown();
 
-    PrintRatios(reporter, haveMimalloc, "", "one thread in the process");
-    PrintRatios(reporter, haveMimalloc, "/threaded", "two threads in the process");
-    if (!haveMimalloc)
-        std::printf("ratio_vs_mimalloc: not measured (libmimalloc.so.2 could not be loaded)\n");
+    PrintRatios(reporter, "", "one thread in the process");
+    PrintRatios(reporter, "/threaded", "two threads in the process");
+    if (s_AnyCheckFailed)
+    {
+        std::fprintf(stderr, "a heap failed its checks: the figures above are void\n");
+        return 1;
+    }
     return 0;
 }

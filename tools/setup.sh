@@ -19,9 +19,9 @@ packages=(
   libssl-dev libvorbis-dev libogg-dev
   fonts-dejavu-core
   libsparsehash-dev  # dense hash maps of the archive and asset-bundle code
+  libmimalloc-dev    # the system heap beneath the engine's heaps (builds without sanitizers)
   # Test-only and benchmark-only references.
   libglm-dev libeigen3-dev   # independent maths references for the maths tests
-  libmimalloc-dev            # allocator baseline in the memory benchmarks
   libtbb-dev                 # task-group baseline in the job-system benchmarks
   # Fuzzing with clang's libFuzzer.
   clang libfuzzer-14-dev libclang-rt-14-dev

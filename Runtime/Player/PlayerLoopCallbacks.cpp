@@ -17,7 +17,7 @@
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 // Bodies whose work lies in services that are not part of the engine yet (the graphics
 // device, cameras, the input and screen managers, the preload manager, ...) keep their place

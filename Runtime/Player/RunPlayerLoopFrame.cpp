@@ -3,7 +3,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 bool RunPlayerLoopFrame(bool batch)
 {

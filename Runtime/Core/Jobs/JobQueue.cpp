@@ -3,6 +3,7 @@
 #include "Runtime/Core/Jobs/JobGroup.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Threads/AtomicNodePool.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -49,9 +50,8 @@ bool IsRealDependency(const JobGroup* dependency, std::uint32_t version)
 }
 
 template <class Node>
-void FreeNodes(AtomicStack* stack)
+void FreeNodeChain(AtomicNode* node)
 {
-    AtomicNode* node = AtomicStackPopAll(stack);
     while (node != nullptr)
     {
         AtomicNode* next = node->Next();
@@ -102,7 +102,8 @@ JobQueue::JobQueue(const char* name, const char* threadName, int workerCount,
 {
     m_FreeJobNodes = AtomicStackCreate();
     m_FreeGroups = AtomicStackCreate();
-    m_FreeQueueNodes = AtomicStackCreate();
+    m_FreeQueueNodes = new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNodePool),
+                                                 alignof(AtomicNodePool))) AtomicNodePool();
     m_WorkerCount = ResolveWorkerCount(workerCount);
     m_ReadyJobs = AtomicStackCreate();
     m_GroupQueue = AtomicQueueCreate();
@@ -142,7 +143,7 @@ void JobQueue::Shutdown(QuitMode mode)
     m_DefaultDependency->isDefaultDependency = false;
     ReleaseGroup(m_DefaultDependency);
     m_DefaultDependency = nullptr;
-    FreeNodes<JobNode>(m_FreeJobNodes);
+    FreeNodeChain<JobNode>(AtomicStackPopAll(m_FreeJobNodes));
     for (AtomicNode* node = AtomicStackPopAll(m_FreeGroups); node != nullptr;)
     {
         AtomicNode* next = node->Next();
@@ -157,10 +158,11 @@ void JobQueue::Shutdown(QuitMode mode)
         VELTA_FREE(kMemThread, group);
         node = next;
     }
-    FreeNodes<AtomicNode>(m_FreeQueueNodes);
+    FreeNodeChain<AtomicNode>(m_FreeQueueNodes->TakeAll());
+    m_FreeQueueNodes->~AtomicNodePool();
+    VELTA_FREE(kMemThread, m_FreeQueueNodes);
     AtomicStackDestroy(m_FreeJobNodes);
     AtomicStackDestroy(m_FreeGroups);
-    AtomicStackDestroy(m_FreeQueueNodes);
     AtomicStackDestroy(m_ReadyJobs);
     AtomicQueueDestroy(m_GroupQueue);
     m_WorkerSemaphore.Destroy();
@@ -187,7 +189,7 @@ JobGroup* JobQueue::AllocateGroup()
 
 AtomicNode* JobQueue::AllocateQueueNode()
 {
-    if (AtomicNode* node = AtomicStackPop(m_FreeQueueNodes))
+    if (AtomicNode* node = m_FreeQueueNodes->Take())
         return node;
     return new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), alignof(AtomicNode)))
         AtomicNode();
@@ -543,7 +545,7 @@ bool JobQueue::StartOneQueuedGroup()
     JobGroup* group = static_cast<JobGroup*>(node->data[0]);
     const std::uint32_t version =
         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node->data[1]));
-    AtomicStackPush(m_FreeQueueNodes, node);
+    m_FreeQueueNodes->Release(node);
 
     bool finished = false;
     if (!StartGroupAndRunFirstJob(group, version, true, &finished))

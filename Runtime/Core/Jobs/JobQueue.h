@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class AtomicNodePool;
 class EngineThread;
 struct AtomicNode;
 struct AtomicQueue;
@@ -106,7 +107,7 @@ private:
     AtomicQueue* m_GroupQueue = nullptr;
     AtomicStack* m_FreeJobNodes = nullptr;
     AtomicStack* m_FreeGroups = nullptr;
-    AtomicStack* m_FreeQueueNodes = nullptr;
+    AtomicNodePool* m_FreeQueueNodes = nullptr;
     JobGroup* m_DefaultDependency = nullptr;
     int m_WorkerCount = 0;
     JobWorkerSemaphore m_WorkerSemaphore;

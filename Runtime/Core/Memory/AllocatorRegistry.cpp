@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
 #include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/NewDeleteOverloads.h"
 #include "Runtime/Core/Memory/StaticArena.h"
@@ -13,8 +14,7 @@
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,9 +25,17 @@
 #include <new>
 #include <utility>
 
+#if VELTA_USE_MIMALLOC
+#include "Runtime/Core/Memory/Heaps/MimallocLowLevelAllocator.h"
+#endif
+
 namespace
 {
+#if VELTA_USE_MIMALLOC
+using DefaultHeapAllocator = VeltaDefaultAllocator<MimallocLowLevelAllocator>;
+#else
 using DefaultHeapAllocator = VeltaDefaultAllocator<LowLevelAllocator>;
+#endif
 using FallbackHeapAllocator = DynamicHeapAllocator<LowLevelAllocator>;
 using ThreadTempHolder = TLSAllocator<StackAllocator>;
 
@@ -105,6 +113,13 @@ AllocatorRegistry* CreateProcessRegistry()
     void* storage = arena->Allocate(sizeof(AllocatorRegistry), alignof(AllocatorRegistry));
     return new (storage) AllocatorRegistry(*arena);
 }
+// A request that needs neither the overflow test nor an alignment above 16: the sizes the
+// thread arenas hold.
+inline bool IsPlainRequest(std::size_t size, std::size_t align)
+{
+    constexpr std::size_t kLargestPlainSize = 0x7fffffff;
+    return size - 1 < kLargestPlainSize && align <= 16;
+}
 } // namespace
 
 // The first caller constructs the registry; callers racing with it wait for the construction.
@@ -122,29 +137,78 @@ AllocatorRegistry& AllocatorRegistryInstance()
     return ConstructProcessRegistry();
 }
 
-// The entry points take the whole common path in one function: the routing, the default
-// heap's or the thread arena's fast path. The rare paths stay out of line.
-[[gnu::flatten]] void* LabelAllocate(std::size_t size, std::size_t align, MemLabelIdentifier label,
-                                     int options, const char* file, int line)
+// The entry points take the common requests without saving anything: the thread arenas'
+// buffers inline, the default heaps one jump further; everything else goes on to the general
+// path of the registry.
+namespace
+{
+[[gnu::noinline]] void* AllocateGeneral(std::size_t size, std::size_t align,
+                                        MemLabelIdentifier label, int options, const char* file,
+                                        int line)
 {
     return AllocatorRegistryInstance().Allocate(size, align, label, options, file, line);
 }
 
-[[gnu::flatten]] void* LabelAllocateNoOptions(std::size_t size, MemLabelIdentifier label,
-                                              std::size_t align, const char* file, int line)
+[[gnu::noinline]] void* AllocateFromDefaultHeap(DefaultHeapAllocator* heap, std::size_t size,
+                                                MemLabelIdentifier label, int options,
+                                                const char* file, int line)
 {
-    return AllocatorRegistryInstance().Allocate(size, align, label, kAllocateOptionNone, file,
-                                                line);
+    if (void* pointer = heap->Allocate(size, 16)) [[likely]]
+        return pointer;
+    return AllocateGeneral(size, 16, label, options, file, line);
 }
 
-[[gnu::flatten]] void LabelFree(void* pointer, MemLabelIdentifier label)
+[[gnu::noinline]] void FreeGeneral(void* pointer, MemLabelIdentifier label)
 {
     AllocatorRegistryInstance().Deallocate(pointer, label);
 }
 
-[[gnu::flatten]] void LabelFreeNoThrow(void* pointer, MemLabelIdentifier label) noexcept
+[[gnu::noinline]] void FreeToDefaultHeap(DefaultHeapAllocator* heap, void* pointer)
 {
-    AllocatorRegistryInstance().Deallocate(pointer, label);
+    if (!heap->TryDeallocate(pointer)) [[unlikely]]
+        // Freed under another label than it was allocated with.
+        AllocatorRegistryInstance().DeallocateByOwner(pointer);
+}
+
+} // namespace
+
+void* LabelAllocate(std::size_t size, std::size_t align, MemLabelIdentifier label, int options,
+                    const char* file, int line)
+{
+    AllocatorRegistry* registry = s_ProcessRegistry.load(std::memory_order_acquire);
+    if (registry && IsPlainRequest(size, align)) [[likely]]
+    {
+        if (void* pointer = registry->AllocateInBuffers(size, label))
+            return pointer;
+        if (BaseAllocator* heap = registry->DefaultHeapOf(label)) [[likely]]
+            return AllocateFromDefaultHeap(static_cast<DefaultHeapAllocator*>(heap), size, label,
+                                           options, file, line);
+    }
+    return AllocateGeneral(size, align, label, options, file, line);
+}
+
+void* LabelAllocateNoOptions(std::size_t size, MemLabelIdentifier label, std::size_t align,
+                             const char* file, int line)
+{
+    return LabelAllocate(size, align, label, kAllocateOptionNone, file, line);
+}
+
+void LabelFree(void* pointer, MemLabelIdentifier label)
+{
+    AllocatorRegistry* registry = s_ProcessRegistry.load(std::memory_order_acquire);
+    if (registry && pointer) [[likely]]
+    {
+        if (BaseAllocator* heap = registry->DefaultHeapOf(label)) [[likely]]
+            return FreeToDefaultHeap(static_cast<DefaultHeapAllocator*>(heap), pointer);
+        if (registry->FreeInBuffers(pointer, label))
+            return;
+    }
+    FreeGeneral(pointer, label);
+}
+
+void LabelFreeNoThrow(void* pointer, MemLabelIdentifier label) noexcept
+{
+    LabelFree(pointer, label);
 }
 
 void* LabelReallocate(void* pointer, std::size_t size, std::size_t align, MemLabelIdentifier label,
@@ -192,8 +256,81 @@ Allocator* AllocatorRegistry::NewInArena(Arguments&&... arguments)
     return new (storage) Allocator(std::forward<Arguments>(arguments)...);
 }
 
+
+// The default heap that serves a label whose frees need no ownership test of their own, or
+// null. Only the default allocators' entries are marked, so the mark also says that the
+// allocators are initialised.
+inline BaseAllocator* AllocatorRegistry::DefaultHeapOf(MemLabelIdentifier label) const
+{
+    if (label <= kMemTempOverflow || label >= kMemBuiltinLabelCount) [[unlikely]]
+        return nullptr;
+    const LabelEntry& entry = m_Labels[label];
+    return entry.defaultHeap ? entry.allocator : nullptr;
+}
+
+// A plain temporary request placed in the calling thread's arena or its job chunk, without any
+// call; null sends it on.
+inline void* AllocatorRegistry::AllocateInBuffers(std::size_t size, MemLabelIdentifier label)
+{
+    if (label == kMemTempAlloc)
+    {
+        // Only threads of initialised allocators have an arena.
+        if (StackAllocator* arena = ThreadTempHolder::ThreadArena())
+            return arena->TryAllocateInBuffer(size);
+    }
+    else if (label == kMemTempJobAlloc && m_JobTempAllocator)
+    {
+        return m_JobTempAllocator->TryAllocateInChunk(size, 16);
+    }
+    return nullptr;
+}
+
+// Frees the topmost block of the calling thread's arena, or a block of its job chunk; false
+// for anything else.
+inline bool AllocatorRegistry::FreeInBuffers(void* pointer, MemLabelIdentifier label)
+{
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* arena = ThreadTempHolder::ThreadArena();
+        return arena && arena->TryDeallocateTop(pointer);
+    }
+    if (label == kMemTempJobAlloc && m_JobTempAllocator)
+        return m_JobTempAllocator->TryDeallocateInChunk(pointer);
+    return false;
+}
+
+// The common requests straight to the default heaps and the temporary arenas; null sends the
+// request down the general path (which also reports a failure).
+inline void* AllocatorRegistry::AllocatePlain(std::size_t size, MemLabelIdentifier label)
+{
+    if (BaseAllocator* heap = DefaultHeapOf(label)) [[likely]]
+        return static_cast<DefaultHeapAllocator*>(heap)->Allocate(size, 16);
+    if (label == kMemTempAlloc)
+    {
+        if (StackAllocator* arena = ThreadTempHolder::ThreadArena())
+            return arena->Allocate(size, 16);
+    }
+    else if (label == kMemTempJobAlloc && m_JobTempAllocator)
+    {
+        return m_JobTempAllocator->Allocate(size, 16);
+    }
+    return nullptr;
+}
+
 void* AllocatorRegistry::Allocate(std::size_t size, std::size_t align, MemLabelIdentifier label,
                                   int options, const char* file, int line)
+{
+    if (IsPlainRequest(size, align)) [[likely]]
+    {
+        if (void* pointer = AllocatePlain(size, label)) [[likely]]
+            return pointer;
+    }
+    return AllocateChecked(size, align, label, options, file, line);
+}
+
+[[gnu::noinline]] void* AllocatorRegistry::AllocateChecked(std::size_t size, std::size_t align,
+                                                           MemLabelIdentifier label, int options,
+                                                           const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -269,13 +406,9 @@ void AllocatorRegistry::Deallocate(void* pointer, MemLabelIdentifier label)
 {
     if (!pointer)
         return;
-    if (!m_AllocatorsInitialized) [[unlikely]]
-    {
-        DeallocateByOwner(pointer);
-        return;
-    }
     if (label > kMemTempOverflow && label < kMemBuiltinLabelCount) [[likely]]
     {
+        // Marked entries only while the default allocators are in force.
         const LabelEntry& entry = m_Labels[label];
         if (entry.defaultHeap) [[likely]]
         {
@@ -286,6 +419,29 @@ void AllocatorRegistry::Deallocate(void* pointer, MemLabelIdentifier label)
             DeallocateByOwner(pointer);
             return;
         }
+    }
+    else if (label == kMemTempAlloc)
+    {
+        if (StackAllocator* arena = ThreadTempHolder::ThreadArena()) [[likely]]
+        {
+            arena->TryDeallocate(pointer);
+            return;
+        }
+    }
+    else if (label == kMemTempJobAlloc && m_JobTempAllocator) [[likely]]
+    {
+        m_JobTempAllocator->Deallocate(pointer);
+        return;
+    }
+    DeallocateChecked(pointer, label);
+}
+
+[[gnu::noinline]] void AllocatorRegistry::DeallocateChecked(void* pointer, MemLabelIdentifier label)
+{
+    if (!m_AllocatorsInitialized)
+    {
+        DeallocateByOwner(pointer);
+        return;
     }
     DeallocateInAllocator(pointer, label);
 }

@@ -127,6 +127,16 @@ private:
         int nextFree;
     };
 
+    friend void* LabelAllocate(std::size_t, std::size_t, MemLabelIdentifier, int, const char*,
+                               int);
+    friend void LabelFree(void*, MemLabelIdentifier);
+    BaseAllocator* DefaultHeapOf(MemLabelIdentifier label) const;
+    void* AllocateInBuffers(std::size_t size, MemLabelIdentifier label);
+    bool FreeInBuffers(void* pointer, MemLabelIdentifier label);
+    void* AllocatePlain(std::size_t size, MemLabelIdentifier label);
+    void* AllocateChecked(std::size_t size, std::size_t align, MemLabelIdentifier label,
+                          int options, const char* file, int line);
+    void DeallocateChecked(void* pointer, MemLabelIdentifier label);
     void* AllocateAligned(std::size_t size, std::size_t align, MemLabelIdentifier label,
                           int options, const char* file, int line);
     void* AllocateInAllocator(std::size_t size, std::size_t align, MemLabelIdentifier label,

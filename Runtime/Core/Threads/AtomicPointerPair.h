@@ -40,3 +40,27 @@ inline bool CompareExchangePointerPair(AtomicPointerPair& pair, AtomicPointerPai
                                      false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
 #endif
 }
+
+// Waits a moment after a lost swap, twice as long after each further loss up to a limit, so
+// that threads contending for one pair do not keep taking its cache line from each other.
+class SwapBackoff
+{
+public:
+    void Wait()
+    {
+        for (int i = 0; i < m_Pauses; ++i)
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#elif defined(__aarch64__)
+            __asm__ __volatile__("yield");
+#endif
+        }
+        if (m_Pauses < kMaxPauses)
+            m_Pauses *= 2;
+    }
+
+private:
+    static constexpr int kMaxPauses = 64;
+    int m_Pauses = 1;
+};

@@ -45,6 +45,7 @@ void AtomicQueueEnqueueChain(AtomicQueue* queue, AtomicNode* first, AtomicNode* 
 AtomicNode* AtomicQueueDequeue(AtomicQueue* queue)
 {
     AtomicPointerPair expected = LoadPointerPair(queue->head);
+    SwapBackoff backoff;
     for (;;)
     {
         AtomicNode* head = static_cast<AtomicNode*>(expected.pointer);
@@ -64,6 +65,7 @@ AtomicNode* AtomicQueueDequeue(AtomicQueue* queue)
             head->next.store(nullptr, std::memory_order_relaxed);
             return head;
         }
+        backoff.Wait();
     }
 }
 

@@ -28,18 +28,21 @@ void AtomicStackPush(AtomicStack* stack, AtomicNode* node)
 void AtomicStackPushChain(AtomicStack* stack, AtomicNode* first, AtomicNode* last)
 {
     AtomicPointerPair expected = LoadPointerPair(stack->top);
+    SwapBackoff backoff;
     for (;;)
     {
         last->next.store(static_cast<AtomicNode*>(expected.pointer), std::memory_order_relaxed);
         const AtomicPointerPair desired{first, expected.counter + 1};
         if (CompareExchangePointerPair(stack->top, expected, desired))
             return;
+        backoff.Wait();
     }
 }
 
 AtomicNode* AtomicStackPop(AtomicStack* stack)
 {
     AtomicPointerPair expected = LoadPointerPair(stack->top);
+    SwapBackoff backoff;
     for (;;)
     {
         AtomicNode* top = static_cast<AtomicNode*>(expected.pointer);
@@ -51,6 +54,7 @@ AtomicNode* AtomicStackPop(AtomicStack* stack)
         const AtomicPointerPair desired{next, expected.counter + 1};
         if (CompareExchangePointerPair(stack->top, expected, desired))
             return top;
+        backoff.Wait();
     }
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
 
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

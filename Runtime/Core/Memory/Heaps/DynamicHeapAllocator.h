@@ -5,7 +5,7 @@
 #include "Runtime/Core/Memory/Heaps/TlsfControl.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
-#include "Runtime/Player/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/Heaps/LowLevelAllocator.h"
 
 #include <algorithm>
 #include <cstddef>

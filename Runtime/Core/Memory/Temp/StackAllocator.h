@@ -50,6 +50,20 @@ public:
     // Gives the buffer back its configured size when the arena is empty.
     void EndOfFrameMaintenance(bool final) override;
 
+    // A block of at most 16-byte alignment placed in the buffer, or null when it does not fit
+    // there (the caller then takes Allocate, which overflows): calls nothing.
+    void* TryAllocateInBuffer(std::size_t size) { return TryPlaceSmallAlign(size); }
+
+    // Frees the topmost block; false for any other pointer (the caller then takes
+    // TryDeallocate).
+    bool TryDeallocateTop(void* pointer)
+    {
+        if (pointer != m_TopBlock || pointer == nullptr)
+            return false;
+        PopTop();
+        return true;
+    }
+
     bool IsEmpty() const { return m_TopBlock == nullptr; }
     bool IsInBuffer(const void* pointer) const;
     MemLabelIdentifier GetOverflowLabel() const { return m_OverflowLabel; }

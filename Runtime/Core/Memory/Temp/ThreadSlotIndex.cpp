@@ -13,6 +13,7 @@ namespace
 // Bit i is set while a thread holds number i. Trivially destructible, so threads that end
 // during process exit can still give their number back.
 constinit std::atomic<std::uint64_t> s_TakenSlots{0};
+constinit std::atomic<int> s_SlotsEverTaken{0};
 
 // Gives the calling thread's number back when the thread ends. Anything the thread allocates
 // after that (from other thread-exit code) goes through the shared slot.
@@ -49,7 +50,20 @@ int AssignThreadSlotIndex()
 {
     const int index = TakeLowestFreeSlot();
     t_ThreadSlotIndex = index;
+    if (index < kMaxThreadSlots)
+    {
+        int ever = s_SlotsEverTaken.load(std::memory_order_relaxed);
+        while (ever <= index && !s_SlotsEverTaken.compare_exchange_weak(
+                                    ever, index + 1, std::memory_order_relaxed))
+        {
+        }
+    }
     // The first use of the releaser registers its destructor for this thread.
     t_ThreadSlotRelease.armed = true;
     return index;
+}
+
+int ThreadSlotsEverTaken()
+{
+    return s_SlotsEverTaken.load(std::memory_order_relaxed);
 }

@@ -13,6 +13,10 @@ extern thread_local constinit int t_ThreadSlotIndex;
 
 int AssignThreadSlotIndex();
 
+// One more than the highest number any thread has held: per-thread state lies below it (and
+// in the shared slot).
+int ThreadSlotsEverTaken();
+
 inline int ThreadSlotIndex()
 {
     const int index = t_ThreadSlotIndex;

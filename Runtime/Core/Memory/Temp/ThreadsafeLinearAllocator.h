@@ -35,6 +35,20 @@ public:
     // The common cases (a request that fits the calling thread's chunk, a free in that chunk)
     // are inline: they take no lock and no atomic read-modify-write.
     void* Allocate(std::size_t size, std::size_t align) override;
+    // An allocation in the calling thread's chunk, or null when it does not fit there (the
+    // caller then takes Allocate): calls nothing.
+    void* TryAllocateInChunk(std::size_t size, std::size_t align)
+    {
+        ThreadSlot* slot = OwnThreadSlot();
+        return slot != nullptr ? TryAllocateInChunk(*slot, size, align) : nullptr;
+    }
+    // Frees an allocation of the calling thread's chunk; false for anything else (the caller
+    // then takes Deallocate).
+    bool TryDeallocateInChunk(void* pointer)
+    {
+        ThreadSlot* slot = OwnThreadSlot();
+        return slot != nullptr && TryDeallocateInChunk(*slot, pointer);
+    }
     void* Reallocate(void* pointer, std::size_t size, std::size_t align) override;
     void Deallocate(void* pointer) override;
     bool TryDeallocate(void* pointer) override;

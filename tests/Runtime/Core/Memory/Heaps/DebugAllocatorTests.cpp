@@ -5,8 +5,8 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadsafeLinearAllocator.h"
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
 
 #include <gtest/gtest.h>
 

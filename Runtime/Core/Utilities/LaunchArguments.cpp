@@ -1,4 +1,4 @@
-#include "Runtime/Web/LaunchArguments.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
 
 #include "Runtime/Core/Log/StackTraceLogType.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"

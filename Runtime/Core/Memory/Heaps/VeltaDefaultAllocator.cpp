@@ -1,0 +1,3 @@
+#include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
+
+template class VeltaDefaultAllocator<LowLevelAllocator>;

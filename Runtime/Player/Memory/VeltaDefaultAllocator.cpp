@@ -1,3 +1,0 @@
-#include "Runtime/Player/Memory/VeltaDefaultAllocator.h"
-
-template class VeltaDefaultAllocator<LowLevelAllocator>;
