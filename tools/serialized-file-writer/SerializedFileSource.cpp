@@ -1,6 +1,7 @@
 #include "tools/serialized-file-writer/SerializedFileSource.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Color/ParseHtmlColor.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/HexConversion.h"
 #include "Runtime/Core/Utilities/NumberConversion.h"

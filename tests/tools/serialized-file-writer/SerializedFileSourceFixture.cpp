@@ -1,6 +1,7 @@
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
