@@ -1,5 +1,6 @@
 #include "Runtime/Core/Threads/AtomicNodePool.h"
 
+#include "Runtime/Core/Memory/Temp/ThreadSlotIndex.h"
 #include "Runtime/Core/Threads/AtomicNode.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,9 @@ TEST(AtomicNodePoolTest, AThreadTakesBackEveryNodeItReleased)
 
 TEST(AtomicNodePoolTest, NodesReachOtherThreadsInWholeBatches)
 {
+    // This thread holds its number before the other one starts, so the other cannot leave its
+    // cache under a number that this thread would inherit.
+    ThreadSlotIndex();
     AtomicNodePool pool;
     std::vector<AtomicNode> nodes(2 * AtomicNodePool::kBatchSize + 6);
     std::thread([&] {
