@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "tests/Runtime/FuzzCorpus.h"
+#include "tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +28,15 @@ TEST_F(SceneFuzzReplayTest, CorpusScenesRunOrEndAsTheirNamesSay)
         std::filesystem::path(VELTA_TEST_DATA_DIR) / ".." / ".." / "data";
     SceneFuzzRunner runner(sampleData.string());
     ASSERT_TRUE(runner.IsReady()) << sampleData;
-    const int replayed = ForEachFuzzCorpusFile(
+    ForEachFuzzSeed(
         "scene",
         [&](const std::string& name, const std::vector<std::uint8_t>& bytes)
         {
             ScopedLogCapture capture;
             const SceneFuzzResult result = runner.Run(bytes.data(), bytes.size());
             EXPECT_NE(result, kSceneFuzzStartupFailed);
-            const bool repaired = HasFuzzCorpusPrefix(name, "repaired_");
-            if (repaired || HasFuzzCorpusPrefix(name, "valid_"))
+            const bool repaired = HasFuzzSeedPrefix(name, "repaired_");
+            if (repaired || HasFuzzSeedPrefix(name, "valid_"))
             {
                 EXPECT_EQ(result, kSceneFuzzSceneRan);
             }
@@ -45,6 +45,5 @@ TEST_F(SceneFuzzReplayTest, CorpusScenesRunOrEndAsTheirNamesSay)
                 EXPECT_TRUE(capture.Contains("CheckConsistency: Transform"));
             }
         });
-    EXPECT_GT(replayed, 0);
 }
 } // namespace

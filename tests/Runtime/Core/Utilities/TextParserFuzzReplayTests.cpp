@@ -22,13 +22,11 @@ TEST(TextParserFuzzReplay, CorpusFilesKeepTheParsersPromises)
     for (const auto& family : families)
     {
         SCOPED_TRACE(family.target);
-        const std::vector<FuzzCorpusFile> corpus = ReadFuzzCorpus(family.target);
-        EXPECT_FALSE(corpus.empty());
-        for (const FuzzCorpusFile& file : corpus)
-        {
-            SCOPED_TRACE(file.name);
-            ScopedLogCapture capture;
-            EXPECT_TRUE(family.read(file.bytes.data(), file.bytes.size()));
-        }
+        ForEachFuzzSeed(family.target,
+                        [&](const std::string&, const std::vector<std::uint8_t>& bytes)
+                        {
+                            ScopedLogCapture capture;
+                            EXPECT_TRUE(family.read(bytes.data(), bytes.size()));
+                        });
     }
 }

@@ -1,12 +1,10 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeFuzzInput.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "tests/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,26 +14,16 @@ namespace
 // and round-trip; every other file must be rejected.
 TEST(TypeTreeFuzzReplay, CorpusFilesReadOrFailAsTheirNamesSay)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(VELTA_TEST_DATA_DIR) / "fuzz" / "type_tree";
-    ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        std::ifstream file(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                              std::istreambuf_iterator<char>());
-        ScopedLogCapture capture;
-        const TypeTreeFuzzResult result = ReadTypeTreeFuzzInput(bytes.data(), bytes.size());
-        const bool valid = name.rfind("valid_", 0) == 0;
-        EXPECT_EQ(result, valid ? TypeTreeFuzzResult::kRead : TypeTreeFuzzResult::kRejected);
-        ++replayed;
-    }
-    EXPECT_GT(replayed, 0);
+    ForEachFuzzSeed("type_tree",
+                    [](const std::string& name, const std::vector<std::uint8_t>& bytes)
+                    {
+                        ScopedLogCapture capture;
+                        const TypeTreeFuzzResult result =
+                            ReadTypeTreeFuzzInput(bytes.data(), bytes.size());
+                        EXPECT_EQ(result, HasFuzzSeedPrefix(name, "valid_")
+                                              ? TypeTreeFuzzResult::kRead
+                                              : TypeTreeFuzzResult::kRejected);
+                    });
 }
 
 // A well-formed input reads whole, and every shorter cut of it is either refused or read

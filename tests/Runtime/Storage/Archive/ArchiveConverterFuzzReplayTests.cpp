@@ -5,8 +5,8 @@
 #include "tools/fuzz/fuzz_archive_converter.cpp"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "tests/FuzzCorpus.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
-#include "tests/Runtime/Storage/Archive/FuzzCorpusFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +14,18 @@
 
 namespace
 {
-const char* const kCorpusFolder = VELTA_TEST_DATA_DIR "/fuzz/archive_converter";
+const char* const kTarget = "archive_converter";
 
 // Seeds named valid_* are archives that convert whatever the feeding.
 TEST(ArchiveConverterFuzzReplay, EverySeedConvertsWithoutFaultsAndValidOnesFinish)
 {
     ScopedLogCapture capture;
-    EXPECT_GT(ReplayCorpus(kCorpusFolder, [](const Bytes& bytes)
-                           { return ConvertFuzzInput(bytes.data(), bytes.size()); }),
-              0u);
+    ExpectValidFuzzSeedsSucceed(kTarget, ConvertFuzzInput);
 }
 
 void WriteSeed(const std::string& name, const Bytes& control, const Bytes& archive)
 {
-    WriteCorpusFile(kCorpusFolder, name, Concat({control, archive}));
+    WriteFuzzSeed(kTarget, name, Concat({control, archive}));
 }
 
 // Writes the seed corpus: small archives of every layout the converter parses, each with the

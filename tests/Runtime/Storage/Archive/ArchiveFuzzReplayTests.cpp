@@ -2,24 +2,21 @@
 // that every input once found by fuzzing stays covered under the sanitizers.
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "tests/FuzzCorpus.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
-#include "tests/Runtime/Storage/Archive/FuzzCorpusFiles.h"
 #include "tools/fuzz/fuzz_archive.cpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
-const char* const kCorpusFolder = VELTA_TEST_DATA_DIR "/fuzz/archive";
+const char* const kTarget = "archive";
 
 TEST(ArchiveFuzzReplay, EverySeedReadsWithoutFaults)
 {
     ScopedLogCapture capture;
-    EXPECT_GT(ReplayCorpus(kCorpusFolder, [](const Bytes& bytes)
-                           { return LLVMFuzzerTestOneInput(bytes.data(), bytes.size()) == 0; }),
-              0u);
+    ExpectValidFuzzSeedsSucceed(kTarget, [](const uint8_t* data, size_t size)
+                                { return LLVMFuzzerTestOneInput(data, size) == 0; });
 }
 
 TEST(ArchiveFuzzReplay, ValidSeedsOpenAndReadTheirFirstNode)
@@ -31,7 +28,7 @@ TEST(ArchiveFuzzReplay, ValidSeedsOpenAndReadTheirFirstNode)
           "raw.bin", "velta_archive.bin"})
     {
         SCOPED_TRACE(name);
-        const Bytes bytes = ReadCorpusFile(std::filesystem::path(kCorpusFolder) / name);
+        const Bytes bytes = ReadFuzzSeed(kTarget, name);
         ArchiveStorageReader* reader = ArchiveStorageReader::Create();
         ASSERT_EQ(
             reader->ReadHeader(std::make_unique<MemoryArchiveInput>(bytes.data(), bytes.size()), 0),
@@ -53,7 +50,7 @@ TEST(ArchiveFuzzReplay, ValidSeedsOpenAndReadTheirFirstNode)
 
 void WriteSeed(const char* name, const Bytes& bytes)
 {
-    WriteCorpusFile(kCorpusFolder, name, bytes);
+    WriteFuzzSeed(kTarget, name, bytes);
 }
 
 // Writes the seed corpus: valid archives of every layout and compression type, and a few

@@ -5,8 +5,8 @@
 #include "tools/fuzz/fuzz_bundle_stream.cpp"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "tests/FuzzCorpus.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
-#include "tests/Runtime/Storage/Archive/FuzzCorpusFiles.h"
 #include "tests/Runtime/Storage/AssetBundles/BundleFileFixture.h"
 #include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
 
@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const kCorpusFolder = VELTA_TEST_DATA_DIR "/fuzz/bundle_stream";
+const char* const kTarget = "bundle_stream";
 } // namespace
 
 // The asset cache that the loader asks for its compression setting lives in the test's folder.
@@ -39,9 +39,7 @@ protected:
 TEST_F(BundleStreamFuzzReplayTest, EverySeedLoadsWithoutFaultsAndValidOnesMakeABundle)
 {
     ScopedLogCapture capture;
-    EXPECT_GT(ReplayCorpus(kCorpusFolder, [](const Bytes& bytes)
-                           { return LoadBundleFuzzInput(bytes.data(), bytes.size()); }),
-              0u);
+    ExpectValidFuzzSeedsSucceed(kTarget, LoadBundleFuzzInput);
 }
 
 namespace
@@ -56,9 +54,9 @@ protected:
         StoredBundleContents contents;
         contents.container = {{"assets/a.asset", 2, 0, 2, ""}};
         contents.preload = {2, 3};
-        const Bytes archive = ReadCorpusFile(
+        const Bytes archive = ReadFuzzSeed(
             WriteBundleArchive("seed.bundle", "CAB-seed", objects, contents, options));
-        WriteCorpusFile(kCorpusFolder, name, Concat({control, archive}));
+        WriteFuzzSeed(kTarget, name, Concat({control, archive}));
     }
 };
 } // namespace

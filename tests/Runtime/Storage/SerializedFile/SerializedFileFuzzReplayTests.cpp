@@ -2,30 +2,13 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileFormat.h"
+#include "tests/FuzzCorpus.h"
 #include "tests/Runtime/Storage/SerializedFile/SerializedFileTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-} // namespace
 
 using SerializedFileFuzzReplayTest = SerializedFileTest;
 
@@ -34,45 +17,34 @@ using SerializedFileFuzzReplayTest = SerializedFileTest;
 // have to be read without a fault.
 TEST_F(SerializedFileFuzzReplayTest, CorpusFilesLoadOrFailAsTheirNamesSay)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(VELTA_TEST_DATA_DIR) / "fuzz" / "serialized_file";
-    ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(entry.path());
-        ScopedLogCapture capture;
-        const int result = ReadSerializedFileFuzzInput(bytes.data(), bytes.size());
-        if (StartsWith(name, "valid_"))
+    ForEachFuzzSeed(
+        "serialized_file",
+        [](const std::string& name, const std::vector<std::uint8_t>& bytes)
         {
-            EXPECT_EQ(result, kSerializedFileLoaded);
-        }
-        else if (StartsWith(name, "newer_"))
-        {
-            EXPECT_EQ(result, kSerializedFileNewerFormat);
-        }
-        else if (StartsWith(name, "invalid_"))
-        {
-            EXPECT_EQ(result, kSerializedFileInvalid);
-        }
-        ++replayed;
-    }
-    EXPECT_GT(replayed, 0);
+            ScopedLogCapture capture;
+            const int result = ReadSerializedFileFuzzInput(bytes.data(), bytes.size());
+            if (HasFuzzSeedPrefix(name, "valid_"))
+            {
+                EXPECT_EQ(result, kSerializedFileLoaded);
+            }
+            else if (HasFuzzSeedPrefix(name, "newer_"))
+            {
+                EXPECT_EQ(result, kSerializedFileNewerFormat);
+            }
+            else if (HasFuzzSeedPrefix(name, "invalid_"))
+            {
+                EXPECT_EQ(result, kSerializedFileInvalid);
+            }
+        });
 }
 
 // Every cut of a well-formed file is refused without a fault.
 TEST_F(SerializedFileFuzzReplayTest, EveryCutOfAValidFileIsRefused)
 {
-    const std::filesystem::path corpus =
-        std::filesystem::path(VELTA_TEST_DATA_DIR) / "fuzz" / "serialized_file";
     for (const char* name : {"valid_v17-little", "valid_v5-big", "valid_v11-little"})
     {
         SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(corpus / name);
+        const std::vector<std::uint8_t> bytes = ReadFuzzSeed("serialized_file", name);
         ASSERT_FALSE(bytes.empty());
         ScopedLogCapture capture;
         for (std::size_t length = 0; length < bytes.size(); ++length)
