@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "tests/Runtime/Objects/Transform/TransformStoreChecks.h"
 
 #include <cmath>
 #include <string>

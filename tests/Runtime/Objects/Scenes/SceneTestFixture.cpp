@@ -134,23 +134,3 @@ std::vector<std::string> SceneTest::TreeNames(const Transform& root)
             names.push_back(name);
     return names;
 }
-
-void ExpectConsistentStore(const Transform& root)
-{
-    const TransformHierarchy& store = *root.GetHierarchy();
-    std::uint32_t used = 0;
-    for (std::int32_t node = 0; node >= 0; node = store.next[node], ++used)
-    {
-        const Transform& t = *store.transforms[node];
-        EXPECT_EQ(t.GetHierarchy(), &store);
-        EXPECT_EQ(t.GetNodeIndex(), node);
-        EXPECT_EQ(store.parentIndices[node],
-                  t.GetParent() != nullptr ? t.GetParent()->GetNodeIndex() : -1);
-        EXPECT_EQ(store.subtreeSizes[node], t.CountSubtree());
-        if (t.GetParent() != nullptr)
-        {
-            EXPECT_LT(t.GetParent()->FindChildSlot(&t), t.GetParent()->GetChildCount());
-        }
-    }
-    EXPECT_EQ(used, store.subtreeSizes[0]);
-}

@@ -107,9 +107,6 @@ protected:
     bool m_WithSceneManager = true;
 };
 
-// Every used node of root's store agrees with its transform and its parent.
-void ExpectConsistentStore(const Transform& root);
-
 inline void ExpectNearPosition(const Vector3f& actual, const Vector3f& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "tests/Runtime/Objects/Transform/TransformStoreChecks.h"
 
 #include <cmath>
 
@@ -16,28 +17,6 @@ std::vector<std::string> ChainNames(const TransformHierarchy& store)
     for (std::int32_t node = 0; node >= 0; node = store.next[node])
         names.push_back(store.transforms[node]->GetName());
     return names;
-}
-
-// Every used node agrees with its transform and its parent.
-void ExpectConsistent(const Transform& root)
-{
-    const TransformHierarchy& store = *root.GetHierarchy();
-    std::uint32_t used = 0;
-    for (std::int32_t node = 0; node >= 0; node = store.next[node], ++used)
-    {
-        const Transform& t = *store.transforms[node];
-        EXPECT_EQ(t.GetHierarchy(), &store);
-        EXPECT_EQ(t.GetNodeIndex(), node);
-        EXPECT_EQ(store.parentIndices[node],
-                  t.GetParent() != nullptr ? t.GetParent()->GetNodeIndex() : -1);
-        EXPECT_EQ(store.subtreeSizes[node], t.CountSubtree());
-    }
-    EXPECT_EQ(used, store.subtreeSizes[0]);
-    std::uint32_t free = 0;
-    for (std::uint32_t node = store.firstFree; node != TransformHierarchy::kNoFreeNode;
-         node = static_cast<std::uint32_t>(store.next[node]))
-        ++free;
-    EXPECT_EQ(free + used, store.capacity);
 }
 
 TEST_F(TransformParentingTest, SameParentIsANoOp)
@@ -57,7 +36,7 @@ TEST_F(TransformParentingTest, CycleIsRefusedSilently)
     EXPECT_FALSE(parent->SetParent(parent, Transform::kWorldPositionStays));
     EXPECT_EQ(child->GetParent(), parent);
     EXPECT_EQ(parent->GetParent(), nullptr);
-    ExpectConsistent(*parent);
+    ExpectConsistentStore(*parent);
 }
 
 TEST_F(TransformParentingTest, RootJoiningFullStoreResizesFirst)
@@ -75,7 +54,7 @@ TEST_F(TransformParentingTest, RootJoiningFullStoreResizesFirst)
     EXPECT_EQ(target->GetHierarchy()->capacity, 12u);
     EXPECT_EQ(ChainNames(*target->GetHierarchy()),
               (std::vector<std::string>{"Target", "T1", "T2", "M", "M1", "M2"}));
-    ExpectConsistent(*target);
+    ExpectConsistentStore(*target);
 }
 
 TEST_F(TransformParentingTest, MoveWithinStoreKeepsOtherIndices)
@@ -95,7 +74,7 @@ TEST_F(TransformParentingTest, MoveWithinStoreKeepsOtherIndices)
         EXPECT_EQ(after[i], before[i]);
     EXPECT_EQ(ChainNames(*root->GetHierarchy()),
               (std::vector<std::string>{"R", "A", "B", "B1", "A1"}));
-    ExpectConsistent(*root);
+    ExpectConsistentStore(*root);
 }
 
 TEST_F(TransformParentingTest, DetachedSubtreeGetsExactStore)
@@ -109,8 +88,8 @@ TEST_F(TransformParentingTest, DetachedSubtreeGetsExactStore)
     EXPECT_EQ(a->GetNodeIndex(), 0);
     EXPECT_EQ(ChainNames(*a->GetHierarchy()), (std::vector<std::string>{"A", "A1"}));
     EXPECT_EQ(ChainNames(*root->GetHierarchy()), (std::vector<std::string>{"R", "B"}));
-    ExpectConsistent(*a);
-    ExpectConsistent(*root);
+    ExpectConsistentStore(*a);
+    ExpectConsistentStore(*root);
 }
 
 TEST_F(TransformParentingTest, MoveBetweenStoresFreesOldNodes)
@@ -122,13 +101,13 @@ TEST_F(TransformParentingTest, MoveBetweenStoresFreesOldNodes)
     ASSERT_TRUE(a->SetParent(second, Transform::kLocalValuesStay));
     EXPECT_EQ(ChainNames(*first->GetHierarchy()), (std::vector<std::string>{"First"}));
     EXPECT_EQ(ChainNames(*second->GetHierarchy()), (std::vector<std::string>{"Second", "A", "A1"}));
-    ExpectConsistent(*first);
-    ExpectConsistent(*second);
+    ExpectConsistentStore(*first);
+    ExpectConsistentStore(*second);
     // The freed nodes are reused by the next move in.
     Transform* back = MakeNode("Back");
     ASSERT_TRUE(back->SetParent(first, Transform::kLocalValuesStay));
     EXPECT_EQ(first->GetHierarchy()->capacity, 4u);
-    ExpectConsistent(*first);
+    ExpectConsistentStore(*first);
 }
 
 TEST_F(TransformParentingTest, WorldPoseStaysInModeOneAndLocalInModeTwo)
@@ -204,7 +183,7 @@ TEST_F(TransformParentingTest, SiblingIndex)
     {
         k.moved->SetSiblingIndex(k.index, false);
         EXPECT_EQ(ChainNames(*root->GetHierarchy()), k.chain) << k.index;
-        ExpectConsistent(*root);
+        ExpectConsistentStore(*root);
     }
     TransformEvents().clear();
     b->SetSiblingIndex(0, true);
@@ -223,7 +202,7 @@ TEST_F(TransformParentingTest, DetachForDestroyFreesTheRun)
     EXPECT_EQ(root->GetChildCount(), 1u);
     EXPECT_EQ(ChainNames(*root->GetHierarchy()), (std::vector<std::string>{"R", "B"}));
     EXPECT_EQ(TransformEvents(), (std::vector<std::string>{"R:children"}));
-    ExpectConsistent(*root);
+    ExpectConsistentStore(*root);
 }
 } // namespace
 
