@@ -15,6 +15,7 @@
 #include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "tests/Runtime/Objects/Scenes/SceneLoadTestFixture.h"
+#include "tests/Runtime/Objects/Transform/LiveTransformNode.h"
 
 #include <gtest/gtest.h>
 

@@ -362,25 +362,6 @@ std::string SceneLoadTest::WritePreloadFile(const std::string& name, const std::
     return path;
 }
 
-Transform* SceneLoadTest::MakeLiveNode(const char* name, Transform* parent)
-{
-    auto* gameObject = static_cast<GameObject*>(
-        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->ResetToDefaults();
-    gameObject->SetName(name);
-    auto* transform = static_cast<Transform*>(
-        ProduceObject(Transform::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    transform->ResetToDefaults();
-    gameObject->AddComponentPair(*transform);
-    transform->EnsureHierarchy();
-    if (parent != nullptr)
-        transform->SetParent(parent, Transform::kLocalValuesStay);
-    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
-    transform->ActivateAfterLoad(kAwakeAddedOrCloned);
-    gameObject->Activate();
-    return transform;
-}
-
 bool SceneLoadTest::RunFramesUntil(const std::function<bool()>& condition)
 {
     for (int frame = 0; frame < 5000; ++frame)

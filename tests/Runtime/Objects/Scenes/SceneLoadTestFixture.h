@@ -119,8 +119,6 @@ protected:
     // written by WriteMeshFile and names the asset bundles it depends on; returns its path.
     std::string WritePreloadFile(const std::string& name, const std::string& meshFile,
                                  const std::vector<std::string>& dependencies = {});
-    // A game object with a transform, awake, active and in the active scene.
-    Transform* MakeLiveNode(const char* name, Transform* parent = nullptr);
 
     // Runs frames of the loading queue until the condition holds; false after five seconds.
     bool RunFramesUntil(const std::function<bool()>& condition);

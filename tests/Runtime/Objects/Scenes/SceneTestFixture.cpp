@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
+#include "tests/Runtime/Objects/Transform/LiveTransformNode.h"
 
 TypeRecord LinkComponent::s_TypeRecord;
 TypeRecord CountingBehaviour::s_TypeRecord;
@@ -97,24 +98,7 @@ void SceneTest::TearDown()
 Transform* SceneTest::MakeNode(const char* name, Transform* parent, bool active,
                                const TypeRecord& transformClass)
 {
-    auto* gameObject = static_cast<GameObject*>(
-        ProduceObject(GameObject::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    gameObject->ResetToDefaults();
-    gameObject->SetName(name);
-    auto* transform = static_cast<Transform*>(
-        ProduceObject(transformClass, 0, kMemBaseObject, kCreateObjectDefault));
-    transform->ResetToDefaults();
-    gameObject->AddComponentPair(*transform);
-    transform->EnsureHierarchy();
-    if (parent != nullptr)
-        transform->SetParent(parent, Transform::kLocalValuesStay);
-    gameObject->ActivateAfterLoad(kAwakeAddedOrCloned);
-    transform->ActivateAfterLoad(kAwakeAddedOrCloned);
-    if (active)
-        gameObject->Activate();
-    else
-        gameObject->Deactivate(0);
-    return transform;
+    return MakeLiveNode(name, parent, active, transformClass);
 }
 
 std::vector<std::string> SceneTest::RootNames(const VeltaScene& scene)
@@ -134,3 +118,4 @@ std::vector<std::string> SceneTest::TreeNames(const Transform& root)
             names.push_back(name);
     return names;
 }
+
