@@ -1,6 +1,5 @@
 #include "Runtime/Storage/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
 
-#include "Platform/iOS/ApplicationDataFolder.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleLoadFromFileAsyncOperation.h"
@@ -10,7 +9,7 @@
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
 #include "tests/Runtime/Storage/Archive/FileLabelPeakWatch.h"
-#include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
+#include "tests/Runtime/Storage/FileSystem/ApplicationDataFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -104,13 +103,12 @@ void WaitForIndex(AssetCache& cache)
 }
 } // namespace
 
-class AssetBundleStreamLoadTest : public FileSystemTest
+class AssetBundleStreamLoadTest : public ApplicationDataFolderTest
 {
 protected:
     void SetUp() override
     {
-        FileSystemTest::SetUp();
-        SetApplicationDataFolder(m_Folder);
+        ApplicationDataFolderTest::SetUp();
         CachingManagerInstance().SetCache("Shared", 0x7fffffffffffffffull, 0);
         WaitForIndex(CachingManagerInstance().CurrentCache());
         m_Shared = std::string(CachePath("Shared", false).c_str());
@@ -119,8 +117,7 @@ protected:
     {
         CachingManagerInstance().SetCache("Shared", 0x7fffffffffffffffull, 0);
         WaitForIndex(CachingManagerInstance().CurrentCache());
-        SetApplicationDataFolder("");
-        FileSystemTest::TearDown();
+        ApplicationDataFolderTest::TearDown();
     }
 
     std::vector<std::string> TempFolders() const

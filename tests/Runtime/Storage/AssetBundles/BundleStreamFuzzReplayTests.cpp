@@ -8,7 +8,7 @@
 #include "tests/FuzzCorpus.h"
 #include "tests/Runtime/Storage/Archive/ArchiveFixtures.h"
 #include "tests/Runtime/Storage/AssetBundles/BundleFileFixture.h"
-#include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
+#include "tests/Runtime/Storage/FileSystem/ApplicationDataFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +20,7 @@ const char* const kTarget = "bundle_stream";
 } // namespace
 
 // The asset cache that the loader asks for its compression setting lives in the test's folder.
-class BundleStreamFuzzReplayTest : public FileSystemTest
-{
-protected:
-    void SetUp() override
-    {
-        FileSystemTest::SetUp();
-        SetApplicationDataFolder(m_Folder);
-    }
-    void TearDown() override
-    {
-        SetApplicationDataFolder("");
-        FileSystemTest::TearDown();
-    }
-};
+using BundleStreamFuzzReplayTest = ApplicationDataFolderTest;
 
 // Seeds named valid_* are bundles that load whatever the feeding.
 TEST_F(BundleStreamFuzzReplayTest, EverySeedLoadsWithoutFaultsAndValidOnesMakeABundle)

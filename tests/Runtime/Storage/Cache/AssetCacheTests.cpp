@@ -1,12 +1,11 @@
 #include "Runtime/Storage/Cache/AssetCache.h"
 
-#include "Platform/iOS/ApplicationDataFolder.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Storage/Cache/AssetCacheFolders.h"
 #include "Runtime/Storage/Cache/AssetCacheInfoFiles.h"
 #include "Runtime/Storage/Cache/CachingManager.h"
 #include "Runtime/Storage/Files/FileHandle.h"
-#include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
+#include "tests/Runtime/Storage/FileSystem/ApplicationDataFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +34,13 @@ void WaitForIndex(AssetCache& cache)
 } // namespace
 
 // The application data folder points into the test's folder, so the cache root lies there.
-class AssetCacheTest : public FileSystemTest
+class AssetCacheTest : public ApplicationDataFolderTest
 {
 protected:
     void SetUp() override
     {
-        FileSystemTest::SetUp();
-        SetApplicationDataFolder(m_Folder);
+        ApplicationDataFolderTest::SetUp();
         m_Root = CacheFolderPath().c_str();
-    }
-    void TearDown() override
-    {
-        SetApplicationDataFolder("");
-        FileSystemTest::TearDown();
     }
 
     // An entry folder of the "Shared" cache with a file of `size` bytes and an entry index

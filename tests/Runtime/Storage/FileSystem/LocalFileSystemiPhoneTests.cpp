@@ -1,9 +1,8 @@
 #include "Runtime/Storage/FileSystem/LocalFileSystemiPhone.h"
 
-#include "Platform/iOS/ApplicationDataFolder.h"
 #include "Platform/iOS/DeviceFolders.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
-#include "tests/Runtime/Storage/FileSystem/FileSystemTestFixture.h"
+#include "tests/Runtime/Storage/FileSystem/ApplicationDataFolderTest.h"
 
 #include <sys/xattr.h>
 
@@ -21,20 +20,7 @@ bool HasBackupMark(const std::string& path)
     return getxattr(path.c_str(), kBackupAttribute, &value, 1) == 1 && value == 1;
 }
 
-class LocalFileSystemiPhoneTest : public FileSystemTest
-{
-protected:
-    void SetUp() override
-    {
-        FileSystemTest::SetUp();
-        SetApplicationDataFolder(m_Folder);
-    }
-    void TearDown() override
-    {
-        SetApplicationDataFolder("");
-        FileSystemTest::TearDown();
-    }
-};
+using LocalFileSystemiPhoneTest = ApplicationDataFolderTest;
 } // namespace
 
 TEST_F(LocalFileSystemiPhoneTest, TheRegistryCreatesItAsTheLocalFileSystem)
