@@ -374,12 +374,7 @@ TEST_F(InputManagerTest, DefaultsRoundTripThroughEveryReader)
     TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
     BuildTypeTreeUnderRoot(m_Input, build);
     TestInputManager safe;
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(safe, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(safe, tree, bytes);
     ASSERT_EQ(safe.GetAxes().size(), 18u);
     EXPECT_EQ(safe.GetAxes()[16].altPositiveButton, 32);
     EXPECT_EQ(safe.GetAxes()[10].invert, true);
@@ -418,12 +413,7 @@ TEST_F(InputManagerTest, TypeCheckedReadOfVersionOneGainsSubmitAndCancel)
     stored.Transfer(build);
     build.EndNode();
 
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(m_Input, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(m_Input, tree, bytes);
 
     ASSERT_EQ(m_Input.GetAxes().size(), 4u);
     EXPECT_STREQ(AxisAt(m_Input, 0).GetName().c_str(), "Jump");
@@ -488,12 +478,7 @@ TEST_F(InputManagerTest, TypeCheckedReadOfAxesWithMissingFields)
 
     // Each stored axis starts as a new axis; the stored fields are read and the absent ones
     // keep the new axis' values.
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(m_Input, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(m_Input, tree, bytes);
     ASSERT_EQ(m_Input.GetAxes().size(), 1u);
     const InputAxis& aim = AxisAt(m_Input, 0);
     EXPECT_STREQ(aim.GetName().c_str(), "Aim");

@@ -98,12 +98,7 @@ TEST(PlayerSettings, RoundTripsThroughTheStreamAndTypeCheckedReads)
     TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
     BuildTypeTreeUnderRoot(source, build);
     TestPlayerSettings safe;
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(safe, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(safe, tree, bytes);
     EXPECT_STREQ(safe.companyName.c_str(), "Studio");
     EXPECT_EQ(safe.m_StackTraceTypes, source.m_StackTraceTypes);
     EXPECT_EQ(safe.xboxSpeechDB, 7u);

@@ -290,12 +290,7 @@ TEST(ResourceManager, TypeTreeAndTypeCheckedRead)
 
     dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
     TestResourceManager copy;
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(copy, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(copy, tree, bytes);
     EXPECT_EQ(Ids(copy.GetContainerRange()), (std::vector<std::int32_t>{2, 4}));
     ASSERT_EQ(copy.GetDependentAssets().size(), 1u);
     EXPECT_EQ(copy.GetDependentAssets()[0].m_Dependencies[0].GetInstanceID(), 2);

@@ -223,12 +223,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, StoredLayoutRoundTrips)
     EXPECT_STREQ(tree.Root().FindChildByPath("m_ClassMethodInfos.Array.data").Type(),
                  "ClassMethodInfo");
     TestManager safe;
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(safe, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(safe, tree, bytes);
     ASSERT_EQ(safe.m_ClassMethodInfos.size(), 1u);
     EXPECT_STREQ(safe.m_ClassMethodInfos[0].m_MethodName.c_str(), "First");
     EXPECT_EQ(safe.m_AfterMethodExecutionOrders.size(), 2u);

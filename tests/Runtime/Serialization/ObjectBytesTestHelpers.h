@@ -3,10 +3,13 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
@@ -55,4 +58,17 @@ inline std::uint64_t ReadObjectBytesSwapped(Object& object, dynamic_array<std::u
                                             TransferFlags flags = 0)
 {
     return ReadObjectBytesWith(object, bytes, flags, &Object::TransferReadSwapped);
+}
+
+// Reads the object from bytes through the stored tree, under the class root as a file with type
+// trees is read; returns where the read ended.
+inline std::uint64_t SafeReadObjectBytes(Object& object, const TypeTree& tree,
+                                         dynamic_array<std::uint8_t>& bytes)
+{
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
+        .InitRead(reader, 0, bytes.size());
+    SafeReadUnderRoot(object, transfer);
+    return transfer.GetCachedReader().EndRead();
 }

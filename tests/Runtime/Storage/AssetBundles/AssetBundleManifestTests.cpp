@@ -111,12 +111,7 @@ TEST_F(AssetBundleObjectTest, ManifestTypeTreeAndGuidedRead)
                  "set");
 
     AssetBundleManifest* copy = Make<AssetBundleManifest>();
-    MemoryCacheReader reader(stored);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, stored.size(), 0, kMemDefault)
-        .InitRead(reader, 0, stored.size());
-    SafeReadUnderRoot(*copy, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(*copy, tree, stored);
     ExpectTwoBundles(*copy);
 
     // No object references: the remap pass visits nothing.

@@ -338,12 +338,7 @@ void SafeReadInto(AssetBundle& bundle, Stored& stored)
     TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
     BuildTypeTreeUnderRoot(stored, build);
     dynamic_array<std::uint8_t> bytes = WriteObjectBytes(stored);
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault)
-        .InitRead(reader, 0, bytes.size());
-    SafeReadUnderRoot(bundle, transfer);
-    transfer.GetCachedReader().EndRead();
+    SafeReadObjectBytes(bundle, tree, bytes);
 }
 
 TEST_F(AssetBundleObjectTest, SafeReadOfVersions3And2)
