@@ -1,4 +1,5 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
@@ -238,11 +239,41 @@ TEST_F(LoadSceneOperationTest, ActivationHeldBackStopsProgressAtNineTenths)
     operation->Release();
 }
 
+// Holds the loading thread when it wakes for work until the test opens the gate, so that the
+// frame that starts the thread cannot also see the load's background stage end. Once open, the
+// gate stays open for every later wake; it is opened and removed however the test ends.
+class LoadingThreadGate
+{
+public:
+    LoadingThreadGate()
+    {
+        s_Open = false;
+        GetGlobalCallbacks().loadingThreadWake.Register(&Wait);
+    }
+    ~LoadingThreadGate()
+    {
+        Open();
+        GetGlobalCallbacks().loadingThreadWake.Unregister(&Wait);
+    }
+    void Open()
+    {
+        s_Open = true;
+        s_Open.notify_all();
+    }
+
+private:
+    static void Wait() { s_Open.wait(false); }
+    static inline std::atomic<bool> s_Open{false};
+};
+
 TEST_F(LoadSceneOperationTest, SceneIsActivatedNoEarlierThanTheFrameAfterItsLastAdoption)
 {
+    LoadingThreadGate gate;
     LoadSceneOperation* operation = Scenes().LoadSceneByIndexOrName("Alpha", -1, false, false);
     ASSERT_NE(operation, nullptr);
     PreloadManagerInstance().ProcessQueue(); // starts the loading thread
+    EXPECT_NE(operation->GetState(), 1);
+    gate.Open();
     for (int wait = 0; wait < 5000 && operation->GetState() != 1; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(operation->GetState(), 1);
