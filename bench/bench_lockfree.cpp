@@ -10,7 +10,8 @@
 // nodes.
 //
 // Every run checks what the consumers received: each item exactly once (the count and the sum
-// of the values, and the sum of their squares); a wrong figure fails the benchmark and the run.
+// of the values, and the sum of their squares); a wrong figure fails the benchmark and the run
+// (exit 1). A missed target exits 2.
 
 #include "Runtime/Core/Threads/AtomicNode.h"
 #include "Runtime/Core/Threads/AtomicNodePool.h"
@@ -233,18 +234,35 @@ void BM_MutexDequeTwoProducersTwoConsumers(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTotalItems);
 }
 
-BENCHMARK(BM_AtomicQueueTwoProducersTwoConsumers)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Repetitions of the queues take turns (the run interleaves them), so that a change in the
+// machine's load weighs on both alike; the ratios compare the medians.
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_AtomicQueueTwoProducersTwoConsumers)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_MutexDequeTwoProducersTwoConsumers)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MutexDequeTwoProducersTwoConsumers)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
         return 1;
     if (s_AnyCheckFailed)
     {
@@ -253,16 +271,12 @@ int main(int argc, char** argv)
     }
 
     const char* mutexDeque = "BM_MutexDequeTwoProducersTwoConsumers";
-    if (const double ratio = reporter.Ratio(mutexDeque, "BM_AtomicQueueTwoProducersTwoConsumers");
-        ratio > 0.0)
-        std::printf("2 producers, 2 consumers: ratio_vs_mutex_deque = %.2f (throughput of the "
-                    "lock-free queue / mutex-guarded deque; target >= 2)\n",
-                    ratio);
-    if (const double ratio =
-            reporter.Ratio(mutexDeque, "BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers");
-        ratio > 0.0)
-        std::printf("with nodes recycled through the node pool: ratio_vs_mutex_deque = %.2f "
-                    "(target >= 2)\n",
-                    ratio);
-    return 0;
+    reporter.CheckAtLeast("2 producers, 2 consumers: ratio_vs_mutex_deque (throughput of the "
+                          "lock-free queue / mutex-guarded deque)",
+                          reporter.Ratio(mutexDeque, "BM_AtomicQueueTwoProducersTwoConsumers"),
+                          2.0);
+    reporter.CheckAtLeast(
+        "with nodes recycled through the node pool: ratio_vs_mutex_deque",
+        reporter.Ratio(mutexDeque, "BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers"), 2.0);
+    return reporter.ExitCode();
 }

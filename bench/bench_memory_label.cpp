@@ -21,7 +21,10 @@
 // in use also follow the blocks exactly and return to where they were. A failed check fails the
 // benchmark and the run.
 //
-// The ratios use the median of the repetitions when --benchmark_repetitions is given.
+// Every benchmark runs kRepetitions times, the repetitions of all benchmarks of a setting
+// interleaved, so that a change in the machine's load weighs on the subjects and the baselines
+// alike; the ratios compare the medians of the CPU time. The run exits 1 when a heap failed
+// its checks and 2 when a target was missed.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
@@ -50,6 +53,7 @@ extern "C" void __libc_free(void* pointer);
 namespace
 {
 constexpr int kBatch = 64;
+constexpr int kRepetitions = 7;
 
 struct Workload
 {
@@ -199,6 +203,7 @@ void BM_DefaultHeapDirect(benchmark::State& state)
 struct GlibcLowLevelAllocator
 {
     static constexpr std::size_t kAlignment = 16;
+    static constexpr bool kThreadCache = true;
     static void* Malloc(std::size_t size) { return __libc_malloc(size); }
     static void* Realloc(void*, std::size_t) { return nullptr; }
     static void Free(void* pointer, std::size_t) { __libc_free(pointer); }
@@ -271,23 +276,30 @@ void RegisterAll(const std::string& suffix)
     {
         for (const auto& benchmark : benchmarks)
             benchmark::RegisterBenchmark((benchmark.name + suffix).c_str(), benchmark.function)
-                ->Arg(resident);
+                ->Arg(resident)
+                ->Repetitions(kRepetitions)
+                ->MinTime(0.1)
+                ->ReportAggregatesOnly(true);
     }
 }
 
-void PrintRatios(const RatioReporter& reporter, const std::string& suffix, const char* setting)
+void PrintRatios(RatioReporter& reporter, const std::string& suffix, const char* setting)
 {
     for (int resident : kResidentCounts)
     {
         const std::string run = suffix + "/" + std::to_string(resident);
         auto ratio = [&](const char* subject, const char* baseline)
         { return reporter.Ratio(subject + run, baseline + run); };
-        std::printf("%s, resident blocks %d: ratio_vs_malloc: %.3f (LabelAllocate+LabelFree time "
-                    "/ glibc malloc+free time; target <= 1)\n",
-                    setting, resident, ratio("BM_LabelAllocateFree", "BM_GlibcMallocFree"));
-        std::printf("%s, resident blocks %d: ratio_vs_mimalloc: %.3f (LabelAllocate+LabelFree "
-                    "time / mi_malloc+mi_free time; target <= 1.5)\n",
-                    setting, resident, ratio("BM_LabelAllocateFree", "BM_MimallocFree"));
+        const std::string figure =
+            std::string(setting) + ", resident blocks " + std::to_string(resident) + ": ";
+        reporter.CheckAtMost(
+            (figure + "ratio_vs_malloc (LabelAllocate+LabelFree time / glibc malloc+free time)")
+                .c_str(),
+            ratio("BM_LabelAllocateFree", "BM_GlibcMallocFree"), 1.0);
+        reporter.CheckAtMost(
+            (figure + "ratio_vs_mimalloc (LabelAllocate+LabelFree time / mi_malloc+mi_free time)")
+                .c_str(),
+            ratio("BM_LabelAllocateFree", "BM_MimallocFree"), 1.5);
         std::printf("%s, resident blocks %d: the base beneath the label bookkeeping, time / "
                     "glibc malloc+free: default heap over mimalloc %.3f, over glibc %.3f; the "
                     "engine's pool heap %.3f\n",
@@ -305,8 +317,12 @@ int main(int argc, char** argv)
     std::printf("the engine's heaps sit on %s\n",
                 LowLevelAllocatorIsMimalloc() ? "mimalloc" : "the C library's malloc");
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int argumentCount = static_cast<int>(arguments.size());
+    benchmark::Initialize(&argumentCount, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(argumentCount, arguments.data()))
         return 1;
     RatioReporter reporter(RatioTime::Cpu);
     RegisterAll("");
@@ -326,5 +342,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "a heap failed its checks: the figures above are void\n");
         return 1;
     }
-    return 0;
+    return reporter.ExitCode();
 }

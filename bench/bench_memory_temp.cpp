@@ -18,7 +18,8 @@
 //
 // Every benchmark runs kRepetitions times, the repetitions of all benchmarks interleaved; each
 // ratio is the baseline's median wall time per batch divided by the subject's (above 1 the
-// subject is faster).
+// subject is faster). The run exits 1 when an allocator failed its checks and 2 when a target
+// was missed.
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
@@ -229,20 +230,22 @@ int main(int argc, char** argv)
     std::printf("ratio_vs_malloc (TempAlloc, StackAllocator): %.2f (glibc malloc+free time / "
                 "allocator time)\n",
                 reporter.Ratio("BM_TempMallocFree", "BM_TempAllocStackAllocator"));
-    std::printf("ratio_vs_malloc (TempAlloc, LabelAllocate): %.2f (target >= 5); against "
-                "mimalloc: %.2f\n",
-                reporter.Ratio("BM_TempMallocFree", "BM_TempAllocLabel"),
+    reporter.CheckAtLeast("ratio_vs_malloc (TempAlloc, LabelAllocate; glibc malloc+free time / "
+                          "LabelAllocate+LabelFree time)",
+                          reporter.Ratio("BM_TempMallocFree", "BM_TempAllocLabel"), 5.0);
+    std::printf("TempAlloc through LabelAllocate against mimalloc: %.2f\n",
                 reporter.Ratio("BM_TempMimalloc", "BM_TempAllocLabel"));
     std::printf("ratio_vs_malloc (TempJobAlloc, 4 threads, ThreadsafeLinearAllocator): %.2f\n",
                 reporter.Ratio("BM_JobMallocFree", "BM_TempJobAllocLinearAllocator"));
-    std::printf("ratio_vs_malloc (TempJobAlloc, 4 threads, LabelAllocate): %.2f (target >= 2); "
-                "against mimalloc: %.2f\n",
-                reporter.Ratio("BM_JobMallocFree", "BM_TempJobAllocLabel"),
+    reporter.CheckAtLeast("ratio_vs_malloc (TempJobAlloc, 4 threads, LabelAllocate; glibc "
+                          "malloc+free time / LabelAllocate+LabelFree time)",
+                          reporter.Ratio("BM_JobMallocFree", "BM_TempJobAllocLabel"), 2.0);
+    std::printf("TempJobAlloc through LabelAllocate against mimalloc: %.2f\n",
                 reporter.Ratio("BM_JobMimalloc", "BM_TempJobAllocLabel"));
     if (s_AnyCheckFailed)
     {
         std::fprintf(stderr, "an allocator failed its checks: the figures are void\n");
         return 1;
     }
-    return 0;
+    return reporter.ExitCode();
 }

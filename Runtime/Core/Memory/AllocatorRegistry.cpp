@@ -47,7 +47,7 @@ constexpr const char* kOverflowMessage = "Overflow in memory allocator.";
 constexpr std::size_t kLargestAlignment = std::size_t(1) << 63;
 
 // Holds the registry itself and the allocators it creates.
-constexpr std::size_t kProcessArenaCapacity = 64 * 1024;
+constexpr std::size_t kProcessArenaCapacity = 256 * 1024;
 alignas(64) unsigned char s_ProcessArenaStorage[kProcessArenaCapacity];
 alignas(StaticArena) unsigned char s_ProcessArenaObject[sizeof(StaticArena)];
 
@@ -181,8 +181,12 @@ void* LabelAllocate(std::size_t size, std::size_t align, MemLabelIdentifier labe
         if (void* pointer = registry->AllocateInBuffers(size, label))
             return pointer;
         if (BaseAllocator* heap = registry->DefaultHeapOf(label)) [[likely]]
-            return AllocateFromDefaultHeap(static_cast<DefaultHeapAllocator*>(heap), size, label,
-                                           options, file, line);
+        {
+            auto* defaultHeap = static_cast<DefaultHeapAllocator*>(heap);
+            if (void* pointer = defaultHeap->TryAllocateCached(size, 16))
+                return pointer;
+            return AllocateFromDefaultHeap(defaultHeap, size, label, options, file, line);
+        }
     }
     return AllocateGeneral(size, align, label, options, file, line);
 }
@@ -199,7 +203,12 @@ void LabelFree(void* pointer, MemLabelIdentifier label)
     if (registry && pointer) [[likely]]
     {
         if (BaseAllocator* heap = registry->DefaultHeapOf(label)) [[likely]]
-            return FreeToDefaultHeap(static_cast<DefaultHeapAllocator*>(heap), pointer);
+        {
+            auto* defaultHeap = static_cast<DefaultHeapAllocator*>(heap);
+            if (defaultHeap->TryDeallocateCached(pointer))
+                return;
+            return FreeToDefaultHeap(defaultHeap, pointer);
+        }
         if (registry->FreeInBuffers(pointer, label))
             return;
     }

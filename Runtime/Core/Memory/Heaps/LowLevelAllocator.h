@@ -10,6 +10,8 @@ struct LowLevelAllocator
 {
     // Every block is aligned to at least this much.
     static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+    // The default heap allocator keeps a cache per thread in front of it.
+    static constexpr bool kThreadCache = true;
 
     static void* Malloc(std::size_t size);
     static void* Realloc(void* pointer, std::size_t size);

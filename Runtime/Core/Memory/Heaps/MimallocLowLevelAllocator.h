@@ -8,6 +8,8 @@
 struct MimallocLowLevelAllocator
 {
     static constexpr std::size_t kAlignment = 16;
+    // The default heap allocator keeps a cache per thread in front of it.
+    static constexpr bool kThreadCache = true;
 
     static void* Malloc(std::size_t size) { return mi_malloc(size); }
     static void* Realloc(void* pointer, std::size_t size) { return mi_realloc(pointer, size); }

@@ -5,11 +5,14 @@
 #include "Runtime/Core/Memory/Heaps/LowLevelAllocator.h"
 #include "Runtime/Core/Memory/Temp/ThreadSlotIndex.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 // The engine's general heap allocator. Blocks come from the system heap (LLAlloc: Malloc,
 // Realloc, Free with a size hint, and the alignment kAlignment of every block it gives) with a
@@ -28,6 +31,15 @@
 // time: when another thread allocates, the peak so far is folded under the lock. It is exact
 // while one thread at a time allocates; while others free concurrently it may be above the
 // true peak by what they freed meanwhile.
+//
+// A system heap that declares kThreadCache also gets a cache per thread slot in front of it:
+// freed unpadded blocks of up to kCachedLargestSize bytes wait there, at most kCacheDepth of
+// each 16-byte size class, for the next request of their class on the same thread, which then
+// costs no call into the system heap. Such blocks are taken from the system heap at their
+// class's full size. A cached block is not counted in use; its check word is clear and its
+// size word links the class's list. A thread's cache goes back to the system heap at its
+// ThreadCleanup, a later thread with the same number inherits what is left, and the destructor
+// frees what remains.
 template <class LLAlloc>
 class VeltaDefaultAllocator final : public BaseAllocator
 {
@@ -52,11 +64,43 @@ public:
     std::uint64_t PeakBytes() const override;
     std::uint64_t OverheadBytes() const override;
     std::int32_t AllocationCount() const override;
+    // Gives the calling thread's cached blocks back to the system heap.
+    void ThreadCleanup() override;
+
+    // The cache's share of Allocate and TryDeallocate, for callers that inline the common
+    // case: a block of the calling thread's cache, or null; true when the block is now
+    // cached, false when it is still to be freed (also when it is not this allocator's).
+    [[gnu::always_inline]] void* TryAllocateCached(std::size_t size, std::size_t align)
+    {
+        if constexpr (kThreadCache)
+        {
+            if (size <= kCachedLargestSize && align <= LLAlloc::kAlignment)
+                return TakeCached(size);
+        }
+        return nullptr;
+    }
+    [[gnu::always_inline]] bool TryDeallocateCached(void* pointer)
+    {
+        if constexpr (kThreadCache)
+        {
+            std::uint64_t sizeWord;
+            if (!IsPageStart(pointer) && HeaderIsMine(pointer, sizeWord) &&
+                sizeWord <= (kCachedLargestSize << 1) && (sizeWord & 1) == 0)
+                return KeepCached(pointer, static_cast<std::size_t>(sizeWord >> 1));
+        }
+        return false;
+    }
+
+    static constexpr std::size_t kCachedLargestSize = 512;
+    static constexpr int kCacheDepth = 8;
 
 private:
     static_assert(LLAlloc::kAlignment >= 8 && LLAlloc::kAlignment <= kHeaderSize);
     // Plain requests above this size take the general path, whose size arithmetic is checked.
     static constexpr std::size_t kLargestPlainSize = std::size_t(1) << 40;
+
+    static constexpr bool kThreadCache = requires { requires LLAlloc::kThreadCache; };
+    static constexpr int kCacheClasses = kThreadCache ? int(kCachedLargestSize / 16) + 1 : 1;
 
     struct alignas(64) ThreadCounters
     {
@@ -65,6 +109,10 @@ private:
         std::atomic<std::int64_t> padding{0};
         // The highest `bytes` since the slot became the one the peak follows.
         std::atomic<std::int64_t> high{0};
+        // The thread's cached blocks by size class (size rounded up to 16, divided by 16),
+        // touched only by the thread that holds the slot.
+        std::uint8_t cachedCount[kCacheClasses];
+        void* cached[kCacheClasses];
     };
     // A block of a page or more alignment, which starts a page.
     struct PageStartBlock
@@ -109,6 +157,27 @@ private:
     }
     static std::size_t PaddingOf(const void* pointer, std::uint64_t sizeWord);
 
+    // What a plain block of `size` bytes takes from the system heap: with the cache, a cached
+    // size's whole class.
+    static std::size_t RawSizeFor(std::size_t size)
+    {
+        if (kThreadCache && size <= kCachedLargestSize)
+            return ((size + 15) & ~std::size_t(15)) + kHeaderSize;
+        return size + kHeaderSize;
+    }
+    static int CacheClassOf(std::size_t size) { return static_cast<int>((size + 15) >> 4); }
+    // The link of a cached block, kept in its size word.
+    static void*& CacheLinkOf(void* pointer)
+    {
+        return *reinterpret_cast<void**>(static_cast<unsigned char*>(pointer) - 8);
+    }
+    // A cached block for `size` bytes on the calling thread, counted and with its header, or
+    // null.
+    [[gnu::always_inline]] void* TakeCached(std::size_t size);
+    // Keeps a freed unpadded block in the calling thread's cache; false when it is not kept.
+    [[gnu::always_inline]] bool KeepCached(void* pointer, std::size_t size);
+    void FreeCachedBlocks(ThreadCounters& counters);
+
     [[gnu::noinline]] void* AllocateGeneral(std::size_t size, std::size_t align);
     void* AllocatePageStart(std::size_t size, std::size_t align);
     // Gives back a system block whose pointer would start a page and takes a larger one
@@ -117,6 +186,8 @@ private:
                                                  std::size_t size, std::size_t align);
     [[gnu::noinline]] bool TryDeallocatePageStart(void* pointer);
     void FreeBlock(void* pointer, std::uint64_t sizeWord);
+    // Gives a block back to the system heap.
+    void FreeToSystem(void* pointer, std::uint64_t sizeWord);
     bool IsListedPageStart(const void* pointer);
     void* ReallocateMoving(void* pointer, std::size_t oldSize, std::size_t size,
                            std::size_t align);
@@ -185,11 +256,21 @@ template <class LLAlloc>
 VeltaDefaultAllocator<LLAlloc>::VeltaDefaultAllocator(const char* name)
     : BaseAllocator(name), m_Key(VeltaDefaultAllocatorDetail::KeyFor(this, m_AllocatorIdentifier))
 {
+    for (ThreadCounters& counters : m_Counters)
+    {
+        std::fill(std::begin(counters.cachedCount), std::end(counters.cachedCount), 0);
+        std::fill(std::begin(counters.cached), std::end(counters.cached), nullptr);
+    }
 }
 
 template <class LLAlloc>
 VeltaDefaultAllocator<LLAlloc>::~VeltaDefaultAllocator()
 {
+    if constexpr (kThreadCache)
+    {
+        for (ThreadCounters& counters : m_Counters)
+            FreeCachedBlocks(counters);
+    }
     while (PageStartBlock* record = m_PageStartBlocks)
     {
         m_PageStartBlocks = record->next;
@@ -231,17 +312,90 @@ inline void* VeltaDefaultAllocator<LLAlloc>::Allocate(std::size_t size, std::siz
 {
     if (align <= LLAlloc::kAlignment && size <= kLargestPlainSize) [[likely]]
     {
-        auto* raw = static_cast<unsigned char*>(LLAlloc::Malloc(size + kHeaderSize));
+        if constexpr (kThreadCache)
+        {
+            if (size <= kCachedLargestSize)
+            {
+                if (void* cached = TakeCached(size))
+                    return cached;
+            }
+        }
+        const std::size_t rawSize = RawSizeFor(size);
+        auto* raw = static_cast<unsigned char*>(LLAlloc::Malloc(rawSize));
         if (!raw) [[unlikely]]
             return nullptr;
         unsigned char* pointer = raw + kHeaderSize;
         if (IsPageStart(pointer)) [[unlikely]]
-            return ReplacePageStartBlock(raw, size + kHeaderSize, size, align);
+            return ReplacePageStartBlock(raw, rawSize, size, align);
         WriteHeader(pointer, size, 0);
         CountAllocation(size, 0);
         return pointer;
     }
     return AllocateGeneral(size, align);
+}
+
+template <class LLAlloc>
+inline void* VeltaDefaultAllocator<LLAlloc>::TakeCached(std::size_t size)
+{
+    const auto slot = static_cast<unsigned>(ThreadSlotIndexIfAssigned());
+    if (slot >= unsigned(kMaxThreadSlots)) [[unlikely]]
+        return nullptr;
+    ThreadCounters& counters = m_Counters[slot];
+    const int sizeClass = CacheClassOf(size);
+    auto* pointer = static_cast<unsigned char*>(counters.cached[sizeClass]);
+    if (!pointer)
+        return nullptr;
+    counters.cached[sizeClass] = CacheLinkOf(pointer);
+    --counters.cachedCount[sizeClass];
+    ASAN_UNPOISON_MEMORY_REGION(pointer, std::size_t(sizeClass) * 16);
+    WriteHeader(pointer, size, 0);
+    CountIn(static_cast<int>(slot), static_cast<std::int64_t>(size), 1, 0);
+    return pointer;
+}
+
+template <class LLAlloc>
+inline bool VeltaDefaultAllocator<LLAlloc>::KeepCached(void* pointer, std::size_t size)
+{
+    const auto slot = static_cast<unsigned>(ThreadSlotIndexIfAssigned());
+    if (slot >= unsigned(kMaxThreadSlots)) [[unlikely]]
+        return false;
+    ThreadCounters& counters = m_Counters[slot];
+    const int sizeClass = CacheClassOf(size);
+    if (counters.cachedCount[sizeClass] >= kCacheDepth)
+        return false;
+    ++counters.cachedCount[sizeClass];
+    ClearCheckWord(pointer);
+    CacheLinkOf(pointer) = counters.cached[sizeClass];
+    counters.cached[sizeClass] = pointer;
+    ASAN_POISON_MEMORY_REGION(pointer, std::size_t(sizeClass) * 16);
+    CountIn(static_cast<int>(slot), -static_cast<std::int64_t>(size), -1, 0);
+    return true;
+}
+
+template <class LLAlloc>
+void VeltaDefaultAllocator<LLAlloc>::FreeCachedBlocks(ThreadCounters& counters)
+{
+    for (int sizeClass = 0; sizeClass < kCacheClasses; ++sizeClass)
+    {
+        while (auto* pointer = static_cast<unsigned char*>(counters.cached[sizeClass]))
+        {
+            counters.cached[sizeClass] = CacheLinkOf(pointer);
+            ASAN_UNPOISON_MEMORY_REGION(pointer, std::size_t(sizeClass) * 16);
+            LLAlloc::Free(pointer - kHeaderSize, std::size_t(sizeClass) * 16 + kHeaderSize);
+        }
+        counters.cachedCount[sizeClass] = 0;
+    }
+}
+
+template <class LLAlloc>
+void VeltaDefaultAllocator<LLAlloc>::ThreadCleanup()
+{
+    if constexpr (kThreadCache)
+    {
+        const auto slot = static_cast<unsigned>(ThreadSlotIndexIfAssigned());
+        if (slot < unsigned(kMaxThreadSlots))
+            FreeCachedBlocks(m_Counters[slot]);
+    }
 }
 
 template <class LLAlloc>
@@ -345,12 +499,26 @@ template <class LLAlloc>
 inline void VeltaDefaultAllocator<LLAlloc>::FreeBlock(void* pointer, std::uint64_t sizeWord)
 {
     const std::size_t size = static_cast<std::size_t>(sizeWord >> 1);
+    if constexpr (kThreadCache)
+    {
+        // Unpadded and of a cached size.
+        if (sizeWord <= (kCachedLargestSize << 1) && (sizeWord & 1) == 0 &&
+            KeepCached(pointer, size))
+            return;
+    }
+    FreeToSystem(pointer, sizeWord);
+}
+
+template <class LLAlloc>
+inline void VeltaDefaultAllocator<LLAlloc>::FreeToSystem(void* pointer, std::uint64_t sizeWord)
+{
+    const std::size_t size = static_cast<std::size_t>(sizeWord >> 1);
     const std::size_t padding = PaddingOf(pointer, sizeWord);
     // A stale copy of the header must not pass the check once the block is gone.
     ClearCheckWord(pointer);
     CountFree(size, padding);
     LLAlloc::Free(static_cast<unsigned char*>(pointer) - kHeaderSize - padding,
-                  size + kHeaderSize + padding);
+                  RawSizeFor(size) + padding);
 }
 
 template <class LLAlloc>
@@ -372,7 +540,8 @@ bool VeltaDefaultAllocator<LLAlloc>::TryDeallocatePageStart(void* pointer)
     std::uint64_t check;
     std::uint64_t sizeWord;
     ReadHeader(pointer, check, sizeWord);
-    FreeBlock(pointer, sizeWord);
+    // Never cached: a cached block must not start a page.
+    FreeToSystem(pointer, sizeWord);
     return true;
 }
 
@@ -426,7 +595,7 @@ void* VeltaDefaultAllocator<LLAlloc>::Reallocate(void* pointer, std::size_t size
     // is cleared meanwhile, so that the old place does not keep a valid one when it moves.
     ClearCheckWord(pointer);
     unsigned char* raw = static_cast<unsigned char*>(pointer) - kHeaderSize;
-    auto* resized = static_cast<unsigned char*>(LLAlloc::Realloc(raw, size + kHeaderSize));
+    auto* resized = static_cast<unsigned char*>(LLAlloc::Realloc(raw, RawSizeFor(size)));
     if (!resized)
     {
         // The system left the old block as it was: it stays this allocator's.
@@ -441,7 +610,7 @@ void* VeltaDefaultAllocator<LLAlloc>::Reallocate(void* pointer, std::size_t size
         void* placed = Allocate(size, align);
         if (placed)
             std::memcpy(placed, moved, std::min(size, oldSize));
-        LLAlloc::Free(resized, size + kHeaderSize);
+        LLAlloc::Free(resized, RawSizeFor(size));
         return placed;
     }
     WriteHeader(moved, size, 0);

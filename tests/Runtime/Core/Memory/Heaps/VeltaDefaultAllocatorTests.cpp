@@ -285,6 +285,90 @@ TEST(VeltaDefaultAllocatorTest, ThreadsBeyondTheOwnSlotsShareOneAndAreCounted)
     EXPECT_EQ(allocator.BytesInUse(), 0u);
 }
 
+TEST(VeltaDefaultAllocatorTest, AFreedBlockServesTheNextRequestOfItsSizeClass)
+{
+    DefaultAllocator allocator("ALLOC_DEFAULT");
+    // Each block, freed, comes back for a request of the largest size of its 16-byte class,
+    // also after a reallocation in place shrank it; the whole size is writable.
+    const struct
+    {
+        std::size_t first, reallocated, reused;
+    } cases[] = {{17, 17, 32}, {1, 1, 16}, {0, 0, 0}, {512, 512, 497}, {300, 20, 32}};
+    for (const auto& c : cases)
+    {
+        void* block = allocator.Allocate(c.first, 16);
+        block = allocator.Reallocate(block, c.reallocated, 16);
+        ASSERT_NE(block, nullptr);
+        allocator.Deallocate(block);
+        EXPECT_FALSE(allocator.OwnsPointer(block));
+        EXPECT_EQ(allocator.AllocationCount(), 0);
+        EXPECT_EQ(allocator.BytesInUse(), 0u);
+
+        void* reused = allocator.Allocate(c.reused, 16);
+        EXPECT_EQ(reused, block) << c.first;
+        EXPECT_TRUE(allocator.OwnsPointer(reused));
+        EXPECT_EQ(allocator.BlockSizeOf(reused), c.reused);
+        EXPECT_EQ(allocator.BytesInUse(), c.reused);
+        std::memset(reused, 0x6B, c.reused);
+        allocator.Deallocate(reused);
+    }
+    // Blocks of a larger size or another alignment are not kept.
+    void* large = allocator.Allocate(513, 16);
+    allocator.Deallocate(large);
+    void* padded = allocator.Allocate(40, 64);
+    allocator.Deallocate(padded);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    EXPECT_EQ(allocator.OverheadBytes(), 0u);
+}
+
+TEST(VeltaDefaultAllocatorTest, ThePeakCountsBlocksTakenFromTheCache)
+{
+    DefaultAllocator allocator("ALLOC_DEFAULT");
+    void* first = allocator.Allocate(100, 16);
+    allocator.Deallocate(first);
+    void* second = allocator.Allocate(200, 16);
+    // From the cache: 300 bytes are live at once for the first time.
+    void* third = allocator.Allocate(100, 16);
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(allocator.PeakBytes(), 300u);
+    allocator.Deallocate(second);
+    allocator.Deallocate(third);
+    EXPECT_EQ(allocator.PeakBytes(), 300u);
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+}
+
+TEST(VeltaDefaultAllocatorTest, TheCacheHoldsABoundedNumberOfBlocksAndEmptiesAtThreadCleanup)
+{
+    DefaultAllocator allocator("ALLOC_DEFAULT");
+    constexpr int kBlocks = DefaultAllocator::kCacheDepth + 4;
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+        blocks.push_back(allocator.Allocate(64, 16));
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+
+    // The cache kept the first blocks freed, up to its depth; the last of them comes back
+    // first.
+    std::vector<void*> again;
+    for (int i = 0; i < kBlocks; ++i)
+        again.push_back(allocator.Allocate(64, 16));
+    for (int i = 0; i < DefaultAllocator::kCacheDepth; ++i)
+        EXPECT_EQ(again[i], blocks[DefaultAllocator::kCacheDepth - 1 - i]) << i;
+    EXPECT_EQ(allocator.AllocationCount(), kBlocks);
+    for (void* block : again)
+        allocator.Deallocate(block);
+
+    // After the thread's cleanup its cache is empty: the statistics stay where they were.
+    allocator.ThreadCleanup();
+    EXPECT_EQ(allocator.AllocationCount(), 0);
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+    void* fresh = allocator.Allocate(64, 16);
+    EXPECT_TRUE(allocator.OwnsPointer(fresh));
+    allocator.Deallocate(fresh);
+}
+
 TEST_F(PlacingAllocatorTest, APointerThatWouldStartAPageIsMovedOff)
 {
     // A system block 16 bytes below a page boundary puts the plain block's pointer on it.
