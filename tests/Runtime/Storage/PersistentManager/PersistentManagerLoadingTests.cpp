@@ -341,7 +341,7 @@ TEST_F(PersistentManagerLoadingTest, AFileThatCannotBeOpenedLogsWhyAndLoadsNothi
         const char* message;
     };
     const Case cases[] = {
-        {"missing.assets", {}, "Unknown error occurred while loading '%s'."},
+        {"missing.assets", {}, "The file '%s' is missing."},
         {"truncated.assets", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30),
          "Unknown error occurred while loading '%s'."},
         {"newer.assets", newer,
