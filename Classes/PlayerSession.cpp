@@ -143,6 +143,18 @@ bool LevelFileListsObjects(const char* fileName)
     return !localIdentifiers.empty();
 }
 
+// Fatal errors (a corrupted data file, out of memory) mean the content cannot be trusted.
+bool FatalErrorsLogged(const char* when)
+{
+    const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
+    if (fatal == 0)
+        return false;
+    std::printf("%lld fatal errors were logged %s (the messages above name the files), "
+                "quitting player!\n",
+                static_cast<long long>(fatal), when);
+    return true;
+}
+
 int QuitFirstScene(const basic_string& scenePath, const std::string& levelFile,
                    const std::string& reason)
 {
@@ -186,6 +198,9 @@ int StartFirstScene(const std::string& dataFolder)
         return QuitFirstScene(scenePath, levelFile, "The scene was not integrated.");
     if (active->RootCount() == 0 && LevelFileListsObjects(kFirstLevelFile))
         return QuitFirstScene(scenePath, levelFile, "None of its objects loaded.");
+    // Objects of a corrupted file may have loaded, but the scene is not the one stored.
+    if (FatalErrorsLogged("while the first scene loaded"))
+        return kExitContentFailed;
     std::printf("Loaded scene '%s' (build index %d): %zu root objects\n", active->GetPath().c_str(),
                 active->GetBuildIndex(), active->RootCount());
     return 0;
@@ -195,18 +210,6 @@ int FailStartup(const char* text)
 {
     std::printf("   %s\n", text);
     return kExitContentFailed;
-}
-
-// Fatal errors (a corrupted data file, out of memory) mean the content cannot be trusted.
-bool FatalErrorsLogged(const char* when)
-{
-    const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
-    if (fatal == 0)
-        return false;
-    std::printf("%lld fatal errors were logged %s (the messages above name the files), "
-                "quitting player!\n",
-                static_cast<long long>(fatal), when);
-    return true;
 }
 
 // The folder as an absolute path (the engine makes it the current directory), empty when it
@@ -259,8 +262,6 @@ int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDa
     UsePlayerFrameClock(commandLine);
     if (const int failed = StartFirstScene(dataFolder))
         return failed;
-    if (FatalErrorsLogged("while the first scene loaded"))
-        return kExitContentFailed;
     return RunFramesAndReport(commandLine);
 }
 } // namespace
