@@ -89,65 +89,71 @@ list_cases() {
         }'
 }
 
-run_case() {
-    local number=$1 file=$2; shift 2
-    local copy change offset value result rc class log errors
+# Runs the cases given as lines "number file offset=value...", in one copy of the content of
+# its own, each with only its file damaged.
+run_cases() {
+    local copy line number file changes change offset value result rc class log output named
+    local errors_pattern='([0-9]+) errors, ([0-9]+) warnings'
+    local sanitizer_pattern='ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:'
     copy=$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")
     cp "$SWEEP_DATA"/globalgamemanagers "$SWEEP_DATA"/globalgamemanagers.assets \
        "$SWEEP_DATA"/level0 "$SWEEP_DATA"/sharedassets0.assets "$copy"/
-    for change in "$@"; do
-        offset=${change%=*} value=${change#*=}
-        printf "\\$(printf '%03o' "$value")" |
-            dd of="$copy/$file" bs=1 seek="$offset" conv=notrunc 2>/dev/null
-    done
     log=$copy/output
     classify() {  # player timeout
-        set +e
         timeout -k 2 "$2" "$1" --data "$copy" --headless --frames 10 --frame-time 0.02 \
             > "$log" 2>&1
         rc=$?
-        set -e
+        output=""
+        IFS= read -r -d '' output < "$log"
         # The damaged file named on its own: globalgamemanagers not as part of
         # globalgamemanagers.assets.
-        local named
-        named=$(grep -cE "(^|[^a-zA-Z0-9.])${file//./\\.}([^a-zA-Z0-9.]|\.?$)" "$log" || true)
-        errors=$(sed -n 's/.* \([0-9][0-9]*\) errors, \([0-9][0-9]*\) warnings$/\1 \2/p' "$log")
-        if grep -qE "ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:" "$log"; then
-            class=ERROR-sanitizer
+        named=no
+        [[ $output =~ (^|[^a-zA-Z0-9.])${file//./\\.}([^a-zA-Z0-9.]|\.?$) ]] && named=yes
+        if [[ $output =~ $sanitizer_pattern ]]; then class=ERROR-sanitizer
         elif [ $rc -eq 124 ] || [ $rc -eq 137 ]; then class=ERROR-hang
         elif [ $rc -gt 128 ]; then class=ERROR-signal
         elif [ $rc -eq 0 ]; then
-            case ${errors:-x} in
-            "0 0") class=ran ;;
-            "0 "*) class=ran-warned ;;
-            *) class=ran-with-errors ;;
-            esac
+            if ! [[ $output =~ $errors_pattern ]]; then class=ERROR-no-summary
+            elif [ "${BASH_REMATCH[1]}" != 0 ]; then class=ran-with-errors
+            elif [ "${BASH_REMATCH[2]}" != 0 ]; then class=ran-warned
+            else class=ran
+            fi
         elif [ $rc -eq 1 ]; then
-            if [ "$named" -gt 0 ]; then class=refused; else class=ERROR-unnamed; fi
+            if [ $named = yes ]; then class=refused; else class=ERROR-unnamed; fi
         else class=ERROR-exit-$rc
         fi
     }
-    classify "$SWEEP_PLAYER" "$SWEEP_TIMEOUT"
-    result="$class	$rc	$number	$file $*"
-    case $class in ran|refused) ;; *) { echo "case: $file $*"; cat "$log"; } \
-        > "$SWEEP_OUT/cases/$number.log" ;; esac
-    if [ -n "$SWEEP_ASAN" ] && [ $((number % SWEEP_ASAN_EVERY)) -eq 0 ]; then
-        ASAN_OPTIONS=detect_leaks=1 classify "$SWEEP_ASAN" $((SWEEP_TIMEOUT * 6))
-        result="$result	asan:$class"
-        case $class in ran|refused) ;; *) { echo "case: $file $* (sanitizer player)"; \
-            cat "$log"; } > "$SWEEP_OUT/cases/$number.asan.log" ;; esac
-    fi
-    echo "$result"
+    for line in "$@"; do
+        read -r number file changes <<< "$line"
+        cp "$SWEEP_DATA/$file" "$copy/$file"
+        for change in $changes; do
+            offset=${change%=*} value=${change#*=}
+            printf "\\$(printf '%03o' "$value")" |
+                dd of="$copy/$file" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+        done
+        classify "$SWEEP_PLAYER" "$SWEEP_TIMEOUT"
+        result="$class	$rc	$number	$file $changes"
+        case $class in ran|refused) ;; *) { echo "case: $file $changes"; cat "$log"; } \
+            > "$SWEEP_OUT/cases/$number.log" ;; esac
+        if [ -n "$SWEEP_ASAN" ] && [ $((number % SWEEP_ASAN_EVERY)) -eq 0 ]; then
+            ASAN_OPTIONS=detect_leaks=1 classify "$SWEEP_ASAN" $((SWEEP_TIMEOUT * 6))
+            result="$result	asan:$class"
+            case $class in ran|refused) ;; *) { echo "case: $file $changes (sanitizer player)"
+                cat "$log"; } > "$SWEEP_OUT/cases/$number.asan.log" ;; esac
+        fi
+        echo "$result"
+        cp "$SWEEP_DATA/$file" "$copy/$file"
+    done
     rm -rf "$copy"
 }
-export -f run_case
+export -f run_cases
 export SWEEP_DATA=$data SWEEP_PLAYER=$player SWEEP_ASAN=$asan SWEEP_ASAN_EVERY=$asan_every
 export SWEEP_TIMEOUT=$timeout SWEEP_OUT=$out
 
 list_cases | awk '{ print NR, $0 }' > "$out/cases.txt"
 echo "damage-sweep: $(wc -l < "$out/cases.txt") cases, $jobs at once, results in $out" >&2
 start=$(date +%s)
-xargs -P "$jobs" -L 1 bash -c 'run_case "$@"' _ < "$out/cases.txt" > "$out/results.tsv"
+xargs -P "$jobs" -d '\n' -n 50 bash -c 'run_cases "$@"' _ < "$out/cases.txt" > "$out/results.tsv"
 {
     echo "cases: $(wc -l < "$out/results.tsv") in $(( $(date +%s) - start )) s"
     cut -f1 "$out/results.tsv" | sort | uniq -c | sort -rn

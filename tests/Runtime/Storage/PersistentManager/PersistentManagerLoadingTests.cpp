@@ -388,6 +388,7 @@ TEST_F(PersistentManagerLoadingTest, AClassTheEngineLacksIsSkippedWithItsId)
     ScopedLogCapture capture;
     manager.LoadObjectsThreaded(ids, 3, nullptr, true);
     EXPECT_TRUE(capture.Contains("Could not produce class with ID 29999."));
+    EXPECT_TRUE(capture.Contains(("in Player Settings. File: \"" + path + "\"").c_str()));
     EXPECT_EQ(ProbeEvents(), (Strings{"prepare:10", "prepare:30"}));
     EXPECT_EQ(manager.ThreadLoadedCount(), 2u);
     // A whole-file load lists only the objects it can produce.
