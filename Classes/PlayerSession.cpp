@@ -212,6 +212,29 @@ int FailStartup(const char* text)
     return kExitContentFailed;
 }
 
+// Build settings of an engine too old to read them end the process while the global managers
+// load ("Incompatible build settings.", exit code 1); this line then names the file.
+char s_GlobalManagersLoading[PATH_MAX] = {};
+
+void NameGlobalManagersAtExit()
+{
+    if (s_GlobalManagersLoading[0] != '\0')
+        std::printf("The global game managers could not be loaded from it. File: \"%s\"\n"
+                    "   engine intialization failed\n",
+                    s_GlobalManagersLoading);
+}
+
+bool InitEngineNamingTheFileOnExit(const std::string& dataFolder, const std::string& bundleFolder)
+{
+    static const bool registered = std::atexit(&NameGlobalManagersAtExit) == 0;
+    (void)registered;
+    std::snprintf(s_GlobalManagersLoading, sizeof(s_GlobalManagersLoading), "%s/%s",
+                  dataFolder.c_str(), kGlobalManagersFile);
+    const bool started = PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder.c_str());
+    s_GlobalManagersLoading[0] = '\0';
+    return started;
+}
+
 // The folder as an absolute path (the engine makes it the current directory), empty when it
 // is missing or cannot be read.
 std::string ReadableFolder(const std::string& folder)
@@ -243,7 +266,7 @@ int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDa
     }
     AssetCatalogRegistration assetCatalog;
     const std::string bundleFolder = ParentFolder(dataFolder);
-    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder.c_str()))
+    if (!InitEngineNamingTheFileOnExit(dataFolder, bundleFolder))
     {
         if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))
             ReportFileFailure(dataFolder, kGlobalManagersFile,
