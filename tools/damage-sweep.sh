@@ -31,6 +31,7 @@
 #   ran-with-errors  exit 0 with errors logged: the summary lists their messages, to tell
 #                 repairs of damaged data (the content ran) from failures reported as success
 #   ERROR-unnamed exit 1 without the damaged file named in the output
+#   ERROR-loaded-then-refused  exit 1 after a line reporting the scene as loaded
 #   ERROR-exit-N  any other exit code
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -119,7 +120,10 @@ run_cases() {
             else class=ran
             fi
         elif [ $rc -eq 1 ]; then
-            if [ $named = yes ]; then class=refused; else class=ERROR-unnamed; fi
+            if [ $named = no ]; then class=ERROR-unnamed
+            elif [[ $output == *"Loaded scene"* ]]; then class=ERROR-loaded-then-refused
+            else class=refused
+            fi
         else class=ERROR-exit-$rc
         fi
     }
@@ -163,8 +167,8 @@ xargs -P "$jobs" -d '\n' -n 50 bash -c 'run_cases "$@"' _ < "$out/cases.txt" > "
     fi
     echo "messages of the runs that ended with exit 0 and errors logged (cases):"
     awk -F'\t' '$1 == "ran-with-errors" { print $3 }' "$out/results.tsv" | while read -r number; do
-        grep -vE '^(case: |Velta |Player data|Started:|Initialize engine|UnloadTime|Loaded scene|Ran |Shut down| ?$|\(Filename)' \
-            "$out/cases/$number.log" | sort -u
+        grep -avE '^(case: |Velta |Player data|Started:|Initialize engine|UnloadTime|Loaded scene|Ran |Shut down| ?$|\(Filename)' \
+            "$out/cases/$number.log" | sed 's/[0-9][0-9]*/N/g; s/File: "[^"]*"/File: F/' | sort -u
     done | sort | uniq -c | sort -rn
     echo "per file:"
     awk -F'\t' '{ split($4, w, " "); print w[1], $1 }' "$out/results.tsv" | sort | uniq -c
