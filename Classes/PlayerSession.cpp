@@ -143,6 +143,18 @@ bool LevelFileListsObjects(const char* fileName)
     return !localIdentifiers.empty();
 }
 
+// Fatal errors (a corrupted data file, out of memory) mean the content cannot be trusted.
+bool FatalErrorsLogged(const char* when)
+{
+    const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
+    if (fatal == 0)
+        return false;
+    std::printf("%lld fatal errors were logged %s (the messages above name the files), "
+                "quitting player!\n",
+                static_cast<long long>(fatal), when);
+    return true;
+}
+
 int QuitFirstScene(const basic_string& scenePath, const std::string& levelFile,
                    const std::string& reason)
 {
@@ -186,6 +198,9 @@ int StartFirstScene(const std::string& dataFolder)
         return QuitFirstScene(scenePath, levelFile, "The scene was not integrated.");
     if (active->RootCount() == 0 && LevelFileListsObjects(kFirstLevelFile))
         return QuitFirstScene(scenePath, levelFile, "None of its objects loaded.");
+    // Objects of a corrupted file may have loaded, but the scene is not the one stored.
+    if (FatalErrorsLogged("while the first scene loaded"))
+        return kExitContentFailed;
     std::printf("Loaded scene '%s' (build index %d): %zu root objects\n", active->GetPath().c_str(),
                 active->GetBuildIndex(), active->RootCount());
     return 0;
@@ -197,16 +212,27 @@ int FailStartup(const char* text)
     return kExitContentFailed;
 }
 
-// Fatal errors (a corrupted data file, out of memory) mean the content cannot be trusted.
-bool FatalErrorsLogged(const char* when)
+// Build settings of an engine too old to read them end the process while the global managers
+// load ("Incompatible build settings.", exit code 1); this line then names the file.
+char s_GlobalManagersLoading[PATH_MAX] = {};
+
+void NameGlobalManagersAtExit()
 {
-    const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
-    if (fatal == 0)
-        return false;
-    std::printf("%lld fatal errors were logged %s (the messages above name the files), "
-                "quitting player!\n",
-                static_cast<long long>(fatal), when);
-    return true;
+    if (s_GlobalManagersLoading[0] != '\0')
+        std::printf("The global game managers could not be loaded from it. File: \"%s\"\n"
+                    "   engine intialization failed\n",
+                    s_GlobalManagersLoading);
+}
+
+bool InitEngineNamingTheFileOnExit(const std::string& dataFolder, const std::string& bundleFolder)
+{
+    static const bool registered = std::atexit(&NameGlobalManagersAtExit) == 0;
+    (void)registered;
+    std::snprintf(s_GlobalManagersLoading, sizeof(s_GlobalManagersLoading), "%s/%s",
+                  dataFolder.c_str(), kGlobalManagersFile);
+    const bool started = PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder.c_str());
+    s_GlobalManagersLoading[0] = '\0';
+    return started;
 }
 
 // The folder as an absolute path (the engine makes it the current directory), empty when it
@@ -240,7 +266,7 @@ int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDa
     }
     AssetCatalogRegistration assetCatalog;
     const std::string bundleFolder = ParentFolder(dataFolder);
-    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder.c_str()))
+    if (!InitEngineNamingTheFileOnExit(dataFolder, bundleFolder))
     {
         if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))
             ReportFileFailure(dataFolder, kGlobalManagersFile,
@@ -259,8 +285,6 @@ int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDa
     UsePlayerFrameClock(commandLine);
     if (const int failed = StartFirstScene(dataFolder))
         return failed;
-    if (FatalErrorsLogged("while the first scene loaded"))
-        return kExitContentFailed;
     return RunFramesAndReport(commandLine);
 }
 } // namespace

@@ -496,7 +496,6 @@ Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, std::int32
                                                 std::int64_t localIdentifier,
                                                 std::int32_t instanceId)
 {
-    (void)fileIndex;
     const TypeRecord* type = nullptr;
     LocalObjectIdentifier script;
     MemLabelIdentifier label = kMemBaseObject;
@@ -507,13 +506,14 @@ Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, std::int32
                          : nullptr;
     if (object != nullptr)
         return object;
+    const std::string where = " File: \"" + IndexToPathName(fileIndex) + "\"";
     if (type != nullptr)
         ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a "
                                  "class being stripped from the build even though it is needed. "
-                                 "Try disabling 'Strip Engine Code' in Player Settings.",
-                                 type->persistentTypeId));
+                                 "Try disabling 'Strip Engine Code' in Player Settings.%s",
+                                 type->persistentTypeId, where.c_str()));
     else
-        ErrorString("Could not produce class with NULL type.");
+        ErrorString(FormatString("Could not produce class with NULL type.%s", where.c_str()));
     return nullptr;
 }
 

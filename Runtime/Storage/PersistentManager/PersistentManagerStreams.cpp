@@ -268,10 +268,11 @@ std::string PersistentManager::LoadErrorMessage(const std::string& path)
     if (index != -1)
     {
         const StreamEntry& entry = StreamEntryForIndex(index);
-        // A file that is not there cannot load either; it is reported like a damaged one.
         if (entry.file != nullptr)
             result = kSerializedFileLoaded;
-        else if (IsRegularFile(RemapPath(path)))
+        else if (!IsRegularFile(RemapPath(path)))
+            return FormatString("The file '%s' is missing.", path.c_str()).c_str();
+        else
             result = entry.loadResult;
     }
     if (result == kSerializedFileNewerFormat)

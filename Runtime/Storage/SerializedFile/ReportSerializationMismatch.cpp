@@ -11,7 +11,8 @@ constexpr std::int32_t kQuenixBehaviourClassId = 114;
 }
 
 void ReportSerializationMismatch(const TypeRecord* typeRecord, std::uint32_t expectedBytes,
-                                 std::uint64_t readBytes, const Object& object)
+                                 std::uint64_t readBytes, const Object& object,
+                                 const char* filePath)
 {
     const int read = static_cast<int>(readBytes);
     const int expected = static_cast<int>(expectedBytes);
@@ -31,5 +32,7 @@ void ReportSerializationMismatch(const TypeRecord* typeRecord, std::uint32_t exp
         message = FormatString("Mismatched serialization in an unknown class. (Read %d bytes but "
                                "expected %d bytes)",
                                read, expected);
+    if (filePath != nullptr && filePath[0] != '\0')
+        message += FormatString(" File: \"%s\"", filePath);
     ErrorStringObject(message, object.GetInstanceID());
 }

@@ -66,7 +66,8 @@ void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persist
         end = transfer.GetCachedReader().EndRead();
         // Reading less than was stored is normal for fields the class no longer has.
         if (end - start > size)
-            ReportSerializationMismatch(type.typeRecord, entry->byteSize, end - start, object);
+            ReportSerializationMismatch(type.typeRecord, entry->byteSize, end - start, object,
+                                        m_Cacher->PathName().c_str());
         if (loadedThroughTypeTree != nullptr)
             *loadedThroughTypeTree = true;
     }
@@ -77,7 +78,8 @@ void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persist
         object.TransferReadSwapped(transfer);
         end = transfer.GetCachedReader().EndRead();
         if (end - start != size)
-            ReportSerializationMismatch(type.typeRecord, entry->byteSize, end - start, object);
+            ReportSerializationMismatch(type.typeRecord, entry->byteSize, end - start, object,
+                                        m_Cacher->PathName().c_str());
     }
     else
     {
@@ -87,7 +89,8 @@ void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persist
         object.TransferRead(transfer);
         end = transfer.GetCachedReader().EndRead();
         if (end - start != size)
-            ReportSerializationMismatch(type.typeRecord, entry->byteSize, end - start, object);
+            ReportSerializationMismatch(type.typeRecord, entry->byteSize, end - start, object,
+                                        m_Cacher->PathName().c_str());
     }
 
     if (typeTree != nullptr)

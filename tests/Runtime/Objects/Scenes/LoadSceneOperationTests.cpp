@@ -361,7 +361,7 @@ TEST_F(LoadSceneOperationTest, MissingLevelFileIsReportedAndTheSceneStillComplet
     scene.Retain();
     ASSERT_TRUE(FinishLoad(operation));
     EXPECT_TRUE(
-        capture.Contains(("Unknown error occurred while loading '" + missing + "'.").c_str()));
+        capture.Contains(("The file '" + missing + "' is missing.").c_str()));
     EXPECT_EQ(scene.GetLoadState(), VeltaScene::kLoaded);
     EXPECT_EQ(scene.RootCount(), 0u);
     scene.Release();

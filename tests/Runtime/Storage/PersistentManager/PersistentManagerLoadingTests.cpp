@@ -341,7 +341,7 @@ TEST_F(PersistentManagerLoadingTest, AFileThatCannotBeOpenedLogsWhyAndLoadsNothi
         const char* message;
     };
     const Case cases[] = {
-        {"missing.assets", {}, "Unknown error occurred while loading '%s'."},
+        {"missing.assets", {}, "The file '%s' is missing."},
         {"truncated.assets", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30),
          "Unknown error occurred while loading '%s'."},
         {"newer.assets", newer,
@@ -388,6 +388,7 @@ TEST_F(PersistentManagerLoadingTest, AClassTheEngineLacksIsSkippedWithItsId)
     ScopedLogCapture capture;
     manager.LoadObjectsThreaded(ids, 3, nullptr, true);
     EXPECT_TRUE(capture.Contains("Could not produce class with ID 29999."));
+    EXPECT_TRUE(capture.Contains(("in Player Settings. File: \"" + path + "\"").c_str()));
     EXPECT_EQ(ProbeEvents(), (Strings{"prepare:10", "prepare:30"}));
     EXPECT_EQ(manager.ThreadLoadedCount(), 2u);
     // A whole-file load lists only the objects it can produce.

@@ -64,7 +64,7 @@ TEST_F(PersistentManagerLoadErrorTextTest, TellsWhyAFileCannotBeLoaded)
     }
     ScopedLogCapture capture;
     EXPECT_EQ(GetPersistentManager().LoadErrorText("/nonexistent/velta/file.assets"),
-              "Unknown error occurred while loading '/nonexistent/velta/file.assets'.");
+              "The file '/nonexistent/velta/file.assets' is missing.");
     if (createdRegistry)
         FileSystemRegistry::Destroy();
 }

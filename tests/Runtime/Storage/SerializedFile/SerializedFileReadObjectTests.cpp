@@ -164,6 +164,10 @@ TEST_F(SerializedFileReadObjectTest, MismatchMessagesNameTheClass)
         ReportSerializationMismatch(c.record, 9, 3, *object);
         EXPECT_TRUE(capture.Contains(c.message));
     }
+    // The file follows the message when the reader knows it.
+    ScopedLogCapture capture;
+    ReportSerializationMismatch(nullptr, 9, 3, *object, "damaged/level0");
+    EXPECT_TRUE(capture.Contains("(Read 3 bytes but expected 9 bytes) File: \"damaged/level0\""));
 }
 
 TEST_F(SerializedFileReadObjectTest, GameObjectAndComponentSurviveAWriteAndRead)
