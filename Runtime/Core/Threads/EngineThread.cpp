@@ -79,6 +79,7 @@ void EngineThread::CreatePlatformThread(std::size_t stackSize, int processor)
     m_Platform.processor = processor;
     m_Platform.createError = 0;
 
+    m_HandlePublished.store(false, std::memory_order_relaxed);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     if (stackSize != 0)
@@ -97,6 +98,8 @@ void EngineThread::CreatePlatformThread(std::size_t stackSize, int processor)
         return;
     }
     m_Platform.hasHandle = true;
+    m_HandlePublished.store(true, std::memory_order_release);
+    m_HandlePublished.notify_one();
 
     int policy = 0;
     sched_param parameters{};
@@ -125,6 +128,7 @@ void EngineThread::UpdatePlatformPriority()
 void* EngineThread::ThreadMain(void* argument)
 {
     EngineThread* thread = static_cast<EngineThread*>(argument);
+    thread->m_HandlePublished.wait(false, std::memory_order_acquire);
     AllocatorRegistryInstance().CreateThreadTempAllocator(thread->m_TempAllocatorSize);
     if (thread->m_Name != nullptr)
         thread->NameCallingThread();

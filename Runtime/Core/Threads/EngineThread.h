@@ -80,6 +80,9 @@ private:
     PlatformThread m_Platform;
     void* m_UserData = nullptr;
     EntryFunction m_Entry = nullptr;
+    // Set once the creating thread has stored the platform handle: the new thread waits for it
+    // before its entry runs, so that the entry may use the handle (a join of itself, a priority).
+    std::atomic<bool> m_HandlePublished{false};
     std::atomic<bool> m_Running{false};
     std::atomic<bool> m_QuitRequested{false};
     int m_Priority = kPriorityNormal;
