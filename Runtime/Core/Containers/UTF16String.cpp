@@ -1,6 +1,6 @@
 #include "Runtime/Core/Containers/UTF16String.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 #include <cstring>
 #include <utility>
