@@ -1,6 +1,6 @@
 #include "Runtime/Objects/BatchDelete.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/EngineThread.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Runtime/Core/Containers/BasicString.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cstdint>
 
 // One item (a cached folder or file) of the download cache's index.
 struct CacheIndexEntry
 {
-    basic_string path{kMemString};
+    basic_string path;
     std::uint64_t size = 0;
     // The decimal number after the last '@' of the item's own name; 0 without one.
     std::int32_t nameNumber = 0;

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/EngineMessageId.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 

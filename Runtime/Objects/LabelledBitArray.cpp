@@ -1,6 +1,6 @@
 #include "Runtime/Objects/LabelledBitArray.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 LabelledBitArray::~LabelledBitArray()
 {

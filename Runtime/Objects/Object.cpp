@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Scripting/ScriptingObject.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectMap.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/ObjectMap.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/EngineMutex.h"
 #include "Runtime/Objects/InstanceIdMap.h"

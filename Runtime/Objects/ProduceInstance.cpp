@@ -1,6 +1,6 @@
 #include "Runtime/Objects/ProduceInstance.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 void* AllocateInstanceMemory(std::size_t size, std::size_t align, MemLabelIdentifier label)
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/StringComparison.h"

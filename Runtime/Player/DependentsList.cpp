@@ -1,5 +1,7 @@
 #include "Runtime/Player/DependentsList.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 void DependentsNode::Unlink()
 {
     if (m_List != nullptr)
@@ -7,6 +9,8 @@ void DependentsNode::Unlink()
     m_List = nullptr;
     m_Position = -1;
 }
+
+DependentsList::DependentsList(Object* owner) : DependentsList(owner, kMemDefault) {}
 
 DependentsList::DependentsList(Object* owner, MemLabelIdentifier label)
     : m_Owner(owner), m_Links(label)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <cstdint>
 
@@ -40,7 +40,9 @@ private:
 class DependentsList
 {
 public:
-    explicit DependentsList(Object* owner, MemLabelIdentifier label = kMemDefault);
+    // Labelled kMemDefault.
+    explicit DependentsList(Object* owner);
+    DependentsList(Object* owner, MemLabelIdentifier label);
     // Unlinks every dependent (both sides of mutual links).
     ~DependentsList();
 

@@ -1,60 +1,16 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingObject.h"
-
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
-// GC handles: 32-bit numbers by which native code holds script objects. The table below serves
-// until the managed runtime provides its own; a freed handle's slot is reused.
+struct ScriptingObject;
+
+// GC handles: 32-bit numbers by which native code holds script objects. A process-wide table
+// serves them until the managed runtime provides its own; a freed handle's slot is reused.
+// Any thread.
 using ScriptingGCHandle = std::uint32_t;
 
-class ScriptingGCHandleTable
-{
-public:
-    static ScriptingGCHandleTable& Instance()
-    {
-        static ScriptingGCHandleTable table;
-        return table;
-    }
-
-    ScriptingGCHandle Allocate(ScriptingObject* target)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (!m_FreeSlots.empty())
-        {
-            const ScriptingGCHandle handle = m_FreeSlots.back();
-            m_FreeSlots.pop_back();
-            m_Targets[handle] = target;
-            return handle;
-        }
-        m_Targets.push_back(target);
-        return static_cast<ScriptingGCHandle>(m_Targets.size() - 1);
-    }
-
-    void Free(ScriptingGCHandle handle)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (handle >= m_Targets.size())
-            return;
-        m_Targets[handle] = nullptr;
-        m_FreeSlots.push_back(handle);
-    }
-
-    ScriptingObject* Target(ScriptingGCHandle handle)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return handle < m_Targets.size() ? m_Targets[handle] : nullptr;
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::vector<ScriptingObject*> m_Targets;
-    std::vector<ScriptingGCHandle> m_FreeSlots;
-};
-
-inline ScriptingObject* ScriptingGCHandleTarget(ScriptingGCHandle handle)
-{
-    return ScriptingGCHandleTable::Instance().Target(handle);
-}
+ScriptingGCHandle AllocateScriptingGCHandle(ScriptingObject* target);
+// A handle that was never handed out is ignored.
+void FreeScriptingGCHandle(ScriptingGCHandle handle);
+// The handle's script object; null once freed or for a handle never handed out.
+ScriptingObject* ScriptingGCHandleTarget(ScriptingGCHandle handle);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-
 #include <cstdint>
+
+struct ScriptingObject;
 
 enum ScriptingHandleKind : std::int32_t
 {
@@ -23,35 +23,10 @@ struct ScriptingObjectHandle
     bool HasGCHandle() const { return gcHandle != kNoGCHandle; }
 
     // The script object: the cached pointer of a strong handle, else the handle's target.
-    ScriptingObject* Resolve() const
-    {
-        if (kind == kScriptingHandleStrong)
-            return cachedObject;
-        if (!HasGCHandle())
-            return nullptr;
-        return ScriptingGCHandleTarget(static_cast<ScriptingGCHandle>(gcHandle));
-    }
-
-    void Release()
-    {
-        if (HasGCHandle())
-            ScriptingGCHandleTable::Instance().Free(static_cast<ScriptingGCHandle>(gcHandle));
-        gcHandle = kNoGCHandle;
-        kind = kScriptingHandleNone;
-        cachedObject = nullptr;
-    }
-
+    ScriptingObject* Resolve() const;
+    void Release();
     // Takes a handle of the kind on the object; a null object gives {-1, kind, null}.
-    void Set(ScriptingObject* object, ScriptingHandleKind newKind)
-    {
-        Release();
-        kind = newKind;
-        if (object == nullptr)
-            return;
-        gcHandle = ScriptingGCHandleTable::Instance().Allocate(object);
-        if (newKind == kScriptingHandleStrong)
-            cachedObject = object;
-    }
+    void Set(ScriptingObject* object, ScriptingHandleKind newKind);
 
     void SetStrong(ScriptingObject* object) { Set(object, kScriptingHandleStrong); }
 };

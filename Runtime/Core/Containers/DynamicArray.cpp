@@ -1,6 +1,6 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 void* DynamicArrayAllocate(size_t bytes, size_t alignment, MemLabelIdentifier label)

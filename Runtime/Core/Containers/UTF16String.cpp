@@ -1,6 +1,7 @@
 #include "Runtime/Core/Containers/UTF16String.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cstring>
 #include <utility>
@@ -73,6 +74,8 @@ int32_t ConvertUtf8ToUtf16(const char* text, int32_t length, uint16_t* units)
     return written;
 }
 
+UTF16String::UTF16String() : m_Label(kMemUTF16String) {}
+
 UTF16String::UTF16String(UTF16String&& other) noexcept
     : m_Data(std::exchange(other.m_Data, nullptr)), m_Length(std::exchange(other.m_Length, 0)),
       m_Owned(std::exchange(other.m_Owned, false)), m_Label(other.m_Label)
@@ -92,6 +95,11 @@ UTF16String& UTF16String::operator=(UTF16String&& other) noexcept
     return *this;
 }
 
+void UTF16String::FromUtf8(const char* text)
+{
+    FromUtf8(text, kMemUTF16String);
+}
+
 void UTF16String::FromUtf8(const char* text, MemLabelIdentifier label)
 {
     Destroy();
@@ -105,6 +113,11 @@ void UTF16String::FromUtf8(const char* text, MemLabelIdentifier label)
     m_Owned = true;
     const int32_t units = ConvertUtf8ToUtf16(text, static_cast<int32_t>(length), m_Data);
     m_Length = units < 0 ? 0 : units;
+}
+
+void UTF16String::Copy(const UTF16String& other)
+{
+    Copy(other, kMemUTF16String);
 }
 
 void UTF16String::Copy(const UTF16String& other, MemLabelIdentifier label)

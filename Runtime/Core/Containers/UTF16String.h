@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <cstdint>
 
@@ -10,7 +10,8 @@
 class UTF16String
 {
 public:
-    UTF16String() = default;
+    // Labelled kMemUTF16String.
+    UTF16String();
     ~UTF16String() { Destroy(); }
 
     UTF16String(const UTF16String&) = delete;
@@ -20,9 +21,12 @@ public:
 
     // Converts the NUL-terminated UTF-8 text into owned units. An empty text leaves the holder
     // empty; a text with an illegal UTF-8 sequence gives owned units of length 0.
-    void FromUtf8(const char* text, MemLabelIdentifier label = kMemUTF16String);
+    // Labelled kMemUTF16String when no label is given.
+    void FromUtf8(const char* text);
+    void FromUtf8(const char* text, MemLabelIdentifier label);
     // Owned copy of exactly the other's units; an empty other leaves the holder empty.
-    void Copy(const UTF16String& other, MemLabelIdentifier label = kMemUTF16String);
+    void Copy(const UTF16String& other);
+    void Copy(const UTF16String& other, MemLabelIdentifier label);
     // Frees the units when owned and leaves the holder empty.
     void Destroy();
 
@@ -35,7 +39,7 @@ private:
     uint16_t* m_Data = nullptr;
     int32_t m_Length = 0;
     bool m_Owned = false;
-    MemLabelIdentifier m_Label = kMemUTF16String;
+    MemLabelIdentifier m_Label;
 };
 
 // Converts `length` bytes of UTF-8 into at most `length` UTF-16 units; returns the number of

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Jobs/BackgroundWorker.h"
 
 #include "Runtime/Core/Jobs/JobQueue.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/AtomicNode.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Jobs/JobFenceList.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Jobs/JobQueue.h"
 
 #include "Runtime/Core/Jobs/JobGroup.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/AtomicNodePool.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
@@ -102,8 +102,9 @@ JobQueue::JobQueue(const char* name, const char* threadName, int workerCount,
 {
     m_FreeJobNodes = AtomicStackCreate();
     m_FreeGroups = AtomicStackCreate();
-    m_FreeQueueNodes = new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNodePool),
-                                                 alignof(AtomicNodePool))) AtomicNodePool();
+    m_FreeQueueNodes =
+        new (VELTA_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNodePool), alignof(AtomicNodePool)))
+            AtomicNodePool();
     m_WorkerCount = ResolveWorkerCount(workerCount);
     m_ReadyJobs = AtomicStackCreate();
     m_GroupQueue = AtomicQueueCreate();

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 

@@ -1,11 +1,15 @@
 #include "Runtime/Core/Utilities/IndexAllocator.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
 namespace
 {
 constexpr uint32_t kReservedSlotWord = 0xffffff;
 constexpr uint32_t kGenerationMask = ~IndexAllocator::kIndexMask;
 constexpr uint32_t kGenerationStep = 1u << IndexAllocator::kGenerationShift;
 } // namespace
+
+IndexAllocator::IndexAllocator() : IndexAllocator(kMemDynamicArray) {}
 
 IndexAllocator::IndexAllocator(MemLabelIdentifier label) : m_Slots(label), m_FreeHead(1)
 {

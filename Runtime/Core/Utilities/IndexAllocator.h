@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <cstdint>
 
@@ -17,7 +17,9 @@ public:
     // Returned by Allocate after Destroy or when all 2^24 indices are in use.
     static constexpr uint32_t kNoHandle = 0;
 
-    explicit IndexAllocator(MemLabelIdentifier label = kMemDynamicArray);
+    // Labelled kMemDynamicArray.
+    IndexAllocator();
+    explicit IndexAllocator(MemLabelIdentifier label);
 
     uint32_t Allocate();
     uint32_t AllocateIndex() { return Allocate() & kIndexMask; }

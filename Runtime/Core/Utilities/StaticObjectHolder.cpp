@@ -1,6 +1,6 @@
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Objects/Behaviours/BlockMemoryCacheWriter.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Behaviours/CloneObject.h"
 
 #include "Runtime/Core/Math/Matrix3x3.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviours/BlockMemoryCacheWriter.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Transform/RectTransformClassRegistration.h"
 
 #include "Runtime/Animation/IAnimation.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"

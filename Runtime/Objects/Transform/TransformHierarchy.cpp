@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/BatchAllocation.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"

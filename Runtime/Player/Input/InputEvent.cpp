@@ -1,6 +1,6 @@
 #include "Runtime/Player/Input/InputEvent.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/AnimationCurveSerializeTraits.h"
 #include "Runtime/Serialization/BitFieldSerializeTraits.h"
 #include "Runtime/Serialization/ColorRGBA32SerializeTraits.h"

@@ -147,6 +147,11 @@ void JsonReadTransfer::PopMetaFlags()
         m_MetaFlagStack.Resize(m_MetaFlagStack.size() - 1);
 }
 
+bool JsonReadTransfer::HasReaderLabel() const
+{
+    return m_MemLabel != kMemTempLabels;
+}
+
 bool JsonReadTransfer::IsArrayNodeOrReport(const JsonValue& node)
 {
     if (node.IsArray())

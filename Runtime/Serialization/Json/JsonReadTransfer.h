@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Serialization/Json/JsonDocument.h"
 #include "Runtime/Serialization/Json/JsonScalarConversion.h"
 #include "Runtime/Serialization/SerializeTraits.h"
@@ -150,10 +150,12 @@ private:
     void PopMetaFlags();
     static bool IsArrayNodeOrReport(const JsonValue& node);
 
+    // False when the reader was given no label of its own (kMemTempLabels).
+    bool HasReaderLabel() const;
     template <class T>
     void GiveReaderLabel(dynamic_array<T>& array) const
     {
-        if (array.data() == nullptr && array.capacity() == 0 && m_MemLabel != kMemTempLabels)
+        if (array.data() == nullptr && array.capacity() == 0 && HasReaderLabel())
             array = dynamic_array<T>(m_MemLabel);
     }
     template <class Container>

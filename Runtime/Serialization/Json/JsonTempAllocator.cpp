@@ -1,6 +1,6 @@
 #include "Runtime/Serialization/Json/JsonTempAllocator.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 namespace

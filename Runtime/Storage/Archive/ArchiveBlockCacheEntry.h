@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,11 +10,14 @@ struct ArchiveBlockCacheEntry
 {
     static constexpr uint32_t kNoBlock = UINT32_MAX;
 
+    // The byte arrays are labelled kMemFile.
+    ArchiveBlockCacheEntry();
+
     uint32_t m_BlockIndex = kNoBlock;
     // Offset in the block of the first decoded byte held, and how many are held.
     uint32_t m_WindowStart = UINT32_MAX;
     uint32_t m_WindowLength = 0;
-    dynamic_array<uint8_t> m_Data{kMemFile};
+    dynamic_array<uint8_t> m_Data;
     // Readers copying from the entry right now.
     std::atomic<int> m_Users{0};
     // 1 while the entry is being decoded, or while a streamed entry is held by its one reader.
@@ -25,7 +27,7 @@ struct ArchiveBlockCacheEntry
     // Decoder state of a streamed compressed block, else null.
     void* m_StreamState = nullptr;
     // Compressed bytes read but not yet decoded.
-    dynamic_array<uint8_t> m_Input{kMemFile};
+    dynamic_array<uint8_t> m_Input;
     uint32_t m_InputPosition = 0;
     uint32_t m_FedTotal = 0;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveStorageBlock.h"
 
 #include <cstdint>
@@ -9,6 +8,9 @@
 // The head of the block-info blob: a hash that no reader checks and the block table.
 struct ArchiveBlockInfo
 {
+    // The block table is labelled kMemFile.
+    ArchiveBlockInfo();
+
     uint8_t m_Hash[16] = {};
-    dynamic_array<ArchiveStorageBlock> m_Blocks{kMemFile};
+    dynamic_array<ArchiveStorageBlock> m_Blocks;
 };

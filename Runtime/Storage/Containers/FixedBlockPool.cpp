@@ -1,7 +1,7 @@
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
 #include <bit>

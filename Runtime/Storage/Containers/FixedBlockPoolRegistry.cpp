@@ -1,6 +1,6 @@
 #include "Runtime/Storage/Containers/FixedBlockPoolRegistry.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/Storage/Containers/FixedBlockPool.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Storage/Containers/WeakPtrSharedData.h"
 
 #include <atomic>

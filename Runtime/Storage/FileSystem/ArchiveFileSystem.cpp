@@ -1,6 +1,6 @@
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveStorageNode.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"

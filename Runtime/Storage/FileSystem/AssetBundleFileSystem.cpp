@@ -1,6 +1,6 @@
 #include "Runtime/Storage/FileSystem/AssetBundleFileSystem.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Storage/FileSystem/AssetCatalogFileSystemHandler.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Storage/FileSystem/FileEntryForFile.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Storage/FileSystem/IFileAdapter.h"
 
 #include <new>

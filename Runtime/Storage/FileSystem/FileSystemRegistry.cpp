@@ -1,7 +1,7 @@
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/ArchiveStorageReader.h"
 #include "Runtime/Storage/FileSystem/ArchiveFileSystem.h"

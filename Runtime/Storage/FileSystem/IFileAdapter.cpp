@@ -1,6 +1,6 @@
 #include "Runtime/Storage/FileSystem/IFileAdapter.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Storage/FileSystem/FileEntry.h"
 #include "Runtime/Storage/FileSystem/IFile.h"
 

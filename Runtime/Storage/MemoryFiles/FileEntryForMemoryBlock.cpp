@@ -1,6 +1,6 @@
 #include "Runtime/Storage/MemoryFiles/FileEntryForMemoryBlock.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Storage/FileSystem/FileEntryForFile.h"
 #include "Runtime/Storage/MemoryFiles/MemoryFile.h"
 #include "Runtime/Storage/MemoryFiles/SingleBlockMemoryFileData.h"

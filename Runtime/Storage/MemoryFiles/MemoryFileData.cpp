@@ -1,6 +1,6 @@
 #include "Runtime/Storage/MemoryFiles/MemoryFileData.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 void* AllocateMemoryFileStore(std::size_t size, std::size_t align, MemLabelIdentifier label)
 {

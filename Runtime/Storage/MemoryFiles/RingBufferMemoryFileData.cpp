@@ -1,6 +1,6 @@
 #include "Runtime/Storage/MemoryFiles/RingBufferMemoryFileData.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 
 #include <algorithm>
 #include <cstring>

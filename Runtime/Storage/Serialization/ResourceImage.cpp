@@ -1,7 +1,7 @@
 #include "Runtime/Storage/Serialization/ResourceImage.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 

@@ -148,3 +148,8 @@ std::vector<std::string> GameObjectTest::ComponentClassNames(const GameObject& g
     }
     return names;
 }
+
+Object* GameObjectTest::ProduceBaseObject(const TypeRecord& record)
+{
+    return ProduceObject(record, 0, kMemBaseObject, kCreateObjectDefault);
+}

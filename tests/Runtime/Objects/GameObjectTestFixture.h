@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Core/Log/LogCapture.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ComponentMessages.h"
@@ -22,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include "Runtime/Objects/Transform/RectTransform.h"
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -170,19 +169,19 @@ protected:
     void TearDown() override;
 
     GameObject* MakeGameObject(const char* name = "Thing", bool active = true);
+    // A new object of the class, labelled kMemBaseObject.
+    static Object* ProduceBaseObject(const TypeRecord& record);
     template <class T>
     T* AddTo(GameObject& gameObject)
     {
-        T* component = static_cast<T*>(
-            ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        T* component = static_cast<T*>(ProduceBaseObject(T::s_TypeRecord));
         gameObject.AddComponentPair(*component);
         return component;
     }
     template <class T>
     T* Make()
     {
-        return static_cast<T*>(
-            ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        return static_cast<T*>(ProduceBaseObject(T::s_TypeRecord));
     }
     // A transform at the front of the game object, under the parent's transform (local values
     // kept) when a parent is given.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
@@ -86,9 +86,18 @@ protected:
         CleanupObjectModel();
     }
 
+    // Labelled kMemBaseObject.
     template <class T = TestAsset>
-    T* MakeObject(MemLabelIdentifier label = kMemBaseObject)
+    T* MakeObject()
+    {
+        return MakeObject<T>(BaseObjectLabel());
+    }
+    template <class T = TestAsset>
+    T* MakeObject(MemLabelIdentifier label)
     {
         return static_cast<T*>(ProduceObject(T::s_TypeRecord, 0, label, kCreateObjectDefault));
     }
+
+private:
+    static MemLabelIdentifier BaseObjectLabel();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Memory/MemLabelFwd.h"
 
 #include <cstddef>
 #include <cstdint>

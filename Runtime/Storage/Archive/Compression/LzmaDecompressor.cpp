@@ -1,6 +1,6 @@
 #include "Runtime/Storage/Archive/Compression/LzmaDecompressor.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/Archive/Compression/ArchiveCompression.h"
 

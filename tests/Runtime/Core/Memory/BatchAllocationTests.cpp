@@ -1,6 +1,6 @@
 #include "Runtime/Core/Memory/BatchAllocation.h"
 
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
 #include <gtest/gtest.h>

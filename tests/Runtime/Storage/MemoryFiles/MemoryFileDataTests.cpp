@@ -1,4 +1,4 @@
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Storage/MemoryFiles/MultiBlocksMemoryFileData.h"
 #include "Runtime/Storage/MemoryFiles/SingleBlockMemoryFileData.h"

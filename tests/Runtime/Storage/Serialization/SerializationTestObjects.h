@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/Object.h"
@@ -135,13 +134,14 @@ protected:
     template <class T = SerializedTestObject>
     T* MakeObject()
     {
-        T* object = static_cast<T*>(
-            ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        T* object = static_cast<T*>(ProduceBaseObject(T::s_TypeRecord));
         m_Objects.push_back(object);
         return object;
     }
 
 private:
+    // A new object of the class, labelled kMemBaseObject.
+    static Object* ProduceBaseObject(const TypeRecord& record);
     static void Register(TypeRecord& record, const TypeRecord* base, ObjectFactoryFunction factory,
                          const char* name, std::int32_t id)
     {

@@ -1,7 +1,7 @@
 #include "Runtime/Core/Memory/Temp/TLSAllocator.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
-#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/Temp/StackAllocator.h"
 

@@ -1,0 +1,8 @@
+#include "tests/Runtime/Objects/ObjectTestFixture.h"
+
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+
+MemLabelIdentifier ObjectModelTest::BaseObjectLabel()
+{
+    return kMemBaseObject;
+}
