@@ -16,7 +16,9 @@ fi
 failed=()
 for b in ./build/run/bench/bench_*; do
   [[ -x "$b" && -f "$b" ]] || continue
-  "$b" || failed+=("$(basename "$b") (exit $?)")
+  status=0
+  "$b" || status=$?
+  ((status == 0)) || failed+=("$(basename "$b") (exit $status)")
 done
 if ((${#failed[@]})); then
   printf 'failed or missed a target: %s\n' "${failed[@]}"
