@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -16,6 +17,12 @@ std::size_t RoundUpToPowerOfTwo(std::size_t count)
     while (result < count)
         result <<= 1;
     return result;
+}
+
+// The fewest buckets whose half holds `count` entries.
+std::size_t BucketsToHold(std::size_t count)
+{
+    return RoundUpToPowerOfTwo(count * 2);
 }
 
 constexpr std::size_t kHugePageSize = 2u << 20;
@@ -85,8 +92,9 @@ void InstanceIdMap::GrowOrShrinkBeforeInsert()
     if (m_ConsiderShrink)
     {
         m_ConsiderShrink = false;
+        const std::size_t smallest = BucketsToHold(m_ReservedCount);
         std::size_t shrunk = m_BucketCount;
-        while (shrunk > kMinimumBucketCount && m_LiveCount * 5 < shrunk)
+        while (shrunk > smallest && m_LiveCount * 5 < shrunk)
             shrunk >>= 1;
         if (shrunk != m_BucketCount)
         {
@@ -105,6 +113,15 @@ void InstanceIdMap::GrowOrShrinkBeforeInsert()
     if (grown == m_BucketCount && (m_LiveCount + 1) * 4 > m_BucketCount)
         grown <<= 1;
     Rehash(grown);
+}
+
+void InstanceIdMap::Reserve(std::size_t count)
+{
+    m_ReservedCount = count;
+    const std::size_t entries = std::max(count, m_LiveCount);
+    if ((entries + m_DeletedCount) * 2 <= m_BucketCount)
+        return;
+    Rehash(std::max(BucketsToHold(entries), m_BucketCount));
 }
 
 Object* InstanceIdMap::FindBeyondHome(std::int32_t instanceId, std::size_t home) const

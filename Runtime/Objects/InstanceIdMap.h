@@ -10,7 +10,8 @@ class Object;
 // The map from instance id to live object: open addressing with two reserved keys (-1 marks
 // an empty bucket, -2 an erased one), power-of-two bucket counts from 32, probing by 1, 2, 3 ...
 // from the id's hash. It grows when used buckets (live and erased) reach half the bucket count
-// and shrinks on the first insertion after an erasure once live entries are below a fifth.
+// and shrinks on the first insertion after an erasure once live entries are below a fifth, but
+// not below the room reserved.
 class InstanceIdMap
 {
 public:
@@ -45,6 +46,12 @@ public:
             return nullptr;
         return FindBeyondHome(instanceId, home);
     }
+
+    // Room for `count` live entries: rehashes now when the table could not hold that many
+    // without growing (erased buckets count as used), and no later shrink goes below that room
+    // until the reservation is lowered (0 lifts it). Growing beyond it stays possible.
+    void Reserve(std::size_t count);
+    std::size_t ReservedCount() const { return m_ReservedCount; }
 
     std::size_t size() const { return m_LiveCount; }
     bool empty() const { return m_LiveCount == 0; }
@@ -94,6 +101,7 @@ private:
     unsigned m_HashShift = 32;
     std::size_t m_LiveCount = 0;
     std::size_t m_DeletedCount = 0;
+    std::size_t m_ReservedCount = 0;
     bool m_ConsiderShrink = false;
     MemLabelIdentifier m_Label;
 };

@@ -37,6 +37,13 @@ void RegisterObjectInMap(Object& object);
 // The same under the mutex.
 void RegisterObjectInMapLocked(Object& object);
 
+// Main thread: room in the map for `count` more objects, held until the matching release. A
+// load makes room for the objects it will hand over before adopting the first, so that the map
+// does not rehash over and over inside the frames that adopt them; while any room is held, the
+// map does not shrink below the largest room asked for. Both take the mutex.
+void ReserveInstanceIdMapRoom(std::size_t count);
+void ReleaseInstanceIdMapRoom(std::size_t count);
+
 // Ids <= 0 give null; others are loaded from their file, when they denote a file location.
 Object* LoadPersistentObject(std::int32_t instanceId);
 // The object of the id: 0 gives null, a map hit the object, otherwise LoadPersistentObject.

@@ -112,6 +112,29 @@ TEST(InstanceIdMap, ShrinksOnTheFirstInsertionAfterLiveEntriesFallBelowAFifth)
     EXPECT_EQ(map.Find(1000), FakeObject(500));
 }
 
+TEST(InstanceIdMap, ReservedRoomIsFilledWithoutRehashingAndIsNotShrunkAwayUntilLifted)
+{
+    InstanceIdMap map(32);
+    map.Reserve(1000);
+    EXPECT_EQ(map.BucketCount(), 2048u);
+    for (int i = 0; i < 1000; ++i)
+        map.Insert(i * 2 + 2, FakeObject(i + 1));
+    EXPECT_EQ(map.BucketCount(), 2048u) << "the reserved entries fit without growing";
+
+    for (int i = 0; i < 995; ++i)
+        map.Erase(i * 2 + 2);
+    map.Insert(5000, FakeObject(5000));
+    EXPECT_EQ(map.BucketCount(), 2048u) << "no shrink below the reserved room";
+
+    map.Reserve(0);
+    EXPECT_EQ(map.BucketCount(), 2048u) << "lifting the reservation rehashes nothing";
+    map.Erase(5000);
+    map.Insert(5002, FakeObject(5002));
+    EXPECT_EQ(map.BucketCount(), 32u);
+    for (int i = 995; i < 1000; ++i)
+        EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
+}
+
 TEST(InstanceIdMap, ErasedBucketsDoNotFillTheTable)
 {
     // Inserting and erasing in turn leaves erased markers behind; the table must rehash them
