@@ -92,7 +92,7 @@ LoadOperation::AdoptResult LoadOperation::AdoptNextObject()
 
 bool LoadOperation::IntegrateTimeSliced(int budgetMs)
 {
-    const std::uint64_t start = MonotonicNanoseconds();
+    const std::uint64_t start = TimeSliceStart();
     MakeRoomForAnnouncedObjects();
     if (HasObjectsToAdopt())
     {
