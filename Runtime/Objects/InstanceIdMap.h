@@ -14,10 +14,35 @@ class Object;
 // not below the room reserved.
 class InstanceIdMap
 {
+    struct Bucket;
+
 public:
     static constexpr std::int32_t kEmptyKey = -1;
     static constexpr std::int32_t kDeletedKey = -2;
     static constexpr std::size_t kMinimumBucketCount = 32;
+
+    // Empty buckets allocated and cleared ahead, on any thread, for a later Reserve to rehash
+    // into: touching fresh memory is most of what a large rehash costs. Freed when not taken.
+    class PreparedBuckets
+    {
+    public:
+        PreparedBuckets() = default;
+        // Enough buckets to hold `count` entries.
+        PreparedBuckets(std::size_t count, MemLabelIdentifier label);
+        ~PreparedBuckets();
+        PreparedBuckets(PreparedBuckets&& other) noexcept;
+        PreparedBuckets& operator=(PreparedBuckets&& other) noexcept;
+
+        std::size_t BucketCount() const { return m_BucketCount; }
+
+    private:
+        friend class InstanceIdMap;
+        void Free();
+
+        Bucket* m_Buckets = nullptr;
+        std::size_t m_BucketCount = 0;
+        MemLabelIdentifier m_Label{};
+    };
 
     // Room for at least `bucketCount` buckets (rounded up to a power of two).
     // Labelled kMemBaseObject.
@@ -49,8 +74,9 @@ public:
 
     // Room for `count` live entries: rehashes now when the table could not hold that many
     // without growing (erased buckets count as used), and no later shrink goes below that room
-    // until the reservation is lowered (0 lifts it). Growing beyond it stays possible.
-    void Reserve(std::size_t count);
+    // until the reservation is lowered (0 lifts it). Growing beyond it stays possible. The
+    // rehash takes the prepared buckets when there are enough of them.
+    void Reserve(std::size_t count, PreparedBuckets* prepared = nullptr);
     std::size_t ReservedCount() const { return m_ReservedCount; }
 
     std::size_t size() const { return m_LiveCount; }
@@ -89,8 +115,10 @@ private:
     }
 
     Object* FindBeyondHome(std::int32_t instanceId, std::size_t home) const;
+    static Bucket* NewEmptyBuckets(std::size_t bucketCount, MemLabelIdentifier label);
     void AllocateBuckets(std::size_t bucketCount);
-    void Rehash(std::size_t bucketCount);
+    void TakeBuckets(Bucket* buckets, std::size_t bucketCount);
+    void Rehash(std::size_t bucketCount, PreparedBuckets* prepared = nullptr);
     void GrowOrShrinkBeforeInsert();
     // The bucket holding the id, or the bucket where it would be inserted.
     std::size_t FindSlotForInsert(std::int32_t instanceId, bool& found) const;

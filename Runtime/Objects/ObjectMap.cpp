@@ -75,7 +75,7 @@ void RegisterObjectInMapLocked(Object& object)
     RegisterObjectInMap(object);
 }
 
-void ReserveInstanceIdMapRoom(std::size_t count)
+void ReserveInstanceIdMapRoom(std::size_t count, InstanceIdMap::PreparedBuckets* prepared)
 {
     if (count == 0)
         return;
@@ -84,7 +84,17 @@ void ReserveInstanceIdMapRoom(std::size_t count)
         CreateInstanceIdMap();
     s_RoomHeld += count;
     s_InstanceIdMap->Reserve(
-        std::max(s_InstanceIdMap->ReservedCount(), s_InstanceIdMap->size() + count));
+        std::max(s_InstanceIdMap->ReservedCount(), s_InstanceIdMap->size() + count), prepared);
+}
+
+InstanceIdMap::PreparedBuckets PrepareInstanceIdMapBuckets(std::size_t count)
+{
+    std::size_t live = 0;
+    {
+        EngineMutexLock lock(ObjectMapMutex());
+        live = s_InstanceIdMap != nullptr ? s_InstanceIdMap->size() : 0;
+    }
+    return InstanceIdMap::PreparedBuckets(live + count, kMemBaseObject);
 }
 
 void ReleaseInstanceIdMapRoom(std::size_t count)

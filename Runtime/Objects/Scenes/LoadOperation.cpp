@@ -26,7 +26,10 @@ LoadOperation::~LoadOperation()
 
 void LoadOperation::AnnounceObjectCount(std::size_t count)
 {
-    m_AnnouncedObjects.fetch_add(count, std::memory_order_release);
+    if (count == 0)
+        return;
+    m_PreparedBuckets = PrepareInstanceIdMapBuckets(count);
+    m_AnnouncedObjects.store(count, std::memory_order_release);
 }
 
 void LoadOperation::MakeRoomForAnnouncedObjects()
@@ -34,8 +37,10 @@ void LoadOperation::MakeRoomForAnnouncedObjects()
     const std::size_t count = m_AnnouncedObjects.exchange(0, std::memory_order_acquire);
     if (count == 0)
         return;
-    ReserveInstanceIdMapRoom(count);
+    ReserveInstanceIdMapRoom(count, &m_PreparedBuckets);
     m_MapRoom += count;
+    // Unused when the map had room enough already.
+    m_PreparedBuckets = InstanceIdMap::PreparedBuckets();
 }
 
 void LoadOperation::ReleaseMapRoom()

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Scenes/LoadRecordQueue.h"
 #include "Runtime/Objects/Scenes/LoadingServices.h"
 #include "Runtime/Objects/Scenes/PreloadManagerOperation.h"
@@ -37,7 +38,8 @@ public:
     // Loading thread: queue an object read for adoption on the main thread.
     void QueueUpload(const TextureUploadFence& fence, std::int32_t instanceId);
     void QueueAdoption(std::int32_t instanceId);
-    // Loading thread: the load will hand `count` more objects to the main thread.
+    // Loading thread, once, before queuing the first object: the load will hand `count`
+    // objects to the main thread. Prepares the buckets the instance-id map will need for them.
     void AnnounceObjectCount(std::size_t count);
     bool HasObjectsToAdopt() const
     {
@@ -70,6 +72,8 @@ private:
     LoadRecordQueue<UploadRecord> m_UploadQueue;
     LoadRecordQueue<std::int32_t> m_AdoptionQueue;
     basic_string m_DebugName;
+    // Written by the loading thread before it publishes the count, then the main thread's.
+    InstanceIdMap::PreparedBuckets m_PreparedBuckets;
     std::atomic<std::size_t> m_AnnouncedObjects{0};
     // The room this load holds in the instance-id map (main thread).
     std::size_t m_MapRoom = 0;

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,27 @@ TEST(InstanceIdMap, ReservedRoomIsFilledWithoutRehashingAndIsNotShrunkAwayUntilL
     EXPECT_EQ(map.BucketCount(), 32u);
     for (int i = 995; i < 1000; ++i)
         EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
+}
+
+TEST(InstanceIdMap, ReserveRehashesIntoPreparedBucketsOnlyWhenThereAreEnough)
+{
+    InstanceIdMap map(32);
+    for (int i = 0; i < 10; ++i)
+        map.Insert(i * 2 + 2, FakeObject(i + 1));
+
+    InstanceIdMap::PreparedBuckets tooFew(100, kMemBaseObject);
+    ASSERT_EQ(tooFew.BucketCount(), 256u);
+    map.Reserve(1000, &tooFew);
+    EXPECT_EQ(map.BucketCount(), 2048u);
+    EXPECT_EQ(tooFew.BucketCount(), 256u) << "too few buckets are left to their owner";
+
+    InstanceIdMap::PreparedBuckets enough(5000, kMemBaseObject);
+    map.Reserve(5000, &enough);
+    EXPECT_EQ(map.BucketCount(), 16384u);
+    EXPECT_EQ(enough.BucketCount(), 0u) << "taken by the map";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
+    EXPECT_EQ(map.Find(100), nullptr);
 }
 
 TEST(InstanceIdMap, ErasedBucketsDoNotFillTheTable)
