@@ -5,6 +5,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -16,6 +17,12 @@ std::size_t RoundUpToPowerOfTwo(std::size_t count)
     while (result < count)
         result <<= 1;
     return result;
+}
+
+// The fewest buckets whose half holds `count` entries.
+std::size_t BucketsToHold(std::size_t count)
+{
+    return RoundUpToPowerOfTwo(count * 2);
 }
 
 constexpr std::size_t kHugePageSize = 2u << 20;
@@ -48,25 +55,86 @@ InstanceIdMap::~InstanceIdMap()
     LabelFree(m_Buckets, m_Label);
 }
 
+InstanceIdMap::PreparedBuckets::PreparedBuckets(std::size_t count, MemLabelIdentifier label)
+    : m_Buckets(NewEmptyBuckets(BucketsToHold(count), label)), m_BucketCount(BucketsToHold(count)),
+      m_Label(label)
+{
+}
+
+InstanceIdMap::PreparedBuckets::~PreparedBuckets()
+{
+    Free();
+}
+
+InstanceIdMap::PreparedBuckets::PreparedBuckets(PreparedBuckets&& other) noexcept
+    : m_Buckets(other.m_Buckets), m_BucketCount(other.m_BucketCount), m_Label(other.m_Label)
+{
+    other.m_Buckets = nullptr;
+    other.m_BucketCount = 0;
+}
+
+InstanceIdMap::PreparedBuckets&
+InstanceIdMap::PreparedBuckets::operator=(PreparedBuckets&& other) noexcept
+{
+    if (this != &other)
+    {
+        Free();
+        m_Buckets = other.m_Buckets;
+        m_BucketCount = other.m_BucketCount;
+        m_Label = other.m_Label;
+        other.m_Buckets = nullptr;
+        other.m_BucketCount = 0;
+    }
+    return *this;
+}
+
+void InstanceIdMap::PreparedBuckets::Free()
+{
+    if (m_Buckets != nullptr)
+        LabelFree(m_Buckets, m_Label);
+    m_Buckets = nullptr;
+    m_BucketCount = 0;
+}
+
+InstanceIdMap::Bucket* InstanceIdMap::NewEmptyBuckets(std::size_t bucketCount,
+                                                      MemLabelIdentifier label)
+{
+    auto* buckets =
+        static_cast<Bucket*>(LabelAllocate(bucketCount * sizeof(Bucket), alignof(Bucket), label,
+                                           kAllocateOptionNone, __FILE__, __LINE__));
+    AdviseHugePages(buckets, bucketCount * sizeof(Bucket));
+    for (std::size_t i = 0; i < bucketCount; ++i)
+        buckets[i] = Bucket{kEmptyKey, nullptr};
+    return buckets;
+}
+
 void InstanceIdMap::AllocateBuckets(std::size_t bucketCount)
 {
-    m_Buckets =
-        static_cast<Bucket*>(LabelAllocate(bucketCount * sizeof(Bucket), alignof(Bucket), m_Label,
-                                           kAllocateOptionNone, __FILE__, __LINE__));
+    TakeBuckets(NewEmptyBuckets(bucketCount, m_Label), bucketCount);
+}
+
+void InstanceIdMap::TakeBuckets(Bucket* buckets, std::size_t bucketCount)
+{
+    m_Buckets = buckets;
     m_BucketCount = bucketCount;
     m_HashShift = 32 - static_cast<unsigned>(std::countr_zero(bucketCount));
-    AdviseHugePages(m_Buckets, bucketCount * sizeof(Bucket));
-    for (std::size_t i = 0; i < bucketCount; ++i)
-        m_Buckets[i] = Bucket{kEmptyKey, nullptr};
     m_LiveCount = 0;
     m_DeletedCount = 0;
 }
 
-void InstanceIdMap::Rehash(std::size_t bucketCount)
+void InstanceIdMap::Rehash(std::size_t bucketCount, PreparedBuckets* prepared)
 {
     Bucket* oldBuckets = m_Buckets;
     const std::size_t oldCount = m_BucketCount;
-    AllocateBuckets(bucketCount);
+    if (prepared != nullptr && prepared->m_Buckets != nullptr &&
+        prepared->m_BucketCount >= bucketCount && prepared->m_Label == m_Label)
+    {
+        TakeBuckets(prepared->m_Buckets, prepared->m_BucketCount);
+        prepared->m_Buckets = nullptr;
+        prepared->m_BucketCount = 0;
+    }
+    else
+        AllocateBuckets(bucketCount);
     for (std::size_t i = 0; i < oldCount; ++i)
     {
         const Bucket& bucket = oldBuckets[i];
@@ -85,8 +153,9 @@ void InstanceIdMap::GrowOrShrinkBeforeInsert()
     if (m_ConsiderShrink)
     {
         m_ConsiderShrink = false;
+        const std::size_t smallest = BucketsToHold(m_ReservedCount);
         std::size_t shrunk = m_BucketCount;
-        while (shrunk > kMinimumBucketCount && m_LiveCount * 5 < shrunk)
+        while (shrunk > smallest && m_LiveCount * 5 < shrunk)
             shrunk >>= 1;
         if (shrunk != m_BucketCount)
         {
@@ -105,6 +174,15 @@ void InstanceIdMap::GrowOrShrinkBeforeInsert()
     if (grown == m_BucketCount && (m_LiveCount + 1) * 4 > m_BucketCount)
         grown <<= 1;
     Rehash(grown);
+}
+
+void InstanceIdMap::Reserve(std::size_t count, PreparedBuckets* prepared)
+{
+    m_ReservedCount = count;
+    const std::size_t entries = std::max(count, m_LiveCount);
+    if ((entries + m_DeletedCount) * 2 <= m_BucketCount)
+        return;
+    Rehash(std::max(BucketsToHold(entries), m_BucketCount), prepared);
 }
 
 Object* InstanceIdMap::FindBeyondHome(std::int32_t instanceId, std::size_t home) const

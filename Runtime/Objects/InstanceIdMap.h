@@ -10,13 +10,39 @@ class Object;
 // The map from instance id to live object: open addressing with two reserved keys (-1 marks
 // an empty bucket, -2 an erased one), power-of-two bucket counts from 32, probing by 1, 2, 3 ...
 // from the id's hash. It grows when used buckets (live and erased) reach half the bucket count
-// and shrinks on the first insertion after an erasure once live entries are below a fifth.
+// and shrinks on the first insertion after an erasure once live entries are below a fifth, but
+// not below the room reserved.
 class InstanceIdMap
 {
+    struct Bucket;
+
 public:
     static constexpr std::int32_t kEmptyKey = -1;
     static constexpr std::int32_t kDeletedKey = -2;
     static constexpr std::size_t kMinimumBucketCount = 32;
+
+    // Empty buckets allocated and cleared ahead, on any thread, for a later Reserve to rehash
+    // into: touching fresh memory is most of what a large rehash costs. Freed when not taken.
+    class PreparedBuckets
+    {
+    public:
+        PreparedBuckets() = default;
+        // Enough buckets to hold `count` entries.
+        PreparedBuckets(std::size_t count, MemLabelIdentifier label);
+        ~PreparedBuckets();
+        PreparedBuckets(PreparedBuckets&& other) noexcept;
+        PreparedBuckets& operator=(PreparedBuckets&& other) noexcept;
+
+        std::size_t BucketCount() const { return m_BucketCount; }
+
+    private:
+        friend class InstanceIdMap;
+        void Free();
+
+        Bucket* m_Buckets = nullptr;
+        std::size_t m_BucketCount = 0;
+        MemLabelIdentifier m_Label{};
+    };
 
     // Room for at least `bucketCount` buckets (rounded up to a power of two).
     // Labelled kMemBaseObject.
@@ -45,6 +71,13 @@ public:
             return nullptr;
         return FindBeyondHome(instanceId, home);
     }
+
+    // Room for `count` live entries: rehashes now when the table could not hold that many
+    // without growing (erased buckets count as used), and no later shrink goes below that room
+    // until the reservation is lowered (0 lifts it). Growing beyond it stays possible. The
+    // rehash takes the prepared buckets when there are enough of them.
+    void Reserve(std::size_t count, PreparedBuckets* prepared = nullptr);
+    std::size_t ReservedCount() const { return m_ReservedCount; }
 
     std::size_t size() const { return m_LiveCount; }
     bool empty() const { return m_LiveCount == 0; }
@@ -82,8 +115,10 @@ private:
     }
 
     Object* FindBeyondHome(std::int32_t instanceId, std::size_t home) const;
+    static Bucket* NewEmptyBuckets(std::size_t bucketCount, MemLabelIdentifier label);
     void AllocateBuckets(std::size_t bucketCount);
-    void Rehash(std::size_t bucketCount);
+    void TakeBuckets(Bucket* buckets, std::size_t bucketCount);
+    void Rehash(std::size_t bucketCount, PreparedBuckets* prepared = nullptr);
     void GrowOrShrinkBeforeInsert();
     // The bucket holding the id, or the bucket where it would be inserted.
     std::size_t FindSlotForInsert(std::int32_t instanceId, bool& found) const;
@@ -94,6 +129,7 @@ private:
     unsigned m_HashShift = 32;
     std::size_t m_LiveCount = 0;
     std::size_t m_DeletedCount = 0;
+    std::size_t m_ReservedCount = 0;
     bool m_ConsiderShrink = false;
     MemLabelIdentifier m_Label;
 };

@@ -15,6 +15,9 @@ using ObjectMapStorage::s_InstanceIdMap;
 
 namespace
 {
+// The room held by loads in progress, under the mutex.
+std::size_t s_RoomHeld = 0;
+
 EngineMutex& ObjectMapMutex()
 {
     static EngineMutex mutex;
@@ -46,6 +49,7 @@ void DestroyInstanceIdMap()
     s_InstanceIdMap->~InstanceIdMap();
     LabelFree(s_InstanceIdMap, kMemBaseObject);
     s_InstanceIdMap = nullptr;
+    s_RoomHeld = 0;
 }
 
 void LockObjectMap()
@@ -69,6 +73,36 @@ void RegisterObjectInMapLocked(Object& object)
 {
     EngineMutexLock lock(ObjectMapMutex());
     RegisterObjectInMap(object);
+}
+
+void ReserveInstanceIdMapRoom(std::size_t count, InstanceIdMap::PreparedBuckets* prepared)
+{
+    if (count == 0)
+        return;
+    EngineMutexLock lock(ObjectMapMutex());
+    if (s_InstanceIdMap == nullptr)
+        CreateInstanceIdMap();
+    s_RoomHeld += count;
+    s_InstanceIdMap->Reserve(
+        std::max(s_InstanceIdMap->ReservedCount(), s_InstanceIdMap->size() + count), prepared);
+}
+
+InstanceIdMap::PreparedBuckets PrepareInstanceIdMapBuckets(std::size_t count)
+{
+    std::size_t live = 0;
+    {
+        EngineMutexLock lock(ObjectMapMutex());
+        live = s_InstanceIdMap != nullptr ? s_InstanceIdMap->size() : 0;
+    }
+    return InstanceIdMap::PreparedBuckets(live + count, kMemBaseObject);
+}
+
+void ReleaseInstanceIdMapRoom(std::size_t count)
+{
+    EngineMutexLock lock(ObjectMapMutex());
+    s_RoomHeld -= std::min(count, s_RoomHeld);
+    if (s_RoomHeld == 0 && s_InstanceIdMap != nullptr)
+        s_InstanceIdMap->Reserve(0);
 }
 
 Object* LoadPersistentObject(std::int32_t instanceId)

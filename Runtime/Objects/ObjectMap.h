@@ -37,6 +37,18 @@ void RegisterObjectInMap(Object& object);
 // The same under the mutex.
 void RegisterObjectInMapLocked(Object& object);
 
+// Main thread: room in the map for `count` more objects, held until the matching release. A
+// load makes room for the objects it will hand over before adopting the first, so that the map
+// does not rehash over and over inside the frames that adopt them; while any room is held, the
+// map does not shrink below the largest room asked for. A rehash takes the prepared buckets
+// when they suffice. Both take the mutex.
+void ReserveInstanceIdMapRoom(std::size_t count,
+                              InstanceIdMap::PreparedBuckets* prepared = nullptr);
+void ReleaseInstanceIdMapRoom(std::size_t count);
+// Any thread: empty buckets for the objects alive now and `count` more, cleared here so that
+// the reservation on the main thread only moves the entries.
+InstanceIdMap::PreparedBuckets PrepareInstanceIdMapBuckets(std::size_t count);
+
 // Ids <= 0 give null; others are loaded from their file, when they denote a file location.
 Object* LoadPersistentObject(std::int32_t instanceId);
 // The object of the id: 0 gives null, a map hit the object, otherwise LoadPersistentObject.

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Scenes/LoadOperation.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Storage/PersistentManager.h"
 
 namespace
@@ -16,6 +17,38 @@ LoadOperation::LoadOperation(const char* debugName)
       m_AdoptionQueue(kAdoptionQueueFirstBlockBytes),
       m_DebugName(basic_string::FromCStringWithLabel(debugName, kMemSerialization))
 {
+}
+
+LoadOperation::~LoadOperation()
+{
+    ReleaseMapRoom();
+}
+
+void LoadOperation::AnnounceObjectCount(std::size_t count)
+{
+    if (count == 0)
+        return;
+    m_PreparedBuckets = PrepareInstanceIdMapBuckets(count);
+    m_AnnouncedObjects.store(count, std::memory_order_release);
+}
+
+void LoadOperation::MakeRoomForAnnouncedObjects()
+{
+    const std::size_t count = m_AnnouncedObjects.exchange(0, std::memory_order_acquire);
+    if (count == 0)
+        return;
+    ReserveInstanceIdMapRoom(count, &m_PreparedBuckets);
+    m_MapRoom += count;
+    // Unused when the map had room enough already.
+    m_PreparedBuckets = InstanceIdMap::PreparedBuckets();
+}
+
+void LoadOperation::ReleaseMapRoom()
+{
+    if (m_MapRoom == 0)
+        return;
+    ReleaseInstanceIdMapRoom(m_MapRoom);
+    m_MapRoom = 0;
 }
 
 void LoadOperation::QueueUpload(const TextureUploadFence& fence, std::int32_t instanceId)
@@ -64,9 +97,10 @@ LoadOperation::AdoptResult LoadOperation::AdoptNextObject()
 
 bool LoadOperation::IntegrateTimeSliced(int budgetMs)
 {
+    const std::uint64_t start = TimeSliceStart();
+    MakeRoomForAnnouncedObjects();
     if (HasObjectsToAdopt())
     {
-        const std::uint64_t start = MonotonicNanoseconds();
         AdoptResult result = AdoptResult::kAdopted;
         while (result == AdoptResult::kAdopted && IsBelowBudget(start, budgetMs))
             result = AdoptNextUpload();

@@ -228,6 +228,9 @@ void LoadSceneOperation::Perform()
     std::vector<std::int64_t> loadList;
     std::vector<std::size_t> ownObjectPositions;
     ListLevelObjects(levelFile, loadList, ownObjectPositions);
+    // Announced before the first object is queued, so that the main thread makes room for them
+    // all before adopting any.
+    AnnounceObjectCount(preload.size() + loadList.size());
 
     LoadingProgress progress;
     progress.output = &m_LoadingThreadProgress;
@@ -315,6 +318,7 @@ void LoadSceneOperation::IntegrateMainThread()
     if (m_Mode == kSceneLoadFirstScene)
         CallService(GetLoadingServices().runAfterFirstSceneLoadMethods);
 
+    ReleaseMapRoom();
     m_AwakeQueue.Clear();
     SetProgress(1.0f);
 }

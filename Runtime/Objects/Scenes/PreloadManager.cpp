@@ -184,7 +184,9 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
     // ends meanwhile is integrated in a later step, after one more time-sliced call.
     const PreloadManagerOperation::State state = operation->GetState();
     const std::uint64_t slicedStart = MonotonicNanoseconds();
+    operation->m_TimeSliceStart = m_BudgetMeasuredAt;
     const bool done = operation->IntegrateTimeSliced(budgetMs);
+    operation->m_TimeSliceStart = 0;
     operation->m_TimeSlicedTotal += NanosecondsSince(slicedStart);
     if (!done)
         return false;
@@ -239,6 +241,9 @@ bool PreloadManager::AnyMustCompleteNextFrame()
 
 void PreloadManager::ProcessQueue()
 {
+    // The budget is the frame's: the queue's own work before an operation's time-sliced stage
+    // counts against it as well.
+    const std::uint64_t start = MonotonicNanoseconds();
     if (AnyMustCompleteNextFrame())
     {
         WaitForAllOperations();
@@ -246,10 +251,14 @@ void PreloadManager::ProcessQueue()
     }
 
     const int budget = IntegrationBudgetForPriority(GetPriority());
-    const std::uint64_t start = MonotonicNanoseconds();
     int remaining = budget;
+    m_BudgetMeasuredAt = start;
     while (remaining > 0 && UpdatePreloadingSingleStep(0, remaining))
-        remaining = budget - static_cast<int>(NanosecondsSince(start) / 1000000ull);
+    {
+        m_BudgetMeasuredAt = MonotonicNanoseconds();
+        remaining = budget - static_cast<int>((m_BudgetMeasuredAt - start) / 1000000ull);
+    }
+    m_BudgetMeasuredAt = 0;
 }
 
 void PreloadManager::WaitForAllOperations()

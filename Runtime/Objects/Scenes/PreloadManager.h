@@ -71,6 +71,8 @@ private:
     EngineMutex m_WakeMutex;
     dynamic_array<PreloadManagerOperation*> m_Pending;
     dynamic_array<PreloadManagerOperation*> m_Integrating;
+    // While the frame step runs: when the budget its single steps are given was measured.
+    std::uint64_t m_BudgetMeasuredAt = 0;
     void* m_RuntimeAttachment = nullptr;
 };
 

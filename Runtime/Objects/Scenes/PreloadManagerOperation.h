@@ -64,6 +64,14 @@ public:
 protected:
     ~PreloadManagerOperation() override = default;
 
+    // For IntegrateTimeSliced: the monotonic time from which its budget counts. In the loading
+    // queue's frame step that is when the step's remaining budget was measured, so the queue's
+    // own work in the frame uses up budget too; otherwise the time of this call.
+    std::uint64_t TimeSliceStart() const
+    {
+        return m_TimeSliceStart != 0 ? m_TimeSliceStart : MonotonicNanoseconds();
+    }
+
 private:
     friend class PreloadManager;
 
@@ -74,6 +82,7 @@ private:
     std::uint64_t m_BackgroundStart = 0;
     std::uint64_t m_TimeSlicedTotal = 0;
     std::uint64_t m_BackgroundDuration = 0;
+    std::uint64_t m_TimeSliceStart = 0;
     std::atomic<std::int32_t> m_Priority{0};
     std::atomic<float> m_Progress{0.0f};
 };

@@ -1,3 +1,4 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,50 @@ TEST(InstanceIdMap, ShrinksOnTheFirstInsertionAfterLiveEntriesFallBelowAFifth)
     for (int i = 95; i < 100; ++i)
         EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
     EXPECT_EQ(map.Find(1000), FakeObject(500));
+}
+
+TEST(InstanceIdMap, ReservedRoomIsFilledWithoutRehashingAndIsNotShrunkAwayUntilLifted)
+{
+    InstanceIdMap map(32);
+    map.Reserve(1000);
+    EXPECT_EQ(map.BucketCount(), 2048u);
+    for (int i = 0; i < 1000; ++i)
+        map.Insert(i * 2 + 2, FakeObject(i + 1));
+    EXPECT_EQ(map.BucketCount(), 2048u) << "the reserved entries fit without growing";
+
+    for (int i = 0; i < 995; ++i)
+        map.Erase(i * 2 + 2);
+    map.Insert(5000, FakeObject(5000));
+    EXPECT_EQ(map.BucketCount(), 2048u) << "no shrink below the reserved room";
+
+    map.Reserve(0);
+    EXPECT_EQ(map.BucketCount(), 2048u) << "lifting the reservation rehashes nothing";
+    map.Erase(5000);
+    map.Insert(5002, FakeObject(5002));
+    EXPECT_EQ(map.BucketCount(), 32u);
+    for (int i = 995; i < 1000; ++i)
+        EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
+}
+
+TEST(InstanceIdMap, ReserveRehashesIntoPreparedBucketsOnlyWhenThereAreEnough)
+{
+    InstanceIdMap map(32);
+    for (int i = 0; i < 10; ++i)
+        map.Insert(i * 2 + 2, FakeObject(i + 1));
+
+    InstanceIdMap::PreparedBuckets tooFew(100, kMemBaseObject);
+    ASSERT_EQ(tooFew.BucketCount(), 256u);
+    map.Reserve(1000, &tooFew);
+    EXPECT_EQ(map.BucketCount(), 2048u);
+    EXPECT_EQ(tooFew.BucketCount(), 256u) << "too few buckets are left to their owner";
+
+    InstanceIdMap::PreparedBuckets enough(5000, kMemBaseObject);
+    map.Reserve(5000, &enough);
+    EXPECT_EQ(map.BucketCount(), 16384u);
+    EXPECT_EQ(enough.BucketCount(), 0u) << "taken by the map";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(map.Find(i * 2 + 2), FakeObject(i + 1));
+    EXPECT_EQ(map.Find(100), nullptr);
 }
 
 TEST(InstanceIdMap, ErasedBucketsDoNotFillTheTable)

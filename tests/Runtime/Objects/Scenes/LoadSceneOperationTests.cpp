@@ -2,6 +2,7 @@
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace
@@ -237,6 +239,37 @@ TEST_F(LoadSceneOperationTest, ActivationHeldBackStopsProgressAtNineTenths)
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_EQ(operation->GetScene().GetLoadState(), VeltaScene::kLoaded);
     operation->Release();
+}
+
+TEST_F(LoadSceneOperationTest, MapHasRoomForTheLoadsObjectsBeforeTheyAreIntegrated)
+{
+    // A hundred game objects, each with a transform and a probe.
+    std::vector<SceneNodeSpec> nodes;
+    for (int i = 0; i < 100; ++i)
+        nodes.push_back({"Node" + std::to_string(i), -1, true});
+    WriteLevel("level1", nodes);
+    // Erasing and then inserting shrinks the map to the few objects alive now.
+    DeleteObjectAndFree(
+        ProduceObject(ProbeMesh::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    Object* shrinking =
+        ProduceObject(ProbeMesh::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    const InstanceIdMap& map = *GetInstanceIdMap();
+    ASSERT_LT(map.BucketCount(), 600u);
+
+    LoadSceneOperation* operation = Scenes().LoadSceneByIndexOrName("Beta", -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    operation->SetAllowSceneActivation(false);
+    ASSERT_TRUE(RunFramesUntil([&] { return operation->GetState() == 1; }));
+    PreloadManagerInstance().ProcessQueue();
+    const std::size_t buckets = map.BucketCount();
+    EXPECT_LE((map.size() + 3 * nodes.size()) * 2, buckets)
+        << "room for every object of the level before its integration";
+
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(FinishLoad(operation));
+    EXPECT_EQ(map.BucketCount(), buckets) << "the integration did not grow the map";
+    EXPECT_EQ(map.ReservedCount(), 0u) << "the room is given back once the load is done";
+    DeleteObjectAndFree(shrinking);
 }
 
 // Holds the loading thread when it wakes for work until the test opens the gate, so that the

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/Scenes/LoadingServices.h"
 #include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Objects/Scenes/PreloadManagerOperation.h"
 #include "Runtime/Objects/Scenes/UnloadUnusedAssetsOperation.h"
@@ -89,6 +90,11 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(m_IntegrationSleepMs));
         m_Log.Add("integrate:" + m_Name);
     }
+    bool IntegrateTimeSliced(int budgetMs) override
+    {
+        m_TimeSliceStart = TimeSliceStart();
+        return PreloadManagerOperation::IntegrateTimeSliced(budgetMs);
+    }
     bool GetAllowSceneActivation() const override { return m_Allow.load(); }
     void SetAllowSceneActivation(bool allow) override { m_Allow.store(allow); }
     bool MustCompleteNextFrame() const override { return m_MustCompleteNextFrame; }
@@ -101,6 +107,8 @@ public:
     bool m_MustCompleteNextFrame = false;
     bool m_CanLoadWhileIntegrating = true;
     int m_IntegrationSleepMs = 0;
+    // What TimeSliceStart answered in the last time-sliced call.
+    std::uint64_t m_TimeSliceStart = 0;
 
 protected:
     ~TestOperation() override { m_Log.Add("destroyed:" + m_Name); }
@@ -298,6 +306,43 @@ TEST_F(PreloadManagerTest, FrameStepStopsIntegratingWhenTheBudgetIsSpent)
     const std::size_t integrated = m_Log.WithPrefix("integrate:").size() - before;
     EXPECT_GE(integrated, 1u);
     EXPECT_LE(integrated, 2u);
+}
+
+// Records when the single step let the uploads advance, which it does before the time-sliced
+// call; the previous service is back when the scope ends.
+class UploadStepClock
+{
+public:
+    UploadStepClock() : m_Saved(GetLoadingServices().asyncUploadStep)
+    {
+        GetLoadingServices().asyncUploadStep = &Record;
+    }
+    ~UploadStepClock() { GetLoadingServices().asyncUploadStep = m_Saved; }
+    static std::uint64_t LastStep() { return s_Time; }
+
+private:
+    static void Record() { s_Time = MonotonicNanoseconds(); }
+    static inline std::uint64_t s_Time = 0;
+    void (*m_Saved)();
+};
+
+TEST_F(PreloadManagerTest, TimeSlicedBudgetCountsFromTheStartOfTheFrameStep)
+{
+    UploadStepClock uploadStep;
+    TestOperation& operation = Queue("held");
+    operation.SetAllowSceneActivation(false);
+    ASSERT_TRUE(RunFramesUntil([&] { return operation.GetState() == 1; }));
+
+    const std::uint64_t frameStart = MonotonicNanoseconds();
+    m_Manager.ProcessQueue();
+    EXPECT_GE(operation.m_TimeSliceStart, frameStart);
+    EXPECT_LT(operation.m_TimeSliceStart, UploadStepClock::LastStep())
+        << "the frame step's own work counts";
+
+    m_Manager.UpdatePreloadingSingleStep(0, 4);
+    EXPECT_GE(operation.m_TimeSliceStart, UploadStepClock::LastStep())
+        << "outside a frame step the budget counts from the call";
+    operation.SetAllowSceneActivation(true);
 }
 
 TEST_F(PreloadManagerTest, CompletionCallbackRunsOnceAtIntegrationAndQueueReferenceIsDropped)
