@@ -5,6 +5,8 @@
 #include "Runtime/Core/Memory/Heaps/DebugAllocator.h"
 #include "Runtime/Core/Memory/Heaps/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/Heaps/IphoneNewLabelAllocator.h"
+#include "Runtime/Core/Memory/Heaps/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/Heaps/RemappingLowLevelAllocator.h"
 #include "Runtime/Core/Memory/Heaps/VeltaDefaultAllocator.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Memory/NewDeleteOverloads.h"
@@ -32,9 +34,10 @@
 namespace
 {
 #if VELTA_USE_MIMALLOC
-using DefaultHeapAllocator = VeltaDefaultAllocator<MimallocLowLevelAllocator>;
+using DefaultHeapAllocator =
+    VeltaDefaultAllocator<RemappingLowLevelAllocator<MimallocLowLevelAllocator>>;
 #else
-using DefaultHeapAllocator = VeltaDefaultAllocator<LowLevelAllocator>;
+using DefaultHeapAllocator = VeltaDefaultAllocator<RemappingLowLevelAllocator<LowLevelAllocator>>;
 #endif
 using FallbackHeapAllocator = DynamicHeapAllocator<LowLevelAllocator>;
 using ThreadTempHolder = TLSAllocator<StackAllocator>;

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Memory/Heaps/LowLevelAllocator.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #if VELTA_USE_MIMALLOC
@@ -20,6 +22,11 @@ void LowLevelAllocator::Free(void* pointer, std::size_t sizeHint)
     MimallocLowLevelAllocator::Free(pointer, sizeHint);
 }
 
+std::size_t LowLevelAllocator::UsableSize(void* pointer)
+{
+    return MimallocLowLevelAllocator::UsableSize(pointer);
+}
+
 bool LowLevelAllocatorIsMimalloc()
 {
     return true;
@@ -38,6 +45,11 @@ void* LowLevelAllocator::Realloc(void* pointer, std::size_t size)
 void LowLevelAllocator::Free(void* pointer, std::size_t)
 {
     std::free(pointer);
+}
+
+std::size_t LowLevelAllocator::UsableSize(void* pointer)
+{
+    return malloc_usable_size(pointer);
 }
 
 bool LowLevelAllocatorIsMimalloc()

@@ -16,6 +16,8 @@ struct LowLevelAllocator
     static void* Malloc(std::size_t size);
     static void* Realloc(void* pointer, std::size_t size);
     static void Free(void* pointer, std::size_t sizeHint);
+    // The bytes a block of this heap can hold, at least the size it was asked for.
+    static std::size_t UsableSize(void* pointer);
 };
 
 // Whether the system heap is mimalloc.

@@ -14,4 +14,5 @@ struct MimallocLowLevelAllocator
     static void* Malloc(std::size_t size) { return mi_malloc(size); }
     static void* Realloc(void* pointer, std::size_t size) { return mi_realloc(pointer, size); }
     static void Free(void* pointer, std::size_t /*sizeHint*/) { mi_free(pointer); }
+    static std::size_t UsableSize(void* pointer) { return mi_usable_size(pointer); }
 };
