@@ -15,6 +15,7 @@
 
 #include "Runtime/Core/Threads/AtomicNode.h"
 #include "Runtime/Core/Threads/AtomicNodePool.h"
+#include "Runtime/Core/Threads/AtomicPointerPair.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "bench/support/RatioReporter.h"
 
@@ -110,12 +111,32 @@ void RunProducersAndConsumers(benchmark::State& state, Produce produce, Consume 
     }
 }
 
+// A producer that finds the pool empty waits for a consumer to give back its next batch,
+// which takes about as long as dequeuing a batch: it spins a while, backing off, and gives the
+// processor away only when the wait grows longer than that (a yield on a loaded machine may
+// not return for a whole time slice, while the consumers drain the queue).
+AtomicNode* TakeNodeWaiting(AtomicNodePool& freeNodes)
+{
+    constexpr int kSpinsBeforeYield = 64;
+    SwapBackoff backoff;
+    for (int spins = 0;; ++spins)
+    {
+        if (AtomicNode* node = freeNodes.Take())
+            return node;
+        if (spins < kSpinsBeforeYield)
+            backoff.Wait();
+        else
+            std::this_thread::yield();
+    }
+}
+
 bool DequeueValue(AtomicQueue* queue, std::uintptr_t& value, AtomicNodePool& freeNodes)
 {
-    AtomicNode* node = AtomicQueueDequeue(queue);
+    void* payload[3];
+    AtomicNode* node = AtomicQueueDequeuePayload(queue, payload);
     if (node == nullptr)
         return false;
-    value = reinterpret_cast<std::uintptr_t>(node->data[0]);
+    value = reinterpret_cast<std::uintptr_t>(payload[0]);
     freeNodes.Release(node);
     return true;
 }
@@ -181,9 +202,7 @@ void BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers(benchmark::State& state
             state,
             [&](std::uintptr_t value)
             {
-                AtomicNode* node;
-                while ((node = freeNodes.Take()) == nullptr)
-                    std::this_thread::yield();
+                AtomicNode* node = TakeNodeWaiting(freeNodes);
                 node->data[0] = reinterpret_cast<void*>(value);
                 AtomicQueueEnqueue(queue, node);
             },
