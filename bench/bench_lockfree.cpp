@@ -7,7 +7,7 @@
 // The queue alone: each producer takes its nodes from a block of its own (the deque, likewise,
 // allocates its storage as it goes). With recycled nodes: the consumers give every node back
 // to a node pool from which the producers take them, as the job system recycles its queue
-// nodes.
+// nodes (and, like the job queue, they take the payload out without writing the node).
 //
 // Every run checks what the consumers received: each item exactly once (the count and the sum
 // of the values, and the sum of their squares); a wrong figure fails the benchmark and the run
@@ -15,7 +15,6 @@
 
 #include "Runtime/Core/Threads/AtomicNode.h"
 #include "Runtime/Core/Threads/AtomicNodePool.h"
-#include "Runtime/Core/Threads/AtomicPointerPair.h"
 #include "Runtime/Core/Threads/AtomicQueue.h"
 #include "bench/support/RatioReporter.h"
 
@@ -111,25 +110,6 @@ void RunProducersAndConsumers(benchmark::State& state, Produce produce, Consume 
     }
 }
 
-// A producer that finds the pool empty waits for a consumer to give back its next batch,
-// which takes about as long as dequeuing a batch: it spins a while, backing off, and gives the
-// processor away only when the wait grows longer than that (a yield on a loaded machine may
-// not return for a whole time slice, while the consumers drain the queue).
-AtomicNode* TakeNodeWaiting(AtomicNodePool& freeNodes)
-{
-    constexpr int kSpinsBeforeYield = 64;
-    SwapBackoff backoff;
-    for (int spins = 0;; ++spins)
-    {
-        if (AtomicNode* node = freeNodes.Take())
-            return node;
-        if (spins < kSpinsBeforeYield)
-            backoff.Wait();
-        else
-            std::this_thread::yield();
-    }
-}
-
 bool DequeueValue(AtomicQueue* queue, std::uintptr_t& value, AtomicNodePool& freeNodes)
 {
     void* payload[3];
@@ -202,7 +182,9 @@ void BM_AtomicQueueRecycledNodesTwoProducersTwoConsumers(benchmark::State& state
             state,
             [&](std::uintptr_t value)
             {
-                AtomicNode* node = TakeNodeWaiting(freeNodes);
+                AtomicNode* node;
+                while ((node = freeNodes.Take()) == nullptr)
+                    std::this_thread::yield();
                 node->data[0] = reinterpret_cast<void*>(value);
                 AtomicQueueEnqueue(queue, node);
             },
