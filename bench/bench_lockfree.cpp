@@ -7,7 +7,7 @@
 // The queue alone: each producer takes its nodes from a block of its own (the deque, likewise,
 // allocates its storage as it goes). With recycled nodes: the consumers give every node back
 // to a node pool from which the producers take them, as the job system recycles its queue
-// nodes.
+// nodes (and, like the job queue, they take the payload out without writing the node).
 //
 // Every run checks what the consumers received: each item exactly once (the count and the sum
 // of the values, and the sum of their squares); a wrong figure fails the benchmark and the run
@@ -112,10 +112,11 @@ void RunProducersAndConsumers(benchmark::State& state, Produce produce, Consume 
 
 bool DequeueValue(AtomicQueue* queue, std::uintptr_t& value, AtomicNodePool& freeNodes)
 {
-    AtomicNode* node = AtomicQueueDequeue(queue);
+    void* payload[3];
+    AtomicNode* node = AtomicQueueDequeuePayload(queue, payload);
     if (node == nullptr)
         return false;
-    value = reinterpret_cast<std::uintptr_t>(node->data[0]);
+    value = reinterpret_cast<std::uintptr_t>(payload[0]);
     freeNodes.Release(node);
     return true;
 }

@@ -540,13 +540,14 @@ bool JobQueue::RunOneReadyJob()
 
 bool JobQueue::StartOneQueuedGroup()
 {
-    AtomicNode* node = AtomicQueueDequeue(m_GroupQueue);
+    void* payload[3];
+    AtomicNode* node = AtomicQueueDequeuePayload(m_GroupQueue, payload);
     if (node == nullptr)
         return false;
-    JobGroup* group = static_cast<JobGroup*>(node->data[0]);
-    const std::uint32_t version =
-        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(node->data[1]));
     m_FreeQueueNodes->Release(node);
+    JobGroup* group = static_cast<JobGroup*>(payload[0]);
+    const std::uint32_t version =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(payload[1]));
 
     bool finished = false;
     if (!StartGroupAndRunFirstJob(group, version, true, &finished))

@@ -1,115 +1,169 @@
 #include "Runtime/Core/Threads/AtomicNodePool.h"
 
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/AtomicNode.h"
 
-#include <atomic>
+#include <new>
+
+// A batch record: the link by which it sits in a stack, then the nodes it holds, nodes[first]
+// to nodes[end - 1]. Only the thread that holds a record out of the stacks reads or writes its
+// nodes and indices.
+//
+// Nodes come out in the order they went in: the nodes of a queue then keep the order of their
+// addresses from one round to the next as far as they can, which the consumers' reads of
+// them, one after another, profit from.
+struct alignas(64) AtomicNodePool::Batch : AtomicNode
+{
+    int first = 0;
+    int end = 0;
+    AtomicNode* nodes[kBatchSize];
+
+    bool IsEmpty() const { return first == end; }
+    bool IsFull() const { return end - first == kBatchSize; }
+    AtomicNode* TakeFirst() { return nodes[first++]; }
+
+    void Append(AtomicNode* node)
+    {
+        if (end == kBatchSize)
+        {
+            // Taken from and given to by one thread: move the rest to the front.
+            for (int i = first; i < end; ++i)
+                nodes[i - first] = nodes[i];
+            end -= first;
+            first = 0;
+        }
+        nodes[end++] = node;
+    }
+};
 
 namespace
 {
-AtomicNode* BatchLinkOf(AtomicNode* node)
+void FreeBatchRecord(AtomicNode* record)
 {
-    return static_cast<AtomicNode*>(
-        std::atomic_ref<void*>(node->data[0]).load(std::memory_order_relaxed));
+    record->~AtomicNode();
+    VELTA_FREE(kMemThread, record);
 }
 
-// Written atomically: a consumer of a queue may still read a recycled node's payload in a
-// swap that is about to fail.
-void SetBatchLink(AtomicNode* node, AtomicNode* link)
+void FreeBatchChain(AtomicNode* record)
 {
-    std::atomic_ref<void*>(node->data[0]).store(link, std::memory_order_relaxed);
+    while (record != nullptr)
+    {
+        AtomicNode* next = record->Next();
+        FreeBatchRecord(record);
+        record = next;
+    }
 }
 
-// A batch's first node also carries the batch's length.
-int BatchLengthOf(AtomicNode* first)
+void PrependNode(AtomicNode*& chain, AtomicNode* node)
 {
-    return static_cast<int>(reinterpret_cast<std::intptr_t>(
-        std::atomic_ref<void*>(first->data[1]).load(std::memory_order_relaxed)));
-}
-
-void PushBatch(AtomicStack* batches, AtomicNode* first, int length)
-{
-    std::atomic_ref<void*>(first->data[1])
-        .store(reinterpret_cast<void*>(static_cast<std::intptr_t>(length)),
-               std::memory_order_relaxed);
-    AtomicStackPush(batches, first);
+    node->SetNext(chain);
+    chain = node;
 }
 } // namespace
+
+AtomicNodePool::~AtomicNodePool()
+{
+    for (ThreadCache& cache : m_Caches)
+    {
+        if (cache.batch != nullptr)
+            FreeBatchRecord(cache.batch);
+        cache.batch = nullptr;
+    }
+    FreeBatchChain(AtomicStackPopAll(&m_FullBatches));
+    FreeBatchChain(AtomicStackPopAll(&m_EmptyBatches));
+}
+
+AtomicNodePool::Batch* AtomicNodePool::NewOrRecycledBatch()
+{
+    if (AtomicNode* record = AtomicStackPop(&m_EmptyBatches))
+        return static_cast<Batch*>(record);
+    void* memory = VELTA_MALLOC_ALIGNED(kMemThread, sizeof(Batch), alignof(Batch));
+    return memory != nullptr ? new (memory) Batch() : nullptr;
+}
 
 void AtomicNodePool::Release(AtomicNode* node)
 {
     const auto slot = static_cast<unsigned>(ThreadSlotIndex());
     if (slot >= unsigned(kMaxThreadSlots))
     {
-        ReleaseShared(node);
+        AtomicStackPush(&m_SingleNodes, node);
         return;
     }
     ThreadCache& cache = m_Caches[slot];
-    SetBatchLink(node, cache.first);
-    cache.first = node;
-    if (++cache.count < kBatchSize)
+    Batch* batch = cache.batch;
+    if (batch == nullptr && (batch = cache.batch = NewOrRecycledBatch()) == nullptr)
+    {
+        AtomicStackPush(&m_SingleNodes, node);
         return;
-    PushBatch(&m_Batches, cache.first, cache.count);
-    cache.first = nullptr;
-    cache.count = 0;
-}
-
-void AtomicNodePool::ReleaseShared(AtomicNode* node)
-{
-    SetBatchLink(node, nullptr);
-    PushBatch(&m_Batches, node, 1);
+    }
+    batch->Append(node);
+    if (!batch->IsFull())
+        return;
+    AtomicStackPush(&m_FullBatches, batch);
+    cache.batch = nullptr;
 }
 
 AtomicNode* AtomicNodePool::Take()
 {
     const auto slot = static_cast<unsigned>(ThreadSlotIndex());
     if (slot >= unsigned(kMaxThreadSlots))
-    {
-        AtomicNode* batch = AtomicStackPop(&m_Batches);
-        if (batch == nullptr)
-            return nullptr;
-        // The rest of the batch goes back as a batch of its own.
-        if (AtomicNode* rest = BatchLinkOf(batch))
-            PushBatch(&m_Batches, rest, BatchLengthOf(batch) - 1);
-        return batch;
-    }
+        return TakeShared();
     ThreadCache& cache = m_Caches[slot];
-    if (cache.first == nullptr)
-    {
-        cache.first = AtomicStackPop(&m_Batches);
-        if (cache.first == nullptr)
-            return nullptr;
-        cache.count = BatchLengthOf(cache.first);
-    }
-    AtomicNode* node = cache.first;
-    cache.first = BatchLinkOf(node);
-    --cache.count;
+    Batch* batch = cache.batch;
+    if (batch != nullptr && !batch->IsEmpty()) [[likely]]
+        return batch->TakeFirst();
+
+    AtomicNode* full = AtomicStackPop(&m_FullBatches);
+    if (full == nullptr)
+        return AtomicStackPop(&m_SingleNodes);
+    if (batch != nullptr)
+        AtomicStackPush(&m_EmptyBatches, batch);
+    batch = cache.batch = static_cast<Batch*>(full);
+    return batch->TakeFirst();
+}
+
+// For threads without a slot: one node from a full batch, whose rest goes back as it is.
+AtomicNode* AtomicNodePool::TakeShared()
+{
+    if (AtomicNode* node = AtomicStackPop(&m_SingleNodes))
+        return node;
+    auto* batch = static_cast<Batch*>(AtomicStackPop(&m_FullBatches));
+    if (batch == nullptr)
+        return nullptr;
+    AtomicNode* node = batch->TakeFirst();
+    AtomicStackPush(batch->IsEmpty() ? &m_EmptyBatches : &m_FullBatches, batch);
     return node;
 }
 
 AtomicNode* AtomicNodePool::TakeAll()
 {
     AtomicNode* all = nullptr;
-    auto takeChain = [&all](AtomicNode* node)
+    auto takeBatch = [this, &all](Batch* batch)
     {
-        while (node != nullptr)
-        {
-            AtomicNode* link = BatchLinkOf(node);
-            node->SetNext(all);
-            all = node;
-            node = link;
-        }
+        while (!batch->IsEmpty())
+            PrependNode(all, batch->TakeFirst());
+        AtomicStackPush(&m_EmptyBatches, batch);
     };
     for (ThreadCache& cache : m_Caches)
     {
-        takeChain(cache.first);
-        cache = ThreadCache{};
+        if (cache.batch != nullptr)
+            takeBatch(cache.batch);
+        cache.batch = nullptr;
     }
-    AtomicNode* batch = AtomicStackPopAll(&m_Batches);
-    while (batch != nullptr)
+    AtomicNode* record = AtomicStackPopAll(&m_FullBatches);
+    while (record != nullptr)
     {
-        AtomicNode* nextBatch = batch->Next();
-        takeChain(batch);
-        batch = nextBatch;
+        AtomicNode* next = record->Next();
+        takeBatch(static_cast<Batch*>(record));
+        record = next;
+    }
+    AtomicNode* single = AtomicStackPopAll(&m_SingleNodes);
+    while (single != nullptr)
+    {
+        AtomicNode* next = single->Next();
+        PrependNode(all, single);
+        single = next;
     }
     return all;
 }

@@ -42,8 +42,11 @@ void AtomicQueueEnqueueChain(AtomicQueue* queue, AtomicNode* first, AtomicNode* 
     previous->next.store(first, std::memory_order_release);
 }
 
-AtomicNode* AtomicQueueDequeue(AtomicQueue* queue)
+AtomicNode* AtomicQueueDequeuePayload(AtomicQueue* queue, void* payload[3])
 {
+    // The head's line is about to be swapped: fetch it for writing at once rather than read
+    // it shared and then wait for it a second time at the swap.
+    __builtin_prefetch(&queue->head, 1);
     AtomicPointerPair expected = LoadPointerPair(queue->head);
     SwapBackoff backoff;
     for (;;)
@@ -54,19 +57,31 @@ AtomicNode* AtomicQueueDequeue(AtomicQueue* queue)
             return nullptr;
         // Read the payload before the swap: once next is the head, another consumer may take
         // it as its dummy and hand it back to its producer.
-        void* payload[3];
         for (int i = 0; i < 3; ++i)
             payload[i] = std::atomic_ref<void*>(next->data[i]).load(std::memory_order_relaxed);
         const AtomicPointerPair desired{next, expected.counter + 1};
         if (CompareExchangePointerPair(queue->head, expected, desired))
         {
-            for (int i = 0; i < 3; ++i)
-                head->data[i] = payload[i];
-            head->next.store(nullptr, std::memory_order_relaxed);
+            // The node after the new head is the next dequeue's first read: start fetching it
+            // now, while this payload is handed over.
+            if (AtomicNode* following = next->next.load(std::memory_order_relaxed))
+                __builtin_prefetch(following);
             return head;
         }
         backoff.Wait();
     }
+}
+
+AtomicNode* AtomicQueueDequeue(AtomicQueue* queue)
+{
+    void* payload[3];
+    AtomicNode* node = AtomicQueueDequeuePayload(queue, payload);
+    if (node == nullptr)
+        return nullptr;
+    for (int i = 0; i < 3; ++i)
+        node->data[i] = payload[i];
+    node->next.store(nullptr, std::memory_order_relaxed);
+    return node;
 }
 
 bool AtomicQueueIsEmpty(AtomicQueue* queue)

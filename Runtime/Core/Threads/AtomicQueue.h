@@ -30,4 +30,8 @@ void AtomicQueueEnqueueChain(AtomicQueue* queue, AtomicNode* first, AtomicNode* 
 // producer that has taken the tail but not yet linked its node makes the queue look empty for
 // that instant.
 AtomicNode* AtomicQueueDequeue(AtomicQueue* queue);
+// Dequeues the oldest payload into `payload` and returns a free node owned by the caller (its
+// payload and link are stale), or null when empty. Leaves the node unwritten, so that a
+// consumer that recycles it does not take its line away from the producers that write it next.
+AtomicNode* AtomicQueueDequeuePayload(AtomicQueue* queue, void* payload[3]);
 bool AtomicQueueIsEmpty(AtomicQueue* queue);
