@@ -61,15 +61,22 @@ struct PositionBlock
     __m256 a, b, c;
 };
 
-inline __m256 LoadHalves(const float* low, const float* high)
+// From the three 32-byte words of a block in memory order, (a | b), (c | a') and (b' | c'),
+// where the primed halves belong to vertices 4 to 7, and back.
+inline PositionBlock LoadBlock(const float* in)
 {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low)), _mm_loadu_ps(high), 1);
+    const __m256 first = _mm256_loadu_ps(in);
+    const __m256 second = _mm256_loadu_ps(in + 8);
+    const __m256 third = _mm256_loadu_ps(in + 16);
+    return {_mm256_blend_ps(first, second, 0xF0), _mm256_permute2f128_ps(first, third, 0x21),
+            _mm256_blend_ps(second, third, 0xF0)};
 }
 
-inline void StoreHalves(float* low, float* high, __m256 v)
+inline void StoreBlock(float* out, const PositionBlock& block)
 {
-    _mm_storeu_ps(low, _mm256_castps256_ps128(v));
-    _mm_storeu_ps(high, _mm256_extractf128_ps(v, 1));
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(block.a, block.b, 0x20));
+    _mm256_storeu_ps(out + 8, _mm256_blend_ps(block.c, block.a, 0xF0));
+    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(block.b, block.c, 0x31));
 }
 
 // Per half: a = (x0 y0 z0 x1), b = (y1 z1 x2 y2), c = (z2 x3 y3 z3) and back from
@@ -114,6 +121,11 @@ inline __m256 TransformRow(const MatrixRow& r, __m256 x, __m256 y, __m256 z)
     return _mm256_add_ps(sum, _mm256_mul_ps(r.m2, z));
 }
 
+// The source is prefetched 4 KiB ahead: left to the hardware prefetcher, a stream from the
+// outer caches or memory arrives too late for this loop. Prefetches never fault, also beyond
+// the end.
+constexpr std::ptrdiff_t kPrefetchFloats = 1024;
+
 // Transforms the whole blocks of eight of count packed positions; returns how many positions
 // it did.
 inline std::ptrdiff_t TransformPackedPositionBlocks(const Matrix4x4f& matrix, const float* in,
@@ -123,16 +135,14 @@ inline std::ptrdiff_t TransformPackedPositionBlocks(const Matrix4x4f& matrix, co
     const std::ptrdiff_t blocks = count / 8;
     for (std::ptrdiff_t i = 0; i < blocks; ++i, in += 24, out += 24)
     {
-        const PositionBlock block = {LoadHalves(in, in + 12), LoadHalves(in + 4, in + 16),
-                                     LoadHalves(in + 8, in + 20)};
+        _mm_prefetch(reinterpret_cast<const char*>(in + kPrefetchFloats), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(in + kPrefetchFloats + 16), _MM_HINT_T0);
         __m256 x, y, z;
-        BlockToComponents(block, x, y, z);
+        BlockToComponents(LoadBlock(in), x, y, z);
         const PositionBlock result =
             ComponentsToBlock(TransformRow(rows[0], x, y, z), TransformRow(rows[1], x, y, z),
                               TransformRow(rows[2], x, y, z));
-        StoreHalves(out, out + 12, result.a);
-        StoreHalves(out + 4, out + 16, result.b);
-        StoreHalves(out + 8, out + 20, result.c);
+        StoreBlock(out, result);
     }
     return blocks * 8;
 }
