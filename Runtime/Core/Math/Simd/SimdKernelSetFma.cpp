@@ -4,8 +4,8 @@
 
 // Everything included outside the target region below is compiled for the baseline, so that
 // no inline function of a shared header is emitted here with instructions the processor may
-// lack. Only the kernel bodies, in their own namespace, use FMA (and with it AVX encodings);
-// they run only when the processor reports both.
+// lack. Only the kernel bodies, in their own namespace, use FMA and AVX; they run only when
+// the processor reports both.
 #include "Runtime/Core/Math/Matrix4x4.h"
 
 #include <cmath>
@@ -24,6 +24,7 @@
 #define VELTA_FLOAT4_WITH_FMA
 #include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Core/Math/Simd/TransformKernelImpl.inl"
+#include "Runtime/Core/Math/Simd/TransformKernelsAvx.inl"
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -32,7 +33,7 @@
 
 const SimdKernelSet* GetFmaSimdKernelSet()
 {
-    static constexpr SimdKernelSet set = simd::kernels::MakeSimdKernelSet();
+    static constexpr SimdKernelSet set = simd::kernels::avx::MakeSimdKernelSet();
     return &set;
 }
 

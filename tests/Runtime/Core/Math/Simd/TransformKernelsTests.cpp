@@ -133,6 +133,9 @@ TEST_P(TransformKernels, MatrixMultiplyFollowsTheFusedColumnSums)
         Matrix4x4f aliased = a;
         Kernels().multiplyMatrices(aliased, b, aliased);
         EXPECT_EQ(aliased, expected);
+        aliased = b;
+        Kernels().multiplyMatrices(a, aliased, aliased);
+        EXPECT_EQ(aliased, expected);
     }
 }
 
@@ -271,6 +274,36 @@ TEST_P(TransformKernels, EveryTableEntryFollowsItsLayout)
                                   expected);
                     }
     }
+}
+
+// Packed positions go through the kernels in blocks of eight with a per-vertex tail: counts
+// around the block size, at addresses off the 16-byte alignment, with guard bytes around the
+// destination that must stay untouched.
+TEST_P(TransformKernels, PackedPositionsInBlocksAndTails)
+{
+    const int index = TransformVertexKernelTable::IndexOf(kTransformPosition, 0);
+    const unsigned char guard = 0xA5;
+    for (int count : {8, 9, 15, 16, 17, 31, 40})
+        for (int sourceOffset : {0, 4})
+            for (int destinationOffset : {0, 4, 8})
+                for (const Matrix4x4f& m : TestMatrices(m_Random))
+                {
+                    SCOPED_TRACE(testing::Message() << "count " << count << " source offset "
+                                                    << sourceOffset << " destination offset "
+                                                    << destinationOffset);
+                    const Bytes buffer = RandomBytesOfFloats(m_Random, sourceOffset + 12 * count);
+                    const unsigned char* source = buffer.data() + sourceOffset;
+                    Bytes destination(destinationOffset + 12 * count + 16, guard);
+                    Kernels().vertexKernels.entries[index](source, source + 12 * count, nullptr, m,
+                                                           destination.data() + destinationOffset,
+                                                           12, nullptr);
+                    Bytes expected(destination.size(), guard);
+                    for (int v = 0; v < count; ++v)
+                        for (int row = 0; row < 3; ++row)
+                            PutFloat(expected.data() + destinationOffset + 12 * v, row,
+                                     PointFirstFused(m, row, source + 12 * v));
+                    ASSERT_EQ(destination, expected);
+                }
 }
 
 TEST_P(TransformKernels, IdentityReproducesPositionNormalAndTangent)
