@@ -155,8 +155,6 @@ void DestroyGameObjectChecked(GameObject& gameObject)
 struct SubtreeWalk
 {
     const TypeRecord* transformRecord;
-    // Child lists of the game objects on the current path, one after the other.
-    std::vector<GameObject*> pendingChildren;
 
     Velta::Component* TransformOf(const GameObject& gameObject) const
     {
@@ -193,18 +191,26 @@ std::size_t PrepareSubtreeForDestroy(GameObject& gameObject, const SubtreeWalk& 
 
 // The whole subtree is listed, children before their parent, before anything is batched: a
 // full batch is handed to the worker at once, and the destructors it runs must not race with
-// a walk over the hierarchy.
-void ListSubtreeChildrenFirst(GameObject& gameObject, SubtreeWalk& walk,
+// a walk over the hierarchy. The walk goes from transform to child transform: the game objects
+// and their component lists stay untouched, sparing each node two dependent memory reads.
+// Every transform is a Transform (the hierarchy hooks are those of the Transform class), and a
+// child without a game object is left out with its subtree, as a walk over game objects would.
+void ListSubtreeChildrenFirst(Transform& transform, std::vector<Transform*>& pending,
                               std::vector<GameObject*>& order)
 {
-    std::vector<GameObject*>& pending = walk.pendingChildren;
     const std::size_t first = pending.size();
-    walk.ForEachChild(gameObject, [&pending](GameObject& child) { pending.push_back(&child); });
+    const std::size_t childCount = transform.GetChildCount();
+    for (std::size_t i = 0; i < childCount; ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        if (child != nullptr && child->GetGameObject() != nullptr)
+            pending.push_back(child);
+    }
     const std::size_t end = pending.size();
     for (std::size_t i = first; i < end; ++i)
-        ListSubtreeChildrenFirst(*pending[i], walk, order);
+        ListSubtreeChildrenFirst(*pending[i], pending, order);
     pending.resize(first);
-    order.push_back(&gameObject);
+    order.push_back(transform.GetGameObject());
 }
 
 void CollectGameObject(GameObject& gameObject, DeleteBatch& batch)
@@ -249,7 +255,7 @@ bool CheckDestroyAllowed(Object* object)
 
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
-    SubtreeWalk walk{TransformTypeRecord(), {}};
+    const SubtreeWalk walk{TransformTypeRecord()};
     gameObject.Deactivate(2);
     const std::size_t count = PrepareSubtreeForDestroy(gameObject, walk);
     DetachSubtree(gameObject, walk);
@@ -257,8 +263,15 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         return;
     std::vector<GameObject*> order;
     order.reserve(count);
-    walk.pendingChildren.reserve(count);
-    ListSubtreeChildrenFirst(gameObject, walk, order);
+    Transform* transform = dynamic_cast<Transform*>(walk.TransformOf(gameObject));
+    if (transform != nullptr && transform->GetGameObject() == &gameObject)
+    {
+        std::vector<Transform*> pending;
+        pending.reserve(count);
+        ListSubtreeChildrenFirst(*transform, pending, order);
+    }
+    else
+        order.push_back(&gameObject);
     DeleteBatch batch;
     DeleteBatch::Begin(batch, count);
     for (GameObject* listed : order)
