@@ -167,8 +167,12 @@ bool GameObject::IsActiveInHierarchy() const
 {
     if (m_IsActiveCached != kActiveStateUnknown)
         return m_IsActiveCached != 0;
+    return ComputeActiveInHierarchy(QueryTransform());
+}
+
+bool GameObject::ComputeActiveInHierarchy(Velta::Component* transform) const
+{
     m_IsActiveCached = (m_IsActive != 0 && !IsPersistent()) ? 1 : 0;
-    Velta::Component* transform = QueryTransform();
     GameObject* parent = transform != nullptr ? ParentGameObjectOf(*transform) : nullptr;
     if (parent == nullptr || m_IsActiveCached == 0)
         return m_IsActiveCached != 0;
@@ -440,14 +444,15 @@ void GameObject::ActivateAwakeRecursivelyInternal(std::int32_t kind, AwakeFromLo
         return;
     }
     const std::uint8_t oldState = m_IsActiveCached;
-    m_IsActiveCached = kActiveStateUnknown;
-    const bool newState = IsActiveInHierarchy();
+    // Looked up once: the state and the walk over the children both need it.
+    Velta::Component* transform = QueryTransform();
+    const bool newState = ComputeActiveInHierarchy(transform);
     const bool changed = oldState == kActiveStateUnknown || (oldState != 0) != newState;
     // The mark of destruction stays through the pass: it lasts until the object is freed.
     const std::uint32_t destroying = m_ActivationState & kBeingDestroyed;
     m_ActivationState = destroying | (newState ? kActivating : kDeactivating);
 
-    if (Velta::Component* transform = QueryTransform())
+    if (transform != nullptr)
         for (std::size_t i = 0; i < TransformChildCount(*transform); ++i)
             if (GameObject* child = TransformChildGameObject(*transform, i))
                 child->ActivateAwakeRecursivelyInternal(kind, queue);

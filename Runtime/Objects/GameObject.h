@@ -124,6 +124,8 @@ private:
     template <class TransferFunction>
     void TransferComponentList(TransferFunction& transfer);
     void ActivateAwakeRecursivelyInternal(std::int32_t kind, AwakeFromLoadQueue& queue);
+    // The active state from this object's flag and its parent's state, cached.
+    bool ComputeActiveInHierarchy(Velta::Component* transform) const;
     void RemoveDuplicateComponents();
     void RemoveUnloadableComponents();
     void RefreshComponentTypeIndices();

@@ -254,11 +254,28 @@ bool InstanceIdMap::Erase(std::int32_t instanceId)
     const std::size_t slot = FindSlotForInsert(instanceId, found);
     if (!found)
         return false;
+    EraseSlot(slot);
+    return true;
+}
+
+bool InstanceIdMap::EraseIfMapsTo(std::int32_t instanceId, const Object* object)
+{
+    if (instanceId == kEmptyKey || instanceId == kDeletedKey)
+        return false;
+    bool found = false;
+    const std::size_t slot = FindSlotForInsert(instanceId, found);
+    if (!found || m_Buckets[slot].object != object)
+        return false;
+    EraseSlot(slot);
+    return true;
+}
+
+void InstanceIdMap::EraseSlot(std::size_t slot)
+{
     m_Buckets[slot] = Bucket{kDeletedKey, nullptr};
     --m_LiveCount;
     ++m_DeletedCount;
     m_ConsiderShrink = true;
-    return true;
 }
 
 void InstanceIdMap::Clear()

@@ -57,6 +57,8 @@ public:
     bool Insert(std::int32_t instanceId, Object* object);
     // True when an entry was erased.
     bool Erase(std::int32_t instanceId);
+    // Erases the id's entry only when it holds the object, with a single probe; true when it did.
+    bool EraseIfMapsTo(std::int32_t instanceId, const Object* object);
     // The object of the id, null when absent.
     Object* Find(std::int32_t instanceId) const
     {
@@ -122,6 +124,7 @@ private:
     void GrowOrShrinkBeforeInsert();
     // The bucket holding the id, or the bucket where it would be inserted.
     std::size_t FindSlotForInsert(std::int32_t instanceId, bool& found) const;
+    void EraseSlot(std::size_t slot);
 
     Bucket* m_Buckets = nullptr;
     std::size_t m_BucketCount = 0;

@@ -45,13 +45,10 @@ void UnregisterObjectFromMap(Object& object)
         object.InvokeEventListeners(kObjectEventWillDestroy);
         object.ReleaseAllEventListeners();
     }
+    // Only the object's own entry goes: an id that was never registered, or that another
+    // object took over, stays with whoever holds it.
     if (InstanceIdMap* map = GetInstanceIdMap())
-    {
-        // Only the object's own entry goes: an id that was never registered, or that another
-        // object took over, stays with whoever holds it.
-        if (map->Find(object.m_InstanceID) == &object)
-            map->Erase(object.m_InstanceID);
-    }
+        map->EraseIfMapsTo(object.m_InstanceID, &object);
     object.ReleaseBeforeDestroy();
     object.m_InstanceID = 0;
     if (object.m_ScriptHandle.HasGCHandle())

@@ -69,6 +69,23 @@ TEST(InstanceIdMap, RunsOfConsecutiveIdsAreFoundBesideErasedOnes)
     EXPECT_EQ(map.Find(InstanceIdMap::kEmptyKey), nullptr);
 }
 
+TEST(InstanceIdMap, ConditionalEraseTakesOnlyTheEntryOfTheGivenObject)
+{
+    InstanceIdMap map;
+    map.Insert(4, FakeObject(1));
+    map.Insert(6, FakeObject(2));
+    // Another object now holds id 4: erasing it on behalf of the first one keeps it.
+    map.Insert(4, FakeObject(3));
+    EXPECT_FALSE(map.EraseIfMapsTo(4, FakeObject(1)));
+    EXPECT_EQ(map.Find(4), FakeObject(3));
+    EXPECT_FALSE(map.EraseIfMapsTo(8, FakeObject(3)));
+    EXPECT_FALSE(map.EraseIfMapsTo(InstanceIdMap::kDeletedKey, nullptr));
+    EXPECT_TRUE(map.EraseIfMapsTo(4, FakeObject(3)));
+    EXPECT_EQ(map.Find(4), nullptr);
+    EXPECT_EQ(map.Find(6), FakeObject(2));
+    EXPECT_EQ(map.size(), 1u);
+}
+
 TEST(InstanceIdMap, RefusesTheReservedKeys)
 {
     InstanceIdMap map;
