@@ -195,8 +195,8 @@ std::size_t PrepareSubtreeForDestroy(GameObject& gameObject, const SubtreeWalk& 
 // and their component lists stay untouched, sparing each node two dependent memory reads.
 // Every transform is a Transform (the hierarchy hooks are those of the Transform class), and a
 // child without a game object is left out with its subtree, as a walk over game objects would.
-void ListSubtreeChildrenFirst(Transform& transform, std::vector<Transform*>& pending,
-                              std::vector<GameObject*>& order)
+void ListSubtreeChildrenFirst(Transform& transform, GameObject& gameObject,
+                              std::vector<Transform*>& pending, std::vector<GameObject*>& order)
 {
     const std::size_t first = pending.size();
     const std::size_t childCount = transform.GetChildCount();
@@ -208,9 +208,9 @@ void ListSubtreeChildrenFirst(Transform& transform, std::vector<Transform*>& pen
     }
     const std::size_t end = pending.size();
     for (std::size_t i = first; i < end; ++i)
-        ListSubtreeChildrenFirst(*pending[i], pending, order);
+        ListSubtreeChildrenFirst(*pending[i], *pending[i]->GetGameObject(), pending, order);
     pending.resize(first);
-    order.push_back(transform.GetGameObject());
+    order.push_back(&gameObject);
 }
 
 void CollectGameObject(GameObject& gameObject, DeleteBatch& batch)
@@ -263,12 +263,11 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         return;
     std::vector<GameObject*> order;
     order.reserve(count);
-    Transform* transform = dynamic_cast<Transform*>(walk.TransformOf(gameObject));
-    if (transform != nullptr && transform->GetGameObject() == &gameObject)
+    if (Transform* transform = dynamic_cast<Transform*>(walk.TransformOf(gameObject)))
     {
         std::vector<Transform*> pending;
         pending.reserve(count);
-        ListSubtreeChildrenFirst(*transform, pending, order);
+        ListSubtreeChildrenFirst(*transform, gameObject, pending, order);
     }
     else
         order.push_back(&gameObject);
