@@ -63,8 +63,10 @@ bool RangeFits(std::uint32_t highestId, const std::int64_t* localIdentifiers, in
             return false;
         largest = std::max(largest, localIdentifiers[i]);
     }
+    // Compared by halves: twice a stored identifier may not fit in 64 bits.
     const std::int64_t limit = std::numeric_limits<std::int32_t>::max();
-    return std::int64_t(highestId) + 2 + 2 * largest <= limit;
+    const std::int64_t room = limit - 2 - std::int64_t(highestId);
+    return room >= 0 && largest <= room / 2;
 }
 } // namespace
 
