@@ -47,13 +47,19 @@ namespace RemappedBlockTable
 void* MapCopy(const void* source, std::size_t copied, std::size_t size)
 {
     const std::size_t length = PageRounded(size);
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    if (s_MappingCount == kMaxMappings || length < size)
+    if (length < size || s_ListedMappings.load(std::memory_order_relaxed) == kMaxMappings)
         return nullptr;
+    // Mapped and filled outside the lock: only the listing is shared.
     void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
     std::memcpy(block, source, copied < size ? copied : size);
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_MappingCount == kMaxMappings)
+    {
+        munmap(block, length);
+        return nullptr;
+    }
     s_Mappings[s_MappingCount++] = {block, length};
     s_ListedMappings.store(s_MappingCount, std::memory_order_relaxed);
     return block;
@@ -90,14 +96,17 @@ void* Resize(void* block, std::size_t size)
     return moved;
 }
 
-void Unmap(void* block)
+bool Unmap(void* block)
 {
+    if (s_ListedMappings.load(std::memory_order_relaxed) == 0)
+        return false;
     std::lock_guard<std::mutex> lock(s_Mutex);
     const int index = IndexOf(block);
     if (index < 0)
-        return;
+        return false;
     munmap(s_Mappings[index].block, s_Mappings[index].length);
     s_Mappings[index] = s_Mappings[--s_MappingCount];
     s_ListedMappings.store(s_MappingCount, std::memory_order_relaxed);
+    return true;
 }
 } // namespace RemappedBlockTable

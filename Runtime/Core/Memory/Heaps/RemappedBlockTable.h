@@ -23,6 +23,6 @@ bool Find(const void* block, std::size_t* size);
 // The listed mapping resized to at least `size` bytes, moved when it must be; null, with the
 // mapping left as it was, when the system refuses.
 void* Resize(void* block, std::size_t size);
-// Unmaps a listed mapping.
-void Unmap(void* block);
+// Unmaps `block` when it is a listed mapping; answers whether it was.
+bool Unmap(void* block);
 } // namespace RemappedBlockTable

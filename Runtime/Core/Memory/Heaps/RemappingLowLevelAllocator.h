@@ -18,13 +18,9 @@ struct RemappingLowLevelAllocator
 
     static void Free(void* pointer, std::size_t sizeHint)
     {
-        std::size_t mapped;
         if (sizeHint >= RemappedBlockTable::kRemappedBlockSmallest &&
-            RemappedBlockTable::Find(pointer, &mapped)) [[unlikely]]
-        {
-            RemappedBlockTable::Unmap(pointer);
+            RemappedBlockTable::Unmap(pointer)) [[unlikely]]
             return;
-        }
         Base::Free(pointer, sizeHint);
     }
 
