@@ -1,7 +1,7 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 
-#include "Runtime/Graphics/GraphicsSettings.h"
-#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"

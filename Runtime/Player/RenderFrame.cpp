@@ -2,8 +2,8 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Graphics/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogCapture.h"
-#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 
 namespace
 {

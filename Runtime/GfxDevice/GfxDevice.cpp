@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace
 {
