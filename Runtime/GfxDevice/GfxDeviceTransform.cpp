@@ -85,8 +85,7 @@ const Matrix4x4f& GfxDevice::FetchDeviceProjectionMatrix() const
     return m_BuiltinParamValues.GetMatrixParam(kShaderMatProj);
 }
 
-void GfxDevice::AdjustProjectionForGpu(Matrix4x4f& matrix, bool clipIsOpenGLStyle,
-                                       bool flipY) const
+void GfxDevice::AdjustProjectionForGpu(Matrix4x4f& matrix, bool clipIsOpenGLStyle, bool flipY) const
 {
     if (clipIsOpenGLStyle)
         return;
