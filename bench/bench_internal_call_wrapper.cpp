@@ -23,8 +23,8 @@ constexpr std::int64_t kCallsPerIteration = 64;
     return accumulated * 3 + value;
 }
 
-using Step = VeltaEngine::InternalCall<"VeltaBench.Calls::Step(System.Int32,System.Int32)",
-                                       int(int, int)>;
+using Step =
+    VeltaEngine::InternalCall<"VeltaBench.Calls::Step(System.Int32,System.Int32)", int(int, int)>;
 
 int ExpectedSum()
 {
@@ -74,7 +74,8 @@ BENCHMARK(BM_FunctionPointer);
 
 int main(int argc, char** argv)
 {
-    InternalCallTable::Process().Add("VeltaBench.Calls::Step", reinterpret_cast<const void*>(&NativeStep));
+    InternalCallTable::Process().Add("VeltaBench.Calls::Step",
+                                     reinterpret_cast<const void*>(&NativeStep));
     std::vector<char*> arguments(argv, argv + argc);
     char repetitions[] = "--benchmark_repetitions=5";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";

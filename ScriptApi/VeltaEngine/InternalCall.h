@@ -85,8 +85,9 @@ class InternalCall;
 template <InternalCallSignature Signature, typename Result, typename... Parameters>
 class InternalCall<Signature, Result(Parameters...)>
 {
-    static_assert(Signature.IsWellFormed(),
-                  "an internal-call signature is \"Namespace.Class::Member(Types)\" without blanks");
+    static_assert(
+        Signature.IsWellFormed(),
+        "an internal-call signature is \"Namespace.Class::Member(Types)\" without blanks");
 
 public:
     using Native = Result (*)(Parameters...);

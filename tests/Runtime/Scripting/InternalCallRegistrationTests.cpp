@@ -175,8 +175,8 @@ TEST(ScriptingAddInternalCall, RegistersInTheProcessTableAndLogsEachRefusalWithI
     EXPECT_TRUE(capture.Contains("Internal call '(null)' was not registered: the name is null"));
     EXPECT_TRUE(capture.Contains(
         "Internal call 'VeltaEngine.Object::set_name' was not registered: the function is null"));
-    EXPECT_TRUE(capture.Contains(
-        "Internal call 'VeltaEngine.Object::ToString' was not registered: the runtime has started"));
+    EXPECT_TRUE(capture.Contains("Internal call 'VeltaEngine.Object::ToString' was not registered: "
+                                 "the runtime has started"));
     EXPECT_EQ(table.Count(), 1u);
 }
 } // namespace

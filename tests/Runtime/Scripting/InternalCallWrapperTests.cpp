@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 // Each wrapper's slot lives for the process, so every test here uses signature texts of its
 // own.
@@ -144,10 +147,12 @@ TEST_F(InternalCallWrapper, OverloadsBindToTheImplementationOfTheirBareName)
 
 TEST_F(InternalCallWrapper, ValueTypesTravelThroughPointersToLocalsOfTheWrapper)
 {
-    using GetPosition = InternalCall<"VeltaTests.Mover::INTERNAL_get_position(VeltaEngine.Vector3&)",
-                                     void(Receiver*, Vector3*)>;
-    using SetPosition = InternalCall<"VeltaTests.Mover::INTERNAL_set_position(VeltaEngine.Vector3&)",
-                                     void(Receiver*, Vector3*)>;
+    using GetPosition =
+        InternalCall<"VeltaTests.Mover::INTERNAL_get_position(VeltaEngine.Vector3&)",
+                     void(Receiver*, Vector3*)>;
+    using SetPosition =
+        InternalCall<"VeltaTests.Mover::INTERNAL_set_position(VeltaEngine.Vector3&)",
+                     void(Receiver*, Vector3*)>;
     using GetNothing = InternalCall<"VeltaTests.Mover::INTERNAL_get_nothing(VeltaEngine.Vector3&)",
                                     void(Receiver*, Vector3*)>;
     using Cross = InternalCall<"VeltaTests.Mover::INTERNAL_CALL_Cross(VeltaEngine.Vector3&,"
@@ -203,10 +208,37 @@ TEST_F(InternalCallWrapper, ExceptionsOfTheNativeSidePassThroughAndTheSlotStaysB
     }
 }
 
+// Threads that make the first call at once may each resolve; all store the same pointer.
+TEST_F(InternalCallWrapper, ThreadsBindingAtOnceAllReachTheNativeFunction)
+{
+    using Twice = InternalCall<"VeltaTests.Threads::Twice(System.Int32)", int(int)>;
+    Register("VeltaTests.Threads::Twice", Function(&NativeTwice));
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<int> results(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+    {
+        threads.emplace_back(
+            [&, i]
+            {
+                start.arrive_and_wait();
+                results[i] = Twice::Invoke(i);
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(results[i], 2 * i);
+    EXPECT_EQ(Twice::Bound(), &NativeTwice);
+}
+
 static_assert(VeltaEngine::InternalCallSignature("VeltaEngine.Object::get_name()").IsWellFormed());
-static_assert(VeltaEngine::InternalCallSignature("A.B::C(System.Int32,Outer::Inner)").IsWellFormed());
+static_assert(
+    VeltaEngine::InternalCallSignature("A.B::C(System.Int32,Outer::Inner)").IsWellFormed());
 static_assert(!VeltaEngine::InternalCallSignature("VeltaEngine.Object::get_name").IsWellFormed());
-static_assert(!VeltaEngine::InternalCallSignature("VeltaEngine.Object::get_name( )").IsWellFormed());
+static_assert(
+    !VeltaEngine::InternalCallSignature("VeltaEngine.Object::get_name( )").IsWellFormed());
 static_assert(!VeltaEngine::InternalCallSignature("::get_name()").IsWellFormed());
 static_assert(!VeltaEngine::InternalCallSignature("VeltaEngine.Object::()").IsWellFormed());
 static_assert(!VeltaEngine::InternalCallSignature("VeltaEngine.Object.get_name()").IsWellFormed());
