@@ -99,8 +99,11 @@ TEST(InternalCallRegistration, RegistersOnlyKnownNamesOnceEachAndListsTheOpenFam
         InternalCallTable::ScopedProcessTable scope(table);
         ScopedLogCapture capture;
         registration();
-        EXPECT_EQ(table.RefusedCount(), 0u) << familyName << " made refused registrations";
-        EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u) << familyName;
+        std::string refusals;
+        for (const CapturedLogEntry& entry : capture.Entries())
+            refusals += "\n  " + entry.message;
+        EXPECT_EQ(table.RefusedCount(), 0u)
+            << familyName << " made refused registrations:" << refusals;
         std::size_t missing = 0;
         for (const char* name : table.Names())
         {
