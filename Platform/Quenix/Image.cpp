@@ -52,6 +52,14 @@ void AdoptMembers(const ClassInfo& info, const Image* image, int depth)
 }
 } // namespace
 
+namespace detail
+{
+void AdoptClassMembers(const ClassInfo& info)
+{
+    AdoptMembers(info, info.image, 0);
+}
+} // namespace detail
+
 Image::Image(std::string name) : m_Name(std::move(name)), m_Index(std::make_unique<Index>()) {}
 
 Image::~Image() = default;
