@@ -172,6 +172,17 @@ struct ClassInfo
     const ClassInfo* ElementClass() const { return elementClass; }
 };
 
+namespace detail
+{
+// One address per function: the identity that a method record and a delegate bound to the same
+// function share.
+template <auto Function>
+struct MethodKey
+{
+    static constexpr char key = 0;
+};
+} // namespace detail
+
 // The class record of a C++ type: T::StaticClass() for script classes and structures, the
 // class library's records for the primitive types (declared in Primitives.h).
 template <class T>

@@ -407,7 +407,8 @@ FieldInfo DescribeStaticField(M* address, const char* name, std::uint32_t flags,
 }
 
 // A method that can be called by name: DescribeMethod<&T::Fire>("Fire"). The invoker takes one
-// pointer per argument (see MethodInvoker); its address is the method's identity.
+// pointer per argument (see MethodInvoker). A delegate bound to the same function finds this
+// record through its identity.
 template <auto Function>
 MethodInfo DescribeMethod(const char* name, std::uint32_t flags = kMethodPublic)
 {
@@ -421,7 +422,7 @@ MethodInfo DescribeMethod(const char* name, std::uint32_t flags = kMethodPublic)
     method.parameterCount = Traits::Parameters::kCount;
     method.flags = flags | (Traits::kStatic ? kMethodStatic : 0u);
     method.invoker = &Traits::template Invoke<Function>;
-    method.identity = reinterpret_cast<const void*>(method.invoker);
+    method.identity = &detail::MethodKey<Function>::key;
     return method;
 }
 } // namespace Quenix
