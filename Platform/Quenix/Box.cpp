@@ -126,6 +126,11 @@ void ThrowNullReference()
     Throw<System::NullReferenceException>();
 }
 
+void ThrowNotImplementing(Object* target, const ClassInfo* interfaceClass)
+{
+    ThrowInvalidCast(target->GetClass(), interfaceClass);
+}
+
 void ThrowNullTarget()
 {
     Throw<System::NullReferenceException>();

@@ -23,3 +23,12 @@ public:                                                                         
     static const ::Quenix::ClassInfo& DescribeQuenixClass();                                     \
                                                                                                  \
 private:
+
+// The same for an interface: a C++ class of pure virtual members that script classes implement
+// beside their Object base; its record comes from DescribeInterface.
+#define QUENIX_INTERFACE(Type)                                                                   \
+public:                                                                                          \
+    static const ::Quenix::ClassInfo& StaticClass() { return DescribeQuenixClass(); }           \
+    static const ::Quenix::ClassInfo& DescribeQuenixClass();                                     \
+                                                                                                 \
+private:

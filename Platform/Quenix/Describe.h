@@ -87,13 +87,23 @@ Ref<Object> ResultObject(R&& result)
         return Box<Plain>(result);
 }
 
+[[noreturn]] void ThrowNotImplementing(Object* target, const ClassInfo* interfaceClass);
+
 template <class C>
 C* TargetAs(Object* target)
 {
     if (target == nullptr)
         ThrowNullTarget();
-    if constexpr (ScriptClass<C> || std::is_same_v<C, Object>)
+    if constexpr (std::is_base_of_v<Object, std::remove_const_t<C>>)
         return static_cast<C*>(target);
+    else if constexpr (std::is_polymorphic_v<C>)
+    {
+        // An interface: the object's C++ class implements it beside its Object base.
+        C* implementation = dynamic_cast<C*>(target);
+        if (implementation == nullptr)
+            ThrowNotImplementing(target, &ClassOf<std::remove_const_t<C>>());
+        return implementation;
+    }
     else
         return reinterpret_cast<C*>(target); // a value type: the address of the value in place
 }

@@ -2,7 +2,10 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/AppDomain.h"
 #include "Platform/Quenix/Dictionary.h"
+#include "Platform/Quenix/EnumeratorPromise.h"
+#include "Platform/Quenix/StringBuilder.h"
 #include "Platform/Quenix/List.h"
 #include "Platform/Quenix/StringComparer.h"
 #include "Platform/Quenix/SystemType.h"
@@ -15,5 +18,12 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(detail::ListDefinitionClass());
     corlib.AddClass(detail::DictionaryDefinitionClass());
     corlib.AddClass(System::StringComparer::StaticClass());
+    corlib.AddClass(System::Text::StringBuilder::StaticClass());
+    corlib.AddClass(System::IO::StringReader::StaticClass());
+    corlib.AddClass(System::IDisposable::StaticClass());
+    corlib.AddClass(System::Collections::IEnumerator::StaticClass());
+    corlib.AddClass(System::Collections::IEnumerable::StaticClass());
+    corlib.AddClass(System::AppDomain::StaticClass());
+    corlib.AddClass(System::UnhandledExceptionEventArgs::StaticClass());
 }
 } // namespace Quenix
