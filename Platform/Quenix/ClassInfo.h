@@ -163,6 +163,7 @@ struct ClassInfo
     mutable const Image* image = nullptr;
     mutable const ClassInfo* declaringClass = nullptr;
     mutable Object* typeObject = nullptr; // the System.Type object, made on first request
+    mutable bool membersAdopted = false;
 
     bool IsInterface() const { return (flags & kClassInterface) != 0; }
     bool IsAbstract() const { return (flags & kClassAbstract) != 0; }

@@ -2,6 +2,8 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/ObjectPrefix.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Throw.h"
 
 #include <cstring>
 #include <new>
@@ -117,6 +119,13 @@ void TraceDelegateList(Object* object, ReferenceVisitor& visitor)
     DelegateList* list = static_cast<DelegateList*>(object);
     for (std::uint32_t i = 0; i < list->Count(); ++i)
         visitor.Visit(&list->Entries()[i].target);
+}
+
+void ThrowDelegateBinding(const MethodInfo* method)
+{
+    if (method == nullptr)
+        Throw<System::ArgumentNullException>(String::FromUtf8("method"));
+    Throw<System::ArgumentException>(String::FromUtf8("method arguments are incompatible"));
 }
 
 const ClassInfo& ClosureClass()

@@ -7,6 +7,8 @@
 #include "Platform/Quenix/EnumeratorPromise.h"
 #include "Platform/Quenix/StringBuilder.h"
 #include "Platform/Quenix/List.h"
+#include "Platform/Quenix/Misc.h"
+#include "Platform/Quenix/StackTrace.h"
 #include "Platform/Quenix/StringComparer.h"
 #include "Platform/Quenix/SystemType.h"
 
@@ -25,5 +27,10 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Collections::IEnumerable::StaticClass());
     corlib.AddClass(System::AppDomain::StaticClass());
     corlib.AddClass(System::UnhandledExceptionEventArgs::StaticClass());
+    corlib.AddClass(System::Collections::Stack::StaticClass());
+    corlib.AddClass(System::Diagnostics::StackTrace::StaticClass());
+    corlib.AddClass(System::Diagnostics::StackFrame::StaticClass());
+    corlib.AddClass(System::Reflection::MethodBase::StaticClass());
+    corlib.AddClass(System::Reflection::ParameterInfo::StaticClass());
 }
 } // namespace Quenix

@@ -146,3 +146,22 @@ TEST(QuenixDelegates, ADelegateCrossesAnInvocationAsItsObject)
     EXPECT_EQ(Unbox<std::int32_t>(result), 30);
 }
 } // namespace
+
+#include "Platform/Quenix/ClassQueries.h"
+#include "Platform/Quenix/CreateDelegate.h"
+
+namespace
+{
+TEST(QuenixDelegates, CreateDelegateBindsAMethodFoundByName)
+{
+    std::string log;
+    Ref<Listener> a = MakeListener(log, 'a');
+    const MethodInfo* onValue = FindMethod(&Listener::StaticClass(), "OnValue", 1);
+    ValueHandler handler = CreateDelegate<std::int32_t(std::int32_t)>(onValue, Ref<Object>(a));
+    EXPECT_EQ(handler(4), 40);
+    EXPECT_EQ(log, "a");
+    EXPECT_THROW(CreateDelegate<void()>(onValue, Ref<Object>(a)), Thrown<System::ArgumentException>);
+    EXPECT_THROW((CreateDelegate<std::int32_t(std::int32_t)>(onValue, nullptr)), Thrown<System::ArgumentException>);
+    EXPECT_THROW((CreateDelegate<std::int32_t(std::int32_t)>(nullptr, Ref<Object>(a))), Thrown<System::ArgumentNullException>);
+}
+} // namespace
