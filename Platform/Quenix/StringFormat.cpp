@@ -16,14 +16,6 @@ namespace Quenix
 {
 namespace
 {
-std::u16string Widen(const char* text)
-{
-    std::u16string out;
-    for (; *text != '\0'; ++text)
-        out.push_back(static_cast<unsigned char>(*text));
-    return out;
-}
-
 String FromText(const std::u16string& text)
 {
     return String::FromUtf16(text.data(), static_cast<std::int32_t>(text.size()));
