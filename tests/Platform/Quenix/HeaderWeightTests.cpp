@@ -31,3 +31,12 @@ TEST(QuenixHeaders, AReferenceFieldIsOnePointerAndAWeakOneTwoWords)
     EXPECT_EQ(sizeof(Quenix::String), sizeof(void*));
 }
 } // namespace
+
+#include "Platform/Quenix/SystemExceptions.h"
+
+#include <type_traits>
+
+// A reference converts to a base class's reference and never, silently, to a derived one.
+static_assert(std::is_convertible_v<Quenix::Ref<System::ArgumentException>, Quenix::Ref<System::Exception>>);
+static_assert(!std::is_convertible_v<Quenix::Ref<System::Exception>, Quenix::Ref<System::ArgumentException>>);
+static_assert(!std::is_convertible_v<Quenix::Ref<System::Exception>, Quenix::Ref<HeaderWeight::Holder>>);
