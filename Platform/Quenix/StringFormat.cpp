@@ -138,7 +138,7 @@ String FormatArgument(const FormatArg& argument, const char16_t* format, std::in
     case FormatArg::Kind::Char:
         return String::FromUtf16(&argument.character, 1);
     case FormatArg::Kind::Signed:
-        return FromText(FormatInteger(argument.signedValue, format, formatLength));
+        return FromText(FormatInteger(argument.signedValue, format, formatLength, argument.byteWidth));
     case FormatArg::Kind::Unsigned:
         return FromText(FormatUnsigned(argument.unsignedValue, format, formatLength));
     case FormatArg::Kind::Single:
@@ -146,8 +146,9 @@ String FormatArgument(const FormatArg& argument, const char16_t* format, std::in
     case FormatArg::Kind::Double:
         return FromText(FormatFloating(argument.floating, false, format, formatLength));
     case FormatArg::Kind::Enum:
-        if (formatLength > 0 && (format[0] == u'D' || format[0] == u'd'))
-            return FromText(FormatInteger(argument.signedValue, format, formatLength));
+        if (formatLength > 0 && (format[0] == u'D' || format[0] == u'd' || format[0] == u'X' || format[0] == u'x'))
+            return FromText(FormatInteger(argument.signedValue, format, formatLength,
+                                          static_cast<std::int32_t>(argument.enumClass->valueSize)));
         return EnumValueToString(argument.enumClass, argument.signedValue);
     case FormatArg::Kind::String:
         return String(argument.string);
