@@ -1,4 +1,5 @@
 // Composite formatting (String.Format) and the text of boxed values and enumerations.
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/Box.h"
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/FormatArg.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Quenix
 {
@@ -165,6 +167,17 @@ String FormatArgument(const FormatArg& argument, const char16_t* format, std::in
     }
     }
     return String::Empty();
+}
+
+String String::FormatArray(const String& format, const Array<Ref<Object>>& arguments)
+{
+    if (arguments.IsNull())
+        Throw<System::ArgumentNullException>(String::FromUtf8("args"));
+    std::vector<FormatArg> list;
+    list.reserve(static_cast<std::size_t>(arguments.Length()));
+    for (const Ref<Object>& argument : arguments)
+        list.emplace_back(argument);
+    return FormatList(format, list.data(), static_cast<std::int32_t>(list.size()));
 }
 
 String String::FormatList(const String& format, const FormatArg* arguments, std::int32_t count)

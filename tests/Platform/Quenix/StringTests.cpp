@@ -174,6 +174,8 @@ TEST(QuenixStrings, BoxedValuesFormatAsTheirValues)
     EXPECT_EQ(Text(Box(Game::Base::First)->ToString()), "First");
     EXPECT_EQ(Text(Box(7)->ToString()), "7");
     EXPECT_EQ(Text(String::Format("{0} {1}"_qs, "a"_qs, 1)), "a 1");
+    EXPECT_EQ(Text(String::FormatArray("{1}:{0:F1}:{2}"_qs, Array<Ref<Object>>::Of({Box(1.25), Box("b"_qs), nullptr}))), "b:1.3:");
+    EXPECT_THROW(String::FormatArray("{0}"_qs, nullptr), Thrown<System::ArgumentNullException>);
 }
 
 TEST(QuenixStrings, BadCompositeFormatsRaiseFormatException)
