@@ -1,6 +1,7 @@
 #include "tests/Classes/Velta/GlesTestFixture.h"
 
 #include "Platform/GL/GlDrawable.h"
+#include "Runtime/Player/GlesContextGlue.h"
 
 #include <SDL2/SDL.h>
 
@@ -256,4 +257,28 @@ TEST_F(DisplayManagerDeathTest, ViewOnTheMainScreenStops)
     EXPECT_DEATH(main->CreateView(true),
                  "DisplayConnection for mainScreen should be created with "
                  "createWithWindow:andView:");
+}
+
+TEST_F(DisplayManagerTest, EngineGlueSetsTheMainDisplayUpAndPresentsThroughIt)
+{
+    const int list[] = {apiMetal, apiOpenGLES3, apiOpenGLES2};
+    ASSERT_TRUE(SelectRenderingApi(list, 3));
+    InitRenderingGLES();
+    m_Main = std::make_shared<DisplayScreen>();
+    m_Main->pixelWidth = 32;
+    m_Main->pixelHeight = 32;
+    SetPlatformScreens({m_Main});
+    DisplayManager::Initialize();
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    main->CreateWithWindow(nullptr, 32, 32, 1.0f);
+    InstallGlesShellServices();
+    ASSERT_TRUE(GlesInitContext());
+    ASSERT_NE(main->SurfaceGLES(), nullptr);
+    EXPECT_EQ(GlesCurrentContext(), ShellMainDisplayGlesContext());
+    EXPECT_NE(ShellMainDisplayGlesContext(), ShellGlesContext());
+    main->RecreateSurface(Params(0, -1, -1));
+    ClearEngineBuffersGLES(main->SurfaceGLES(), 0.0f, 0.0f, 1.0f, 1.0f);
+    GlesPresent();
+    ExpectCornersAre(main->SurfaceGLES(), Rgba{0, 0, 255, 255});
+    SetGlesShellServices(GlesShellServices());
 }
