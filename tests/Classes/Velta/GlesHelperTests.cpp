@@ -103,6 +103,25 @@ TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
     EXPECT_GT(GetLowerResBlitTexture().texelHeight, 0.0f);
 }
 
+TEST_F(GlesSurfaceTest, FrameResolvedIsToldOncePerPresentOffTheSurfacesContext)
+{
+    DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
+    main->RecreateSurface(Params(4, -1, -1));
+    static int told = 0;
+    static bool offContext = false;
+    told = 0;
+    SetFrameResolvedHandler([] {
+        ++told;
+        offContext = ShellCurrentGlesContext() != ShellMainDisplayGlesContext();
+    });
+    ShellSetGlesContext(nullptr);
+    main->Present();
+    main->Present();
+    SetFrameResolvedHandler(nullptr);
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(offContext);
+}
+
 TEST_F(GlesSurfaceTest, SameParamsTwiceRebuildNothing)
 {
     DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
