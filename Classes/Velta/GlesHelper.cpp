@@ -261,6 +261,8 @@ void CreateSystemSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroySystemSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (!surface->context)
+        return;
     GlesContextAutoRestore restore(surface->context.get());
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     BindFramebuffer(surface, kDrawFramebuffer, 0);
@@ -275,6 +277,8 @@ void CreateTargetSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 {
     GlesContextAutoRestore restore(surface->context.get());
     DestroyTargetSurfaceGLES(surface);
+    if (!surface->context)
+        return;
     const GLsizei width = static_cast<GLsizei>(surface->targetW);
     const GLsizei height = static_cast<GLsizei>(surface->targetH);
     const bool needsTarget = surface->targetW != surface->systemW ||
@@ -312,6 +316,8 @@ void CreateTargetSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroyTargetSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (!surface->context)
+        return;
     GlesContextAutoRestore restore(surface->context.get());
     if (surface->targetColorRT != 0)
         glDeleteTextures(1, &surface->targetColorRT);
@@ -330,7 +336,7 @@ void CreateDepthBufferGLES(VeltaDisplaySurfaceGLES* surface)
 {
     GlesContextAutoRestore restore(surface->context.get());
     DestroyDepthBufferGLES(surface);
-    if (surface->disableDepthAndStencil)
+    if (surface->disableDepthAndStencil || !surface->context)
         return;
     const bool packed = s_Capabilities.packedDepthStencil;
     surface->depthFormat = packed ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT24_OES;
@@ -356,6 +362,8 @@ void CreateDepthBufferGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroyDepthBufferGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (!surface->context)
+        return;
     GlesContextAutoRestore restore(surface->context.get());
     DeleteRenderbuffer(surface->depthRB);
 }
@@ -421,6 +429,9 @@ void DestroyEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
 
 void PreparePresentGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    // Without its own context nothing of the surface exists to resolve.
+    if (!surface->context)
+        return;
     {
         GlesContextAutoRestore restore(surface->context.get());
         if (Multisampled(surface) && surface->msaaFB != 0)
@@ -499,7 +510,7 @@ void PresentGLES(VeltaDisplaySurfaceGLES* surface)
 void ClearEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface, float red, float green, float blue,
                             float alpha)
 {
-    if (surface->engineColorBuffer == nullptr)
+    if (surface->engineColorBuffer == nullptr || !surface->context)
         return;
     GlesContextAutoRestore restore(surface->context.get());
     SetRenderTargetSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);

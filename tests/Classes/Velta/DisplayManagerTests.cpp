@@ -1,5 +1,6 @@
 #include "tests/Classes/Velta/GlesTestFixture.h"
 
+#include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
 #include "Runtime/Player/GlesContextGlue.h"
 
@@ -281,4 +282,34 @@ TEST_F(DisplayManagerTest, EngineGlueSetsTheMainDisplayUpAndPresentsThroughIt)
     GlesPresent();
     ExpectCornersAre(main->SurfaceGLES(), Rgba{0, 0, 255, 255});
     SetGlesShellServices(GlesShellServices());
+}
+
+TEST_F(DisplayManagerTest, SurfaceWithoutAContextBuildsAndPresentsNothing)
+{
+    // No rendering API was selected, so the surface gets no context of its own; the context
+    // that happens to be current must not receive its objects.
+    GlDisplay* display = GetGlDisplay();
+    ASSERT_NE(display, nullptr);
+    std::shared_ptr<GlContext> bystander = GlContext::Create(*display, 3, nullptr);
+    ASSERT_TRUE(bystander && bystander->MakeCurrent());
+    m_Main = MakeScreen(16, 16);
+    SetPlatformScreens({m_Main});
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    main->CreateWithWindow(nullptr, 16, 16, 1.0f);
+    ::testing::internal::CaptureStderr();
+    main->RecreateSurface(Params(0, 8, 8));
+    ::testing::internal::GetCapturedStderr();
+    VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->context, nullptr);
+    EXPECT_FALSE(HasSystemSurfaceGLES(surface));
+    EXPECT_EQ(surface->targetFB, 0u);
+    EXPECT_EQ(surface->engineColorBuffer, nullptr);
+    main->Present();
+    ClearEngineBuffersGLES(surface, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(ShellCurrentGlesContext(), bystander.get());
+    EXPECT_FALSE(glIsFramebuffer(1));
+    EXPECT_FALSE(glIsTexture(1));
+    DisplayManager::DestroyInstance();
+    GlContext::ClearCurrent();
 }
