@@ -286,12 +286,11 @@ int main(int argc, char** argv)
     CloseGlDisplay();
     if (!ran)
         return 1;
-    for (const auto& [label, times] : {std::pair{"swap", &s_SwapTimes},
-                                       std::pair{"multisample resolve", &s_MsaaTimes},
-                                       std::pair{"target blit", &s_TargetTimes}})
-        std::printf("median frame, %s: connection %.3f ms, bare %.3f ms (%zu frames each)\n",
-                    label, Median(times->connection) * 1e3, Median(times->bare) * 1e3,
-                    times->bare.size());
+    for (const auto& [label, times] :
+         {std::pair{"swap", &s_SwapTimes}, std::pair{"multisample resolve", &s_MsaaTimes},
+          std::pair{"target blit", &s_TargetTimes}})
+        std::printf("median frame, %s: connection %.3f ms, bare %.3f ms (%zu frames each)\n", label,
+                    Median(times->connection) * 1e3, Median(times->bare) * 1e3, times->bare.size());
     std::printf("mean-time ratios: swap %.3f, multisample resolve %.3f, target blit %.3f\n",
                 reporter.Ratio("ConnectionPresent", "BareSwapBuffers"),
                 reporter.Ratio("ConnectionMsaaPresent", "BareMsaaResolve"),

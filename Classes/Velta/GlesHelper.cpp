@@ -152,6 +152,11 @@ void SetMultisamplingSupported(bool supported)
     s_Capabilities.multisampling = supported;
 }
 
+void OverrideGlesCapabilities(const GlesCapabilities& capabilities)
+{
+    s_Capabilities = capabilities;
+}
+
 void ResetGlesCapabilities()
 {
     s_Capabilities = GlesCapabilities();
@@ -385,10 +390,9 @@ void CreateEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
         colorObject = surface->targetColorRT;
         colorIsRenderbuffer = false;
     }
-    surface->engineColorBuffer =
-        CreateSurfaceFromGLObject(surface->engineColorBuffer, true, colorObject,
-                                  colorIsRenderbuffer, surface->msaaSamples, surface->colorFormat,
-                                  target);
+    surface->engineColorBuffer = CreateSurfaceFromGLObject(
+        surface->engineColorBuffer, true, colorObject, colorIsRenderbuffer, surface->msaaSamples,
+        surface->colorFormat, target);
     if (surface->depthRB != 0)
         surface->engineDepthBuffer =
             CreateSurfaceFromGLObject(surface->engineDepthBuffer, false, surface->depthRB, true,

@@ -86,6 +86,8 @@ struct GlesCapabilities
 const GlesCapabilities& GetGlesCapabilities();
 // Multisampling support as the Metal path would set it (and tests).
 void SetMultisamplingSupported(bool supported);
+// Replaces the probed capabilities (a device without an extension, in tests).
+void OverrideGlesCapabilities(const GlesCapabilities& capabilities);
 void ResetGlesCapabilities();
 
 // The capability probe, once graphics are initialised, on the selected API's context. A

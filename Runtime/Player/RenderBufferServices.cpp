@@ -36,9 +36,8 @@ void SetUpSurface(RenderSurfaceBase& surface, bool color, int samples, std::uint
 } // namespace
 
 RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool color,
-                                             std::uint32_t glName, bool isRenderbuffer,
-                                             int samples, std::uint32_t format,
-                                             const RenderBufferDesc& desc)
+                                             std::uint32_t glName, bool isRenderbuffer, int samples,
+                                             std::uint32_t format, const RenderBufferDesc& desc)
 {
     if (!GlesSelected())
         return nullptr;
@@ -46,8 +45,8 @@ RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool c
         return CreateEmptySurface(existing, color, desc);
     RenderSurfaceBase* surface =
         existing != nullptr ? existing : GlesAllocRenderSurfaceRecord(color);
-    surface->textureID = GlesRegisterGlObject(
-        surface->textureID, glName, isRenderbuffer ? GL_RENDERBUFFER : GL_TEXTURE_2D);
+    surface->textureID = GlesRegisterGlObject(surface->textureID, glName,
+                                              isRenderbuffer ? GL_RENDERBUFFER : GL_TEXTURE_2D);
     SetUpSurface(*surface, color, std::max(samples, 1), format, desc);
     return surface;
 }
@@ -133,9 +132,7 @@ bool IsScreenshotPending()
     return false;
 }
 
-void CaptureScreenshotBeforePresent()
-{
-}
+void CaptureScreenshotBeforePresent() {}
 
 bool GetDisableDepthAndStencilBuffers()
 {

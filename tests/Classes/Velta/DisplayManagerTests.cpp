@@ -133,15 +133,17 @@ TEST_F(DisplayManagerTest, ScreenThatDisconnectsMidFrameIsSkippedAndEndsSafely)
     // the frame, from inside the present walk.
     ShellSetGlesContext(secondConnection->SurfaceGLES()->context.get());
     std::vector<DisplayScreen*> presented;
-    manager.EnumerateDisplays([&](DisplayConnection& connection) {
-        presented.push_back(connection.Screen());
-        if (connection.Screen() == m_Main.get())
+    manager.EnumerateDisplays(
+        [&](DisplayConnection& connection)
         {
-            manager.ScreenDidDisconnect(first.get());
-            manager.ScreenDidDisconnect(second.get());
-        }
-        connection.Present();
-    });
+            presented.push_back(connection.Screen());
+            if (connection.Screen() == m_Main.get())
+            {
+                manager.ScreenDidDisconnect(first.get());
+                manager.ScreenDidDisconnect(second.get());
+            }
+            connection.Present();
+        });
     EXPECT_EQ(presented, (std::vector<DisplayScreen*>{m_Main.get()}));
     EXPECT_EQ(ShellCurrentGlesContext(), nullptr);
     EXPECT_EQ(manager.DisplayCount(), 1);
@@ -255,9 +257,8 @@ TEST_F(DisplayManagerDeathTest, ViewOnTheMainScreenStops)
 {
     DisplayManager::Initialize();
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    EXPECT_DEATH(main->CreateView(true),
-                 "DisplayConnection for mainScreen should be created with "
-                 "createWithWindow:andView:");
+    EXPECT_DEATH(main->CreateView(true), "DisplayConnection for mainScreen should be created with "
+                                         "createWithWindow:andView:");
 }
 
 TEST_F(DisplayManagerTest, EngineGlueSetsTheMainDisplayUpAndPresentsThroughIt)

@@ -170,7 +170,8 @@ TEST_F(GlContextTest, OffscreenSdlWindowGetsAPbufferOfTheGivenSize)
 TEST(GlPlatformForVideoDriverTest, OnlyX11HasWindowSurfaces)
 {
     EXPECT_EQ(GlPlatformForVideoDriver("x11"), GlPlatform::kX11);
-    for (const char* name : {"offscreen", "dummy", "wayland", "", static_cast<const char*>(nullptr)})
+    for (const char* name :
+         {"offscreen", "dummy", "wayland", "", static_cast<const char*>(nullptr)})
         EXPECT_EQ(GlPlatformForVideoDriver(name), GlPlatform::kSurfaceless);
 }
 
