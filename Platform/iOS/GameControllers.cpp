@@ -95,19 +95,24 @@ int GameControllerCount()
     return int(s_SdlControllers.size());
 }
 
-bool ReadGameController(int index, GameControllerState& out)
+bool ReadGameController(int index, GameControllerState& out, bool peek)
 {
     if (!s_TestControllers.empty())
     {
         if (index < 0 || index >= int(s_TestControllers.size()))
             return false;
         out = s_TestControllers[std::size_t(index)];
-        s_TestControllers[std::size_t(index)].pausePresses = 0;
+        if (!peek)
+            s_TestControllers[std::size_t(index)].pausePresses = 0;
         return true;
     }
     if (index < 0 || index >= int(s_SdlControllers.size()))
         return false;
-    ReadSdlController(s_SdlControllers[std::size_t(index)], out);
+    SdlController& entry = s_SdlControllers[std::size_t(index)];
+    const bool pauseHeld = entry.pauseHeld;
+    ReadSdlController(entry, out);
+    if (peek)
+        entry.pauseHeld = pauseHeld;
     return true;
 }
 

@@ -34,8 +34,8 @@ enum GameControllerButton
 bool GameControllerFrameworkAvailable();
 int GameControllerCount();
 // Reads the controller's current state; false when the index has none. Pause presses are
-// counted since the previous read and reset by it.
-bool ReadGameController(int index, GameControllerState& out);
+// counted since the previous read and, unless only peeking, reset by it.
+bool ReadGameController(int index, GameControllerState& out, bool peek = false);
 
 // The test interface's stand-ins (they replace SDL's while any is connected).
 void ConnectTestGameController(const GameControllerState& state);

@@ -226,7 +226,6 @@ void CloseSdlWindow(SDL_Window* window)
         return;
     SDL_DestroyWindow(window);
     s_WindowId = 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void ResizeSdlWindow(SDL_Window* window, int width, int height)

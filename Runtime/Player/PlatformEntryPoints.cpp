@@ -15,7 +15,10 @@
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/RenderBufferServices.h"
 #include "Runtime/Player/RunPlayerLoopFrame.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/TouchInput.h"
@@ -158,6 +161,8 @@ void ShutdownEngineEntry()
     if (s_Entry.engineShutDown)
         return;
     s_Entry.engineShutDown = true;
+    if (const ShellServiceTable* shell = GetShellServices(); shell->engineWillShutDown != nullptr)
+        shell->engineWillShutDown();
     RemoveAssetCatalogHandler();
     PlayerCleanup(true);
     ShutdownInput();
@@ -434,6 +439,13 @@ bool IsGyroAvailableEntry()
 {
     const ShellServiceTable* shell = GetShellServices();
     return shell->isGyroAvailable != nullptr && shell->isGyroAvailable();
+}
+
+void UpdateRenderingSurfacesEntry(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (color != nullptr)
+        SetScreenSize(color->width, color->height);
+    SetRenderTargetSurfaces(color, depth);
 }
 
 void ResetPlatformEntryState()

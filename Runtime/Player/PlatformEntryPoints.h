@@ -79,3 +79,8 @@ bool IsGyroAvailableEntry();
 // Forgets the pause flags, the display table and the first-frame reset (tests and a second
 // run in one process).
 void ResetPlatformEntryState();
+
+struct RenderSurfaceBase;
+// The main surface was rebuilt: its buffers become the engine's back buffer and render
+// target, and its size the screen's.
+void UpdateRenderingSurfacesEntry(RenderSurfaceBase* color, RenderSurfaceBase* depth);

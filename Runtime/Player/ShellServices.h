@@ -16,6 +16,8 @@ struct ShellServiceTable
     void (*startMotionSensors)() = nullptr;
     void (*readDeviceMotion)() = nullptr;
     bool (*isGyroAvailable)() = nullptr;
+    // The engine is about to shut down (the shell reports the run first). Default: nothing.
+    void (*engineWillShutDown)() = nullptr;
     // Game controllers, polled once per frame after the touches are published.
     void (*pollGameControllers)() = nullptr;
     int (*gameControllerCount)() = nullptr;
