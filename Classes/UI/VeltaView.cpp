@@ -45,6 +45,8 @@ void VeltaView::WillRotateToOrientation(int to, int from)
         m_CurOrientation = OrientationAfterTransform(
             m_CurOrientation,
             TransformBetweenOrientations(SanitizeOrientation(from), SanitizeOrientation(to)));
+    // The layout that follows a rotation tells the engine the screen in its new orientation.
+    OnUpdateSurfaceSize(m_SurfaceWidth, m_SurfaceHeight);
 }
 
 void VeltaView::DidRotate()
