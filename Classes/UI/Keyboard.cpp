@@ -150,10 +150,7 @@ KeyboardDelegate::KeyboardDelegate()
 void KeyboardDelegate::Initialize()
 {
     if (s_Instance != nullptr)
-    {
-        std::fprintf(stderr, "%s\n", "[KeyboardDelegate Initialize] called after creating keyboard");
-        return;
-    }
+        ShellReportMisuse("[KeyboardDelegate Initialize] called after creating keyboard");
     s_Instance = new KeyboardDelegate();
 }
 

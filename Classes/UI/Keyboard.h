@@ -30,7 +30,7 @@ class KeyboardDelegate
 public:
     static constexpr std::size_t kMaxTextLength = 16384;
 
-    // Creates the instance at launch; a second call reports the misuse and keeps the first.
+    // Creates the instance at launch; a second call is a misuse that stops the process.
     static void Initialize();
     static KeyboardDelegate& Instance();
     static KeyboardDelegate* InstanceIfExists();
