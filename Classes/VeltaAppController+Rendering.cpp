@@ -17,6 +17,7 @@
 #include "Runtime/Player/PlayerHelpers.h"
 
 #include <cstdio>
+#include <stdio_ext.h>
 
 bool VeltaAppController::Paused() const
 {
@@ -121,13 +122,16 @@ void VeltaAppController::RunOneFrame()
     {
         GlesContextAutoRestore restore(surface);
         BeforeFrameEntry();
-        const bool ended = RunFrameEntry();
+        // A headless run is a batch run: nothing is rendered or presented.
+        const bool ended = m_Session.IsHeadless() ? RunPlayerLoopFrameEntry(true) : RunFrameEntry();
         // Without an engine graphics device the frame is a cleared one; it is presented here,
         // where the device's own present would have asked for it.
         if (!ended && GetGfxDevicePointer() == nullptr && !m_Session.IsHeadless())
             ShellPresentFrame(nullptr);
     }
-    std::fflush(stdout);
+    // Output must not sit in a buffer when the process is ended from outside.
+    if (__fpending(stdout) > 0)
+        std::fflush(stdout);
 }
 
 void VeltaAppController::ProcessTouchEvents()

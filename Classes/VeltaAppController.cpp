@@ -9,6 +9,7 @@
 #include "Classes/UI/VeltaView.h"
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
 #include "Classes/Velta/DisplayManager.h"
+#include "Classes/Velta/GlesHelper.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/GL/RenderingApiChoice.h"
 #include "Platform/iOS/Application.h"
@@ -302,6 +303,11 @@ void VeltaAppController::InstallShellServiceTable()
     table.gameControllerCount = &ShellGameControllerCount;
     table.gameControllerName = &ShellGameControllerName;
     table.presentFrame = &ShellPresentFrame;
+    table.createdGlesContext = [] { return static_cast<void*>(ShellGlesContext()); };
+    table.mainDisplayGlesContext = [] { return static_cast<void*>(ShellMainDisplayGlesContext()); };
+    table.currentGlesContext = [] { return static_cast<void*>(ShellCurrentGlesContext()); };
+    table.setGlesContext = [](void* context) { ShellSetGlesContext(static_cast<GlContext*>(context)); };
+    table.initRendering = &ShellInitRendering;
     InstallKeyboardServices(table);
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);

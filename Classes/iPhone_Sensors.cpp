@@ -29,6 +29,8 @@ struct SensorState
     bool controllersInitialized = false;
     AggregatedButton buttons[kButtonCount];
     bool pauseFlags[kControllerPositions] = {};
+    // Whether the last poll held any aggregated button (else there is nothing to release).
+    bool anyPressed = false;
 };
 
 SensorState s_Sensors;
@@ -53,10 +55,11 @@ int ContentOrientation()
     return ShellContentOrientation();
 }
 
-void PassVector(void (*setter)(int, float, float, float), double x, double y, double z)
+void PassVector(int orientation, void (*setter)(int, float, float, float), double x, double y,
+                double z)
 {
     float fx = float(x), fy = float(y);
-    RemapToOrientation(ContentOrientation(), fx, fy);
+    RemapToOrientation(orientation, fx, fy);
     setter(0, fx, fy, float(z));
 }
 
@@ -222,12 +225,13 @@ void ShellReadDeviceMotion()
     const MotionManager* motion = GetMotionManager();
     if (motion != nullptr)
         motion->LatestGyroscope(gyro);
-    PassVector(&SetGyroRotationRateEntry, gyro.x, gyro.y, gyro.z);
+    const int orientation = ContentOrientation();
+    PassVector(orientation, &SetGyroRotationRateEntry, gyro.x, gyro.y, gyro.z);
     // Device-motion updates never run: its readings stay zero, its attitude the identity.
-    PassVector(&SetGyroRotationRateUnbiasedEntry, 0.0, 0.0, 0.0);
-    PassVector(&SetUserAccelerationEntry, 0.0, 0.0, 0.0);
-    PassVector(&SetGravityEntry, 0.0, 0.0, 0.0);
-    const Quaternionf4 attitude = RemapAttitude(ContentOrientation(), Quaternionf4());
+    PassVector(orientation, &SetGyroRotationRateUnbiasedEntry, 0.0, 0.0, 0.0);
+    PassVector(orientation, &SetUserAccelerationEntry, 0.0, 0.0, 0.0);
+    PassVector(orientation, &SetGravityEntry, 0.0, 0.0, 0.0);
+    const Quaternionf4 attitude = RemapAttitude(orientation, Quaternionf4());
     SetAttitudeEntry(attitude.x, attitude.y, attitude.z, attitude.w);
 }
 
@@ -245,17 +249,23 @@ bool ShellIsCompassAvailable()
 void ShellPollGameControllers()
 {
     InitGameControllers();
+    const int count = GameControllerCount();
+    if (count == 0 && !s_Sensors.anyPressed)
+        return;
     for (AggregatedButton& button : s_Sensors.buttons)
         button.pressed = false;
-    const int count = GameControllerCount();
     for (int position = 0; position < count; ++position)
     {
         GameControllerState state;
         if (ReadGameController(position, state))
             PollController(position, state);
     }
+    s_Sensors.anyPressed = false;
     for (const AggregatedButton& button : s_Sensors.buttons)
+    {
         SetJoystickButtonEntry(button.keyCode, button.pressed);
+        s_Sensors.anyPressed = s_Sensors.anyPressed || button.pressed;
+    }
 }
 
 int ShellGameControllerCount()

@@ -83,17 +83,18 @@ WantedSurface WantedMainSurface()
 
 void VeltaView::RecreateGLESSurfaceIfNeeded()
 {
-    const WantedSurface wanted = WantedMainSurface();
     VeltaAppController* controller = VeltaAppController::Shared();
     const DisplayConnection* display = controller != nullptr ? controller->MainDisplay() : nullptr;
     const VeltaDisplaySurfaceBase* surface = display != nullptr ? display->Surface() : nullptr;
-    if (!m_RecreateView && surface != nullptr && surface->targetW == std::uint32_t(wanted.width) &&
+    // Without a surface (nothing renders) only a pending rebuild has work.
+    if (!m_RecreateView && surface == nullptr)
+        return;
+    const WantedSurface wanted = WantedMainSurface();
+    if (!m_RecreateView && surface->targetW == std::uint32_t(wanted.width) &&
         surface->targetH == std::uint32_t(wanted.height) &&
         surface->disableDepthAndStencil == (wanted.noDepth ? 1 : 0) &&
         (!GetGlesCapabilities().multisampling || surface->msaaSamples == wanted.samples) &&
         surface->srgb == (wanted.linear ? 1 : 0))
-        return;
-    if (!m_RecreateView && surface == nullptr)
         return;
     RecreateGLESSurface();
 }

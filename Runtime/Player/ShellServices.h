@@ -24,6 +24,13 @@ struct ShellServiceTable
     void (*gameControllerName)(int index, char* buffer, int size) = nullptr;
     // The end of a rendered frame. Default: nothing.
     void (*presentFrame)(const VeltaFrameStats* stats) = nullptr;
+    // GL ES contexts (opaque to the engine): the one the rendering-API choice made, the main
+    // display's, the current one; making one current; the main display's rendering set-up.
+    void* (*createdGlesContext)() = nullptr;
+    void* (*mainDisplayGlesContext)() = nullptr;
+    void* (*currentGlesContext)() = nullptr;
+    void (*setGlesContext)(void* context) = nullptr;
+    void (*initRendering)() = nullptr;
     // The on-screen keyboard. Default: no keyboard (queries answer false, texts are empty).
     void (*keyboardSetParams)(int type, int autocorrection, bool multiline, bool secure,
                               int alert, const char* text, const char* placeholder) = nullptr;

@@ -12,6 +12,7 @@
 #include "Runtime/Player/TouchMouseEmulation.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace
@@ -56,6 +57,15 @@ DeviceMotionReadings s_Motion;
 bool IsEnded(std::int32_t phase)
 {
     return phase == PlatformTouch::kEnded || phase == PlatformTouch::kCancelled;
+}
+
+// A touch that was not updated in the frame being published.
+inline void BringUpToDate(TouchSlot& slot, std::int32_t phase, std::uint32_t frame)
+{
+    slot.touch.phase = phase;
+    slot.deferredEndPhase = 0;
+    slot.touch.positionDelta = Vector2f(0.0f, 0.0f);
+    slot.frameStamp = frame;
 }
 
 void ResetTouchSlots()
@@ -332,45 +342,39 @@ void PublishTouches()
 {
     TouchTables& tables = Tables();
     const std::uint32_t frame = tables.frameCounter;
-    for (std::uint32_t i = 0; i < tables.liveCount; ++i)
+    const std::uint32_t liveCount = tables.liveCount;
+    TouchSlot* slots = tables.slots;
+    TouchSlot* published = tables.published;
+    std::uint32_t count = 0;
+    std::uint32_t live = 0;
+    // One pass: a touch not updated in this frame takes its deferred end or becomes
+    // stationary, every tracked touch is copied in slot order, and an ended one is freed after
+    // its copy (it is published once as ended).
+    for (std::uint32_t i = 0; i < liveCount; ++i)
     {
-        TouchSlot& slot = tables.slots[i];
-        if (slot.touchObject == 0 || slot.frameStamp >= frame || IsEnded(slot.touch.phase))
-            continue;
-        if (IsEnded(slot.deferredEndPhase))
-        {
-            slot.touch.phase = slot.deferredEndPhase;
-            slot.deferredEndPhase = 0;
-            slot.touch.positionDelta = Vector2f(0.0f, 0.0f);
-            slot.frameStamp = frame;
-        }
-    }
-    std::uint32_t published = 0;
-    for (std::uint32_t i = 0; i < tables.liveCount; ++i)
-    {
-        TouchSlot& slot = tables.slots[i];
+        TouchSlot& slot = slots[i];
         if (slot.touchObject == 0)
             continue;
+        // The copy is taken before the slot is brought up to date, and the update is written
+        // to both: a copy that read freshly stored fields would wait for those stores.
+        TouchSlot& out = published[count++];
+        std::memcpy(static_cast<void*>(&out), &slot, sizeof(TouchSlot));
         if (slot.frameStamp < frame && !IsEnded(slot.touch.phase))
         {
-            slot.touch.phase = PlatformTouch::kStationary;
-            slot.touch.positionDelta = Vector2f(0.0f, 0.0f);
-            slot.frameStamp = frame;
+            const std::int32_t phase = IsEnded(slot.deferredEndPhase)
+                                           ? slot.deferredEndPhase
+                                           : std::int32_t(PlatformTouch::kStationary);
+            BringUpToDate(slot, phase, frame);
+            BringUpToDate(out, phase, frame);
         }
-        tables.published[published++] = slot;
-    }
-    tables.publishedCount = published;
-    ++tables.frameCounter;
-    std::uint32_t live = 0;
-    for (std::uint32_t i = 0; i < tables.liveCount; ++i)
-    {
-        TouchSlot& slot = tables.slots[i];
-        if (slot.touchObject != 0 && IsEnded(slot.touch.phase))
+        if (IsEnded(slot.touch.phase))
             slot.touchObject = 0;
-        if (slot.touchObject != 0)
+        else
             live = i + 1;
     }
+    tables.publishedCount = count;
     tables.liveCount = live;
+    ++tables.frameCounter;
     EmulateMouseWithTouches(0);
     if (const ShellServiceTable* shell = GetShellServices(); shell->pollGameControllers != nullptr)
         shell->pollGameControllers();

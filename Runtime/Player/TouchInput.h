@@ -28,16 +28,18 @@ struct VeltaTouch
 static_assert(sizeof(VeltaTouch) == 68, "the touch value is shared with script code");
 
 // One entry of the touch table: the touch value and its tracking state.
+// The frame stamp sits beside the 68-byte touch so that the record packs into 96 bytes.
 struct TouchSlot
 {
     VeltaTouch touch;
+    std::uint32_t frameStamp = 0;
     // The platform touch that the slot tracks; 0: the slot is free.
     std::uint64_t touchObject = 0;
-    std::uint32_t frameStamp = 0;
     double lastEventTimestamp = 0.0;
     // 3 or 4 when the touch ended in the frame in which it began, else 0.
     std::int32_t deferredEndPhase = 0;
 };
+static_assert(sizeof(TouchSlot) == 96, "a touch slot packs into 96 bytes");
 
 inline constexpr int kMaxTrackedTouches = 128;
 inline constexpr int kMaxAccelerationEvents = 120;

@@ -154,3 +154,60 @@ TEST_F(PlatformEntryPointsTest, APluginFolderWithoutLibrariesAddsNothing)
     EXPECT_EQ(NativePlugins::Count(), 0);
 }
 } // namespace
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Player/GlesContextGlue.h"
+#include "Runtime/Player/Input/JoystickNames.h"
+
+namespace
+{
+int g_CreatedContext = 1;
+int g_MainContext = 2;
+void* g_Current = nullptr;
+int g_Presents = 0;
+
+TEST_F(PlatformEntryPointsTest, TheGlesGlueMakesTheMainDisplaysContextCurrent)
+{
+    ShellServiceTable table;
+    table.createdGlesContext = [] { return static_cast<void*>(&g_CreatedContext); };
+    table.mainDisplayGlesContext = [] { return static_cast<void*>(&g_MainContext); };
+    table.setGlesContext = [](void* context) { g_Current = context; };
+    table.currentGlesContext = [] { return g_Current; };
+    table.presentFrame = [](const VeltaFrameStats* stats) { g_Presents += stats != nullptr; };
+    InstallShellServices(table);
+    EXPECT_TRUE(GlesInitContext());
+    EXPECT_EQ(GlesCurrentContext(), &g_MainContext);
+    EXPECT_EQ(GlesCreatedContext(), &g_CreatedContext);
+    GlesReleaseContext();
+    EXPECT_EQ(GlesCurrentContext(), nullptr);
+    GlesAcquireMainContext();
+    EXPECT_EQ(GlesCurrentContext(), &g_MainContext);
+    bool reset = true;
+    EXPECT_TRUE(GlesTryRecover(&reset));
+    EXPECT_FALSE(reset);
+    GlesPresent();
+    EXPECT_EQ(g_Presents, 1);
+}
+
+TEST_F(PlatformEntryPointsTest, WithoutAShellContextTheGlueReportsNone)
+{
+    EXPECT_FALSE(GlesInitContext());
+    EXPECT_EQ(GlesCurrentContext(), nullptr);
+}
+
+TEST_F(PlatformEntryPointsTest, JoystickNamesComeFromTheShellsControllers)
+{
+    dynamic_array<basic_string> names;
+    names.PushBack(basic_string("stale"));
+    GetJoystickNames(names);
+    EXPECT_TRUE(names.empty());
+    ShellServiceTable table;
+    table.gameControllerCount = [] { return 2; };
+    table.gameControllerName = [](int index, char* buffer, int size)
+    { std::snprintf(buffer, std::size_t(size), "pad %d", index); };
+    InstallShellServices(table);
+    GetJoystickNames(names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[1].c_str(), "pad 1");
+}
+} // namespace
