@@ -15,6 +15,7 @@
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
 #include "Runtime/Player/PlayerHelpers.h"
+#include "Runtime/Player/ShellServices.h"
 
 #include <cstdio>
 #include <stdio_ext.h>
@@ -39,6 +40,7 @@ void VeltaAppController::SelectRenderingAPI()
     int list[3] = {};
     const int count = SelectRenderingApiList(3, list);
     SelectRenderingApi(list, count);
+    ShellSetSelectedRenderingApi(VeltaSelectedRenderingAPI());
     if (VeltaSelectedRenderingAPI() == apiNone)
     {
         std::printf("   %s\n", "no rendering API can be used: neither a GL ES 3 nor a GL ES 2 "
@@ -174,12 +176,6 @@ void ShellRunOneFrame()
 {
     if (VeltaAppController* controller = VeltaAppController::Shared())
         controller->RunOneFrame();
-}
-
-void ShellNotifyGfxInited()
-{
-    if (VeltaAppController* controller = VeltaAppController::Shared())
-        controller->CallbackGfxInited();
 }
 
 void ShellPresentFrame(const VeltaFrameStats* stats)

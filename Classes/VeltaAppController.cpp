@@ -139,7 +139,7 @@ void VeltaAppController::StartVelta()
         return;
     }
     // No engine graphics device reports itself yet; the shell hears of graphics here.
-    if (!Application::Shared()->IsHeadless())
+    if (!Application::Shared()->IsHeadless() && !ShellGfxInited())
         ShellNotifyGfxInited();
     DisplayManager::Instance().UpdateDisplayListInVelta();
     if (const int failed = m_Session.LoadFirstScene())
@@ -303,11 +303,7 @@ void VeltaAppController::InstallShellServiceTable()
     table.gameControllerCount = &ShellGameControllerCount;
     table.gameControllerName = &ShellGameControllerName;
     table.presentFrame = &ShellPresentFrame;
-    table.createdGlesContext = [] { return static_cast<void*>(ShellGlesContext()); };
-    table.mainDisplayGlesContext = [] { return static_cast<void*>(ShellMainDisplayGlesContext()); };
-    table.currentGlesContext = [] { return static_cast<void*>(ShellCurrentGlesContext()); };
-    table.setGlesContext = [](void* context) { ShellSetGlesContext(static_cast<GlContext*>(context)); };
-    table.initRendering = &ShellInitRendering;
+    table.gfxInited = [] { s_Shared->CallbackGfxInited(); };
     InstallKeyboardServices(table);
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);

@@ -151,7 +151,6 @@ private:
 
 // The engine's calls into the delegate's rendering and view sides.
 void ShellRunOneFrame();
-void ShellNotifyGfxInited();
 void ShellPresentFrame(const VeltaFrameStats* stats);
 void ShellFramerateChanged(std::int32_t framesPerSecond);
 void ShellInitRendering();

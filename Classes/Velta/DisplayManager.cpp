@@ -3,6 +3,7 @@
 #include "Classes/Velta/GlesHelper.h"
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/RenderingApiChoice.h"
+#include "Runtime/Player/GlesContextGlue.h"
 #include "Runtime/Player/RenderBufferServices.h"
 
 #include <SDL2/SDL.h>
@@ -447,4 +448,16 @@ void ShellEnumerateDisplays()
         GlesContextAutoRestore restore(surface->context.get());
         DestroyEngineBuffersGLES(surface);
     });
+}
+
+void InstallGlesShellServices()
+{
+    GlesShellServices services;
+    services.initRendering = [] {
+        if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+            main->InitRendering();
+    };
+    services.mainDisplayContext = &ShellMainDisplayGlesContext;
+    services.presentFrame = [](const VeltaFrameStats&) { DisplayManager::Instance().Present(); };
+    SetGlesShellServices(services);
 }

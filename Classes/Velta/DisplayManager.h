@@ -147,6 +147,9 @@ void ShellEndFrameRendering();
 // At engine shutdown: destroys the engine handles of every display that has a surface.
 void ShellEnumerateDisplays();
 float ScreenScaleFactor(const DisplayScreen* screen);
+// Installs the display services behind the engine's GL ES context glue: the main display's
+// rendering set-up, its context, and a present of every display.
+void InstallGlesShellServices();
 // Builds a display's view and surface when it has none (another screen's first size query),
 // then makes the main display's context current again.
 void EnsureDisplaySurface(DisplayConnection* connection);

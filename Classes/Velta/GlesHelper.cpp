@@ -19,6 +19,7 @@ namespace
 {
 GlesCapabilities s_Capabilities;
 GlesContextNotifier s_Notifier = nullptr;
+FrameResolvedHandler s_FrameResolved = nullptr;
 
 enum FramebufferKind
 {
@@ -196,6 +197,11 @@ GlContext* ShellCurrentGlesContext()
 void SetGlesContextNotifier(GlesContextNotifier notifier)
 {
     s_Notifier = notifier;
+}
+
+void SetFrameResolvedHandler(FrameResolvedHandler handler)
+{
+    s_FrameResolved = handler;
 }
 
 GlesContextAutoRestore::GlesContextAutoRestore(GlContext* context)
@@ -447,6 +453,8 @@ void PreparePresentGLES(VeltaDisplaySurfaceGLES* surface)
             CaptureScreenshotBeforePresent();
         }
     }
+    if (s_FrameResolved != nullptr)
+        s_FrameResolved();
     if (surface->targetColorRT != 0)
     {
         // The presentable buffer is the default framebuffer of the surface's own context, so

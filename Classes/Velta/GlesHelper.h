@@ -104,6 +104,12 @@ GlContext* ShellCurrentGlesContext();
 using GlesContextNotifier = void (*)(GlContext* context);
 void SetGlesContextNotifier(GlesContextNotifier notifier);
 
+// Told once per surface and frame when its rendering has been resolved, off the surface's
+// context, before it is copied into the presentable buffer (the render delegate listens);
+// null for none.
+using FrameResolvedHandler = void (*)();
+void SetFrameResolvedHandler(FrameResolvedHandler handler);
+
 // Makes a context current for its lifetime and restores the previous one; nothing switches when
 // it is current already, or for a surface that is not a GL ES surface.
 class GlesContextAutoRestore

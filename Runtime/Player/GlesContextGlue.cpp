@@ -1,40 +1,38 @@
 #include "Runtime/Player/GlesContextGlue.h"
 
-#include "Runtime/Player/ShellServices.h"
+#include "Platform/GL/GlContext.h"
+#include "Platform/GL/RenderingApiChoice.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/VeltaFrameStats.h"
 
 namespace
 {
-void* s_CreatedContext = nullptr;
-void* s_MainContext = nullptr;
+GlesShellServices s_Services;
+GlContext* s_CreatedContext = nullptr;
+GlesWindowContextRecord s_WindowContext;
 
-const ShellServiceTable& Shell()
+GlContext* FetchMainContext()
 {
-    return *GetShellServices();
-}
-
-void* MainContext()
-{
-    if (s_MainContext == nullptr && Shell().mainDisplayGlesContext != nullptr)
-        s_MainContext = Shell().mainDisplayGlesContext();
-    // The display's own context is made on its first rebuild; until then the choice's serves.
-    return s_MainContext != nullptr ? s_MainContext : s_CreatedContext;
-}
-
-void MakeCurrent(void* context)
-{
-    if (Shell().setGlesContext != nullptr)
-        Shell().setGlesContext(context);
+    GlContext* context = s_Services.mainDisplayContext ? s_Services.mainDisplayContext() : nullptr;
+    return context != nullptr ? context : ShellGlesContext();
 }
 } // namespace
 
+void SetGlesShellServices(const GlesShellServices& services)
+{
+    s_Services = services;
+}
+
 bool GlesInitContext()
 {
-    s_CreatedContext = Shell().createdGlesContext != nullptr ? Shell().createdGlesContext() : nullptr;
-    s_MainContext = nullptr;
-    if (Shell().initRendering != nullptr)
-        Shell().initRendering();
-    MakeCurrent(MainContext());
-    return s_CreatedContext != nullptr;
+    s_CreatedContext = ShellGlesContext();
+    if (s_Services.initRendering != nullptr)
+        s_Services.initRendering();
+    GlContext* main = FetchMainContext();
+    if (main != nullptr)
+        main->MakeCurrent();
+    s_WindowContext = GlesWindowContextRecord();
+    return main != nullptr;
 }
 
 bool GlesIsDeviceUsable()
@@ -51,27 +49,42 @@ bool GlesTryRecover(bool* needsReset)
 
 void GlesAcquireMainContext()
 {
-    MakeCurrent(MainContext());
+    // Fetched every time: the main display's context goes when its surface does.
+    if (GlContext* main = FetchMainContext())
+        main->MakeCurrent();
 }
 
 void GlesReleaseContext()
 {
-    MakeCurrent(nullptr);
+    GlContext::ClearCurrent();
 }
 
-void* GlesCurrentContext()
+GlContext* GlesCurrentContext()
 {
-    return Shell().currentGlesContext != nullptr ? Shell().currentGlesContext() : nullptr;
+    return GlContext::Current();
 }
 
-void* GlesCreatedContext()
+GlContext* GlesCreatedContext()
 {
     return s_CreatedContext;
 }
 
 void GlesPresent()
 {
-    VeltaFrameStats stats;
-    if (Shell().presentFrame != nullptr)
-        Shell().presentFrame(&stats);
+    const VeltaFrameStats stats;
+    if (s_Services.presentFrame != nullptr)
+        s_Services.presentFrame(stats);
+}
+
+const GlesWindowContextRecord& GlesWindowContext()
+{
+    s_WindowContext.context = FetchMainContext();
+    s_WindowContext.linearColor = GetActiveColorSpaceSetting() == 1;
+    s_WindowContext.filled = true;
+    return s_WindowContext;
+}
+
+void GlesDestroyWindowContext()
+{
+    s_WindowContext = GlesWindowContextRecord();
 }

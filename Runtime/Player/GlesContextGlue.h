@@ -1,30 +1,45 @@
 #pragma once
 
+class GlContext;
 struct VeltaFrameStats;
 
-// The GL ES device's side of the contexts that the shell made: it takes the context of the
-// rendering-API choice, lets the shell set the main display up and makes the main display's
-// context current. Contexts are opaque here. Main thread (the render thread when threaded).
+// The engine's side of the GL ES contexts: what the OpenGL ES device calls to set its contexts
+// up, make them current and present. The contexts themselves are the shell's. Main thread only.
 
-// False when the shell has no context (no GL ES API was chosen).
+// The shell services behind the glue; the shell installs them at launch. Any left null does
+// nothing (and answers null).
+struct GlesShellServices
+{
+    // Gives the main display its surface record and context.
+    void (*initRendering)() = nullptr;
+    GlContext* (*mainDisplayContext)() = nullptr;
+    void (*presentFrame)(const VeltaFrameStats& stats) = nullptr;
+};
+void SetGlesShellServices(const GlesShellServices& services);
+
+// The record the OpenGL ES device keeps for the main window.
+struct GlesWindowContextRecord
+{
+    GlContext* context = nullptr;
+    bool linearColor = false;
+    bool filled = false;
+};
+
+// Remembers the context the API choice made, lets the shell set the main display up, makes
+// the main display's context current (the chosen context when the display has none) and
+// clears the window-context record. True when a context exists.
 bool GlesInitContext();
 bool GlesIsDeviceUsable();
-// Never needs a reset here.
+// A GL ES context is never lost here: no reset needed, recovered.
 bool GlesTryRecover(bool* needsReset);
 void GlesAcquireMainContext();
 void GlesReleaseContext();
-void* GlesCurrentContext();
-void* GlesCreatedContext();
-// The end of a rendered frame: the frame's statistics go to the shell's present.
+GlContext* GlesCurrentContext();
+// The context remembered by GlesInitContext.
+GlContext* GlesCreatedContext();
+// Hands the frame's statistics to the shell's present. Nothing fills the frame-timing
+// counters or the device statistics yet, so the record is all zero.
 void GlesPresent();
-
-// The statistics record handed to the shell's present; the shell passes it through unread.
-struct VeltaFrameStats
-{
-    unsigned long long counters[9] = {};
-    int values[2] = {};
-    unsigned long long bytes = 0;
-    int more[3] = {};
-    unsigned long long moreBytes = 0;
-    int rest[8] = {};
-};
+// Fills the window-context record for the main window and returns it.
+const GlesWindowContextRecord& GlesWindowContext();
+void GlesDestroyWindowContext();

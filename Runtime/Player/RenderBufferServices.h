@@ -49,7 +49,7 @@ void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationC
 // The texture id the blit draws from, its size and texel size, as the last blit left them.
 struct LowerResBlitTextureState
 {
-    std::int32_t textureId = 0;
+    std::uint32_t textureId = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     float texelWidth = 0.0f;

@@ -42,3 +42,31 @@ int ShellIdleTimerChangeCount()
 {
     return s_IdleTimerChanges;
 }
+
+namespace
+{
+int s_SelectedRenderingApi = 0;
+bool s_GfxInited = false;
+} // namespace
+
+int ShellSelectedRenderingApi()
+{
+    return s_SelectedRenderingApi;
+}
+
+void ShellSetSelectedRenderingApi(int api)
+{
+    s_SelectedRenderingApi = api;
+}
+
+void ShellNotifyGfxInited()
+{
+    s_GfxInited = true;
+    if (s_Services.gfxInited != nullptr)
+        s_Services.gfxInited();
+}
+
+bool ShellGfxInited()
+{
+    return s_GfxInited;
+}

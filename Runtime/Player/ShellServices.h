@@ -24,13 +24,8 @@ struct ShellServiceTable
     void (*gameControllerName)(int index, char* buffer, int size) = nullptr;
     // The end of a rendered frame. Default: nothing.
     void (*presentFrame)(const VeltaFrameStats* stats) = nullptr;
-    // GL ES contexts (opaque to the engine): the one the rendering-API choice made, the main
-    // display's, the current one; making one current; the main display's rendering set-up.
-    void* (*createdGlesContext)() = nullptr;
-    void* (*mainDisplayGlesContext)() = nullptr;
-    void* (*currentGlesContext)() = nullptr;
-    void (*setGlesContext)(void* context) = nullptr;
-    void (*initRendering)() = nullptr;
+    // The engine's graphics device is ready (after ShellNotifyGfxInited). Default: nothing.
+    void (*gfxInited)() = nullptr;
     // The on-screen keyboard. Default: no keyboard (queries answer false, texts are empty).
     void (*keyboardSetParams)(int type, int autocorrection, bool multiline, bool secure,
                               int alert, const char* text, const char* placeholder) = nullptr;
@@ -62,3 +57,11 @@ bool ShellIdleTimerEnabled();
 void ShellSetIdleTimerEnabled(bool enabled);
 // How often the idle timer was set since start (the shell records each call).
 int ShellIdleTimerChangeCount();
+
+// The rendering API the shell chose at start-up: 0 none, 2 OpenGL ES 2, 3 OpenGL ES 3,
+// 4 Metal. A run without a shell has none until it sets one.
+int ShellSelectedRenderingApi();
+void ShellSetSelectedRenderingApi(int api);
+// Graphics are initialised: the shell may show the game view (its gfxInited service runs).
+void ShellNotifyGfxInited();
+bool ShellGfxInited();

@@ -64,10 +64,10 @@ TEST_P(GlesSurfaceLayoutTest, ClearedFrameReachesThePresentableBuffer)
     EXPECT_EQ(surface->resolvedColorBuffer != nullptr, layout.target && layout.multisampled);
     ASSERT_NE(surface->engineColorBuffer, nullptr);
     EXPECT_EQ(surface->engineColorBuffer->width, static_cast<int>(surface->targetW));
-    EXPECT_EQ(surface->engineColorBuffer->textureId != 0, layout.target || layout.multisampled);
+    EXPECT_EQ(surface->engineColorBuffer->textureID != 0, layout.target || layout.multisampled);
     // Depth: the drawable's own for the presentable buffer, a renderbuffer for the others.
     EXPECT_EQ(surface->depthRB != 0, layout.target || layout.multisampled);
-    EXPECT_EQ(surface->engineDepthBuffer->textureId != 0, surface->depthRB != 0);
+    EXPECT_EQ(surface->engineDepthBuffer->textureID != 0, surface->depthRB != 0);
 
     for (const Rgba& colour : {kRed, kGreen, kBlue})
     {
@@ -103,6 +103,25 @@ TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
     EXPECT_GT(GetLowerResBlitTexture().texelHeight, 0.0f);
 }
 
+TEST_F(GlesSurfaceTest, FrameResolvedIsToldOncePerPresentOffTheSurfacesContext)
+{
+    DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
+    main->RecreateSurface(Params(4, -1, -1));
+    static int told = 0;
+    static bool offContext = false;
+    told = 0;
+    SetFrameResolvedHandler([] {
+        ++told;
+        offContext = ShellCurrentGlesContext() != ShellMainDisplayGlesContext();
+    });
+    ShellSetGlesContext(nullptr);
+    main->Present();
+    main->Present();
+    SetFrameResolvedHandler(nullptr);
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(offContext);
+}
+
 TEST_F(GlesSurfaceTest, SameParamsTwiceRebuildNothing)
 {
     DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
@@ -130,8 +149,8 @@ TEST_F(GlesSurfaceTest, DisabledDepthLeavesTheEngineDepthWithoutStorage)
     main->RecreateSurface(params);
     VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
     EXPECT_EQ(surface->depthRB, 0u);
-    EXPECT_EQ(surface->engineDepthBuffer->textureId, 0);
-    EXPECT_EQ(surface->engineDepthBuffer->format, kRenderSurfaceFormatNone);
+    EXPECT_EQ(surface->engineDepthBuffer->textureID, 0u);
+    EXPECT_EQ(GlesSurfaceFormat(surface->engineDepthBuffer), kGlesSurfaceFormatNone);
     EXPECT_FALSE(surface->engineDepthBuffer->colorSurface);
     // Turning depth back on rebuilds the depth buffer only.
     const std::uint32_t target = surface->targetColorRT;

@@ -156,45 +156,10 @@ TEST_F(PlatformEntryPointsTest, APluginFolderWithoutLibrariesAddsNothing)
 } // namespace
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Player/GlesContextGlue.h"
 #include "Runtime/Player/Input/JoystickNames.h"
 
 namespace
 {
-int g_CreatedContext = 1;
-int g_MainContext = 2;
-void* g_Current = nullptr;
-int g_Presents = 0;
-
-TEST_F(PlatformEntryPointsTest, TheGlesGlueMakesTheMainDisplaysContextCurrent)
-{
-    ShellServiceTable table;
-    table.createdGlesContext = [] { return static_cast<void*>(&g_CreatedContext); };
-    table.mainDisplayGlesContext = [] { return static_cast<void*>(&g_MainContext); };
-    table.setGlesContext = [](void* context) { g_Current = context; };
-    table.currentGlesContext = [] { return g_Current; };
-    table.presentFrame = [](const VeltaFrameStats* stats) { g_Presents += stats != nullptr; };
-    InstallShellServices(table);
-    EXPECT_TRUE(GlesInitContext());
-    EXPECT_EQ(GlesCurrentContext(), &g_MainContext);
-    EXPECT_EQ(GlesCreatedContext(), &g_CreatedContext);
-    GlesReleaseContext();
-    EXPECT_EQ(GlesCurrentContext(), nullptr);
-    GlesAcquireMainContext();
-    EXPECT_EQ(GlesCurrentContext(), &g_MainContext);
-    bool reset = true;
-    EXPECT_TRUE(GlesTryRecover(&reset));
-    EXPECT_FALSE(reset);
-    GlesPresent();
-    EXPECT_EQ(g_Presents, 1);
-}
-
-TEST_F(PlatformEntryPointsTest, WithoutAShellContextTheGlueReportsNone)
-{
-    EXPECT_FALSE(GlesInitContext());
-    EXPECT_EQ(GlesCurrentContext(), nullptr);
-}
-
 TEST_F(PlatformEntryPointsTest, JoystickNamesComeFromTheShellsControllers)
 {
     dynamic_array<basic_string> names;
