@@ -17,6 +17,7 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -302,6 +303,8 @@ int PlayerSession::Launch()
         return FailStartup("engine intialization failed");
     }
     PrintStartedLine();
+    // Native plug-ins register before graphics start.
+    NativePlugins::LoadFromFolder((dataFolder + "/Plugins").c_str());
     return 0;
 }
 
@@ -367,6 +370,7 @@ int PlayerSession::Finish(int applicationExitCode)
     }
     if (!IsEngineShutDown())
         ShutdownEngineEntry();
+    NativePlugins::Clear();
     // The preferences were written at cleanup; the store itself goes with the shell.
     UserDefaults::ResetStandard();
     TimeManager::SetRealTimeFunction(nullptr);
