@@ -14,6 +14,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
+#include "Runtime/Player/InputManagerKeyNames.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Player/TouchMouseEmulation.h"
 #include "Sdk/HxSDK.h"
@@ -251,5 +252,50 @@ TEST(VeltaAppControllerDeathTest, StartingTwiceStopsWithTheFixedText)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(shell_scenario::RunScenario(scenario),
                  "\\[VeltaAppController startVelta:\\] called after Velta has been initialized");
+}
+} // namespace
+
+#include "Platform/iOS/GameControllers.h"
+
+namespace
+{
+TEST(VeltaAppControllerTest, GameControllersFeedJoystickAxesAndButtons)
+{
+    Scenario scenario;
+    scenario.arguments = {"--headless", "--frames", "8", "--frame-time", "0.02"};
+    scenario.tick = [](long tick, VeltaAppController&)
+    {
+        const InputManager* input = GetInputManagerInstance();
+        if (tick == 1)
+        {
+            GameControllerState first;
+            first.vendorName = "First";
+            first.leftStickX = 0.5f;
+            first.leftStickY = 0.25f;
+            first.buttons[kButtonA] = 1.0f;
+            GameControllerState second = first;
+            second.vendorName = "Second";
+            PlatformTestInput::ConnectGameController(first);
+            PlatformTestInput::ConnectGameController(second);
+        }
+        if (tick == 3)
+        {
+            Check(input->GetKey(KeyCodeForNameEntry("joystick 1 button 14")), "joystick 1 holds A");
+            Check(input->GetKey(KeyCodeForNameEntry("joystick 2 button 14")), "joystick 2 holds A");
+            Check(input->GetKey(KeyCodeForNameEntry("joystick button 14")), "any joystick holds A");
+            Check(input->GetJoystickPosition(1, 0) == 0.5f, "the left stick's x");
+            Check(input->GetJoystickPosition(1, 1) == -0.25f, "the left stick's y, pointing down");
+            GameControllerState released;
+            released.vendorName = "First";
+            UpdateTestGameController(0, released);
+        }
+        if (tick == 5)
+        {
+            Check(!input->GetKey(KeyCodeForNameEntry("joystick 1 button 14")), "joystick 1 let go");
+            Check(input->GetKey(KeyCodeForNameEntry("joystick button 14")),
+                  "any joystick still holds A through the second");
+        }
+    };
+    EXPECT_SCENARIO_PASSES(scenario);
 }
 } // namespace
