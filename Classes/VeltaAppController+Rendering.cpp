@@ -147,9 +147,22 @@ void VeltaAppController::ProcessTouchEvents()
 void VeltaAppController::CallbackGfxInited()
 {
     if (VeltaSelectedRenderingAPI() == apiOpenGLES2 || VeltaSelectedRenderingAPI() == apiOpenGLES3)
+    {
+        // The engine's GL glue sets the main display up when its device makes the context;
+        // without that device the shell does it here, so that the surface record exists.
+        if (m_MainDisplay != nullptr)
+            m_MainDisplay->InitRendering();
         InitRenderingGLES();
+    }
     m_RenderingInitialized = true;
     ShouldAttachRenderDelegate();
+    SetFrameResolvedHandler(
+        []
+        {
+            VeltaAppController* controller = VeltaAppController::Shared();
+            if (controller != nullptr && controller->RenderDelegate() != nullptr)
+                controller->RenderDelegate()->OnFrameResolved();
+        });
     if (m_RenderDelegate != nullptr && m_MainDisplay != nullptr)
         m_RenderDelegate->MainDisplayInited(m_MainDisplay->Surface());
     if (m_VeltaView)

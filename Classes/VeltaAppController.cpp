@@ -50,6 +50,7 @@ VeltaAppController::~VeltaAppController()
 {
     // The displays' surfaces and contexts go before the EGL display that made them.
     m_MainDisplay = nullptr;
+    SetFrameResolvedHandler(nullptr);
     if (DisplayManager::HasInstance())
         DisplayManager::DestroyInstance();
     // The EGL display stays open: terminating it unloads the GL driver, whose global state

@@ -299,3 +299,41 @@ TEST(VeltaAppControllerTest, GameControllersFeedJoystickAxesAndButtons)
     EXPECT_SCENARIO_PASSES(scenario);
 }
 } // namespace
+
+#include "Classes/RenderPluginDelegate.h"
+
+namespace
+{
+class CountingRenderDelegate : public RenderPluginDelegate
+{
+public:
+    void MainDisplayInited(VeltaDisplaySurfaceBase* surface) override
+    {
+        RenderPluginDelegate::MainDisplayInited(surface);
+        ++inited;
+    }
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override { ++rebuilds; }
+    void OnFrameResolved() override { ++resolved; }
+    int inited = 0;
+    int rebuilds = 0;
+    int resolved = 0;
+};
+
+TEST(VeltaAppControllerTest, TheRenderDelegateHearsTheMainSurfaceAndEveryPresentedFrame)
+{
+    static CountingRenderDelegate delegate;
+    Scenario scenario;
+    scenario.arguments = {"--frames", "10", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController& controller) { controller.SetRenderDelegate(&delegate); };
+    scenario.after = [](int exitCode, VeltaAppController&)
+    {
+        Check(exitCode == 0, "exit code 0");
+        Check(delegate.inited == 1, "told once of the main surface");
+        Check(delegate.MainDisplaySurface() != nullptr, "with the surface record");
+        Check(delegate.rebuilds >= 1, "told of the surface's build");
+        // The game view's first frame is not presented; the nine after it are.
+        Check(delegate.resolved == 9, "one resolve per presented frame, " + std::to_string(delegate.resolved));
+    };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+} // namespace
