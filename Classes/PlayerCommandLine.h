@@ -16,8 +16,6 @@ public:
     static constexpr long kNoFrameLimit = -1;
     static constexpr double kMaxFrameTime = 10.0;
     static constexpr double kMaxTimeLimit = 7.0 * 24 * 3600;
-    // The frame rate at which frames start when they follow the real clock.
-    static constexpr int kRealClockFramesPerSecond = 60;
 
     bool Parse(int argc, const char* const* argv);
 
@@ -33,7 +31,7 @@ public:
     // time is simulated and on the real clock otherwise; 0: no limit.
     double TimeLimit() const { return m_TimeLimit; }
     // Seconds that each frame lasts on the engine clock; 0: the real clock, with frames
-    // paced at kRealClockFramesPerSecond.
+    // paced by the display link.
     double FrameTime() const { return m_FrameTime; }
     // The rendering API asked for: 0 none (the null device), 3 OpenGL ES 3, 4 Metal.
     int RenderingApi() const { return m_RenderingApi; }

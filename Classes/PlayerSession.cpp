@@ -3,6 +3,7 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerFrameRun.h"
 #include "Classes/QuitSignals.h"
+#include "Classes/ShellPlatform.h"
 #include "Platform/iOS/UserDefaults.h"
 #include "Runtime/Core/Log/ConsolePrint.h"
 #include "Runtime/Core/Log/LogEntryCounts.h"
@@ -19,6 +20,9 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/NativePlugins.h"
+#include "Runtime/Player/PlatformEntryPoints.h"
+#include "Runtime/Player/PlatformServices.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Storage/FileSystem/AssetCatalogFileSystemHandler.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Storage/PersistentManager.h"
 
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,9 +53,11 @@ constexpr int kExitSignalBase = 128;
 
 int s_HighestPrintedLevel = 5;
 
-int FilterConsoleLevel(int level, const char*, va_list)
+int FilterConsoleLevel(int level, const char* format, va_list arguments)
 {
-    return level <= s_HighestPrintedLevel ? 1 : 0;
+    if (level > s_HighestPrintedLevel)
+        return 0;
+    return ShellSystemLogBridgeInstalled() ? ShellLogToSystemLog(level, format, arguments) : 1;
 }
 
 std::string ParentFolder(const std::string& path)
@@ -68,27 +75,17 @@ std::string ExecutableFolder(const char* executablePath)
     return ParentFolder(executablePath != nullptr ? executablePath : "");
 }
 
+double MonotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     return RegularFileExists(basic_string(path.c_str()));
 }
-
-// The "res:" handler of the asset catalog, registered for the whole run.
-class AssetCatalogRegistration
-{
-public:
-    AssetCatalogRegistration() : m_Handler("res:") { FileSystemInstance()->AddHandler(&m_Handler); }
-    ~AssetCatalogRegistration()
-    {
-        if (FileSystemRegistry* fileSystem = FileSystemInstance())
-            fileSystem->RemoveHandler(&m_Handler);
-    }
-    AssetCatalogRegistration(const AssetCatalogRegistration&) = delete;
-    AssetCatalogRegistration& operator=(const AssetCatalogRegistration&) = delete;
-
-private:
-    AssetCatalogFileSystemHandler m_Handler;
-};
 
 void PrintStartedLine()
 {
@@ -184,7 +181,7 @@ int StartFirstScene(const std::string& dataFolder)
         std::printf("No first scene file was found at %s, quitting player!\n", levelFile.c_str());
         return kExitContentFailed;
     }
-    BeginFirstSceneLoad(false);
+    AfterGraphicsStarted();
 
     // A level file that cannot be read still leaves an empty scene behind.
     const std::string levelError = RefusedFileReason(dataFolder, kFirstLevelFile);
@@ -248,7 +245,7 @@ bool InitEngineNamingTheFileOnExit(const std::string& dataFolder, const std::str
     (void)registered;
     std::snprintf(s_GlobalManagersLoading, sizeof(s_GlobalManagersLoading), "%s/%s",
                   dataFolder.c_str(), kGlobalManagersFile);
-    const bool started = PlayerInitEngineNoGraphics(dataFolder.c_str(), bundleFolder.c_str());
+    const bool started = InitEngineWithoutGraphics(dataFolder.c_str(), bundleFolder.c_str());
     s_GlobalManagersLoading[0] = '\0';
     return started;
 }
@@ -264,49 +261,6 @@ std::string ReadableFolder(const std::string& folder)
     return resolved;
 }
 
-int RunFramesAndReport(const PlayerCommandLine& commandLine)
-{
-    const PlayerFrameRunResult run = RunPlayerFrames(commandLine);
-    if (run.quitSignal != 0)
-        std::printf("Received %s, quitting player\n", QuitSignals::Name(run.quitSignal));
-    PrintSummary(run.frames);
-    return run.quitSignal != 0 ? kExitSignalBase + run.quitSignal : 0;
-}
-
-int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDataFolder)
-{
-    const std::string dataFolder = ReadableFolder(givenDataFolder);
-    if (dataFolder.empty())
-    {
-        std::printf("Data folder '%s' is missing or cannot be read, quitting player!\n",
-                    givenDataFolder.c_str());
-        return kExitContentFailed;
-    }
-    AssetCatalogRegistration assetCatalog;
-    const std::string bundleFolder = ParentFolder(dataFolder);
-    if (!InitEngineNamingTheFileOnExit(dataFolder, bundleFolder))
-    {
-        if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))
-            ReportFileFailure(dataFolder, kGlobalManagersFile,
-                              "The global game managers could not be loaded from it.");
-        return FailStartup("engine intialization failed");
-    }
-    PrintStartedLine();
-    if (!StartGraphicsDevice(commandLine))
-        return FailStartup("gfx device intialization failed");
-    if (!PlayerInitEngineGraphics())
-    {
-        ReportFileFailure(dataFolder, kGlobalManagersAssetsFile,
-                          "The global game managers' assets could not be loaded from it.");
-        return FailStartup("gfx intialization failed");
-    }
-    if (FatalErrorsLogged("while the global game managers loaded"))
-        return kExitContentFailed;
-    UsePlayerFrameClock(commandLine);
-    if (const int failed = StartFirstScene(dataFolder))
-        return failed;
-    return RunFramesAndReport(commandLine);
-}
 } // namespace
 
 const char* DefaultDataFolder(const char* executablePath)
@@ -327,25 +281,120 @@ bool PlayerSessionEndedBySignal(int exitCode)
     return exitCode > kExitSignalBase;
 }
 
-int RunPlayerSession(const PlayerCommandLine& commandLine, const char* executablePath)
+PlayerSession::PlayerSession(const PlayerCommandLine& commandLine, const char* executablePath)
+    : m_CommandLine(commandLine),
+      m_DataFolder(commandLine.DataFolder().empty() ? DefaultDataFolder(executablePath)
+                                                    : commandLine.DataFolder())
 {
-    QuitSignals quitSignals;
     ResetLogEntryCounts();
     s_HighestPrintedLevel = commandLine.LogLevel();
     SetConsolePrintOverride(&FilterConsoleLevel);
     std::printf("Velta %s\n", GetEngineVersionText());
+}
 
-    const std::string dataFolder = commandLine.DataFolder().empty()
-                                       ? DefaultDataFolder(executablePath)
-                                       : commandLine.DataFolder();
-    int exitCode = StartAndRun(commandLine, dataFolder);
-    if (commandLine.WantsMemoryOverview())
+PlayerSession::~PlayerSession()
+{
+    SetConsolePrintOverride(nullptr);
+}
+
+bool PlayerSession::IsHeadless() const
+{
+    return m_CommandLine.IsHeadless();
+}
+
+int PlayerSession::Launch()
+{
+    const std::string dataFolder = ReadableFolder(m_DataFolder);
+    if (dataFolder.empty())
+    {
+        std::printf("Data folder '%s' is missing or cannot be read, quitting player!\n",
+                    m_DataFolder.c_str());
+        return kExitContentFailed;
+    }
+    m_DataFolder = dataFolder;
+    SetInstallationFolder(dataFolder.c_str());
+    if (!InitEngineNamingTheFileOnExit(dataFolder, ParentFolder(dataFolder)))
+    {
+        if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))
+            ReportFileFailure(dataFolder, kGlobalManagersFile,
+                              "The global game managers could not be loaded from it.");
+        return FailStartup("engine intialization failed");
+    }
+    PrintStartedLine();
+    // Native plug-ins register before graphics start.
+    NativePlugins::LoadFromFolder((dataFolder + "/Plugins").c_str());
+    return 0;
+}
+
+int PlayerSession::StartGraphics()
+{
+    if (!StartGraphicsDevice(m_CommandLine))
+        return FailStartup("gfx device intialization failed");
+    if (!InitEngineGraphicsEntry(m_CommandLine.IsHeadless()))
+    {
+        ReportFileFailure(m_DataFolder, kGlobalManagersAssetsFile,
+                          "The global game managers' assets could not be loaded from it.");
+        return FailStartup("gfx intialization failed");
+    }
+    if (FatalErrorsLogged("while the global game managers loaded"))
+        return kExitContentFailed;
+    return 0;
+}
+
+int PlayerSession::LoadFirstScene()
+{
+    UsePlayerFrameClock(m_CommandLine);
+    if (const int failed = StartFirstScene(m_DataFolder))
+        return failed;
+    m_RanFrames = true;
+    m_FramesStartedAt = MonotonicSeconds();
+    return 0;
+}
+
+bool PlayerSession::StartsFrame() const
+{
+    const long count = m_CommandLine.FrameCount();
+    if (count != PlayerCommandLine::kNoFrameLimit && m_Frames >= count)
+        return false;
+    const double limit = m_CommandLine.TimeLimit();
+    if (limit <= 0.0)
+        return true;
+    const double elapsed = m_CommandLine.FrameTime() > 0.0
+                               ? double(m_Frames) * m_CommandLine.FrameTime()
+                               : MonotonicSeconds() - m_FramesStartedAt;
+    return elapsed < limit;
+}
+
+void PlayerSession::BeginFrame()
+{
+    ++m_Frames;
+    AdvancePlayerFrameClock();
+}
+
+void PlayerSession::ReportRun()
+{
+    if (m_Reported || !m_RanFrames)
+        return;
+    m_Reported = true;
+    PrintSummary(m_Frames);
+    if (m_CommandLine.WantsMemoryOverview())
         AllocatorRegistryInstance().PrintMemoryOverview();
-    PlayerCleanup(true);
+}
+
+int PlayerSession::Finish(int applicationExitCode)
+{
+    if (!m_RanFrames && m_CommandLine.WantsMemoryOverview() && !m_Reported)
+    {
+        m_Reported = true;
+        AllocatorRegistryInstance().PrintMemoryOverview();
+    }
+    if (!IsEngineShutDown())
+        ShutdownEngineEntry();
+    NativePlugins::Clear();
     // The preferences were written at cleanup; the store itself goes with the shell.
     UserDefaults::ResetStandard();
     TimeManager::SetRealTimeFunction(nullptr);
-    SetConsolePrintOverride(nullptr);
+    int exitCode = m_QuitSignal != 0 ? kExitSignalBase + m_QuitSignal : applicationExitCode;
     const std::int64_t fatal = GetLogEntryCounts().fatalErrors;
     if (exitCode == 0 && fatal != 0)
     {

@@ -1,13 +1,55 @@
 #pragma once
 
+#include <string>
+
 class PlayerCommandLine;
 
-// One run of the player on a data folder: start-up with the global managers and the first
-// scene, the frames the command line asks for, the summary and the shutdown. Returns the
-// process exit code: 0; 1 when the content could not be run (the data folder, the global
-// managers or the first scene cannot be loaded, or a fatal error was logged; a line names the
-// file); 128 + the signal number when SIGINT or SIGTERM ended the frames.
-int RunPlayerSession(const PlayerCommandLine& commandLine, const char* executablePath);
+// One run of the player on a data folder, in the stages the application delegate drives: the
+// launch (the data folder and the engine without graphics), the start (graphics and the first
+// scene), the frames the command line allows, the report when the engine shuts down, and the
+// exit code. Failures print a line naming the file and the problem.
+class PlayerSession
+{
+public:
+    PlayerSession(const PlayerCommandLine& commandLine, const char* executablePath);
+    ~PlayerSession();
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+
+    const PlayerCommandLine& CommandLine() const { return m_CommandLine; }
+    bool IsHeadless() const;
+    // The data folder as given or found (before Launch) and as resolved (after).
+    const std::string& DataFolder() const { return m_DataFolder; }
+
+    // 0, or the exit code of a start that failed (the reason was printed).
+    int Launch();
+    int StartGraphics();
+    int LoadFirstScene();
+
+    // Whether the command line's frame count and time limit allow another frame.
+    bool StartsFrame() const;
+    // A frame starts: it is counted and the simulated clock advances to its time.
+    void BeginFrame();
+    long FramesRun() const { return m_Frames; }
+    // A quit signal ended the run; its number, 0 while none.
+    void SetQuitSignal(int signalNumber) { m_QuitSignal = signalNumber; }
+
+    // The engine is about to shut down: the summary and, when asked, the memory overview.
+    // Only once, and only for a run that reached its frames.
+    void ReportRun();
+    // After the application ended: shuts down what is still up and returns the process exit
+    // code for the application's one.
+    int Finish(int applicationExitCode);
+
+private:
+    const PlayerCommandLine& m_CommandLine;
+    std::string m_DataFolder;
+    long m_Frames = 0;
+    int m_QuitSignal = 0;
+    double m_FramesStartedAt = -1.0;
+    bool m_RanFrames = false;
+    bool m_Reported = false;
+};
 
 // Whether the exit code is that of a run that a quit signal ended (in order).
 bool PlayerSessionEndedBySignal(int exitCode);

@@ -1,14 +1,40 @@
-// Process entry of the player: reads the command line, starts the runtime, runs the player on
-// its data folder and shuts the runtime down again.
+// Process entry of the player: records the start, sets up the shell's process services, starts
+// the runtime with the command line and runs the application with its delegate, which starts
+// the engine, drives its frames and shuts it down.
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerSession.h"
-#include "Runtime/Player/EngineStartup.h"
+#include "Classes/QuitSignals.h"
+#include "Classes/ShellPlatform.h"
+#include "Classes/VeltaAppController.h"
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/DeviceIdentityKit.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
+#include "Runtime/Player/EngineStartup.h"
 
+#include <csignal>
 #include <cstdio>
+#include <syslog.h>
+
+namespace
+{
+const int kRegisteredModulesMarker = 0;
+
+ApplicationOptions OptionsFor(const PlayerCommandLine& commandLine)
+{
+    ApplicationOptions options;
+    options.headless = commandLine.IsHeadless();
+    options.simulatedFrameTime = commandLine.FrameTime();
+    const DeviceIdentity& device = GetDeviceIdentity();
+    options.screenWidth = int(device.screenWidthPoints);
+    options.screenHeight = int(device.screenHeightPoints);
+    options.screenScale = device.screenScale;
+    return options;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    RecordStartupTime();
     PlayerCommandLine commandLine;
     if (!commandLine.Parse(argc, argv))
     {
@@ -21,11 +47,23 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    ShellInitPlatform();
     InitCommandLine(argc, argv);
     if (commandLine.IsHeadless())
         SetBatchMode(true);
     InitializeRuntimeBasics();
-    const int exitCode = RunPlayerSession(commandLine, argv[0]);
+    RegisterManagedModules();
+    syslog(LOG_INFO, "-> registered quenix modules %p\n", static_cast<const void*>(&kRegisteredModulesMarker));
+    ShellConfigureInputFeatures();
+    std::signal(SIGPIPE, SIG_IGN);
+
+    int exitCode = 0;
+    {
+        QuitSignals quitSignals;
+        PlayerSession session(commandLine, argv[0]);
+        VeltaAppController controller(session);
+        exitCode = session.Finish(Application::Main(OptionsFor(commandLine), controller));
+    }
     CleanupRuntimeBasics();
     if (exitCode == 0 || PlayerSessionEndedBySignal(exitCode))
         std::printf("Shut down cleanly\n");

@@ -19,9 +19,21 @@ StaticObjectHolder<EngineCallbackSet>& EngineCallbackSetHolder()
 // Registers the holder's pair while the static initializers run.
 [[maybe_unused]] const bool s_HolderRegistered = (EngineCallbackSetHolder(), true);
 
+// The player's ordered table of texts beside the callback set: made empty at runtime
+// initialisation and freed, with every entry and its text, at runtime cleanup. Its users are
+// modules outside the player core.
+StaticObjectHolder<EngineModuleTextTable> s_ModuleTextTable(kMemManager, 16, "Player",
+                                                             "ModuleTextTable",
+                                                             kStaticObjectCreateAtRuntimeInit);
+
 // Serves when the set's memory cannot be allocated, so that callers always get a valid set.
 constinit EngineCallbackSet g_FallbackSet;
 } // namespace
+
+EngineModuleTextTable* GetEngineModuleTextTable()
+{
+    return s_ModuleTextTable.Get();
+}
 
 EngineCallbackSet* EngineCallbackSet::Instance()
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Utilities/CallbackArray.h"
+
+#include <map>
 
 // The process-wide record through which every optional engine module announces itself: each
 // module registers its start and shutdown routines here, and the player runs the arrays at
@@ -25,3 +28,8 @@ struct EngineCallbackSet
     // they added, then invokes `registration` with the set. Null means the instance.
     static void EnsureModulesRegistered(EngineCallbackSet* set);
 };
+
+// An ordered table of texts that lives from runtime initialisation to runtime cleanup; null
+// outside that span.
+using EngineModuleTextTable = std::map<basic_string, basic_string>;
+EngineModuleTextTable* GetEngineModuleTextTable();

@@ -1,4 +1,5 @@
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/OnScreenKeyboardGlue.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -140,6 +141,7 @@ void InstallPlayerLoadingServices()
     services.resetTimeAfterLevelLoad = &ResetTimeAfterLevelLoad;
     services.runAfterFirstSceneLoadMethods = &RunAfterFirstSceneLoadMethods;
     services.unloadUnusedAssets = &UnloadUnusedAssets;
+    services.hideKeyboard = &KeyboardHide;
 }
 
 void RemovePlayerLoadingServices()
@@ -149,6 +151,7 @@ void RemovePlayerLoadingServices()
     services.resetTimeAfterLevelLoad = nullptr;
     services.runAfterFirstSceneLoadMethods = nullptr;
     services.unloadUnusedAssets = nullptr;
+    services.hideKeyboard = nullptr;
 }
 
 // Slot 0 (the player settings) goes last, with everything else.

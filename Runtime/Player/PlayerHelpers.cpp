@@ -53,3 +53,18 @@ void SetShellFramerateChangedHandler(FramerateChangedHandler handler)
 {
     s_FramerateChangedHandler = handler;
 }
+
+bool PlayerSupportsAccelerometer()
+{
+    return true;
+}
+
+bool PlayerSupportsLocationService()
+{
+    return true;
+}
+
+bool PlayerSupportsVibration()
+{
+    return true;
+}

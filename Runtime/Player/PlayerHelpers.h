@@ -27,3 +27,9 @@ void SetTargetFrameRate(std::int32_t framesPerSecond);
 // The app shell's handler of a changed target frame rate; installed by the shell at start-up.
 using FramerateChangedHandler = void (*)(std::int32_t framesPerSecond);
 void SetShellFramerateChangedHandler(FramerateChangedHandler handler);
+
+// The capability answers of this player that the analytics device mask reports as its bits 1,
+// 2 and 7: the device has an accelerometer, supports location and can vibrate.
+bool PlayerSupportsAccelerometer();
+bool PlayerSupportsLocationService();
+bool PlayerSupportsVibration();

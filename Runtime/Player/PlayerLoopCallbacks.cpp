@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
+#include "Runtime/Player/PlatformEntryPoints.h"
+
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Jobs/BackgroundWorker.h"
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
@@ -127,9 +129,6 @@ void RunDelayedCallsAfterUpdate()
 {
     RunDelayedCalls(2);
 }
-
-// Slot 29: display changes and pause and resume messages queued by the entry points.
-void DeliverPendingApplicationNotifications() {}
 
 // Slot 37.
 void FixedUpdateBehaviours()
@@ -292,7 +291,8 @@ constexpr DefaultSlot kDefaultSlots[] = {
     {21, TrimTemporaryRenderTextures},
     {24, ProcessFrameInput},
     {27, RunDelayedCallsBeforeUpdate},
-    {29, DeliverPendingApplicationNotifications},
+    // Display changes and the pause and resume messages queued by the entry points.
+    {29, ::DeliverPendingApplicationNotifications},
     {34, PlaceholderStep},
     {37, FixedUpdateBehaviours},
     {44, RunDelayedCallsInFixedUpdate},

@@ -2,12 +2,24 @@
 
 namespace
 {
+ShellServiceTable s_Services;
 bool s_IdleTimerEnabled = true;
+int s_IdleTimerChanges = 0;
+} // namespace
+
+const ShellServiceTable* GetShellServices()
+{
+    return &s_Services;
 }
 
-float ShellScreenDpi()
+void InstallShellServices(const ShellServiceTable& table)
 {
-    return 0.0f;
+    s_Services = table;
+}
+
+void ResetShellServices()
+{
+    s_Services = ShellServiceTable();
 }
 
 int ShellDisplayCount()
@@ -23,4 +35,38 @@ bool ShellIdleTimerEnabled()
 void ShellSetIdleTimerEnabled(bool enabled)
 {
     s_IdleTimerEnabled = enabled;
+    ++s_IdleTimerChanges;
+}
+
+int ShellIdleTimerChangeCount()
+{
+    return s_IdleTimerChanges;
+}
+
+namespace
+{
+int s_SelectedRenderingApi = 0;
+bool s_GfxInited = false;
+} // namespace
+
+int ShellSelectedRenderingApi()
+{
+    return s_SelectedRenderingApi;
+}
+
+void ShellSetSelectedRenderingApi(int api)
+{
+    s_SelectedRenderingApi = api;
+}
+
+void ShellNotifyGfxInited()
+{
+    s_GfxInited = true;
+    if (s_Services.gfxInited != nullptr)
+        s_Services.gfxInited();
+}
+
+bool ShellGfxInited()
+{
+    return s_GfxInited;
 }

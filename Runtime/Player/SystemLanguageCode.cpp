@@ -1,5 +1,7 @@
 #include "Runtime/Player/SystemLanguageCode.h"
 
+#include "Runtime/Player/PlatformServices.h"
+
 namespace
 {
 constexpr const char* kLanguageCodes[] = {
@@ -14,4 +16,9 @@ basic_string SystemLanguageCode(std::int32_t language)
     if (language < 0 || language >= kLanguageCodeCount)
         return basic_string();
     return basic_string(kLanguageCodes[language]);
+}
+
+basic_string SystemLanguageCodeOfDevice()
+{
+    return SystemLanguageCode(GetSystemLanguage());
 }

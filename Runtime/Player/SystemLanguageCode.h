@@ -8,3 +8,6 @@
 // the empty text for any other number, among them the two Chinese script variants and the
 // unknown language.
 basic_string SystemLanguageCode(std::int32_t language);
+
+// The code of the device's system language (analytics sessions report it).
+basic_string SystemLanguageCodeOfDevice();

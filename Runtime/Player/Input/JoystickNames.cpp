@@ -1,5 +1,7 @@
 #include "Runtime/Player/Input/JoystickNames.h"
 
+#include "Runtime/Player/ShellServices.h"
+
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/Web/TimeSinceStartup.h"
@@ -73,5 +75,15 @@ JoystickNames* GetJoystickNamesRegistry()
 
 void GetJoystickNames(dynamic_array<basic_string>& names)
 {
-    (void)names;
+    names.Clear();
+    const ShellServiceTable* shell = GetShellServices();
+    if (shell->gameControllerCount == nullptr || shell->gameControllerName == nullptr)
+        return;
+    const int count = shell->gameControllerCount();
+    for (int i = 0; i < count; ++i)
+    {
+        char name[128] = {};
+        shell->gameControllerName(i, name, int(sizeof(name)));
+        names.PushBack(basic_string(name));
+    }
 }

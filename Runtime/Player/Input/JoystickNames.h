@@ -50,6 +50,6 @@ private:
 // The process-wide registry: created by the engine's start-up, destroyed at its shutdown.
 JoystickNames* GetJoystickNamesRegistry();
 
-// The names of the connected game controllers as the platform reports them. No game
-// controller layer reports any yet.
+// The names of the connected game controllers as the shell's controller layer reports them
+// (none without a shell).
 void GetJoystickNames(dynamic_array<basic_string>& names);

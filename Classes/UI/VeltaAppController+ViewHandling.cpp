@@ -1,0 +1,182 @@
+// The view side of the application delegate: the user interface at launch, the game view at
+// start, and the orientation changes that scripts request.
+#include "Classes/UI/Keyboard.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/VeltaView.h"
+#include "Classes/UI/VeltaViewControllerBaseiOS.h"
+#include "Classes/PlayerSession.h"
+#include "Classes/ShellPlatform.h"
+#include "Classes/VeltaAppController.h"
+#include "Platform/iOS/Application.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlatformEntryPoints.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
+
+#include <utility>
+
+VeltaViewController* VeltaAppController::CreateRootViewControllerForOrientation(int orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        ShellReportMisuse("Bad UIInterfaceOrientation provided");
+    std::unique_ptr<VeltaViewController>& slot = m_ViewControllerForOrientation[orientation];
+    if (!slot)
+        slot = std::make_unique<VeltaViewController>(orientation);
+    return slot.get();
+}
+
+VeltaViewController* VeltaAppController::CreateRootViewController()
+{
+    VeltaViewController* controller = nullptr;
+    if (AutorotationEnabledEntry())
+    {
+        if (!m_ViewControllerForOrientation[0])
+            m_ViewControllerForOrientation[0] = std::make_unique<VeltaViewController>(0);
+        controller = m_ViewControllerForOrientation[0].get();
+    }
+    else
+    {
+        controller = CreateRootViewControllerForOrientation(
+            SanitizeOrientation(RequestedOrientationEntry()));
+    }
+    if (m_CurOrientation == 0)
+        UpdateAppOrientation(
+            SanitizeOrientation(ControllerOrientationOf(controller->InterfaceOrientation())));
+    return controller;
+}
+
+void VeltaAppController::WillStartWithViewController(VeltaViewController*)
+{
+    m_VeltaView->SetContentScaleFactor(Application::Shared()->ScreenScale());
+    m_RootView = m_VeltaView.get();
+}
+
+void VeltaAppController::InterfaceWillChangeOrientationTo(int orientation)
+{
+    const std::int64_t previous = m_CurOrientation;
+    m_CurOrientation = orientation;
+    m_VeltaView->WillRotateToOrientation(orientation, int(previous));
+}
+
+void VeltaAppController::InterfaceDidChangeOrientationFrom(int)
+{
+    m_VeltaView->DidRotate();
+}
+
+void VeltaAppController::UpdateAppOrientation(int orientation)
+{
+    m_CurOrientation = orientation;
+    m_VeltaView->WillRotateToOrientation(orientation, 0);
+    m_VeltaView->DidRotate();
+}
+
+void VeltaAppController::FitWindowToOrientation(int orientation)
+{
+    Application* application = Application::Shared();
+    const int width = application->ScreenWidth();
+    const int height = application->ScreenHeight();
+    const bool wide = width > height;
+    if (wide != IsLandscapeOrientation(orientation))
+        application->SetMainWindowSize(height, width);
+}
+
+void VeltaAppController::TransitionToViewController(VeltaViewController* controller)
+{
+    m_RootController = controller;
+    controller->ViewWillAppear();
+}
+
+void VeltaAppController::OrientInterface(int orientation)
+{
+    const bool autorotating = m_RootController != nullptr && m_RootController->IsAutorotating();
+    if (orientation == m_CurOrientation && !autorotating)
+        return;
+    if (m_EngineStarted)
+        if (GfxDevice* device = GetGfxDevicePointer())
+            device->FinishCommands();
+    KeyboardDelegate::StartReorientation();
+    const int previous = int(m_CurOrientation);
+    InterfaceWillChangeOrientationTo(orientation);
+    VeltaViewController* controller = CreateRootViewControllerForOrientation(orientation);
+    controller->SetInterfaceOrientation(orientation);
+    TransitionToViewController(controller);
+    FitWindowToOrientation(orientation);
+    InterfaceDidChangeOrientationFrom(previous);
+    KeyboardDelegate::FinishReorientation();
+}
+
+void VeltaAppController::CheckOrientationRequest()
+{
+    if (!OrientationRequestPendingEntry())
+        return;
+    if (AutorotationEnabledEntry())
+    {
+        if (m_RootController == nullptr || !m_RootController->IsAutorotating())
+        {
+            TransitionToViewController(CreateRootViewController());
+            ShellAttemptRotation();
+        }
+    }
+    else
+    {
+        OrientVelta(SanitizeOrientation(RequestedOrientationEntry()));
+    }
+    ClearOrientationRequestEntry();
+}
+
+void VeltaAppController::CreateUI()
+{
+    if (!m_VeltaView)
+        ShellReportMisuse("_veltaView should be inited at this point");
+    m_RootController = CreateRootViewController();
+    WillStartWithViewController(m_RootController);
+    if (m_RootView == nullptr)
+        ShellReportMisuse("_rootView  should be inited at this point");
+    if (m_RootController == nullptr)
+        ShellReportMisuse("_rootController should be inited at this point");
+    ShowSplashScreen(*Application::Shared(), m_Session.DataFolder());
+    ShowActivityIndicator(LoadingActivityIndicatorStyle(m_Session.DataFolder()));
+}
+
+void VeltaAppController::ShowGameUI()
+{
+    HideActivityIndicator();
+    HideSplashScreen();
+    CheckOrientationRequest();
+    m_VeltaView->RecreateGLESSurface();
+    m_EngineStarted = true;
+    RunFrameWithoutPresent();
+    Repaint();
+}
+
+void VeltaAppController::RunFrameWithoutPresent()
+{
+    m_SkipPresent = true;
+    if (!IsPlayerPaused())
+        RunOneFrame();
+    m_SkipPresent = false;
+}
+
+VeltaViewController* ShellRootViewController()
+{
+    VeltaAppController* controller = VeltaAppController::Shared();
+    return controller != nullptr ? controller->RootViewController() : nullptr;
+}
+
+VeltaView* ShellRootView()
+{
+    VeltaAppController* controller = VeltaAppController::Shared();
+    return controller != nullptr ? controller->View() : nullptr;
+}
+
+int ShellContentOrientation()
+{
+    VeltaView* view = ShellRootView();
+    return view != nullptr ? view->ContentOrientation() : 1;
+}
+
+void ShellAttemptRotation()
+{
+    // The window follows the device: a rotation changes the window's aspect only when the
+    // engine asks for an orientation, which this platform's device never reports by itself.
+}
