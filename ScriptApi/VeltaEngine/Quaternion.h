@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ScriptApi/VeltaEngine/Vector3.h"
+
+namespace VeltaEngine
+{
+// The rotation of script code, (x, y, z, w) with w the scalar part; the identity is
+// (0, 0, 0, 1) and the default value is all zeros. The product, the rotation of a vector, the
+// comparison and the wrapping of Euler angles are computed here in single precision, each
+// product rounded before it is added; the conversions and interpolations that need
+// trigonometry are computed by the engine.
+struct Quaternion
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float inX, float inY, float inZ, float inW)
+        : x(inX), y(inY), z(inZ), w(inW)
+    {
+    }
+
+    static constexpr Quaternion Identity() { return Quaternion(0.0f, 0.0f, 0.0f, 1.0f); }
+
+    // The Hamilton product: a * b rotates by b first, then by a.
+    static constexpr Quaternion Multiply(const Quaternion& a, const Quaternion& b)
+    {
+        return Quaternion(((a.w * b.x + a.x * b.w) + a.y * b.z) - a.z * b.y,
+                          ((a.w * b.y + a.y * b.w) + a.z * b.x) - a.x * b.z,
+                          ((a.w * b.z + a.z * b.w) + a.x * b.y) - a.y * b.x,
+                          ((a.w * b.w - a.x * b.x) - a.y * b.y) - a.z * b.z);
+    }
+
+    // v rotated by q, through the rotation matrix of q (which is not made unit length).
+    static constexpr Vector3 RotateVector(const Quaternion& q, const Vector3& v)
+    {
+        const float x2 = q.x + q.x, y2 = q.y + q.y, z2 = q.z + q.z;
+        const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+        const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+        const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+        return Vector3((1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
+                       (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
+                       (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
+    }
+
+    static constexpr float Dot(const Quaternion& a, const Quaternion& b)
+    {
+        return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
+    }
+
+    // The equality operator: the same rotation within Dot > 0.999999, so q and -q differ.
+    static constexpr bool IsEqual(const Quaternion& a, const Quaternion& b)
+    {
+        return Dot(a, b) > 0.999999f;
+    }
+    // Also true when a component is NaN.
+    static constexpr bool IsNotEqual(const Quaternion& a, const Quaternion& b)
+    {
+        return !(Dot(a, b) > 0.999999f);
+    }
+
+    // Each Euler angle below -0.005729578 degrees gets 360 added, each above 359.99426 gets 360
+    // taken off, so that angles read back from a rotation lie in [0, 360).
+    static Vector3 Internal_MakePositive(Vector3 degrees);
+
+    // h(x) ^ (h(y) << 2) ^ (h(z) >> 2) ^ (h(w) >> 1), h being the float's pattern as a signed
+    // integer and >> arithmetic.
+    int GetHashCode() const;
+};
+
+static_assert(sizeof(Quaternion) == 16, "Quaternion crosses internal calls as four floats");
+
+constexpr Quaternion operator*(const Quaternion& a, const Quaternion& b)
+{
+    return Quaternion::Multiply(a, b);
+}
+constexpr Vector3 operator*(const Quaternion& q, const Vector3& v)
+{
+    return Quaternion::RotateVector(q, v);
+}
+constexpr bool operator==(const Quaternion& a, const Quaternion& b)
+{
+    return Quaternion::IsEqual(a, b);
+}
+constexpr bool operator!=(const Quaternion& a, const Quaternion& b)
+{
+    return Quaternion::IsNotEqual(a, b);
+}
+} // namespace VeltaEngine
