@@ -1,5 +1,6 @@
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,25 @@ TEST(Matrix4x4, HashCodeCombinesTheColumnHashes)
     EXPECT_EQ(Matrix4x4::Identity().HashCode(),
               int(0x3F800000u ^ 0xF8000000u ^ 0x03F80000u ^ 0x0FE00000u));
     EXPECT_EQ(Matrix4x4().HashCode(), 0);
+}
+
+// The engine transforms points and directions in the same order, so both sides give the same
+// bits. Its matrix product fuses each multiply-add and so is not compared.
+TEST(Matrix4x4, TransformsMatchTheEngineBitForBit)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    for (int trial = 0; trial < 1000; ++trial)
+    {
+        const Matrix4x4 m = RandomMatrix(random);
+        Matrix4x4f engine;
+        std::memcpy(engine.m_Data, m.elements, sizeof(m.elements));
+        const Vector3f p(value(random), value(random), value(random));
+        const Vector3 point = m.TransformPointAffine(Vector3(p.x, p.y, p.z));
+        const Vector3 direction = m.TransformDirection(Vector3(p.x, p.y, p.z));
+        const Vector3f expectedPoint = engine.MultiplyPoint3(p);
+        const Vector3f expectedDirection = engine.MultiplyVector3(p);
+        ASSERT_EQ(std::memcmp(&point, &expectedPoint, sizeof(point)), 0) << trial;
+        ASSERT_EQ(std::memcmp(&direction, &expectedDirection, sizeof(direction)), 0) << trial;
+    }
 }

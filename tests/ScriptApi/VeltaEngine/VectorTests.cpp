@@ -2,12 +2,16 @@
 #include "ScriptApi/VeltaEngine/Vector3.h"
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
 using VeltaEngine::Vector2;
@@ -243,4 +247,29 @@ TEST(Vector3, ConversionsBetweenTheVectorTypes)
     EXPECT_EQ(a.w, 0);
     EXPECT_EQ(b.z, 0);
     EXPECT_TRUE(SameBits(Vector3(7, 8), Vector3(7, 8, 0)));
+}
+
+// The engine's vectors sum dot products, cross products and normalisations in the same order,
+// so both sides give the same bits; a change to either order shows here.
+TEST(Vector3, ArithmeticMatchesTheEngineBitForBit)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    for (int trial = 0; trial < 2000; ++trial)
+    {
+        const Vector3f a(value(random), value(random), value(random) * 1e-7f);
+        const Vector3f b(value(random), value(random) * 1e-3f, value(random));
+        const Vector3 sa(a.x, a.y, a.z), sb(b.x, b.y, b.z);
+        const auto same = [](const Vector3& s, const Vector3f& e)
+        { return SameBits(s, Vector3(e.x, e.y, e.z)); };
+        ASSERT_TRUE(same(Vector3::ToUnitLength(sa), NormalizeSafe(a))) << trial;
+        ASSERT_TRUE(same(Vector3::CrossProduct(sa, sb), Cross(a, b))) << trial;
+        ASSERT_TRUE(same(sa + sb * 0.25f, a + b * 0.25f)) << trial;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(Vector3::Dot(sa, sb)),
+                  std::bit_cast<std::uint32_t>(Dot(a, b)))
+            << trial;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(sa.GetLength()),
+                  std::bit_cast<std::uint32_t>(Magnitude(a)))
+            << trial;
+    }
 }
