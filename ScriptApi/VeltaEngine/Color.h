@@ -8,6 +8,9 @@ namespace VeltaEngine
 // value is all zeros.
 struct Color
 {
+    QUENIX_STRUCT(Color);
+
+public:
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;
@@ -60,6 +63,9 @@ struct Color
     static constexpr Color Grey() { return Color(0.5f, 0.5f, 0.5f, 1.0f); }
     static constexpr Color Clear() { return Color(0.0f, 0.0f, 0.0f, 0.0f); }
 
+    // False unless other is a boxed Color; then the channels are compared with the float
+    // equality of the class library, in which NaN equals NaN.
+    bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // The hash of the Vector4 (r, g, b, a).
     int GetHashCode() const;
 };

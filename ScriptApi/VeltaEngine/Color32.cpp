@@ -1,5 +1,6 @@
 #include "ScriptApi/VeltaEngine/Color32.h"
 
+#include "Platform/Quenix/Describe.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
@@ -40,5 +41,15 @@ Color32 Color32::Interpolate(const Color32& p, const Color32& q, float t)
     const float u = Mathf::ClampUnit(t);
     return Color32(BlendChannel(p.r, q.r, u), BlendChannel(p.g, q.g, u), BlendChannel(p.b, q.b, u),
                    BlendChannel(p.a, q.a, u));
+}
+
+const Quenix::ClassInfo& Color32::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&Color32::r, "r"), DescribeField(&Color32::g, "g"),
+        DescribeField(&Color32::b, "b"), DescribeField(&Color32::a, "a")};
+    static const ClassInfo info = DescribeClass<Color32>("VeltaEngine", "Color32", fields);
+    return info;
 }
 } // namespace VeltaEngine

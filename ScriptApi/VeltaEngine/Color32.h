@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Quenix/ClassMacro.h"
+
 #include <cstdint>
 
 namespace VeltaEngine
@@ -9,6 +11,9 @@ struct Color;
 // A colour of four bytes r, g, b, a; as one little-endian 32-bit word r is the low byte.
 struct Color32
 {
+    QUENIX_STRUCT(Color32);
+
+public:
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;

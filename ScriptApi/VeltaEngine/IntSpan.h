@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Quenix/ClassMacro.h"
+
 #include <cstdint>
 
 namespace VeltaEngine
@@ -7,6 +9,9 @@ namespace VeltaEngine
 // A run of integers: its start and its length.
 struct IntSpan
 {
+    QUENIX_STRUCT(IntSpan);
+
+public:
     std::int32_t start = 0;
     std::int32_t length = 0;
 

@@ -1,7 +1,11 @@
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Throw.h"
 
+#include "ScriptApi/VeltaEngine/FloatBits.h"
+
+#include <cstddef>
 #include <cstdint>
 
 namespace VeltaEngine
@@ -10,13 +14,22 @@ namespace
 {
 [[noreturn]] void RaiseBadElementIndex()
 {
-    throw ScriptingException("System", "IndexOutOfRangeException",
-                             "Invalid Matrix4x4 element index: use 0 to 15");
+    using namespace Quenix::Literals;
+    Quenix::Throw<System::IndexOutOfRangeException>(
+        "Invalid Matrix4x4 element index: use 0 to 15"_qs);
 }
 
-std::int32_t ShiftLeft(std::int32_t value, int count)
+// Element r + 4c is the float field "eRC".
+Quenix::FieldInfo ElementField(std::uint32_t index)
 {
-    return std::int32_t(std::uint32_t(value) << count);
+    static const char* const names[16] = {"e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31",
+                                          "e02", "e12", "e22", "e32", "e03", "e13", "e23", "e33"};
+    Quenix::FieldInfo field;
+    field.name = names[index];
+    field.type = &Quenix::ClassGetterOf<float>;
+    field.offset = std::uint32_t(offsetof(Matrix4x4, elements)) + 4 * index;
+    field.flags = Quenix::kFieldPublic;
+    return field;
 }
 } // namespace
 
@@ -78,6 +91,21 @@ Vector3 Matrix4x4::TransformDirection(const Vector3& v) const
                    (m[2] * v.x + m[6] * v.y) + m[10] * v.z);
 }
 
+bool Matrix4x4::EqualsObject(const Quenix::Ref<Quenix::Object>& other) const
+{
+    if (other.Get() == nullptr || other.Get()->GetClass() != &StaticClass())
+        return false;
+    const Matrix4x4& m = Quenix::Unbox<Matrix4x4>(other);
+    for (int column = 0; column < 4; ++column)
+    {
+        const Vector4 a = GetColumnVector(column);
+        const Vector4 b = m.GetColumnVector(column);
+        if (!(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w))
+            return false;
+    }
+    return true;
+}
+
 int Matrix4x4::HashCode() const
 {
     const int h0 = GetColumnVector(0).HashCode();
@@ -85,5 +113,31 @@ int Matrix4x4::HashCode() const
     const int h2 = GetColumnVector(2).HashCode();
     const int h3 = GetColumnVector(3).HashCode();
     return h0 ^ ShiftLeft(h1, 2) ^ (h2 >> 2) ^ (h3 >> 1);
+}
+
+const Quenix::ClassInfo& Matrix4x4::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        ElementField(0),  ElementField(1),  ElementField(2),  ElementField(3),
+        ElementField(4),  ElementField(5),  ElementField(6),  ElementField(7),
+        ElementField(8),  ElementField(9),  ElementField(10), ElementField(11),
+        ElementField(12), ElementField(13), ElementField(14), ElementField(15),
+    };
+    static const MethodInfo methods[] = {
+        DescribeMethod<&Matrix4x4::GetElement>("GetElement"),
+        DescribeMethod<&Matrix4x4::SetElement>("SetElement"),
+        DescribeMethod<&Matrix4x4::GetElementAt>("GetElementAt"),
+        DescribeMethod<&Matrix4x4::SetElementAt>("SetElementAt"),
+        DescribeMethod<&Matrix4x4::GetColumnVector>("GetColumnVector"),
+        DescribeMethod<&Matrix4x4::SetRowVector>("SetRowVector"),
+        DescribeMethod<&Matrix4x4::TransformPointAffine>("TransformPointAffine"),
+        DescribeMethod<&Matrix4x4::TransformDirection>("TransformDirection"),
+        DescribeMethod<&Matrix4x4::EqualsObject>("EqualsObject"),
+        DescribeMethod<&Matrix4x4::HashCode>("HashCode"),
+    };
+    static const ClassInfo info =
+        DescribeClass<Matrix4x4>("VeltaEngine", "Matrix4x4", fields, methods);
+    return info;
 }
 } // namespace VeltaEngine

@@ -10,6 +10,9 @@ namespace VeltaEngine
 // rows 0-2, hold the translation of an affine matrix. The default value is all zeros.
 struct Matrix4x4
 {
+    QUENIX_STRUCT(Matrix4x4);
+
+public:
     float elements[16] = {};
 
     // Index 0-15; another index raises IndexOutOfRangeException and changes nothing.
@@ -38,6 +41,9 @@ struct Matrix4x4
     // Rows 0-2 of the upper 3x3 block * v.
     Vector3 TransformDirection(const Vector3& v) const;
 
+    // False unless other is a boxed Matrix4x4; then the columns are compared in order,
+    // element by element as floats, so a NaN element never equals.
+    bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // h0 ^ (h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1) over the Vector4 hashes of the columns.
     int HashCode() const;
 };

@@ -1,20 +1,14 @@
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 
-#include <bit>
+#include "Platform/Quenix/Describe.h"
+#include "ScriptApi/VeltaEngine/FloatBits.h"
+
 #include <cstdint>
 
 namespace VeltaEngine
 {
 namespace
 {
-std::int32_t Bits(float value)
-{
-    return std::bit_cast<std::int32_t>(value);
-}
-std::int32_t ShiftLeft(std::int32_t value, int count)
-{
-    return std::int32_t(std::uint32_t(value) << count);
-}
 
 float MakeAnglePositive(float degrees)
 {
@@ -34,8 +28,32 @@ Vector3 Quaternion::Internal_MakePositive(Vector3 degrees)
     return degrees;
 }
 
+bool Quaternion::Equals(const Quenix::Ref<Quenix::Object>& other) const
+{
+    if (other.Get() == nullptr || other.Get()->GetClass() != &StaticClass())
+        return false;
+    const Quaternion& q = Quenix::Unbox<Quaternion>(other);
+    return SingleEquals(x, q.x) && SingleEquals(y, q.y) && SingleEquals(z, q.z) &&
+           SingleEquals(w, q.w);
+}
+
 int Quaternion::GetHashCode() const
 {
-    return Bits(x) ^ ShiftLeft(Bits(y), 2) ^ (Bits(z) >> 2) ^ (Bits(w) >> 1);
+    return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
+}
+
+const Quenix::ClassInfo& Quaternion::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&Quaternion::x, "x"), DescribeField(&Quaternion::y, "y"),
+        DescribeField(&Quaternion::z, "z"), DescribeField(&Quaternion::w, "w")};
+    static const MethodInfo methods[] = {
+        DescribeMethod<&Quaternion::Equals>("Equals"),
+        DescribeMethod<&Quaternion::GetHashCode>("GetHashCode"),
+    };
+    static const ClassInfo info =
+        DescribeClass<Quaternion>("VeltaEngine", "Quaternion", fields, methods);
+    return info;
 }
 } // namespace VeltaEngine

@@ -11,6 +11,9 @@ namespace VeltaEngine
 // trigonometry are computed by the engine.
 struct Quaternion
 {
+    QUENIX_STRUCT(Quaternion);
+
+public:
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -65,6 +68,9 @@ struct Quaternion
     // taken off, so that angles read back from a rotation lie in [0, 360).
     static Vector3 Internal_MakePositive(Vector3 degrees);
 
+    // False unless other is a boxed Quaternion; then the components are compared with the float
+    // equality of the class library, in which NaN equals NaN.
+    bool Equals(const Quenix::Ref<Quenix::Object>& other) const;
     // h(x) ^ (h(y) << 2) ^ (h(z) >> 2) ^ (h(w) >> 1), h being the float's pattern as a signed
     // integer and >> arithmetic.
     int GetHashCode() const;

@@ -1,22 +1,15 @@
 #include "ScriptApi/VeltaEngine/Rect.h"
 
+#include "Platform/Quenix/Describe.h"
+#include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace VeltaEngine
 {
 namespace
 {
-std::int32_t Bits(float value)
-{
-    return std::bit_cast<std::int32_t>(value);
-}
-std::int32_t ShiftLeft(std::int32_t value, int count)
-{
-    return std::int32_t(std::uint32_t(value) << count);
-}
 } // namespace
 
 void Rect::SetMinX(float value)
@@ -74,8 +67,45 @@ Rect Rect::Normalized(const Rect& r)
     return result;
 }
 
+bool Rect::Equals(const Quenix::Ref<Quenix::Object>& other) const
+{
+    if (other.Get() == nullptr || other.Get()->GetClass() != &StaticClass())
+        return false;
+    const Rect& r = Quenix::Unbox<Rect>(other);
+    return SingleEquals(m_X, r.m_X) && SingleEquals(m_Y, r.m_Y) &&
+           SingleEquals(m_Width, r.m_Width) && SingleEquals(m_Height, r.m_Height);
+}
+
 int Rect::GetHashCode() const
 {
-    return Bits(m_X) ^ ShiftLeft(Bits(m_Width), 2) ^ (Bits(m_Y) >> 2) ^ (Bits(m_Height) >> 1);
+    return FloatBits(m_X) ^ ShiftLeft(FloatBits(m_Width), 2) ^ (FloatBits(m_Y) >> 2) ^
+           (FloatBits(m_Height) >> 1);
+}
+
+const Quenix::ClassInfo& Rect::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {DescribeField(&Rect::m_X, "x", kFieldPrivate),
+                                       DescribeField(&Rect::m_Y, "y", kFieldPrivate),
+                                       DescribeField(&Rect::m_Width, "width", kFieldPrivate),
+                                       DescribeField(&Rect::m_Height, "height", kFieldPrivate)};
+    static const MethodInfo methods[] = {
+        DescribeMethod<&Rect::get_x>("get_x"),
+        DescribeMethod<&Rect::set_x>("set_x"),
+        DescribeMethod<&Rect::get_y>("get_y"),
+        DescribeMethod<&Rect::set_y>("set_y"),
+        DescribeMethod<&Rect::get_width>("get_width"),
+        DescribeMethod<&Rect::set_width>("set_width"),
+        DescribeMethod<&Rect::get_height>("get_height"),
+        DescribeMethod<&Rect::set_height>("set_height"),
+        DescribeMethod<&Rect::SetMinX>("SetMinX"),
+        DescribeMethod<&Rect::SetMinY>("SetMinY"),
+        DescribeMethod<&Rect::SetMaxX>("SetMaxX"),
+        DescribeMethod<&Rect::SetMaxY>("SetMaxY"),
+        DescribeMethod<&Rect::Equals>("Equals"),
+        DescribeMethod<&Rect::GetHashCode>("GetHashCode"),
+    };
+    static const ClassInfo info = DescribeClass<Rect>("VeltaEngine", "Rect", fields, methods);
+    return info;
 }
 } // namespace VeltaEngine

@@ -11,6 +11,9 @@ struct Vector3;
 // (x + width, y + height), and the minimum edges are inside, the maximum edges outside.
 struct Rect
 {
+    QUENIX_STRUCT(Rect);
+
+public:
     constexpr Rect() = default;
     constexpr Rect(float x, float y, float width, float height)
         : m_X(x), m_Y(y), m_Width(width), m_Height(height)
@@ -62,6 +65,9 @@ struct Rect
     }
     static constexpr bool IsNotEqual(const Rect& a, const Rect& b) { return !IsEqual(a, b); }
 
+    // False unless other is a boxed Rect; then the fields are compared with the float equality
+    // of the class library, in which NaN equals NaN.
+    bool Equals(const Quenix::Ref<Quenix::Object>& other) const;
     // h(x) ^ (h(width) << 2) ^ (h(y) >> 2) ^ (h(height) >> 1), h being the float's pattern as
     // a signed integer and >> arithmetic.
     int GetHashCode() const;

@@ -1,10 +1,11 @@
 #include "ScriptApi/VeltaEngine/Vector2.h"
 
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Throw.h"
+#include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -14,18 +15,9 @@ namespace
 {
 [[noreturn]] void RaiseBadComponentIndex()
 {
-    throw ScriptingException("System", "IndexOutOfRangeException",
-                             "Invalid Vector2 component index: use 0 or 1");
-}
-
-// A float's bit pattern as a signed integer; shifts left on 32 bits, dropping the high bits.
-std::int32_t Bits(float value)
-{
-    return std::bit_cast<std::int32_t>(value);
-}
-std::int32_t ShiftLeft(std::int32_t value, int count)
-{
-    return std::int32_t(std::uint32_t(value) << count);
+    using namespace Quenix::Literals;
+    Quenix::Throw<System::IndexOutOfRangeException>(
+        "Invalid Vector2 component index: use 0 or 1"_qs);
 }
 
 constexpr float kUnitLengthThreshold = 1e-5f;
@@ -115,8 +107,35 @@ Vector3 Vector2::ToVector3(const Vector2& v)
     return Vector3(v.x, v.y, 0.0f);
 }
 
+bool Vector2::EqualsObject(const Quenix::Ref<Quenix::Object>& other) const
+{
+    if (other.Get() == nullptr || other.Get()->GetClass() != &StaticClass())
+        return false;
+    const Vector2& v = Quenix::Unbox<Vector2>(other);
+    return SingleEquals(x, v.x) && SingleEquals(y, v.y);
+}
+
 int Vector2::HashCode() const
 {
-    return Bits(x) ^ ShiftLeft(Bits(y), 2);
+    return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2);
+}
+
+const Quenix::ClassInfo& Vector2::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {DescribeField(&Vector2::x, "x"),
+                                       DescribeField(&Vector2::y, "y")};
+    static const MethodInfo methods[] = {
+        DescribeMethod<&Vector2::GetByIndex>("GetByIndex"),
+        DescribeMethod<&Vector2::SetByIndex>("SetByIndex"),
+        DescribeMethod<&Vector2::MakeUnitLength>("MakeUnitLength"),
+        DescribeMethod<&Vector2::GetUnitLengthCopy>("GetUnitLengthCopy"),
+        DescribeMethod<&Vector2::GetLength>("GetLength"),
+        DescribeMethod<&Vector2::SquaredLength>("SquaredLength"),
+        DescribeMethod<&Vector2::EqualsObject>("EqualsObject"),
+        DescribeMethod<&Vector2::HashCode>("HashCode"),
+    };
+    static const ClassInfo info = DescribeClass<Vector2>("VeltaEngine", "Vector2", fields, methods);
+    return info;
 }
 } // namespace VeltaEngine

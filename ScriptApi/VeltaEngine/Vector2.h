@@ -1,5 +1,13 @@
 #pragma once
 
+#include "Platform/Quenix/ClassMacro.h"
+#include "Platform/Quenix/Ref.h"
+
+namespace Quenix
+{
+class Object;
+}
+
 namespace VeltaEngine
 {
 struct Vector3;
@@ -9,6 +17,9 @@ struct Vector3;
 // component; the default is (0, 0).
 struct Vector2
 {
+    QUENIX_STRUCT(Vector2);
+
+public:
     float x = 0.0f;
     float y = 0.0f;
 
@@ -74,6 +85,9 @@ struct Vector2
     static constexpr Vector2 UpAxis() { return Vector2(0.0f, 1.0f); }
     static constexpr Vector2 RightAxis() { return Vector2(1.0f, 0.0f); }
 
+    // False unless other is a boxed Vector2; then x and y are compared with the float
+    // equality of the class library, in which NaN equals NaN.
+    bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // bits(x) ^ (bits(y) << 2), bits being the float's pattern as a signed integer.
     int HashCode() const;
 

@@ -1,9 +1,10 @@
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Throw.h"
+#include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -13,17 +14,9 @@ namespace
 {
 [[noreturn]] void RaiseBadComponentIndex()
 {
-    throw ScriptingException("System", "IndexOutOfRangeException",
-                             "Invalid Vector3 component index: use 0, 1 or 2");
-}
-
-std::int32_t Bits(float value)
-{
-    return std::bit_cast<std::int32_t>(value);
-}
-std::int32_t ShiftLeft(std::int32_t value, int count)
-{
-    return std::int32_t(std::uint32_t(value) << count);
+    using namespace Quenix::Literals;
+    Quenix::Throw<System::IndexOutOfRangeException>(
+        "Invalid Vector3 component index: use 0, 1 or 2"_qs);
 }
 
 constexpr float kUnitLengthThreshold = 1e-5f;
@@ -120,8 +113,37 @@ Vector3 Vector3::ComponentMax(const Vector3& a, const Vector3& b)
     return Vector3(Mathf::MaxFloat(a.x, b.x), Mathf::MaxFloat(a.y, b.y), Mathf::MaxFloat(a.z, b.z));
 }
 
+bool Vector3::EqualsObject(const Quenix::Ref<Quenix::Object>& other) const
+{
+    if (other.Get() == nullptr || other.Get()->GetClass() != &StaticClass())
+        return false;
+    const Vector3& v = Quenix::Unbox<Vector3>(other);
+    return SingleEquals(x, v.x) && SingleEquals(y, v.y) && SingleEquals(z, v.z);
+}
+
 int Vector3::HashCode() const
 {
-    return Bits(x) ^ ShiftLeft(Bits(y), 2) ^ (Bits(z) >> 2);
+    return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2);
+}
+
+const Quenix::ClassInfo& Vector3::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {DescribeField(&Vector3::x, "x"),
+                                       DescribeField(&Vector3::y, "y"),
+                                       DescribeField(&Vector3::z, "z")};
+    static const MethodInfo methods[] = {
+        DescribeMethod<&Vector3::GetByIndex>("GetByIndex"),
+        DescribeMethod<&Vector3::SetByIndex>("SetByIndex"),
+        DescribeMethod<&Vector3::ScaleInPlace>("ScaleInPlace"),
+        DescribeMethod<&Vector3::GetLength>("GetLength"),
+        DescribeMethod<&Vector3::SquaredLength>("SquaredLength"),
+        DescribeMethod<&Vector3::MakeUnitLength>("MakeUnitLength"),
+        DescribeMethod<&Vector3::GetUnitLengthCopy>("GetUnitLengthCopy"),
+        DescribeMethod<&Vector3::EqualsObject>("EqualsObject"),
+        DescribeMethod<&Vector3::HashCode>("HashCode"),
+    };
+    static const ClassInfo info = DescribeClass<Vector3>("VeltaEngine", "Vector3", fields, methods);
+    return info;
 }
 } // namespace VeltaEngine

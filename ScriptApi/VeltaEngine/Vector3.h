@@ -1,5 +1,13 @@
 #pragma once
 
+#include "Platform/Quenix/ClassMacro.h"
+#include "Platform/Quenix/Ref.h"
+
+namespace Quenix
+{
+class Object;
+}
+
 namespace VeltaEngine
 {
 // The three-component float vector of script code: positions, directions, velocities. All
@@ -7,6 +15,9 @@ namespace VeltaEngine
 // the engine. Any float may stand in a component; the default is (0, 0, 0).
 struct Vector3
 {
+    QUENIX_STRUCT(Vector3);
+
+public:
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -102,6 +113,9 @@ struct Vector3
     static constexpr Vector3 ForwardAxis() { return Vector3(0.0f, 0.0f, 1.0f); }
     static constexpr Vector3 BackAxis() { return Vector3(0.0f, 0.0f, -1.0f); }
 
+    // False unless other is a boxed Vector3; then the components are compared in order with
+    // the float equality of the class library, in which NaN equals NaN.
+    bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // bits(x) ^ (bits(y) << 2) ^ (bits(z) >> 2), bits being the float's pattern as a signed
     // integer and >> arithmetic.
     int HashCode() const;

@@ -1,10 +1,11 @@
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
-#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Throw.h"
+#include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Vector2.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -14,18 +15,11 @@ namespace
 {
 [[noreturn]] void RaiseBadComponentIndex()
 {
-    throw ScriptingException("System", "IndexOutOfRangeException",
-                             "Invalid Vector4 component index: use 0, 1, 2 or 3");
+    using namespace Quenix::Literals;
+    Quenix::Throw<System::IndexOutOfRangeException>(
+        "Invalid Vector4 component index: use 0, 1, 2 or 3"_qs);
 }
 
-std::int32_t Bits(float value)
-{
-    return std::bit_cast<std::int32_t>(value);
-}
-std::int32_t ShiftLeft(std::int32_t value, int count)
-{
-    return std::int32_t(std::uint32_t(value) << count);
-}
 } // namespace
 
 float Vector4::GetByIndex(int index) const
@@ -81,8 +75,35 @@ Vector4 Vector4::FromVector2(const Vector2& v)
     return Vector4(v.x, v.y, 0.0f, 0.0f);
 }
 
+bool Vector4::EqualsObject(const Quenix::Ref<Quenix::Object>& other) const
+{
+    if (other.Get() == nullptr || other.Get()->GetClass() != &StaticClass())
+        return false;
+    const Vector4& v = Quenix::Unbox<Vector4>(other);
+    return SingleEquals(x, v.x) && SingleEquals(y, v.y) && SingleEquals(z, v.z) &&
+           SingleEquals(w, v.w);
+}
+
 int Vector4::HashCode() const
 {
-    return Bits(x) ^ ShiftLeft(Bits(y), 2) ^ (Bits(z) >> 2) ^ (Bits(w) >> 1);
+    return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
+}
+
+const Quenix::ClassInfo& Vector4::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&Vector4::x, "x"), DescribeField(&Vector4::y, "y"),
+        DescribeField(&Vector4::z, "z"), DescribeField(&Vector4::w, "w")};
+    static const MethodInfo methods[] = {
+        DescribeMethod<&Vector4::GetByIndex>("GetByIndex"),
+        DescribeMethod<&Vector4::SetByIndex>("SetByIndex"),
+        DescribeMethod<&Vector4::SquaredLength>("SquaredLength"),
+        DescribeMethod<&Vector4::GetLength>("GetLength"),
+        DescribeMethod<&Vector4::EqualsObject>("EqualsObject"),
+        DescribeMethod<&Vector4::HashCode>("HashCode"),
+    };
+    static const ClassInfo info = DescribeClass<Vector4>("VeltaEngine", "Vector4", fields, methods);
+    return info;
 }
 } // namespace VeltaEngine

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "Platform/Quenix/ClassMacro.h"
+#include "Platform/Quenix/Ref.h"
+
+namespace Quenix
+{
+class Object;
+}
+
 namespace VeltaEngine
 {
 struct Vector2;
@@ -10,6 +18,9 @@ struct Vector3;
 // stand in a component; the default is (0, 0, 0, 0).
 struct Vector4
 {
+    QUENIX_STRUCT(Vector4);
+
+public:
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -66,6 +77,9 @@ struct Vector4
     static constexpr Vector4 Zero() { return Vector4(0.0f, 0.0f, 0.0f, 0.0f); }
     static constexpr Vector4 One() { return Vector4(1.0f, 1.0f, 1.0f, 1.0f); }
 
+    // False unless other is a boxed Vector4; then the components are compared in order with
+    // the float equality of the class library, in which NaN equals NaN.
+    bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // bits(x) ^ (bits(y) << 2) ^ (bits(z) >> 2) ^ (bits(w) >> 1), bits being the float's
     // pattern as a signed integer and >> arithmetic.
     int HashCode() const;

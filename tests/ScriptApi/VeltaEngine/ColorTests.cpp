@@ -1,6 +1,8 @@
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
 
+#include "Platform/Quenix/Box.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -83,4 +85,13 @@ TEST(Color, NamedColoursAndArithmetic)
     EXPECT_EQ(c.a, 3.5f);
     EXPECT_EQ(Color(1, 2, 3, 4).GetHashCode(), Vector4(1, 2, 3, 4).HashCode());
     EXPECT_NE(Color(1, 2, 3, 4).GetHashCode(), Color(2, 1, 3, 4).GetHashCode());
+}
+
+TEST(Color, ObjectEqualityNeedsABoxedColor)
+{
+    const Color c(1, kNaN, 0, 1);
+    EXPECT_TRUE(c.EqualsObject(Quenix::Box(c)));
+    EXPECT_FALSE(c.EqualsObject(Quenix::Box(Vector4(1, kNaN, 0, 1))));
+    EXPECT_FALSE(c.EqualsObject(Quenix::Box(Color(1, 0, 0, 1))));
+    EXPECT_FALSE(c.EqualsObject(nullptr));
 }

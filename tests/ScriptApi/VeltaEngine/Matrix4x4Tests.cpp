@@ -1,13 +1,16 @@
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 
+#include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Thrown.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 
 using VeltaEngine::Matrix4x4;
@@ -38,9 +41,8 @@ void ExpectIndexOutOfRange(Call call)
         call();
         ADD_FAILURE() << "no exception";
     }
-    catch (const ScriptingException& e)
+    catch (const Quenix::Thrown<System::IndexOutOfRangeException>&)
     {
-        EXPECT_EQ(e.ClassName(), "IndexOutOfRangeException");
     }
 }
 } // namespace
@@ -170,4 +172,19 @@ TEST(Matrix4x4, TransformsMatchTheEngineBitForBit)
         ASSERT_EQ(std::memcmp(&point, &expectedPoint, sizeof(point)), 0) << trial;
         ASSERT_EQ(std::memcmp(&direction, &expectedDirection, sizeof(direction)), 0) << trial;
     }
+}
+
+TEST(Matrix4x4, ObjectEqualityComparesElementsAsFloats)
+{
+    Matrix4x4 m = Matrix4x4::Identity();
+    EXPECT_TRUE(m.EqualsObject(Quenix::Box(m)));
+    Matrix4x4 signedZero = m;
+    signedZero.SetElement(7, -0.0f);
+    EXPECT_TRUE(m.EqualsObject(Quenix::Box(signedZero)));
+    signedZero.SetElement(15, 2.0f);
+    EXPECT_FALSE(m.EqualsObject(Quenix::Box(signedZero)));
+    m.SetElement(9, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(m.EqualsObject(Quenix::Box(m))); // NaN never equals, even itself
+    EXPECT_FALSE(Matrix4x4().EqualsObject(Quenix::Box(Vector4())));
+    EXPECT_FALSE(Matrix4x4().EqualsObject(nullptr));
 }

@@ -1,6 +1,8 @@
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 
+#include "Platform/Quenix/Box.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "ScriptApi/VeltaEngine/Vector4.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,13 @@ TEST(Quaternion, HashCodeCombinesTheBitPatterns)
     EXPECT_EQ(Quaternion(0, 0, 0, -1).GetHashCode(), int(0xDFC00000u));
     EXPECT_EQ(Quaternion(1, 1, 0, 0).GetHashCode(), 0x3F800000 ^ int(0xFE000000u));
     EXPECT_EQ(Quaternion().GetHashCode(), 0);
+}
+
+TEST(Quaternion, ObjectEqualityNeedsABoxedQuaternion)
+{
+    const Quaternion q(0.5f, kNaN, 0.5f, 0.5f);
+    EXPECT_TRUE(q.Equals(Quenix::Box(q)));
+    EXPECT_FALSE(q.Equals(Quenix::Box(VeltaEngine::Vector4(0.5f, kNaN, 0.5f, 0.5f))));
+    EXPECT_FALSE(q.Equals(Quenix::Box(Quaternion(0.5f, 0, 0.5f, 0.5f))));
+    EXPECT_FALSE(q.Equals(nullptr));
 }

@@ -2,6 +2,9 @@
 
 #include "ScriptApi/VeltaEngine/IntSpan.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
+#include "ScriptApi/VeltaEngine/Vector4.h"
+
+#include "Platform/Quenix/Box.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,10 @@ TEST(Rect, EqualityIsExactAndNaNIsNeverEqual)
     EXPECT_TRUE(Rect(1, 2, 3, 4) == Rect(1, 2, 3, 4));
     EXPECT_TRUE(Rect(1, 2, 3, 4) != Rect(1, 2, 3, 4.0000005f));
     EXPECT_FALSE(Rect(kNaN, 2, 3, 4) == Rect(kNaN, 2, 3, 4));
+    // Object equality takes NaNs in the same place as equal.
+    EXPECT_TRUE(Rect(kNaN, 2, 3, 4).Equals(Quenix::Box(Rect(kNaN, 2, 3, 4))));
+    EXPECT_FALSE(Rect(kNaN, 2, 3, 4).Equals(Quenix::Box(Rect(1, 2, 3, kNaN))));
+    EXPECT_FALSE(Rect(1, 2, 3, 4).Equals(Quenix::Box(VeltaEngine::Vector4(1, 2, 3, 4))));
     EXPECT_TRUE(Rect(0.0f, 0, 0, 0) == Rect(-0.0f, 0, 0, 0));
 }
 

@@ -2,8 +2,10 @@
 #include "ScriptApi/VeltaEngine/Vector3.h"
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
+#include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Thrown.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +44,8 @@ void ExpectIndexOutOfRange(Call call)
         call();
         ADD_FAILURE() << "no exception";
     }
-    catch (const ScriptingException& e)
+    catch (const Quenix::Thrown<System::IndexOutOfRangeException>&)
     {
-        EXPECT_EQ(e.ClassNamespace(), "System");
-        EXPECT_EQ(e.ClassName(), "IndexOutOfRangeException");
     }
 }
 } // namespace
@@ -272,4 +272,24 @@ TEST(Vector3, ArithmeticMatchesTheEngineBitForBit)
                   std::bit_cast<std::uint32_t>(Magnitude(a)))
             << trial;
     }
+}
+
+TEST(Vector3, ObjectEqualityNeedsTheSameTypeAndTakesNaNAsEqual)
+{
+    const Vector3 v(kNaN, 1, -0.0f);
+    EXPECT_TRUE(v.EqualsObject(Quenix::Box(v)));
+    EXPECT_TRUE(v.EqualsObject(Quenix::Box(Vector3(kNaN, 1, 0.0f)))); // -0 equals +0
+    EXPECT_FALSE(v.EqualsObject(Quenix::Box(Vector3(kNaN, 1, 1e-30f))));
+    EXPECT_FALSE(v.EqualsObject(Quenix::Box(Vector4(kNaN, 1, 0, 0))));
+    EXPECT_FALSE(v.EqualsObject(Quenix::Box(Vector2(kNaN, 1))));
+    EXPECT_FALSE(v.EqualsObject(nullptr));
+    EXPECT_FALSE(v == v); // the operator never takes NaN as close
+
+    const Vector2 p(kNaN, kNaN);
+    EXPECT_TRUE(p.EqualsObject(Quenix::Box(p)));
+    EXPECT_FALSE(p.EqualsObject(Quenix::Box(Vector3(kNaN, kNaN, 0))));
+    const Vector4 q(1, 2, 3, kNaN);
+    EXPECT_TRUE(q.EqualsObject(Quenix::Box(q)));
+    EXPECT_FALSE(q.EqualsObject(Quenix::Box(Vector4(1, 2, 3, 4))));
+    EXPECT_FALSE(q.EqualsObject(Quenix::Box(3.0f)));
 }
