@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 #include <cmath>

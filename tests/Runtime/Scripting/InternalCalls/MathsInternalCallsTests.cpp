@@ -1,11 +1,11 @@
 #include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
 
+#include "Platform/Quenix/InternalCallTable.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +97,44 @@ TEST(MathsInternalCalls, TheFamilyRegistersItsElevenNames)
     EXPECT_EQ(names, expected);
     EXPECT_EQ(kMathsInternalCallCount, expected.size());
 
+    // Registered in a table of the test's own, every call resolves by the signature text its
+    // script-side wrapper asks with, and nothing is refused.
+    InternalCallTable table;
+    InternalCallTable::ScopedProcessTable scope(table);
     RegisterMathsInternalCalls();
-    for (std::size_t i = 0; i < kMathsInternalCallCount; ++i)
-        EXPECT_EQ(ScriptingInternalCallTable::Instance().Find(kMathsInternalCalls[i].name),
-                  kMathsInternalCalls[i].function);
+    EXPECT_EQ(table.Count(), expected.size());
+    EXPECT_EQ(table.RefusedCount(), 0u);
+    const char* const signatures[] = {
+        "VeltaEngine.Vector3::INTERNAL_CALL_Slerp(VeltaEngine.Vector3&,VeltaEngine.Vector3&,System."
+        "Single,VeltaEngine.Vector3&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_FromToRotation(VeltaEngine.Vector3&,VeltaEngine."
+        "Vector3&,VeltaEngine.Quaternion&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_LookRotation(VeltaEngine.Vector3&,VeltaEngine."
+        "Vector3&,VeltaEngine.Quaternion&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_Slerp(VeltaEngine.Quaternion&,VeltaEngine."
+        "Quaternion&,System.Single,VeltaEngine.Quaternion&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_Lerp(VeltaEngine.Quaternion&,VeltaEngine."
+        "Quaternion&,System.Single,VeltaEngine.Quaternion&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_Inverse(VeltaEngine.Quaternion&,VeltaEngine."
+        "Quaternion&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VeltaEngine.Quaternion&,"
+        "VeltaEngine.Vector3&)",
+        "VeltaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VeltaEngine.Vector3&,"
+        "VeltaEngine.Quaternion&)",
+        "VeltaEngine.Matrix4x4::INTERNAL_CALL_Inverse(VeltaEngine.Matrix4x4&,VeltaEngine."
+        "Matrix4x4&)",
+        "VeltaEngine.Matrix4x4::INTERNAL_CALL_TRS(VeltaEngine.Vector3&,VeltaEngine.Quaternion&,"
+        "VeltaEngine.Vector3&,VeltaEngine.Matrix4x4&)",
+        "VeltaEngine.Mathf::GammaToLinearSpace(System.Single)",
+    };
+    std::set<const void*> resolved;
+    for (const char* signature : signatures)
+    {
+        const void* function = table.Resolve(signature);
+        EXPECT_NE(function, nullptr) << signature;
+        resolved.insert(function);
+    }
+    EXPECT_EQ(resolved.size(), expected.size());
 }
 
 TEST(MathsInternalCalls, LookRotationOfAZeroDirectionLogsAndGivesTheIdentity)
