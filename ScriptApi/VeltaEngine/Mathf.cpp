@@ -1,5 +1,7 @@
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
+#include "ScriptApi/VeltaEngine/InternalCall.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -43,6 +45,12 @@ double RoundHalfToEven(float value)
     return IsEven(integral) ? integral : integral - 1.0;
 }
 } // namespace
+
+float Mathf::GammaToLinearSpace(float value)
+{
+    return InternalCall<"VeltaEngine.Mathf::GammaToLinearSpace(System.Single)",
+                        float(float)>::Invoke(value);
+}
 
 float Mathf::Sine(float radians)
 {

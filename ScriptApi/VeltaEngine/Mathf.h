@@ -13,6 +13,9 @@ struct Mathf
     static constexpr float MinPositiveFloat =
         FloatLimits::FlushesToZero ? FloatLimits::MinNormal : FloatLimits::MinDenormal;
 
+    // The sRGB transfer function of one channel, computed by the engine.
+    static float GammaToLinearSpace(float value);
+
     // Through double and the C library, rounded back to float.
     static float Sine(float radians);
     static float Cosine(float radians);

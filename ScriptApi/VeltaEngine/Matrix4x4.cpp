@@ -4,6 +4,7 @@
 #include "Platform/Quenix/Throw.h"
 
 #include "ScriptApi/VeltaEngine/FloatBits.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,22 @@ Matrix4x4 Matrix4x4::Multiply(const Matrix4x4& a, const Matrix4x4& b)
     return product;
 }
 
+Matrix4x4 Matrix4x4::InverseOf(Matrix4x4 m)
+{
+    return InternalCall<"VeltaEngine.Matrix4x4::INTERNAL_CALL_Inverse(VeltaEngine.Matrix4x4&,"
+                        "VeltaEngine.Matrix4x4&)",
+                        void(Matrix4x4*, Matrix4x4*)>::InvokeReturningValue(&m);
+}
+
+Matrix4x4 Matrix4x4::FromTranslationRotationScale(Vector3 position, Quaternion rotation,
+                                                  Vector3 scale)
+{
+    return InternalCall<"VeltaEngine.Matrix4x4::INTERNAL_CALL_TRS(VeltaEngine.Vector3&,VeltaEngine."
+                        "Quaternion&,VeltaEngine.Vector3&,VeltaEngine.Matrix4x4&)",
+                        void(Vector3*, Quaternion*, Vector3*,
+                             Matrix4x4*)>::InvokeReturningValue(&position, &rotation, &scale);
+}
+
 Vector3 Matrix4x4::TransformPointAffine(const Vector3& p) const
 {
     const float* m = elements;
@@ -131,6 +148,8 @@ const Quenix::ClassInfo& Matrix4x4::DescribeQuenixClass()
         DescribeMethod<&Matrix4x4::SetElementAt>("SetElementAt"),
         DescribeMethod<&Matrix4x4::GetColumnVector>("GetColumnVector"),
         DescribeMethod<&Matrix4x4::SetRowVector>("SetRowVector"),
+        DescribeMethod<&Matrix4x4::get_Inverted>("get_Inverted"),
+        DescribeMethod<&Matrix4x4::SetTranslationRotationScale>("SetTranslationRotationScale"),
         DescribeMethod<&Matrix4x4::TransformPointAffine>("TransformPointAffine"),
         DescribeMethod<&Matrix4x4::TransformDirection>("TransformDirection"),
         DescribeMethod<&Matrix4x4::EqualsObject>("EqualsObject"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
@@ -35,6 +36,17 @@ public:
     // a * b; each element ((a(r,0) b(0,c) + a(r,1) b(1,c)) + a(r,2) b(2,c)) + a(r,3) b(3,c),
     // every product rounded before it is added.
     static Matrix4x4 Multiply(const Matrix4x4& a, const Matrix4x4& b);
+
+    // Computed by the engine: the full inverse (all zeros for a singular matrix), and the
+    // composition of translation, rotation (not normalised) and scale.
+    static Matrix4x4 InverseOf(Matrix4x4 m);
+    Matrix4x4 get_Inverted() const { return InverseOf(*this); }
+    static Matrix4x4 FromTranslationRotationScale(Vector3 position, Quaternion rotation,
+                                                  Vector3 scale);
+    void SetTranslationRotationScale(Vector3 position, Quaternion rotation, Vector3 scale)
+    {
+        *this = FromTranslationRotationScale(position, rotation, scale);
+    }
 
     // Rows 0-2 of this * (p, 1); row 3 is not used and nothing is divided.
     Vector3 TransformPointAffine(const Vector3& p) const;

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Describe.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
 
 #include <cstdint>
 
@@ -19,6 +20,82 @@ float MakeAnglePositive(float degrees)
     return degrees;
 }
 } // namespace
+
+Vector3 Quaternion::GetEulerDegrees() const
+{
+    return Internal_MakePositive(Internal_ToEulerRad(*this) * 57.29578f);
+}
+
+void Quaternion::SetEulerDegrees(Vector3 degrees)
+{
+    *this = Internal_FromEulerRad(degrees * 0.017453292f);
+}
+
+Quaternion Quaternion::FromEulerDegrees(Vector3 degrees)
+{
+    return Internal_FromEulerRad(degrees * 0.017453292f);
+}
+
+Quaternion Quaternion::FromEulerDegrees(float x, float y, float z)
+{
+    return FromEulerDegrees(Vector3(x, y, z));
+}
+
+Vector3 Quaternion::Internal_ToEulerRad(Quaternion q)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(VeltaEngine."
+                        "Quaternion&,VeltaEngine.Vector3&)",
+                        void(Quaternion*, Vector3*)>::InvokeReturningValue(&q);
+}
+
+Quaternion Quaternion::Internal_FromEulerRad(Vector3 radians)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(VeltaEngine."
+                        "Vector3&,VeltaEngine.Quaternion&)",
+                        void(Vector3*, Quaternion*)>::InvokeReturningValue(&radians);
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_FromToRotation(VeltaEngine.Vector3&,"
+                        "VeltaEngine.Vector3&,VeltaEngine.Quaternion&)",
+                        void(Vector3*, Vector3*, Quaternion*)>::InvokeReturningValue(&from, &to);
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_LookRotation(VeltaEngine.Vector3&,"
+                        "VeltaEngine.Vector3&,VeltaEngine.Quaternion&)",
+                        void(Vector3*, Vector3*, Quaternion*)>::InvokeReturningValue(&forward, &up);
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward)
+{
+    return LookRotation(forward, Vector3::UpAxis());
+}
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_Slerp(VeltaEngine.Quaternion&,"
+                        "VeltaEngine.Quaternion&,System.Single,VeltaEngine.Quaternion&)",
+                        void(Quaternion*, Quaternion*, float,
+                             Quaternion*)>::InvokeReturningValue(&a, &b, t);
+}
+
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_Lerp(VeltaEngine.Quaternion&,"
+                        "VeltaEngine.Quaternion&,System.Single,VeltaEngine.Quaternion&)",
+                        void(Quaternion*, Quaternion*, float,
+                             Quaternion*)>::InvokeReturningValue(&a, &b, t);
+}
+
+Quaternion Quaternion::Inverse(Quaternion q)
+{
+    return InternalCall<"VeltaEngine.Quaternion::INTERNAL_CALL_Inverse(VeltaEngine.Quaternion&,"
+                        "VeltaEngine.Quaternion&)",
+                        void(Quaternion*, Quaternion*)>::InvokeReturningValue(&q);
+}
 
 Vector3 Quaternion::Internal_MakePositive(Vector3 degrees)
 {
@@ -49,6 +126,8 @@ const Quenix::ClassInfo& Quaternion::DescribeQuenixClass()
         DescribeField(&Quaternion::x, "x"), DescribeField(&Quaternion::y, "y"),
         DescribeField(&Quaternion::z, "z"), DescribeField(&Quaternion::w, "w")};
     static const MethodInfo methods[] = {
+        DescribeMethod<&Quaternion::GetEulerDegrees>("GetEulerDegrees"),
+        DescribeMethod<&Quaternion::SetEulerDegrees>("SetEulerDegrees"),
         DescribeMethod<&Quaternion::Equals>("Equals"),
         DescribeMethod<&Quaternion::GetHashCode>("GetHashCode"),
     };

@@ -64,6 +64,25 @@ public:
         return !(Dot(a, b) > 0.999999f);
     }
 
+    // Euler angles in degrees, each in [0, 360): rotations about z, then x, then y.
+    Vector3 GetEulerDegrees() const;
+    void SetEulerDegrees(Vector3 degrees);
+    static Quaternion FromEulerDegrees(Vector3 degrees);
+    static Quaternion FromEulerDegrees(float x, float y, float z);
+
+    // Computed by the engine. The interpolations clamp t to [0, 1]; Lerp blends with the nearer
+    // sign of b and divides by the length. Inverse is the conjugate, the inverse of a unit
+    // quaternion only. LookRotation falls back to turning +z onto forward when no frame of
+    // forward and up exists, and gives the identity (with a log line) for a zero forward.
+    static Vector3 Internal_ToEulerRad(Quaternion q);
+    static Quaternion Internal_FromEulerRad(Vector3 radians);
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    static Quaternion LookRotation(Vector3 forward, Vector3 up);
+    static Quaternion LookRotation(Vector3 forward);
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+    static Quaternion Inverse(Quaternion q);
+
     // Each Euler angle below -0.005729578 degrees gets 360 added, each above 359.99426 gets 360
     // taken off, so that angles read back from a rotation lie in [0, 360).
     static Vector3 Internal_MakePositive(Vector3 degrees);

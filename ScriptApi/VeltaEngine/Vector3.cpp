@@ -3,6 +3,7 @@
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
 #include <cmath>
@@ -60,6 +61,13 @@ Vector3 Vector3::Interpolate(const Vector3& a, const Vector3& b, float t)
 {
     const float u = Mathf::ClampUnit(t);
     return Vector3(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u);
+}
+
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
+{
+    return InternalCall<"VeltaEngine.Vector3::INTERNAL_CALL_Slerp(VeltaEngine.Vector3&,VeltaEngine."
+                        "Vector3&,System.Single,VeltaEngine.Vector3&)",
+                        void(Vector3*, Vector3*, float, Vector3*)>::InvokeReturningValue(&a, &b, t);
 }
 
 Vector3 Vector3::StepTowards(const Vector3& current, const Vector3& target, float maxDelta)

@@ -32,6 +32,9 @@ public:
 
     // t is clamped to [0, 1].
     static Vector3 Interpolate(const Vector3& a, const Vector3& b, float t);
+    // Spherical interpolation, computed by the engine: the direction turns along the arc and the
+    // length changes linearly; t is clamped to [0, 1] there.
+    static Vector3 Slerp(Vector3 a, Vector3 b, float t);
     // Moves current by at most maxDelta towards target; reaching it gives target exactly.
     static Vector3 StepTowards(const Vector3& current, const Vector3& target, float maxDelta);
 

@@ -1,5 +1,8 @@
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
+#include "Platform/Quenix/InternalCallTable.h"
+#include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -20,6 +23,18 @@ std::uint32_t BitsOf(float value)
     return std::bit_cast<std::uint32_t>(value);
 }
 } // namespace
+
+// The maths calls registered in a table of the fixture's own, so the script-side members that
+// go through their wrappers reach the engine.
+class MathfEngineMembers : public ::testing::Test
+{
+protected:
+    MathfEngineMembers() { RegisterMathsInternalCalls(); }
+
+private:
+    InternalCallTable m_Table;
+    InternalCallTable::ScopedProcessTable m_Scope{m_Table};
+};
 
 TEST(Mathf, MinPositiveFloatIsTheSmallestNormalFloat)
 {
@@ -201,4 +216,11 @@ TEST(Mathf, DampTowardsTakesAZeroSmoothTimeAsTheMinimum)
     EXPECT_EQ(Mathf::DampTowards(0, 1, v1, 0.0f, 1e9f, 1e-5f),
               Mathf::DampTowards(0, 1, v2, 0.0001f, 1e9f, 1e-5f));
     EXPECT_EQ(v1, v2);
+}
+
+TEST_F(MathfEngineMembers, GammaToLinearSpaceIsComputedByTheEngine)
+{
+    EXPECT_EQ(Mathf::GammaToLinearSpace(1.0f), 1.0f);
+    EXPECT_EQ(Mathf::GammaToLinearSpace(0.04045f), 0.04045f / 12.92f);
+    EXPECT_NEAR(Mathf::GammaToLinearSpace(0.5f), 0.21404114f, 1e-7f);
 }

@@ -1,9 +1,12 @@
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 
 #include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/InternalCallTable.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,18 @@ void ExpectIndexOutOfRange(Call call)
     }
 }
 } // namespace
+
+// The maths calls registered in a table of the fixture's own, so the script-side members that
+// go through their wrappers reach the engine.
+class Matrix4x4EngineMembers : public ::testing::Test
+{
+protected:
+    Matrix4x4EngineMembers() { RegisterMathsInternalCalls(); }
+
+private:
+    InternalCallTable m_Table;
+    InternalCallTable::ScopedProcessTable m_Scope{m_Table};
+};
 
 TEST(Matrix4x4, ElementsAreStoredColumnByColumn)
 {
@@ -187,4 +202,33 @@ TEST(Matrix4x4, ObjectEqualityComparesElementsAsFloats)
     EXPECT_FALSE(m.EqualsObject(Quenix::Box(m))); // NaN never equals, even itself
     EXPECT_FALSE(Matrix4x4().EqualsObject(Quenix::Box(Vector4())));
     EXPECT_FALSE(Matrix4x4().EqualsObject(nullptr));
+}
+
+TEST_F(Matrix4x4EngineMembers, CompositionMatchesTheEngineAndItsInverseUndoesIt)
+{
+    using VeltaEngine::Quaternion;
+    const Vector3 position(1, -2, 3), scale(2, 0.5f, 4);
+    const Quaternion rotation(0.1f, 0.2f, 0.3f, 0.92736185f);
+    const Matrix4x4 m = Matrix4x4::FromTranslationRotationScale(position, rotation, scale);
+    Matrix4x4f engine;
+    engine.SetTRS(Vector3f(1, -2, 3), Quaternionf(0.1f, 0.2f, 0.3f, 0.92736185f),
+                  Vector3f(2, 0.5f, 4));
+    EXPECT_EQ(std::memcmp(m.elements, engine.m_Data, sizeof(m.elements)), 0);
+
+    Matrix4x4 set;
+    set.SetTranslationRotationScale(position, rotation, scale);
+    EXPECT_TRUE(SameBits(set, m));
+
+    const Matrix4x4 product = m.get_Inverted() * m;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(product.elements[i], Matrix4x4::Identity().elements[i], 1e-5f) << i;
+    EXPECT_TRUE(SameBits(Matrix4x4::InverseOf(m), m.get_Inverted()));
+}
+
+TEST_F(Matrix4x4EngineMembers, InverseOfASingularMatrixIsAllZero)
+{
+    Matrix4x4 m = Matrix4x4::Identity();
+    m.SetElementAt(2, 2, 0.0f);
+    EXPECT_TRUE(SameBits(Matrix4x4::InverseOf(m), Matrix4x4()));
+    EXPECT_TRUE(SameBits(Matrix4x4().get_Inverted(), Matrix4x4()));
 }

@@ -1,7 +1,10 @@
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 
 #include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/InternalCallTable.h"
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +47,18 @@ Quaternionf RandomQuaternion(std::mt19937& random)
     return Quaternionf(value(random), value(random), value(random), value(random));
 }
 } // namespace
+
+// The maths calls registered in a table of the fixture's own, so the script-side members that
+// go through their wrappers reach the engine.
+class QuaternionEngineMembers : public ::testing::Test
+{
+protected:
+    QuaternionEngineMembers() { RegisterMathsInternalCalls(); }
+
+private:
+    InternalCallTable m_Table;
+    InternalCallTable::ScopedProcessTable m_Scope{m_Table};
+};
 
 TEST(Quaternion, ProductWithTheIdentityIsExact)
 {
@@ -140,4 +155,71 @@ TEST(Quaternion, ObjectEqualityNeedsABoxedQuaternion)
     EXPECT_FALSE(q.Equals(Quenix::Box(VeltaEngine::Vector4(0.5f, kNaN, 0.5f, 0.5f))));
     EXPECT_FALSE(q.Equals(Quenix::Box(Quaternion(0.5f, 0, 0.5f, 0.5f))));
     EXPECT_FALSE(q.Equals(nullptr));
+}
+
+TEST_F(QuaternionEngineMembers, EulerDegreesComeBackInTheFirstTurn)
+{
+    struct Case
+    {
+        Vector3 degrees, expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{0, 0, 400}, {0, 0, 40}},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 back = Quaternion::FromEulerDegrees(c.degrees).GetEulerDegrees();
+        EXPECT_NEAR(back.x, c.expected.x, 1e-3f) << c.degrees.x;
+        EXPECT_NEAR(back.y, c.expected.y, 1e-3f) << c.degrees.y;
+        EXPECT_NEAR(back.z, c.expected.z, 1e-3f) << c.degrees.z;
+    }
+    Quaternion q;
+    q.SetEulerDegrees(Vector3(0, 90, 0));
+    EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-6f);
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6f);
+    const Quaternion same = Quaternion::FromEulerDegrees(0, 90, 0);
+    EXPECT_TRUE(SameBits(same, Quaternionf(q.x, q.y, q.z, q.w)));
+}
+
+TEST_F(QuaternionEngineMembers, EulerDegreesOfTheZeroQuaternionAreZero)
+{
+    const Vector3 degrees = Quaternion(0, 0, 0, 0).GetEulerDegrees();
+    EXPECT_EQ(degrees.x, 0.0f);
+    EXPECT_EQ(degrees.y, 0.0f);
+    EXPECT_EQ(degrees.z, 0.0f);
+}
+
+TEST_F(QuaternionEngineMembers, LookRotationDefaultsUpToTheYAxis)
+{
+    const Quaternion q = Quaternion::LookRotation(Vector3(3, 0, 0));
+    EXPECT_TRUE(q == Quaternion(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)));
+    EXPECT_TRUE(SameBits(q,
+                         [&]
+                         {
+                             const Quaternion withUp =
+                                 Quaternion::LookRotation(Vector3(3, 0, 0), Vector3::UpAxis());
+                             return Quaternionf(withUp.x, withUp.y, withUp.z, withUp.w);
+                         }()));
+
+    ScopedLogCapture capture;
+    EXPECT_TRUE(SameBits(Quaternion::LookRotation(Vector3::Zero()), Quaternionf::identity));
+    EXPECT_TRUE(capture.Contains("Look rotation viewing vector is zero"));
+}
+
+TEST_F(QuaternionEngineMembers, InterpolationsClampAndInverseConjugates)
+{
+    const Quaternion a = Quaternion::Identity();
+    const Quaternion b = Quaternion::FromEulerDegrees(0, 90, 0);
+    const auto engine = [](const Quaternion& q) { return Quaternionf(q.x, q.y, q.z, q.w); };
+    EXPECT_TRUE(SameBits(Quaternion::Slerp(a, b, 5), engine(Quaternion::Slerp(a, b, 1))));
+    EXPECT_TRUE(SameBits(Quaternion::Lerp(a, b, -5), engine(a)));
+    EXPECT_TRUE(Quaternion::Slerp(a, b, 0.5f) == Quaternion::FromEulerDegrees(0, 45, 0));
+    EXPECT_TRUE(Quaternion::Lerp(a, b, 0.5f) == Quaternion::FromEulerDegrees(0, 45, 0));
+    EXPECT_TRUE(SameBits(Quaternion::Inverse(Quaternion(1, -2, 3, 4)), Quaternionf(-1, 2, -3, 4)));
+    EXPECT_TRUE(Quaternion::FromToRotation(Vector3(0, 0, 1), Vector3(2, 0, 0)) == b);
+    EXPECT_TRUE(
+        SameBits(Quaternion::FromToRotation(Vector3(), Vector3(1, 0, 0)), Quaternionf::identity));
 }

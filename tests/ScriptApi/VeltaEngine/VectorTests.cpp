@@ -3,9 +3,11 @@
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
 #include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/InternalCallTable.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,18 @@ void ExpectIndexOutOfRange(Call call)
     }
 }
 } // namespace
+
+// The maths calls registered in a table of the fixture's own, so the script-side members that
+// go through their wrappers reach the engine.
+class Vector3EngineMembers : public ::testing::Test
+{
+protected:
+    Vector3EngineMembers() { RegisterMathsInternalCalls(); }
+
+private:
+    InternalCallTable m_Table;
+    InternalCallTable::ScopedProcessTable m_Scope{m_Table};
+};
 
 TEST(Vector3, UnitLengthOfShortOrNaNVectorsIsZero)
 {
@@ -292,4 +306,15 @@ TEST(Vector3, ObjectEqualityNeedsTheSameTypeAndTakesNaNAsEqual)
     EXPECT_TRUE(q.EqualsObject(Quenix::Box(q)));
     EXPECT_FALSE(q.EqualsObject(Quenix::Box(Vector4(1, 2, 3, 4))));
     EXPECT_FALSE(q.EqualsObject(Quenix::Box(3.0f)));
+}
+
+TEST_F(Vector3EngineMembers, SlerpClampsItsParameterAndBlendsTheLength)
+{
+    const Vector3 a(2, 0, 0), b(0, 0, 4);
+    EXPECT_TRUE(SameBits(Vector3::Slerp(a, b, 3), Vector3::Slerp(a, b, 1)));
+    EXPECT_TRUE(SameBits(Vector3::Slerp(a, b, -3), a));
+    const Vector3 halfway = Vector3::Slerp(a, b, 0.5f);
+    EXPECT_NEAR(halfway.x, 3 * std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(halfway.z, 3 * std::sqrt(0.5f), 1e-5f);
+    EXPECT_TRUE(SameBits(Vector3::Slerp(Vector3(), b, 0.25f), Vector3(0, 0, 1)));
 }
