@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "Platform/Quenix/Throw.h"
 #include "Runtime/Core/Math/Simd/Float4.h"
 
@@ -124,6 +125,18 @@ int Matrix4x4::HashCode() const
     return h0 ^ ShiftLeft(h1, 2) ^ (h2 >> 2) ^ (h3 >> 1);
 }
 
+Quenix::String Matrix4x4::ToText() const
+{
+    using namespace Quenix::Literals;
+    const float* m = elements;
+    return Quenix::String::Format("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n"
+                                  "{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+                                  "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n"
+                                  "{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n"_qs,
+                                  m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13], m[2], m[6],
+                                  m[10], m[14], m[3], m[7], m[11], m[15]);
+}
+
 const Quenix::ClassInfo& Matrix4x4::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -146,6 +159,7 @@ const Quenix::ClassInfo& Matrix4x4::DescribeQuenixClass()
         DescribeMethod<&Matrix4x4::TransformDirection>("TransformDirection"),
         DescribeMethod<&Matrix4x4::EqualsObject>("EqualsObject"),
         DescribeMethod<&Matrix4x4::HashCode>("HashCode"),
+        DescribeMethod<&Matrix4x4::ToText>("ToText"),
     };
     static const ClassInfo info =
         DescribeClass<Matrix4x4>("VeltaEngine", "Matrix4x4", fields, methods);

@@ -73,6 +73,8 @@ public:
     bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // h0 ^ (h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1) over the Vector4 hashes of the columns.
     int HashCode() const;
+    // The 16 elements row by row, five decimals, tabs between columns and a line per row.
+    Quenix::String ToText() const;
 
 private:
     struct Unfilled
