@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scripting/InternalCallNames.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,12 @@ TEST(MathsInternalCalls, TheFamilyRegistersItsElevenNames)
     }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(kMathsInternalCallCount, expected.size());
+    // The same names as the script API's list for the family.
+    for (const InternalCallFamilyNames& family : InternalCallNamesByFamily())
+    {
+        if (family.family == InternalCallFamily::Maths)
+            EXPECT_EQ(std::set<std::string>(family.names.begin(), family.names.end()), expected);
+    }
 
     // Registered in a table of the test's own, every call resolves by the signature text its
     // script-side wrapper asks with, and nothing is refused.
