@@ -100,8 +100,9 @@ TEST(MathsInternalCalls, TheFamilyRegistersItsElevenNames)
     // The same names as the script API's list for the family.
     for (const InternalCallFamilyNames& family : InternalCallNamesByFamily())
     {
-        if (family.family == InternalCallFamily::Maths)
-            EXPECT_EQ(std::set<std::string>(family.names.begin(), family.names.end()), expected);
+        if (family.family != InternalCallFamily::Maths)
+            continue;
+        EXPECT_EQ(std::set<std::string>(family.names.begin(), family.names.end()), expected);
     }
 
     // Registered in a table of the test's own, every call resolves by the signature text its
