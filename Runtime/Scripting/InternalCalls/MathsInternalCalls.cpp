@@ -111,7 +111,8 @@ void Matrix4x4_INTERNAL_CALL_Inverse(const float* m, float* result)
 void Matrix4x4_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* rotation,
                                  const Vector3f* scale, float* result)
 {
-    // Written in place when the script side's matrix happens to have the engine's alignment.
+    // The script side's matrices have the engine's alignment and are written in place; any
+    // other address gets a copy.
     if (reinterpret_cast<std::uintptr_t>(result) % alignof(Matrix4x4f) == 0)
     {
         reinterpret_cast<Matrix4x4f*>(result)->SetTRS(*position, *rotation, *scale);
