@@ -119,14 +119,8 @@ int main(int argc, char** argv)
     // Short lookups that other processes on the machine disturb: the two run interleaved in
     // random order, five times each, and the medians are compared. Options given on the
     // command line come after these and take precedence.
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregatesOnly});
-    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter(RatioTime::Cpu);
-    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, {.interleave = true, .repetitions = 5}))
         return 1;
     reporter.CheckResult("every signature text resolved to its own function",
                          !reporter.AnyRunFailed());

@@ -76,14 +76,8 @@ int main(int argc, char** argv)
 {
     InternalCallTable::Process().Add("VeltaBench.Calls::Step",
                                      reinterpret_cast<const void*>(&NativeStep));
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregatesOnly});
-    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter(RatioTime::Cpu);
-    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, {.interleave = true, .repetitions = 5}))
         return 1;
     reporter.CheckResult("the wrapper bound to the registered function",
                          Step::Bound() == &NativeStep);

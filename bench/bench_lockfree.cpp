@@ -258,12 +258,8 @@ BENCHMARK(BM_MutexDequeTwoProducersTwoConsumers)
 
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, RatioRunOptions{}))
         return 1;
     if (s_AnyCheckFailed)
     {

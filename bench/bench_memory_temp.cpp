@@ -219,12 +219,8 @@ int main(int argc, char** argv)
 
     // Repetitions of the subjects and their baselines take turns, so that a change in the
     // machine's load during the run weighs on both alike.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, RatioRunOptions{}))
         return 1;
 
     std::printf("ratio_vs_malloc (TempAlloc, StackAllocator): %.2f (glibc malloc+free time / "

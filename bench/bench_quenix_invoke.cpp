@@ -92,14 +92,8 @@ BENCHMARK(BM_VirtualCall);
 int main(int argc, char** argv)
 {
     Quenix::RuntimeInitialize("QUENIX Root Domain");
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    arguments.insert(arguments.begin() + 1, {repetitions, interleaving, aggregatesOnly});
-    int argumentCount = static_cast<int>(arguments.size());
     RatioReporter reporter(RatioTime::Cpu);
-    if (!RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter))
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, {.interleave = true, .repetitions = 5}))
         return 1;
     reporter.CheckAtMost("invocation: ratio_vs_virtual_call (invocation time / virtual call time)",
                          reporter.Ratio("BM_Invocation", "BM_VirtualCall"), 8.0);

@@ -103,3 +103,23 @@ bool RunBenchmarksWithRatios(int& argc, char** argv, RatioReporter& reporter)
     benchmark::Shutdown();
     return true;
 }
+
+bool RunBenchmarksWithRatios(int argc, char** argv, RatioReporter& reporter,
+                             const RatioRunOptions& options)
+{
+    std::vector<std::string> defaults;
+    if (options.interleave)
+        defaults.push_back("--benchmark_enable_random_interleaving=true");
+    if (options.repetitions > 0)
+    {
+        defaults.push_back("--benchmark_repetitions=" + std::to_string(options.repetitions));
+        defaults.push_back("--benchmark_report_aggregates_only=true");
+    }
+    std::vector<char*> arguments(argv, argv + argc);
+    std::vector<char*> inserted;
+    for (std::string& argument : defaults)
+        inserted.push_back(argument.data());
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), inserted.begin(), inserted.end());
+    int argumentCount = static_cast<int>(arguments.size());
+    return RunBenchmarksWithRatios(argumentCount, arguments.data(), reporter);
+}

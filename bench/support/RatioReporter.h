@@ -62,3 +62,16 @@ private:
 // Runs the benchmarks named on the command line (all by default) with a RatioReporter.
 // Returns false when the command line has arguments Google Benchmark does not know.
 bool RunBenchmarksWithRatios(int& argc, char** argv, RatioReporter& reporter);
+
+// How a run takes turns on a busy machine. With interleaving, the repetitions of subjects and
+// baselines run in random order, so that a change in the machine's load weighs on both alike;
+// with repetitions, only the aggregates are reported and the medians are compared.
+struct RatioRunOptions
+{
+    bool interleave = true;
+    int repetitions = 0; // 0: the library's default, one run each
+};
+
+// The same, with the options placed before the command line's own, which take precedence.
+bool RunBenchmarksWithRatios(int argc, char** argv, RatioReporter& reporter,
+                             const RatioRunOptions& options);

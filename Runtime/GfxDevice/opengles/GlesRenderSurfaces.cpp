@@ -1,0 +1,141 @@
+#include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
+
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <unordered_map>
+
+namespace
+{
+// The back end's record: the device's head, then what the GL path keeps.
+struct GlesRenderSurface
+{
+    RenderSurfaceBase base;
+    std::uint32_t format;
+    std::uint32_t framebuffer;
+};
+
+// The native objects this file registered, owned here; the map holds their addresses.
+std::unordered_map<TextureID, std::unique_ptr<GlesTextureObject>>& OwnObjects()
+{
+    static std::unordered_map<TextureID, std::unique_ptr<GlesTextureObject>> objects;
+    return objects;
+}
+
+GlesRenderSurface* Record(RenderSurfaceBase* surface)
+{
+    // The head is the first member of the record.
+    return reinterpret_cast<GlesRenderSurface*>(surface);
+}
+
+const GlesRenderSurface* Record(const RenderSurfaceBase* surface)
+{
+    return reinterpret_cast<const GlesRenderSurface*>(surface);
+}
+} // namespace
+
+TextureID GlesRegisterGlObject(TextureID textureId, std::uint32_t glName, std::uint32_t glTarget)
+{
+    if (glName == 0)
+        return 0;
+    if (textureId == 0)
+        textureId = AllocateTextureIdFromCounter();
+    std::unique_ptr<GlesTextureObject>& object = OwnObjects()[textureId];
+    if (!object)
+        object = std::make_unique<GlesTextureObject>();
+    object->glName = glName;
+    object->glTarget = glTarget;
+    // The shell may wrap its surfaces before the device made the map.
+    TextureIdMap::Initialize();
+    TextureIdMap::Register(textureId, object.get());
+    return textureId;
+}
+
+const GlesTextureObject* GlesLookupTextureId(TextureID textureId)
+{
+    auto found = OwnObjects().find(textureId);
+    if (found == OwnObjects().end())
+        return nullptr;
+    // The device's map answers; an id it no longer knows names nothing.
+    return TextureIdMap::Query(textureId) == found->second.get() ? found->second.get() : nullptr;
+}
+
+void GlesDropTextureId(TextureID textureId)
+{
+    auto found = OwnObjects().find(textureId);
+    if (found == OwnObjects().end())
+        return;
+    if (TextureIdMap::Query(textureId) == found->second.get())
+        TextureIdMap::Unregister(textureId);
+    OwnObjects().erase(found);
+}
+
+std::size_t GlesTextureIdCount()
+{
+    return OwnObjects().size();
+}
+
+RenderSurfaceBase* GlesAllocRenderSurfaceRecord(bool color)
+{
+    GlesRenderSurface* surface = new GlesRenderSurface();
+    surface->base.samples = 1;
+    surface->base.dimension = kTexDim2D;
+    surface->base.colorSurface = color ? 1 : 0;
+    return &surface->base;
+}
+
+void GlesFreeRenderSurfaceRecord(RenderSurfaceBase* surface)
+{
+    delete Record(surface);
+}
+
+void GlesSetSurfaceFormat(RenderSurfaceBase* surface, std::uint32_t format)
+{
+    if (surface != nullptr)
+        Record(surface)->format = format;
+}
+
+std::uint32_t GlesSurfaceFormat(const RenderSurfaceBase* surface)
+{
+    return surface == nullptr ? 0 : Record(surface)->format;
+}
+
+void GlesSetSurfaceFramebuffer(RenderSurfaceBase* surface, std::uint32_t framebuffer)
+{
+    if (surface != nullptr)
+        Record(surface)->framebuffer = framebuffer;
+}
+
+std::uint32_t GlesSurfaceFramebuffer(const RenderSurfaceBase* surface)
+{
+    return surface == nullptr ? 0 : Record(surface)->framebuffer;
+}
+
+bool GlesSetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderSurfaceBase* target = color != nullptr ? color : depth;
+    if (target == nullptr)
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, GlesSurfaceFramebuffer(target));
+    glViewport(0, 0, target->width, target->height);
+    return true;
+}
+
+void GlesResetCachedState()
+{
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlesClearColorTarget()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
