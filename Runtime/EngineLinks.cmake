@@ -23,6 +23,8 @@ velta_link_if_present(velta_storage velta_serialization velta_objects velta_plat
 velta_link_if_present(velta_player velta_objects velta_serialization velta_storage
                       velta_platform_ios)
 velta_link_if_present(velta_web velta_storage)
+# Internal calls are registered in the script runtime's table.
+velta_link_if_present(velta_scripting velta_quenix)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.

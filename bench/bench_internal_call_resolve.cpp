@@ -34,8 +34,8 @@ constexpr const char* kParameterLists[] = {
 struct Calls
 {
     std::vector<char> functions = std::vector<char>(kInternalCallNameCount);
-    std::vector<std::string> signatures;   // in lookup order
-    std::vector<const void*> expected;     // in lookup order
+    std::vector<std::string> signatures; // in lookup order
+    std::vector<const void*> expected;   // in lookup order
     InternalCallTable table;
     std::unordered_map<std::string, void*> baseline;
 

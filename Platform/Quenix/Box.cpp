@@ -19,8 +19,87 @@ class BoxedValue final : public Object
 {
 public:
     BoxedValue() = default;
+    String ToString() override;
+    bool Equals(Object* other) override;
+    std::int32_t GetHashCode() override;
 };
 } // namespace
+
+String FormatBoxedValue(Object* box, const char16_t* format, std::int32_t formatLength);
+
+namespace
+{
+String BoxedValue::ToString()
+{
+    String text = FormatBoxedValue(this, nullptr, 0);
+    return text.IsNull() ? Object::ToString() : text;
+}
+
+bool BoxedValue::Equals(Object* other)
+{
+    if (other == nullptr || other->GetClass() != GetClass())
+        return false;
+    const ClassInfo* valueClass = GetClass();
+    const void* a = BoxedValueAddress(this);
+    const void* b = BoxedValueAddress(other);
+    if (valueClass == &Corlib::Single())
+        return SingleEquals(*static_cast<const float*>(a), *static_cast<const float*>(b));
+    if (valueClass == &Corlib::Double())
+        return DoubleEquals(*static_cast<const double*>(a), *static_cast<const double*>(b));
+    return std::memcmp(a, b, valueClass->valueSize) == 0;
+}
+
+std::int32_t BoxedValue::GetHashCode()
+{
+    const ClassInfo* valueClass = GetClass();
+    const void* value = BoxedValueAddress(this);
+    if (valueClass == &Corlib::Single())
+        return SingleHashCode(*static_cast<const float*>(value));
+    if (valueClass == &Corlib::IntPtr())
+        return IntPtrHashCode(*static_cast<const std::int64_t*>(value));
+    if (valueClass->valueSize == 8)
+    {
+        std::int64_t word = 0;
+        std::memcpy(&word, value, 8);
+        return static_cast<std::int32_t>(word) ^ static_cast<std::int32_t>(word >> 32);
+    }
+    std::uint32_t hash = 0;
+    const unsigned char* bytes = static_cast<const unsigned char*>(value);
+    for (std::uint32_t i = 0; i < valueClass->valueSize; ++i)
+        hash = hash * 31u + bytes[i];
+    if (valueClass->valueSize <= 4)
+    {
+        std::int32_t word = 0;
+        std::memcpy(&word, value, valueClass->valueSize);
+        return word;
+    }
+    return static_cast<std::int32_t>(hash);
+}
+} // namespace
+
+bool SingleEquals(float a, float b)
+{
+    return a == b || (a != a && b != b);
+}
+
+bool DoubleEquals(double a, double b)
+{
+    return a == b || (a != a && b != b);
+}
+
+std::int32_t SingleHashCode(float value)
+{
+    if (value == 0.0f)
+        return 0;
+    std::int32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+std::int32_t IntPtrHashCode(std::int64_t value)
+{
+    return static_cast<std::int32_t>(value);
+}
 
 namespace detail
 {
@@ -45,6 +124,11 @@ void ThrowInvalidCast(const ClassInfo* sourceClass, const ClassInfo* targetClass
 void ThrowNullReference()
 {
     Throw<System::NullReferenceException>();
+}
+
+void ThrowNotImplementing(Object* target, const ClassInfo* interfaceClass)
+{
+    ThrowInvalidCast(target->GetClass(), interfaceClass);
 }
 
 void ThrowNullTarget()

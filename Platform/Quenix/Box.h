@@ -17,6 +17,13 @@ Ref<Object> BoxBytes(const ClassInfo& valueClass, const void* value, std::size_t
 [[noreturn]] void ThrowInvalidCast(const ClassInfo* sourceClass, const ClassInfo* targetClass);
 } // namespace detail
 
+// System.Single and System.Double equality (NaN equals NaN, +0 equals -0) and the hash codes
+// of Single (its 32-bit pattern, 0 for both zeros) and IntPtr (its low 32 bits).
+bool SingleEquals(float a, float b);
+bool DoubleEquals(double a, double b);
+std::int32_t SingleHashCode(float value);
+std::int32_t IntPtrHashCode(std::int64_t value);
+
 // Box(3), Box(state), Box(vector): an object of the value's class. A handle boxes to its own
 // object.
 template <class T>

@@ -163,6 +163,7 @@ struct ClassInfo
     mutable const Image* image = nullptr;
     mutable const ClassInfo* declaringClass = nullptr;
     mutable Object* typeObject = nullptr; // the System.Type object, made on first request
+    mutable bool membersAdopted = false;
 
     bool IsInterface() const { return (flags & kClassInterface) != 0; }
     bool IsAbstract() const { return (flags & kClassAbstract) != 0; }
@@ -171,6 +172,17 @@ struct ClassInfo
     bool IsArray() const { return (flags & kClassArray) != 0; }
     const ClassInfo* ElementClass() const { return elementClass; }
 };
+
+namespace detail
+{
+// One address per function: the identity that a method record and a delegate bound to the same
+// function share.
+template <auto Function>
+struct MethodKey
+{
+    static constexpr char key = 0;
+};
+} // namespace detail
 
 // The class record of a C++ type: T::StaticClass() for script classes and structures, the
 // class library's records for the primitive types (declared in Primitives.h).

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/Delegate.h"
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/Primitives.h"
@@ -71,7 +72,12 @@ const ClassInfo& Delegate()
 
 const ClassInfo& MulticastDelegate()
 {
-    static const ClassInfo info = MakeClass("System", "MulticastDelegate", &Delegate(), kClassAbstract, 16);
+    // Every delegate value is an invocation list of this class.
+    static const ClassInfo info = [] {
+        ClassInfo multicast = MakeClass("System", "MulticastDelegate", &Delegate(), 0, 24);
+        multicast.traceExtra = &detail::TraceDelegateList;
+        return multicast;
+    }();
     return info;
 }
 

@@ -87,13 +87,23 @@ Ref<Object> ResultObject(R&& result)
         return Box<Plain>(result);
 }
 
+[[noreturn]] void ThrowNotImplementing(Object* target, const ClassInfo* interfaceClass);
+
 template <class C>
 C* TargetAs(Object* target)
 {
     if (target == nullptr)
         ThrowNullTarget();
-    if constexpr (ScriptClass<C> || std::is_same_v<C, Object>)
+    if constexpr (std::is_base_of_v<Object, std::remove_const_t<C>>)
         return static_cast<C*>(target);
+    else if constexpr (std::is_polymorphic_v<C>)
+    {
+        // An interface: the object's C++ class implements it beside its Object base.
+        C* implementation = dynamic_cast<C*>(target);
+        if (implementation == nullptr)
+            ThrowNotImplementing(target, &ClassOf<std::remove_const_t<C>>());
+        return implementation;
+    }
     else
         return reinterpret_cast<C*>(target); // a value type: the address of the value in place
 }
@@ -407,7 +417,8 @@ FieldInfo DescribeStaticField(M* address, const char* name, std::uint32_t flags,
 }
 
 // A method that can be called by name: DescribeMethod<&T::Fire>("Fire"). The invoker takes one
-// pointer per argument (see MethodInvoker); its address is the method's identity.
+// pointer per argument (see MethodInvoker). A delegate bound to the same function finds this
+// record through its identity.
 template <auto Function>
 MethodInfo DescribeMethod(const char* name, std::uint32_t flags = kMethodPublic)
 {
@@ -421,7 +432,7 @@ MethodInfo DescribeMethod(const char* name, std::uint32_t flags = kMethodPublic)
     method.parameterCount = Traits::Parameters::kCount;
     method.flags = flags | (Traits::kStatic ? kMethodStatic : 0u);
     method.invoker = &Traits::template Invoke<Function>;
-    method.identity = reinterpret_cast<const void*>(method.invoker);
+    method.identity = &detail::MethodKey<Function>::key;
     return method;
 }
 } // namespace Quenix

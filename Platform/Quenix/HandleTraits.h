@@ -27,6 +27,15 @@ struct HandleTraits<Ref<T>>
     static Object* ToObject(const Ref<T>& value) { return value.Get(); }
 };
 
+template <class T>
+    requires std::is_base_of_v<Object, T>
+struct HandleTraits<T*>
+{
+    static constexpr bool kIsHandle = true;
+    static T* FromObject(Object* object) { return static_cast<T*>(object); }
+    static Object* ToObject(T* value) { return value; }
+};
+
 template <>
 struct HandleTraits<String>
 {

@@ -35,7 +35,9 @@ void AdoptMembers(const ClassInfo& info, const Image* image, int depth)
 {
     if (depth > 32)
         return;
-    info.image = image;
+    info.membersAdopted = true;
+    if (image != nullptr)
+        info.image = image;
     for (std::uint32_t i = 0; i < info.fieldCount; ++i)
         info.fields[i].declaringClass = &info;
     for (std::uint32_t i = 0; i < info.methodCount; ++i)
@@ -43,14 +45,29 @@ void AdoptMembers(const ClassInfo& info, const Image* image, int depth)
     for (std::uint32_t i = 0; i < info.nestedCount; ++i)
     {
         const ClassInfo* nested = info.nestedClasses[i]();
-        if (nested != nullptr && nested->image == nullptr)
-        {
-            nested->declaringClass = &info;
+        if (nested == nullptr)
+            continue;
+        nested->declaringClass = &info;
+        if (nested->image == nullptr || !nested->membersAdopted)
             AdoptMembers(*nested, image, depth + 1);
-        }
     }
 }
 } // namespace
+
+namespace detail
+{
+void AdoptClassMembers(const ClassInfo& info)
+{
+    AdoptMembers(info, info.image, 0);
+}
+
+const ClassInfo& AdoptMembersOnce(const ClassInfo& info)
+{
+    if (!info.membersAdopted) [[unlikely]]
+        AdoptMembers(info, info.image, 0);
+    return info;
+}
+} // namespace detail
 
 Image::Image(std::string name) : m_Name(std::move(name)), m_Index(std::make_unique<Index>()) {}
 

@@ -64,7 +64,8 @@ const char* InternalCallRegistrationText(InternalCallRegistration result)
     return "unknown result";
 }
 
-InternalCallTable::InternalCallTable() : m_Slots(kInitialSlots, Slot{0, kEmptySlot}), m_Mask(kInitialSlots - 1)
+InternalCallTable::InternalCallTable()
+    : m_Slots(kInitialSlots, Slot{0, kEmptySlot}), m_Mask(kInitialSlots - 1)
 {
 }
 

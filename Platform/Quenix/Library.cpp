@@ -1,11 +1,36 @@
 #include "Platform/Quenix/Corlib.h"
 
+#include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/AppDomain.h"
+#include "Platform/Quenix/Dictionary.h"
+#include "Platform/Quenix/EnumeratorPromise.h"
+#include "Platform/Quenix/StringBuilder.h"
+#include "Platform/Quenix/List.h"
+#include "Platform/Quenix/Misc.h"
+#include "Platform/Quenix/StackTrace.h"
+#include "Platform/Quenix/StringComparer.h"
+#include "Platform/Quenix/SystemType.h"
 
 namespace Quenix
 {
 void RegisterCorlibLibraryClasses(Image& corlib)
 {
-    (void)corlib;
+    corlib.AddClass(System::Type::StaticClass());
+    corlib.AddClass(detail::ListDefinitionClass());
+    corlib.AddClass(detail::DictionaryDefinitionClass());
+    corlib.AddClass(System::StringComparer::StaticClass());
+    corlib.AddClass(System::Text::StringBuilder::StaticClass());
+    corlib.AddClass(System::IO::StringReader::StaticClass());
+    corlib.AddClass(System::IDisposable::StaticClass());
+    corlib.AddClass(System::Collections::IEnumerator::StaticClass());
+    corlib.AddClass(System::Collections::IEnumerable::StaticClass());
+    corlib.AddClass(System::AppDomain::StaticClass());
+    corlib.AddClass(System::UnhandledExceptionEventArgs::StaticClass());
+    corlib.AddClass(System::Collections::Stack::StaticClass());
+    corlib.AddClass(System::Diagnostics::StackTrace::StaticClass());
+    corlib.AddClass(System::Diagnostics::StackFrame::StaticClass());
+    corlib.AddClass(System::Reflection::MethodBase::StaticClass());
+    corlib.AddClass(System::Reflection::ParameterInfo::StaticClass());
 }
 } // namespace Quenix

@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+namespace System
+{
+class Type;
+}
+
 namespace Quenix
 {
 struct ClassInfo;
@@ -26,6 +31,8 @@ public:
     virtual ~Object() = default;
 
     const ClassInfo* GetClass() const { return m_Class; }
+    // The System.Type object of the object's class (Reflection.cpp).
+    Ref<System::Type> GetType() const;
     virtual String ToString();
     virtual bool Equals(Object* other) { return this == other; }
     virtual std::int32_t GetHashCode();

@@ -73,6 +73,14 @@ QUENIX_PRIMITIVE_CLASS(Object, ObjectClass)
 QUENIX_PRIMITIVE_CLASS(String, StringClass)
 #undef QUENIX_PRIMITIVE_CLASS
 
+// A raw object pointer (a result such as StringBuilder::Append's `this`) is its class.
+template <class T>
+    requires(!std::is_void_v<T>)
+struct ClassOfType<T*>
+{
+    static const ClassInfo& Get() { return ClassOf<T>(); }
+};
+
 template <class T>
 struct ClassOfType<Ref<T>>
 {

@@ -31,6 +31,8 @@ public:
 
     // Set by the runtime when the exception is raised (only the first time).
     void SetStackTraceText(const Quenix::String& text) { m_StackTrace = text; }
+    // For exceptions made by class record (no constructor with a message runs then).
+    void SetMessage(const Quenix::String& message) { m_Message = message; }
     const Quenix::String& RawMessage() const { return m_Message; }
 
 protected:

@@ -5,12 +5,12 @@
 namespace
 {
 constexpr std::array<const char*, kInternalCallFamilyCount> kFamilyNames = {
-    "Invocation", "Object",         "Behaviour",   "Animation",      "Animator",
-    "Playable",   "Audio",          "AnimationCurve", "GUI",         "GUIStyle",
-    "Camera",     "Renderer",       "Graphics",    "Maths",          "Material",
-    "Texture",    "Mesh",           "Sprite",      "Canvas",         "Font",
-    "CanvasRenderer", "Application", "Input",      "Web",            "WebAudioClip",
-    "Loading",    "Notification",   "DebugAndTerrain", "GameObject", "Transform",
+    "Invocation",     "Object",       "Behaviour",       "Animation",  "Animator",
+    "Playable",       "Audio",        "AnimationCurve",  "GUI",        "GUIStyle",
+    "Camera",         "Renderer",     "Graphics",        "Maths",      "Material",
+    "Texture",        "Mesh",         "Sprite",          "Canvas",     "Font",
+    "CanvasRenderer", "Application",  "Input",           "Web",        "WebAudioClip",
+    "Loading",        "Notification", "DebugAndTerrain", "GameObject", "Transform",
     "Physics",
 };
 } // namespace

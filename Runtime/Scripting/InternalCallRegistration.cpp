@@ -1,12 +1,13 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+
 #include <array>
 
 namespace
 {
-// One entry per family, in the order of InternalCallFamily. A family's file in
-// Runtime/Scripting/InternalCalls defines Register<Family>InternalCalls(); its entry here
-// points at that function once the family is written.
+// One entry per family, in the order of InternalCallFamily: the family's registration
+// (&RegisterMathsInternalCalls, ...) once the family is written, null while it is open.
 constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> kRegistrations = {
     nullptr, // Invocation
     nullptr, // Object

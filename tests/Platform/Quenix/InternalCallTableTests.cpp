@@ -109,16 +109,19 @@ TEST(InternalCallTable, RefusesBadRegistrationsAndKeepsTheFirstOfADuplicate)
         const void* function;
         InternalCallRegistration expected;
     };
-    const std::string tooLong = "VeltaEngine.Object::" + std::string(kMaxInternalCallNameLength, 'x');
+    const std::string tooLong =
+        "VeltaEngine.Object::" + std::string(kMaxInternalCallNameLength, 'x');
     const Case cases[] = {
         {nullptr, Function(&NativeOther), InternalCallRegistration::RefusedNullName},
         {"VeltaEngine.Object::Other", nullptr, InternalCallRegistration::RefusedNullFunction},
         {"VeltaEngine.Object::Destroy", Function(&NativeOther),
          InternalCallRegistration::RefusedDuplicate},
         {"", Function(&NativeOther), InternalCallRegistration::RefusedMalformedName},
-        {"VeltaEngine.Object", Function(&NativeOther), InternalCallRegistration::RefusedMalformedName},
+        {"VeltaEngine.Object", Function(&NativeOther),
+         InternalCallRegistration::RefusedMalformedName},
         {"::Destroy", Function(&NativeOther), InternalCallRegistration::RefusedMalformedName},
-        {"VeltaEngine.Object::", Function(&NativeOther), InternalCallRegistration::RefusedMalformedName},
+        {"VeltaEngine.Object::", Function(&NativeOther),
+         InternalCallRegistration::RefusedMalformedName},
         {"VeltaEngine.Object:::Other", Function(&NativeOther),
          InternalCallRegistration::RefusedMalformedName},
         {"VeltaEngine.Object::Other::More", Function(&NativeOther),

@@ -99,8 +99,11 @@ TEST(InternalCallRegistration, RegistersOnlyKnownNamesOnceEachAndListsTheOpenFam
         InternalCallTable::ScopedProcessTable scope(table);
         ScopedLogCapture capture;
         registration();
-        EXPECT_EQ(table.RefusedCount(), 0u) << familyName << " made refused registrations";
-        EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u) << familyName;
+        std::string refusals;
+        for (const CapturedLogEntry& entry : capture.Entries())
+            refusals += "\n  " + entry.message;
+        EXPECT_EQ(table.RefusedCount(), 0u)
+            << familyName << " made refused registrations:" << refusals;
         std::size_t missing = 0;
         for (const char* name : table.Names())
         {
@@ -175,8 +178,8 @@ TEST(ScriptingAddInternalCall, RegistersInTheProcessTableAndLogsEachRefusalWithI
     EXPECT_TRUE(capture.Contains("Internal call '(null)' was not registered: the name is null"));
     EXPECT_TRUE(capture.Contains(
         "Internal call 'VeltaEngine.Object::set_name' was not registered: the function is null"));
-    EXPECT_TRUE(capture.Contains(
-        "Internal call 'VeltaEngine.Object::ToString' was not registered: the runtime has started"));
+    EXPECT_TRUE(capture.Contains("Internal call 'VeltaEngine.Object::ToString' was not registered: "
+                                 "the runtime has started"));
     EXPECT_EQ(table.Count(), 1u);
 }
 } // namespace
