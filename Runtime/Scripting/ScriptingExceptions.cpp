@@ -3,6 +3,7 @@
 #include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/RuntimeExceptions.h"
+#include "Platform/Quenix/RuntimeObjects.h"
 #include "Platform/Quenix/String.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Runtime/Scripting/ScriptingClass.h"
@@ -11,68 +12,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
 namespace
 {
-template <class T>
-ScriptingObjectPtr MakeSystemException(const char* message)
-{
-    return ScriptingObjectPtr(Quenix::New<T>(Quenix::String::FromUtf8(message)));
-}
-
-struct FactoryEntry
-{
-    const ScriptingClass* exceptionClass;
-    ScriptingExceptionFactory factory;
-};
-
-struct FactoryTable
-{
-    std::mutex mutex;
-    std::vector<FactoryEntry> entries;
-};
-
-FactoryTable& Factories()
-{
-    static FactoryTable table;
-    return table;
-}
-
-ScriptingExceptionFactory SystemFactoryFor(const ScriptingClass* exceptionClass)
-{
-    static const FactoryEntry kSystem[] = {
-        {&System::Exception::StaticClass(), &MakeSystemException<System::Exception>},
-        {&System::SystemException::StaticClass(), &MakeSystemException<System::SystemException>},
-        {&System::NullReferenceException::StaticClass(), &MakeSystemException<System::NullReferenceException>},
-        {&System::ArgumentException::StaticClass(), &MakeSystemException<System::ArgumentException>},
-        {&System::InvalidOperationException::StaticClass(), &MakeSystemException<System::InvalidOperationException>},
-        {&System::IndexOutOfRangeException::StaticClass(), &MakeSystemException<System::IndexOutOfRangeException>},
-        {&System::InvalidCastException::StaticClass(), &MakeSystemException<System::InvalidCastException>},
-        {&System::MissingMethodException::StaticClass(), &MakeSystemException<System::MissingMethodException>},
-        {&System::NotSupportedException::StaticClass(), &MakeSystemException<System::NotSupportedException>},
-    };
-    for (const FactoryEntry& entry : kSystem)
-        if (entry.exceptionClass == exceptionClass)
-            return entry.factory;
-    return nullptr;
-}
-
-ScriptingExceptionFactory FactoryFor(const ScriptingClass* exceptionClass)
-{
-    if (exceptionClass == nullptr)
-        return nullptr;
-    if (ScriptingExceptionFactory factory = SystemFactoryFor(exceptionClass))
-        return factory;
-    FactoryTable& table = Factories();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    for (const FactoryEntry& entry : table.entries)
-        if (entry.exceptionClass == exceptionClass)
-            return entry.factory;
-    return nullptr;
-}
-
 // vsnprintf writes at most size - 1 characters and the terminator, so a longer text is cut.
 struct FormattedMessage
 {
@@ -99,35 +41,18 @@ const ScriptingImage* ScriptingCorlibImageForExceptions()
     return &Quenix::CorlibImage();
 }
 
-void RegisterScriptingExceptionFactory(const ScriptingClass* exceptionClass, ScriptingExceptionFactory factory)
-{
-    if (exceptionClass == nullptr || factory == nullptr)
-        return;
-    FactoryTable& table = Factories();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    for (FactoryEntry& entry : table.entries)
-        if (entry.exceptionClass == exceptionClass)
-        {
-            entry.factory = factory;
-            return;
-        }
-    table.entries.push_back({exceptionClass, factory});
-}
-
 ScriptingObjectPtr ScriptingExceptionFromName(const ScriptingImage* image, const char* classNamespace,
                                               const char* name, const char* message)
 {
     const char* text = message != nullptr ? message : "";
-    const ScriptingClass* exceptionClass = ScriptingClassFromName(image, classNamespace, name);
-    if (ScriptingExceptionFactory factory = FactoryFor(exceptionClass))
-        return factory(text);
-    return MakeSystemException<System::Exception>(text);
+    if (Quenix::Ref<System::Exception> exception = Quenix::NewException(image, classNamespace, name, text))
+        return ScriptingObjectPtr(exception);
+    return ScriptingObjectPtr(Quenix::New<System::Exception>(Quenix::String::FromUtf8(text)));
 }
 
 ScriptingObjectPtr ScriptingArgumentNullException(const char* parameterName)
 {
-    return ScriptingObjectPtr(Quenix::New<System::ArgumentNullException>(
-        Quenix::String::FromUtf8(parameterName != nullptr ? parameterName : "")));
+    return ScriptingObjectPtr(Quenix::NewArgumentNullException(parameterName != nullptr ? parameterName : ""));
 }
 
 void ScriptingRaiseException(ScriptingObject* exception)

@@ -10,14 +10,8 @@
 
 inline constexpr int kScriptingExceptionMessageBufferSize = 5120;
 
-// How a script library makes exceptions of one of its classes with a message; the class
-// library's System exceptions are known already.
-using ScriptingExceptionFactory = ScriptingObjectPtr (*)(const char* message);
-void RegisterScriptingExceptionFactory(const ScriptingClass* exceptionClass, ScriptingExceptionFactory factory);
-
 // A new exception of the class namespace.name found in the image, with the message; when the
-// image lacks the class (or it cannot be made with a message), a System.Exception with the
-// message.
+// image lacks the class (or it is no exception), a System.Exception with the message.
 ScriptingObjectPtr ScriptingExceptionFromName(const ScriptingImage* image, const char* classNamespace,
                                               const char* name, const char* message);
 // The core library, where the System exceptions are looked up.

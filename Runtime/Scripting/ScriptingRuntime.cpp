@@ -6,8 +6,31 @@
 #include "Platform/Quenix/Runtime.h"
 #include "Platform/Quenix/Threads.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
+
+namespace
+{
+// Families whose calls are written but that the registration table does not list yet; each is
+// registered here only while its table entry is empty, so that no name is registered twice.
+void RegisterWrittenFamiliesMissingFromTheTable()
+{
+    struct Written
+    {
+        InternalCallFamily family;
+        InternalCallFamilyRegistration registration;
+    };
+    const Written written[] = {
+        {InternalCallFamily::Invocation, &RegisterInvocationInternalCalls},
+        {InternalCallFamily::Object, &RegisterObjectInternalCalls},
+        {InternalCallFamily::Maths, &RegisterMathsInternalCalls},
+    };
+    for (const Written& entry : written)
+        if (RegistrationOfInternalCallFamily(entry.family) == nullptr)
+            entry.registration();
+}
+} // namespace
 
 bool ScriptingRuntimeInitialize(int argumentCount, const char* const* arguments)
 {
@@ -20,6 +43,7 @@ bool ScriptingRuntimeInitialize(int argumentCount, const char* const* arguments)
     {
         s_Registered = true;
         RegisterAllInternalCalls();
+        RegisterWrittenFamiliesMissingFromTheTable();
         InternalCallTable::Process().Seal();
     }
     return Quenix::RuntimeInitialize(kScriptingRootDomainName, argumentCount, arguments);
