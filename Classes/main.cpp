@@ -4,6 +4,7 @@
 #include "Classes/PlayerSession.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
+#include "ScriptApi/ScriptApiRegistration.h"
 
 #include <cstdio>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     }
 
     InitCommandLine(argc, argv);
+    // The engine's script classes are in their assembly before the runtime opens it.
+    RegisterScriptApiClasses();
     if (commandLine.IsHeadless())
         SetBatchMode(true);
     InitializeRuntimeBasics();

@@ -39,6 +39,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
@@ -179,6 +180,7 @@ void InitializeRuntimeBasics()
     if (s_RuntimeInitialized)
         return;
     SetMainThreadId(CurrentThreadId());
+    ScriptingRuntimeInitialize(0, nullptr);
     s_RuntimeInitialized = true;
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
     FileSystemRegistry::Create();
@@ -190,6 +192,8 @@ void CleanupRuntimeBasics()
     if (!s_RuntimeInitialized)
         return;
     s_RuntimeInitialized = false;
+    // Normally stopped at player cleanup, like the reader below.
+    ScriptingRuntimeShutdown();
     // Normally gone with the persistent manager at player cleanup.
     AsyncReadManager::Destroy();
     RunCleanupFunctions();
@@ -359,6 +363,7 @@ bool PlayerCleanup(bool forceQuit)
     PreloadManager::StopPreloading();
     PlayerPrefs::Sync();
     CleanupEngine();
+    ScriptingRuntimeShutdown();
     DestroyPreloadManager();
     if (s_JobSystemStarted)
     {

@@ -38,7 +38,8 @@ String WrapperPrefix() { return "(wrapper remoting-invoke"_qs; }
 String ClosingBracket() { return "]"_qs; }
 String AtPrefix() { return "at "_qs; }
 String OpeningMarker() { return " [0x"_qs; }
-String NoiseText() { return "(wrapper delegate-invoke) "_qs; }
+// The runtime writes no file for its frames.
+String NoiseText() { return " in <filename unknown>:0"_qs; }
 String LocationMarker() { return " in: "_qs; }
 
 // Frames of the log machinery never get a location.
