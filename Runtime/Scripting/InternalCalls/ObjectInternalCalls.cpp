@@ -15,12 +15,17 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Platform/Quenix/Reflection.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingString.h"
 #include "Runtime/Storage/PersistentManager.h"
+
+#include <vector>
 
 namespace
 {
@@ -48,6 +53,22 @@ void PlaceClone(Object* clone, const Vector3f& position, const Quaternionf& rota
         return;
     if (Velta::Component* transform = gameObject->QueryTransform())
         static_cast<Transform*>(transform)->SetWorldPositionAndRotation(position, rotation);
+}
+
+// Mode 1's test: not loaded from an asset file, and a game object (or a component's game
+// object) active in the hierarchy. Script behaviours come with their family.
+bool IsSceneObjectInPlay(const Object& object)
+{
+    if (object.IsPersistent())
+        return false;
+    if (object.Is<GameObject>())
+        return static_cast<const GameObject&>(object).IsActiveInHierarchy();
+    if (object.Is<Velta::Component>())
+    {
+        const GameObject* gameObject = static_cast<const Velta::Component&>(object).GetGameObject();
+        return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+    }
+    return true;
 }
 
 void DisableBehavioursOf(GameObject& gameObject)
@@ -86,6 +107,10 @@ const InternalCallEntry kObjectInternalCalls[] = {
     {"VeltaEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags)},
     {"VeltaEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad)},
     {"VeltaEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString)},
+    {"VeltaEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType)},
+    {"VeltaEngine.Object::FindSceneObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType)},
+    {"VeltaEngine.Object::FindObjectsOfTypeIncludingAssets",
+     reinterpret_cast<const void*>(&Object_FindObjectsOfTypeIncludingAssets)},
     {"VeltaEngine.Object::DoesObjectWithInstanceIDExist",
      reinterpret_cast<const void*>(&Object_DoesObjectWithInstanceIDExist)},
 };
@@ -197,6 +222,47 @@ bool Object_DoesObjectWithInstanceIDExist(std::int32_t instanceId)
         return true;
     PersistentManager* persistent = PersistentManagerInstance();
     return persistent != nullptr && persistent->IsObjectAvailableOnDisk(instanceId);
+}
+
+ScriptingObjectPtr Object_FindObjectsOfType(ScriptingObject* type)
+{
+    return FindAllObjectsOfType(type, 1);
+}
+
+ScriptingObjectPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObject* type)
+{
+    return FindAllObjectsOfType(type, 0);
+}
+
+ScriptingObjectPtr FindAllObjectsOfType(ScriptingObject* type, int mode)
+{
+    const ScriptingClass* scriptClass = Quenix::ClassFromType(type);
+    if (scriptClass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const TypeRecord* nativeType = FindNativeTypeForScriptClass(scriptClass);
+    if (nativeType == nullptr)
+    {
+        ErrorString(FormatString("FindAllObjectsOfType: The type has to be derived from VeltaEngine.Object. Type is %s.",
+                                 ScriptingClassName(scriptClass)));
+        return nullptr;
+    }
+    std::vector<Object*> objects;
+    CollectObjectsOfTypeRecord(*nativeType, objects, true);
+    std::vector<ScriptingObject*> kept;
+    for (Object* object : objects)
+    {
+        if (mode != 2 && (object->GetHideFlags() & 4u) != 0)
+            continue;
+        if (mode == 1 && !IsSceneObjectInPlay(*object))
+            continue;
+        ScriptingObject* wrapper = GetOrCreateManagedWrapper(object);
+        if (wrapper != nullptr && ScriptingClassIsSubclassOf(ScriptingClassOfObject(wrapper), scriptClass))
+            kept.push_back(wrapper);
+    }
+    return ScriptingArrayFromObjects(kept.data(), static_cast<std::int32_t>(kept.size()), scriptClass);
 }
 
 void ScriptingDestroyDelayed(std::int32_t instanceId, float delay)

@@ -36,6 +36,14 @@ void Object_set_hideFlags(ScriptingObject* self, std::int32_t value);
 void Object_DontDestroyOnLoad(ScriptingObject* object);
 ScriptingObjectPtr Object_ToString(ScriptingObject* self);
 bool Object_DoesObjectWithInstanceIDExist(std::int32_t instanceId);
+ScriptingObjectPtr Object_FindObjectsOfType(ScriptingObject* type);
+ScriptingObjectPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObject* type);
+
+// The loaded objects of the type's native class whose wrappers are of the type, in ascending
+// instance-id order, as a new array of the type. Mode 0 includes assets, 1 takes scene objects
+// only, 2 everything including hidden objects. Null, with an error logged, for a type that is
+// no engine object type.
+ScriptingObjectPtr FindAllObjectsOfType(ScriptingObject* type, int mode);
 
 // The shared destruction operations of the Object and GameObject families.
 void ScriptingDestroyDelayed(std::int32_t instanceId, float delay);

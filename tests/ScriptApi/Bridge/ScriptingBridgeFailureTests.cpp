@@ -9,6 +9,9 @@
 #include "Runtime/Scripting/InternalCalls/ObjectInternalCalls.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Platform/Quenix/Reflection.h"
+#include "Platform/Quenix/SystemType.h"
+#include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
@@ -228,5 +231,33 @@ TEST_F(ScriptingBridgeTest, PostprocessingCleansTracesAndStopsAtTheStopPrefix)
               "Game.A.Run ()\nGame/B.Go (System.Int32)\nVeltaEngine.StackTraceUtility:ExtractStackTrace ()\n"
               "Game.C.Later ()\n");
     EXPECT_EQ(Quenix::ToUtf8(StackTraceUtility::PostprocessStacktrace(nullptr, true)), "");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptingBridgeTest, FindObjectsOfTypeReturnsTheWrappersInInstanceIdOrder)
+{
+    GameObject* first = MakeGameObject("First");
+    GameObject* second = MakeGameObject("Second");
+    const ScriptingClass* gameObjectClass = FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "GameObject");
+    Quenix::Ref<System::Type> type = Quenix::TypeOf(gameObjectClass);
+    ScriptingObjectPtr found = Object_FindObjectsOfType(type.Get());
+    ASSERT_EQ(ScriptingArrayLength(found.Get()), 2);
+    const std::int32_t id0 = ManagedObjectInstanceId(ScriptingArrayGetReference(found.Get(), 0));
+    const std::int32_t id1 = ManagedObjectInstanceId(ScriptingArrayGetReference(found.Get(), 1));
+    EXPECT_LT(id0, id1);
+    EXPECT_TRUE((id0 == first->GetInstanceID() && id1 == second->GetInstanceID()) ||
+                (id0 == second->GetInstanceID() && id1 == first->GetInstanceID()));
+
+    ScopedLogCapture capture;
+    Quenix::Ref<System::Type> notEngine = Quenix::TypeOf(&Game::BridgeProbe::StaticClass());
+    EXPECT_EQ(Object_FindObjectsOfType(notEngine.Get()).Get(), nullptr);
+    EXPECT_TRUE(capture.Contains(
+        "FindAllObjectsOfType: The type has to be derived from VeltaEngine.Object. Type is BridgeProbe."));
+    EXPECT_EQ(Object_FindObjectsOfType(nullptr).Get(), nullptr);
+    EXPECT_TRUE(capture.Contains("FindAllObjectsOfType: Invalid Type"));
+    DestroyObjectChecked(first, false);
+    DestroyObjectChecked(second, false);
 }
 } // namespace
