@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/InternalCalls/ObjectInternalCalls.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/Reflection.h"
 #include "Platform/Quenix/SystemType.h"
 #include "Runtime/Scripting/ScriptingArray.h"
@@ -259,5 +260,29 @@ TEST_F(ScriptingBridgeTest, FindObjectsOfTypeReturnsTheWrappersInInstanceIdOrder
     EXPECT_TRUE(capture.Contains("FindAllObjectsOfType: Invalid Type"));
     DestroyObjectChecked(first, false);
     DestroyObjectChecked(second, false);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptingBridgeTest, DestroyingTheEngineObjectLeavesACycleThroughItsWrapperToTheCollector)
+{
+    GameObject* target = MakeGameObject("Target");
+    ScriptingGCHandle weak = kScriptingNoGCHandle;
+    {
+        Quenix::Ref<Game::CycleWrapper> wrapper = Quenix::New<Game::CycleWrapper>();
+        Quenix::Ref<Game::CyclePartner> partner = Quenix::New<Game::CyclePartner>();
+        wrapper->partner = partner;
+        partner->wrapper = wrapper;
+        ASSERT_EQ(BindManagedWrapper(wrapper.Get(), target), wrapper.Get());
+        weak = ScriptingGCHandleNewWeak(wrapper.Get());
+    }
+    ScriptingCollectFull();
+    EXPECT_NE(ScriptingGCHandleTarget(weak), nullptr) << "the engine object's strong handle holds the wrapper";
+    DestroyObjectChecked(target, false);
+    EXPECT_NE(ScriptingGCHandleTarget(weak), nullptr) << "the cycle alone still holds it";
+    ScriptingCollectFull();
+    EXPECT_EQ(ScriptingGCHandleTarget(weak), nullptr);
+    ScriptingGCHandleFree(weak);
 }
 } // namespace

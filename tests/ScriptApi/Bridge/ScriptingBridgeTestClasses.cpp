@@ -83,6 +83,21 @@ const Quenix::ClassInfo& BridgeProbe::DescribeQuenixClass()
     static const ClassInfo info = DescribeClass<BridgeProbe>("Game", "BridgeProbe", methods);
     return info;
 }
+const Quenix::ClassInfo& CycleWrapper::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {DescribeField(&CycleWrapper::partner, "partner", kFieldPublic)};
+    static const ClassInfo info = DescribeClass<CycleWrapper>("Game", "CycleWrapper", fields);
+    return info;
+}
+
+const Quenix::ClassInfo& CyclePartner::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {DescribeField(&CyclePartner::wrapper, "wrapper", kFieldPublic)};
+    static const ClassInfo info = DescribeClass<CyclePartner>("Game", "CyclePartner", fields);
+    return info;
+}
 } // namespace Game
 
 void RegisterBridgeTestClasses()

@@ -30,3 +30,23 @@ public:
     static Quenix::String NameOf(const Quenix::Ref<VeltaEngine::Object>& target);
 };
 } // namespace Game
+
+namespace Game
+{
+// A wrapper and a script object that refer to each other: a cycle through an engine object.
+class CycleWrapper : public VeltaEngine::Object
+{
+    QUENIX_CLASS(CycleWrapper, VeltaEngine::Object);
+
+public:
+    Quenix::Ref<Quenix::Object> partner;
+};
+
+class CyclePartner : public Quenix::Object
+{
+    QUENIX_CLASS(CyclePartner, Quenix::Object);
+
+public:
+    Quenix::Ref<CycleWrapper> wrapper;
+};
+} // namespace Game
