@@ -30,21 +30,6 @@ bool IsInlineKind(std::int32_t kind)
 }
 } // namespace
 
-ManagedInvocation ManagedInvocation::ForMethod(const ScriptingMethod* method)
-{
-    ManagedInvocation invocation;
-    invocation.m_Method = method;
-    return invocation;
-}
-
-ManagedInvocation ManagedInvocation::ForTargetAndMethod(ScriptingObject* target, const ScriptingMethod* method)
-{
-    ManagedInvocation invocation;
-    invocation.m_Method = method;
-    invocation.m_Target = target;
-    return invocation;
-}
-
 ManagedInvocation ManagedInvocation::ForObjectAndMethod(ScriptingObject* secondTarget, const ScriptingMethod* method)
 {
     ManagedInvocation invocation;
@@ -77,17 +62,6 @@ ManagedInvocation ManagedInvocation::ForScriptMethod(const char* assembly, const
     return invocation;
 }
 
-void ManagedInvocation::AddInline(ArgumentKind kind, const void* value, std::size_t size)
-{
-    if (m_ArgumentCount >= kMaxArguments)
-        return;
-    const int index = m_ArgumentCount++;
-    m_InlineValues[index] = 0;
-    std::memcpy(&m_InlineValues[index], value, size);
-    m_Arguments[index] = &m_InlineValues[index];
-    m_Kinds[index] = kind;
-}
-
 void ManagedInvocation::AddPointer(ArgumentKind kind, void* pointer)
 {
     if (m_ArgumentCount >= kMaxArguments)
@@ -97,28 +71,22 @@ void ManagedInvocation::AddPointer(ArgumentKind kind, void* pointer)
     m_Kinds[index] = kind;
 }
 
-void ManagedInvocation::AddBool(bool value)
-{
-    const std::uint8_t byte = value ? 1 : 0;
-    AddInline(kArgumentBool, &byte, 1);
-}
-
-void ManagedInvocation::AddInt(std::int32_t value)
-{
-    AddInline(kArgumentInt, &value, sizeof(value));
-}
-
-void ManagedInvocation::AddFloat(float value)
-{
-    AddInline(kArgumentFloat, &value, sizeof(value));
-}
-
 void ManagedInvocation::AddString(const char* utf8)
 {
     if (m_ArgumentCount >= kMaxArguments)
         return;
-    m_OwnedStrings[m_ArgumentCount] = ScriptingStringNew(utf8);
-    AddPointer(kArgumentString, m_OwnedStrings[m_ArgumentCount].Get());
+    ScriptingObjectPtr string = ScriptingStringNew(utf8);
+    if (string.Get() != nullptr)
+        m_OwnedMask = static_cast<std::uint16_t>(m_OwnedMask | (1u << m_ArgumentCount));
+    AddPointer(kArgumentString, string.Detach());
+}
+
+void ManagedInvocation::ReleaseOwnedStrings()
+{
+    for (int i = 0; i < kMaxArguments; ++i)
+        if ((m_OwnedMask & (1u << i)) != 0)
+            ScriptingObjectPtr::Adopt(static_cast<ScriptingObject*>(m_Arguments[i]));
+    m_OwnedMask = 0;
 }
 
 void ManagedInvocation::AddManagedString(ScriptingObject* string)
@@ -163,23 +131,32 @@ void ManagedInvocation::AddOutReference(ScriptingObjectPtr* variable)
 
 void ManagedInvocation::ClearArguments()
 {
+    if (m_OwnedMask != 0)
+        ReleaseOwnedStrings();
     for (int i = 0; i < kMaxArguments; ++i)
-    {
         m_Arguments[i] = nullptr;
-        m_OwnedStrings[i] = nullptr;
-    }
     m_ArgumentCount = 0;
 }
 
 void ManagedInvocation::ClampArgumentsToMethod()
 {
     const int parameters = ScriptingMethodParamCount(m_Method);
-    if (parameters >= 0 && m_ArgumentCount > parameters)
-        m_ArgumentCount = parameters;
+    if (parameters < 0 || m_ArgumentCount <= parameters)
+        return;
+    // Dropped strings of the invocation's own go now.
+    for (int i = parameters; i < m_ArgumentCount; ++i)
+        if ((m_OwnedMask & (1u << i)) != 0)
+        {
+            ScriptingObjectPtr::Adopt(static_cast<ScriptingObject*>(m_Arguments[i]));
+            m_OwnedMask = static_cast<std::uint16_t>(m_OwnedMask & ~(1u << i));
+        }
+    m_ArgumentCount = parameters;
 }
 
 void ManagedInvocation::CopyFrom(const ManagedInvocation& other)
 {
+    if (m_OwnedMask != 0)
+        ReleaseOwnedStrings();
     m_Method = other.m_Method;
     m_InvocationInfo = other.m_InvocationInfo;
     m_Target = other.m_Target;
@@ -191,15 +168,17 @@ void ManagedInvocation::CopyFrom(const ManagedInvocation& other)
     m_Flag = other.m_Flag;
     m_LogExceptions = other.m_LogExceptions;
     m_ArgumentCount = other.m_ArgumentCount;
+    m_OwnedMask = other.m_OwnedMask;
     for (int i = 0; i < kMaxArguments; ++i)
     {
-        m_Kinds[i] = other.m_Kinds[i];
-        m_OwnedStrings[i] = other.m_OwnedStrings[i];
         if (i >= other.m_ArgumentCount)
         {
             m_Arguments[i] = nullptr;
             continue;
         }
+        m_Kinds[i] = other.m_Kinds[i];
+        if ((other.m_OwnedMask & (1u << i)) != 0)
+            ScriptingObjectPtr(static_cast<ScriptingObject*>(other.m_Arguments[i])).Detach();
         if (other.m_Kinds[i] == kArgumentBool)
         {
             const auto* byte = reinterpret_cast<const std::uint8_t*>(&other.m_InlineValues[i]);

@@ -31,8 +31,19 @@ public:
         kArgumentOutReference = 12,
     };
 
-    static ManagedInvocation ForMethod(const ScriptingMethod* method);
-    static ManagedInvocation ForTargetAndMethod(ScriptingObject* target, const ScriptingMethod* method);
+    static ManagedInvocation ForMethod(const ScriptingMethod* method)
+    {
+        ManagedInvocation invocation;
+        invocation.m_Method = method;
+        return invocation;
+    }
+    static ManagedInvocation ForTargetAndMethod(ScriptingObject* target, const ScriptingMethod* method)
+    {
+        ManagedInvocation invocation;
+        invocation.m_Method = method;
+        invocation.m_Target = target;
+        return invocation;
+    }
     static ManagedInvocation ForObjectAndMethod(ScriptingObject* secondTarget, const ScriptingMethod* method);
     // The first method of that name (any parameter count) of the target's class or its bases.
     static ManagedInvocation ForObjectAndName(ScriptingObject* target, const char* methodName);
@@ -41,6 +52,11 @@ public:
                                              const char* className, const char* methodName);
 
     ManagedInvocation(const ManagedInvocation& other) { CopyFrom(other); }
+    ~ManagedInvocation()
+    {
+        if (m_OwnedMask != 0)
+            ReleaseOwnedStrings();
+    }
     ManagedInvocation& operator=(const ManagedInvocation& other)
     {
         if (this != &other)
@@ -48,9 +64,13 @@ public:
         return *this;
     }
 
-    void AddBool(bool value);
-    void AddInt(std::int32_t value);
-    void AddFloat(float value);
+    void AddBool(bool value)
+    {
+        const std::uint8_t byte = value ? 1 : 0;
+        AddInline(kArgumentBool, &byte, 1);
+    }
+    void AddInt(std::int32_t value) { AddInline(kArgumentInt, &value, sizeof(value)); }
+    void AddFloat(float value) { AddInline(kArgumentFloat, &value, sizeof(value)); }
     // The string is created from the UTF-8 text and kept alive by the invocation.
     void AddString(const char* utf8);
     void AddManagedString(ScriptingObject* string);
@@ -90,13 +110,24 @@ public:
     void* CoroutineWords[2] = {nullptr, nullptr};
 
 private:
-    ManagedInvocation() = default;
-    void AddInline(ArgumentKind kind, const void* value, std::size_t size);
+    // The slots beyond the count are never read, so only the argument pointers are cleared.
+    ManagedInvocation() {}
+    void AddInline(ArgumentKind kind, const void* value, std::size_t size)
+    {
+        if (m_ArgumentCount >= kMaxArguments)
+            return;
+        const int index = m_ArgumentCount++;
+        m_InlineValues[index] = 0;
+        __builtin_memcpy(&m_InlineValues[index], value, size);
+        m_Arguments[index] = &m_InlineValues[index];
+        m_Kinds[index] = kind;
+    }
     void AddPointer(ArgumentKind kind, void* pointer);
+    void ReleaseOwnedStrings();
 
-    std::uint64_t m_InlineValues[kMaxArguments] = {};
+    std::uint64_t m_InlineValues[kMaxArguments];
     void* m_Arguments[kMaxArguments] = {};
-    std::int32_t m_Kinds[kMaxArguments] = {};
+    std::int32_t m_Kinds[kMaxArguments];
     std::int32_t m_ArgumentCount = 0;
     const ScriptingMethod* m_Method = nullptr;
     void* m_InvocationInfo = nullptr;
@@ -106,8 +137,9 @@ private:
     const ScriptingClass* m_ScriptClass = nullptr;
     bool m_Flag = true;
     bool m_LogExceptions = true;
-    // Strings made by AddString live as long as the invocation.
-    ScriptingObjectPtr m_OwnedStrings[kMaxArguments];
+    // Strings made by AddString are counted by the invocation while it lives: bit i of the
+    // mask marks argument i as one of them.
+    std::uint16_t m_OwnedMask = 0;
 };
 
 // Logs a captured script exception as one exception entry carrying the instance id; the
