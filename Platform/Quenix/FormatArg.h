@@ -40,6 +40,7 @@ struct FormatArg
         Object* object;
     };
     const ClassInfo* enumClass = nullptr;
+    std::uint8_t byteWidth = 8; // of an integer: its hexadecimal form has at most twice as many digits
 
     FormatArg() : signedValue(0) {}
     FormatArg(decltype(nullptr)) : signedValue(0) {}
@@ -49,7 +50,7 @@ struct FormatArg
     FormatArg(double value) : kind(Kind::Double), floating(value) {}
     template <class T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>)
-    FormatArg(T value)
+    FormatArg(T value) : byteWidth(static_cast<std::uint8_t>(sizeof(T)))
     {
         if constexpr (std::is_signed_v<T>)
         {

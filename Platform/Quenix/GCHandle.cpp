@@ -15,8 +15,9 @@ class GCHandleTable
 public:
     static GCHandleTable& Instance()
     {
-        static GCHandleTable table;
-        return table;
+        // Never destroyed: engine objects may free their handles during exit.
+        static GCHandleTable* const table = new GCHandleTable();
+        return *table;
     }
 
     GCHandle Allocate(Object* target, bool weak)

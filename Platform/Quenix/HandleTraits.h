@@ -55,3 +55,24 @@ struct HandleTraits<Array<E>>
 template <class T>
 inline constexpr bool kIsHandle = HandleTraits<std::remove_cvref_t<T>>::kIsHandle;
 } // namespace Quenix
+
+#include "Platform/Quenix/IRef.h"
+
+namespace Quenix
+{
+// An interface reference crosses the boundary and is followed by the collector as its object.
+// Its slot is the object pointer, the first of its two words.
+template <class I>
+struct HandleTraits<IRef<I>>
+{
+    static constexpr bool kIsHandle = true;
+    static IRef<I> FromObject(Object* object) { return IRef<I>::From(Ref<Object>(object)); }
+    static Object* ToObject(const IRef<I>& value) { return value.ObjectPointer(); }
+};
+
+template <class I>
+struct ClassOfType<IRef<I>>
+{
+    static const ClassInfo& Get() { return ClassOf<I>(); }
+};
+} // namespace Quenix

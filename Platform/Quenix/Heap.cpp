@@ -22,8 +22,10 @@ thread_local const ClassInfo* t_ConstructingClass = nullptr;
 // rather than by recursion.
 struct DestructionQueue
 {
+    // Trivially destructible, so that releases during thread or process exit still find it;
+    // the list exists only while a destruction runs.
     bool running = false;
-    std::vector<Object*> pending;
+    std::vector<Object*>* pending = nullptr;
 };
 thread_local DestructionQueue t_Destruction;
 
@@ -41,8 +43,10 @@ void DestroyNow(Object* object)
 
 HeapRegistry& HeapRegistry::Instance()
 {
-    static HeapRegistry registry;
-    return registry;
+    // Never destroyed: references held by static objects are released during exit, after
+    // every function-local static would be gone.
+    static HeapRegistry* const registry = new HeapRegistry();
+    return *registry;
 }
 
 void HeapRegistry::Add(void* object)
@@ -125,17 +129,21 @@ void ReleaseLastReference(void* memory)
     DestructionQueue& queue = t_Destruction;
     if (queue.running)
     {
-        queue.pending.push_back(object);
+        if (queue.pending == nullptr)
+            queue.pending = new std::vector<Object*>();
+        queue.pending->push_back(object);
         return;
     }
     queue.running = true;
     DestroyNow(object);
-    while (!queue.pending.empty())
+    while (queue.pending != nullptr && !queue.pending->empty())
     {
-        Object* next = queue.pending.back();
-        queue.pending.pop_back();
+        Object* next = queue.pending->back();
+        queue.pending->pop_back();
         DestroyNow(next);
     }
+    delete queue.pending;
+    queue.pending = nullptr;
     queue.running = false;
 }
 } // namespace detail

@@ -17,14 +17,11 @@ namespace Quenix
 {
 namespace detail
 {
-std::vector<const MethodInfo*>& ScriptFrames()
-{
-    thread_local std::vector<const MethodInfo*> frames;
-    return frames;
-}
-
 namespace
 {
+// The innermost script frame of the thread (a chain through the frames on the stack).
+thread_local const ScriptFrame* t_InnermostFrame = nullptr;
+
 Ref<Object> WrapNativeFailure(const char* what)
 {
     return Ref<Object>(New<System::Exception>(String::FromUtf8(what)));
@@ -32,16 +29,25 @@ Ref<Object> WrapNativeFailure(const char* what)
 } // namespace
 } // namespace detail
 
-ScriptFrame::ScriptFrame(const MethodInfo* method) : m_Method(method)
+ScriptFrame::ScriptFrame(const MethodInfo* method) : m_Method(method), m_Caller(detail::t_InnermostFrame)
 {
-    detail::ScriptFrames().push_back(method);
+    detail::t_InnermostFrame = this;
 }
 
 ScriptFrame::~ScriptFrame()
 {
-    std::vector<const MethodInfo*>& frames = detail::ScriptFrames();
-    if (!frames.empty())
-        frames.pop_back();
+    detail::t_InnermostFrame = m_Caller;
+}
+
+std::vector<const MethodInfo*> CapturedScriptFrames()
+{
+    std::vector<const MethodInfo*> methods;
+    std::size_t guard = 0;
+    for (const ScriptFrame* frame = detail::t_InnermostFrame; frame != nullptr && guard < 100000;
+         frame = frame->m_Caller, ++guard)
+        if (frame->m_Method != nullptr)
+            methods.push_back(frame->m_Method);
+    return methods;
 }
 
 Ref<Object> InvokeMethod(const MethodInfo& method, Object* target, void* const* arguments,

@@ -3,6 +3,7 @@
 #include "Platform/Quenix/Ref.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Quenix
 {
@@ -34,5 +35,10 @@ public:
 
 private:
     const MethodInfo* m_Method;
+    const ScriptFrame* m_Caller;
+    friend std::vector<const MethodInfo*> CapturedScriptFrames();
 };
+
+// The methods of this thread's script frames, innermost first.
+std::vector<const MethodInfo*> CapturedScriptFrames();
 } // namespace Quenix

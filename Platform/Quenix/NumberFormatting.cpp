@@ -374,12 +374,16 @@ std::string FormatDecimal(const DecimalDigits& number, const std::string& format
 }
 } // namespace
 
-std::u16string FormatInteger(std::int64_t value, const char16_t* format, std::int32_t formatLength)
+std::u16string FormatInteger(std::int64_t value, const char16_t* format, std::int32_t formatLength,
+                             std::int32_t byteWidth)
 {
     const bool negative = value < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     DecimalDigits number = FromUnsigned(magnitude, negative);
-    return Widen(FormatDecimal(number, Narrow(format, formatLength), 19, static_cast<std::uint64_t>(value), true));
+    std::uint64_t bits = static_cast<std::uint64_t>(value);
+    if (byteWidth > 0 && byteWidth < 8)
+        bits &= (std::uint64_t{1} << (byteWidth * 8)) - 1;
+    return Widen(FormatDecimal(number, Narrow(format, formatLength), 19, bits, true));
 }
 
 std::u16string FormatUnsigned(std::uint64_t value, const char16_t* format, std::int32_t formatLength)

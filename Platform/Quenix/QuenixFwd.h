@@ -4,6 +4,7 @@
 // macro. Everything else (descriptions, collection bodies, formatting) stays in .cpp files.
 
 #include "Platform/Quenix/ClassMacro.h"
+#include "Platform/Quenix/IRef.h"
 #include "Platform/Quenix/Ref.h"
 #include "Platform/Quenix/String.h"
 #include "Platform/Quenix/WeakRef.h"

@@ -4,6 +4,13 @@
 
 namespace Quenix
 {
+namespace detail
+{
+// Well-formed only for implicit pointer conversions (to a base class), never for a downcast.
+template <class To>
+To ImplicitPointer(To pointer);
+} // namespace detail
+
 // An intrusive strong reference of one pointer. T may be forward-declared where a Ref<T> field
 // is declared: the runtime object is the first base of every script class, so the count is
 // reached without converting the pointer. `->` on null raises NullReferenceException.
@@ -20,12 +27,12 @@ public:
     Ref(T* object) : m_Object(object) { detail::Retain(object); }
     Ref(const Ref& other) : m_Object(other.m_Object) { detail::Retain(m_Object); }
     Ref(Ref&& other) noexcept : m_Object(other.m_Object) { other.m_Object = nullptr; }
-    template <class U, class = decltype(static_cast<T*>(static_cast<U*>(nullptr)))>
+    template <class U, class = decltype(detail::ImplicitPointer<T*>(static_cast<U*>(nullptr)))>
     Ref(const Ref<U>& other) : m_Object(other.Get())
     {
         detail::Retain(m_Object);
     }
-    template <class U, class = decltype(static_cast<T*>(static_cast<U*>(nullptr)))>
+    template <class U, class = decltype(detail::ImplicitPointer<T*>(static_cast<U*>(nullptr)))>
     Ref(Ref<U>&& other) noexcept : m_Object(other.Detach())
     {
     }

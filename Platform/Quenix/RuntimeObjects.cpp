@@ -66,3 +66,8 @@ Ref<System::Exception> NewArgumentNullException(const char* parameterName)
     return Ref<System::Exception>(New<System::ArgumentNullException>(String::FromUtf8(parameterName)));
 }
 } // namespace Quenix
+
+Quenix::Ref<Quenix::Object> quenix_api_object_new(const Quenix::ClassInfo* objectClass)
+{
+    return Quenix::NewObject(objectClass);
+}

@@ -38,3 +38,7 @@ Ref<System::Exception> NewException(const Image* image, const char* classNamespa
 // System.ArgumentNullException naming the parameter.
 Ref<System::Exception> NewArgumentNullException(const char* parameterName);
 } // namespace Quenix
+
+// The serialization layer's name for NewObject: a new instance of the class, null when the
+// runtime cannot make one.
+Quenix::Ref<Quenix::Object> quenix_api_object_new(const Quenix::ClassInfo* objectClass);

@@ -1,13 +1,10 @@
 #include "Platform/Quenix/StackTrace.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Invoke.h"
 #include "Platform/Quenix/Reflection.h"
 #include "Platform/Quenix/SystemType.h"
 
-namespace Quenix::detail
-{
-std::vector<const MethodInfo*>& ScriptFrames();
-}
 
 namespace System::Reflection
 {
@@ -64,16 +61,10 @@ Quenix::Ref<System::Reflection::MethodBase> StackFrame::GetMethod()
 
 StackTrace::StackTrace(std::int32_t skipFrames, bool)
 {
-    const std::vector<const Quenix::MethodInfo*>& frames = Quenix::detail::ScriptFrames();
     std::int32_t skipped = 0;
-    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
-    {
-        if (*frame == nullptr)
-            continue;
-        if (skipped++ < skipFrames)
-            continue;
-        m_Frames.push_back(*frame);
-    }
+    for (const Quenix::MethodInfo* frame : Quenix::CapturedScriptFrames())
+        if (skipped++ >= skipFrames)
+            m_Frames.push_back(frame);
 }
 
 Quenix::Ref<StackFrame> StackTrace::GetFrame(std::int32_t index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Quenix/Ref.h"
+
 #include <cstdint>
 
 namespace Quenix
@@ -102,6 +104,8 @@ public:
     template <class... Arguments>
     static String Format(const String& format, const Arguments&... arguments);
     static String FormatList(const String& format, const FormatArg* arguments, std::int32_t count);
+    // String.Format(format, object[]): each element formats as its own value (null: empty).
+    static String FormatArray(const String& format, const Array<Ref<Object>>& arguments);
 
 private:
     StringObject* m_Object = nullptr;

@@ -1,4 +1,5 @@
 // Composite formatting (String.Format) and the text of boxed values and enumerations.
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/Box.h"
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/FormatArg.h"
@@ -11,19 +12,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Quenix
 {
 namespace
 {
-std::u16string Widen(const char* text)
-{
-    std::u16string out;
-    for (; *text != '\0'; ++text)
-        out.push_back(static_cast<unsigned char>(*text));
-    return out;
-}
-
 String FromText(const std::u16string& text)
 {
     return String::FromUtf16(text.data(), static_cast<std::int32_t>(text.size()));
@@ -146,7 +140,7 @@ String FormatArgument(const FormatArg& argument, const char16_t* format, std::in
     case FormatArg::Kind::Char:
         return String::FromUtf16(&argument.character, 1);
     case FormatArg::Kind::Signed:
-        return FromText(FormatInteger(argument.signedValue, format, formatLength));
+        return FromText(FormatInteger(argument.signedValue, format, formatLength, argument.byteWidth));
     case FormatArg::Kind::Unsigned:
         return FromText(FormatUnsigned(argument.unsignedValue, format, formatLength));
     case FormatArg::Kind::Single:
@@ -154,8 +148,9 @@ String FormatArgument(const FormatArg& argument, const char16_t* format, std::in
     case FormatArg::Kind::Double:
         return FromText(FormatFloating(argument.floating, false, format, formatLength));
     case FormatArg::Kind::Enum:
-        if (formatLength > 0 && (format[0] == u'D' || format[0] == u'd'))
-            return FromText(FormatInteger(argument.signedValue, format, formatLength));
+        if (formatLength > 0 && (format[0] == u'D' || format[0] == u'd' || format[0] == u'X' || format[0] == u'x'))
+            return FromText(FormatInteger(argument.signedValue, format, formatLength,
+                                          static_cast<std::int32_t>(argument.enumClass->valueSize)));
         return EnumValueToString(argument.enumClass, argument.signedValue);
     case FormatArg::Kind::String:
         return String(argument.string);
@@ -172,6 +167,17 @@ String FormatArgument(const FormatArg& argument, const char16_t* format, std::in
     }
     }
     return String::Empty();
+}
+
+String String::FormatArray(const String& format, const Array<Ref<Object>>& arguments)
+{
+    if (arguments.IsNull())
+        Throw<System::ArgumentNullException>(String::FromUtf8("args"));
+    std::vector<FormatArg> list;
+    list.reserve(static_cast<std::size_t>(arguments.Length()));
+    for (const Ref<Object>& argument : arguments)
+        list.emplace_back(argument);
+    return FormatList(format, list.data(), static_cast<std::int32_t>(list.size()));
 }
 
 String String::FormatList(const String& format, const FormatArg* arguments, std::int32_t count)

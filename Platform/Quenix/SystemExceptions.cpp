@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/ClassQueries.h"
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Invoke.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/Throw.h"
 
@@ -10,8 +11,6 @@
 
 namespace Quenix::detail
 {
-std::vector<const MethodInfo*>& ScriptFrames();
-
 namespace
 {
 std::string FrameLine(const MethodInfo* method)
@@ -36,15 +35,12 @@ void PrepareThrow(System::Exception* exception)
 {
     if (exception == nullptr || !exception->get_StackTrace().IsNull())
         return;
-    const std::vector<const MethodInfo*>& frames = ScriptFrames();
     std::string text;
-    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+    for (const MethodInfo* frame : CapturedScriptFrames())
     {
-        if (*frame == nullptr)
-            continue;
         if (!text.empty())
             text += "\n";
-        text += FrameLine(*frame);
+        text += FrameLine(frame);
     }
     exception->SetStackTraceText(StringFromUtf8(text));
 }

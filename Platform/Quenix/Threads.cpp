@@ -15,6 +15,8 @@ struct ThreadState
     bool attached = false;
 };
 thread_local ThreadState t_Thread;
+// Kept apart from the record so that the check on every invocation is a plain load.
+thread_local bool t_Attached = false;
 } // namespace
 
 Thread* CurrentThread()
@@ -30,6 +32,7 @@ Thread* AttachCurrentThread(const char* name)
         state.name = name != nullptr ? name : "";
         state.record.name = state.name.c_str();
         state.attached = true;
+        t_Attached = true;
     }
     return &state.record;
 }
@@ -40,6 +43,7 @@ void DetachCurrentThread()
     if (state.record.isMainThread)
         return;
     state.attached = false;
+    t_Attached = false;
 }
 
 namespace detail
@@ -49,7 +53,10 @@ void MarkMainThread(bool isMain)
     ThreadState& state = t_Thread;
     state.record.isMainThread = isMain;
     if (!isMain)
+    {
         state.attached = false;
+        t_Attached = false;
+    }
 }
 } // namespace detail
 
@@ -60,7 +67,7 @@ bool IsMainThread()
 
 bool RequireAttachedThread(const char* what)
 {
-    if (t_Thread.attached)
+    if (t_Attached) [[likely]]
         return true;
     ErrorString(std::string("Quenix: ") + (what != nullptr ? what : "a script call") +
                 " was refused: the calling thread is not attached to the runtime");

@@ -6,8 +6,9 @@ namespace Quenix::detail
 {
 WeakTable& WeakTable::Instance()
 {
-    static WeakTable table;
-    return table;
+    // Never destroyed, like the heap registry: objects may die during exit.
+    static WeakTable* const table = new WeakTable();
+    return *table;
 }
 
 WeakHandleValue WeakTable::HandleOf(void* object)

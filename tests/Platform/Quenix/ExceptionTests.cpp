@@ -22,7 +22,7 @@ class Thrower : public Object
 
 public:
     Ref<Thrower> other;
-    void Dereference() { other->Dereference(); }
+    void Dereference() { other->other = nullptr; }
     static void ThrowFormat() { Throw<System::FormatException>("bad cell"_qs); }
     static std::int32_t Add(std::int32_t a, std::int32_t b) { return a + b; }
 };

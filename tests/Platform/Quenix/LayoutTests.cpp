@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 
 namespace
 {
@@ -47,7 +46,8 @@ TEST(QuenixLayout, FieldOffsetsCountTheHeaderAndTheNativePointerComesFirst)
 {
     const ClassInfo& info = LayoutProbe::StaticClass();
     ASSERT_EQ(info.fieldCount, 3u);
-    EXPECT_EQ(offsetof(BoundObject, m_NativeObject), 16u);
+    Ref<LayoutProbe> probe = New<LayoutProbe>();
+    EXPECT_EQ(reinterpret_cast<char*>(&probe->m_NativeObject) - reinterpret_cast<char*>(probe.Get()), 16);
     EXPECT_EQ(info.fields[0].offset, 24u);
     EXPECT_EQ(info.fields[1].offset, 32u);
     EXPECT_EQ(info.fields[2].offset, 40u);

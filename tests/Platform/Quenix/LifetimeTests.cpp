@@ -248,3 +248,20 @@ TEST_F(QuenixLifetime, AnUnattachedThreadIsRefusedAndAnAttachedOneRuns)
     EXPECT_TRUE(IsMainThread());
 }
 } // namespace
+
+namespace
+{
+// A reference in a static object is released during exit, after the runtime's own statics
+// would have gone if they were ordinary function-local statics.
+Ref<Node> g_HeldUntilExit;
+
+TEST_F(QuenixLifetime, AStaticReferenceMayOutliveTheTestRun)
+{
+    g_HeldUntilExit = New<Node>();
+    g_HeldUntilExit->next = New<Node>();
+    WeakRef<Node> watch(g_HeldUntilExit);
+    GCHandleNewWeak(g_HeldUntilExit.Get());
+    m_Before += 2; // kept on purpose; freed at exit
+    EXPECT_NE(watch.Lock(), nullptr);
+}
+} // namespace

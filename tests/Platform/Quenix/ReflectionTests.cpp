@@ -212,6 +212,8 @@ TEST(QuenixReflection, ObjectsAndExceptionsAreMadeByClassRecord)
     EXPECT_EQ(NewObject(&System::Type::StaticClass()), nullptr);
     EXPECT_EQ(NewObject(&ClassOf<std::int32_t>()), nullptr);
     EXPECT_EQ(NewObject(nullptr), nullptr);
+    EXPECT_EQ(quenix_api_object_new(&Receiver::StaticClass())->GetClass(), &Receiver::StaticClass());
+    EXPECT_EQ(quenix_api_object_new(&ClassOf<std::int32_t>()), nullptr);
 
     Ref<System::Exception> exception = NewException(&CorlibImage(), "System", "InvalidOperationException", "state");
     ASSERT_NE(exception, nullptr);

@@ -136,6 +136,9 @@ TEST(QuenixStrings, CompositeFormattingOfNumbersNeedsNoBoxes)
         {"-7", "{0}"_qs, -7},
         {"007", "{0:D3}"_qs, 7},
         {"ff|FF", "{0:x}|{0:X}"_qs, 255},
+        {"FFFFFFFF", "{0:X}"_qs, -1},
+        {"FF", "{0:X}"_qs, static_cast<std::int8_t>(-1)},
+        {"000000FF", "{0:X8}"_qs, 255u},
         {"3.14", "{0:F2}"_qs, 3.14159},
         {"2.68", "{0:F2}"_qs, 2.675f},
         {"1,234,567.89", "{0:N2}"_qs, 1234567.891},
@@ -171,6 +174,8 @@ TEST(QuenixStrings, BoxedValuesFormatAsTheirValues)
     EXPECT_EQ(Text(Box(Game::Base::First)->ToString()), "First");
     EXPECT_EQ(Text(Box(7)->ToString()), "7");
     EXPECT_EQ(Text(String::Format("{0} {1}"_qs, "a"_qs, 1)), "a 1");
+    EXPECT_EQ(Text(String::FormatArray("{1}:{0:F1}:{2}"_qs, Array<Ref<Object>>::Of({Box(1.25), Box("b"_qs), nullptr}))), "b:1.3:");
+    EXPECT_THROW(String::FormatArray("{0}"_qs, nullptr), Thrown<System::ArgumentNullException>);
 }
 
 TEST(QuenixStrings, BadCompositeFormatsRaiseFormatException)
