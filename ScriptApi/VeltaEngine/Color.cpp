@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Color.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
@@ -27,6 +28,12 @@ int Color::GetHashCode() const
     return ToVector4(*this).HashCode();
 }
 
+Quenix::String Color::ToString() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("Color({0:F3}, {1:F3}, {2:F3}, {3:F3})"_qs, r, g, b, a);
+}
+
 const Quenix::ClassInfo& Color::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -36,6 +43,7 @@ const Quenix::ClassInfo& Color::DescribeQuenixClass()
     static const MethodInfo methods[] = {
         DescribeMethod<&Color::EqualsObject>("EqualsObject"),
         DescribeMethod<&Color::GetHashCode>("GetHashCode"),
+        DescribeMethod<&Color::ToString>("ToString"),
     };
     static const ClassInfo info = DescribeClass<Color>("VeltaEngine", "Color", fields, methods);
     return info;

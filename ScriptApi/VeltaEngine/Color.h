@@ -68,6 +68,8 @@ public:
     bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // The hash of the Vector4 (r, g, b, a).
     int GetHashCode() const;
+    // "Color(r, g, b, a)" with three decimals.
+    Quenix::String ToString() const;
 };
 
 static_assert(sizeof(Color) == 16, "Color crosses internal calls as four floats");

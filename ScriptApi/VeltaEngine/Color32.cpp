@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Color32.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
@@ -43,13 +44,20 @@ Color32 Color32::Interpolate(const Color32& p, const Color32& q, float t)
                    BlendChannel(p.a, q.a, u));
 }
 
+Quenix::String Color32::ToString() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("Color32({0}, {1}, {2}, {3})"_qs, r, g, b, a);
+}
+
 const Quenix::ClassInfo& Color32::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {
         DescribeField(&Color32::r, "r"), DescribeField(&Color32::g, "g"),
         DescribeField(&Color32::b, "b"), DescribeField(&Color32::a, "a")};
-    static const ClassInfo info = DescribeClass<Color32>("VeltaEngine", "Color32", fields);
+    static const MethodInfo methods[] = {DescribeMethod<&Color32::ToString>("ToString")};
+    static const ClassInfo info = DescribeClass<Color32>("VeltaEngine", "Color32", fields, methods);
     return info;
 }
 } // namespace VeltaEngine

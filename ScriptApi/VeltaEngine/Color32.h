@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Quenix/ClassMacro.h"
+#include "Platform/Quenix/String.h"
 
 #include <cstdint>
 
@@ -31,6 +32,9 @@ public:
     static Color ToColor(const Color32& c);
     // t is clamped to [0, 1]; each channel p + (q - p) * t in float, truncated to a byte.
     static Color32 Interpolate(const Color32& p, const Color32& q, float t);
+
+    // "Color32(r, g, b, a)".
+    Quenix::String ToString() const;
 };
 
 static_assert(sizeof(Color32) == 4, "Color32 crosses internal calls as four bytes");

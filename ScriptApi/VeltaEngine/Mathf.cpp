@@ -1,5 +1,6 @@
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
+#include "Platform/Quenix/Array.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 
 #include <cmath>
@@ -85,6 +86,30 @@ float Mathf::ArcTangent(float value)
 float Mathf::ArcTangent2(float y, float x)
 {
     return float(std::atan2(double(y), double(x)));
+}
+
+float Mathf::MinOfArray(const Quenix::Array<float>& values)
+{
+    const std::int32_t length = values.Length();
+    if (length == 0)
+        return 0.0f;
+    float result = values[0];
+    for (std::int32_t i = 1; i < length; ++i)
+        if (values[i] < result)
+            result = values[i];
+    return result;
+}
+
+float Mathf::MaxOfArray(const Quenix::Array<float>& values)
+{
+    const std::int32_t length = values.Length();
+    if (length == 0)
+        return 0.0f;
+    float result = values[0];
+    for (std::int32_t i = 1; i < length; ++i)
+        if (values[i] > result)
+            result = values[i];
+    return result;
 }
 
 float Mathf::Power(float base, float exponent)

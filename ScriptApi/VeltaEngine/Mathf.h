@@ -2,6 +2,12 @@
 
 #include "ScriptApi/VeltaEngine/FloatLimits.h"
 
+namespace Quenix
+{
+template <class T>
+class Array;
+}
+
 namespace VeltaEngine
 {
 // The scalar maths of script code. Members work in single precision unless they say that they
@@ -38,6 +44,10 @@ struct Mathf
     static float MaxFloat(float a, float b) { return a > b ? a : b; }
     static int MinInt(int a, int b) { return a >= b ? b : a; }
     static int MaxInt(int a, int b) { return a <= b ? b : a; }
+    // Element 0, replaced by each later element that is strictly smaller (larger), so a NaN
+    // never replaces it; 0 for an empty array, NullReferenceException for a null one.
+    static float MinOfArray(const Quenix::Array<float>& values);
+    static float MaxOfArray(const Quenix::Array<float>& values);
 
     static float CeilFloat(float value);
     static float FloorFloat(float value);

@@ -1,7 +1,9 @@
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "Platform/Quenix/Throw.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
@@ -65,14 +67,20 @@ void Matrix4x4::SetRowVector(int row, const Vector4& v)
 
 Matrix4x4 Matrix4x4::Multiply(const Matrix4x4& a, const Matrix4x4& b)
 {
-    const float* l = a.elements;
-    Matrix4x4 product;
-    for (int column = 0; column < 4; ++column)
+    // Column c of the product is ((a.col0 b(0,c) + a.col1 b(1,c)) + a.col2 b(2,c)) +
+    // a.col3 b(3,c), four rows at a time with separate multiplies and adds: the same bits as
+    // the formula element by element.
+    using namespace simd;
+    const float4 c0 = Load4(a.elements), c1 = Load4(a.elements + 4);
+    const float4 c2 = Load4(a.elements + 8), c3 = Load4(a.elements + 12);
+    Matrix4x4 product{Unfilled()};
+    for (int column = 0; column < 16; column += 4)
     {
-        const float* r = b.elements + 4 * column;
-        for (int row = 0; row < 4; ++row)
-            product.elements[row + 4 * column] =
-                ((l[row] * r[0] + l[row + 4] * r[1]) + l[row + 8] * r[2]) + l[row + 12] * r[3];
+        const float4 r = Load4(b.elements + column);
+        const float4 sum =
+            Add(Add(Add(Mul(c0, Splat<0>(r)), Mul(c1, Splat<1>(r))), Mul(c2, Splat<2>(r))),
+                Mul(c3, Splat<3>(r)));
+        Store4(product.elements + column, sum);
     }
     return product;
 }
@@ -91,21 +99,6 @@ Matrix4x4 Matrix4x4::FromTranslationRotationScale(Vector3 position, Quaternion r
                         "Quaternion&,VeltaEngine.Vector3&,VeltaEngine.Matrix4x4&)",
                         void(Vector3*, Quaternion*, Vector3*,
                              Matrix4x4*)>::InvokeReturningValue(&position, &rotation, &scale);
-}
-
-Vector3 Matrix4x4::TransformPointAffine(const Vector3& p) const
-{
-    const float* m = elements;
-    return Vector3(((m[0] * p.x + m[4] * p.y) + m[8] * p.z) + m[12],
-                   ((m[1] * p.x + m[5] * p.y) + m[9] * p.z) + m[13],
-                   ((m[2] * p.x + m[6] * p.y) + m[10] * p.z) + m[14]);
-}
-
-Vector3 Matrix4x4::TransformDirection(const Vector3& v) const
-{
-    const float* m = elements;
-    return Vector3((m[0] * v.x + m[4] * v.y) + m[8] * v.z, (m[1] * v.x + m[5] * v.y) + m[9] * v.z,
-                   (m[2] * v.x + m[6] * v.y) + m[10] * v.z);
 }
 
 bool Matrix4x4::EqualsObject(const Quenix::Ref<Quenix::Object>& other) const
@@ -132,6 +125,18 @@ int Matrix4x4::HashCode() const
     return h0 ^ ShiftLeft(h1, 2) ^ (h2 >> 2) ^ (h3 >> 1);
 }
 
+Quenix::String Matrix4x4::ToText() const
+{
+    using namespace Quenix::Literals;
+    const float* m = elements;
+    return Quenix::String::Format("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n"
+                                  "{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n"
+                                  "{8:F5}\t{9:F5}\t{10:F5}\t{11:F5}\n"
+                                  "{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n"_qs,
+                                  m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13], m[2], m[6],
+                                  m[10], m[14], m[3], m[7], m[11], m[15]);
+}
+
 const Quenix::ClassInfo& Matrix4x4::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -154,6 +159,7 @@ const Quenix::ClassInfo& Matrix4x4::DescribeQuenixClass()
         DescribeMethod<&Matrix4x4::TransformDirection>("TransformDirection"),
         DescribeMethod<&Matrix4x4::EqualsObject>("EqualsObject"),
         DescribeMethod<&Matrix4x4::HashCode>("HashCode"),
+        DescribeMethod<&Matrix4x4::ToText>("ToText"),
     };
     static const ClassInfo info =
         DescribeClass<Matrix4x4>("VeltaEngine", "Matrix4x4", fields, methods);

@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 
@@ -119,6 +120,12 @@ int Quaternion::GetHashCode() const
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
 }
 
+Quenix::String Quaternion::ToString() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("({0:F1}, {1:F1}, {2:F1}, {3:F1})"_qs, x, y, z, w);
+}
+
 const Quenix::ClassInfo& Quaternion::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -130,6 +137,7 @@ const Quenix::ClassInfo& Quaternion::DescribeQuenixClass()
         DescribeMethod<&Quaternion::SetEulerDegrees>("SetEulerDegrees"),
         DescribeMethod<&Quaternion::Equals>("Equals"),
         DescribeMethod<&Quaternion::GetHashCode>("GetHashCode"),
+        DescribeMethod<&Quaternion::ToString>("ToString"),
     };
     static const ClassInfo info =
         DescribeClass<Quaternion>("VeltaEngine", "Quaternion", fields, methods);

@@ -93,6 +93,8 @@ public:
     // h(x) ^ (h(y) << 2) ^ (h(z) >> 2) ^ (h(w) >> 1), h being the float's pattern as a signed
     // integer and >> arithmetic.
     int GetHashCode() const;
+    // "(x, y, z, w)" with one decimal.
+    Quenix::String ToString() const;
 };
 
 static_assert(sizeof(Quaternion) == 16, "Quaternion crosses internal calls as four floats");

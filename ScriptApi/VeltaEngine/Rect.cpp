@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Rect.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
@@ -82,6 +83,13 @@ int Rect::GetHashCode() const
            (FloatBits(m_Height) >> 1);
 }
 
+Quenix::String Rect::ToString() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("Rect(x {0:F2}, y {1:F2}, width {2:F2}, height {3:F2})"_qs, m_X,
+                                  m_Y, m_Width, m_Height);
+}
+
 const Quenix::ClassInfo& Rect::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -104,6 +112,7 @@ const Quenix::ClassInfo& Rect::DescribeQuenixClass()
         DescribeMethod<&Rect::SetMaxY>("SetMaxY"),
         DescribeMethod<&Rect::Equals>("Equals"),
         DescribeMethod<&Rect::GetHashCode>("GetHashCode"),
+        DescribeMethod<&Rect::ToString>("ToString"),
     };
     static const ClassInfo info = DescribeClass<Rect>("VeltaEngine", "Rect", fields, methods);
     return info;

@@ -71,6 +71,8 @@ public:
     // h(x) ^ (h(width) << 2) ^ (h(y) >> 2) ^ (h(height) >> 1), h being the float's pattern as
     // a signed integer and >> arithmetic.
     int GetHashCode() const;
+    // "Rect(x ..., y ..., width ..., height ...)" with two decimals.
+    Quenix::String ToString() const;
 
 private:
     float m_X = 0.0f;

@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Vector2.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Mathf.h"
@@ -120,6 +121,12 @@ int Vector2::HashCode() const
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2);
 }
 
+Quenix::String Vector2::ToText() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("({0:F1}, {1:F1})"_qs, x, y);
+}
+
 const Quenix::ClassInfo& Vector2::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -134,6 +141,7 @@ const Quenix::ClassInfo& Vector2::DescribeQuenixClass()
         DescribeMethod<&Vector2::SquaredLength>("SquaredLength"),
         DescribeMethod<&Vector2::EqualsObject>("EqualsObject"),
         DescribeMethod<&Vector2::HashCode>("HashCode"),
+        DescribeMethod<&Vector2::ToText>("ToText"),
     };
     static const ClassInfo info = DescribeClass<Vector2>("VeltaEngine", "Vector2", fields, methods);
     return info;

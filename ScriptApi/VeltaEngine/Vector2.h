@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/ClassMacro.h"
 #include "Platform/Quenix/Ref.h"
+#include "Platform/Quenix/String.h"
 
 namespace Quenix
 {
@@ -90,6 +91,8 @@ public:
     bool EqualsObject(const Quenix::Ref<Quenix::Object>& other) const;
     // bits(x) ^ (bits(y) << 2), bits being the float's pattern as a signed integer.
     int HashCode() const;
+    // "(x, y)" with one decimal.
+    Quenix::String ToText() const;
 
 private:
     static constexpr float SquaredDistance(const Vector2& a, const Vector2& b)

@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
@@ -134,6 +135,12 @@ int Vector3::HashCode() const
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2);
 }
 
+Quenix::String Vector3::ToText() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("({0:F1}, {1:F1}, {2:F1})"_qs, x, y, z);
+}
+
 const Quenix::ClassInfo& Vector3::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -150,6 +157,7 @@ const Quenix::ClassInfo& Vector3::DescribeQuenixClass()
         DescribeMethod<&Vector3::GetUnitLengthCopy>("GetUnitLengthCopy"),
         DescribeMethod<&Vector3::EqualsObject>("EqualsObject"),
         DescribeMethod<&Vector3::HashCode>("HashCode"),
+        DescribeMethod<&Vector3::ToText>("ToText"),
     };
     static const ClassInfo info = DescribeClass<Vector3>("VeltaEngine", "Vector3", fields, methods);
     return info;

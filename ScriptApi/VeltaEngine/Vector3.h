@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/ClassMacro.h"
 #include "Platform/Quenix/Ref.h"
+#include "Platform/Quenix/String.h"
 
 namespace Quenix
 {
@@ -122,6 +123,8 @@ public:
     // bits(x) ^ (bits(y) << 2) ^ (bits(z) >> 2), bits being the float's pattern as a signed
     // integer and >> arithmetic.
     int HashCode() const;
+    // "(x, y, z)" with one decimal.
+    Quenix::String ToText() const;
 };
 
 static_assert(sizeof(Vector3) == 12, "Vector3 crosses internal calls as three floats");

@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/FormatArg.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/Vector2.h"
@@ -89,6 +90,12 @@ int Vector4::HashCode() const
     return FloatBits(x) ^ ShiftLeft(FloatBits(y), 2) ^ (FloatBits(z) >> 2) ^ (FloatBits(w) >> 1);
 }
 
+Quenix::String Vector4::ToText() const
+{
+    using namespace Quenix::Literals;
+    return Quenix::String::Format("({0:F1}, {1:F1}, {2:F1}, {3:F1})"_qs, x, y, z, w);
+}
+
 const Quenix::ClassInfo& Vector4::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -102,6 +109,7 @@ const Quenix::ClassInfo& Vector4::DescribeQuenixClass()
         DescribeMethod<&Vector4::GetLength>("GetLength"),
         DescribeMethod<&Vector4::EqualsObject>("EqualsObject"),
         DescribeMethod<&Vector4::HashCode>("HashCode"),
+        DescribeMethod<&Vector4::ToText>("ToText"),
     };
     static const ClassInfo info = DescribeClass<Vector4>("VeltaEngine", "Vector4", fields, methods);
     return info;

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/ClassMacro.h"
 #include "Platform/Quenix/Ref.h"
+#include "Platform/Quenix/String.h"
 
 namespace Quenix
 {
@@ -83,6 +84,8 @@ public:
     // bits(x) ^ (bits(y) << 2) ^ (bits(z) >> 2) ^ (bits(w) >> 1), bits being the float's
     // pattern as a signed integer and >> arithmetic.
     int HashCode() const;
+    // "(x, y, z, w)" with one decimal.
+    Quenix::String ToText() const;
 };
 
 static_assert(sizeof(Vector4) == 16, "Vector4 crosses internal calls as four floats");

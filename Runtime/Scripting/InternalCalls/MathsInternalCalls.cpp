@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -110,6 +111,12 @@ void Matrix4x4_INTERNAL_CALL_Inverse(const float* m, float* result)
 void Matrix4x4_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* rotation,
                                  const Vector3f* scale, float* result)
 {
+    // Written in place when the script side's matrix happens to have the engine's alignment.
+    if (reinterpret_cast<std::uintptr_t>(result) % alignof(Matrix4x4f) == 0)
+    {
+        reinterpret_cast<Matrix4x4f*>(result)->SetTRS(*position, *rotation, *scale);
+        return;
+    }
     Matrix4x4f m;
     m.SetTRS(*position, *rotation, *scale);
     StoreMatrix(m, result);

@@ -1,6 +1,9 @@
 #include "ScriptApi/VeltaEngine/Mathf.h"
 
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/InternalCallTable.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Thrown.h"
 #include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +226,17 @@ TEST_F(MathfEngineMembers, GammaToLinearSpaceIsComputedByTheEngine)
     EXPECT_EQ(Mathf::GammaToLinearSpace(1.0f), 1.0f);
     EXPECT_EQ(Mathf::GammaToLinearSpace(0.04045f), 0.04045f / 12.92f);
     EXPECT_NEAR(Mathf::GammaToLinearSpace(0.5f), 0.21404114f, 1e-7f);
+}
+
+TEST(Mathf, ArrayExtremesKeepTheFirstElementAgainstNaN)
+{
+    using Quenix::Array;
+    EXPECT_EQ(Mathf::MinOfArray(Array<float>::New(0)), 0.0f);
+    EXPECT_EQ(Mathf::MaxOfArray(Array<float>::New(0)), 0.0f);
+    EXPECT_TRUE(std::isnan(Mathf::MinOfArray(Array<float>::Of({kNaN, 1.0f}))));
+    EXPECT_EQ(Mathf::MinOfArray(Array<float>::Of({1.0f, kNaN, 0.0f})), 0.0f);
+    EXPECT_EQ(Mathf::MaxOfArray(Array<float>::Of({1.0f, kNaN, 3.0f, -2.0f})), 3.0f);
+    EXPECT_TRUE(std::isnan(Mathf::MaxOfArray(Array<float>::Of({kNaN, 5.0f}))));
+    EXPECT_THROW(Mathf::MinOfArray(Array<float>()), Quenix::Thrown<System::NullReferenceException>);
+    EXPECT_THROW(Mathf::MaxOfArray(Array<float>()), Quenix::Thrown<System::NullReferenceException>);
 }

@@ -3,6 +3,7 @@
 #include "ScriptApi/VeltaEngine/Vector4.h"
 
 #include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/InternalCallTable.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
@@ -317,4 +318,30 @@ TEST_F(Vector3EngineMembers, SlerpClampsItsParameterAndBlendsTheLength)
     EXPECT_NEAR(halfway.x, 3 * std::sqrt(0.5f), 1e-5f);
     EXPECT_NEAR(halfway.z, 3 * std::sqrt(0.5f), 1e-5f);
     EXPECT_TRUE(SameBits(Vector3::Slerp(Vector3(), b, 0.25f), Vector3(0, 0, 1)));
+}
+
+// The class record lists the instance members, so the runtime can run one on a boxed value,
+// which changes the value inside the box.
+TEST(Vector3, DescribedMembersRunOnABoxedValueInPlace)
+{
+    const Quenix::ClassInfo& vector3 = Vector3::StaticClass();
+    EXPECT_STREQ(vector3.name, "Vector3");
+    EXPECT_TRUE(vector3.IsValueType());
+    EXPECT_EQ(vector3.valueSize, 12u);
+    ASSERT_EQ(vector3.fieldCount, 3u);
+    EXPECT_STREQ(vector3.fields[2].name, "z");
+
+    const Quenix::MethodInfo* setByIndex = nullptr;
+    for (std::uint32_t i = 0; i < vector3.methodCount; ++i)
+        if (std::string(vector3.methods[i].name) == "SetByIndex")
+            setByIndex = &vector3.methods[i];
+    ASSERT_NE(setByIndex, nullptr);
+
+    const Quenix::Ref<Quenix::Object> box = Quenix::Box(Vector3(1, 2, 3));
+    int index = 2;
+    float value = 9.0f;
+    void* arguments[] = {&index, &value};
+    setByIndex->invoker(static_cast<Quenix::Object*>(Quenix::BoxedValueAddress(box.Get())),
+                        arguments);
+    EXPECT_TRUE(SameBits(Quenix::Unbox<Vector3>(box), Vector3(1, 2, 9)));
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scripting/InternalCallNames.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,13 @@ TEST(MathsInternalCalls, TheFamilyRegistersItsElevenNames)
     }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(kMathsInternalCallCount, expected.size());
+    // The same names as the script API's list for the family.
+    for (const InternalCallFamilyNames& family : InternalCallNamesByFamily())
+    {
+        if (family.family != InternalCallFamily::Maths)
+            continue;
+        EXPECT_EQ(std::set<std::string>(family.names.begin(), family.names.end()), expected);
+    }
 
     // Registered in a table of the test's own, every call resolves by the signature text its
     // script-side wrapper asks with, and nothing is refused.
@@ -277,19 +285,25 @@ TEST(MathsInternalCalls, InverseOfASingularMatrixIsAllZero)
 
 TEST(MathsInternalCalls, MatricesNeedOnlyTheAlignmentOfAFloat)
 {
-    // Script values need not sit on 16-byte boundaries; inputs and results may be anywhere.
-    alignas(16) float storage[40] = {};
+    // Script values need not sit on 16-byte boundaries; inputs and results may be anywhere, and
+    // give the same bits as at the engine's alignment.
+    alignas(16) float storage[56] = {};
     float* source = storage + 1;
     float* result = storage + 19;
+    float* aligned = storage + 36;
     Matrix4x4f expected;
     expected.SetTRS(Vector3f(1, 2, 3), kQuarterTurnAboutY, Vector3f(1, 2, 4));
     std::memcpy(source, expected.m_Data, sizeof(expected.m_Data));
     Matrix4x4_INTERNAL_CALL_Inverse(source, result);
-
     Matrix4x4f inverse;
     ASSERT_TRUE(expected.InvertFull(inverse));
-    for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(SameBits(result[i], inverse.m_Data[i])) << i;
+    EXPECT_EQ(std::memcmp(result, inverse.m_Data, sizeof(inverse.m_Data)), 0);
+
+    const Vector3f position(1, 2, 3), scale(1, 2, 4);
+    Matrix4x4_INTERNAL_CALL_TRS(&position, &kQuarterTurnAboutY, &scale, result);
+    EXPECT_EQ(std::memcmp(result, expected.m_Data, sizeof(expected.m_Data)), 0);
+    Matrix4x4_INTERNAL_CALL_TRS(&position, &kQuarterTurnAboutY, &scale, aligned);
+    EXPECT_EQ(std::memcmp(aligned, expected.m_Data, sizeof(expected.m_Data)), 0);
 }
 
 TEST(MathsInternalCalls, TranslationRotationScaleDoesNotNormaliseTheRotation)

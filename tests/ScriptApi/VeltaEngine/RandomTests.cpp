@@ -1,0 +1,73 @@
+#include "ScriptApi/VeltaEngine/Random.h"
+
+#include "Platform/Quenix/InternalCallTable.h"
+#include "Platform/Quenix/StringUtf8.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Thrown.h"
+#include "ScriptApi/VeltaEngine/Vector2.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using VeltaEngine::Random;
+using VeltaEngine::Vector2;
+
+namespace
+{
+// Stand-ins for the engine's calls (registered by another family), recording what they get.
+int g_RangeMin = 0, g_RangeMax = 0;
+
+int FakeRandomRangeInt(int min, int max)
+{
+    g_RangeMin = min;
+    g_RangeMax = max;
+    return min + 1;
+}
+
+void FakeGetRandomUnitCircle(Vector2* point)
+{
+    *point = Vector2(0.6f, -0.8f);
+}
+
+std::string MissingMethodText(void (*call)())
+{
+    try
+    {
+        call();
+    }
+    catch (const Quenix::Thrown<System::MissingMethodException>& e)
+    {
+        return Quenix::ToUtf8(e.Object()->get_Message());
+    }
+    return "no exception";
+}
+} // namespace
+
+// Each call below is bound by no other test, so its slot is still empty here.
+TEST(Random, CallsOfAnUnregisteredFamilyRaiseMissingMethodWithTheirSignature)
+{
+    InternalCallTable empty;
+    InternalCallTable::ScopedProcessTable scope(empty);
+    EXPECT_EQ(MissingMethodText([] { Random::get_value(); }), "VeltaEngine.Random::get_value()");
+    EXPECT_EQ(MissingMethodText([] { Random::Range(1.0f, 2.0f); }),
+              "VeltaEngine.Random::Range(System.Single,System.Single)");
+    // No failure is kept: the next call tries again.
+    EXPECT_EQ(MissingMethodText([] { Random::get_value(); }), "VeltaEngine.Random::get_value()");
+}
+
+TEST(Random, IntegerRangeAndUnitCircleGoThroughTheirCalls)
+{
+    InternalCallTable table;
+    InternalCallTable::ScopedProcessTable scope(table);
+    table.Add("VeltaEngine.Random::RandomRangeInt",
+              reinterpret_cast<const void*>(&FakeRandomRangeInt));
+    table.Add("VeltaEngine.Random::GetRandomUnitCircle",
+              reinterpret_cast<const void*>(&FakeGetRandomUnitCircle));
+    EXPECT_EQ(Random::Range(5, 9), 6);
+    EXPECT_EQ(g_RangeMin, 5);
+    EXPECT_EQ(g_RangeMax, 9);
+    const Vector2 point = Random::GetPointInUnitCircle();
+    EXPECT_EQ(point.x, 0.6f);
+    EXPECT_EQ(point.y, -0.8f);
+}
