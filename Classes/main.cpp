@@ -10,6 +10,7 @@
 #include "Platform/iOS/DeviceIdentityKit.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "ScriptApi/ScriptApiRegistration.h"
 
 #include <csignal>
 #include <cstdio>
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
 
     ShellInitPlatform();
     InitCommandLine(argc, argv);
+    // The engine's script classes are in their assembly before the runtime opens it.
+    RegisterScriptApiClasses();
     if (commandLine.IsHeadless())
         SetBatchMode(true);
     InitializeRuntimeBasics();

@@ -15,6 +15,9 @@ endfunction()
 
 velta_link_if_present(velta_serialization velta_storage velta_objects)
 velta_link_if_present(velta_objects velta_serialization velta_storage)
+# The scripting bridge's manager is a global game manager, and engine objects hold their
+# script wrappers: the bridge and the object model call each other.
+velta_link_if_present(velta_scripting velta_objects velta_serialization velta_storage)
 # Storage's local file system asks the platform layer for the application's folders.
 velta_link_if_present(velta_storage velta_serialization velta_objects velta_platform_ios)
 velta_link_if_present(velta_player velta_objects velta_serialization velta_storage velta_platform_gl
@@ -29,7 +32,7 @@ velta_link_if_present(velta_scripting velta_quenix)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.
-foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velta_player)
+foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velta_player velta_scripting)
   if(TARGET ${lib})
     set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()

@@ -8,7 +8,7 @@
 class GameObject;
 class Object;
 class basic_string;
-struct ScriptingClass;
+#include "Runtime/Scripting/ScriptingTypes.h"
 struct TypeRecord;
 
 namespace Velta

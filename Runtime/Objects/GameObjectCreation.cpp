@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 
 #include <cstdarg>

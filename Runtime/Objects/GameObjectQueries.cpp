@@ -11,7 +11,8 @@
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingObjectClass.h"
+#include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingObject.h"
 
 namespace
 {

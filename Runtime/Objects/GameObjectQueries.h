@@ -9,7 +9,7 @@ class EngineMessageId;
 class GameObject;
 class Object;
 struct MessageData;
-struct ScriptingClass;
+#include "Runtime/Scripting/ScriptingTypes.h"
 struct TypeRecord;
 
 namespace Velta

@@ -41,6 +41,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
@@ -183,6 +184,7 @@ void InitializeRuntimeBasics()
     if (s_RuntimeInitialized)
         return;
     SetMainThreadId(CurrentThreadId());
+    ScriptingRuntimeInitialize(0, nullptr);
     s_RuntimeInitialized = true;
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
     FileSystemRegistry::Create();
@@ -195,6 +197,8 @@ void CleanupRuntimeBasics()
     if (!s_RuntimeInitialized)
         return;
     s_RuntimeInitialized = false;
+    // Normally stopped at player cleanup, like the reader below.
+    ScriptingRuntimeShutdown();
     // Normally gone with the persistent manager at player cleanup.
     AsyncReadManager::Destroy();
     RunCleanupFunctions();
@@ -364,6 +368,7 @@ bool PlayerCleanup(bool forceQuit)
     PreloadManager::StopPreloading();
     PlayerPrefs::Sync();
     CleanupEngine();
+    ScriptingRuntimeShutdown();
     DestroyPreloadManager();
     if (s_JobSystemStarted)
     {

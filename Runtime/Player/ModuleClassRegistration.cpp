@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 
@@ -84,6 +85,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterPlayerSettingsClass,                   // the player settings
     &RegisterResourceManagerClass,                  // the resource manager
     &RegisterRuntimeInitializeOnLoadManagerClass,   // the runtime initialize-on-load manager
+    &RegisterQuenixManagerClass,                    // the scripting manager
     &RegisterTimeManagerClass,                      // the time manager
     &RegisterPreloadDataClass,                      // the preload data of scenes and managers
     &RegisterAssetBundleClasses,                    // asset bundles and their manifest

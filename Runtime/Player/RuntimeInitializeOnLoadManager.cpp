@@ -5,6 +5,8 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Scripting/ManagedInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -105,7 +107,7 @@ void RuntimeInitializeOnLoadManager::ExecuteEntry(std::int32_t index) const
         ScriptingFindMethodByName(scriptClass, method->m_MethodName.c_str(), -1);
     if (scriptMethod == nullptr)
         return;
-    ManagedInvocation::ForMethod(scriptMethod).InvokeChecked();
+    ManagedInvocation::ForMethod(scriptMethod).Invoke(nullptr);
 }
 
 template <class TransferFunction>

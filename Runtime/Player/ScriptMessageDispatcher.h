@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class GameObject;
-struct ScriptingObject;
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 // How queued script messages reach script code: finding the receiving game object, making
 // script values of the message argument and calling a method by name on the object's script

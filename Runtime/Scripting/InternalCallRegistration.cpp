@@ -9,8 +9,8 @@ namespace
 // One entry per family, in the order of InternalCallFamily: the family's registration
 // (&RegisterMathsInternalCalls, ...) once the family is written, null while it is open.
 constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> kRegistrations = {
-    nullptr, // Invocation
-    nullptr, // Object
+    &RegisterInvocationInternalCalls,
+    &RegisterObjectInternalCalls,
     nullptr, // Behaviour
     nullptr, // Animation
     nullptr, // Animator
@@ -22,7 +22,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Camera
     nullptr, // Renderer
     nullptr, // Graphics
-    nullptr, // Maths
+    &RegisterMathsInternalCalls,
     nullptr, // Material
     nullptr, // Texture
     nullptr, // Mesh

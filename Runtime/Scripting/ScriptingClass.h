@@ -1,15 +1,34 @@
 #pragma once
 
-#include <cstring>
+#include "Runtime/Scripting/ScriptingTypes.h"
 
-// A class of the script runtime as the engine sees it: its name, its namespace and its parent.
-// The scripting bridge fills these from the runtime's metadata.
-struct ScriptingClass
-{
-    const char* name = "";
-    const char* classNamespace = "";
-    const ScriptingClass* parent = nullptr;
-};
+#include <cstdint>
+
+// Classes of the script runtime as the engine sees them. Every lookup gives null for what is
+// absent and never raises.
+
+const ScriptingClass* ScriptingClassFromName(const ScriptingImage* image, const char* classNamespace,
+                                             const char* name);
+const char* ScriptingClassName(const ScriptingClass* scriptClass);      // "" for null
+const char* ScriptingClassNamespace(const ScriptingClass* scriptClass); // "" for null
+const ScriptingClass* ScriptingClassParent(const ScriptingClass* scriptClass);
+const ScriptingImage* ScriptingClassImage(const ScriptingClass* scriptClass);
+std::uint32_t ScriptingClassNestedCount(const ScriptingClass* scriptClass);
+const ScriptingClass* ScriptingClassNestedAt(const ScriptingClass* scriptClass, std::uint32_t index);
+const ScriptingClass* ScriptingClassFindNested(const ScriptingClass* scriptClass, const char* name);
+std::uint32_t ScriptingClassFieldCount(const ScriptingClass* scriptClass);
+const ScriptingField* ScriptingClassFieldAt(const ScriptingClass* scriptClass, std::uint32_t index);
+bool ScriptingClassIsInterface(const ScriptingClass* scriptClass);
+bool ScriptingClassIsAbstract(const ScriptingClass* scriptClass);
+// True when the class is the parent, derives from it or implements it.
+bool ScriptingClassIsSubclassOf(const ScriptingClass* scriptClass, const ScriptingClass* parent);
+// True when the class derives from the parent through parents only, the class itself excluded.
+bool ScriptingClassDerivesFrom(const ScriptingClass* scriptClass, const ScriptingClass* parent);
+// The class of one-dimensional arrays of the element class.
+const ScriptingClass* ScriptingClassArrayOf(const ScriptingClass* elementClass);
+// Bytes of one array element: 0 void; 1, 2, 4 or 8 by kind (every reference 8); a
+// structure's value size; an enum's underlying size; -1 for other kinds.
+std::int32_t ScriptingClassElementSize(const ScriptingClass* scriptClass);
 
 // The script-side object that stands for a type (what a script passes as a type argument).
 struct ScriptingSystemType
@@ -20,39 +39,4 @@ struct ScriptingSystemType
 inline const ScriptingClass* ScriptingTypeToClass(const ScriptingSystemType* type)
 {
     return type != nullptr ? type->scriptClass : nullptr;
-}
-
-// True when the class is the parent or derives from it.
-inline bool ScriptingClassIsSubclassOf(const ScriptingClass* scriptClass,
-                                       const ScriptingClass* parent)
-{
-    if (parent == nullptr)
-        return false;
-    for (const ScriptingClass* c = scriptClass; c != nullptr; c = c->parent)
-        if (c == parent)
-            return true;
-    return false;
-}
-
-inline const char* ScriptingClassName(const ScriptingClass* scriptClass)
-{
-    return scriptClass != nullptr ? scriptClass->name : "";
-}
-
-inline const char* ScriptingClassNamespace(const ScriptingClass* scriptClass)
-{
-    return scriptClass != nullptr ? scriptClass->classNamespace : "";
-}
-
-// The engine API's script classes that the engine compares against; the bridge sets them
-// when the script runtime starts, and they are null without one.
-struct CoreScriptingClasses
-{
-    const ScriptingClass* quenixBehaviour = nullptr;
-};
-
-inline CoreScriptingClasses& GetCoreScriptingClasses()
-{
-    static CoreScriptingClasses classes;
-    return classes;
 }

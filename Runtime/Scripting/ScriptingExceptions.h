@@ -1,63 +1,56 @@
 #pragma once
 
-#include <cstdarg>
-#include <cstdio>
-#include <stdexcept>
-#include <string>
+#include "Runtime/Scripting/ScriptingObject.h"
 
-// A script exception as native code raises it: a C++ exception naming the script exception
-// class and carrying its message. The invocation record of a script call catches it and hands
-// it to the managed side.
-class ScriptingException : public std::runtime_error
+// Script exceptions raised by native code (internal calls). Each raiser throws the exception
+// into the runtime, which unwinds the script frames up to the nearest handler; only the
+// invocation record of a script call catches it. The formatting raisers format printf-style
+// into a buffer of kScriptingExceptionMessageBufferSize bytes: a longer text is cut to its first
+// kScriptingExceptionMessageBufferSize - 1 bytes.
+
+inline constexpr int kScriptingExceptionMessageBufferSize = 5120;
+
+// A new exception of the class namespace.name found in the image, with the message; when the
+// image lacks the class (or it is no exception), a System.Exception with the message.
+ScriptingObjectPtr ScriptingExceptionFromName(const ScriptingImage* image, const char* classNamespace,
+                                              const char* name, const char* message);
+// The core library, where the System exceptions are looked up.
+const ScriptingImage* ScriptingCorlibImageForExceptions();
+
+// A new System.ArgumentNullException naming the parameter.
+ScriptingObjectPtr ScriptingArgumentNullException(const char* parameterName);
+// Throws the exception into the runtime (null raises NullReferenceException).
+[[noreturn]] void ScriptingRaiseException(ScriptingObject* exception);
+
+// VeltaEngine.VeltaException from the scripting manager's first loaded assembly (the engine's
+// script classes, "VeltaEngine.dll" when no manager is loaded).
+[[noreturn]] void RaiseEngineException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseNullReferenceException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// System.NullReferenceException with an empty message.
+[[noreturn]] void ThrowNullReferenceException();
+// System.ArgumentNullException with the text as its parameter name.
+[[noreturn]] void RaiseArgumentNullException(const char* parameterName);
+
+// The argument when it is not null; otherwise NullReferenceException "(null)".
+template <class T>
+T* RequireNonNullPointer(T* pointer)
 {
-public:
-    ScriptingException(const char* classNamespace, const char* className,
-                       const std::string& message)
-        : std::runtime_error(message), m_Namespace(classNamespace), m_ClassName(className)
-    {
-    }
-
-    const std::string& ClassNamespace() const { return m_Namespace; }
-    const std::string& ClassName() const { return m_ClassName; }
-
-private:
-    std::string m_Namespace;
-    std::string m_ClassName;
-};
-
-inline std::string FormatScriptingExceptionMessage(const char* format, va_list arguments)
-{
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0)
-        return std::string();
-    std::string message(static_cast<std::size_t>(length), '\0');
-    std::vsnprintf(message.data(), message.size() + 1, format, arguments);
-    return message;
+    if (pointer == nullptr)
+        RaiseNullReferenceException("(null)");
+    return pointer;
 }
-
-// Throws the engine's script exception VeltaEngine.VeltaException with the formatted message.
-[[noreturn]] inline void RaiseEngineException(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
-[[noreturn]] inline void RaiseEngineException(const char* format, ...)
+template <class T>
+const T& RequireNonNullValue(const T& value)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    std::string message = FormatScriptingExceptionMessage(format, arguments);
-    va_end(arguments);
-    throw ScriptingException("VeltaEngine", "VeltaException", message);
+    if (!value)
+        RaiseNullReferenceException("(null)");
+    return value;
 }
-
-// Throws System.NullReferenceException with the formatted message.
-[[noreturn]] inline void RaiseNullReferenceException(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
-[[noreturn]] inline void RaiseNullReferenceException(const char* format, ...)
+template <class T>
+T& RequireNonNullReference(T* pointer)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    std::string message = FormatScriptingExceptionMessage(format, arguments);
-    va_end(arguments);
-    throw ScriptingException("System", "NullReferenceException", message);
+    return *RequireNonNullPointer(pointer);
 }

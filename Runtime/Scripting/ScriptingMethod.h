@@ -1,110 +1,64 @@
 #pragma once
 
-#include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingObject.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
-#include <exception>
+#include <cstdint>
 
-struct ScriptingObject;
+// Methods of script classes as the engine sees them. Lookups give null and never raise.
 
-// A method of a script class as the engine calls it: its name, its parameter count and, for
-// the static methods that the engine calls without arguments or with one object, its entry.
-struct ScriptingMethod
+// Search flags of ScriptingFindMethod: 1 rejects static methods, 2 instance methods, 4
+// methods with parameters; 8 searches the class's own methods only.
+enum ScriptingMethodSearchFlags : std::uint32_t
 {
-    const char* name = "";
-    int parameterCount = 0;
-    void (*staticEntry)() = nullptr;
-    void (*staticEntryWithObject)(ScriptingObject* argument) = nullptr;
+    kScriptingSearchNoStatic = 1,
+    kScriptingSearchNoInstance = 2,
+    kScriptingSearchNoParameters = 4,
+    kScriptingSearchOwnClassOnly = 8,
 };
 
-// What the script runtime answers; the scripting bridge installs these when the runtime
-// starts. Without a runtime nothing is found.
-struct ScriptingRuntimeLookups
-{
-    // (assembly name, namespace, class name) -> class or null; "mscorlib.dll" names the core
-    // library.
-    const ScriptingClass* (*findClass)(const char* assembly, const char* classNamespace,
-                                       const char* name) = nullptr;
-    // The first method of that name declared by the class itself (-1: any parameter count).
-    const ScriptingMethod* (*findDeclaredMethod)(const ScriptingClass* scriptClass,
-                                                 const char* name, int parameterCount) = nullptr;
-};
-
-inline ScriptingRuntimeLookups& GetScriptingRuntimeLookups()
-{
-    static ScriptingRuntimeLookups lookups;
-    return lookups;
-}
-
-inline const ScriptingClass* FindScriptingClass(const char* assembly, const char* classNamespace,
-                                                const char* name)
-{
-    const ScriptingRuntimeLookups& lookups = GetScriptingRuntimeLookups();
-    if (lookups.findClass == nullptr)
-        return nullptr;
-    return lookups.findClass(assembly, classNamespace, name);
-}
-
-// The first matching method of the class, then of its base classes; null when none.
+// The first method of the class (then of its parents unless flag 8) with that name and
+// parameter count (-1: any) that is not an open generic definition and passes the flags.
+const ScriptingMethod* ScriptingFindMethod(const ScriptingClass* scriptClass, const char* name,
+                                           int parameterCount, std::uint32_t flags);
 inline const ScriptingMethod* ScriptingFindMethodByName(const ScriptingClass* scriptClass,
-                                                        const char* name, int parameterCount)
+                                                        const char* name, int parameterCount = -1)
 {
-    const ScriptingRuntimeLookups& lookups = GetScriptingRuntimeLookups();
-    if (lookups.findDeclaredMethod == nullptr)
-        return nullptr;
-    for (const ScriptingClass* c = scriptClass; c != nullptr; c = c->parent)
-        if (const ScriptingMethod* method = lookups.findDeclaredMethod(c, name, parameterCount))
-            return method;
-    return nullptr;
+    return ScriptingFindMethod(scriptClass, name, parameterCount, 0);
 }
-
-// One call of a script method. InvokeChecked catches the script exception that the method
-// raises and logs it, so that the caller goes on.
-class ManagedInvocation
+// Any parameter count, searching the parents.
+inline const ScriptingMethod* FindMethodInHierarchy(const ScriptingClass* scriptClass,
+                                                    const char* name, std::uint32_t flags)
 {
-public:
-    static ManagedInvocation ForMethod(const ScriptingMethod* method)
-    {
-        return ManagedInvocation(method);
-    }
+    return ScriptingFindMethod(scriptClass, name, -1, flags & ~kScriptingSearchOwnClassOnly);
+}
+// The own methods of each class from the class upward, stopping before `stop`.
+const ScriptingMethod* FindOwnMethodBelow(const char* name, const ScriptingClass* scriptClass,
+                                          const ScriptingClass* stop);
 
-    // False when the method raised an exception (or has no entry).
-    bool InvokeChecked() const
-    {
-        if (m_Method == nullptr || m_Method->staticEntry == nullptr)
-            return false;
-        return Guarded([this] { m_Method->staticEntry(); });
-    }
+std::uint32_t ScriptingClassMethodCount(const ScriptingClass* scriptClass);
+const ScriptingMethod* ScriptingClassMethodAt(const ScriptingClass* scriptClass, std::uint32_t index);
+const char* ScriptingMethodName(const ScriptingMethod* method); // "" for null
+int ScriptingMethodParamCount(const ScriptingMethod* method);   // -1 for null
+bool ScriptingMethodIsInstance(const ScriptingMethod* method);
+bool ScriptingMethodIsGenericDefinition(const ScriptingMethod* method);
+bool ScriptingMethodIsGenericInstance(const ScriptingMethod* method);
+const ScriptingClass* ScriptingMethodDeclaringClass(const ScriptingMethod* method);
+const ScriptingClass* ScriptingMethodParameterType(const ScriptingMethod* method, std::uint32_t index);
+const ScriptingClass* ScriptingMethodReturnType(const ScriptingMethod* method);
+// The implementation of the method for the object's class.
+const ScriptingMethod* ScriptingMethodOverrideFor(const ScriptingObject* object,
+                                                  const ScriptingMethod* method);
 
-    // The same for a method that takes one object.
-    bool InvokeChecked(ScriptingObject* argument) const
-    {
-        if (m_Method == nullptr || m_Method->staticEntryWithObject == nullptr)
-            return false;
-        return Guarded([this, argument] { m_Method->staticEntryWithObject(argument); });
-    }
-
-private:
-    explicit ManagedInvocation(const ScriptingMethod* method) : m_Method(method) {}
-
-    template <class Call>
-    static bool Guarded(Call&& call)
-    {
-        try
-        {
-            call();
-            return true;
-        }
-        catch (const std::exception& exception)
-        {
-            ErrorString(exception.what());
-        }
-        catch (...)
-        {
-            ErrorString("A script method raised an exception.");
-        }
-        return false;
-    }
-
-    const ScriptingMethod* m_Method;
-};
+// Calls the method with the target (null for a static method) and one pointer per argument:
+// the address of a value, the object itself for a reference, the address of a
+// ScriptingObjectPtr for an out-reference. A script exception never leaves this call: it is
+// stored in `exception` and the result is null. An unattached thread is refused with a log
+// line and gets null.
+ScriptingObjectPtr ScriptingInvokeMethod(const ScriptingMethod* method, ScriptingObject* target,
+                                         void* const* arguments, ScriptingObjectPtr* exception);
+// The same with boxed arguments, converted to the parameters' types.
+ScriptingObjectPtr ScriptingInvokeMethodBoxed(const ScriptingMethod* method, ScriptingObject* target,
+                                              ScriptingObject* const* arguments,
+                                              std::uint32_t argumentCount,
+                                              ScriptingObjectPtr* exception);

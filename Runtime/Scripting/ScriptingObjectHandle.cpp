@@ -14,7 +14,7 @@ ScriptingObject* ScriptingObjectHandle::Resolve() const
 void ScriptingObjectHandle::Release()
 {
     if (HasGCHandle())
-        FreeScriptingGCHandle(static_cast<ScriptingGCHandle>(gcHandle));
+        ScriptingGCHandleFree(static_cast<ScriptingGCHandle>(gcHandle));
     gcHandle = kNoGCHandle;
     kind = kScriptingHandleNone;
     cachedObject = nullptr;
@@ -26,7 +26,11 @@ void ScriptingObjectHandle::Set(ScriptingObject* object, ScriptingHandleKind new
     kind = newKind;
     if (object == nullptr)
         return;
-    gcHandle = AllocateScriptingGCHandle(object);
-    if (newKind == kScriptingHandleStrong)
-        cachedObject = object;
+    if (newKind == kScriptingHandleWeak)
+    {
+        gcHandle = ScriptingGCHandleNewWeak(object);
+        return;
+    }
+    gcHandle = ScriptingGCHandleNewStrong(object);
+    cachedObject = object;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
+#include "Runtime/Scripting/ScriptingTypes.h"
 
-struct ScriptingObject;
+#include <cstdint>
 
 enum ScriptingHandleKind : std::int32_t
 {
     kScriptingHandleNone = 0,
-    kScriptingHandleWeak = 1,   // the GC handle only
-    kScriptingHandleStrong = 2, // the GC handle and a cached pointer to the script object
+    kScriptingHandleWeak = 1,   // a weak GC handle only
+    kScriptingHandleStrong = 2, // a strong GC handle and a cached pointer to the script object
 };
 
 // How a native object holds the script object that wraps it.

@@ -8,6 +8,8 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Scripting/ManagedInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 
 #include <cstdint>
@@ -285,14 +287,13 @@ void RectTransform::SendReapplyDrivenProperties()
 {
     if (ManagerFromSlot(kScriptingManagerSlot) == nullptr)
         return;
-    const ScriptingClass* scriptClass =
-        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "RectTransform");
-    const ScriptingMethod* method =
-        scriptClass != nullptr
-            ? ScriptingFindMethodByName(scriptClass, "SendReapplyDrivenProperties", 1)
-            : nullptr;
+    const ScriptingMethod* method = ScriptingFindMethodByName(
+        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "RectTransform"), "SendReapplyDrivenProperties", 1);
     if (method == nullptr)
         return;
-    ManagedInvocation::ForMethod(method).InvokeChecked(GetScriptHandle().Resolve());
+    ManagedInvocation invocation = ManagedInvocation::ForMethod(method);
+    invocation.AddObject(GetScriptHandle().Resolve());
+    invocation.SetInstanceId(GetInstanceID());
+    invocation.Invoke(nullptr);
 }
 } // namespace UI

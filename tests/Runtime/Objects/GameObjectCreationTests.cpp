@@ -1,6 +1,8 @@
 #include "GameObjectTestFixture.h"
 
 #include "Runtime/Objects/GameObjectCreation.h"
+#include "Platform/Quenix/ClassInfo.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 
 namespace
@@ -21,7 +23,7 @@ protected:
         GameObjectTest::TearDown();
     }
 
-    ScriptingClass m_BehaviourBase{"QuenixBehaviour", "VeltaEngine", nullptr};
+    ScriptingClass m_BehaviourBase{.classNamespace = "VeltaEngine", .name = "QuenixBehaviour"};
 };
 
 TEST_F(GameObjectCreationTest, CreatesNamedActiveObjectsWithTheirComponents)
@@ -43,8 +45,8 @@ TEST_F(GameObjectCreationTest, CreatesNamedActiveObjectsWithTheirComponents)
 TEST_F(GameObjectCreationTest, AddingByScriptTypeReportsWhatOnlyItCanSee)
 {
     GameObject* gameObject = CreateGameObjectNamed("Target");
-    const ScriptingClass plain{"Helper", "Game", nullptr};
-    const ScriptingClass engineClass{"Rigidbody", "VeltaEngine", nullptr};
+    const ScriptingClass plain{.classNamespace = "Game", .name = "Helper"};
+    const ScriptingClass engineClass{.classNamespace = "VeltaEngine", .name = "Rigidbody"};
     const ScriptingSystemType none{nullptr};
     const ScriptingSystemType base{&m_BehaviourBase};
     const ScriptingSystemType helper{&plain};

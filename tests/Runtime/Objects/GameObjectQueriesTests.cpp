@@ -4,6 +4,10 @@
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/StringUtf8.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Thrown.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObject.h"
@@ -170,29 +174,26 @@ TEST_F(GameObjectQueriesTest, DisplayTextsNameTheClass)
 
     GameObject* hero = MakeGameObject("Hero");
     TestScriptBehaviour* behaviour = AddTo<TestScriptBehaviour>(*hero);
-    ScriptingClass heroClass{"Hero", "Game", nullptr};
-    ScriptingObject scriptObject;
-    scriptObject.runtimeHeader[0] = &heroClass;
-    behaviour->SetManagedWrapper(&scriptObject);
+    ScriptingClass heroClass{.classNamespace = "Game", .name = "Hero"};
+    ScriptingObjectPtr scriptObject = ScriptingObjectNew(&heroClass);
+    behaviour->SetManagedWrapper(scriptObject.Get());
     EXPECT_STREQ(ObjectToDisplayString(behaviour).c_str(), "Hero (Game.Hero)");
     behaviour->SetManagedWrapper(nullptr);
 }
 
 TEST_F(GameObjectQueriesTest, ScriptQueriesMatchTheScriptClassOrItsDescendants)
 {
-    ScriptingClass baseClass{"Unit", "Game", nullptr};
-    ScriptingClass heroClass{"Hero", "Game", &baseClass};
-    ScriptingClass otherClass{"Door", "Game", nullptr};
+    ScriptingClass baseClass{.classNamespace = "Game", .name = "Unit"};
+    ScriptingClass heroClass{.classNamespace = "Game", .name = "Hero", .parent = &baseClass};
+    ScriptingClass otherClass{.classNamespace = "Game", .name = "Door"};
     GameObject* gameObject = MakeGameObject("Hero");
     TestProbe* probe = AddTo<TestProbe>(*gameObject);
     TestScriptBehaviour* door = AddTo<TestScriptBehaviour>(*gameObject);
     TestScriptBehaviour* hero = AddTo<TestScriptBehaviour>(*gameObject);
-    ScriptingObject doorObject;
-    doorObject.runtimeHeader[0] = &otherClass;
-    ScriptingObject heroObject;
-    heroObject.runtimeHeader[0] = &heroClass;
-    door->SetManagedWrapper(&doorObject);
-    hero->SetManagedWrapper(&heroObject);
+    ScriptingObjectPtr doorObject = ScriptingObjectNew(&otherClass);
+    ScriptingObjectPtr heroObject = ScriptingObjectNew(&heroClass);
+    door->SetManagedWrapper(doorObject.Get());
+    hero->SetManagedWrapper(heroObject.Get());
 
     const TypeRecord& script = TestScriptBehaviour::s_TypeRecord;
     EXPECT_EQ(QueryComponentOfTypeOrScript(*gameObject, script, &baseClass), hero);
@@ -227,10 +228,12 @@ TEST_F(GameObjectQueriesTest, ScriptTagNamesResolveOrRaise)
         const char* exceptionClass;
         const char* message;
     };
-    const RaiseCase noManager{"Untagged", "VeltaException", "Tag: Untagged is not defined."};
+    // The engine's VeltaException comes with the script API, which this executable does not
+    // link: its raiser falls back to System.Exception with the same text.
+    const RaiseCase noManager{"Untagged", "Exception", "Tag: Untagged is not defined."};
     const RaiseCase raised[] = {
         {nullptr, "NullReferenceException", "Tag: tag name is null."},
-        {"Dragon", "VeltaException", "Tag: Dragon is not defined."},
+        {"Dragon", "Exception", "Tag: Dragon is not defined."},
     };
     auto expectRaise = [](const RaiseCase& c)
     {
@@ -239,10 +242,10 @@ TEST_F(GameObjectQueriesTest, ScriptTagNamesResolveOrRaise)
             TagNameToIdChecked(c.name);
             ADD_FAILURE() << "no exception for " << (c.name ? c.name : "null");
         }
-        catch (const ScriptingException& exception)
+        catch (const Quenix::Thrown<System::Exception>& exception)
         {
-            EXPECT_EQ(exception.ClassName(), c.exceptionClass);
-            EXPECT_STREQ(exception.what(), c.message);
+            EXPECT_STREQ(ScriptingClassName(ScriptingClassOfObject(exception.Object())), c.exceptionClass);
+            EXPECT_EQ(Quenix::ToUtf8(exception.Object()->get_Message()), c.message);
         }
     };
     expectRaise(noManager);

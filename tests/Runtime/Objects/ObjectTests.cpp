@@ -4,6 +4,7 @@
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Platform/Quenix/ClassInfo.h"
 #include "Runtime/Scripting/ScriptingObject.h"
 #include "Runtime/Storage/PersistentManager.h"
 
@@ -265,14 +266,15 @@ TEST_F(ObjectTest, TheSamePairMayBeAddedTwiceAndIsRemovedOneAtATime)
 TEST_F(ObjectTest, ReleasingTheWrapperClearsItsNativePointer)
 {
     TestAsset* object = MakeObject();
-    ScriptingObject wrapper;
-    wrapper.nativeObject = object;
-    object->SetManagedWrapper(&wrapper);
+    ScriptingClass wrapperClass{.classNamespace = "Game", .name = "Asset", .flags = Quenix::kClassBound};
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(&wrapperClass);
+    SetManagedObjectNativePointer(wrapper.Get(), object);
+    object->SetManagedWrapper(wrapper.Get());
     EXPECT_EQ(object->GetScriptHandle().kind, kScriptingHandleStrong);
-    EXPECT_EQ(object->GetScriptHandle().cachedObject, &wrapper);
+    EXPECT_EQ(object->GetScriptHandle().cachedObject, wrapper.Get());
 
     DeleteObjectAndFree(object);
-    EXPECT_EQ(wrapper.nativeObject, nullptr);
+    EXPECT_EQ(ManagedObjectNativePointer(wrapper.Get()), nullptr);
 }
 
 TEST_F(ObjectTest, HideFlagsKeepSevenBitsAndLeaveTheRestOfThePackedWord)

@@ -5,7 +5,11 @@
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
-#include "Runtime/Scripting/ScriptingMethod.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Throw.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
@@ -30,53 +34,61 @@ public:
 };
 
 std::vector<std::string> g_Calls;
-int g_Lookups = 0;
 
-// A small script runtime: Game.Boot (derived from Game.BootBase) and Velta.Setup.
-ScriptingClass g_BootBase{"BootBase", "Game", nullptr};
-ScriptingClass g_Boot{"Boot", "Game", &g_BootBase};
-ScriptingClass g_Setup{"Setup", "Velta", nullptr};
+// A small script library: Game.Boot (derived from Game.BootBase) in "Game.dll" and
+// Velta.Setup in "VeltaEngine.dll".
+class BootBase : public Quenix::Object
+{
+    QUENIX_CLASS(BootBase, Quenix::Object);
 
-const ScriptingMethod kBootMethods[] = {
-    {"First", 0, [] { g_Calls.push_back("Boot.First"); }},
-    {"Throws", 0, [] { throw std::runtime_error("boot failed"); }},
-};
-const ScriptingMethod kBaseMethods[] = {
-    {"Inherited", 0, [] { g_Calls.push_back("Base.Inherited"); }}};
-const ScriptingMethod kSetupMethods[] = {
-    {"Early", 0, [] { g_Calls.push_back("Setup.Early"); }},
-    {"Late", 0, [] { g_Calls.push_back("Setup.Late"); }},
+public:
+    static void Inherited() { g_Calls.push_back("Base.Inherited"); }
 };
 
-const ScriptingClass* FindClass(const char* assembly, const char* classNamespace, const char* name)
+class Boot : public BootBase
 {
-    ++g_Lookups;
-    for (const ScriptingClass* c : {&g_Boot, &g_BootBase, &g_Setup})
-        if (std::strcmp(assembly, std::strcmp(c->classNamespace, "Velta") == 0 ? "VeltaEngine.dll"
-                                                                               : "Game.dll") == 0 &&
-            std::strcmp(c->classNamespace, classNamespace) == 0 && std::strcmp(c->name, name) == 0)
-            return c;
-    return nullptr;
+    QUENIX_CLASS(Boot, BootBase);
+
+public:
+    static void First() { g_Calls.push_back("Boot.First"); }
+    static void Throws()
+    {
+        using namespace Quenix::Literals;
+        Quenix::Throw<System::InvalidOperationException>("boot failed"_qs);
+    }
+};
+
+class Setup : public Quenix::Object
+{
+    QUENIX_CLASS(Setup, Quenix::Object);
+
+public:
+    static void Early() { g_Calls.push_back("Setup.Early"); }
+    static void Late() { g_Calls.push_back("Setup.Late"); }
+};
+
+const Quenix::ClassInfo& BootBase::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {DescribeMethod<&BootBase::Inherited>("Inherited")};
+    static const ClassInfo info = DescribeClass<BootBase>("Game", "BootBase", methods);
+    return info;
 }
 
-template <std::size_t N>
-const ScriptingMethod* FindIn(const ScriptingMethod (&methods)[N], const char* name)
+const Quenix::ClassInfo& Boot::DescribeQuenixClass()
 {
-    for (const ScriptingMethod& method : methods)
-        if (std::strcmp(method.name, name) == 0)
-            return &method;
-    return nullptr;
+    using namespace Quenix;
+    static const MethodInfo methods[] = {DescribeMethod<&Boot::First>("First"), DescribeMethod<&Boot::Throws>("Throws")};
+    static const ClassInfo info = DescribeClass<Boot>("Game", "Boot", methods);
+    return info;
 }
 
-const ScriptingMethod* FindDeclared(const ScriptingClass* c, const char* name, int)
+const Quenix::ClassInfo& Setup::DescribeQuenixClass()
 {
-    if (c == &g_Boot)
-        return FindIn(kBootMethods, name);
-    if (c == &g_BootBase)
-        return FindIn(kBaseMethods, name);
-    if (c == &g_Setup)
-        return FindIn(kSetupMethods, name);
-    return nullptr;
+    using namespace Quenix;
+    static const MethodInfo methods[] = {DescribeMethod<&Setup::Early>("Early"), DescribeMethod<&Setup::Late>("Late")};
+    static const ClassInfo info = DescribeClass<Setup>("Velta", "Setup", methods);
+    return info;
 }
 
 class RuntimeInitializeOnLoadManagerTest : public testing::Test
@@ -85,9 +97,10 @@ protected:
     void SetUp() override
     {
         g_Calls.clear();
-        g_Lookups = 0;
-        GetScriptingRuntimeLookups().findClass = &FindClass;
-        GetScriptingRuntimeLookups().findDeclaredMethod = &FindDeclared;
+        Quenix::RegisterImage("Game.dll").AddClass(BootBase::StaticClass());
+        Quenix::RegisterImage("Game.dll").AddClass(Boot::StaticClass());
+        Quenix::RegisterImage("VeltaEngine.dll").AddClass(Setup::StaticClass());
+        ScriptingRuntimeInitialize(0, nullptr);
         m_Manager.m_AssemblyNames = {"Game.dll", "VeltaEngine.dll"};
         m_Manager.m_NamespaceNames = {"Game", "Velta"};
         m_Manager.m_ClassInfos = {ClassInfo(0, 0, "Boot"), ClassInfo(1, 1, "Setup"),
@@ -99,8 +112,8 @@ protected:
     }
     void TearDown() override
     {
-        GetScriptingRuntimeLookups() = ScriptingRuntimeLookups();
         SetManagerInSlot(kRuntimeInitializeOnLoadManagerSlot, nullptr);
+        ScriptingRuntimeShutdown();
     }
 
     static RuntimeInitializeClassInfo ClassInfo(std::int32_t assembly, std::int32_t ns,
@@ -132,9 +145,8 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, EngineListsBeforeGameListsAndSkipsWha
     {
         ScopedLogCapture capture;
         m_Manager.ExecuteMethods(RuntimeInitializeOnLoadManager::kBeforeSceneLoad);
-        // The throwing method is logged and the next ones still run.
-        EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
-        EXPECT_TRUE(capture.Contains("boot failed"));
+        // The throwing method is logged once as an exception and the next ones still run.
+        EXPECT_EQ(capture.CountOfType(kLogTypeException), 1u);
     }
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"Setup.Early", "Base.Inherited", "Boot.First"}));
     g_Calls.clear();
@@ -167,12 +179,12 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, SceneLoadsOfModesTwoAndFourRunTheList
         &RuntimeInitializeOnLoadManager::OnSceneLoaded));
 }
 
-TEST_F(RuntimeInitializeOnLoadManagerTest, EmptyTablesLookNothingUp)
+TEST_F(RuntimeInitializeOnLoadManagerTest, EmptyTablesRunNothing)
 {
     TestManager empty;
     empty.ExecuteMethods(RuntimeInitializeOnLoadManager::kBeforeSceneLoad);
     empty.ExecuteMethods(RuntimeInitializeOnLoadManager::kAfterSceneLoad);
-    EXPECT_EQ(g_Lookups, 0);
+    EXPECT_TRUE(g_Calls.empty());
 }
 
 std::int32_t IntAt(const dynamic_array<std::uint8_t>& bytes, std::size_t offset)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Player/ScriptMessageDispatcher.h"
+#include "Platform/Quenix/Object.h"
 #include "Runtime/Scripting/ScriptingObject.h"
 
 #include <gtest/gtest.h>

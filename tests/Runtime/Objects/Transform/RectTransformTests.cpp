@@ -23,7 +23,9 @@
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Scripting/ScriptingMethod.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Image.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
@@ -595,39 +597,36 @@ TEST_F(RectTransformTest, AnimationModuleReceivesTheLocalZBinding)
     EXPECT_FLOAT_EQ(plain->LocalPosition().z, 3);
     EXPECT_FLOAT_EQ(binding.GetFloatValue(nullptr), 0);
 }
-// A script runtime that knows one class, VeltaEngine.RectTransform, with the static method
-// SendReapplyDrivenProperties, whose calls it counts.
+// A script class registered as VeltaEngine.RectTransform in "VeltaEngine.dll", whose static
+// SendReapplyDrivenProperties counts its calls.
+class ReapplyTarget : public Quenix::Object
+{
+    QUENIX_CLASS(ReapplyTarget, Quenix::Object);
+
+public:
+    static void SendReapplyDrivenProperties(Quenix::Ref<Quenix::Object>) { ++s_Calls; }
+    static inline int s_Calls = 0;
+};
+
+const Quenix::ClassInfo& ReapplyTarget::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&ReapplyTarget::SendReapplyDrivenProperties>("SendReapplyDrivenProperties"),
+    };
+    static const ClassInfo info = DescribeClass<ReapplyTarget>("VeltaEngine", "RectTransform", methods);
+    return info;
+}
+
 struct ReapplyRuntime
 {
-    static inline ScriptingClass s_Class{"RectTransform", "VeltaEngine", nullptr};
-    static inline ScriptingMethod s_Method;
-    static inline int s_Calls = 0;
-
     static void Install()
     {
-        s_Method.name = "SendReapplyDrivenProperties";
-        s_Method.parameterCount = 1;
-        s_Method.staticEntryWithObject = [](ScriptingObject*) { ++s_Calls; };
-        s_Calls = 0;
-        ScriptingRuntimeLookups& lookups = GetScriptingRuntimeLookups();
-        lookups.findClass = [](const char*, const char* classNamespace,
-                               const char* name) -> const ScriptingClass*
-        {
-            return std::strcmp(classNamespace, "VeltaEngine") == 0 &&
-                           std::strcmp(name, "RectTransform") == 0
-                       ? &s_Class
-                       : nullptr;
-        };
-        lookups.findDeclaredMethod = [](const ScriptingClass* scriptClass, const char* name,
-                                        int parameterCount) -> const ScriptingMethod*
-        {
-            return scriptClass == &s_Class && parameterCount == 1 &&
-                           std::strcmp(name, s_Method.name) == 0
-                       ? &s_Method
-                       : nullptr;
-        };
+        Quenix::RegisterImage("VeltaEngine.dll").AddClass(ReapplyTarget::StaticClass());
+        ScriptingRuntimeInitialize(0, nullptr);
+        ReapplyTarget::s_Calls = 0;
     }
-    static void Remove() { GetScriptingRuntimeLookups() = ScriptingRuntimeLookups(); }
+    static void Remove() { ScriptingRuntimeShutdown(); }
 };
 
 TEST_F(RectTransformTest, DrivenPropertiesAreReappliedOnlyWithAScriptingManager)
@@ -636,7 +635,7 @@ TEST_F(RectTransformTest, DrivenPropertiesAreReappliedOnlyWithAScriptingManager)
     RectTransform* rect = MakeNode("Rect");
     rect->Deactivate(2);
     rect->ActivateAfterLoad(kAwakeCreatedOrReset);
-    EXPECT_EQ(ReapplyRuntime::s_Calls, 0);
+    EXPECT_EQ(ReapplyTarget::s_Calls, 0);
 
     auto* scripting = static_cast<GameManager*>(
         ProduceObject(DelayedCallManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
@@ -644,7 +643,7 @@ TEST_F(RectTransformTest, DrivenPropertiesAreReappliedOnlyWithAScriptingManager)
     SetManagerInSlot(5, scripting);
     rect->Deactivate(2);
     rect->ActivateAfterLoad(kAwakeCreatedOrReset);
-    EXPECT_EQ(ReapplyRuntime::s_Calls, 2);
+    EXPECT_EQ(ReapplyTarget::s_Calls, 2);
     SetManagerInSlot(5, nullptr);
     ReapplyRuntime::Remove();
 }

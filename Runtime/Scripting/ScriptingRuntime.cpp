@@ -1,0 +1,97 @@
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include "Platform/Quenix/Collector.h"
+#include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/InternalCallTable.h"
+#include "Platform/Quenix/Runtime.h"
+#include "Platform/Quenix/Threads.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptStackTraces.h"
+
+bool ScriptingRuntimeInitialize(int argumentCount, const char* const* arguments)
+{
+    if (Quenix::RuntimeIsInitialized())
+        return true;
+    // Registration happens once per process: a runtime started again after a shutdown keeps
+    // the sealed table.
+    static bool s_Registered = false;
+    if (!s_Registered)
+    {
+        s_Registered = true;
+        RegisterAllInternalCalls();
+        InternalCallTable::Process().Seal();
+    }
+    return Quenix::RuntimeInitialize(kScriptingRootDomainName, argumentCount, arguments);
+}
+
+void ScriptingRuntimeShutdown()
+{
+    if (!Quenix::RuntimeIsInitialized())
+        return;
+    ResetScriptStackTraceState();
+    ResetCoreScriptingClasses();
+    Quenix::RuntimeShutdown();
+}
+
+bool ScriptingRuntimeIsRunning()
+{
+    return Quenix::RuntimeIsInitialized();
+}
+
+ScriptingDomain* ScriptingDomainGet()
+{
+    return Quenix::GetDomain();
+}
+
+ScriptingImage* ScriptingOpenAssembly(ScriptingDomain* domain, const char* fileName)
+{
+    return Quenix::OpenAssembly(domain, fileName);
+}
+
+const char* ScriptingImageName(const ScriptingImage* image)
+{
+    return image != nullptr ? image->Name() : "";
+}
+
+ScriptingImage* ScriptingCorlibImage()
+{
+    return &Quenix::CorlibImage();
+}
+
+ScriptingThread* ScriptingThreadCurrent()
+{
+    return Quenix::CurrentThread();
+}
+
+ScriptingThread* ScriptingThreadAttach(const char* name)
+{
+    return Quenix::AttachCurrentThread(name != nullptr ? name : "");
+}
+
+void ScriptingThreadDetach()
+{
+    Quenix::DetachCurrentThread();
+}
+
+void EnsureThreadAttached()
+{
+    if (!Quenix::IsMainThread() && Quenix::CurrentThread() == nullptr && ScriptingRuntimeIsRunning())
+        Quenix::AttachCurrentThread();
+}
+
+bool ScriptingIsMainThread()
+{
+    return Quenix::IsMainThread();
+}
+
+void ScriptingCollectFull()
+{
+    Quenix::CollectFull();
+}
+
+void ScriptingScanBoundObjects(void (*report)(void* nativeObject, void* context), void* context)
+{
+    if (report != nullptr)
+        Quenix::ScanBoundObjects(report, context);
+}

@@ -1,0 +1,39 @@
+#include "ScriptApi/ScriptApiRegistration.h"
+
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/Color.h"
+#include "ScriptApi/VeltaEngine/Color32.h"
+#include "ScriptApi/VeltaEngine/Matrix4x4.h"
+#include "ScriptApi/VeltaEngine/Object.h"
+#include "ScriptApi/VeltaEngine/Quaternion.h"
+#include "ScriptApi/VeltaEngine/Rect.h"
+#include "ScriptApi/VeltaEngine/ScriptableObject.h"
+#include "ScriptApi/VeltaEngine/StackTraceUtility.h"
+#include "ScriptApi/VeltaEngine/UnhandledExceptionHandler.h"
+#include "ScriptApi/VeltaEngine/Vector2.h"
+#include "ScriptApi/VeltaEngine/Vector3.h"
+#include "ScriptApi/VeltaEngine/Vector4.h"
+#include "ScriptApi/VeltaEngine/VeltaException.h"
+
+void RegisterScriptApiClasses()
+{
+    Quenix::Image& image = Quenix::RegisterImage("VeltaEngine.dll");
+    const Quenix::ClassInfo* classes[] = {
+        &VeltaEngine::Object::StaticClass(),
+        &VeltaEngine::ScriptableObject::StaticClass(),
+        &VeltaEngine::VeltaException::StaticClass(),
+        &VeltaEngine::StackTraceUtility::StaticClass(),
+        &VeltaEngine::UnhandledExceptionHandler::StaticClass(),
+        &VeltaEngine::Vector2::StaticClass(),
+        &VeltaEngine::Vector3::StaticClass(),
+        &VeltaEngine::Vector4::StaticClass(),
+        &VeltaEngine::Quaternion::StaticClass(),
+        &VeltaEngine::Matrix4x4::StaticClass(),
+        &VeltaEngine::Color::StaticClass(),
+        &VeltaEngine::Color32::StaticClass(),
+        &VeltaEngine::Rect::StaticClass(),
+    };
+    for (const Quenix::ClassInfo* scriptClass : classes)
+        image.AddClass(*scriptClass);
+}
