@@ -1,18 +1,30 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+#include "Runtime/Web/TimeSinceStartup.h"
+
 void GfxDeviceStats::SetScreenStats(int width, int height, int colorBytes, int depthBytes,
-                                    int extraBytes)
+                                    int stencilBytes)
 {
     m_ScreenWidth = width;
     m_ScreenHeight = height;
-    const int given[3] = {colorBytes, depthBytes, extraBytes};
+    const int given[3] = {colorBytes, depthBytes, stencilBytes};
     for (int i = 0; i < 3; ++i)
         if (given[i] >= 0)
-            m_BytesPerPixel[i] = given[i];
-    const std::int64_t bytes = std::int64_t(width) * height *
-                               (std::int64_t(m_BytesPerPixel[0]) + m_BytesPerPixel[1] +
-                                m_BytesPerPixel[2]);
+            m_PixelBytes[i] = given[i];
+    const std::int64_t bytes =
+        std::int64_t(width) * height *
+        (std::int64_t(m_PixelBytes[0]) + m_PixelBytes[1] + m_PixelBytes[2]);
     m_ScreenBytes = int(bytes);
+}
+
+void GfxDeviceStats::BeginTiming()
+{
+    BeginTiming(GetTimeSinceStartup());
+}
+
+void GfxDeviceStats::EndTiming()
+{
+    EndTiming(GetTimeSinceStartup());
 }
 
 void GfxDeviceStats::BeginTiming(double now)
@@ -29,24 +41,23 @@ void GfxDeviceStats::EndTiming(double now)
 
 void GfxDeviceStats::Clear()
 {
-    for (std::uint64_t& total : m_Counters.frameTotals)
+    for (std::uint64_t& total : m_Draws.frameTotals)
         total = 0;
     m_RenderTime = 0.0f;
 }
 
 void GfxDeviceStats::CopyFrom(const GfxDeviceStats& other)
 {
-    m_Counters = other.m_Counters;
+    m_Draws = other.m_Draws;
     m_RenderTime = other.m_RenderTime;
     m_SavedWord = other.m_SavedWord;
 }
 
-void GfxDeviceStats::AddDraw(std::uint32_t elements0, std::uint32_t elements1,
-                             std::uint32_t elements2)
+void GfxDeviceStats::AddDraw(std::int32_t triangles, std::int32_t vertices, std::int32_t indices)
 {
-    ++m_Counters.drawCalls;
-    ++m_Counters.drawBatches;
-    m_Counters.elementCounts[0] += elements0;
-    m_Counters.elementCounts[1] += elements1;
-    m_Counters.elementCounts[2] += elements2;
+    ++m_Draws.drawCalls;
+    ++m_Draws.batches;
+    m_Draws.triangles += triangles;
+    m_Draws.vertices += vertices;
+    m_Draws.indices += indices;
 }
