@@ -20,9 +20,10 @@ velta_link_if_present(velta_storage velta_serialization velta_objects velta_plat
 velta_link_if_present(velta_player velta_objects velta_serialization velta_storage
                       velta_platform_ios)
 velta_link_if_present(velta_web velta_storage)
-# The quality settings are a global game manager that keeps the chosen level in the player's
-# preferences.
-velta_link_if_present(velta_gfxdevice velta_objects velta_serialization velta_storage velta_player)
+# The graphics device reads the player settings and the shell's choice of rendering API, and
+# the player's frame renderer calls the device: the two libraries link as a cycle.
+velta_link_if_present(velta_gfxdevice velta_player velta_objects velta_serialization
+                      velta_storage velta_platform_ios)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.

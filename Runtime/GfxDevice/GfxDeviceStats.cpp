@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+
 #include "Runtime/Web/TimeSinceStartup.h"
 
 void GfxDeviceStats::SetScreenStats(int width, int height, int colorBytes, int depthBytes,
@@ -61,3 +63,36 @@ void GfxDeviceStats::AddDraw(std::int32_t triangles, std::int32_t vertices, std:
     m_Draws.vertices += vertices;
     m_Draws.indices += indices;
 }
+
+void GfxDevice::CountSetPassCall()
+{
+    m_FrameStats->CountSetPassCall();
+}
+
+void GfxDevice::ResetFrameStats()
+{
+    m_FrameStats->ResetFrame();
+}
+
+void GfxDevice::BeginFrameStats()
+{
+    m_FrameStats->BeginTiming();
+}
+
+void GfxDevice::EndFrameStats()
+{
+    m_FrameStats->EndTiming();
+}
+
+void GfxDevice::SaveFrameStats()
+{
+    m_SavedFrameStats->CopyFrom(*m_FrameStats);
+}
+
+void GfxDevice::RestoreFrameStats()
+{
+    m_FrameStats->CopyFrom(*m_SavedFrameStats);
+}
+
+// The threaded client merges its worker's block here.
+void GfxDevice::SyncFrameStats() {}
