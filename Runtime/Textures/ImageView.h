@@ -6,8 +6,9 @@
 
 // A non-owning description of one image: its format, size, the distance between its rows and
 // its pixels.
-struct ImageView
+class ImageView
 {
+public:
     TextureFormat format = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-struct ImageView;
+class ImageView;
 
 // Image copies in which either side has a floating-point format (32-bit: 6, 18, 19, 20, 23;
 // 16-bit: 15, 16, 17), and the packing of a colour into the shared-exponent format.

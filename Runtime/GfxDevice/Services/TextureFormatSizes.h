@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct ImageView;
+class ImageView;
 
 // Byte sizes of images in every texture format, compressed formats stored in blocks, and the
 // small block and edge routines of texture upload.
