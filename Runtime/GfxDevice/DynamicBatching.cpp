@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 
+#include "Runtime/GfxDevice/VertexDataDescription.h"
+#include "Runtime/Meshes/MeshBatchVertexTransform.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -108,4 +111,41 @@ SharedFillLayout ComputeSharedFillLayout(const SharedFillJobLayout* jobs, std::s
     layout.totalBytes = bytes;
     layout.totalVertices = std::uint32_t((bytes + stride - 1) / stride);
     return layout;
+}
+
+std::uint32_t TransformBatchVertices(std::uint8_t* destination, const Matrix4x4f& matrix,
+                                     const VertexDataDescription& vertexData,
+                                     std::uint32_t firstVertex, std::uint32_t vertexCount,
+                                     std::uint32_t streamChannelMask, std::uint32_t passThrough0,
+                                     std::uint32_t passThrough1)
+{
+    const VertexStreamInfo& stream = vertexData.streams[0];
+    const std::uint64_t end =
+        std::uint64_t(stream.offset) + std::uint64_t(firstVertex + vertexCount) * stream.stride;
+    if (vertexData.data == nullptr || vertexCount == 0 ||
+        std::uint64_t(firstVertex) + vertexCount > vertexData.vertexCount ||
+        end > vertexData.dataSize)
+        return 0;
+
+    std::uint32_t blockBytes = 0;
+    std::int32_t blockOffset = -1;
+    for (int channel = 2; channel <= 6; ++channel)
+    {
+        const ChannelInfo& info = vertexData.channels.channels[channel];
+        if ((streamChannelMask & (1u << channel)) == 0 || info.dimension == 0)
+            continue;
+        if (blockOffset < 0)
+            blockOffset = info.offset;
+        blockBytes += VertexChannelBytes(info);
+    }
+    const std::uint8_t* first =
+        vertexData.data + stream.offset + std::size_t(firstVertex) * stream.stride;
+    const std::int32_t normal =
+        (streamChannelMask & 2u) ? vertexData.channels.channels[1].offset : -1;
+    const std::int32_t tangent =
+        (streamChannelMask & 0x80u) ? vertexData.channels.channels[7].offset : -1;
+    MeshBatchVertexTransform(destination, matrix, vertexCount, first, normal, tangent,
+                             stream.stride, blockOffset < 0 ? nullptr : first + blockOffset,
+                             blockBytes, stream.stride, passThrough0, passThrough1);
+    return vertexCount;
 }

@@ -55,3 +55,16 @@ struct SharedFillLayout
 // Writes each job's byte offset within the chunk into offsets (count entries).
 SharedFillLayout ComputeSharedFillLayout(const SharedFillJobLayout* jobs, std::size_t count,
                                          std::uint64_t* offsets);
+
+class Matrix4x4f;
+struct VertexDataDescription;
+
+// Writes vertexCount vertices of the mesh from firstVertex on, transformed by the matrix, in
+// the batch layout of the stream channel mask: position, normal (bit 1), the block of colour
+// and texture-coordinate channels (bits 2 to 6), tangent (bit 7). Returns the vertex count, or
+// 0 when the range lies outside the mesh's data.
+std::uint32_t TransformBatchVertices(std::uint8_t* destination, const Matrix4x4f& matrix,
+                                     const VertexDataDescription& vertexData,
+                                     std::uint32_t firstVertex, std::uint32_t vertexCount,
+                                     std::uint32_t streamChannelMask, std::uint32_t passThrough0,
+                                     std::uint32_t passThrough1);
