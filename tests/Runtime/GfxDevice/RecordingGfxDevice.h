@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 
 #include <cstdint>
@@ -109,6 +110,11 @@ public:
     {
         Log("RunNativePluginEventWithData");
         GfxDeviceNull::RunNativePluginEventWithData(callback, userData);
+    }
+    void UnmapGfxBuffer(GfxBuffer* buffer, std::uint32_t offset, std::uint32_t bytesWritten) override
+    {
+        Log("UnmapGfxBuffer " + std::to_string(buffer->GetDesc().size) + " " +
+            std::to_string(offset) + " " + std::to_string(bytesWritten));
     }
     void PrepareForNativePlugin() override { Log("PrepareForNativePlugin"); }
     void ResumeAfterNativePlugin() override { Log("ResumeAfterNativePlugin"); }
