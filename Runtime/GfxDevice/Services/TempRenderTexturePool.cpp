@@ -5,7 +5,6 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
-#include <mutex>
 #include <new>
 
 namespace
@@ -33,23 +32,16 @@ bool RenderTextureDesc::MatchesForReuse(const RenderTextureDesc& other) const
 
 FixedBlockPool& GetTempTextureEntryPool()
 {
-    static FixedBlockPool* pool = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Blocks hold one free entry: two links, two words and a description.
-        pool = new FixedBlockPool(kMemPoolAlloc, 2 * sizeof(void*) + 8 + sizeof(RenderTextureDesc),
-                                  kPoolChunkBytes, 16);
-    });
+    // Made once, thread-safely, on first use; never destroyed. Blocks hold one free entry: two
+    // links, two words and a description.
+    static FixedBlockPool* pool = new FixedBlockPool(
+        kMemPoolAlloc, 2 * sizeof(void*) + 8 + sizeof(RenderTextureDesc), kPoolChunkBytes, 16);
     return *pool;
 }
 
 FixedBlockPool& GetTempTextureNodePool(std::uint32_t nodeSize)
 {
-    static FixedBlockPool* pool = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [nodeSize] {
-        pool = new FixedBlockPool(kMemPoolAlloc, nodeSize, kPoolChunkBytes, 16);
-    });
+    static FixedBlockPool* pool = new FixedBlockPool(kMemPoolAlloc, nodeSize, kPoolChunkBytes, 16);
     return *pool;
 }
 
@@ -168,7 +160,7 @@ std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
         if (!entry->desc.MatchesForReuse(desc) || !m_Host.TextureExists(entry->instanceId))
             continue;
         const std::int32_t id = entry->instanceId;
-        m_HandedOut[id] = entry->desc;
+        m_HandedOut.emplace(id, entry->desc);
         Unlink(entry);
         GetTempTextureEntryPool().Deallocate(entry);
         m_Host.PrepareForReuse(id, (desc.flags & RenderTextureDesc::kScriptRequested) != 0);
@@ -182,7 +174,7 @@ std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
         desc, name.c_str(), (desc.flags & RenderTextureDesc::kScriptRequested) == 0);
     if (id == 0)
         return 0;
-    m_HandedOut[id] = desc;
+    m_HandedOut.emplace(id, desc);
     return id;
 }
 
