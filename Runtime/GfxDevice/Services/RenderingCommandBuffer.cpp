@@ -131,6 +131,9 @@ void RenderingCommandBuffer::Clear()
 {
     m_Stream.Resize(0);
     m_NodeCount = 0;
+    m_RecordOffsets.clear();
+    m_IndexedSize = 0;
+    m_IndexEndsInError = false;
 }
 
 std::size_t RenderingCommandBuffer::RecordSize(std::size_t offset) const
@@ -190,28 +193,14 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     state.commandBufferFlag = 1;
     bool targetsChanged = false;
 
+    if (m_IndexedSize != m_Stream.size())
+        IndexRecords();
     std::uint32_t previous = kNoCommandYet;
-    std::size_t offset = 0;
-    while (offset < m_Stream.size())
+    const std::uint8_t* const stream = m_Stream.data();
+    for (const std::uint32_t offset : m_RecordOffsets)
     {
-        const std::uint8_t* record = m_Stream.data() + offset;
-        const std::uint32_t id =
-            m_Stream.size() - offset >= 4 ? Read<std::uint32_t>(record, 0) : kCommandCount;
-        const std::size_t size = RecordSize(offset);
-        if (size == 0)
-        {
-            if (id >= kCommandCount)
-                LogOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous "
-                                     "command: %d) in %s",
-                                     int(id), int(previous), m_Name.c_str()),
-                        false);
-            else
-                LogOnce(FormatString("RenderingCommandBuffer: command %d at byte %zu runs past "
-                                     "the end of the stream in %s",
-                                     int(id), offset, m_Name.c_str()),
-                        false);
-            break;
-        }
+        const std::uint8_t* record = stream + offset;
+        const std::uint32_t id = Read<std::uint32_t>(record, 0);
         switch (id)
         {
         case kSetViewport:
@@ -327,11 +316,50 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
             break;
         }
         previous = id;
-        offset = (offset + size + 3) & ~std::size_t(3);
     }
+    if (m_IndexEndsInError)
+        LogBadRecord(previous);
 
     if (!keepState)
         saved.Restore(device, state, targetsChanged);
+}
+
+void RenderingCommandBuffer::IndexRecords()
+{
+    m_RecordOffsets.clear();
+    m_IndexEndsInError = false;
+    std::size_t offset = 0;
+    while (offset < m_Stream.size())
+    {
+        const std::size_t size = RecordSize(offset);
+        if (size == 0 || offset > 0xFFFFFFFFu)
+        {
+            m_IndexEndsInError = true;
+            m_BadRecordOffset = offset;
+            break;
+        }
+        m_RecordOffsets.push_back(std::uint32_t(offset));
+        offset = (offset + size + 3) & ~std::size_t(3);
+    }
+    m_IndexedSize = m_Stream.size();
+}
+
+void RenderingCommandBuffer::LogBadRecord(std::uint32_t previous) const
+{
+    const std::size_t remaining = m_Stream.size() - m_BadRecordOffset;
+    const std::uint32_t id = remaining >= 4
+                                 ? Read<std::uint32_t>(m_Stream.data() + m_BadRecordOffset, 0)
+                                 : kCommandCount;
+    if (id >= kCommandCount)
+        LogOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) "
+                             "in %s",
+                             int(id), int(previous), m_Name.c_str()),
+                false);
+    else
+        LogOnce(FormatString("RenderingCommandBuffer: command %d at byte %zu runs past the end "
+                             "of the stream in %s",
+                             int(id), m_BadRecordOffset, m_Name.c_str()),
+                false);
 }
 
 void RenderingCommandBuffer::CleanupAfterExecution()

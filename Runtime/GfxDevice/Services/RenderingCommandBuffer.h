@@ -99,6 +99,9 @@ public:
 
 private:
     ~RenderingCommandBuffer() = default;
+    // Finds where every record starts, once per grown stream, and where the stream goes bad.
+    void IndexRecords();
+    void LogBadRecord(std::uint32_t previous) const;
 
     std::atomic<std::int32_t> m_RefCount{1};
     dynamic_array<std::uint8_t> m_Stream;
@@ -106,6 +109,11 @@ private:
     std::vector<TempTarget> m_OwnTempTargets;
     std::vector<TempTarget>* m_ActiveTempRTs = nullptr;
     basic_string m_Name;
+    // Recorders only append, so a stream of the indexed size is the indexed stream.
+    std::vector<std::uint32_t> m_RecordOffsets;
+    std::size_t m_IndexedSize = 0;
+    bool m_IndexEndsInError = false;
+    std::size_t m_BadRecordOffset = 0;
 };
 
 // The command buffers attached to a camera or a light: one list per rendering event, each

@@ -119,6 +119,21 @@ TEST_F(RenderingCommandBufferTest, DeviceStateIsRestoredUnlessKept)
     EXPECT_EQ(bias, 1.0f);
 }
 
+TEST_F(RenderingCommandBufferTest, RecordsAppendedAfterARunRunNextTime)
+{
+    m_Recorder.Viewport(0, 0, 1, 1);
+    m_Buffer->Execute(m_Device, m_State, false);
+    m_Recorder.Viewport(0, 0, 2, 2);
+    m_Device.TakeCalls();
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"SetViewportRect 0 0 1 1", "SetViewportRect 0 0 2 2",
+                                           "SetGlobalDepthOffset 0.000000 0.000000"}));
+    m_Buffer->Clear();
+    m_Recorder.Viewport(0, 0, 3, 3);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(m_Device.TakeCalls().front(), "SetViewportRect 0 0 3 3");
+}
+
 TEST_F(RenderingCommandBufferTest, AnUnknownCommandStopsTheBufferAndIsLoggedOnce)
 {
     m_Recorder.Begin(40).Put(0u);
