@@ -24,6 +24,8 @@ velta_link_if_present(velta_web velta_storage)
 # the player's frame renderer calls the device: the two libraries link as a cycle.
 velta_link_if_present(velta_gfxdevice velta_player velta_objects velta_serialization
                       velta_storage velta_platform_ios)
+# Internal calls are registered in the script runtime's table.
+velta_link_if_present(velta_scripting velta_quenix)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.

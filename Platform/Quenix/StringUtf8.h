@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Platform/Quenix/String.h"
+
+#include <string>
+#include <string_view>
+
+namespace Quenix
+{
+// The string's text as UTF-8; empty for null. Unpaired surrogates become U+FFFD.
+std::string ToUtf8(const String& value);
+std::string ToUtf8(const char16_t* characters, std::int32_t length);
+String StringFromUtf8(std::string_view text);
+} // namespace Quenix

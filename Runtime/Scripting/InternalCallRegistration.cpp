@@ -1,0 +1,59 @@
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+
+#include <array>
+
+namespace
+{
+// One entry per family, in the order of InternalCallFamily: the family's registration
+// (&RegisterMathsInternalCalls, ...) once the family is written, null while it is open.
+constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> kRegistrations = {
+    nullptr, // Invocation
+    nullptr, // Object
+    nullptr, // Behaviour
+    nullptr, // Animation
+    nullptr, // Animator
+    nullptr, // Playable
+    nullptr, // Audio
+    nullptr, // AnimationCurve
+    nullptr, // GUI
+    nullptr, // GUIStyle
+    nullptr, // Camera
+    nullptr, // Renderer
+    nullptr, // Graphics
+    nullptr, // Maths
+    nullptr, // Material
+    nullptr, // Texture
+    nullptr, // Mesh
+    nullptr, // Sprite
+    nullptr, // Canvas
+    nullptr, // Font
+    nullptr, // CanvasRenderer
+    nullptr, // Application
+    nullptr, // Input
+    nullptr, // Web
+    nullptr, // WebAudioClip
+    nullptr, // Loading
+    nullptr, // Notification
+    nullptr, // DebugAndTerrain
+    nullptr, // GameObject
+    nullptr, // Transform
+    nullptr, // Physics
+};
+} // namespace
+
+InternalCallFamilyRegistration RegistrationOfInternalCallFamily(InternalCallFamily family)
+{
+    const auto index = static_cast<std::size_t>(family);
+    return index < kRegistrations.size() ? kRegistrations[index] : nullptr;
+}
+
+void RegisterAllInternalCalls()
+{
+    for (InternalCallFamilyRegistration registration : kRegistrations)
+    {
+        if (registration != nullptr)
+            registration();
+    }
+}
