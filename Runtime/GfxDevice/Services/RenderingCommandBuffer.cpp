@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string>
@@ -58,6 +59,18 @@ Matrix4x4f ReadMatrix(const std::uint8_t* record, std::size_t offset)
     Matrix4x4f matrix;
     std::memcpy(matrix.GetPtr(), record + offset, 64);
     return matrix;
+}
+
+// A viewport coordinate in whole pixels: NaN is 0, values beyond the int range are clamped.
+std::int32_t PixelCoordinate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return 2147483520;
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(value);
 }
 
 std::size_t PointerStart(std::size_t offset)
@@ -204,10 +217,10 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         switch (id)
         {
         case kSetViewport:
-            device.SetViewportRect({std::int32_t(Read<float>(record, 4)),
-                                    std::int32_t(Read<float>(record, 8)),
-                                    std::int32_t(Read<float>(record, 12)),
-                                    std::int32_t(Read<float>(record, 16))});
+            device.SetViewportRect({PixelCoordinate(Read<float>(record, 4)),
+                                    PixelCoordinate(Read<float>(record, 8)),
+                                    PixelCoordinate(Read<float>(record, 12)),
+                                    PixelCoordinate(Read<float>(record, 16))});
             break;
         case kClearRenderTarget:
         {
