@@ -24,6 +24,10 @@ constexpr EngineArgument kEngineArguments[] = {
     {"-runTests", EngineArgument::kFlag},
     {"-debugallocator", EngineArgument::kOptionalValue},
     {"-stackTraceLogType", EngineArgument::kValue},
+    {"-force-gfx-direct", EngineArgument::kFlag},
+    {"-force-gfx-st", EngineArgument::kFlag},
+    {"-force-gfx-mt", EngineArgument::kFlag},
+    {"-force-gfx-jobs", EngineArgument::kOptionalValue},
 };
 
 constexpr double kDefaultRunFrameTime = 1.0 / 60.0;
@@ -69,6 +73,26 @@ struct LogLevelName
 };
 
 constexpr LogLevelName kLogLevels[] = {{"error", 1}, {"warning", 2}, {"log", 3}, {"all", 5}};
+
+// The rendering APIs of --gfx, by the shell's numbers.
+struct RenderingApiName
+{
+    const char* name;
+    int api;
+};
+
+constexpr RenderingApiName kRenderingApis[] = {{"none", 0}, {"gles", 3}, {"metal", 4}};
+
+bool ParseRenderingApi(const char* text, int& api)
+{
+    for (const RenderingApiName& candidate : kRenderingApis)
+        if (std::strcmp(text, candidate.name) == 0)
+        {
+            api = candidate.api;
+            return true;
+        }
+    return false;
+}
 
 bool ParseLogLevel(const char* text, int& level)
 {
@@ -132,6 +156,12 @@ bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i
         if (value == nullptr || *value == '\0')
             return Refuse("velta-player: option '--data' needs a folder");
         m_DataFolder = value;
+        ++i;
+    }
+    else if (std::strcmp(argument, "--gfx") == 0)
+    {
+        if (value == nullptr || !ParseRenderingApi(value, m_RenderingApi))
+            return Refuse("velta-player: option '--gfx' needs none, gles or metal");
         ++i;
     }
     else if (std::strcmp(argument, "--log-level") == 0)
@@ -211,10 +241,13 @@ const char* PlayerCommandLine::Usage()
            "                       and at most 10; frames run as fast as they can (default:\n"
            "                       the real clock, frames start at most 60 times a second)\n"
            "  --log-level L        print error, warning, log or all messages (default: all)\n"
+           "  --gfx API            the graphics device: none (the null device), gles or metal\n"
+           "                       (default: none)\n"
            "engine arguments:\n"
            "  -batchmode -automated -runTests\n"
            "  -debugallocator [mode]\n"
            "  -stackTraceLogType None|ScriptOnly|Full\n"
+           "  -force-gfx-direct -force-gfx-st -force-gfx-mt -force-gfx-jobs [native|legacy|off]\n"
            "exit codes: 0 the content ran; 1 it could not be run (a file missing, refused or\n"
            "corrupt, or a fatal error logged); 2 a bad command line; 130 and 143 after SIGINT\n"
            "and SIGTERM (the player still shuts down in order)\n";

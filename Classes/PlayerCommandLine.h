@@ -35,6 +35,8 @@ public:
     // Seconds that each frame lasts on the engine clock; 0: the real clock, with frames
     // paced at kRealClockFramesPerSecond.
     double FrameTime() const { return m_FrameTime; }
+    // The rendering API asked for: 0 none (the null device), 3 OpenGL ES 3, 4 Metal.
+    int RenderingApi() const { return m_RenderingApi; }
     // The highest console level that prints (0 errors ... 5 everything).
     int LogLevel() const { return m_LogLevel; }
     const std::string& Error() const { return m_Error; }
@@ -54,5 +56,6 @@ private:
     double m_FrameTime = 0.0;
     double m_TimeLimit = 0.0;
     int m_LogLevel = 5;
+    int m_RenderingApi = 0;
     std::string m_Error;
 };

@@ -9,6 +9,9 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Core/Utilities/InitCleanupTable.h"
+#include "Runtime/Core/Utilities/LaunchArguments.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -212,6 +215,21 @@ int FailStartup(const char* text)
     return kExitContentFailed;
 }
 
+// The graphics device of the --gfx choice, made current. False when the asked-for API has no
+// device (the reason is logged); a run that asked for no graphics goes on without one.
+bool StartGraphicsDevice(const PlayerCommandLine& commandLine)
+{
+    SetShellRenderingApi(commandLine.RenderingApi());
+    if (commandLine.IsHeadless() || IsBatchMode())
+        SetGfxThreadingOverride(kGfxThreadingForceDirect);
+    const GfxDevice* device = InitializeGraphicsDevice(0);
+    if (device == nullptr)
+        return commandLine.RenderingApi() == 0;
+    std::printf("Graphics device: renderer %d, threading mode %d\n",
+                static_cast<int>(device->GetRenderer()), static_cast<int>(GetGfxThreadingMode()));
+    return true;
+}
+
 // Build settings of an engine too old to read them end the process while the global managers
 // load ("Incompatible build settings.", exit code 1); this line then names the file.
 char s_GlobalManagersLoading[PATH_MAX] = {};
@@ -274,6 +292,8 @@ int StartAndRun(const PlayerCommandLine& commandLine, const std::string& givenDa
         return FailStartup("engine intialization failed");
     }
     PrintStartedLine();
+    if (!StartGraphicsDevice(commandLine))
+        return FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
     {
         ReportFileFailure(dataFolder, kGlobalManagersAssetsFile,

@@ -26,8 +26,8 @@ struct ScratchBufferPattern
 constexpr ScratchBufferPattern kScratchBufferPatterns[3] = {
     {8, {0xFFFFFFFFu, 0x00000000u}},
     {8, {0x00FF0000u, 0x000000FFu}},
-    {28, {0x00000000u, 0x00000000u, 0xBF800000u, 0x3F800000u, 0x00000000u, 0x00000000u,
-          0xBF800000u}},
+    {28,
+     {0x00000000u, 0x00000000u, 0xBF800000u, 0x3F800000u, 0x00000000u, 0x00000000u, 0xBF800000u}},
 };
 
 std::uint32_t NextPowerOfTwo(std::uint32_t value)
@@ -465,8 +465,7 @@ RenderSurfaceBase* GfxDevice::MakeSurfaceWrapper()
     return nullptr;
 }
 
-void GfxDevice::WrapBackendSurface(RenderSurfaceBase** wrapperCell, RenderSurfaceBase* backend,
-                                   int)
+void GfxDevice::WrapBackendSurface(RenderSurfaceBase** wrapperCell, RenderSurfaceBase* backend, int)
 {
     if (wrapperCell != nullptr)
         *wrapperCell = backend;

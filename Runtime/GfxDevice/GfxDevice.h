@@ -118,9 +118,10 @@ public:
 
     // --- GPU programs ---------------------------------------------------------------------
     virtual GpuProgram* BuildGpuProgram(GpuProgramType type, const GpuProgramSource& source);
-    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
-                                      const GpuProgramParameters* const parameters[kShaderStageCount],
-                                      const ShaderPropertySheet* properties) = 0;
+    virtual void
+    SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                         const GpuProgramParameters* const parameters[kShaderStageCount],
+                         const ShaderPropertySheet* properties) = 0;
     virtual bool IsProgramStageActive(ShaderStage stage) const = 0;
     virtual void ReleaseSubProgram(ShaderSubProgram* subProgram) = 0;
     virtual void ReleaseGpuProgram(GpuProgram* program);
@@ -131,8 +132,7 @@ public:
     virtual void UpdateGfxBuffer(GfxBuffer* buffer, const void* data, std::uint32_t offset,
                                  std::uint32_t size) = 0;
     // Maps a range for writing; null when the buffer cannot be mapped.
-    virtual void* BeginBufferWrite(GfxBuffer* buffer, std::uint32_t offset,
-                                   std::uint32_t size) = 0;
+    virtual void* BeginBufferWrite(GfxBuffer* buffer, std::uint32_t offset, std::uint32_t size) = 0;
     virtual void UnmapGfxBuffer(GfxBuffer* buffer, std::uint32_t offset,
                                 std::uint32_t bytesWritten) = 0;
     virtual void DestroyGfxBuffer(GfxBuffer* buffer) = 0;
@@ -199,8 +199,7 @@ public:
     virtual void DropRenderSurface(RenderSurfaceBase*& surface);
     virtual void ResolveColorSurfaceInto(RenderSurfaceBase* source,
                                          RenderSurfaceBase* destination) = 0;
-    virtual void ResolveDepthSurfaceInto(RenderSurfaceBase* source,
-                                         RenderSurfaceBase* destination);
+    virtual void ResolveDepthSurfaceInto(RenderSurfaceBase* source, RenderSurfaceBase* destination);
     virtual void DiscardSurfaceContents(RenderSurfaceBase* surface) = 0;
     virtual void ClearPendingResolveOnActiveTargets();
     virtual void ClearSurfaceResolveFlag(RenderSurfaceBase* surface);
@@ -295,8 +294,8 @@ public:
     // --- Read-back and per-draw constants -------------------------------------------------
     virtual bool CaptureBackBufferPixels(int left, int bottom, int width, int height,
                                          std::uint8_t* rgba) = 0;
-    virtual bool ReadPixelsIntoImage(int left, int bottom, int width, int height,
-                                     int destinationX, int destinationY, ImageView& image) = 0;
+    virtual bool ReadPixelsIntoImage(int left, int bottom, int width, int height, int destinationX,
+                                     int destinationY, ImageView& image) = 0;
     virtual void CopyTargetToTexture(TextureID texture, TextureDimension dimension, int format,
                                      int mipLevel, const RectInt& sourceRect, int destinationX,
                                      int destinationY) = 0;
@@ -549,10 +548,10 @@ public:
     virtual void ThreadableHook230(bool flag);
     // Binds the programs of a pass and uploads their prepared value streams (null entries for
     // unused stages) on the thread that owns the back end.
-    virtual void BindShaderProgramsThreadable(
-        GpuProgram* const programs[kShaderStageCount],
-        const GpuProgramParameters* const parameters[kShaderStageCount],
-        const std::uint8_t* const valueStreams[kShaderStageCount]) = 0;
+    virtual void
+    BindShaderProgramsThreadable(GpuProgram* const programs[kShaderStageCount],
+                                 const GpuProgramParameters* const parameters[kShaderStageCount],
+                                 const std::uint8_t* const valueStreams[kShaderStageCount]) = 0;
     // Destroys the device's streaming buffer and clears the pointer.
     void ReleaseDynamicVBO();
 };

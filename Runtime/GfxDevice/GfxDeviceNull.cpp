@@ -53,6 +53,8 @@ GfxDeviceNull::GfxDeviceNull() : GfxDevice(kMemGfxDevice)
 
 GfxDeviceNull::~GfxDeviceNull()
 {
+    // Geometry jobs end their buffer writes through this device's own operations.
+    WaitAllGeometryFillJobs();
     ReleaseImmediateAndScratchBuffers();
     FreeRenderSurfaceRecord(m_BackBufferColor);
     FreeRenderSurfaceRecord(m_BackBufferDepth);

@@ -13,7 +13,6 @@
 #include "Runtime/Meshes/DynamicVBOFrameCounter.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/ShellServices.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTextureIdMap.h"
@@ -27,6 +26,8 @@ GfxDevice* s_RenderThreadDevice = nullptr;
 ThreadId s_RenderThread{};
 GfxThreadingOverride s_ThreadingOverride = kGfxThreadingAutomatic;
 GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
+int s_ShellRenderingApi = 0;
+GfxInitedCallback s_GfxInitedCallback = nullptr;
 
 // Renderer ids whose bit (id - 1) is set may run behind the client.
 constexpr std::uint32_t kThreadedClientRendererMask = 0x38B803u;
@@ -88,6 +89,21 @@ GfxDevice& GetUnderlyingGfxDevice()
 void SetGfxDevice(GfxDevice* device)
 {
     s_CurrentDevice = device;
+}
+
+void SetShellRenderingApi(int api)
+{
+    s_ShellRenderingApi = api;
+}
+
+int GetShellRenderingApi()
+{
+    return s_ShellRenderingApi;
+}
+
+void SetGfxInitedCallback(GfxInitedCallback callback)
+{
+    s_GfxInitedCallback = callback;
 }
 
 void ReadGfxThreadingOptions()
@@ -160,10 +176,9 @@ bool RendererSupportsThreadedClient(GfxDeviceRenderer renderer)
 std::uint32_t DecideGfxCreationFlags(GfxDeviceRenderer renderer, int processorCount,
                                      bool interactive, GfxThreadingOverride threadingOverride)
 {
-    const bool threaded =
-        threadingOverride == kGfxThreadingForceThreaded ||
-        (processorCount > 1 && interactive &&
-         threadingOverride != kGfxThreadingForceNonThreadedClient);
+    const bool threaded = threadingOverride == kGfxThreadingForceThreaded ||
+                          (processorCount > 1 && interactive &&
+                           threadingOverride != kGfxThreadingForceNonThreadedClient);
     const bool direct = threadingOverride == kGfxThreadingForceDirect;
     std::uint32_t flags = threaded ? kGfxCreateThreaded : 0u;
     if (direct || !RendererSupportsThreadedClient(renderer))
@@ -192,9 +207,13 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, std::uint32_t flags)
 {
     if ((flags & kGfxCreateDirect) != 0)
         return CreateDirectGfxDevice(renderer, flags);
-    // No client can be made: the device cannot run behind one.
-    ErrorString("The threaded graphics device client is not available");
+    // The client's worker would make the back end first; its failure is the reason given.
+    GfxDevice* backend = CreateDirectGfxDevice(renderer, flags);
     SetGfxThreadingMode(kGfxThreadingModeDirect);
+    if (backend == nullptr)
+        return nullptr;
+    delete backend;
+    ErrorString("The threaded graphics device client is not available");
     return nullptr;
 }
 
@@ -205,7 +224,7 @@ GfxDevice* InitializeGraphicsDevice(std::uint32_t flags)
     if (!detached)
         GetGlobalCallbacks().graphicsDeviceCreated.Invoke();
 
-    const GfxDeviceRenderer renderer = RendererForRenderingApi(ShellSelectedRenderingApi());
+    const GfxDeviceRenderer renderer = RendererForRenderingApi(s_ShellRenderingApi);
     const std::uint32_t creationFlags =
         DecideGfxCreationFlags(renderer, ShellProcessorCount(), IsHumanControlled(),
                                s_ThreadingOverride) |
@@ -224,7 +243,8 @@ GfxDevice* InitializeGraphicsDevice(std::uint32_t flags)
         RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
         PlayerLoopSlotTable[kGfxDeviceFrameStepSlot] = &GfxDeviceFrameStep;
     }
-    ShellNotifyGfxInited();
+    if (s_GfxInitedCallback != nullptr)
+        s_GfxInitedCallback();
     return device;
 }
 

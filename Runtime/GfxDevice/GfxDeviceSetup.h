@@ -12,6 +12,14 @@
 // The player-loop slot of the device's per-frame step.
 inline constexpr int kGfxDeviceFrameStepSlot = 66;
 
+// What the app shell tells device creation: the rendering API it chose at start-up (0 none,
+// 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal; none until set) and whom to tell once graphics are
+// initialised (null: nobody).
+void SetShellRenderingApi(int api);
+int GetShellRenderingApi();
+using GfxInitedCallback = void (*)();
+void SetGfxInitedCallback(GfxInitedCallback callback);
+
 // At runtime initialisation: the first of "force-gfx-direct", "force-gfx-st", "force-gfx-mt"
 // present among the launch arguments forces the threading; none leaves it as it is.
 void ReadGfxThreadingOptions();

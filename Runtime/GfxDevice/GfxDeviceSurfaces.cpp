@@ -211,8 +211,7 @@ ComputeBufferID GfxDevice::AllocateComputeBufferId()
 
 void GfxDevice::ReleaseComputeBufferId(ComputeBufferID) {}
 
-RenderSurfaceBase* GfxDevice::MakeSurfaceCopy(TextureID newTexture,
-                                              const RenderSurfaceBase& source)
+RenderSurfaceBase* GfxDevice::MakeSurfaceCopy(TextureID newTexture, const RenderSurfaceBase& source)
 {
     RenderSurfaceBase* copy = AllocRenderSurfaceRecord(source.colorSurface != 0);
     if (copy == nullptr)

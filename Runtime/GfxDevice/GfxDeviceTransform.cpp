@@ -20,7 +20,9 @@ void NegateBits(float& value)
 
 void GfxDevice::StoreWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_WorldMatrix = matrix;
+    // The kernel copy stores as wide as the product kernel loads, so that the product read
+    // right after does not wait for narrower stores.
+    CopyMatrix4x4f(matrix, m_WorldMatrix);
     m_WorldViewDirty = true;
 }
 
@@ -59,7 +61,8 @@ const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
 {
     if (m_WorldViewDirty)
     {
-        m_WorldViewMatrix = m_BuiltinParamValues.GetMatrixParam(kShaderMatView) * m_WorldMatrix;
+        MultiplyMatrices4x4(m_BuiltinParamValues.GetMatrixParam(kShaderMatView), m_WorldMatrix,
+                            m_WorldViewMatrix);
         m_WorldViewDirty = false;
     }
     return m_WorldViewMatrix;
@@ -85,8 +88,7 @@ const Matrix4x4f& GfxDevice::FetchDeviceProjectionMatrix() const
     return m_BuiltinParamValues.GetMatrixParam(kShaderMatProj);
 }
 
-void GfxDevice::AdjustProjectionForGpu(Matrix4x4f& matrix, bool clipIsOpenGLStyle,
-                                       bool flipY) const
+void GfxDevice::AdjustProjectionForGpu(Matrix4x4f& matrix, bool clipIsOpenGLStyle, bool flipY) const
 {
     if (clipIsOpenGLStyle)
         return;

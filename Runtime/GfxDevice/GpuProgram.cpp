@@ -63,8 +63,7 @@ GpuProgram* CreateGpuProgramForType(GpuProgramType type, const GpuProgramSource&
     if (IsGlslType(type))
     {
         GpuProgramFactory factory = GetGpuProgramFactory(kGpuProgramFamilyGlsl);
-        return GlesRunsType(renderer, type) && factory != nullptr ? factory(type, source)
-                                                                   : nullptr;
+        return GlesRunsType(renderer, type) && factory != nullptr ? factory(type, source) : nullptr;
     }
     if (IsOtherPlatformType(type) || type == kShaderGpuProgramSkipped)
         return nullptr;
@@ -72,7 +71,7 @@ GpuProgram* CreateGpuProgramForType(GpuProgramType type, const GpuProgramSource&
     {
         GpuProgramFactory factory = GetGpuProgramFactory(kGpuProgramFamilyMetal);
         return renderer == kGfxRendererMetal && factory != nullptr ? factory(type, source)
-                                                                    : nullptr;
+                                                                   : nullptr;
     }
     WarningString("GpuProgram creation error: shader program type is unrecognised. You might "
                   "have a precompiled shader asset from an old Velta version.");

@@ -9,10 +9,32 @@ struct ScreenResolution
     int refreshRate = 0;
 };
 
-// The engine's screen and window manager: what scripts ask of the screen (resolution,
-// orientation, sleep time-out, cursor) and what the platform reports back. Each platform
-// derives its own; the base keeps the requests and the trivial answers. One global instance,
-// main thread only.
+// Orientations: 1 portrait, 2 portrait upside down, 3 landscape left, 4 landscape right,
+// 5 automatic rotation.
+enum ScreenOrientation
+{
+    kScreenOrientationUnknown = 0,
+    kPortrait = 1,
+    kPortraitUpsideDown = 2,
+    kLandscapeLeft = 3,
+    kLandscapeRight = 4,
+    kAutoRotation = 5,
+};
+
+// Bits of the allowed-autorotation mask.
+enum AutorotationBit
+{
+    kAutorotateToPortrait = 1,
+    kAutorotateToPortraitUpsideDown = 2,
+    kAutorotateToLandscapeLeft = 4,
+    kAutorotateToLandscapeRight = 8,
+};
+
+// The engine's view of the output screen: size and resolution requests, orientation and
+// autorotation permissions, cursor, focus, sleep timeout and stereo. The base keeps the
+// platform-independent state, the two-step resolution change (request now, apply at a safe
+// point of the frame) and a default for every query; the platform subclass overrides what the
+// device really does. One global instance, main thread only.
 class ScreenManager
 {
 public:
@@ -20,55 +42,78 @@ public:
 
     virtual ~ScreenManager() = default;
 
-    // Records the request; ApplyRequestedResolution carries it out later in the frame.
-    virtual void RequestResolution(int width, int height, bool fullscreen, int refreshRate);
-    // True when a pending request was applied (the request is then done).
-    virtual bool ApplyRequestedResolution();
-    virtual bool IsFullscreen() const { return m_Fullscreen; }
-    virtual void SelectDisplay(int) {}
-    virtual std::vector<ScreenResolution> GetResolutions() const;
-    virtual ScreenResolution GetCurrentResolutionCopy() const { return GetCurrentResolution(); }
-    virtual ScreenResolution GetCurrentResolution() const = 0;
-    virtual int GetScreenSleepTimeout() const { return -1; }
-    virtual void SetScreenSleepTimeout(int) {}
-    virtual bool GetCursorInside() const { return m_CursorInside; }
-    virtual void SetCursorInside(bool inside) { m_CursorInside = inside; }
+    // Stores the four values as the pending request (a later request replaces all four).
+    // fullscreen: -1 none, 1 fullscreen, any other value windowed.
+    virtual void RequestResolution(int width, int height, int fullscreen, int preferredRefreshRate);
+    // Carries out the pending request through SetResolutionImmediate, unset values taken from
+    // the current state; false when nothing was pending.
+    virtual bool ApplyPendingResolution();
+    virtual bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate);
+    // Which display the following rendering is for.
+    virtual void SetCurrentDisplay(int display);
+    virtual std::vector<ScreenResolution> GetSupportedResolutions() const;
+    virtual ScreenResolution GetCurrentResolutionEntry() const;
+    virtual ScreenResolution GetCurrentResolution() const;
+    virtual bool GetShowCursor() const;
+    virtual void SetShowCursor(bool visible);
+    // 1: locked.
+    virtual int GetCursorLockMode() const;
+    virtual void SetCursorLockMode(int mode);
+    virtual int GetSleepTimeout() const;
+    virtual void SetSleepTimeout(int seconds);
+    virtual bool GetIsFocused() const;
+    // Stores the flag and shows the cursor only when it is wanted and not locked.
+    virtual void SetIsFocused(bool focused);
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
-    // Requests again what was requested last, with unset values taken from the current state.
-    virtual void ReapplyRequestedResolution();
-    virtual float GetDPI() const { return 0.0f; }
-    virtual bool GetFullscreenFlag() const { return m_Fullscreen; }
-    virtual void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
-    virtual int GetScreenOrientation() const { return m_Orientation; }
-    virtual void SetScreenOrientation(int orientation) { m_Orientation = orientation; }
-    // orientationBit: 1 portrait, 2 portrait upside down, 4 landscape left, 8 landscape right.
-    virtual void SetAllowedAutorotation(int orientationBit, bool allowed);
-    // Which display the following rendering is for; most platforms have one.
-    virtual void SetCurrentDisplay(int) {}
+    // Requests again what is pending, unset values taken from the current state.
+    virtual void ReapplyResolution();
+    virtual float GetDPI() const;
+    virtual bool IsFullscreen() const;
+    // When true the frame loop renders each display once per stereo eye.
+    virtual bool IsStereoEnabled() const;
+    virtual void SetRequestedOrientation(int orientation);
+    virtual int GetScreenOrientation() const;
+    virtual void SetScreenOrientation(int orientation);
+    // Sets or clears the bit, then asks the shell to re-evaluate the device orientation.
+    virtual void SetAllowedAutorotation(int orientationBit, bool enabled);
 
-    int GetAllowedOrientations() const { return m_AllowedOrientations; }
-    // The orientation last requested (0: none).
-    int RequestedOrientation() const { return m_RequestedOrientation; }
-    bool IsCursorLocked() const { return m_CursorLocked; }
-    void SetCursorLocked(bool locked) { m_CursorLocked = locked; }
-    void ReleaseCursorLock() { m_CursorLocked = false; }
+    // Stores the flag; false also unlocks the cursor.
+    void SetAllowCursorLock(bool allowed);
+    bool GetAllowCursorLock() const { return m_AllowCursorLock; }
+    // The player settings' autorotation permissions become the allowed-autorotation mask.
+    void ApplyOrientationSettings();
+    // Requests the orientation of the player settings' default orientation 0 to 3; other
+    // values request nothing.
+    void ApplyDefaultOrientation(int setting);
+
+    int GetAllowedAutorotation() const { return m_AllowedAutorotation; }
+    int GetRequestedOrientation() const { return m_RequestedOrientation; }
+    bool HasPendingResolution() const;
 
 protected:
-    int m_RequestedWidth = kNoRequest;
-    int m_RequestedHeight = kNoRequest;
-    int m_RequestedFullscreen = kNoRequest;
-    int m_RequestedRefreshRate = kNoRequest;
-    bool m_ResolutionRequestPending = false;
-    bool m_Fullscreen = true;
-    bool m_CursorInside = false;
-    bool m_CursorLocked = false;
-    int m_Orientation = 0;
-    int m_RequestedOrientation = 0;
-    int m_AllowedOrientations = 0xf;
+    // The width and height a request resolves to, and the other two values likewise.
+    ScreenResolution ResolvePendingResolution(bool& fullscreen) const;
+
+    int m_PendingWidth = kNoRequest;
+    int m_PendingHeight = kNoRequest;
+    int m_PendingFullscreen = kNoRequest;
+    int m_PendingRefreshRate = kNoRequest;
+    bool m_CursorShownWish = true;
+    bool m_AllowCursorLock = true;
+    bool m_Focused = false;
+    bool m_Fullscreen = false;
+    int m_AllowedAutorotation = 0;
+    int m_ScreenOrientation = kPortrait;
+    int m_RequestedOrientation = kScreenOrientationUnknown;
 };
 
-// The installed screen manager, or null before engine start-up and after shutdown. The
-// platform's screen manager installs itself; the caller keeps ownership.
+// Asked after every change of the allowed autorotation: the app shell lets its view
+// controllers re-evaluate the device orientation. Null: nobody is asked.
+using ScreenRotationHook = void (*)();
+void SetScreenRotationHook(ScreenRotationHook hook);
+
+// The global screen manager, or null before engine start-up and after shutdown. The
+// platform's start-up installs its subclass; the caller keeps ownership.
 ScreenManager* GetScreenManagerPointer();
 void SetScreenManager(ScreenManager* manager);

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Objects/BatchDelete.h"
@@ -183,6 +184,7 @@ void InitializeRuntimeBasics()
     AllocatorRegistryInstance().EnsureThreadTempAllocator();
     FileSystemRegistry::Create();
     RunInitFunctions();
+    ReadGfxThreadingOptions();
 }
 
 void CleanupRuntimeBasics()
@@ -221,7 +223,7 @@ bool InitializeEngine()
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->initialize.Invoke();
 
-    CreateScreenManager();
+    InitializeScreenManager();
     InstallPlayerLoadingServices();
     typeRegistry->InitializeAllClasses();
     InstallDefaultPlayerLoopCallbacks();
@@ -338,8 +340,8 @@ bool NotifyPlayerQuit(bool forceQuit)
         return false;
     if (ScreenManager* screen = GetScreenManagerPointer())
     {
-        screen->SetCursorInside(false);
-        screen->ReleaseCursorLock();
+        screen->SetIsFocused(false);
+        screen->SetAllowCursorLock(false);
     }
     PreloadManager::StopPreloading();
     if (RuntimeSceneManager* scenes = GetRuntimeSceneManager())
@@ -405,7 +407,8 @@ void CleanupEngine()
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->cleanup.Invoke();
     CleanupEngineGraphics();
+    DestroyGfxDevice();
     StopBatchDeleteWorker();
     RemovePlayerLoadingServices();
-    DestroyScreenManager();
+    ReleaseScreenManager();
 }

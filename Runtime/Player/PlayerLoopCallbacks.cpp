@@ -63,7 +63,7 @@ void UpdateCursorInsideWindow()
     const Vector2f mouse = input->GetMousePosition();
     const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
                         mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
-    screen->SetCursorInside(inside);
+    screen->SetIsFocused(inside);
 }
 
 // Slots 17 and 106: the device's per-frame statistics.

@@ -190,7 +190,7 @@ void LatePresent()
 void ApplyRequestedResolutionStep()
 {
     ScreenManager* screen = GetScreenManagerPointer();
-    if (screen == nullptr || !screen->ApplyRequestedResolution())
+    if (screen == nullptr || !screen->ApplyPendingResolution())
         return;
     PlayerFrameState& state = GetPlayerFrameState();
     state.frameOpen = false;

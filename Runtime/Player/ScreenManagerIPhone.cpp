@@ -108,15 +108,20 @@ bool IsOrientationAllowedEntry(int orientation)
     const ScreenManager* manager = GetScreenManagerPointer();
     if (manager == nullptr || orientation < 1 || orientation > 31)
         return false;
-    return (manager->GetAllowedOrientations() >> (orientation - 1) & 1) != 0;
+    return (manager->GetAllowedAutorotation() >> (orientation - 1) & 1) != 0;
 }
 
-void ScreenManagerIPhone::RequestResolution(int width, int height, bool fullscreen, int refreshRate)
+void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscreen, int refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullscreen, refreshRate);
     s_ScreenState.requestedWidth = width;
     s_ScreenState.requestedHeight = height;
-    SwapRequestedSizeForOrientation(RequestedOrientation());
+    SwapRequestedSizeForOrientation(GetRequestedOrientation());
+}
+
+bool ScreenManagerIPhone::SetResolutionImmediate(int, int, bool, int)
+{
+    return true;
 }
 
 ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
@@ -124,12 +129,12 @@ ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
     return {s_ScreenState.width, s_ScreenState.height, 60};
 }
 
-int ScreenManagerIPhone::GetScreenSleepTimeout() const
+int ScreenManagerIPhone::GetSleepTimeout() const
 {
     return ShellIdleTimerEnabled() ? kAwakeSleepTimeoutSeconds : kNeverSleep;
 }
 
-void ScreenManagerIPhone::SetScreenSleepTimeout(int seconds)
+void ScreenManagerIPhone::SetSleepTimeout(int seconds)
 {
     ShellSetIdleTimerEnabled(seconds != kNeverSleep);
 }
@@ -149,9 +154,9 @@ float ScreenManagerIPhone::GetDPI() const
     return ShellScreenDpi();
 }
 
-void ScreenManagerIPhone::RequestOrientation(int orientation)
+void ScreenManagerIPhone::SetRequestedOrientation(int orientation)
 {
-    ScreenManager::RequestOrientation(orientation);
+    ScreenManager::SetRequestedOrientation(orientation);
     s_ScreenState.requestedOrientation = orientation;
     s_ScreenState.autorotationRequested = orientation == kAutoRotationOrientation;
     s_ScreenState.orientationRequestPending = true;
@@ -168,13 +173,13 @@ void ScreenManagerIPhone::SetScreenOrientation(int)
     PrintfToConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
-void CreateScreenManager()
+void InitializeScreenManager()
 {
     if (GetScreenManagerPointer() == nullptr)
         SetScreenManager(new ScreenManagerIPhone());
 }
 
-void DestroyScreenManager()
+void ReleaseScreenManager()
 {
     delete GetScreenManagerPointer();
     SetScreenManager(nullptr);

@@ -32,15 +32,18 @@ inline constexpr int kAutoRotationOrientation = 5;
 class ScreenManagerIPhone : public ScreenManager
 {
 public:
-    void RequestResolution(int width, int height, bool fullscreen, int refreshRate) override;
-    bool IsFullscreen() const override { return true; }
+    void RequestResolution(int width, int height, int fullscreen, int refreshRate) override;
+    // The shell resizes its surfaces itself.
+    bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate) override;
     ScreenResolution GetCurrentResolution() const override;
-    int GetScreenSleepTimeout() const override;
-    void SetScreenSleepTimeout(int seconds) override;
+    // 15 while the idle timer is enabled, -1 while it is disabled.
+    int GetSleepTimeout() const override;
+    // -1 disables the idle timer, any other value enables it.
+    void SetSleepTimeout(int seconds) override;
     int GetWidth() const override;
     int GetHeight() const override;
     float GetDPI() const override;
-    void RequestOrientation(int orientation) override;
+    void SetRequestedOrientation(int orientation) override;
     int GetScreenOrientation() const override;
     // Refused: the shell alone sets the orientation.
     void SetScreenOrientation(int orientation) override;
@@ -61,6 +64,7 @@ bool AutorotationEnabledEntry();
 void ClearOrientationRequestEntry();
 bool IsOrientationAllowedEntry(int orientation);
 
-// Creates the one instance and installs it as the global screen manager; destroys it again.
-void CreateScreenManager();
-void DestroyScreenManager();
+// Creates the one instance and installs it as the global screen manager; destroys it again
+// (nothing when there is none).
+void InitializeScreenManager();
+void ReleaseScreenManager();

@@ -23,10 +23,16 @@ struct GraphicsCaps
     bool has2DArrayTextures = false;
     bool hasCubeArrayTextures = false;
     std::uint32_t suppliedVertexChannels = 0xFF;
+    // Bit n: texture format n can be sampled.
+    std::uint64_t supportedTextureFormats = ~0ull;
     bool clearIsLimitedToViewport = false;
     bool forceClearByDrawing = false;
 
     bool SupportsGlslType(int type) const;
+    bool SupportsTextureFormat(int format) const
+    {
+        return format >= 0 && format < 64 && ((supportedTextureFormats >> format) & 1u) != 0;
+    }
 };
 
 GraphicsCaps& GetGraphicsCaps();

@@ -68,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--time-limit", "0"}, false},
         CommandLineCase{{"--time-limit", "1e9"}, false}, CommandLineCase{{"--time-limit"}, false},
         CommandLineCase{{"--log-level", "warning"}, true},
-        CommandLineCase{{"--log-level", "loud"}, false}, CommandLineCase{{"--log-level"}, false}),
+        CommandLineCase{{"--log-level", "loud"}, false}, CommandLineCase{{"--log-level"}, false},
+        CommandLineCase{{"--gfx", "none"}, true}, CommandLineCase{{"--gfx", "metal"}, true},
+        CommandLineCase{{"--gfx", "vulkan"}, false}, CommandLineCase{{"--gfx"}, false},
+        CommandLineCase{{"-force-gfx-st"}, true},
+        CommandLineCase{{"-force-gfx-jobs", "off", "-force-gfx-direct"}, true},
+        CommandLineCase{{"-force-gfx-jobs", "-force-gfx-mt"}, true}),
     CaseName);
 
 TEST(PlayerCommandLine, FrameCountIsRead)
@@ -111,6 +116,24 @@ TEST(PlayerCommandLine, DefaultsOfTheRunAndOfEachOption)
     EXPECT_EQ(oneOption.FrameCount(), 300);
     EXPECT_EQ(oneOption.FrameTime(), 0.0);
     EXPECT_EQ(oneOption.TimeLimit(), 0.0);
+}
+
+TEST(PlayerCommandLine, TheGraphicsApiIsTheShellsNumber)
+{
+    struct Case
+    {
+        const char* name;
+        int api;
+    };
+    for (const Case& c : {Case{"none", 0}, Case{"gles", 3}, Case{"metal", 4}})
+    {
+        PlayerCommandLine commandLine;
+        ASSERT_TRUE(ParseArguments(commandLine, {"--gfx", c.name}));
+        EXPECT_EQ(commandLine.RenderingApi(), c.api) << c.name;
+    }
+    PlayerCommandLine defaultRun;
+    ASSERT_TRUE(ParseArguments(defaultRun, {}));
+    EXPECT_EQ(defaultRun.RenderingApi(), 0);
 }
 
 TEST(PlayerCommandLine, LargestFrameCountIsAccepted)

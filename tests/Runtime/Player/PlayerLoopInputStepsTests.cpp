@@ -38,7 +38,7 @@ protected:
         m_Input->ResetToDefaults();
         SetManagerInSlot(kInputManagerSlot, m_Input);
         GetIPhoneScreenState() = IPhoneScreenState();
-        CreateScreenManager();
+        InitializeScreenManager();
         SetScreenSizeAndOrientation(640, 1136, 1);
         m_SavedBatchMode = IsBatchMode();
         SetBatchMode(false);
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         SetBatchMode(m_SavedBatchMode);
-        DestroyScreenManager();
+        ReleaseScreenManager();
         GetIPhoneScreenState() = IPhoneScreenState();
         SetManagerInSlot(kInputManagerSlot, nullptr);
         DeleteObjectAndFree(m_Input);
@@ -87,10 +87,10 @@ TEST_F(PlayerLoopInputStepsTest, CursorInsideCountsTheScreenEdgesAsInside)
     for (const CursorCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        GetScreenManagerPointer()->SetCursorInside(!c.inside);
+        GetScreenManagerPointer()->SetIsFocused(!c.inside);
         m_Input->SetMousePosition(Vector2f(c.x, c.y));
         RunDefaultSlot(13);
-        EXPECT_EQ(GetScreenManagerPointer()->GetCursorInside(), c.inside);
+        EXPECT_EQ(GetScreenManagerPointer()->GetIsFocused(), c.inside);
     }
 }
 

@@ -98,7 +98,7 @@ protected:
     {
         SetGfxDevice(nullptr);
         SetRenderManager(nullptr);
-        DestroyScreenManager();
+        ReleaseScreenManager();
         GetIPhoneScreenState() = IPhoneScreenState();
         SetBatchMode(m_SavedBatchMode);
         GetPlayerFrameState() = m_SavedState;
@@ -185,7 +185,7 @@ TEST_F(RenderFrameTest, PresentIfDueByTheDeviceAnswer)
 
 TEST_F(RenderFrameTest, ResolutionChangeMakesTheNextPresentStepPresent)
 {
-    CreateScreenManager();
+    InitializeScreenManager();
     GetScreenManagerPointer()->RequestResolution(640, 480, true, 60);
     GetPlayerFrameState().presentRequested = false;
     ApplyRequestedResolutionStep();

@@ -10,11 +10,11 @@ protected:
     void SetUp() override
     {
         GetIPhoneScreenState() = IPhoneScreenState();
-        CreateScreenManager();
+        InitializeScreenManager();
     }
     void TearDown() override
     {
-        DestroyScreenManager();
+        ReleaseScreenManager();
         GetIPhoneScreenState() = IPhoneScreenState();
     }
     ScreenManager& Screen() { return *GetScreenManagerPointer(); }
@@ -59,7 +59,7 @@ TEST_F(ScreenManagerIPhoneTest, RequestedSizeTakesTheShapeOfTheOrientation)
 {
     SetScreenSizeAndOrientation(640, 1136, 1);
     Screen().RequestResolution(640, 1136, true, 60);
-    Screen().RequestOrientation(3);
+    Screen().SetRequestedOrientation(3);
     EXPECT_EQ(GetIPhoneScreenState().requestedWidth, 1136);
     EXPECT_EQ(GetIPhoneScreenState().requestedHeight, 640);
     EXPECT_TRUE(OrientationRequestPendingEntry());
@@ -76,9 +76,9 @@ TEST_F(ScreenManagerIPhoneTest, RequestedSizeTakesTheShapeOfTheOrientation)
 
 TEST_F(ScreenManagerIPhoneTest, AutorotationRequestIsRemembered)
 {
-    Screen().RequestOrientation(kAutoRotationOrientation);
+    Screen().SetRequestedOrientation(kAutoRotationOrientation);
     EXPECT_TRUE(AutorotationEnabledEntry());
-    Screen().RequestOrientation(1);
+    Screen().SetRequestedOrientation(1);
     EXPECT_FALSE(AutorotationEnabledEntry());
 }
 
@@ -91,14 +91,16 @@ TEST_F(ScreenManagerIPhoneTest, SetScreenOrientationIsRefused)
 
 TEST_F(ScreenManagerIPhoneTest, SleepTimeoutIsTheIdleTimer)
 {
-    Screen().SetScreenSleepTimeout(-1);
-    EXPECT_EQ(Screen().GetScreenSleepTimeout(), -1);
-    Screen().SetScreenSleepTimeout(30);
-    EXPECT_EQ(Screen().GetScreenSleepTimeout(), 15);
+    Screen().SetSleepTimeout(-1);
+    EXPECT_EQ(Screen().GetSleepTimeout(), -1);
+    Screen().SetSleepTimeout(30);
+    EXPECT_EQ(Screen().GetSleepTimeout(), 15);
 }
 
 TEST_F(ScreenManagerIPhoneTest, AllowedOrientationsAreTheAutorotationMask)
 {
+    for (int bit : {1, 2, 4, 8})
+        Screen().SetAllowedAutorotation(bit, true);
     Screen().SetAllowedAutorotation(2, false);
     EXPECT_TRUE(IsOrientationAllowedEntry(1));
     EXPECT_FALSE(IsOrientationAllowedEntry(2));
@@ -112,10 +114,10 @@ TEST_F(ScreenManagerIPhoneTest, AllowedOrientationsAreTheAutorotationMask)
 TEST_F(ScreenManagerIPhoneTest, ReapplyFillsUnsetValuesFromTheCurrentScreen)
 {
     SetScreenSizeAndOrientation(640, 1136, 1);
-    Screen().ReapplyRequestedResolution();
+    Screen().ReapplyResolution();
     EXPECT_EQ(GetIPhoneScreenState().requestedWidth, 640);
     EXPECT_EQ(GetIPhoneScreenState().requestedHeight, 1136);
-    EXPECT_TRUE(Screen().ApplyRequestedResolution());
-    EXPECT_FALSE(Screen().ApplyRequestedResolution());
+    EXPECT_TRUE(Screen().ApplyPendingResolution());
+    EXPECT_FALSE(Screen().ApplyPendingResolution());
 }
 } // namespace

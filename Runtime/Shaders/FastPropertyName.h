@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Shader property ids. Names of built-in parameters get the built-in id (the table index
+// with 0x40000000 for a vector, 0x80000000 for a matrix, 0xC0000000 for a texture
+// environment); every other name is registered once and gets the next ordinary id, from 0.
+// -1 is no property. Any thread; registration takes a lock.
+struct FastPropertyName
+{
+    std::int32_t index = -1;
+
+    void Init(const char* name);
+    // The name of the id, "" for an id that was never handed out.
+    const char* GetName() const;
+    bool IsValid() const { return index != -1; }
+    bool IsBuiltin() const { return IsBuiltinPropertyId(index); }
+
+    static bool IsBuiltinPropertyId(std::int32_t id)
+    {
+        return id != -1 && (static_cast<std::uint32_t>(id) & 0xC0000000u) != 0;
+    }
+
+    friend bool operator==(FastPropertyName a, FastPropertyName b) { return a.index == b.index; }
+};
+
+// The id of a name (see above); null or empty names give -1.
+std::int32_t PropertyIdForName(const char* name);
