@@ -257,7 +257,7 @@ void QualitySettings::ApplySettings(std::int32_t previousIndex, bool applyExpens
     {
         // The surfaces take the new sample count and sync interval when they are made again.
         if (ScreenManager* screen = GetScreenManagerPointer())
-            screen->ReapplyRequestedResolution();
+            screen->ReapplyResolution();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/Services/MatrixStack.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -152,4 +153,41 @@ bool SetRenderTargetsFromSurfaces(GfxDevice& device, int count, RenderSurfaceBas
     setup.depthSlice = depthSlice;
     setup.flags = flags;
     return SetRenderTargetsChecked(device, setup);
+}
+
+void GLPushMatrix(GfxDevice& device)
+{
+    GetViewMatrixStack().Push(device.FetchViewMatrix());
+    GetWorldMatrixStack().Push(device.FetchWorldMatrix());
+    GetProjectionMatrixStack().Push(device.FetchProjectionMatrix());
+}
+
+void GLPopMatrix(GfxDevice& device)
+{
+    MatrixStack& world = GetWorldMatrixStack();
+    MatrixStack& view = GetViewMatrixStack();
+    MatrixStack& projection = GetProjectionMatrixStack();
+    world.Pop();
+    view.Pop();
+    projection.Pop();
+    device.StoreProjectionMatrix(projection.Top());
+    device.StoreViewMatrix(view.Top());
+    device.StoreWorldMatrix(world.Top());
+}
+
+void GLLoadIdentity(GfxDevice& device)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.StoreViewMatrix(identity);
+}
+
+void GLLoadOrtho(GfxDevice& device)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    device.StoreProjectionMatrix(projection);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.StoreViewMatrix(identity);
 }

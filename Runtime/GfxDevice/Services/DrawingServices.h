@@ -55,3 +55,12 @@ const char* ValidateSetRenderTargetBuffers(int count, const ScriptRenderBuffer* 
 bool SetRenderTargetsFromSurfaces(GfxDevice& device, int count, RenderSurfaceBase* const* colors,
                                   RenderSurfaceBase* depth, int mipLevel, int cubeFace,
                                   int depthSlice, std::uint32_t flags);
+
+// The GL-style matrix operations of immediate-mode drawing, on the world, view and projection
+// matrix stacks. Pop stores the restored projection, then the view, then the world matrix.
+void GLPushMatrix(GfxDevice& device);
+void GLPopMatrix(GfxDevice& device);
+// The view matrix becomes the identity.
+void GLLoadIdentity(GfxDevice& device);
+// An orthographic projection over x 0..1, y 0..1 and depth -1..100, with an identity view.
+void GLLoadOrtho(GfxDevice& device);

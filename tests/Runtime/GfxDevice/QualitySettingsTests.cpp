@@ -25,10 +25,9 @@ namespace
 class CountingScreen : public ScreenManager
 {
 public:
-    ScreenResolution GetCurrentResolution() const override { return {640, 480, 60}; }
     int GetWidth() const override { return 640; }
     int GetHeight() const override { return 480; }
-    void RequestResolution(int width, int height, bool fullscreen, int refreshRate) override
+    void RequestResolution(int width, int height, int fullscreen, int refreshRate) override
     {
         ++m_Requests;
         ScreenManager::RequestResolution(width, height, fullscreen, refreshRate);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -152,5 +153,35 @@ TEST_F(DrawingServicesTest, BindingTakesThePendingActionsOfTheSurfaces)
     ScopedLogCapture capture;
     EXPECT_FALSE(SetRenderTargetsFromSurfaces(m_Device, 1, &m_Depth, m_Depth, 0, -1, 0, 0));
     EXPECT_EQ(m_Device.ActiveColorSurfaceAt(0), m_Color);
+}
+} // namespace
+
+namespace
+{
+Matrix4x4f Scaled(float s)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[0] = s;
+    return matrix;
+}
+
+TEST(GLMatrixOperations, PushThenPopLeavesTheDeviceMatricesAsTheyWere)
+{
+    GfxDeviceNull device;
+    device.StoreProjectionMatrix(Scaled(3.0f));
+    device.StoreViewMatrix(Scaled(2.0f));
+    device.StoreWorldMatrix(Scaled(5.0f));
+    GLPushMatrix(device);
+    GLLoadOrtho(device);
+    EXPECT_EQ(device.FetchViewMatrix()[0], 1.0f);
+    EXPECT_EQ(device.FetchProjectionMatrix()[0], 2.0f) << "x 0..1 maps to -1..1";
+    device.StoreWorldMatrix(Scaled(9.0f));
+    GLPopMatrix(device);
+    EXPECT_EQ(device.FetchProjectionMatrix()[0], 3.0f);
+    EXPECT_EQ(device.FetchViewMatrix()[0], 2.0f);
+    EXPECT_EQ(device.FetchWorldMatrix()[0], 5.0f);
+    GLLoadIdentity(device);
+    EXPECT_EQ(device.FetchViewMatrix()[0], 1.0f);
 }
 } // namespace
