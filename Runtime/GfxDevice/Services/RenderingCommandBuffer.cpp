@@ -126,18 +126,10 @@ struct SavedDeviceState
 RenderingCommandBuffer::RenderingCommandBuffer(const char* name) : m_Name(name) {}
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
-    : m_Stream(other.m_Stream), m_NodeCount(other.m_NodeCount),
+    : ThreadSharedObject(), m_Stream(other.m_Stream), m_NodeCount(other.m_NodeCount),
       m_OwnTempTargets(other.m_OwnTempTargets), m_ActiveTempRTs(other.m_ActiveTempRTs),
       m_Name(other.m_Name)
 {
-}
-
-bool RenderingCommandBuffer::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return false;
-    delete this;
-    return true;
 }
 
 void RenderingCommandBuffer::Clear()
@@ -428,7 +420,7 @@ void RenderEventsContext::Add(int event, RenderingCommandBuffer* buffer, std::in
 {
     if (event < 0 || event >= EventCount() || buffer == nullptr)
         return;
-    buffer->AddRef();
+    buffer->Retain();
     m_Buffers[size_t(event)].push_back(buffer);
     m_Masks[size_t(event)].push_back(passMask);
 }

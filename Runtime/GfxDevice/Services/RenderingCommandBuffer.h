@@ -2,8 +2,8 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,7 +15,7 @@ struct RenderLoopState;
 // camera's or a light's rendering. The stream holds records one after another, each at a
 // 4-byte aligned offset starting with its command id; records with pointers keep them at the
 // next 8-byte aligned offset after the id. Reference counted; not modified while it executes.
-class RenderingCommandBuffer
+class RenderingCommandBuffer : public ThreadSharedObject
 {
 public:
     enum Command : std::uint32_t
@@ -63,15 +63,11 @@ public:
         std::int32_t textureId;
     };
 
+    // Reference count 1; released through ThreadSharedObject::Release.
     explicit RenderingCommandBuffer(const char* name = "");
     // Copies the stream, the node count, the temporary targets and the name; reference count 1.
     RenderingCommandBuffer(const RenderingCommandBuffer& other);
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
-
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Drops one reference and frees the buffer at zero; true when it was freed.
-    bool Release();
-    std::int32_t RefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     // Empties the stream.
     void Clear();
@@ -97,13 +93,14 @@ public:
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 
+protected:
+    ~RenderingCommandBuffer() override = default;
+
 private:
-    ~RenderingCommandBuffer() = default;
     // Finds where every record starts, once per grown stream, and where the stream goes bad.
     void IndexRecords();
     void LogBadRecord(std::uint32_t previous) const;
 
-    std::atomic<std::int32_t> m_RefCount{1};
     dynamic_array<std::uint8_t> m_Stream;
     std::int32_t m_NodeCount = 0;
     std::vector<TempTarget> m_OwnTempTargets;

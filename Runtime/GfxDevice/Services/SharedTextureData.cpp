@@ -1,11 +1,13 @@
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -30,7 +32,7 @@ SharedTextureData::SharedTextureData(MemLabelIdentifier label, std::int32_t widt
                                      std::int32_t height, TextureFormat format,
                                      std::int64_t imageSize, std::int32_t imageCount,
                                      std::int32_t mipCount, bool fill, bool allocate)
-    : m_Label(label), m_Data(label), m_Width(width), m_Height(height), m_Format(format),
+    : ThreadSharedObject(label), m_Data(label), m_Width(width), m_Height(height), m_Format(format),
       m_ImageSize(imageSize), m_ImageCount(imageCount), m_MipCount(mipCount)
 {
     if (!allocate)
@@ -49,12 +51,17 @@ SharedTextureData::SharedTextureData(MemLabelIdentifier label, std::int32_t widt
         std::memset(m_Data.data(), 0xCD, m_Data.size());
 }
 
-bool SharedTextureData::Release()
+SharedTextureData* SharedTextureData::Create(MemLabelIdentifier label, std::int32_t width,
+                                             std::int32_t height, TextureFormat format,
+                                             std::int64_t imageSize, std::int32_t imageCount,
+                                             std::int32_t mipCount, bool fill, bool allocate)
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return false;
-    delete this;
-    return true;
+    void* memory = LabelAllocate(sizeof(SharedTextureData), alignof(SharedTextureData), label,
+                                 kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) SharedTextureData(label, width, height, format, imageSize, imageCount,
+                                          mipCount, fill, allocate);
 }
 
 ImageView SharedTextureData::GetImageViewByValue(std::int32_t image, std::int32_t mip) const

@@ -2,32 +2,26 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelFwd.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Textures/ImageView.h"
 
-#include <atomic>
 #include <cstdint>
 
 // A texture's CPU-side pixels: all images (one for a 2D texture, six for a cube map, the slices
 // of an array) with all their mip levels, shared by reference count between the main thread and
 // the render thread. Image i starts at i x image size; level m of an image starts after levels
 // 0 to m-1.
-class SharedTextureData
+class SharedTextureData : public ThreadSharedObject
 {
 public:
-    // Reference count 1. With allocate, room for imageCount images and one pixel more (none for
+    // A new record in memory of the label, reference count 1 (null when it cannot be
+    // allocated). With allocate, room for imageCount images and one pixel more (none for
     // block-compressed formats), uninitialised unless fill sets every byte to 0xCD. Sizes that
     // cannot be held are refused with an error and leave the data empty.
-    SharedTextureData(MemLabelIdentifier label, std::int32_t width, std::int32_t height,
-                      TextureFormat format, std::int64_t imageSize, std::int32_t imageCount,
-                      std::int32_t mipCount, bool fill, bool allocate);
-
-    SharedTextureData(const SharedTextureData&) = delete;
-    SharedTextureData& operator=(const SharedTextureData&) = delete;
-
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Drops one reference and frees the data at zero; true when it was freed.
-    bool Release();
-    std::int32_t RefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    static SharedTextureData* Create(MemLabelIdentifier label, std::int32_t width,
+                                     std::int32_t height, TextureFormat format,
+                                     std::int64_t imageSize, std::int32_t imageCount,
+                                     std::int32_t mipCount, bool fill, bool allocate);
 
     // A view of one mip level of one image; all zero when that level has no CPU pixels.
     ImageView GetImageViewByValue(std::int32_t image, std::int32_t mip) const;
@@ -42,11 +36,14 @@ public:
     std::int32_t ImageCount() const { return m_ImageCount; }
     std::int32_t MipCount() const { return m_MipCount; }
 
-private:
-    ~SharedTextureData() = default;
+protected:
+    ~SharedTextureData() override = default;
 
-    std::atomic<std::int32_t> m_RefCount{1};
-    MemLabelIdentifier m_Label;
+private:
+    SharedTextureData(MemLabelIdentifier label, std::int32_t width, std::int32_t height,
+                      TextureFormat format, std::int64_t imageSize, std::int32_t imageCount,
+                      std::int32_t mipCount, bool fill, bool allocate);
+
     dynamic_array<std::uint8_t> m_Data;
     std::int32_t m_Width;
     std::int32_t m_Height;

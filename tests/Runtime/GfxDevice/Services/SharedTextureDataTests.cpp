@@ -11,19 +11,20 @@ namespace
 {
 TEST(SharedTextureData, AllocatedDataIsFilledWithTheMarkerByte)
 {
-    auto* data = new SharedTextureData(kMemTexture, 5, 5, kTexFormatRGBA32, 100, 2, 1, true, true);
+    auto* data = SharedTextureData::Create(kMemTexture, 5, 5, kTexFormatRGBA32, 100, 2, 1, true, true);
     ASSERT_EQ(data->DataSize(), 204u);
     EXPECT_TRUE(std::all_of(data->Data(), data->Data() + 204, [](std::uint8_t b) { return b == 205; }));
     EXPECT_EQ(data->RefCount(), 1);
-    data->AddRef();
-    EXPECT_FALSE(data->Release());
-    EXPECT_TRUE(data->Release());
+    data->Retain();
+    data->Release();
+    EXPECT_EQ(data->RefCount(), 1);
+    data->Release();
 
     auto* compressed =
-        new SharedTextureData(kMemTexture, 8, 8, kTexFormatDXT1, 32, 1, 1, false, true);
+        SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatDXT1, 32, 1, 1, false, true);
     EXPECT_EQ(compressed->DataSize(), 32u);
     compressed->Release();
-    auto* empty = new SharedTextureData(kMemTexture, 8, 8, kTexFormatRGBA32, 256, 1, 1, true, false);
+    auto* empty = SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatRGBA32, 256, 1, 1, true, false);
     EXPECT_EQ(empty->DataSize(), 0u);
     empty->Release();
 }
@@ -31,7 +32,7 @@ TEST(SharedTextureData, AllocatedDataIsFilledWithTheMarkerByte)
 TEST(SharedTextureData, ImpossibleSizesLeaveTheDataEmpty)
 {
     ScopedLogCapture capture;
-    auto* data = new SharedTextureData(kMemTexture, 8, 8, kTexFormatRGBA32,
+    auto* data = SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatRGBA32,
                                        std::int64_t(1) << 40, 6, 1, false, true);
     EXPECT_EQ(data->DataSize(), 0u);
     EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
@@ -42,7 +43,7 @@ TEST(SharedTextureData, MipViewsStopAtOnePixelAndSkipEarlierImagesAndLevels)
 {
     // 16 x 4 RGBA32: levels of 256, 64, 16 and 8 bytes, 344 bytes per image.
     auto* data =
-        new SharedTextureData(kMemTexture, 16, 4, kTexFormatRGBA32, 344, 2, 5, false, true);
+        SharedTextureData::Create(kMemTexture, 16, 4, kTexFormatRGBA32, 344, 2, 5, false, true);
     ImageView view;
     ASSERT_TRUE(GetMipImageView(*data, view, 1, 3));
     EXPECT_EQ(view.width, 2);
@@ -62,8 +63,8 @@ TEST(SharedTextureData, MipViewsStopAtOnePixelAndSkipEarlierImagesAndLevels)
 TEST(SharedTextureData, NoViewOfCompressedOrEmptyData)
 {
     auto* compressed =
-        new SharedTextureData(kMemTexture, 8, 8, kTexFormatDXT1, 32, 1, 1, false, true);
-    auto* empty = new SharedTextureData(kMemTexture, 8, 8, kTexFormatRGBA32, 256, 1, 1, false, false);
+        SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatDXT1, 32, 1, 1, false, true);
+    auto* empty = SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatRGBA32, 256, 1, 1, false, false);
     ImageView view;
     view.width = 77;
     EXPECT_FALSE(GetMipImageView(*compressed, view, 0, 0));
