@@ -1,6 +1,12 @@
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
 
+#include "Runtime/Core/Memory/LabelAllocation.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <cstring>
 
@@ -120,6 +126,60 @@ std::int32_t InstancingLayout::KindOf(std::int32_t id) const
     auto found = std::lower_bound(m_Properties.begin(), m_Properties.end(), id,
                                   [](const Property& p, std::int32_t value) { return p.id < value; });
     return found != m_Properties.end() && found->id == id ? found->kind : -1;
+}
+
+bool InstancingLayout::IsPropertyBlockCompatible(const ShaderPropertySheet& block) const
+{
+    using Sheet = ShaderPropertySheet;
+    if (block.GetSectionEnd(Sheet::kSectionBuffers) > block.GetSectionBegin(Sheet::kSectionTextures))
+        return false;
+    for (int section = Sheet::kSectionFloats; section <= Sheet::kSectionMatrices; ++section)
+    {
+        const auto kind = std::int32_t(section + 1);
+        for (int property = block.GetSectionBegin(Sheet::Section(section));
+             property < block.GetSectionEnd(Sheet::Section(section)); ++property)
+        {
+            const std::uint32_t elements =
+                (block.GetDescriptor(property) >> Sheet::kCountShift) & Sheet::kCountMask;
+            if (elements != 1)
+                return false;
+            const std::int32_t layoutKind = KindOf(block.GetNameId(property));
+            if (layoutKind != -1 && layoutKind != kind)
+                return false;
+        }
+    }
+    return true;
+}
+
+ShaderPropertySheet* InstancingLayout::CreateInstanceSheet(std::int32_t instanceCount) const
+{
+    using Sheet = ShaderPropertySheet;
+    if (instanceCount <= 0)
+        return nullptr;
+    void* memory = LabelAllocate(sizeof(Sheet), alignof(Sheet), kMemTempJobAlloc,
+                                 kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    Sheet* sheet = new (memory) Sheet(kMemTempJobAlloc);
+    sheet->ReserveProperties(std::size_t(m_PropertyCount));
+    sheet->ReserveValueBytes(std::size_t(instanceCount) * std::size_t(m_BytesPerInstance));
+    for (const Property& property : m_Properties)
+        if (property.kind != kNotPerInstance)
+            sheet->AddArrayProperty(property.id, Sheet::Section(property.kind - 1), instanceCount);
+    const struct
+    {
+        bool flagged;
+        const char* name;
+        Sheet::Section section;
+    } special[] = {{m_HasLODFade, "velta_LODFadeArray", Sheet::kSectionFloats},
+                   {m_HasObjectToWorld, "velta_ObjectToWorldArray", Sheet::kSectionMatrices},
+                   {m_HasWorldToObject, "velta_WorldToObjectArray", Sheet::kSectionMatrices},
+                   {m_HasSpriteFlip, "velta_SpriteFlipArray", Sheet::kSectionVectors},
+                   {m_HasSpriteColor, "velta_SpriteRendererColorArray", Sheet::kSectionVectors}};
+    for (const auto& array : special)
+        if (array.flagged)
+            sheet->AddArrayProperty(PropertyIdForName(array.name), array.section, instanceCount);
+    return sheet;
 }
 
 float InstancingLODFadeValue(float fade)

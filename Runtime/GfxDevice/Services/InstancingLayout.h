@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class ShaderPropertySheet;
+
 // What one program stage of an applied pass declares, as its loader lists it: constant buffers
 // (one of them marked as the draw-call-info buffer that holds the per-instance arrays) with
 // their parameters, and the stage's global parameters.
@@ -63,6 +65,15 @@ public:
     std::int32_t BytesPerInstance() const { return m_BytesPerInstance; }
     // The kind of a property id, or -1 when the layout does not hold it.
     std::int32_t KindOf(std::int32_t id) const;
+
+    // Whether a renderer's own property block can be drawn instanced with this layout: only
+    // single numeric values, each of the kind the layout gives its id (ids it does not hold
+    // are ignored); an empty block always can.
+    bool IsPropertyBlockCompatible(const ShaderPropertySheet& block) const;
+    // A new sheet (temporary-job memory, reference count 1) with one array of instanceCount
+    // elements per per-instance array: the listed properties, then LOD fade, object-to-world,
+    // world-to-object, sprite flip and sprite colour as flagged. Null when it cannot be made.
+    ShaderPropertySheet* CreateInstanceSheet(std::int32_t instanceCount) const;
 
 private:
     void SortAndMerge();

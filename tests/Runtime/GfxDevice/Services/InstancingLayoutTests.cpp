@@ -1,5 +1,12 @@
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
 
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -94,5 +101,77 @@ TEST(InstancingLayout, ABatchIsCutIntoFullSetsAndPerMeshDraws)
     EXPECT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[1].firstElement, 2u);
     EXPECT_EQ(draws.size(), 1u);
+}
+} // namespace
+
+namespace
+{
+InstancingLayout ColourAndTransformLayout()
+{
+    static const InstancingStageLayout vertex =
+        DrawCallInfo({{1, "velta_ObjectToWorldArray", 100, 4, true},
+                      {9, "_Colour", 100, 4, false},
+                      {4, "_Strength", 100, 1, false}},
+                     {30});
+    const InstancingStageLayout* stages[6] = {&vertex, nullptr, nullptr, nullptr, nullptr, nullptr};
+    InstancingLayout layout;
+    layout.Build(stages);
+    return layout;
+}
+
+struct OwnedSheet
+{
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemDefault);
+    ~OwnedSheet() { sheet->Release(); }
+};
+
+TEST(InstancingLayout, PropertyBlocksOfSingleValuesOfTheRightKindAreCompatible)
+{
+    const InstancingLayout layout = ColourAndTransformLayout();
+    OwnedSheet empty;
+    EXPECT_TRUE(layout.IsPropertyBlockCompatible(*empty.sheet));
+
+    OwnedSheet matching;
+    matching.sheet->SetVectorValue(9, Vector4f(1, 0, 0, 1));
+    matching.sheet->SetFloatValue(4, 0.5f);
+    matching.sheet->SetFloatValue(77, 1.0f); // not used by the shader
+    EXPECT_TRUE(layout.IsPropertyBlockCompatible(*matching.sheet));
+
+    OwnedSheet wrongKind;
+    wrongKind.sheet->SetVectorValue(4, Vector4f(1, 0, 0, 1));
+    EXPECT_FALSE(layout.IsPropertyBlockCompatible(*wrongKind.sheet));
+
+    OwnedSheet globalOnly;
+    globalOnly.sheet->SetFloatValue(30, 1.0f);
+    EXPECT_FALSE(layout.IsPropertyBlockCompatible(*globalOnly.sheet));
+
+    OwnedSheet array;
+    const float values[2] = {1, 2};
+    array.sheet->SetArrayValue(4, ShaderPropertySheet::kSectionFloats, values, 2);
+    EXPECT_FALSE(layout.IsPropertyBlockCompatible(*array.sheet));
+
+    OwnedSheet textured;
+    textured.sheet->SetTextureValue(12, TextureEnvironment{});
+    EXPECT_FALSE(layout.IsPropertyBlockCompatible(*textured.sheet));
+}
+
+TEST(InstancingLayout, AnInstanceSheetHoldsOneArrayPerPerInstanceProperty)
+{
+    const InstancingLayout layout = ColourAndTransformLayout();
+    ShaderPropertySheet* sheet = layout.CreateInstanceSheet(7);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetPropertyCount(), 3);
+    int count = 0;
+    EXPECT_NE(sheet->FindValue(4, ShaderPropertySheet::kSectionFloats, &count), nullptr);
+    EXPECT_EQ(count, 7);
+    EXPECT_NE(sheet->FindValue(9, ShaderPropertySheet::kSectionVectors, &count), nullptr);
+    EXPECT_NE(sheet->FindValue(PropertyIdForName("velta_ObjectToWorldArray"),
+                               ShaderPropertySheet::kSectionMatrices, &count),
+              nullptr);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(sheet->FindValue(30, ShaderPropertySheet::kSectionFloats, &count), nullptr);
+    EXPECT_EQ(sheet->RefCount(), 1);
+    sheet->Release(kMemTempJobAlloc);
+    EXPECT_EQ(layout.CreateInstanceSheet(0), nullptr);
 }
 } // namespace
