@@ -64,13 +64,12 @@ Matrix4x4f ReadMatrix(const std::uint8_t* record, std::size_t offset)
 // A viewport coordinate in whole pixels: NaN is 0, values beyond the int range are clamped.
 std::int32_t PixelCoordinate(float value)
 {
+    // One test in the common case; NaN fails it too.
+    if (value >= -2147483648.0f && value < 2147483520.0f)
+        return std::int32_t(value);
     if (!(value == value))
         return 0;
-    if (value >= 2147483520.0f)
-        return 2147483520;
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(value);
+    return value > 0.0f ? 2147483520 : std::numeric_limits<std::int32_t>::min();
 }
 
 std::size_t PointerStart(std::size_t offset)
