@@ -2,52 +2,71 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include <chrono>
-
-namespace
-{
-double SecondsNow()
-{
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-} // namespace
+#include "Runtime/Web/TimeSinceStartup.h"
 
 void GfxDeviceStats::SetScreenStats(int width, int height, int colorBytes, int depthBytes,
                                     int stencilBytes)
 {
     m_ScreenWidth = width;
     m_ScreenHeight = height;
-    const int values[3] = {colorBytes, depthBytes, stencilBytes};
+    const int given[3] = {colorBytes, depthBytes, stencilBytes};
     for (int i = 0; i < 3; ++i)
-        if (values[i] >= 0)
-            m_PixelBytes[i] = values[i];
-    m_ScreenBytes = width * height * (m_PixelBytes[0] + m_PixelBytes[1] + m_PixelBytes[2]);
-}
-
-void GfxDeviceStats::ResetFrame()
-{
-    m_Draws = DrawStats();
-    m_RenderTime = 0.0f;
+        if (given[i] >= 0)
+            m_PixelBytes[i] = given[i];
+    const std::int64_t bytes =
+        std::int64_t(width) * height *
+        (std::int64_t(m_PixelBytes[0]) + m_PixelBytes[1] + m_PixelBytes[2]);
+    m_ScreenBytes = int(bytes);
 }
 
 void GfxDeviceStats::BeginTiming()
 {
-    m_TimingStart = SecondsNow();
-    m_TimingRunning = true;
+    BeginTiming(GetTimeSinceStartup());
 }
 
 void GfxDeviceStats::EndTiming()
 {
-    if (!m_TimingRunning)
-        return;
-    m_RenderTime += static_cast<float>(SecondsNow() - m_TimingStart);
+    EndTiming(GetTimeSinceStartup());
+}
+
+void GfxDeviceStats::BeginTiming(double now)
+{
+    m_TimingRunning = true;
+    m_TimingStart = now;
+}
+
+void GfxDeviceStats::EndTiming(double now)
+{
     m_TimingRunning = false;
+    m_RenderTime = float(double(m_RenderTime) + (now - m_TimingStart));
+}
+
+void GfxDeviceStats::Clear()
+{
+    for (std::uint64_t& total : m_Draws.frameTotals)
+        total = 0;
+    m_RenderTime = 0.0f;
+}
+
+void GfxDeviceStats::CopyFrom(const GfxDeviceStats& other)
+{
+    m_Draws = other.m_Draws;
+    m_RenderTime = other.m_RenderTime;
+    m_SavedWord = other.m_SavedWord;
+}
+
+void GfxDeviceStats::AddDraw(std::int32_t triangles, std::int32_t vertices, std::int32_t indices)
+{
+    ++m_Draws.drawCalls;
+    ++m_Draws.batches;
+    m_Draws.triangles += triangles;
+    m_Draws.vertices += vertices;
+    m_Draws.indices += indices;
 }
 
 void GfxDevice::CountSetPassCall()
 {
-    ++m_FrameStats->GetDrawStats().setPassCalls;
+    m_FrameStats->CountSetPassCall();
 }
 
 void GfxDevice::ResetFrameStats()
@@ -67,12 +86,13 @@ void GfxDevice::EndFrameStats()
 
 void GfxDevice::SaveFrameStats()
 {
-    *m_SavedFrameStats = *m_FrameStats;
+    m_SavedFrameStats->CopyFrom(*m_FrameStats);
 }
 
 void GfxDevice::RestoreFrameStats()
 {
-    *m_FrameStats = *m_SavedFrameStats;
+    m_FrameStats->CopyFrom(*m_SavedFrameStats);
 }
 
+// The threaded client merges its worker's block here.
 void GfxDevice::SyncFrameStats() {}

@@ -1,11 +1,34 @@
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-ImmediateModeRecorder::ImmediateModeRecorder(GfxDevice& device, MemLabelIdentifier label)
-    : m_Device(device), m_Vertices(label)
+#include <cstddef>
+
+namespace
+{
+constexpr std::uint8_t kChannelFormatFloat = 0;
+} // namespace
+
+ImmediateModeRecorder::ImmediateModeRecorder(GfxDevice& device, MemLabelIdentifier)
+    : m_Device(device)
 {
     ResetCurrentVertex();
+    m_Saved = m_Current;
+}
+
+VertexChannelsInfo ImmediateModeRecorder::VertexLayout()
+{
+    VertexChannelsInfo layout{};
+    layout.channels[0] = {0, offsetof(ImmediateVertex, position), kChannelFormatFloat, 3};
+    layout.channels[1] = {0, offsetof(ImmediateVertex, normal), kChannelFormatFloat, 3};
+    layout.channels[2] = {0, offsetof(ImmediateVertex, color), kChannelFormatFloat, 4};
+    for (std::uint8_t unit = 0; unit < 4; ++unit)
+        layout.channels[3 + unit] = {
+            0, std::uint8_t(offsetof(ImmediateVertex, texCoords) + unit * 3 * sizeof(float)),
+            kChannelFormatFloat, 3};
+    return layout;
 }
 
 void ImmediateModeRecorder::ResetCurrentVertex()
@@ -15,19 +38,57 @@ void ImmediateModeRecorder::ResetCurrentVertex()
         channel = 1.0f;
 }
 
-void ImmediateModeRecorder::BeginPrimitive(GfxPrimitiveType primitive)
+void ImmediateModeRecorder::Begin(GfxPrimitiveType primitive, std::int32_t channelMask,
+                                  std::uint32_t flags)
 {
+    if (IsOpen())
+        return;
+    m_ChannelMask = channelMask == -1 ? kAllChannels : std::uint32_t(channelMask);
     m_Primitive = primitive;
-    m_Vertices.Clear();
+    m_Flags = flags;
+    AcquireChunk();
+    ResetCurrentVertex();
+}
+
+// Without a chunk the write pointer stays null and the vertices that follow are dropped.
+void ImmediateModeRecorder::AcquireChunk()
+{
+    m_Chunk = DynamicVBOChunkHandle();
+    m_WritePointer = nullptr;
+    m_VertexCount = 0;
+    DynamicVBO* buffer = m_Device.AcquireDynamicVBO();
+    if (buffer != nullptr &&
+        buffer->ReserveChunk(sizeof(ImmediateVertex), kChunkVertices, 0, m_Primitive, m_Chunk))
+        m_WritePointer = static_cast<ImmediateVertex*>(m_Chunk.vertexWritePointer);
+}
+
+void ImmediateModeRecorder::WriteVertex(const ImmediateVertex& vertex)
+{
+    *m_WritePointer++ = vertex;
+    ++m_VertexCount;
 }
 
 void ImmediateModeRecorder::AddVertex(float x, float y, float z)
 {
-    ImmediateVertex vertex = m_Current;
-    vertex.position[0] = x;
-    vertex.position[1] = y;
-    vertex.position[2] = z;
-    m_Vertices.PushBack(vertex);
+    if (!IsOpen())
+        return;
+    m_Current.position[0] = x;
+    m_Current.position[1] = y;
+    m_Current.position[2] = z;
+    WriteVertex(m_Current);
+    if (m_VertexCount == kChunkVertices - 1 && m_Primitive == kPrimitiveTriangleStrip)
+        m_Saved = m_Current;
+    if (m_VertexCount < kChunkVertices)
+        return;
+    // 768 is a multiple of 2, 3 and 4: only a strip has a primitive across the chunk border,
+    // so it continues from its last two vertices.
+    EndAndDraw();
+    AcquireChunk();
+    if (IsOpen() && m_Primitive == kPrimitiveTriangleStrip)
+    {
+        WriteVertex(m_Saved);
+        WriteVertex(m_Current);
+    }
 }
 
 void ImmediateModeRecorder::SetNormal(float x, float y, float z)
@@ -53,7 +114,7 @@ void ImmediateModeRecorder::SetTexCoordAllUnits(float x, float y, float z)
 
 void ImmediateModeRecorder::SetTexCoord(int unit, float x, float y, float z)
 {
-    if (unit < 0 || unit >= 4)
+    if (unsigned(unit) > 3u)
         return;
     m_Current.texCoords[unit][0] = x;
     m_Current.texCoords[unit][1] = y;
@@ -62,7 +123,30 @@ void ImmediateModeRecorder::SetTexCoord(int unit, float x, float y, float z)
 
 void ImmediateModeRecorder::EndAndDraw()
 {
-    m_Vertices.Clear();
+    if (!IsOpen())
+        return;
+    const std::int32_t primitives = PrimitiveCountForVertices(m_Primitive, std::int32_t(m_VertexCount));
+    bool canDraw = true;
+    if ((m_Flags & kDrawWithoutProgram) == 0 && !m_Device.IsProgramStageActive(kShaderStageFragment))
+    {
+        ErrorString("GL.End requires material.SetPass before!");
+        canDraw = false;
+    }
+    VertexChannelsInfo channels = VertexLayout();
+    for (int channel = 0; channel < VertexChannelsInfo::kChannelCount; ++channel)
+        if ((m_ChannelMask & (1u << channel)) == 0)
+            channels.channels[channel] = ChannelInfo();
+    VertexDeclaration* declaration = m_Device.LookupVertexDeclaration(channels);
+
+    if (DynamicVBO* buffer = m_Device.AcquireDynamicVBO())
+    {
+        buffer->EndChunk(m_Chunk, m_VertexCount, 0);
+        if (primitives > 0 && canDraw)
+            buffer->DrawChunkRanges(m_Chunk, m_ChannelMask, kAllChannels, declaration, nullptr, 0);
+    }
+    m_Chunk = DynamicVBOChunkHandle();
+    m_WritePointer = nullptr;
+    m_VertexCount = 0;
 }
 
 void GfxDevice::ImmediateAddVertex(float x, float y, float z)

@@ -1,0 +1,230 @@
+#include "Runtime/GfxDevice/Services/InstancingLayout.h"
+
+#include "Runtime/Core/Memory/LabelAllocation.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <new>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool NameIs(const char* name, const char* expected)
+{
+    return name != nullptr && std::strcmp(name, expected) == 0;
+}
+
+std::int32_t KindBytes(std::int32_t kind)
+{
+    return kind == InstancingLayout::kFloat    ? 4
+           : kind == InstancingLayout::kVector ? 16
+           : kind == InstancingLayout::kMatrix ? 64
+                                               : 0;
+}
+} // namespace
+
+void InstancingLayout::Reset()
+{
+    m_MaxInstances = 0;
+    m_HasObjectToWorld = m_HasWorldToObject = m_HasLODFade = false;
+    m_HasSpriteFlip = m_HasSpriteColor = false;
+    m_Properties.clear();
+    m_PropertyCount = 0;
+    m_BytesPerInstance = 0;
+}
+
+// Stable by id; a later duplicate of an id is dropped, so the first kind stays.
+void InstancingLayout::SortAndMerge()
+{
+    std::stable_sort(m_Properties.begin(), m_Properties.end(),
+                     [](const Property& a, const Property& b) { return a.id < b.id; });
+    m_Properties.erase(std::unique(m_Properties.begin(), m_Properties.end(),
+                                   [](const Property& a, const Property& b) { return a.id == b.id; }),
+                       m_Properties.end());
+}
+
+void InstancingLayout::Build(const InstancingStageLayout* const stages[kStageCount])
+{
+    Reset();
+    for (int stage = 0; stage < kStageCount; ++stage)
+    {
+        if (stages[stage] == nullptr)
+            continue;
+        for (const InstancingConstantBuffer& buffer : stages[stage]->constantBuffers)
+        {
+            if (!buffer.isDrawCallInfo)
+                continue;
+            for (const InstancingParameter& parameter : buffer.parameters)
+            {
+                if (parameter.arrayLength <= 0)
+                    continue;
+                if (m_MaxInstances == 0 || m_MaxInstances > parameter.arrayLength)
+                    m_MaxInstances = parameter.arrayLength;
+                if (parameter.isMatrix)
+                {
+                    if (NameIs(parameter.name, "velta_ObjectToWorldArray"))
+                        m_HasObjectToWorld = true;
+                    else if (NameIs(parameter.name, "velta_WorldToObjectArray"))
+                        m_HasWorldToObject = true;
+                    else
+                        m_Properties.push_back({parameter.propertyId, kMatrix});
+                }
+                else if (NameIs(parameter.name, "velta_LODFadeArray"))
+                    m_HasLODFade = true;
+                else if (NameIs(parameter.name, "velta_SpriteFlipArray"))
+                    m_HasSpriteFlip = true;
+                else if (NameIs(parameter.name, "velta_SpriteRendererColorArray"))
+                    m_HasSpriteColor = true;
+                else
+                    m_Properties.push_back(
+                        {parameter.propertyId, parameter.columnCount == 1 ? kFloat : kVector});
+            }
+        }
+    }
+    if (m_MaxInstances == 0)
+    {
+        m_Properties.clear();
+        return;
+    }
+    SortAndMerge();
+    m_PropertyCount = std::int32_t(m_Properties.size());
+    for (const Property& property : m_Properties)
+        m_BytesPerInstance += KindBytes(property.kind);
+    const struct
+    {
+        bool flagged;
+        std::int32_t bytes;
+    } special[] = {{m_HasObjectToWorld, 64}, {m_HasWorldToObject, 64}, {m_HasLODFade, 4},
+                   {m_HasSpriteFlip, 16},    {m_HasSpriteColor, 16}};
+    for (const auto& array : special)
+        if (array.flagged)
+        {
+            ++m_PropertyCount;
+            m_BytesPerInstance += array.bytes;
+        }
+
+    // Everything else the pass uses: known, but not per instance.
+    for (int stage = 0; stage < kStageCount; ++stage)
+    {
+        if (stages[stage] == nullptr)
+            continue;
+        for (std::int32_t id : stages[stage]->globalParameters)
+            m_Properties.push_back({id, kNotPerInstance});
+        for (const InstancingConstantBuffer& buffer : stages[stage]->constantBuffers)
+            if (!buffer.isDrawCallInfo)
+                for (const InstancingParameter& parameter : buffer.parameters)
+                    m_Properties.push_back({parameter.propertyId, kNotPerInstance});
+    }
+    SortAndMerge();
+}
+
+std::int32_t InstancingLayout::KindOf(std::int32_t id) const
+{
+    auto found = std::lower_bound(m_Properties.begin(), m_Properties.end(), id,
+                                  [](const Property& p, std::int32_t value) { return p.id < value; });
+    return found != m_Properties.end() && found->id == id ? found->kind : -1;
+}
+
+bool InstancingLayout::IsPropertyBlockCompatible(const ShaderPropertySheet& block) const
+{
+    using Sheet = ShaderPropertySheet;
+    if (block.GetSectionEnd(Sheet::kSectionBuffers) > block.GetSectionBegin(Sheet::kSectionTextures))
+        return false;
+    for (int section = Sheet::kSectionFloats; section <= Sheet::kSectionMatrices; ++section)
+    {
+        const auto kind = std::int32_t(section + 1);
+        for (int property = block.GetSectionBegin(Sheet::Section(section));
+             property < block.GetSectionEnd(Sheet::Section(section)); ++property)
+        {
+            const std::uint32_t elements =
+                (block.GetDescriptor(property) >> Sheet::kCountShift) & Sheet::kCountMask;
+            if (elements != 1)
+                return false;
+            const std::int32_t layoutKind = KindOf(block.GetNameId(property));
+            if (layoutKind != -1 && layoutKind != kind)
+                return false;
+        }
+    }
+    return true;
+}
+
+ShaderPropertySheet* InstancingLayout::CreateInstanceSheet(std::int32_t instanceCount) const
+{
+    using Sheet = ShaderPropertySheet;
+    if (instanceCount <= 0)
+        return nullptr;
+    void* memory = LabelAllocate(sizeof(Sheet), alignof(Sheet), kMemTempJobAlloc,
+                                 kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    Sheet* sheet = new (memory) Sheet(kMemTempJobAlloc);
+    sheet->ReserveProperties(std::size_t(m_PropertyCount));
+    sheet->ReserveValueBytes(std::size_t(instanceCount) * std::size_t(m_BytesPerInstance));
+    for (const Property& property : m_Properties)
+        if (property.kind != kNotPerInstance)
+            sheet->AddArrayProperty(property.id, Sheet::Section(property.kind - 1), instanceCount);
+    const struct
+    {
+        bool flagged;
+        const char* name;
+        Sheet::Section section;
+    } special[] = {{m_HasLODFade, "velta_LODFadeArray", Sheet::kSectionFloats},
+                   {m_HasObjectToWorld, "velta_ObjectToWorldArray", Sheet::kSectionMatrices},
+                   {m_HasWorldToObject, "velta_WorldToObjectArray", Sheet::kSectionMatrices},
+                   {m_HasSpriteFlip, "velta_SpriteFlipArray", Sheet::kSectionVectors},
+                   {m_HasSpriteColor, "velta_SpriteRendererColorArray", Sheet::kSectionVectors}};
+    for (const auto& array : special)
+        if (array.flagged)
+            sheet->AddArrayProperty(PropertyIdForName(array.name), array.section, instanceCount);
+    return sheet;
+}
+
+float InstancingLODFadeValue(float fade)
+{
+    if (fade <= 0.0f)
+        return -fade;
+    return std::min(std::floor(16.0f * fade), 15.0f) / 16.0f;
+}
+
+void InstancingSpriteFlip(bool flipX, bool flipY, float out[4])
+{
+    out[0] = 1.0f - 2.0f * (flipX ? 1.0f : 0.0f);
+    out[1] = 1.0f - 2.0f * (flipY ? 1.0f : 0.0f);
+    out[2] = out[3] = 0.0f;
+}
+
+void SplitInstancedBatch(const InstancedEntryKey* entries, std::uint32_t count,
+                         std::uint32_t maxInstances, std::vector<InstancedCopyRun>& runs,
+                         std::vector<InstancedDraw>& draws)
+{
+    runs.clear();
+    draws.clear();
+    if (count == 0 || maxInstances == 0)
+        return;
+    std::uint32_t setStart = 0; // the entry at element 0 of the current set of arrays
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const bool setFull = i > setStart && i - setStart == maxInstances;
+        if (setFull)
+            setStart = i;
+        const std::uint32_t element = i - setStart;
+        if (i == 0 || setFull || entries[i].blockLayout != entries[runs.back().firstEntry].blockLayout)
+            runs.push_back({i, 0, element});
+        ++runs.back().count;
+        const InstancedDraw* last = draws.empty() ? nullptr : &draws.back();
+        const bool newDraw = last == nullptr || setFull ||
+                             entries[i].mesh != entries[last->firstEntry].mesh ||
+                             entries[i].subMesh != entries[last->firstEntry].subMesh;
+        if (newDraw)
+        {
+            const bool meshChanged = last == nullptr ||
+                                     entries[i].mesh != entries[last->firstEntry].mesh ||
+                                     entries[i].subMesh != entries[last->firstEntry].subMesh;
+            draws.push_back({i, 0, element, meshChanged});
+        }
+        ++draws.back().count;
+    }
+}

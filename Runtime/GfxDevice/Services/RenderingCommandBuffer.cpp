@@ -1,0 +1,460 @@
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
+
+#include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/Services/DrawingServices.h"
+#include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr std::uint32_t kNoCommandYet = RenderingCommandBuffer::kCommandCount;
+constexpr std::uint32_t kBuiltinTagMask = 0xC0000000u;
+constexpr std::uint32_t kBuiltinIndexMask = 0x3FFFFFFFu;
+
+// Fixed record sizes by command id; 0 for the records whose size depends on their content.
+constexpr std::uint32_t kFixedSizes[RenderingCommandBuffer::kCommandCount] = {
+    16, 84, 92, 92, 20, 28, 0,  28, 20, 32,  0,  28, 128, 20, 72, 36, 32,
+    56, 12, 24, 72, 20, 12, 0,  0,  0,  136, 20, 12, 12,  0,  0,  0};
+
+// Errors and warnings that are written once per distinct text.
+void LogOnce(const basic_string& message, bool warning)
+{
+    static std::mutex mutex;
+    static std::set<std::string> written;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!written.insert(message.c_str()).second)
+            return;
+    }
+    if (warning)
+        WarningString(message.c_str());
+    else
+        ErrorString(message.c_str());
+}
+
+template <class T>
+T Read(const std::uint8_t* record, std::size_t offset)
+{
+    T value;
+    std::memcpy(&value, record + offset, sizeof(T));
+    return value;
+}
+
+Matrix4x4f ReadMatrix(const std::uint8_t* record, std::size_t offset)
+{
+    Matrix4x4f matrix;
+    std::memcpy(matrix.GetPtr(), record + offset, 64);
+    return matrix;
+}
+
+// A viewport coordinate in whole pixels: NaN is 0, values beyond the int range are clamped.
+std::int32_t PixelCoordinate(float value)
+{
+    // One test in the common case; NaN fails it too.
+    if (value >= -2147483648.0f && value < 2147483520.0f)
+        return std::int32_t(value);
+    if (!(value == value))
+        return 0;
+    return value > 0.0f ? 2147483520 : std::numeric_limits<std::int32_t>::min();
+}
+
+std::size_t PointerStart(std::size_t offset)
+{
+    return ((offset + 4 + 7) & ~std::size_t(7)) - offset;
+}
+
+// What execution changes on the device and puts back afterwards.
+struct SavedDeviceState
+{
+    float depthBias = 0.0f, slopeDepthBias = 0.0f;
+    Matrix4x4f view, world, projection;
+    RenderSurfaceBase* colors[kMaxSupportedRenderTargets] = {};
+    RenderSurfaceBase* depth = nullptr;
+    int colorCount = 0;
+    int cubeFace = -1;
+    std::int32_t commandBufferFlag = 0;
+
+    void Save(const GfxDevice& device, const RenderLoopState& state)
+    {
+        device.GetGlobalDepthOffset(depthBias, slopeDepthBias);
+        view = device.FetchViewMatrix();
+        world = device.FetchWorldMatrix();
+        projection = device.FetchProjectionMatrix();
+        colorCount = device.CollectActiveSurfaces(colors, &depth);
+        cubeFace = device.GetActiveCubeFace();
+        commandBufferFlag = state.commandBufferFlag;
+    }
+
+    void Restore(GfxDevice& device, RenderLoopState& state, bool targetsChanged) const
+    {
+        if (targetsChanged)
+        {
+            RenderTargetSetup setup;
+            setup.colorCount = std::uint32_t(colorCount);
+            for (int i = 0; i < colorCount; ++i)
+                setup.color[i] = colors[i];
+            setup.depth = depth;
+            setup.cubeFace = cubeFace;
+            SetRenderTargetsChecked(device, setup);
+        }
+        state.commandBufferFlag = commandBufferFlag;
+        device.SetGlobalDepthOffset(depthBias, slopeDepthBias);
+        device.StoreProjectionMatrix(projection);
+        // Storing the view resets the world matrix, so the world comes last.
+        device.StoreViewMatrix(view);
+        device.StoreWorldMatrix(world);
+        device.UpdateDerivedMatrices();
+    }
+};
+} // namespace
+
+RenderingCommandBuffer::RenderingCommandBuffer(const char* name) : m_Name(name) {}
+
+RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
+    : ThreadSharedObject(), m_Stream(other.m_Stream), m_NodeCount(other.m_NodeCount),
+      m_OwnTempTargets(other.m_OwnTempTargets), m_ActiveTempRTs(other.m_ActiveTempRTs),
+      m_Name(other.m_Name)
+{
+}
+
+void RenderingCommandBuffer::Clear()
+{
+    m_Stream.Resize(0);
+    m_NodeCount = 0;
+    m_RecordOffsets.clear();
+    m_IndexedSize = 0;
+    m_IndexEndsInError = false;
+}
+
+std::size_t RenderingCommandBuffer::RecordSize(std::size_t offset) const
+{
+    if (offset >= m_Stream.size() || m_Stream.size() - offset < 4)
+        return 0;
+    const std::size_t available = m_Stream.size() - offset;
+    const std::uint8_t* record = m_Stream.data() + offset;
+    const std::uint32_t id = Read<std::uint32_t>(record, 0);
+    if (id >= kCommandCount)
+        return 0;
+    std::uint64_t size = kFixedSizes[id];
+    auto counted = [&](std::size_t countOffset, std::uint64_t elementBytes) -> std::uint64_t {
+        if (available < countOffset + 4)
+            return 0;
+        const std::uint32_t count = Read<std::uint32_t>(record, countOffset);
+        return countOffset + 4 + std::uint64_t(count) * elementBytes;
+    };
+    switch (id)
+    {
+    case kSetComputeParams: size = counted(12, 1); break;
+    case kSetGlobalFloatArray: size = counted(8, 4); break;
+    case kSetGlobalVectorArray: size = counted(8, 16); break;
+    case kSetGlobalMatrixArray: size = counted(8, 64); break;
+    case kCopyCounterValue: size = PointerStart(offset) + 24; break;
+    case kIssuePluginEvent: size = PointerStart(offset) + 16; break;
+    case kMarkerBegin:
+    case kMarkerEnd: size = PointerStart(offset) + 8; break;
+    default: break;
+    }
+    return size == 0 || size > available ? 0 : std::size_t(size);
+}
+
+std::int32_t RenderingCommandBuffer::FindTempRT(std::int32_t propertyId) const
+{
+    if (m_ActiveTempRTs == nullptr)
+    {
+        ErrorString(FormatString("CommandBuffer %s FindTempRT %d called while command buffer is "
+                                 "not setup for execution (m_ActiveTempRTs is NULL)",
+                                 m_Name.c_str(), propertyId));
+        return 0;
+    }
+    for (const TempTarget& target : *m_ActiveTempRTs)
+        if (target.propertyId == propertyId)
+            return target.textureId;
+    return 0;
+}
+
+void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
+                                     std::vector<TempTarget>* tempTargets)
+{
+    if (m_Stream.empty())
+        return;
+    m_ActiveTempRTs = tempTargets != nullptr ? tempTargets : &m_OwnTempTargets;
+    SavedDeviceState saved;
+    saved.Save(device, state);
+    state.commandBufferFlag = 1;
+    bool targetsChanged = false;
+
+    if (m_IndexedSize != m_Stream.size())
+        IndexRecords();
+    std::uint32_t previous = kNoCommandYet;
+    const std::uint8_t* const stream = m_Stream.data();
+    for (const std::uint32_t offset : m_RecordOffsets)
+    {
+        const std::uint8_t* record = stream + offset;
+        const std::uint32_t id = Read<std::uint32_t>(record, 0);
+        switch (id)
+        {
+        case kSetViewport:
+            device.SetViewportRect({PixelCoordinate(Read<float>(record, 4)),
+                                    PixelCoordinate(Read<float>(record, 8)),
+                                    PixelCoordinate(Read<float>(record, 12)),
+                                    PixelCoordinate(Read<float>(record, 16))});
+            break;
+        case kClearRenderTarget:
+        {
+            float colour[4];
+            std::memcpy(colour, record + 4, sizeof(colour));
+            ClearActiveRenderTarget(device, Read<std::uint32_t>(record, 20), colour,
+                                    Read<float>(record, 24), Read<std::uint32_t>(record, 28));
+            break;
+        }
+        case kGetTemporaryRT:
+        {
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            {
+                std::int32_t words[8];
+                std::memcpy(words, record + 8, sizeof(words));
+                RenderTextureDesc desc;
+                desc.width = words[0];
+                desc.height = words[1];
+                desc.antiAliasing = words[2];
+                desc.volumeDepth = words[3];
+                desc.colorFormat = words[4];
+                desc.depthFormat = words[5];
+                desc.dimension = words[6];
+                desc.samplingMode = words[7];
+                desc.vrUsage = Read<std::int32_t>(record, 40);
+                desc.flags = Read<std::uint32_t>(record, 44);
+                if (record[52] != 0)
+                    desc.vrUsage = 0; // the device renders no stereo
+                const std::int32_t texture = pool->AcquireWithDesc(desc);
+                if (texture != 0)
+                    m_ActiveTempRTs->push_back({Read<std::int32_t>(record, 4), texture});
+            }
+            break;
+        }
+        case kSetRenderTarget:
+        {
+            // Only the screen resolves until render textures can be found by instance id.
+            const std::int32_t type = Read<std::int32_t>(record, 8);
+            if (type == 2)
+            {
+                RenderTexture::BindAsRenderTarget(nullptr, Read<std::int32_t>(record, 16),
+                                                  Read<std::int32_t>(record, 20),
+                                                  Read<std::int32_t>(record, 24), 0);
+                targetsChanged = true;
+            }
+            else if (type >= 1 && type <= 19)
+                LogOnce(FormatString("CommandBuffer: built-in render texture type %i not found "
+                                     "while executing %s (%s)",
+                                     type, m_Name.c_str(), "SetRenderTarget"),
+                        true);
+            break;
+        }
+        case kSetGlobalVector:
+        {
+            const std::uint32_t property = Read<std::uint32_t>(record, 4);
+            const std::uint32_t index = property & kBuiltinIndexMask;
+            if ((property & kBuiltinTagMask) == kBuiltinVectorParamIdBit && index < kShaderVecCount)
+            {
+                Vector4f value;
+                std::memcpy(&value, record + 8, 16);
+                device.GetBuiltinParamValues().SetVectorParam(int(index), value);
+            }
+            break;
+        }
+        case kSetGlobalMatrix:
+        {
+            const std::uint32_t property = Read<std::uint32_t>(record, 4);
+            const std::uint32_t index = property & kBuiltinIndexMask;
+            if ((property & kBuiltinTagMask) == kBuiltinMatrixParamIdBit && index < kShaderMatCount)
+                device.GetBuiltinParamValues().SetMatrixParam(int(index), ReadMatrix(record, 8));
+            break;
+        }
+        case kSetViewProjectionMatrices:
+            if (record[132] != 0)
+                device.StoreProjectionMatrix(ReadMatrix(record, 4));
+            if (record[133] != 0)
+                device.StoreViewMatrix(ReadMatrix(record, 68));
+            else
+                device.UpdateDerivedMatrices();
+            break;
+        case kSetGlobalDepthBias:
+            device.SetGlobalDepthOffset(Read<float>(record, 4), Read<float>(record, 8));
+            break;
+        case kSetShaderKeyword:
+        {
+            const std::uint32_t keyword = Read<std::uint32_t>(record, 4);
+            if (keyword < std::uint32_t(RenderLoopState::kKeywordCount))
+                state.keywords.set(keyword, record[8] != 0);
+            break;
+        }
+        case kIssuePluginEvent:
+        {
+            const std::size_t pointer = PointerStart(offset);
+            GfxNativePluginCallback callback = Read<GfxNativePluginCallback>(record, pointer);
+            const std::uint32_t event = Read<std::uint32_t>(record, pointer + 8);
+            if (callback != nullptr)
+                device.RunNativePluginEventWithData(
+                    callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event)));
+            break;
+        }
+        default:
+            // Records that draw renderers, meshes and materials, set compute, texture and
+            // property-sheet values or copy and blit textures act on objects found by instance
+            // id; none of those kinds can be found here yet, so they do nothing. Markers never
+            // do anything.
+            break;
+        }
+        previous = id;
+    }
+    if (m_IndexEndsInError)
+        LogBadRecord(previous);
+
+    if (!keepState)
+        saved.Restore(device, state, targetsChanged);
+}
+
+void RenderingCommandBuffer::IndexRecords()
+{
+    m_RecordOffsets.clear();
+    m_IndexEndsInError = false;
+    std::size_t offset = 0;
+    while (offset < m_Stream.size())
+    {
+        const std::size_t size = RecordSize(offset);
+        if (size == 0 || offset > 0xFFFFFFFFu)
+        {
+            m_IndexEndsInError = true;
+            m_BadRecordOffset = offset;
+            break;
+        }
+        m_RecordOffsets.push_back(std::uint32_t(offset));
+        offset = (offset + size + 3) & ~std::size_t(3);
+    }
+    m_IndexedSize = m_Stream.size();
+}
+
+void RenderingCommandBuffer::LogBadRecord(std::uint32_t previous) const
+{
+    const std::size_t remaining = m_Stream.size() - m_BadRecordOffset;
+    const std::uint32_t id = remaining >= 4
+                                 ? Read<std::uint32_t>(m_Stream.data() + m_BadRecordOffset, 0)
+                                 : kCommandCount;
+    if (id >= kCommandCount)
+        LogOnce(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) "
+                             "in %s",
+                             int(id), int(previous), m_Name.c_str()),
+                false);
+    else
+        LogOnce(FormatString("RenderingCommandBuffer: command %d at byte %zu runs past the end "
+                             "of the stream in %s",
+                             int(id), m_BadRecordOffset, m_Name.c_str()),
+                false);
+}
+
+void RenderingCommandBuffer::CleanupAfterExecution()
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        for (const TempTarget& target : m_OwnTempTargets)
+            pool->Release(target.textureId);
+    m_OwnTempTargets.clear();
+    m_ActiveTempRTs = nullptr;
+}
+
+void RenderEventsContext::Init(int eventCount)
+{
+    Destroy();
+    m_Buffers.resize(size_t(std::max(eventCount, 0)));
+    m_Masks.resize(m_Buffers.size());
+}
+
+void RenderEventsContext::CopyFrom(RenderEventsContext& source)
+{
+    Destroy();
+    m_Buffers = source.m_Buffers;
+    m_Masks = source.m_Masks;
+    for (auto& list : source.m_Buffers)
+        for (RenderingCommandBuffer*& buffer : list)
+            buffer = new RenderingCommandBuffer(*buffer);
+}
+
+void RenderEventsContext::Destroy()
+{
+    RemoveAll();
+    m_Buffers.clear();
+    m_Masks.clear();
+}
+
+void RenderEventsContext::RemoveAll()
+{
+    for (int event = 0; event < EventCount(); ++event)
+        RemoveEvent(event);
+}
+
+void RenderEventsContext::RemoveEvent(int event)
+{
+    if (event < 0 || event >= EventCount())
+        return;
+    for (RenderingCommandBuffer* buffer : m_Buffers[size_t(event)])
+        buffer->Release();
+    m_Buffers[size_t(event)].clear();
+    m_Masks[size_t(event)].clear();
+}
+
+void RenderEventsContext::Add(int event, RenderingCommandBuffer* buffer, std::int32_t passMask)
+{
+    if (event < 0 || event >= EventCount() || buffer == nullptr)
+        return;
+    buffer->Retain();
+    m_Buffers[size_t(event)].push_back(buffer);
+    m_Masks[size_t(event)].push_back(passMask);
+}
+
+int RenderEventsContext::CountCommandBuffers() const
+{
+    int count = 0;
+    for (const auto& list : m_Buffers)
+        count += int(list.size());
+    return count;
+}
+
+RenderingCommandBuffer* RenderEventsContext::BufferAt(int event, int index) const
+{
+    if (event < 0 || event >= EventCount() || index < 0 ||
+        index >= int(m_Buffers[size_t(event)].size()))
+        return nullptr;
+    return m_Buffers[size_t(event)][size_t(index)];
+}
+
+void RenderEventsContext::ExecuteEvent(int event, std::int32_t mask, GfxDevice& device,
+                                       RenderLoopState& state)
+{
+    if (event < 0 || event >= EventCount())
+        return;
+    const auto& buffers = m_Buffers[size_t(event)];
+    const auto& masks = m_Masks[size_t(event)];
+    for (size_t i = 0; i < buffers.size(); ++i)
+        if ((masks[i] & mask) != 0)
+            buffers[i]->Execute(device, state, false, nullptr);
+}
+
+void RenderEventsContext::CleanupAfterExecution()
+{
+    for (const auto& list : m_Buffers)
+        for (RenderingCommandBuffer* buffer : list)
+            buffer->CleanupAfterExecution();
+}

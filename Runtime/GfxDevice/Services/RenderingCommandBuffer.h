@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class GfxDevice;
+struct RenderLoopState;
+
+// A recorded list of rendering commands that the render loop replays at fixed points of a
+// camera's or a light's rendering. The stream holds records one after another, each at a
+// 4-byte aligned offset starting with its command id; records with pointers keep them at the
+// next 8-byte aligned offset after the id. Reference counted; not modified while it executes.
+class RenderingCommandBuffer : public ThreadSharedObject
+{
+public:
+    enum Command : std::uint32_t
+    {
+        kDrawRenderer = 0,
+        kDrawMesh = 1,
+        kDrawProcedural = 2,
+        kDrawProceduralIndirect = 3,
+        kDrawMeshInstanced = 4,
+        kDrawMeshInstancedIndirect = 5,
+        kSetComputeParams = 6,
+        kSetComputeTextureParam = 7,
+        kSetComputeBufferParam = 8,
+        kDispatchCompute = 9,
+        kCopyCounterValue = 10,
+        kSetRenderTarget = 11,
+        kSetRenderTargetMulti = 12,
+        kSetViewport = 13,
+        kCopyTexture = 14,
+        kBlit = 15,
+        kClearRenderTarget = 16,
+        kGetTemporaryRT = 17,
+        kSetGlobalFloat = 18,
+        kSetGlobalVector = 19,
+        kSetGlobalMatrix = 20,
+        kSetGlobalTexture = 21,
+        kSetGlobalBuffer = 22,
+        kSetGlobalFloatArray = 23,
+        kSetGlobalVectorArray = 24,
+        kSetGlobalMatrixArray = 25,
+        kSetViewProjectionMatrices = 26,
+        kSetShadowSamplingMode = 27,
+        kSetGlobalDepthBias = 28,
+        kSetShaderKeyword = 29,
+        kIssuePluginEvent = 30,
+        kMarkerBegin = 31,
+        kMarkerEnd = 32,
+        kCommandCount = 33,
+    };
+
+    // A temporary render texture the buffer took from the pool, by property id.
+    struct TempTarget
+    {
+        std::int32_t propertyId;
+        std::int32_t textureId;
+    };
+
+    // Reference count 1; released through ThreadSharedObject::Release.
+    explicit RenderingCommandBuffer(const char* name = "");
+    // Copies the stream, the node count, the temporary targets and the name; reference count 1.
+    RenderingCommandBuffer(const RenderingCommandBuffer& other);
+    RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
+
+    // Empties the stream.
+    void Clear();
+    // The bytes a recorder appends to; it also counts the records that create render nodes.
+    dynamic_array<std::uint8_t>& Stream() { return m_Stream; }
+    const dynamic_array<std::uint8_t>& Stream() const { return m_Stream; }
+    std::int32_t& NodeCount() { return m_NodeCount; }
+    const char* Name() const { return m_Name.c_str(); }
+
+    // The size of the record at offset, or 0 when its id is unknown or it does not fit into
+    // the stream.
+    std::size_t RecordSize(std::size_t offset) const;
+
+    // Runs the records in order against the device. Unless keepState is set, the device's
+    // matrices, global depth bias and bound targets are as before afterwards. Temporary targets
+    // go to tempTargets when given, else to the buffer's own list.
+    void Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
+                 std::vector<TempTarget>* tempTargets = nullptr);
+    // Returns every temporary target to the pool.
+    void CleanupAfterExecution();
+    // A temporary target by property id; outside execution an error.
+    std::int32_t FindTempRT(std::int32_t propertyId) const;
+
+    const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
+
+protected:
+    ~RenderingCommandBuffer() override = default;
+
+private:
+    // Finds where every record starts, once per grown stream, and where the stream goes bad.
+    void IndexRecords();
+    void LogBadRecord(std::uint32_t previous) const;
+
+    dynamic_array<std::uint8_t> m_Stream;
+    std::int32_t m_NodeCount = 0;
+    std::vector<TempTarget> m_OwnTempTargets;
+    std::vector<TempTarget>* m_ActiveTempRTs = nullptr;
+    basic_string m_Name;
+    // Recorders only append, so a stream of the indexed size is the indexed stream.
+    std::vector<std::uint32_t> m_RecordOffsets;
+    std::size_t m_IndexedSize = 0;
+    bool m_IndexEndsInError = false;
+    std::size_t m_BadRecordOffset = 0;
+};
+
+// The command buffers attached to a camera or a light: one list per rendering event, each
+// buffer with a mask of the passes it runs in. Each list holds one reference per buffer.
+class RenderEventsContext
+{
+public:
+    RenderEventsContext() = default;
+    RenderEventsContext(const RenderEventsContext&) = delete;
+    RenderEventsContext& operator=(const RenderEventsContext&) = delete;
+    ~RenderEventsContext() { Destroy(); }
+
+    void Init(int eventCount);
+    // Takes over the source's buffers and gives the source copies of them.
+    void CopyFrom(RenderEventsContext& source);
+    void Destroy();
+    void RemoveAll();
+    void RemoveEvent(int event);
+    // Adds a reference to the buffer.
+    void Add(int event, RenderingCommandBuffer* buffer, std::int32_t passMask);
+    int CountCommandBuffers() const;
+    int EventCount() const { return int(m_Buffers.size()); }
+    RenderingCommandBuffer* BufferAt(int event, int index) const;
+    void ExecuteEvent(int event, std::int32_t mask, GfxDevice& device, RenderLoopState& state);
+    void CleanupAfterExecution();
+
+private:
+    std::vector<std::vector<RenderingCommandBuffer*>> m_Buffers;
+    std::vector<std::vector<std::int32_t>> m_Masks;
+};

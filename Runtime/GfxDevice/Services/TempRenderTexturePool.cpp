@@ -1,0 +1,271 @@
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Storage/Containers/FixedBlockPool.h"
+
+#include <new>
+
+namespace
+{
+constexpr std::uint32_t kPoolChunkBytes = 32768;
+constexpr std::int32_t kCubeDimension = 4;
+constexpr std::int32_t kArrayDimension = 5;
+
+TempRenderTexturePool* s_Pool = nullptr;
+
+bool IsPowerOfTwo(std::int32_t value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+} // namespace
+
+bool RenderTextureDesc::MatchesForReuse(const RenderTextureDesc& other) const
+{
+    constexpr std::uint32_t kComparedFlags = kSRGB | kPassThrough10 | kPassThrough40 | kFurther100;
+    return width == other.width && height == other.height && antiAliasing == other.antiAliasing &&
+           volumeDepth == other.volumeDepth && colorFormat == other.colorFormat &&
+           depthFormat == other.depthFormat && dimension == other.dimension &&
+           vrUsage == other.vrUsage && (flags & kComparedFlags) == (other.flags & kComparedFlags);
+}
+
+FixedBlockPool& GetTempTextureEntryPool()
+{
+    // Made once, thread-safely, on first use; never destroyed. Blocks hold one free entry: two
+    // links, two words and a description.
+    static FixedBlockPool* pool = new FixedBlockPool(
+        kMemPoolAlloc, 2 * sizeof(void*) + 8 + sizeof(RenderTextureDesc), kPoolChunkBytes, 16);
+    return *pool;
+}
+
+FixedBlockPool& GetTempTextureNodePool(std::uint32_t nodeSize)
+{
+    static FixedBlockPool* pool = new FixedBlockPool(kMemPoolAlloc, nodeSize, kPoolChunkBytes, 16);
+    return *pool;
+}
+
+void* TempRenderTexturePool::AllocateNode(std::size_t nodeSize, std::size_t count)
+{
+    FixedBlockPool& pool = GetTempTextureNodePool(std::uint32_t(nodeSize));
+    if (count != 1 || pool.BlockSize() < nodeSize)
+        return ::operator new(nodeSize * count);
+    void* block = pool.Allocate();
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void TempRenderTexturePool::FreeNode(void* node, std::size_t nodeSize, std::size_t count)
+{
+    FixedBlockPool& pool = GetTempTextureNodePool(std::uint32_t(nodeSize));
+    if (count != 1 || pool.BlockSize() < nodeSize)
+        ::operator delete(node);
+    else
+        pool.Deallocate(node);
+}
+
+TempRenderTexturePool::TempRenderTexturePool(TempRenderTextureHost& host) : m_Host(host)
+{
+    m_Sentinel.previous = m_Sentinel.next = &m_Sentinel;
+}
+
+TempRenderTexturePool::~TempRenderTexturePool()
+{
+    // The textures were destroyed by ReleaseAll while graphics still existed; only the
+    // bookkeeping goes here.
+    while (m_Sentinel.next != &m_Sentinel)
+    {
+        FreeEntry* entry = m_Sentinel.next;
+        Unlink(entry);
+        GetTempTextureEntryPool().Deallocate(entry);
+    }
+}
+
+std::int32_t TempRenderTexturePool::Acquire(std::int32_t width, std::int32_t height,
+                                            std::int32_t depthFormat, std::int32_t colorFormat,
+                                            std::uint32_t requestFlags, std::int32_t readWrite,
+                                            std::int32_t vrUsage, std::int32_t antiAliasing)
+{
+    return AcquireMatching(width, height, depthFormat, colorFormat, requestFlags, 1, readWrite,
+                           vrUsage, antiAliasing);
+}
+
+std::int32_t TempRenderTexturePool::AcquireMatching(std::int32_t width, std::int32_t height,
+                                                    std::int32_t depthFormat,
+                                                    std::int32_t colorFormat,
+                                                    std::uint32_t requestFlags,
+                                                    std::int32_t volumeDepth,
+                                                    std::int32_t readWrite, std::int32_t vrUsage,
+                                                    std::int32_t antiAliasing)
+{
+    RenderTextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.antiAliasing = antiAliasing;
+    desc.volumeDepth = volumeDepth;
+    desc.colorFormat = colorFormat;
+    desc.depthFormat = depthFormat;
+    desc.dimension = (requestFlags & 1u) ? kCubeDimension : (requestFlags & 32u) ? kArrayDimension : 2;
+    desc.samplingMode = 2;
+    desc.vrUsage = vrUsage;
+    desc.flags = RenderTextureDesc::kPoolRequestHigh | RenderTextureDesc::kPoolRequest;
+    if (readWrite != 1)
+        desc.flags |= RenderTextureDesc::kSRGB;
+    if (requestFlags & 2u)
+        desc.flags |= RenderTextureDesc::kScriptRequested;
+    if (requestFlags & 4u)
+        desc.flags |= RenderTextureDesc::kPassThrough40;
+    if (requestFlags & 16u)
+        desc.flags |= RenderTextureDesc::kPassThrough10;
+    return AcquireWithDesc(desc);
+}
+
+// Sizes of 0 or less come from the camera being rendered: negative values divide its size.
+bool TempRenderTexturePool::ResolveSize(RenderTextureDesc& desc)
+{
+    if (desc.width >= 1 && desc.height >= 1)
+        return true;
+    if (desc.dimension == kCubeDimension)
+        return false;
+    std::int32_t cameraWidth = 0, cameraHeight = 0;
+    if (!m_Host.CurrentCameraPixelSize(cameraWidth, cameraHeight))
+        return false;
+    desc.width = desc.width < 0 ? cameraWidth / -desc.width : cameraWidth;
+    desc.height = desc.height < 0 ? cameraHeight / -desc.height : cameraHeight;
+    return true;
+}
+
+std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
+{
+    std::int32_t resolvedFormat = desc.colorFormat;
+    if (resolvedFormat == RenderTextureDesc::kDefaultHdrColorFormat)
+        resolvedFormat = m_Host.DefaultHdrColorFormat();
+    else if (resolvedFormat == RenderTextureDesc::kDefaultColorFormat)
+        resolvedFormat = m_Host.DefaultColorFormat();
+    if (!m_Host.LinearColorSpace() || resolvedFormat == m_Host.DefaultHdrColorFormat())
+        desc.flags &= ~std::uint32_t(RenderTextureDesc::kSRGB);
+
+    if (!ResolveSize(desc))
+        return 0;
+    if (desc.dimension == kCubeDimension &&
+        (desc.width != desc.height || !IsPowerOfTwo(desc.width)))
+        return 0;
+    if (desc.antiAliasing != 1 && desc.antiAliasing != 2 && desc.antiAliasing != 4 &&
+        desc.antiAliasing != 8)
+        return 0;
+
+    for (FreeEntry* entry = m_Sentinel.next; entry != &m_Sentinel; entry = entry->next)
+    {
+        if (!entry->desc.MatchesForReuse(desc) || !m_Host.TextureExists(entry->instanceId))
+            continue;
+        const std::int32_t id = entry->instanceId;
+        m_HandedOut.emplace(id, entry->desc);
+        Unlink(entry);
+        GetTempTextureEntryPool().Deallocate(entry);
+        m_Host.PrepareForReuse(id, (desc.flags & RenderTextureDesc::kScriptRequested) != 0);
+        return id;
+    }
+
+    ++m_CreatedCount;
+    const basic_string name =
+        FormatString("TempBuffer %d %ix%i", m_CreatedCount, desc.width, desc.height);
+    const std::int32_t id = m_Host.CreateTexture(
+        desc, name.c_str(), (desc.flags & RenderTextureDesc::kScriptRequested) == 0);
+    if (id == 0)
+        return 0;
+    m_HandedOut.emplace(id, desc);
+    return id;
+}
+
+void TempRenderTexturePool::Release(std::int32_t instanceId)
+{
+    if (instanceId == 0)
+        return;
+    auto found = m_HandedOut.find(instanceId);
+    if (found == m_HandedOut.end())
+    {
+        ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer",
+                          instanceId);
+        return;
+    }
+    static_assert(sizeof(FreeEntry) == 2 * sizeof(void*) + 8 + sizeof(RenderTextureDesc),
+                  "the entry pool's blocks hold exactly one free entry");
+    auto* entry = static_cast<FreeEntry*>(GetTempTextureEntryPool().Allocate());
+    if (entry == nullptr)
+        return; // the pool logged the failure; the texture stays handed out
+    entry->lastUseFrame = m_FrameCounter;
+    entry->instanceId = instanceId;
+    entry->desc = found->second;
+    entry->next = &m_Sentinel;
+    entry->previous = m_Sentinel.previous;
+    m_Sentinel.previous->next = entry;
+    m_Sentinel.previous = entry;
+    ++m_FreeCount;
+    m_HandedOut.erase(found);
+}
+
+void TempRenderTexturePool::Unlink(FreeEntry* entry)
+{
+    entry->previous->next = entry->next;
+    entry->next->previous = entry->previous;
+    --m_FreeCount;
+}
+
+void TempRenderTexturePool::DestroyFreeEntry(FreeEntry* entry)
+{
+    m_Host.DestroyTexture(entry->instanceId);
+    Unlink(entry);
+    GetTempTextureEntryPool().Deallocate(entry);
+}
+
+void TempRenderTexturePool::GarbageCollect(std::int32_t maximumAge)
+{
+    ++m_FrameCounter;
+    for (FreeEntry* entry = m_Sentinel.next; entry != &m_Sentinel;)
+    {
+        FreeEntry* next = entry->next;
+        const std::int32_t age =
+            std::int32_t(std::uint32_t(m_FrameCounter) - std::uint32_t(entry->lastUseFrame));
+        if (age > maximumAge || age < 0)
+            DestroyFreeEntry(entry);
+        entry = next;
+    }
+}
+
+void TempRenderTexturePool::ReleaseAll()
+{
+    for (const auto& handedOut : m_HandedOut)
+        m_Host.DestroyTexture(handedOut.first);
+    m_HandedOut.clear();
+    while (m_Sentinel.next != &m_Sentinel)
+        DestroyFreeEntry(m_Sentinel.next);
+}
+
+const RenderTextureDesc* TempRenderTexturePool::HandedOutDesc(std::int32_t instanceId) const
+{
+    auto found = m_HandedOut.find(instanceId);
+    return found == m_HandedOut.end() ? nullptr : &found->second;
+}
+
+void CreateTempRenderTexturePool(TempRenderTextureHost& host)
+{
+    delete s_Pool;
+    s_Pool = new TempRenderTexturePool(host);
+}
+
+TempRenderTexturePool* GetTempRenderTexturePool()
+{
+    return s_Pool;
+}
+
+TempRenderTexturePool* GetTempRenderTexturePoolAlt()
+{
+    return s_Pool;
+}
+
+void DestroyTempRenderTexturePool()
+{
+    delete s_Pool;
+    s_Pool = nullptr;
+}

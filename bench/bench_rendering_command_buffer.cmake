@@ -1,0 +1,1 @@
+target_link_libraries(bench_rendering_command_buffer PRIVATE velta_gfxdevice)

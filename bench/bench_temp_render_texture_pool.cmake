@@ -1,0 +1,1 @@
+target_link_libraries(bench_temp_render_texture_pool PRIVATE velta_gfxdevice)

@@ -1,0 +1,277 @@
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
+
+#include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using Calls = std::vector<std::string>;
+using Buffer = RenderingCommandBuffer;
+
+// Appends records in the stream layout: each at a 4-byte boundary, pointers 8-byte aligned.
+class Recorder
+{
+public:
+    explicit Recorder(Buffer& buffer) : m_Stream(buffer.Stream()) {}
+
+    Recorder& Begin(std::uint32_t id)
+    {
+        Pad(4);
+        Put(id);
+        return *this;
+    }
+    template <class T>
+    Recorder& Put(const T& value)
+    {
+        const size_t at = m_Stream.size();
+        m_Stream.Resize(at + sizeof(T));
+        std::memcpy(m_Stream.data() + at, &value, sizeof(T));
+        return *this;
+    }
+    Recorder& Pad(size_t alignment)
+    {
+        while (m_Stream.size() % alignment != 0)
+            m_Stream.PushBack(0);
+        return *this;
+    }
+    Recorder& Matrix(const Matrix4x4f& matrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            Put(matrix[i]);
+        return *this;
+    }
+
+    Recorder& Viewport(float x, float y, float w, float h)
+    {
+        return Begin(Buffer::kSetViewport).Put(x).Put(y).Put(w).Put(h);
+    }
+    Recorder& DepthBias(float bias, float slope)
+    {
+        return Begin(Buffer::kSetGlobalDepthBias).Put(bias).Put(slope);
+    }
+
+private:
+    dynamic_array<std::uint8_t>& m_Stream;
+};
+
+Matrix4x4f Scale(float s)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[0] = matrix[5] = matrix[10] = s;
+    return matrix;
+}
+
+class RenderingCommandBufferTest : public testing::Test
+{
+protected:
+    void TearDown() override { m_Buffer->Release(); }
+
+    RecordingGfxDevice m_Device;
+    RenderLoopState m_State;
+    Buffer* m_Buffer = new Buffer("camera effects");
+    Recorder m_Recorder{*m_Buffer};
+};
+
+TEST_F(RenderingCommandBufferTest, AnEmptyStreamChangesNothing)
+{
+    m_Device.StoreViewMatrix(Scale(2.0f));
+    m_Device.TakeCalls();
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_TRUE(m_Device.TakeCalls().empty());
+    EXPECT_EQ(m_Device.FetchViewMatrix()[0], 2.0f);
+    EXPECT_EQ(m_State.commandBufferFlag, 0);
+}
+
+TEST_F(RenderingCommandBufferTest, DeviceStateIsRestoredUnlessKept)
+{
+    m_Device.StoreProjectionMatrix(Scale(3.0f));
+    m_Device.StoreViewMatrix(Scale(2.0f));
+    m_Device.SetGlobalDepthOffset(0.5f, 0.25f);
+    m_Device.TakeCalls();
+    m_Recorder.Viewport(0, 0, 320, 200).DepthBias(1.0f, 2.0f);
+    m_Recorder.Begin(Buffer::kSetViewProjectionMatrices)
+        .Matrix(Scale(5.0f))
+        .Matrix(Scale(7.0f))
+        .Put(std::uint8_t(1))
+        .Put(std::uint8_t(1))
+        .Pad(4);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"SetViewportRect 0 0 320 200",
+                                           "SetGlobalDepthOffset 1.000000 2.000000",
+                                           "SetGlobalDepthOffset 0.500000 0.250000"}));
+    EXPECT_EQ(m_Device.FetchViewMatrix()[0], 2.0f);
+    EXPECT_EQ(m_Device.FetchProjectionMatrix()[0], 3.0f);
+
+    m_Buffer->Execute(m_Device, m_State, true);
+    EXPECT_EQ(m_Device.FetchViewMatrix()[0], 7.0f);
+    EXPECT_EQ(m_Device.FetchProjectionMatrix()[0], 5.0f);
+    float bias, slope;
+    m_Device.GetGlobalDepthOffset(bias, slope);
+    EXPECT_EQ(bias, 1.0f);
+}
+
+TEST_F(RenderingCommandBufferTest, RecordsAppendedAfterARunRunNextTime)
+{
+    m_Recorder.Viewport(0, 0, 1, 1);
+    m_Buffer->Execute(m_Device, m_State, false);
+    m_Recorder.Viewport(0, 0, 2, 2);
+    m_Device.TakeCalls();
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"SetViewportRect 0 0 1 1", "SetViewportRect 0 0 2 2",
+                                           "SetGlobalDepthOffset 0.000000 0.000000"}));
+    m_Buffer->Clear();
+    m_Recorder.Viewport(0, 0, 3, 3);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(m_Device.TakeCalls().front(), "SetViewportRect 0 0 3 3");
+}
+
+TEST_F(RenderingCommandBufferTest, AnUnknownCommandStopsTheBufferAndIsLoggedOnce)
+{
+    m_Recorder.Begin(40).Put(0u);
+    m_Recorder.Viewport(0, 0, 8, 8);
+    ScopedLogCapture capture;
+    m_Buffer->Execute(m_Device, m_State, false);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+    EXPECT_TRUE(capture.Contains(
+        "Unknown RenderingCommandBuffer command: 40 (previous command: 33) in camera effects"));
+    // Only the restore of the depth bias after each run: the viewport never ran.
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"SetGlobalDepthOffset 0.000000 0.000000",
+                                           "SetGlobalDepthOffset 0.000000 0.000000"}));
+}
+
+TEST_F(RenderingCommandBufferTest, ARecordCutOffByTheEndOfTheStreamStopsTheBuffer)
+{
+    m_Recorder.Viewport(1, 2, 3, 4);
+    m_Recorder.Begin(Buffer::kSetGlobalFloatArray).Put(7).Put(1000u).Put(1.0f);
+    EXPECT_EQ(m_Buffer->RecordSize(20), 0u);
+    ScopedLogCapture capture;
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_TRUE(capture.Contains("runs past the end of the stream"));
+    EXPECT_EQ(m_Device.TakeCalls().front(), "SetViewportRect 1 2 3 4");
+}
+
+TEST_F(RenderingCommandBufferTest, RecordSizesFollowTheirLayout)
+{
+    m_Recorder.Begin(Buffer::kSetShaderKeyword).Put(3u).Put(std::uint8_t(1)).Pad(4);
+    m_Recorder.Begin(Buffer::kIssuePluginEvent).Pad(8).Put(std::uint64_t(0)).Put(9u).Pad(8);
+    m_Recorder.Begin(Buffer::kSetGlobalVectorArray).Put(1).Put(2u);
+    for (int i = 0; i < 8; ++i)
+        m_Recorder.Put(0.0f);
+    EXPECT_EQ(m_Buffer->RecordSize(0), 12u);
+    // Starting at 12, the pointer sits at 16: the record ends at 16 + 16.
+    EXPECT_EQ(m_Buffer->RecordSize(12), 20u);
+    EXPECT_EQ(m_Buffer->RecordSize(32), 12u + 32u);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_TRUE(m_State.keywords.test(3));
+}
+
+TEST_F(RenderingCommandBufferTest, BuiltInVectorsGoStraightToTheDevice)
+{
+    const std::uint32_t builtin = kBuiltinVectorParamIdBit | 5u;
+    m_Recorder.Begin(Buffer::kSetGlobalVector).Put(builtin).Put(1.0f).Put(2.0f).Put(3.0f).Put(4.0f);
+    m_Recorder.Begin(Buffer::kSetGlobalVector).Put(77u).Put(9.0f).Put(9.0f).Put(9.0f).Put(9.0f);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(m_Device.GetBuiltinParamValues().GetVectorParam(5).y, 2.0f);
+    EXPECT_NE(m_Device.GetBuiltinParamValues().GetVectorParam(77 % kShaderVecCount).x, 9.0f);
+}
+
+TEST_F(RenderingCommandBufferTest, PluginEventsRunBetweenThePluginHooks)
+{
+    static std::uintptr_t s_Event = 0;
+    s_Event = 0;
+    GfxNativePluginCallback callback = [](void* data) {
+        s_Event = reinterpret_cast<std::uintptr_t>(data);
+    };
+    m_Recorder.Begin(Buffer::kIssuePluginEvent).Pad(8).Put(callback).Put(42u).Pad(8);
+    m_Recorder.Begin(Buffer::kMarkerBegin).Pad(8).Put(std::uint64_t(1));
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(s_Event, 42u);
+    const Calls calls = m_Device.TakeCalls();
+    EXPECT_EQ(calls, (Calls{"RunNativePluginEventWithData", "PrepareForNativePlugin",
+                            "ResumeAfterNativePlugin", "SetGlobalDepthOffset 0.000000 0.000000"}));
+}
+
+// A pool host whose textures are plain numbers.
+class CountingHost : public TempRenderTextureHost
+{
+public:
+    std::int32_t CreateTexture(const RenderTextureDesc&, const char*, bool) override
+    {
+        return ++m_Created;
+    }
+    bool TextureExists(std::int32_t) override { return true; }
+    void DestroyTexture(std::int32_t) override {}
+    void PrepareForReuse(std::int32_t, bool) override {}
+    bool CurrentCameraPixelSize(std::int32_t&, std::int32_t&) override { return false; }
+    std::int32_t DefaultColorFormat() override { return 0; }
+    std::int32_t DefaultHdrColorFormat() override { return 2; }
+    bool LinearColorSpace() override { return false; }
+    std::int32_t m_Created = 0;
+};
+
+TEST_F(RenderingCommandBufferTest, TemporaryTargetsComeFromThePoolAndGoBackAfterCleanup)
+{
+    CountingHost host;
+    CreateTempRenderTexturePool(host);
+    m_Recorder.Begin(Buffer::kGetTemporaryRT).Put(12345);
+    const std::int32_t desc[10] = {256, 256, 1, 1, 7, 0, 2, 2, 0, 0x82};
+    for (std::int32_t word : desc)
+        m_Recorder.Put(word);
+    m_Recorder.Put(1).Put(std::uint8_t(0)).Pad(4);
+    m_Buffer->Execute(m_Device, m_State, false);
+    ASSERT_EQ(m_Buffer->OwnTempTargets().size(), 1u);
+    EXPECT_EQ(m_Buffer->FindTempRT(12345), 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 1u);
+    m_Buffer->CleanupAfterExecution();
+    EXPECT_EQ(GetTempRenderTexturePool()->FreeCount(), 1u);
+    ScopedLogCapture capture;
+    EXPECT_EQ(m_Buffer->FindTempRT(12345), 0);
+    EXPECT_TRUE(capture.Contains("m_ActiveTempRTs is NULL"));
+    GetTempRenderTexturePool()->ReleaseAll();
+    DestroyTempRenderTexturePool();
+}
+
+TEST(RenderEventsContext, EventsRunTheirBuffersByPassMaskAndCopiesAreDistinct)
+{
+    RecordingGfxDevice device;
+    RenderLoopState state;
+    auto* first = new Buffer("first");
+    Recorder(*first).Viewport(0, 0, 1, 1);
+    auto* second = new Buffer("second");
+    Recorder(*second).Viewport(0, 0, 2, 2);
+
+    RenderEventsContext context;
+    context.Init(3);
+    context.Add(1, first, 0x1);
+    context.Add(1, second, 0x2);
+    first->Release();
+    second->Release();
+    EXPECT_EQ(context.CountCommandBuffers(), 2);
+    device.TakeCalls();
+    context.ExecuteEvent(1, 0x2, device, state);
+    EXPECT_EQ(device.TakeCalls()[0], "SetViewportRect 0 0 2 2");
+
+    RenderEventsContext copy;
+    copy.CopyFrom(context);
+    EXPECT_EQ(copy.BufferAt(1, 0), first);
+    EXPECT_NE(context.BufferAt(1, 0), first);
+    EXPECT_EQ(context.BufferAt(1, 0)->Stream().size(), first->Stream().size());
+    EXPECT_EQ(first->RefCount(), 1);
+    EXPECT_EQ(context.BufferAt(1, 0)->RefCount(), 1);
+
+    copy.RemoveEvent(1);
+    EXPECT_EQ(copy.CountCommandBuffers(), 0);
+    EXPECT_EQ(copy.BufferAt(1, 0), nullptr);
+    context.RemoveEvent(7);
+}
+} // namespace
