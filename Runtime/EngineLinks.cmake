@@ -17,7 +17,7 @@ velta_link_if_present(velta_serialization velta_storage velta_objects)
 velta_link_if_present(velta_objects velta_serialization velta_storage)
 # Storage's local file system asks the platform layer for the application's folders.
 velta_link_if_present(velta_storage velta_serialization velta_objects velta_platform_ios)
-velta_link_if_present(velta_player velta_objects velta_serialization velta_storage
+velta_link_if_present(velta_player velta_objects velta_serialization velta_storage velta_platform_gl
                       velta_platform_ios)
 velta_link_if_present(velta_web velta_storage)
 # Internal calls are registered in the script runtime's table.

@@ -25,11 +25,11 @@ function(velta_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# velta_test(<name> FOLDER <dir> LIBS ...)
+# velta_test(<name> FOLDER <dir> LIBS ... [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable per library; tests are discovered when CTest runs, which keeps
-# the build itself from starting every test binary.
+# the build itself from starting every test binary. ENVIRONMENT is set for every test.
 function(velta_test name)
-  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp")
   # VELTA_TEST_SUBSET (a list of folders under the repository root) limits every test
@@ -53,8 +53,9 @@ function(velta_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       VELTA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  string(REPLACE ";" "\\;" environment "${ARG_ENVIRONMENT}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
 # velta_benchmark(<name> SOURCES ... LIBS ...)

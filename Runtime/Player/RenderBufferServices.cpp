@@ -1,0 +1,155 @@
+#include "Runtime/Player/RenderBufferServices.h"
+
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
+#include "Runtime/Player/PlayerSettings.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kApiOpenGLES2 = 2;
+constexpr int kApiOpenGLES3 = 3;
+
+bool GlesSelected()
+{
+    const int api = VeltaSelectedRenderingAPI();
+    return api == kApiOpenGLES2 || api == kApiOpenGLES3;
+}
+
+LowerResBlitTextureState s_BlitTexture;
+
+void SetUpSurface(RenderSurfaceBase& surface, bool color, int samples, std::int32_t format,
+                  const RenderBufferDesc& desc)
+{
+    surface.width = static_cast<std::int32_t>(desc.width);
+    surface.height = static_cast<std::int32_t>(desc.height);
+    surface.samples = samples;
+    surface.format = format;
+    surface.dimension = 2;
+    surface.colorSurface = color;
+    surface.backBuffer = desc.backbuffer != 0;
+}
+} // namespace
+
+RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool color,
+                                             std::uint32_t glName, bool isRenderbuffer,
+                                             int samples, std::uint32_t format,
+                                             const RenderBufferDesc& desc)
+{
+    if (!GlesSelected())
+        return nullptr;
+    if (glName == 0)
+        return CreateEmptySurface(existing, color, desc);
+    RenderSurfaceBase* surface =
+        existing != nullptr ? existing : GlesAllocRenderSurfaceRecord(color);
+    surface->textureId = GlesRegisterGlObject(
+        surface->textureId, glName, isRenderbuffer ? GL_RENDERBUFFER : GL_TEXTURE_2D);
+    SetUpSurface(*surface, color, std::max(samples, 1), static_cast<std::int32_t>(format), desc);
+    return surface;
+}
+
+RenderSurfaceBase* CreateEmptySurface(RenderSurfaceBase* existing, bool color,
+                                      const RenderBufferDesc& desc)
+{
+    if (!GlesSelected())
+        return nullptr;
+    RenderSurfaceBase* surface = existing;
+    if (surface != nullptr)
+    {
+        GlesDropTextureId(surface->textureId);
+        surface->textureId = 0;
+    }
+    else
+    {
+        surface = GlesAllocRenderSurfaceRecord(color);
+    }
+    SetUpSurface(*surface, color, 1, kRenderSurfaceFormatNone, desc);
+    return surface;
+}
+
+void DestroySurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (surface->textureId != 0)
+        GlesDropTextureId(surface->textureId);
+    GlesFreeRenderSurfaceRecord(surface);
+}
+
+void ReleaseCamerasTargeting(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    if (GlesSelected())
+        glFinish();
+}
+
+void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* color,
+                              RenderSurfaceBase* depth)
+{
+    GlesSetSurfaceFramebuffer(color, framebuffer);
+    GlesSetSurfaceFramebuffer(depth, framebuffer);
+}
+
+void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (GlesSelected())
+        GlesSetRenderTargets(color, depth);
+}
+
+void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor,
+                      RenderSurfaceBase* destinationDepth)
+{
+    if (!GlesSelected() || source == nullptr || destinationColor == nullptr)
+        return;
+    const GlesTextureIdEntry* storage = GlesLookupTextureId(source->textureId);
+    if (storage == nullptr || storage->glTarget != GL_TEXTURE_2D)
+        return;
+    s_BlitTexture.textureId =
+        GlesRegisterGlObject(s_BlitTexture.textureId, storage->glName, GL_TEXTURE_2D);
+    s_BlitTexture.width = source->width;
+    s_BlitTexture.height = source->height;
+    s_BlitTexture.texelWidth = source->width > 0 ? 1.0f / static_cast<float>(source->width) : 0;
+    s_BlitTexture.texelHeight = source->height > 0 ? 1.0f / static_cast<float>(source->height) : 0;
+    GlesSetRenderTargets(destinationColor, destinationDepth);
+    GlesResetCachedState();
+    GlesClearColorTarget();
+    GlesDrawTextureOverTarget(storage->glName);
+}
+
+const LowerResBlitTextureState& GetLowerResBlitTexture()
+{
+    return s_BlitTexture;
+}
+
+bool IsScreenshotPending()
+{
+    return false;
+}
+
+void CaptureScreenshotBeforePresent()
+{
+}
+
+bool GetDisableDepthAndStencilBuffers()
+{
+    const PlayerSettings* settings = PlayerSettingsExists() ? GetPlayerSettingsInstance() : nullptr;
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+int ClampQualityAntiAliasing(int sampleCount)
+{
+    return std::clamp(sampleCount, 0, 4);
+}
+
+int GetQualityAntiAliasing(int defaultCount)
+{
+    // The quality settings keep no levels yet.
+    return ClampQualityAntiAliasing(defaultCount);
+}
+
+bool IsLinearColorSpace()
+{
+    return GetActiveColorSpaceSetting() == 1;
+}

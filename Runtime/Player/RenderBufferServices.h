@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+struct RenderSurfaceBase;
+
+// How the shell describes a surface it wants the engine to wrap: size, depth (1 for display
+// surfaces), sample count and the back-buffer flag (1 for display surfaces).
+struct RenderBufferDesc
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t depth = 1;
+    std::uint32_t samples = 1;
+    std::uint32_t backbuffer = 1;
+};
+
+// The plain functions through which the app shell turns its GL objects into engine render
+// surfaces, destroys them, points the engine's render targets at them and copies a lower-
+// resolution rendering onto the back buffer. Each takes the path of the rendering API the
+// shell selected; only the GL ES path exists on this platform, and with no GL ES API selected
+// the functions make nothing and return null. Main thread only, on the context of the
+// surfaces concerned.
+
+// Registers the GL object (a texture, or with `isRenderbuffer` a renderbuffer) under the
+// surface's texture id (a new one when it has none) and sets the surface up around it; makes
+// the surface when `existing` is null. A null GL name yields a surface without storage.
+RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool color,
+                                             std::uint32_t glName, bool isRenderbuffer,
+                                             int samples, std::uint32_t format,
+                                             const RenderBufferDesc& desc);
+// A surface without storage of the descriptor's size (sample count 1, format 64).
+RenderSurfaceBase* CreateEmptySurface(RenderSurfaceBase* existing, bool color,
+                                      const RenderBufferDesc& desc);
+// Drops the surface's texture id and frees the record; null does nothing.
+void DestroySurface(RenderSurfaceBase* surface);
+// Before a pair of surfaces is destroyed: waits until the issued drawing has finished. (No
+// camera module runs yet, so no camera can target them.)
+void ReleaseCamerasTargeting(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The framebuffer through which the pair is rendered (the shell registers each one it makes).
+void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* color,
+                              RenderSurfaceBase* depth);
+// Makes the colour surface (none when null) and the depth surface the render targets.
+void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Copies the engine's rendering (a texture surface) over the back-buffer pair: the blit texture
+// is pointed at the source's storage and drawn over the cleared destination.
+void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor,
+                      RenderSurfaceBase* destinationDepth);
+// The texture id the blit draws from, its size and texel size, as the last blit left them.
+struct LowerResBlitTextureState
+{
+    std::int32_t textureId = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    float texelWidth = 0.0f;
+    float texelHeight = 0.0f;
+};
+const LowerResBlitTextureState& GetLowerResBlitTexture();
+
+// Screenshots: no capture service runs yet, so none is ever pending.
+bool IsScreenshotPending();
+void CaptureScreenshotBeforePresent();
+
+// The player setting "disableDepthAndStencilBuffers" (false without player settings).
+bool GetDisableDepthAndStencilBuffers();
+// The current quality level's anti-aliasing sample count, or `defaultCount` without quality
+// levels, clamped to 0..4.
+int GetQualityAntiAliasing(int defaultCount);
+int ClampQualityAntiAliasing(int sampleCount);
+// Whether the active colour space setting is linear (1).
+bool IsLinearColorSpace();
+
+// The rendering API the shell selected (the shell's service).
+int VeltaSelectedRenderingAPI();
