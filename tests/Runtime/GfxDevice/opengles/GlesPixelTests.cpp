@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferCacheGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslCompileGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesContextFixture.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
@@ -74,6 +75,31 @@ protected:
 
     RgbaImage Read() { return ReadFramebuffer(m_Layer, kWidth, kHeight); }
 
+    void DrawTriangle()
+    {
+        SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0},
+                     {0.0f, 0.75f, 0, 0, 0, 1}});
+        m_Layer.DrawArrays(kGlesTopologyTriangles, 0, 3, 1);
+    }
+
+    GLuint MakeTexture()
+    {
+        GLuint texture = 0;
+        m_Layer.gl.glGenTextures(1, &texture);
+        m_Layer.SetActiveTexture(0);
+        m_Layer.BindTexture(texture, GL_TEXTURE_2D);
+        m_Layer.gl.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kWidth, kHeight);
+        return texture;
+    }
+
+    static FramebufferAttachmentsGLES TextureTarget(GLuint texture)
+    {
+        FramebufferAttachmentsGLES key;
+        key.colorCount = 1;
+        key.color[0].texture = texture;
+        return key;
+    }
+
     std::uint32_t m_Program = 0;
     std::uint32_t m_Vertices = 0;
     std::uint32_t m_Indices = 0;
@@ -126,9 +152,7 @@ TEST_F(GlesPixelTest, DepthAndStencilClearsDecideWhatIsDrawn)
 TEST_F(GlesPixelTest, Triangle)
 {
     Clear(0.0f, 0.0f, 0.0f);
-    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0},
-                 {0.0f, 0.75f, 0, 0, 0, 1}});
-    m_Layer.DrawArrays(kGlesTopologyTriangles, 0, 3, 1);
+    DrawTriangle();
     EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_triangle"));
 }
 
@@ -173,4 +197,60 @@ TEST_F(GlesPixelTest, BlitOfATexture)
     EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_blit"));
     DestroyBlitProgram(m_Layer, blit);
     gl.glDeleteTextures(1, &texture);
+}
+
+TEST_F(GlesPixelTest, RenderTargetCopiedIntoATextureReadsBackTheSame)
+{
+    FramebufferCacheGLES cache(m_Layer);
+    const GLuint target = MakeTexture();
+    const GLuint copy = MakeTexture();
+    cache.Bind(TextureTarget(target));
+    Clear(0.0f, 0.0f, 0.0f);
+    DrawTriangle();
+    // Copy the target into the second texture, then read that texture through its own
+    // framebuffer.
+    m_Layer.BindFramebuffer(1, cache.GetOrCreate(TextureTarget(target)));
+    m_Layer.SetActiveTexture(0);
+    m_Layer.BindTexture(copy, GL_TEXTURE_2D);
+    m_Layer.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
+    m_Layer.BindFramebuffer(1, cache.GetOrCreate(TextureTarget(copy)));
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_triangle"));
+    m_Layer.BindFramebuffer(0, {0, m_Layer.ContextHandle()});
+    m_Layer.BindFramebuffer(1, {0, m_Layer.ContextHandle()});
+    cache.Clear();
+    const GLuint textures[2] = {target, copy};
+    m_Layer.gl.glDeleteTextures(2, textures);
+}
+
+TEST_F(GlesPixelTest, MultisampledTargetResolvesIntoATexture)
+{
+    GLEntryPoints& gl = m_Layer.gl;
+    GLuint multisampled = 0;
+    gl.glGenRenderbuffers(1, &multisampled);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, multisampled);
+    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kWidth, kHeight);
+    GLint samples = 0;
+    auto getParameter = reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVPROC>(
+        LookupGLFunction("glGetRenderbufferParameteriv"));
+    getParameter(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    ASSERT_EQ(samples, 4);
+    FramebufferCacheGLES cache(m_Layer);
+    FramebufferAttachmentsGLES msaa;
+    msaa.colorCount = 1;
+    msaa.color[0].renderbuffer = multisampled;
+    const GLuint resolved = MakeTexture();
+    cache.Bind(msaa);
+    Clear(0.0f, 0.0f, 0.0f);
+    DrawTriangle();
+    m_Layer.BindFramebuffer(1, cache.GetOrCreate(msaa));
+    cache.Bind(TextureTarget(resolved));
+    gl.glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    m_Layer.BindFramebuffer(1, cache.GetOrCreate(TextureTarget(resolved)));
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_msaa_resolve"));
+    m_Layer.BindFramebuffer(0, {0, m_Layer.ContextHandle()});
+    m_Layer.BindFramebuffer(1, {0, m_Layer.ContextHandle()});
+    cache.Clear();
+    m_Layer.gl.glDeleteTextures(1, &resolved);
+    gl.glDeleteRenderbuffers(1, &multisampled);
 }
