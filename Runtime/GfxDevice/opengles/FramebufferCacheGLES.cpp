@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/opengles/FramebufferCacheGLES.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -11,6 +13,14 @@ GLenum AttachTarget(const FramebufferAttachmentsGLES& attachments)
                                      : GL_TEXTURE_2D;
 }
 } // namespace
+
+static_assert(std::has_unique_object_representations_v<FramebufferAttachmentsGLES>);
+
+bool FramebufferAttachmentsLess::operator()(const FramebufferAttachmentsGLES& a,
+                                            const FramebufferAttachmentsGLES& b) const
+{
+    return std::memcmp(&a, &b, sizeof a) < 0;
+}
 
 GLObjectHandle FramebufferCacheGLES::GetOrCreate(const FramebufferAttachmentsGLES& attachments)
 {

@@ -34,6 +34,12 @@ struct FramebufferAttachmentsGLES
     auto operator<=>(const FramebufferAttachmentsGLES&) const = default;
 };
 
+// The cache's order: the bytes of the key, which has no padding.
+struct FramebufferAttachmentsLess
+{
+    bool operator()(const FramebufferAttachmentsGLES& a, const FramebufferAttachmentsGLES& b) const;
+};
+
 // The framebuffers of one context, made once per set of attachments and kept until an attached
 // object goes away. Framebuffers are not shared between contexts, so every context has its
 // own cache. Used on the context's thread only.
@@ -68,5 +74,5 @@ private:
     void DeleteWhere(Predicate uses);
 
     CallLayerGLES& m_Layer;
-    std::map<FramebufferAttachmentsGLES, GLObjectHandle> m_Framebuffers;
+    std::map<FramebufferAttachmentsGLES, GLObjectHandle, FramebufferAttachmentsLess> m_Framebuffers;
 };
