@@ -208,6 +208,20 @@ GlslUniformCache::GlslUniformCache(const GlslProgramParameters& parameters)
         offset += static_cast<std::uint32_t>(GlWordsPerElement(parameter) * ElementCount(parameter));
     }
     m_Offsets.push_back(offset);
+    for (std::size_t i = 0; i < parameters.values.size(); ++i)
+    {
+        const GlslValueParameter& parameter = parameters.values[i];
+        Slot slot;
+        slot.offset = m_Offsets[i];
+        slot.words = m_Offsets[i + 1] - m_Offsets[i];
+        slot.elementBytes = static_cast<std::uint32_t>(ElementSize(static_cast<int>(i)));
+        slot.location = parameter.location;
+        slot.maxElements = static_cast<std::uint32_t>(ElementCount(parameter));
+        slot.direct = parameter.type == kGlslValueFloat && !parameter.IsMatrix() &&
+                      (parameter.columns == 1 || parameter.columns == 4);
+        slot.vector = parameter.columns == 4;
+        m_Slots.push_back(slot);
+    }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::uint32_t nanWord = 0;
     std::memcpy(&nanWord, &nan, 4);
@@ -272,12 +286,21 @@ void GlslUniformCache::Upload(CallLayerGLES& layer, int parameterIndex, const fl
         return;
     }
     const int columns = parameter.columns;
+    const bool isFloat = parameter.type == kGlslValueFloat;
+    const std::size_t words = static_cast<std::size_t>(count) * columns;
+    // Float scalars and four-component vectors are laid out as GL takes them.
+    if (isFloat && (columns == 1 || columns == 4))
+    {
+        if (Unchanged(parameterIndex, source, words))
+            return;
+        columns == 1 ? gl.glUniform1fv(location, count, source)
+                     : gl.glUniform4fv(location, count, source);
+        return;
+    }
     // Scalars come one float per element, vectors four.
     const int stride = columns == 1 ? 1 : 4;
-    const std::size_t words = static_cast<std::size_t>(count) * columns;
     UploadScratch scratch(words);
     std::uint32_t* packed = scratch.Words();
-    const bool isFloat = parameter.type == kGlslValueFloat;
     for (int element = 0; element < count; ++element)
     {
         for (int c = 0; c < columns; ++c)
@@ -338,12 +361,29 @@ std::size_t GlslUniformCache::UploadSection(CallLayerGLES& layer, const std::uin
         position += 4;
         if (index == -1)
             return position;
-        if (index < 0 || index >= static_cast<int>(m_Parameters.values.size()))
+        if (index < 0 || index >= static_cast<int>(m_Slots.size()))
             return 0;
-        const std::size_t bytes = static_cast<std::size_t>(ElementSize(index)) * count;
+        const Slot& slot = m_Slots[index];
+        const std::size_t bytes = static_cast<std::size_t>(slot.elementBytes) * count;
         if (bytes > size - position)
             return 0;
         const std::uint8_t* data = stream + position;
+        if (slot.direct && count > 0 && count <= slot.maxElements &&
+            (reinterpret_cast<std::uintptr_t>(data) & 3) == 0)
+        {
+            // The common record: compare the bytes in place and send them as they are.
+            std::uint32_t* cached = m_Words.data() + slot.offset;
+            const bool compare = bytes / 4 <= kMaxComparedWords;
+            if (!compare || std::memcmp(cached, data, bytes) != 0)
+            {
+                std::memcpy(cached, data, bytes);
+                const auto* values = reinterpret_cast<const GLfloat*>(data);
+                slot.vector ? layer.gl.glUniform4fv(slot.location, count, values)
+                            : layer.gl.glUniform1fv(slot.location, count, values);
+            }
+            position += bytes;
+            continue;
+        }
         if ((reinterpret_cast<std::uintptr_t>(data) & 3) == 0)
         {
             Upload(layer, index, reinterpret_cast<const float*>(data), count);

@@ -80,7 +80,21 @@ public:
 private:
     bool Unchanged(int parameterIndex, const void* words, std::size_t wordCount);
 
+    // What a value section record needs of each parameter, looked up once.
+    struct Slot
+    {
+        std::uint32_t offset = 0;
+        std::uint32_t words = 0;
+        std::uint32_t elementBytes = 0;
+        std::int32_t location = -1;
+        std::uint32_t maxElements = 1;
+        // A float scalar or four-component vector: the section's bytes are what GL takes.
+        bool direct = false;
+        bool vector = false;
+    };
+
     const GlslProgramParameters& m_Parameters;
+    std::vector<Slot> m_Slots;
     std::vector<std::uint32_t> m_Offsets;
     std::vector<std::uint32_t> m_Words;
 };
