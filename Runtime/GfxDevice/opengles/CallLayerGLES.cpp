@@ -190,8 +190,9 @@ void CallLayerGLES::ResetState(std::uint32_t defaultFramebuffer)
             BindUniformBufferBase(slot, 0);
     if (f.hasComputeShaders)
     {
+        std::fill(std::begin(m_StorageBuffers), std::end(m_StorageBuffers), -1);
         for (int slot = 0; slot < f.maxShaderStorageBufferBindings; ++slot)
-            gl.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
+            BindShaderStorageBufferBase(slot, 0);
         for (int slot = 0; slot < f.maxAtomicCounterBufferBindings; ++slot)
             gl.glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, slot, 0);
         BindBuffer(0, kGlesBufferDispatchIndirect);
@@ -382,6 +383,14 @@ void CallLayerGLES::DeleteBuffer(std::uint32_t& buffer)
             gl.glBindBufferBase(GL_UNIFORM_BUFFER, slot, 0);
         }
     }
+    for (int slot = 0; slot < kShaderStorageSlots; ++slot)
+    {
+        if (m_StorageBuffers[slot] == buffer)
+        {
+            m_StorageBuffers[slot] = 0;
+            gl.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
+        }
+    }
     gl.glDeleteBuffers(1, &buffer);
     buffer = kDeletedGLName;
 }
@@ -544,4 +553,31 @@ void CallLayerGLES::BindTexture(std::uint32_t name, GLenum target)
     m_UnitTextures[m_ActiveUnit] = name;
     m_UnitTargets[m_ActiveUnit] = target;
     gl.glBindTexture(target, name);
+}
+
+void CallLayerGLES::Dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    gl.glDispatchCompute(x, y, z);
+}
+
+void CallLayerGLES::DispatchIndirect(std::uint32_t buffer, std::intptr_t offset)
+{
+    BindBuffer(buffer, kGlesBufferDispatchIndirect);
+    gl.glDispatchComputeIndirect(offset);
+}
+
+void CallLayerGLES::BindShaderStorageBufferBase(int slot, std::uint32_t buffer)
+{
+    if (slot < 0 || slot >= kShaderStorageSlots)
+        return;
+    if (m_CachingEnabled && m_StorageBuffers[slot] == buffer)
+        return;
+    m_StorageBuffers[slot] = buffer;
+    gl.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, buffer);
+}
+
+void CallLayerGLES::MemoryBarrier(GLbitfield barriers)
+{
+    if (barriers != 0 && gl.glMemoryBarrier != nullptr)
+        gl.glMemoryBarrier(barriers);
 }

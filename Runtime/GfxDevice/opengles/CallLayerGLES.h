@@ -179,6 +179,11 @@ public:
     void DrawElements(GlesTopology topology, std::uintptr_t indexOffset, int count,
                       int baseVertex, int instances);
 
+    void Dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z);
+    void DispatchIndirect(std::uint32_t buffer, std::intptr_t offset);
+    void BindShaderStorageBufferBase(int slot, std::uint32_t buffer);
+    void MemoryBarrier(GLbitfield barriers);
+
     // mask: GL clear bits. alphaOnly clears alpha alone and leaves the colour mask all true.
     void Clear(GLbitfield mask, const float colour[4], bool alphaOnly, int stencil, float depth);
     // 0 glFlush, 1 glFinish, anything else nothing.
@@ -212,6 +217,7 @@ private:
                                         {0, reinterpret_cast<void*>(-1)}};
     std::int64_t m_Buffers[kGlesBufferPlainTargetCount] = {-1, -1, -1, -1, -1, -1};
     std::int64_t m_UniformBuffers[kUniformBufferSlots] = {};
+    std::int64_t m_StorageBuffers[kShaderStorageSlots] = {};
     GLObjectHandle m_VertexArray = {0, kNoGlesContext};
     std::uint32_t m_EnabledAttributes = 0;
     VertexAttribute m_Attributes[kMaxVertexAttributes];
