@@ -142,7 +142,8 @@ int CallLayerGLES::GetInteger(GLenum name) const
     return value;
 }
 
-void CallLayerGLES::ResetState(std::uint32_t defaultFramebuffer)
+void CallLayerGLES::ResetState(std::uint32_t defaultFramebuffer,
+                               GLObjectHandle* contextVertexArray)
 {
     const GlesCallLayerFeatures& f = m_Features;
     m_Context = CurrentEglContext();
@@ -221,12 +222,13 @@ void CallLayerGLES::ResetState(std::uint32_t defaultFramebuffer)
 
     if (f.hasVertexArrayObjects)
     {
-        if (m_VertexArray.context != m_Context || !IsVertexArray(m_VertexArray))
-            m_VertexArray = GenVertexArray();
-        const GLObjectHandle own = m_VertexArray;
-        m_VertexArray = {kDeletedGLName, kNoGlesContext};
-        BindVertexArray(own);
-        m_VertexArray = own;
+        GLObjectHandle& vertexArray =
+            contextVertexArray != nullptr ? *contextVertexArray : m_OwnVertexArray;
+        if (vertexArray.name == 0 || vertexArray.context != m_Context ||
+            !IsVertexArray(vertexArray))
+            vertexArray = GenVertexArray();
+        m_VertexArray = vertexArray;
+        gl.glBindVertexArray(vertexArray.name);
     }
     for (int index = 0; index < f.maxVertexAttribs; ++index)
         gl.glDisableVertexAttribArray(index);

@@ -138,8 +138,11 @@ public:
     bool CachingEnabled() const { return m_CachingEnabled; }
 
     // Puts GL and the cache into the known configuration and trusts the cache from then on.
-    // `defaultFramebuffer` is the current context's own framebuffer.
-    void ResetState(std::uint32_t defaultFramebuffer = 0);
+    // `defaultFramebuffer` is the current context's own framebuffer; `contextVertexArray`,
+    // when given, the current context's vertex array (made again when GL no longer knows it),
+    // else the call layer keeps one of its own.
+    void ResetState(std::uint32_t defaultFramebuffer = 0,
+                    GLObjectHandle* contextVertexArray = nullptr);
 
     void UseProgram(std::uint32_t program, bool hasTessellation = false);
     void DeleteProgram(std::uint32_t& program);
@@ -219,6 +222,7 @@ private:
     std::int64_t m_UniformBuffers[kUniformBufferSlots] = {};
     std::int64_t m_StorageBuffers[kShaderStorageSlots] = {};
     GLObjectHandle m_VertexArray = {0, kNoGlesContext};
+    GLObjectHandle m_OwnVertexArray = {0, kNoGlesContext};
     std::uint32_t m_EnabledAttributes = 0;
     VertexAttribute m_Attributes[kMaxVertexAttributes];
     int m_CullMode = -1;

@@ -147,3 +147,25 @@ void FramebufferCacheGLES::Clear()
 {
     DeleteWhere([](const FramebufferAttachmentsGLES&) { return true; });
 }
+
+void FramebufferCacheGLES::QueueTextureCleanup(std::uint32_t texture)
+{
+    if (texture != 0)
+        m_QueuedTextures.push_back(texture);
+}
+
+void FramebufferCacheGLES::QueueRenderbufferCleanup(std::uint32_t renderbuffer)
+{
+    if (renderbuffer != 0)
+        m_QueuedRenderbuffers.push_back(renderbuffer);
+}
+
+void FramebufferCacheGLES::ProcessQueuedCleanup()
+{
+    for (std::uint32_t texture : m_QueuedTextures)
+        DeleteFramebuffersUsingTexture(texture);
+    for (std::uint32_t renderbuffer : m_QueuedRenderbuffers)
+        DeleteFramebuffersUsingRenderbuffer(renderbuffer);
+    m_QueuedTextures.clear();
+    m_QueuedRenderbuffers.clear();
+}

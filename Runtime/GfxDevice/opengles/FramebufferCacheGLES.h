@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 // What a framebuffer has attached: the key of the cache. GL names of textures and
 // renderbuffers; unused colour entries and a missing depth stay 0.
@@ -65,6 +66,15 @@ public:
     void DeleteFramebuffersUsingRenderbuffer(std::uint32_t renderbuffer);
     // Deletes every framebuffer of the cache.
     void Clear();
+    // Forgets every framebuffer without deleting it: for a context whose objects are gone.
+    void Forget() { m_Framebuffers.clear(); }
+
+    // For an object destroyed while another context was current: its framebuffers here are
+    // deleted when this context is current again (ProcessQueuedCleanup).
+    void QueueTextureCleanup(std::uint32_t texture);
+    void QueueRenderbufferCleanup(std::uint32_t renderbuffer);
+    void ProcessQueuedCleanup();
+    bool HasQueuedCleanup() const { return !m_QueuedTextures.empty() || !m_QueuedRenderbuffers.empty(); }
 
     std::size_t Size() const { return m_Framebuffers.size(); }
 
@@ -75,4 +85,6 @@ private:
 
     CallLayerGLES& m_Layer;
     std::map<FramebufferAttachmentsGLES, GLObjectHandle, FramebufferAttachmentsLess> m_Framebuffers;
+    std::vector<std::uint32_t> m_QueuedTextures;
+    std::vector<std::uint32_t> m_QueuedRenderbuffers;
 };
