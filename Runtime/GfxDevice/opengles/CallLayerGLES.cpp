@@ -61,6 +61,14 @@ void* CurrentEglContext()
 }
 } // namespace
 
+CallLayerGLES::CallLayerGLES() : m_Translation(std::make_unique<TranslationGLES>()) {}
+
+CallLayerGLES::~CallLayerGLES()
+{
+    if (s_Current == this)
+        s_Current = nullptr;
+}
+
 CallLayerGLES* CurrentCallLayerGLES()
 {
     return s_Current;
@@ -88,8 +96,32 @@ int CallLayerGLES::Init(int level, GlFunctionLookup lookup)
             m_Level = reported;
     }
     LoadFeatures();
+    LoadTranslationCaps();
+    m_Translation->Fill(m_TranslationCaps, m_Level);
     std::fill(std::begin(m_UnitTargets), std::end(m_UnitTargets), GL_TEXTURE_2D);
     return m_Level;
+}
+
+void CallLayerGLES::LoadTranslationCaps()
+{
+    TranslationCapsGLES& caps = m_TranslationCaps;
+    const bool es3 = m_Level >= kLevelES30;
+    const bool es32 = m_Level >= kLevelES31AEP;
+    caps.hasTextureStorage = gl.glTexStorage2D != nullptr &&
+                             (es3 || HasExtension("GL_EXT_texture_storage"));
+    caps.hasSRGBReadWrite = es3 || HasExtension("GL_EXT_sRGB");
+    caps.hasPackedDepthStencil = es3 || HasExtension("GL_OES_packed_depth_stencil");
+    caps.hasDepth24 = es3 || HasExtension("GL_OES_depth24");
+    caps.hasNVDepthNonlinear = HasExtension("GL_NV_depth_nonlinear");
+    caps.hasMultisampleBlit = gl.glBlitFramebuffer != nullptr && es3;
+    caps.has3DTextures = es3 || HasExtension("GL_OES_texture_3D");
+    caps.has2DArrayTextures = es3;
+    caps.hasCubeArrayTextures = es32 || HasExtension("GL_EXT_texture_cube_map_array");
+    caps.hasTextureBuffer = gl.glTexBuffer != nullptr &&
+                            (es32 || HasExtension("GL_EXT_texture_buffer"));
+    caps.textureSwizzleMode = es3                                          ? 2
+                              : HasExtension("GL_EXT_texture_format_BGRA8888") ? 1
+                                                                           : 0;
 }
 
 void CallLayerGLES::LoadFeatures()

@@ -2,8 +2,10 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/GfxDevice/opengles/GlEntryPoints.h"
+#include "Runtime/GfxDevice/opengles/TranslationGLES.h"
 
 #include <cstdint>
+#include <memory>
 
 // The name of an object that GL does not share between contexts (framebuffers, vertex arrays)
 // together with the context that made it.
@@ -108,6 +110,15 @@ public:
 
     GLEntryPoints gl;
 
+    CallLayerGLES();
+    ~CallLayerGLES();
+    CallLayerGLES(const CallLayerGLES&) = delete;
+    CallLayerGLES& operator=(const CallLayerGLES&) = delete;
+
+    // The context's translation tables, filled by Init.
+    const TranslationGLES& Translation() const { return *m_Translation; }
+    const TranslationCapsGLES& TranslationCaps() const { return m_TranslationCaps; }
+
     // Bring-up on the thread whose context is current: records the context, becomes the
     // current call layer, loads the entry points for `level` (through `lookup`), lowers the
     // level to what the context reports, reads the features and resets the state.
@@ -208,10 +219,13 @@ private:
     };
 
     void LoadFeatures();
+    void LoadTranslationCaps();
     GLuint ForeignChecked(const GLObjectHandle& handle) const;
 
     int m_Level = 0;
     GlesCallLayerFeatures m_Features;
+    std::unique_ptr<TranslationGLES> m_Translation;
+    TranslationCapsGLES m_TranslationCaps;
     bool m_CachingEnabled = false;
     void* m_Context = kNoGlesContext;
     std::uint32_t m_Program = 0;
