@@ -145,6 +145,7 @@ void CallLayerGLES::LoadFeatures()
     f.hasComputeShaders = es31;
     f.hasDrawIndirect = es31;
     f.hasSeamlessCubeMap = IsDesktopLevel(m_Level);
+    f.hasFenceSync = es3 && gl.glFenceSync != nullptr;
     f.maxTextureUnits = std::clamp(GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1,
                                    kMaxTextureUnits);
     f.maxVertexAttribs = std::clamp(GetInteger(GL_MAX_VERTEX_ATTRIBS), 1, kMaxVertexAttributes);

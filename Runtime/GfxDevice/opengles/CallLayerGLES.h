@@ -87,6 +87,8 @@ struct GlesCallLayerFeatures
     bool hasComputeShaders = false;
     bool hasDrawIndirect = false;
     bool hasSeamlessCubeMap = false;
+    bool hasFenceSync = false;
+    bool isMaliForBuffers = false;
     int maxTextureUnits = 8;
     int maxVertexAttribs = 8;
     int maxUniformBufferBindings = 0;
