@@ -22,10 +22,14 @@ velta_link_if_present(velta_player velta_objects velta_serialization velta_stora
 velta_link_if_present(velta_web velta_storage)
 # Internal calls are registered in the script runtime's table.
 velta_link_if_present(velta_scripting velta_quenix)
+# The graphics device reads the player settings and the shell's choice of rendering API, and
+# the player's frame renderer calls the device: the two libraries link as a cycle.
+velta_link_if_present(velta_gfxdevice velta_player velta_objects velta_serialization
+                      velta_storage velta_platform_ios)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.
-foreach(lib velta_serialization velta_objects velta_storage)
+foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velta_player)
   if(TARGET ${lib})
     set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()

@@ -3,7 +3,8 @@
 // the same surface. Each frame clears the buffer the engine renders into to a colour that
 // alternates between frames, presents, and reads one pixel of the presentable buffer back,
 // which both checks the frame and waits for the rasteriser to finish it. Every iteration
-// renders one frame of each kind and times one of them, so that both share the machine's load.
+// renders one frame of each kind and times one of them, so that both share the machine's load;
+// the checked ratios compare the medians of all frame times of each kind.
 // - "ratio_vs_bare_swap": a surface rendered at its presentable size, through
 //   PreparePresentGLES (the resolve step) and PresentGLES, against a clear of the drawable's own
 //   framebuffer and eglSwapBuffers. Target: at most 1.2.
@@ -27,11 +28,13 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -146,10 +149,39 @@ void BareTargetFrame(VeltaDisplaySurfaceGLES* surface, const Colour& colour)
 
 using Frame = void (*)(VeltaDisplaySurfaceGLES*, const Colour&);
 
+// Every frame's time of both kinds, over all repetitions of both benchmarks of a pair. On a
+// loaded machine a frame now and then waits for a processor for several milliseconds; the
+// medians of the frame times compare the work without those waits.
+struct FrameTimes
+{
+    std::vector<double> connection;
+    std::vector<double> bare;
+};
+
+FrameTimes s_SwapTimes;
+FrameTimes s_MsaaTimes;
+FrameTimes s_TargetTimes;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+double MedianRatio(const FrameTimes& times)
+{
+    const double bare = Median(times.bare);
+    return bare > 0.0 ? Median(times.connection) / bare : 0.0;
+}
+
 // Each iteration renders, presents and checks one frame of each kind, in alternating order,
 // and times only the one this benchmark measures, so that subject and baseline share the
 // machine's load (llvmpipe rasterises on several threads, and the machine is shared).
-void Interleaved(benchmark::State& state, int msaa, int renderW, Frame baseline, bool timeBaseline)
+void Interleaved(benchmark::State& state, int msaa, int renderW, Frame baseline, bool timeBaseline,
+                 FrameTimes& times)
 {
     Display display(msaa, renderW, renderW > 0 ? kHeight / 2 : -1);
     VeltaDisplaySurfaceGLES* surface = display.Surface();
@@ -176,8 +208,10 @@ void Interleaved(benchmark::State& state, int msaa, int renderW, Frame baseline,
                                                  : "a presented frame has the wrong colour");
                 return;
             }
+            const double seconds = std::chrono::duration<double>(end - begin).count();
+            (baselineTurn ? times.bare : times.connection).push_back(seconds);
             if (baselineTurn == timeBaseline)
-                measured = std::chrono::duration<double>(end - begin).count();
+                measured = seconds;
         }
         state.SetIterationTime(measured);
         ++frame;
@@ -186,32 +220,32 @@ void Interleaved(benchmark::State& state, int msaa, int renderW, Frame baseline,
 
 void BM_ConnectionPresent(benchmark::State& state)
 {
-    Interleaved(state, 0, -1, &BareSwapFrame, false);
+    Interleaved(state, 0, -1, &BareSwapFrame, false, s_SwapTimes);
 }
 
 void BM_BareSwapBuffers(benchmark::State& state)
 {
-    Interleaved(state, 0, -1, &BareSwapFrame, true);
+    Interleaved(state, 0, -1, &BareSwapFrame, true, s_SwapTimes);
 }
 
 void BM_ConnectionMsaaPresent(benchmark::State& state)
 {
-    Interleaved(state, 4, -1, &BareMsaaFrame, false);
+    Interleaved(state, 4, -1, &BareMsaaFrame, false, s_MsaaTimes);
 }
 
 void BM_BareMsaaResolve(benchmark::State& state)
 {
-    Interleaved(state, 4, -1, &BareMsaaFrame, true);
+    Interleaved(state, 4, -1, &BareMsaaFrame, true, s_MsaaTimes);
 }
 
 void BM_ConnectionTargetPresent(benchmark::State& state)
 {
-    Interleaved(state, 0, kWidth / 2, &BareTargetFrame, false);
+    Interleaved(state, 0, kWidth / 2, &BareTargetFrame, false, s_TargetTimes);
 }
 
 void BM_BareTargetBlit(benchmark::State& state)
 {
-    Interleaved(state, 0, kWidth / 2, &BareTargetFrame, true);
+    Interleaved(state, 0, kWidth / 2, &BareTargetFrame, true, s_TargetTimes);
 }
 
 bool StartGles()
@@ -252,14 +286,23 @@ int main(int argc, char** argv)
     CloseGlDisplay();
     if (!ran)
         return 1;
-    reporter.CheckAtMost("ratio_vs_bare_swap (present through the display connection / clear "
-                         "and eglSwapBuffers, 1280 x 720)",
-                         reporter.Ratio("ConnectionPresent", "BareSwapBuffers"), 1.2);
-    reporter.CheckAtMost("ratio_vs_bare_msaa_resolve (4x multisampled present / clear, "
+    for (const auto& [label, times] :
+         {std::pair{"swap", &s_SwapTimes}, std::pair{"multisample resolve", &s_MsaaTimes},
+          std::pair{"target blit", &s_TargetTimes}})
+        std::printf("median frame, %s: connection %.3f ms, bare %.3f ms (%zu frames each)\n", label,
+                    Median(times->connection) * 1e3, Median(times->bare) * 1e3, times->bare.size());
+    std::printf("mean-time ratios: swap %.3f, multisample resolve %.3f, target blit %.3f\n",
+                reporter.Ratio("ConnectionPresent", "BareSwapBuffers"),
+                reporter.Ratio("ConnectionMsaaPresent", "BareMsaaResolve"),
+                reporter.Ratio("ConnectionTargetPresent", "BareTargetBlit"));
+    reporter.CheckAtMost("ratio_vs_bare_swap (median frame through the display connection / "
+                         "clear and eglSwapBuffers, 1280 x 720)",
+                         MedianRatio(s_SwapTimes), 1.2);
+    reporter.CheckAtMost("ratio_vs_bare_msaa_resolve (median 4x multisampled frame / clear, "
                          "glBlitFramebuffer and eglSwapBuffers)",
-                         reporter.Ratio("ConnectionMsaaPresent", "BareMsaaResolve"), 1.2);
-    reporter.CheckAtMost("ratio_vs_bare_target_blit (640 x 360 target present / clear, blit "
+                         MedianRatio(s_MsaaTimes), 1.2);
+    reporter.CheckAtMost("ratio_vs_bare_target_blit (median 640 x 360 target frame / clear, blit "
                          "draw and eglSwapBuffers)",
-                         reporter.Ratio("ConnectionTargetPresent", "BareTargetBlit"), 1.2);
+                         MedianRatio(s_TargetTimes), 1.2);
     return reporter.ExitCode();
 }

@@ -341,9 +341,7 @@ void DisplayManager::StartFrameRendering()
     // GL ES surfaces have no frame-start work; the Metal path would take its drawables here.
 }
 
-void DisplayManager::EndFrameRendering()
-{
-}
+void DisplayManager::EndFrameRendering() {}
 
 void DisplayManager::Present()
 {
@@ -359,9 +357,8 @@ void DisplayManager::ScreenDidConnect(std::shared_ptr<DisplayScreen> screen)
 void DisplayManager::ScreenDidDisconnect(const DisplayScreen* screen)
 {
     auto found = std::find_if(m_Connections.begin(), m_Connections.end(),
-                              [screen](const std::shared_ptr<DisplayConnection>& connection) {
-                                  return connection->Screen() == screen;
-                              });
+                              [screen](const std::shared_ptr<DisplayConnection>& connection)
+                              { return connection->Screen() == screen; });
     if (found == m_Connections.end())
         return;
     std::shared_ptr<DisplayConnection> connection = *found;
@@ -443,17 +440,20 @@ void ShellEnumerateDisplays()
 {
     if (!DisplayManager::HasInstance())
         return;
-    DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& connection) {
-        VeltaDisplaySurfaceGLES* surface = connection.SurfaceGLES();
-        GlesContextAutoRestore restore(surface->context.get());
-        DestroyEngineBuffersGLES(surface);
-    });
+    DisplayManager::Instance().EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            VeltaDisplaySurfaceGLES* surface = connection.SurfaceGLES();
+            GlesContextAutoRestore restore(surface->context.get());
+            DestroyEngineBuffersGLES(surface);
+        });
 }
 
 void InstallGlesShellServices()
 {
     GlesShellServices services;
-    services.initRendering = [] {
+    services.initRendering = []
+    {
         if (DisplayConnection* main = DisplayManager::Instance().MainDisplay())
             main->InitRendering();
     };

@@ -19,6 +19,7 @@ namespace
 {
 GlesCapabilities s_Capabilities;
 GlesContextNotifier s_Notifier = nullptr;
+FrameResolvedHandler s_FrameResolved = nullptr;
 
 enum FramebufferKind
 {
@@ -151,6 +152,11 @@ void SetMultisamplingSupported(bool supported)
     s_Capabilities.multisampling = supported;
 }
 
+void OverrideGlesCapabilities(const GlesCapabilities& capabilities)
+{
+    s_Capabilities = capabilities;
+}
+
 void ResetGlesCapabilities()
 {
     s_Capabilities = GlesCapabilities();
@@ -196,6 +202,11 @@ GlContext* ShellCurrentGlesContext()
 void SetGlesContextNotifier(GlesContextNotifier notifier)
 {
     s_Notifier = notifier;
+}
+
+void SetFrameResolvedHandler(FrameResolvedHandler handler)
+{
+    s_FrameResolved = handler;
 }
 
 GlesContextAutoRestore::GlesContextAutoRestore(GlContext* context)
@@ -255,6 +266,8 @@ void CreateSystemSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroySystemSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (!surface->context)
+        return;
     GlesContextAutoRestore restore(surface->context.get());
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     BindFramebuffer(surface, kDrawFramebuffer, 0);
@@ -269,6 +282,8 @@ void CreateTargetSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 {
     GlesContextAutoRestore restore(surface->context.get());
     DestroyTargetSurfaceGLES(surface);
+    if (!surface->context)
+        return;
     const GLsizei width = static_cast<GLsizei>(surface->targetW);
     const GLsizei height = static_cast<GLsizei>(surface->targetH);
     const bool needsTarget = surface->targetW != surface->systemW ||
@@ -306,6 +321,8 @@ void CreateTargetSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroyTargetSurfaceGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (!surface->context)
+        return;
     GlesContextAutoRestore restore(surface->context.get());
     if (surface->targetColorRT != 0)
         glDeleteTextures(1, &surface->targetColorRT);
@@ -324,7 +341,7 @@ void CreateDepthBufferGLES(VeltaDisplaySurfaceGLES* surface)
 {
     GlesContextAutoRestore restore(surface->context.get());
     DestroyDepthBufferGLES(surface);
-    if (surface->disableDepthAndStencil)
+    if (surface->disableDepthAndStencil || !surface->context)
         return;
     const bool packed = s_Capabilities.packedDepthStencil;
     surface->depthFormat = packed ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT24_OES;
@@ -350,6 +367,8 @@ void CreateDepthBufferGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroyDepthBufferGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (!surface->context)
+        return;
     GlesContextAutoRestore restore(surface->context.get());
     DeleteRenderbuffer(surface->depthRB);
 }
@@ -371,10 +390,9 @@ void CreateEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
         colorObject = surface->targetColorRT;
         colorIsRenderbuffer = false;
     }
-    surface->engineColorBuffer =
-        CreateSurfaceFromGLObject(surface->engineColorBuffer, true, colorObject,
-                                  colorIsRenderbuffer, surface->msaaSamples, surface->colorFormat,
-                                  target);
+    surface->engineColorBuffer = CreateSurfaceFromGLObject(
+        surface->engineColorBuffer, true, colorObject, colorIsRenderbuffer, surface->msaaSamples,
+        surface->colorFormat, target);
     if (surface->depthRB != 0)
         surface->engineDepthBuffer =
             CreateSurfaceFromGLObject(surface->engineDepthBuffer, false, surface->depthRB, true,
@@ -415,6 +433,9 @@ void DestroyEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
 
 void PreparePresentGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    // Without its own context nothing of the surface exists to resolve.
+    if (!surface->context)
+        return;
     {
         GlesContextAutoRestore restore(surface->context.get());
         if (Multisampled(surface) && surface->msaaFB != 0)
@@ -447,6 +468,8 @@ void PreparePresentGLES(VeltaDisplaySurfaceGLES* surface)
             CaptureScreenshotBeforePresent();
         }
     }
+    if (s_FrameResolved != nullptr)
+        s_FrameResolved();
     if (surface->targetColorRT != 0)
     {
         // The presentable buffer is the default framebuffer of the surface's own context, so
@@ -491,7 +514,7 @@ void PresentGLES(VeltaDisplaySurfaceGLES* surface)
 void ClearEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface, float red, float green, float blue,
                             float alpha)
 {
-    if (surface->engineColorBuffer == nullptr)
+    if (surface->engineColorBuffer == nullptr || !surface->context)
         return;
     GlesContextAutoRestore restore(surface->context.get());
     SetRenderTargetSurfaces(surface->engineColorBuffer, surface->engineDepthBuffer);

@@ -86,6 +86,8 @@ struct GlesCapabilities
 const GlesCapabilities& GetGlesCapabilities();
 // Multisampling support as the Metal path would set it (and tests).
 void SetMultisamplingSupported(bool supported);
+// Replaces the probed capabilities (a device without an extension, in tests).
+void OverrideGlesCapabilities(const GlesCapabilities& capabilities);
 void ResetGlesCapabilities();
 
 // The capability probe, once graphics are initialised, on the selected API's context. A
@@ -103,6 +105,12 @@ GlContext* ShellCurrentGlesContext();
 // listens); null for none.
 using GlesContextNotifier = void (*)(GlContext* context);
 void SetGlesContextNotifier(GlesContextNotifier notifier);
+
+// Told once per surface and frame when its rendering has been resolved, off the surface's
+// context, before it is copied into the presentable buffer (the render delegate listens);
+// null for none.
+using FrameResolvedHandler = void (*)();
+void SetFrameResolvedHandler(FrameResolvedHandler handler);
 
 // Makes a context current for its lifetime and restores the previous one; nothing switches when
 // it is current already, or for a surface that is not a GL ES surface.

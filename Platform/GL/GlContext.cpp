@@ -95,8 +95,8 @@ bool GlContext::ClearCurrent()
 {
     if (s_Current == nullptr)
         return true;
-    const bool done = eglMakeCurrent(s_Current->m_Display.Handle(), EGL_NO_SURFACE,
-                                     EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    const bool done = eglMakeCurrent(s_Current->m_Display.Handle(), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                                     EGL_NO_CONTEXT);
     if (!done)
         ReportEglFailure("eglMakeCurrent(EGL_NO_CONTEXT)");
     s_Current = nullptr;

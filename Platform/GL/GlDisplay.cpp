@@ -35,12 +35,12 @@ EGLConfig ChooseConfig(EGLDisplay display, GlPlatform platform, EGLint* renderab
     {
         for (const EGLint depth : {24, 0})
         {
-            const EGLint attributes[] = {EGL_SURFACE_TYPE, surfaceBits,
-                                         EGL_RENDERABLE_TYPE, renderable,
-                                         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                         EGL_ALPHA_SIZE, 8,
-                                         EGL_DEPTH_SIZE, depth, EGL_STENCIL_SIZE, depth ? 8 : 0,
-                                         EGL_NONE};
+            const EGLint attributes[] = {
+                EGL_SURFACE_TYPE, surfaceBits, EGL_RENDERABLE_TYPE, renderable,
+                EGL_RED_SIZE,     8,           EGL_GREEN_SIZE,      8,
+                EGL_BLUE_SIZE,    8,           EGL_ALPHA_SIZE,      8,
+                EGL_DEPTH_SIZE,   depth,       EGL_STENCIL_SIZE,    depth ? 8 : 0,
+                EGL_NONE};
             EGLConfig config = nullptr;
             EGLint count = 0;
             if (!eglChooseConfig(display, attributes, &config, 1, &count))

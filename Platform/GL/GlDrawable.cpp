@@ -44,8 +44,7 @@ EGLSurface CreatePbuffer(GlDisplay& display, int width, int height)
 }
 } // namespace
 
-GlDrawable::GlDrawable(GlDisplay& display, void* surface, SDL_Window* window, int width,
-                       int height)
+GlDrawable::GlDrawable(GlDisplay& display, void* surface, SDL_Window* window, int width, int height)
     : m_Display(display), m_Surface(surface), m_Window(window), m_Width(width), m_Height(height)
 {
 }

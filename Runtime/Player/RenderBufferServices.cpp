@@ -1,5 +1,6 @@
 #include "Runtime/Player/RenderBufferServices.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -21,23 +22,22 @@ bool GlesSelected()
 
 LowerResBlitTextureState s_BlitTexture;
 
-void SetUpSurface(RenderSurfaceBase& surface, bool color, int samples, std::int32_t format,
+void SetUpSurface(RenderSurfaceBase& surface, bool color, int samples, std::uint32_t format,
                   const RenderBufferDesc& desc)
 {
     surface.width = static_cast<std::int32_t>(desc.width);
     surface.height = static_cast<std::int32_t>(desc.height);
     surface.samples = samples;
-    surface.format = format;
-    surface.dimension = 2;
-    surface.colorSurface = color;
-    surface.backBuffer = desc.backbuffer != 0;
+    surface.dimension = kTexDim2D;
+    surface.colorSurface = color ? 1 : 0;
+    surface.backBuffer = desc.backbuffer != 0 ? 1 : 0;
+    GlesSetSurfaceFormat(&surface, format);
 }
 } // namespace
 
 RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool color,
-                                             std::uint32_t glName, bool isRenderbuffer,
-                                             int samples, std::uint32_t format,
-                                             const RenderBufferDesc& desc)
+                                             std::uint32_t glName, bool isRenderbuffer, int samples,
+                                             std::uint32_t format, const RenderBufferDesc& desc)
 {
     if (!GlesSelected())
         return nullptr;
@@ -45,9 +45,9 @@ RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool c
         return CreateEmptySurface(existing, color, desc);
     RenderSurfaceBase* surface =
         existing != nullptr ? existing : GlesAllocRenderSurfaceRecord(color);
-    surface->textureId = GlesRegisterGlObject(
-        surface->textureId, glName, isRenderbuffer ? GL_RENDERBUFFER : GL_TEXTURE_2D);
-    SetUpSurface(*surface, color, std::max(samples, 1), static_cast<std::int32_t>(format), desc);
+    surface->textureID = GlesRegisterGlObject(surface->textureID, glName,
+                                              isRenderbuffer ? GL_RENDERBUFFER : GL_TEXTURE_2D);
+    SetUpSurface(*surface, color, std::max(samples, 1), format, desc);
     return surface;
 }
 
@@ -59,14 +59,14 @@ RenderSurfaceBase* CreateEmptySurface(RenderSurfaceBase* existing, bool color,
     RenderSurfaceBase* surface = existing;
     if (surface != nullptr)
     {
-        GlesDropTextureId(surface->textureId);
-        surface->textureId = 0;
+        GlesDropTextureId(surface->textureID);
+        surface->textureID = 0;
     }
     else
     {
         surface = GlesAllocRenderSurfaceRecord(color);
     }
-    SetUpSurface(*surface, color, 1, kRenderSurfaceFormatNone, desc);
+    SetUpSurface(*surface, color, 1, kGlesSurfaceFormatNone, desc);
     return surface;
 }
 
@@ -74,15 +74,19 @@ void DestroySurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
-    if (surface->textureId != 0)
-        GlesDropTextureId(surface->textureId);
+    if (surface->textureID != 0)
+        GlesDropTextureId(surface->textureID);
     GlesFreeRenderSurfaceRecord(surface);
 }
 
 void ReleaseCamerasTargeting(RenderSurfaceBase*, RenderSurfaceBase*)
 {
-    if (GlesSelected())
-        glFinish();
+    if (!GlesSelected())
+        return;
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->FinishCommands();
+    // The shell's surfaces are drawn on its own contexts, outside any device.
+    glFinish();
 }
 
 void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* color,
@@ -103,7 +107,7 @@ void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationC
 {
     if (!GlesSelected() || source == nullptr || destinationColor == nullptr)
         return;
-    const GlesTextureIdEntry* storage = GlesLookupTextureId(source->textureId);
+    const GlesTextureObject* storage = GlesLookupTextureId(source->textureID);
     if (storage == nullptr || storage->glTarget != GL_TEXTURE_2D)
         return;
     s_BlitTexture.textureId =
@@ -128,9 +132,7 @@ bool IsScreenshotPending()
     return false;
 }
 
-void CaptureScreenshotBeforePresent()
-{
-}
+void CaptureScreenshotBeforePresent() {}
 
 bool GetDisableDepthAndStencilBuffers()
 {

@@ -26,9 +26,8 @@ struct RenderBufferDesc
 // surface's texture id (a new one when it has none) and sets the surface up around it; makes
 // the surface when `existing` is null. A null GL name yields a surface without storage.
 RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool color,
-                                             std::uint32_t glName, bool isRenderbuffer,
-                                             int samples, std::uint32_t format,
-                                             const RenderBufferDesc& desc);
+                                             std::uint32_t glName, bool isRenderbuffer, int samples,
+                                             std::uint32_t format, const RenderBufferDesc& desc);
 // A surface without storage of the descriptor's size (sample count 1, format 64).
 RenderSurfaceBase* CreateEmptySurface(RenderSurfaceBase* existing, bool color,
                                       const RenderBufferDesc& desc);
@@ -49,7 +48,7 @@ void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationC
 // The texture id the blit draws from, its size and texel size, as the last blit left them.
 struct LowerResBlitTextureState
 {
-    std::int32_t textureId = 0;
+    std::uint32_t textureId = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
     float texelWidth = 0.0f;

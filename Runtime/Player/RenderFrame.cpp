@@ -4,17 +4,16 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/Meshes/DynamicVBOFrameCounter.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
-// Stands in for the mesh module's dynamic-buffer frame value until that module exists.
-int s_DynamicBufferFrame = 0;
-
 void TellScreenManagerDisplay(int display)
 {
     if (ScreenManager* screen = GetScreenManagerPointer())
@@ -54,7 +53,12 @@ void FinishGeometryForFrame(GfxDevice& device)
         return;
     if (device.GetPendingUploadObject() != nullptr)
         device.NewGeometryJobFence();
-    device.AdvanceDynamicVBO(s_DynamicBufferFrame++);
+    device.AdvanceDynamicVBO(DynamicVBOFrameCounter());
+}
+
+void BindBackBuffer()
+{
+    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
 }
 
 void InvokeDisplayHook(int hook, int display)
@@ -77,7 +81,7 @@ void RenderFrame(bool presentNow)
     RenderManager* renderManager = GetRenderManagerPointer();
     if (renderManager != nullptr)
         renderManager->RenderOffscreenCameras();
-    device->BindBackBufferAsRenderTarget();
+    BindBackBuffer();
     if (!device->IsInsideFrame())
         device->OpenFrame();
 
@@ -87,7 +91,7 @@ void RenderFrame(bool presentNow)
             RenderDisplay(*device, renderManager, display);
 
     FinishGeometryForFrame(*device);
-    device->BindBackBufferAsRenderTarget();
+    BindBackBuffer();
     GetPlayerFrameState().frameOpen = true;
     if (presentNow)
     {

@@ -24,3 +24,29 @@ void ShellSetIdleTimerEnabled(bool enabled)
 {
     s_IdleTimerEnabled = enabled;
 }
+
+namespace
+{
+int s_SelectedRenderingApi = 0;
+bool s_GfxInited = false;
+} // namespace
+
+int ShellSelectedRenderingApi()
+{
+    return s_SelectedRenderingApi;
+}
+
+void ShellSetSelectedRenderingApi(int api)
+{
+    s_SelectedRenderingApi = api;
+}
+
+void ShellNotifyGfxInited()
+{
+    s_GfxInited = true;
+}
+
+bool ShellGfxInited()
+{
+    return s_GfxInited;
+}

@@ -1,9 +1,11 @@
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <GLES2/gl2.h>
 
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -12,67 +14,104 @@ namespace
 struct GlesRenderSurface
 {
     RenderSurfaceBase base;
-    std::uint32_t framebuffer = 0;
+    std::uint32_t format;
+    std::uint32_t framebuffer;
 };
 
-std::unordered_map<std::int32_t, GlesTextureIdEntry>& TextureIds()
+// The native objects this file registered, owned here; the map holds their addresses.
+std::unordered_map<TextureID, std::unique_ptr<GlesTextureObject>>& OwnObjects()
 {
-    static std::unordered_map<std::int32_t, GlesTextureIdEntry> ids;
-    return ids;
+    static std::unordered_map<TextureID, std::unique_ptr<GlesTextureObject>> objects;
+    return objects;
 }
 
-std::int32_t s_NextTextureId = 1;
+GlesRenderSurface* Record(RenderSurfaceBase* surface)
+{
+    // The head is the first member of the record.
+    return reinterpret_cast<GlesRenderSurface*>(surface);
+}
+
+const GlesRenderSurface* Record(const RenderSurfaceBase* surface)
+{
+    return reinterpret_cast<const GlesRenderSurface*>(surface);
+}
 } // namespace
 
-std::int32_t GlesRegisterGlObject(std::int32_t textureId, std::uint32_t glName,
-                                  std::uint32_t glTarget)
+TextureID GlesRegisterGlObject(TextureID textureId, std::uint32_t glName, std::uint32_t glTarget)
 {
     if (glName == 0)
         return 0;
-    if (textureId <= 0)
-        textureId = s_NextTextureId++;
-    TextureIds()[textureId] = GlesTextureIdEntry{glName, glTarget};
+    if (textureId == 0)
+        textureId = AllocateTextureIdFromCounter();
+    std::unique_ptr<GlesTextureObject>& object = OwnObjects()[textureId];
+    if (!object)
+        object = std::make_unique<GlesTextureObject>();
+    object->glName = glName;
+    object->glTarget = glTarget;
+    // The shell may wrap its surfaces before the device made the map.
+    TextureIdMap::Initialize();
+    TextureIdMap::Register(textureId, object.get());
     return textureId;
 }
 
-const GlesTextureIdEntry* GlesLookupTextureId(std::int32_t textureId)
+const GlesTextureObject* GlesLookupTextureId(TextureID textureId)
 {
-    auto found = TextureIds().find(textureId);
-    return found == TextureIds().end() ? nullptr : &found->second;
+    auto found = OwnObjects().find(textureId);
+    if (found == OwnObjects().end())
+        return nullptr;
+    // The device's map answers; an id it no longer knows names nothing.
+    return TextureIdMap::Query(textureId) == found->second.get() ? found->second.get() : nullptr;
 }
 
-void GlesDropTextureId(std::int32_t textureId)
+void GlesDropTextureId(TextureID textureId)
 {
-    TextureIds().erase(textureId);
+    auto found = OwnObjects().find(textureId);
+    if (found == OwnObjects().end())
+        return;
+    if (TextureIdMap::Query(textureId) == found->second.get())
+        TextureIdMap::Unregister(textureId);
+    OwnObjects().erase(found);
 }
 
 std::size_t GlesTextureIdCount()
 {
-    return TextureIds().size();
+    return OwnObjects().size();
 }
 
 RenderSurfaceBase* GlesAllocRenderSurfaceRecord(bool color)
 {
     GlesRenderSurface* surface = new GlesRenderSurface();
-    surface->base.colorSurface = color;
+    surface->base.samples = 1;
+    surface->base.dimension = kTexDim2D;
+    surface->base.colorSurface = color ? 1 : 0;
     return &surface->base;
 }
 
 void GlesFreeRenderSurfaceRecord(RenderSurfaceBase* surface)
 {
-    // The head is the first member of the record.
-    delete reinterpret_cast<GlesRenderSurface*>(surface);
+    delete Record(surface);
+}
+
+void GlesSetSurfaceFormat(RenderSurfaceBase* surface, std::uint32_t format)
+{
+    if (surface != nullptr)
+        Record(surface)->format = format;
+}
+
+std::uint32_t GlesSurfaceFormat(const RenderSurfaceBase* surface)
+{
+    return surface == nullptr ? 0 : Record(surface)->format;
 }
 
 void GlesSetSurfaceFramebuffer(RenderSurfaceBase* surface, std::uint32_t framebuffer)
 {
     if (surface != nullptr)
-        reinterpret_cast<GlesRenderSurface*>(surface)->framebuffer = framebuffer;
+        Record(surface)->framebuffer = framebuffer;
 }
 
 std::uint32_t GlesSurfaceFramebuffer(const RenderSurfaceBase* surface)
 {
-    return surface == nullptr ? 0 : reinterpret_cast<const GlesRenderSurface*>(surface)->framebuffer;
+    return surface == nullptr ? 0 : Record(surface)->framebuffer;
 }
 
 bool GlesSetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -1,39 +1,49 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <cstddef>
 #include <cstdint>
 
 struct RenderSurfaceBase;
 
 // The OpenGL ES back end's share of the render surfaces that the app shell makes around its own
-// GL objects: the texture-id map entries of those objects, the surface records, the framebuffer
-// each surface is rendered through, and the render-target binding. The GL objects stay the
-// shell's: dropping an id or freeing a record never deletes them. Main thread only; the GL
-// calls act on the current context.
+// GL objects: their entries in the texture-id map, the surface records, the framebuffer each
+// surface is rendered through, and the render-target binding. The GL objects stay the shell's:
+// dropping an id or freeing a record never deletes them. Main thread only; the GL calls act on
+// the current context.
 
-// What a texture id names: a GL texture (GL_TEXTURE_2D) or renderbuffer (GL_RENDERBUFFER).
-struct GlesTextureIdEntry
+// The native object a texture id names in the texture-id map for a shell GL object: a GL
+// texture (GL_TEXTURE_2D) or renderbuffer (GL_RENDERBUFFER).
+struct GlesTextureObject
 {
     std::uint32_t glName = 0;
     std::uint32_t glTarget = 0;
 };
 
-// Registers the GL object under `textureId` when above 0 (replacing what it named), else under
-// a new id; returns the id. Null names register nothing and return 0.
-std::int32_t GlesRegisterGlObject(std::int32_t textureId, std::uint32_t glName,
-                                  std::uint32_t glTarget);
-// The entry of an id, or null.
-const GlesTextureIdEntry* GlesLookupTextureId(std::int32_t textureId);
-// Removes the id from the map (nothing for 0 or an unknown id).
-void GlesDropTextureId(std::int32_t textureId);
-// The number of ids in the map.
+// Registers the GL object in the texture-id map under `textureId` when it is not 0 (replacing
+// what it named), else under a new id; returns the id. A null name registers nothing: 0.
+TextureID GlesRegisterGlObject(TextureID textureId, std::uint32_t glName, std::uint32_t glTarget);
+// The GL object of an id registered here, or null.
+const GlesTextureObject* GlesLookupTextureId(TextureID textureId);
+// Removes an id registered here from the map (nothing for 0 or another id).
+void GlesDropTextureId(TextureID textureId);
+// The number of ids registered here.
 std::size_t GlesTextureIdCount();
 
-// A zeroed surface record of the back end (colour flag set as given), and its release.
+// A zeroed surface record of the back end with samples 1 and the colour flag as given, and its
+// release.
 RenderSurfaceBase* GlesAllocRenderSurfaceRecord(bool color);
 void GlesFreeRenderSurfaceRecord(RenderSurfaceBase* surface);
-// The framebuffer a surface is rendered through, as registered (0: the bound drawable's own).
+// What the back end's record adds: the GL internal format (64 for a surface without storage)
+// and the framebuffer it is rendered through, as registered (0: the bound drawable's own).
+void GlesSetSurfaceFormat(RenderSurfaceBase* surface, std::uint32_t format);
+std::uint32_t GlesSurfaceFormat(const RenderSurfaceBase* surface);
 void GlesSetSurfaceFramebuffer(RenderSurfaceBase* surface, std::uint32_t framebuffer);
 std::uint32_t GlesSurfaceFramebuffer(const RenderSurfaceBase* surface);
+
+// The format value of a surface without storage.
+inline constexpr std::uint32_t kGlesSurfaceFormatNone = 64;
 
 // Binds the framebuffer of the colour surface (of the depth surface when there is no colour)
 // and sets the viewport to its size. False when both are null.

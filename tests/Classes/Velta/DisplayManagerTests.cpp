@@ -1,5 +1,6 @@
 #include "tests/Classes/Velta/GlesTestFixture.h"
 
+#include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
 #include "Runtime/Player/GlesContextGlue.h"
 
@@ -132,15 +133,17 @@ TEST_F(DisplayManagerTest, ScreenThatDisconnectsMidFrameIsSkippedAndEndsSafely)
     // the frame, from inside the present walk.
     ShellSetGlesContext(secondConnection->SurfaceGLES()->context.get());
     std::vector<DisplayScreen*> presented;
-    manager.EnumerateDisplays([&](DisplayConnection& connection) {
-        presented.push_back(connection.Screen());
-        if (connection.Screen() == m_Main.get())
+    manager.EnumerateDisplays(
+        [&](DisplayConnection& connection)
         {
-            manager.ScreenDidDisconnect(first.get());
-            manager.ScreenDidDisconnect(second.get());
-        }
-        connection.Present();
-    });
+            presented.push_back(connection.Screen());
+            if (connection.Screen() == m_Main.get())
+            {
+                manager.ScreenDidDisconnect(first.get());
+                manager.ScreenDidDisconnect(second.get());
+            }
+            connection.Present();
+        });
     EXPECT_EQ(presented, (std::vector<DisplayScreen*>{m_Main.get()}));
     EXPECT_EQ(ShellCurrentGlesContext(), nullptr);
     EXPECT_EQ(manager.DisplayCount(), 1);
@@ -254,9 +257,8 @@ TEST_F(DisplayManagerDeathTest, ViewOnTheMainScreenStops)
 {
     DisplayManager::Initialize();
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-    EXPECT_DEATH(main->CreateView(true),
-                 "DisplayConnection for mainScreen should be created with "
-                 "createWithWindow:andView:");
+    EXPECT_DEATH(main->CreateView(true), "DisplayConnection for mainScreen should be created with "
+                                         "createWithWindow:andView:");
 }
 
 TEST_F(DisplayManagerTest, EngineGlueSetsTheMainDisplayUpAndPresentsThroughIt)
@@ -281,4 +283,34 @@ TEST_F(DisplayManagerTest, EngineGlueSetsTheMainDisplayUpAndPresentsThroughIt)
     GlesPresent();
     ExpectCornersAre(main->SurfaceGLES(), Rgba{0, 0, 255, 255});
     SetGlesShellServices(GlesShellServices());
+}
+
+TEST_F(DisplayManagerTest, SurfaceWithoutAContextBuildsAndPresentsNothing)
+{
+    // No rendering API was selected, so the surface gets no context of its own; the context
+    // that happens to be current must not receive its objects.
+    GlDisplay* display = GetGlDisplay();
+    ASSERT_NE(display, nullptr);
+    std::shared_ptr<GlContext> bystander = GlContext::Create(*display, 3, nullptr);
+    ASSERT_TRUE(bystander && bystander->MakeCurrent());
+    m_Main = MakeScreen(16, 16);
+    SetPlatformScreens({m_Main});
+    DisplayConnection* main = DisplayManager::Instance().MainDisplay();
+    main->CreateWithWindow(nullptr, 16, 16, 1.0f);
+    ::testing::internal::CaptureStderr();
+    main->RecreateSurface(Params(0, 8, 8));
+    ::testing::internal::GetCapturedStderr();
+    VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->context, nullptr);
+    EXPECT_FALSE(HasSystemSurfaceGLES(surface));
+    EXPECT_EQ(surface->targetFB, 0u);
+    EXPECT_EQ(surface->engineColorBuffer, nullptr);
+    main->Present();
+    ClearEngineBuffersGLES(surface, 1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(ShellCurrentGlesContext(), bystander.get());
+    EXPECT_FALSE(glIsFramebuffer(1));
+    EXPECT_FALSE(glIsTexture(1));
+    DisplayManager::DestroyInstance();
+    GlContext::ClearCurrent();
 }

@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 #include "Runtime/Player/RenderBufferServices.h"
 
+#include <GLES2/gl2ext.h>
+
 namespace
 {
 constexpr Rgba kRed{255, 0, 0, 255};
@@ -40,8 +42,7 @@ void PrintTo(const Layout& layout, std::ostream* out)
     *out << layout.name;
 }
 
-class GlesSurfaceLayoutTest : public GlesSurfaceTest,
-                              public ::testing::WithParamInterface<Layout>
+class GlesSurfaceLayoutTest : public GlesSurfaceTest, public ::testing::WithParamInterface<Layout>
 {
 };
 } // namespace
@@ -64,24 +65,23 @@ TEST_P(GlesSurfaceLayoutTest, ClearedFrameReachesThePresentableBuffer)
     EXPECT_EQ(surface->resolvedColorBuffer != nullptr, layout.target && layout.multisampled);
     ASSERT_NE(surface->engineColorBuffer, nullptr);
     EXPECT_EQ(surface->engineColorBuffer->width, static_cast<int>(surface->targetW));
-    EXPECT_EQ(surface->engineColorBuffer->textureId != 0, layout.target || layout.multisampled);
+    EXPECT_EQ(surface->engineColorBuffer->textureID != 0, layout.target || layout.multisampled);
     // Depth: the drawable's own for the presentable buffer, a renderbuffer for the others.
     EXPECT_EQ(surface->depthRB != 0, layout.target || layout.multisampled);
-    EXPECT_EQ(surface->engineDepthBuffer->textureId != 0, surface->depthRB != 0);
+    EXPECT_EQ(surface->engineDepthBuffer->textureID != 0, surface->depthRB != 0);
 
     for (const Rgba& colour : {kRed, kGreen, kBlue})
     {
-        ClearEngineBuffersGLES(surface, colour[0] / 255.0f, colour[1] / 255.0f,
-                               colour[2] / 255.0f, 1.0f);
+        ClearEngineBuffersGLES(surface, colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f,
+                               1.0f);
         main->Present();
         ExpectCornersAre(surface, colour);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, GlesSurfaceLayoutTest, ::testing::ValuesIn(kLayouts),
-                         [](const ::testing::TestParamInfo<Layout>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Layout>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
 {
@@ -101,6 +101,27 @@ TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
     EXPECT_EQ(GetLowerResBlitTexture().width, 2);
     EXPECT_FLOAT_EQ(GetLowerResBlitTexture().texelWidth, 0.5f);
     EXPECT_GT(GetLowerResBlitTexture().texelHeight, 0.0f);
+}
+
+TEST_F(GlesSurfaceTest, FrameResolvedIsToldOncePerPresentOffTheSurfacesContext)
+{
+    DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
+    main->RecreateSurface(Params(4, -1, -1));
+    static int told = 0;
+    static bool offContext = false;
+    told = 0;
+    SetFrameResolvedHandler(
+        []
+        {
+            ++told;
+            offContext = ShellCurrentGlesContext() != ShellMainDisplayGlesContext();
+        });
+    ShellSetGlesContext(nullptr);
+    main->Present();
+    main->Present();
+    SetFrameResolvedHandler(nullptr);
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(offContext);
 }
 
 TEST_F(GlesSurfaceTest, SameParamsTwiceRebuildNothing)
@@ -130,8 +151,8 @@ TEST_F(GlesSurfaceTest, DisabledDepthLeavesTheEngineDepthWithoutStorage)
     main->RecreateSurface(params);
     VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
     EXPECT_EQ(surface->depthRB, 0u);
-    EXPECT_EQ(surface->engineDepthBuffer->textureId, 0);
-    EXPECT_EQ(surface->engineDepthBuffer->format, kRenderSurfaceFormatNone);
+    EXPECT_EQ(surface->engineDepthBuffer->textureID, 0u);
+    EXPECT_EQ(GlesSurfaceFormat(surface->engineDepthBuffer), kGlesSurfaceFormatNone);
     EXPECT_FALSE(surface->engineDepthBuffer->colorSurface);
     // Turning depth back on rebuilds the depth buffer only.
     const std::uint32_t target = surface->targetColorRT;
@@ -218,6 +239,30 @@ TEST_F(GlesSurfaceTest, TearDownReleasesEveryHandleAndTextureId)
     ClearEngineBuffersGLES(surface, 0.0f, 1.0f, 0.0f, 1.0f);
     main->Present();
     ExpectCornersAre(surface, kGreen);
+}
+
+TEST_F(GlesSurfaceTest, WithoutPackedDepthStencilTheDepthHasNoStencil)
+{
+    DisplayConnection* main = StartMainDisplay(apiOpenGLES2, 64, 48);
+    GlesCapabilities capabilities = GetGlesCapabilities();
+    capabilities.packedDepthStencil = false;
+    OverrideGlesCapabilities(capabilities);
+    main->RecreateSurface(Params(0, 32, 24));
+    VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    ASSERT_NE(surface->depthRB, 0u);
+    EXPECT_EQ(surface->depthFormat, static_cast<std::uint32_t>(GL_DEPTH_COMPONENT24_OES));
+    GlesContextAutoRestore restore(surface->context.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, surface->targetFB);
+    GLint depthType = 0;
+    GLint stencilType = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilType);
+    EXPECT_EQ(depthType, GL_RENDERBUFFER);
+    EXPECT_EQ(stencilType, GL_NONE);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+              static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
 }
 
 TEST_F(GlesSurfaceTest, CapabilitiesOfGlEs3AreAllOn)

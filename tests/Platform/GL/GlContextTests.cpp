@@ -135,6 +135,17 @@ TEST_F(GlContextTest, DrawableMovesBetweenContextsAndUnbindsWhenDestroyed)
     EXPECT_EQ(eglGetCurrentSurface(EGL_DRAW), EGL_NO_SURFACE);
 }
 
+TEST_F(GlContextTest, RefusedEglCallIsPrintedAndAnsweredWithFalse)
+{
+    std::unique_ptr<GlDrawable> drawable = GlDrawable::Create(*m_Display, nullptr, 8, 8);
+    ASSERT_TRUE(drawable);
+    // No context draws into it, so EGL refuses to present it.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(drawable->SwapBuffers());
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "EGL: eglSwapBuffers failed: EGL_BAD_SURFACE (0x300d)\n");
+}
+
 TEST_F(GlContextTest, DrawableRefusesAZeroSize)
 {
     EXPECT_EQ(GlDrawable::Create(*m_Display, nullptr, 0, 16), nullptr);
@@ -159,7 +170,8 @@ TEST_F(GlContextTest, OffscreenSdlWindowGetsAPbufferOfTheGivenSize)
 TEST(GlPlatformForVideoDriverTest, OnlyX11HasWindowSurfaces)
 {
     EXPECT_EQ(GlPlatformForVideoDriver("x11"), GlPlatform::kX11);
-    for (const char* name : {"offscreen", "dummy", "wayland", "", static_cast<const char*>(nullptr)})
+    for (const char* name :
+         {"offscreen", "dummy", "wayland", "", static_cast<const char*>(nullptr)})
         EXPECT_EQ(GlPlatformForVideoDriver(name), GlPlatform::kSurfaceless);
 }
 

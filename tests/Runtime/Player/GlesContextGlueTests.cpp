@@ -56,7 +56,8 @@ TEST_F(GlesContextGlueTest, ShellSetsUpTheMainDisplayAndPresents)
     GlesShellServices services;
     services.initRendering = [] { ++s_InitRenderings; };
     services.mainDisplayContext = [] { return mainContext.get(); };
-    services.presentFrame = [](const VeltaFrameStats& stats) {
+    services.presentFrame = [](const VeltaFrameStats& stats)
+    {
         ++s_Presents;
         const VeltaFrameStats zero;
         s_StatsZero = std::memcmp(&stats, &zero, sizeof stats) == 0;

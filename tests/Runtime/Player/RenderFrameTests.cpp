@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -20,7 +21,7 @@ namespace
 std::vector<std::string> g_Events;
 
 // Records what the frame renderer asks of the device.
-class RecordingDevice : public GfxDevice
+class RecordingDevice : public GfxDeviceNull
 {
 public:
     bool IsDeviceUsable() const override { return usable; }
@@ -34,39 +35,28 @@ public:
         return true;
     }
     int CanStartFrame() const override { return canStart; }
-    bool IsInsideFrame() const override { return insideFrame; }
     void OpenFrame() override
     {
-        insideFrame = true;
+        SetInsideFrame(true);
         g_Events.push_back("open");
     }
     void CloseFrame() override
     {
-        insideFrame = false;
+        SetInsideFrame(false);
         g_Events.push_back("close");
     }
-    void SetTargetDisplay(int display) override
+    int SetTargetDisplay(int display) override
     {
         g_Events.push_back("display " + std::to_string(display));
+        return 0;
     }
-    void BindBackBufferAsRenderTarget() override {}
     bool GetLinearToSrgbWrite() const override { return linearToSrgb; }
     void SetLinearToSrgbWrite(bool enabled) override { linearToSrgb = enabled; }
-    void SetActiveStereoEye(int) override {}
-    void SetProjectionFlip(bool) override {}
-    void WaitAllGeometryFillJobs() override {}
-    bool WorkerReadyForFrame() const override { return true; }
-    const void* GetPendingUploadObject() const override { return nullptr; }
-    void NewGeometryJobFence() override {}
-    void AdvanceDynamicVBO(int) override {}
     void PresentBackBufferWithArg(int) override { g_Events.push_back("present"); }
-    void ResetFrameStats() override {}
-    void FinishCommands() override {}
 
     bool usable = true;
     int recoveriesUntilUsable = 0;
     int canStart = 1;
-    bool insideFrame = false;
     bool linearToSrgb = true;
 };
 
@@ -133,7 +123,7 @@ TEST_F(RenderFrameTest, RendersTheMainDisplayAndLeavesTheFrameOpen)
                                                "gui 0"};
     EXPECT_EQ(g_Events, expected);
     EXPECT_TRUE(GetPlayerFrameState().frameOpen);
-    EXPECT_TRUE(m_Device.insideFrame);
+    EXPECT_TRUE(m_Device.IsInsideFrame());
     // The overlays are written without sRGB conversion, which is restored afterwards.
     EXPECT_FALSE(g_LinearToSrgbDuringGui);
     EXPECT_TRUE(m_Device.linearToSrgb);

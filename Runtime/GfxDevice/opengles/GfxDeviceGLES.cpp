@@ -1,0 +1,9 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+
+GfxDevice* CreateGfxDeviceGLES()
+{
+    ErrorString("OpenGL ES: no graphics context could be initialised");
+    return nullptr;
+}
