@@ -2,12 +2,16 @@
 
 #include <cstdint>
 
-// The texture format numbers and the per-pixel facts that the graphics layer needs of them.
-// The texture layer proper builds on these.
+// The engine's texture format numbers as texture assets store them (0 to 63), its render
+// texture format numbers (0 to 25), and the per-pixel facts that the graphics layer needs of
+// them. Each graphics back end maps a number to formats of its own; only the numbers the engine
+// names in code so far have a name here. The texture layer proper builds on these.
 using TextureFormat = std::int32_t;
+using RenderTextureFormat = std::int32_t;
 
 enum : TextureFormat
 {
+    kTexFormatNone = 0,
     kTexFormatAlpha8 = 1,
     kTexFormatARGB4444 = 2,
     kTexFormatRGB24 = 3,
@@ -30,12 +34,21 @@ enum : TextureFormat
     kTexFormatYUY2 = 21,
     kTexFormatRGB9e5 = 22,
     kTexFormatRGBFloat = 23,
+    kTexFormatPVRTC_RGB2 = 30,
+    kTexFormatETC_RGB4 = 34,
     kTexFormatETC2RGB = 45,
     kTexFormatETC2RGBA1 = 46,
     kTexFormatETC2RGBA8 = 47,
     kTexFormatRG16 = 62,
     kTexFormatR8 = 63,
 };
+inline constexpr int kTextureFormatCount = 64;
+
+inline constexpr RenderTextureFormat kRTFormatARGB32 = 0;
+inline constexpr RenderTextureFormat kRTFormatDepth = 1;
+inline constexpr RenderTextureFormat kRTFormatARGBHalf = 2;
+inline constexpr RenderTextureFormat kRTFormatRGB565 = 4;
+inline constexpr int kRenderTextureFormatCount = 26;
 
 // Bytes of one pixel; 0 for block-compressed and unknown formats.
 constexpr int TextureFormatBytesPerPixel(TextureFormat format)

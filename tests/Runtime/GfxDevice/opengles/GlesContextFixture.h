@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Platform/GL/GlContext.h"
+#include "Platform/GL/GlDisplay.h"
+#include "Platform/GL/GlDrawable.h"
+#include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A GL ES 3 context of Mesa's surfaceless platform, current with a small pbuffer, and a call
+// layer brought up on it. The display stays open for the whole test program.
+class GlesContextTest : public ::testing::Test
+{
+protected:
+    static constexpr int kWidth = 16;
+    static constexpr int kHeight = 16;
+
+    void SetUp() override
+    {
+        static GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
+        ASSERT_NE(display, nullptr) << "no EGL display on the surfaceless platform";
+        m_Context = GlContext::Create(*display, 3, nullptr);
+        ASSERT_NE(m_Context, nullptr);
+        m_Drawable = GlDrawable::Create(*display, nullptr, kWidth, kHeight);
+        ASSERT_NE(m_Drawable, nullptr);
+        ASSERT_TRUE(m_Context->SetDrawable(m_Drawable.get()));
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        m_Level = m_Layer.Init(kLevelES31AEP);
+        m_Layer.ResetState();
+    }
+
+    void TearDown() override
+    {
+        SetCurrentCallLayerGLES(nullptr);
+        GlContext::ClearCurrent();
+        m_Context.reset();
+        m_Drawable.reset();
+    }
+
+    CallLayerGLES m_Layer;
+    int m_Level = 0;
+    std::shared_ptr<GlContext> m_Context;
+    std::unique_ptr<GlDrawable> m_Drawable;
+};
