@@ -104,25 +104,42 @@ void* AsyncReadManager::ThreadEntry(void* manager)
     return nullptr;
 }
 
-// Quit is checked after serving, so that the requests pending when Destroy wakes the thread
-// are served even if the thread had not reached its first wait by then.
+// Quit is checked after serving, and only once nothing is pending, so that every request made
+// before Destroy is served: those pending when Destroy wakes the thread, and those that arrived
+// while the thread served an earlier batch.
 void AsyncReadManager::Run()
 {
     for (;;)
     {
         m_Wake.Wait();
+        while (ServePendingBatch())
         {
-            EngineMutexLock lock(m_Mutex);
-            for (AsyncReadRequest* request : m_Pending)
-                m_Serving.PushBack(request);
-            m_Pending.Clear();
         }
-        for (AsyncReadRequest* request : m_Serving)
-            Serve(*request);
-        m_Serving.Clear();
         if (m_Thread.IsQuitRequested())
+        {
+            // Requests made before Destroy asked the thread to quit are visible now.
+            while (ServePendingBatch())
+            {
+            }
             return;
+        }
     }
+}
+
+bool AsyncReadManager::ServePendingBatch()
+{
+    {
+        EngineMutexLock lock(m_Mutex);
+        if (m_Pending.empty())
+            return false;
+        for (AsyncReadRequest* request : m_Pending)
+            m_Serving.PushBack(request);
+        m_Pending.Clear();
+    }
+    for (AsyncReadRequest* request : m_Serving)
+        Serve(*request);
+    m_Serving.Clear();
+    return true;
 }
 
 void AsyncReadManager::Serve(AsyncReadRequest& request)

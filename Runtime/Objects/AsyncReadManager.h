@@ -75,6 +75,8 @@ private:
 
     static void* ThreadEntry(void* manager);
     void Run();
+    // Serves what is pending; false when nothing was.
+    bool ServePendingBatch();
     void Serve(AsyncReadRequest& request);
     void Complete(AsyncReadRequest& request, std::int32_t status);
     FileHandle* FindOrOpen(const basic_string& path);
