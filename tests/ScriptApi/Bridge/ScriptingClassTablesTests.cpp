@@ -1,12 +1,14 @@
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/Reflection.h"
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedAttributeQueries.h"
 #include "Runtime/Scripting/NavigationScriptingClasses.h"
 #include "Runtime/Scripting/Physics2DScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingClassTableEntry.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeTestClasses.h"
@@ -86,6 +88,30 @@ TEST_F(ScriptingBridgeTest, CoreTableHoldsTheEngineApiAndLooksTheRestUpWithoutEr
     EXPECT_EQ(core.quenixBehaviour, nullptr);
     EXPECT_EQ(core.gameCenterPlatformSetUser, nullptr);
     EXPECT_EQ(core.readOnlyAttribute, nullptr);
+}
+
+TEST_F(ScriptingBridgeTest, OnlyARequiredEntryLogsWhenMissing)
+{
+    struct Case
+    {
+        ScriptingEntryKind kind;
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        {ScriptingEntryKind::Required, 1}, {ScriptingEntryKind::Optional, 0}, {ScriptingEntryKind::Pending, 0}};
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture capture;
+        EXPECT_EQ(LookUpEngineClass("VeltaEngine", "NoSuchClass", c.kind), nullptr);
+        EXPECT_EQ(LookUpEngineMethod("VeltaEngine", "Object", "NoSuchMethod", c.kind), nullptr);
+        EXPECT_EQ(capture.Count(), 2 * c.messages) << static_cast<int>(c.kind);
+        if (c.messages != 0)
+        {
+            EXPECT_TRUE(capture.Contains("Unable to find type [VeltaEngine.dll]VeltaEngine.NoSuchClass"));
+            EXPECT_TRUE(capture.Contains("Unable to find method NoSuchMethod in [VeltaEngine.dll]VeltaEngine.Object"));
+        }
+        EXPECT_NE(LookUpEngineClass("VeltaEngine", "Object", c.kind), nullptr);
+    }
 }
 
 TEST_F(ScriptingBridgeTest, ModuleTablesAreRebuiltByTheNextActivation)
