@@ -3,30 +3,16 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // The engine's script classes and methods that native code looks up by name in
-// "VeltaEngine.dll", built on first request and rebuilt at each activation of the scripting
-// manager. Entries the engine API does not have yet stay null; a missing required entry is
-// logged when the table is built.
+// "VeltaEngine.dll" (CoreScriptingClassEntries.def lists them in table order), built on first
+// request and rebuilt at each activation of the scripting manager. A missing entry stays null;
+// a missing required one is logged when the table is built.
 struct CoreScriptingClasses
 {
-    const ScriptingClass* object = nullptr;
-    const ScriptingClass* scriptableObject = nullptr;
-    const ScriptingClass* quenixBehaviour = nullptr;
-    const ScriptingClass* component = nullptr;
-    const ScriptingClass* veltaException = nullptr;
-    const ScriptingClass* vector2 = nullptr;
-    const ScriptingClass* vector3 = nullptr;
-    const ScriptingClass* vector4 = nullptr;
-    const ScriptingClass* quaternion = nullptr;
-    const ScriptingClass* matrix4x4 = nullptr;
-    const ScriptingClass* color = nullptr;
-    const ScriptingClass* color32 = nullptr;
-    const ScriptingClass* rect = nullptr;
-    const ScriptingMethod* stackTraceUtilityExtractStackTrace = nullptr;
-    const ScriptingMethod* stackTraceUtilityPostprocessStacktrace = nullptr;
-    const ScriptingMethod* stackTraceUtilityExtractStringFromExceptionInternal = nullptr;
-    const ScriptingMethod* stackTraceUtilitySetProjectFolder = nullptr;
-    const ScriptingMethod* unhandledExceptionHandlerRegisterUECatcher = nullptr;
-    const ScriptingMethod* rectTransformSendReapplyDrivenProperties = nullptr;
+#define CORE_CLASS(field, classNamespace, name, kind) const ScriptingClass* field = nullptr;
+#define CORE_METHOD(field, classNamespace, className, method, kind) const ScriptingMethod* field = nullptr;
+#include "Runtime/Scripting/CoreScriptingClassEntries.def"
+#undef CORE_CLASS
+#undef CORE_METHOD
 };
 
 // The table, built on first request (and its rebuild registered with the manager's reload

@@ -6,6 +6,8 @@
 #include "Platform/Quenix/Runtime.h"
 #include "Platform/Quenix/Threads.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/NavigationScriptingClasses.h"
+#include "Runtime/Scripting/Physics2DScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
 
@@ -31,6 +33,8 @@ void ScriptingRuntimeShutdown()
         return;
     ResetScriptStackTraceState();
     ResetCoreScriptingClasses();
+    ResetPhysics2DScriptingClasses();
+    ResetNavigationScriptingClasses();
     Quenix::RuntimeShutdown();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/Reflection.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
@@ -98,9 +99,49 @@ const Quenix::ClassInfo& CyclePartner::DescribeQuenixClass()
     static const ClassInfo info = DescribeClass<CyclePartner>("Game", "CyclePartner", fields);
     return info;
 }
+namespace
+{
+void ThrowForCyclePartner(const Ref<System::Type>& type)
+{
+    ++AttributeProbe::s_Calls;
+    if (Quenix::ClassFromType(type.Get()) == &CyclePartner::StaticClass())
+        Quenix::Throw<System::InvalidOperationException>("no attributes"_qs);
+}
+} // namespace
+
+Ref<System::Type> AttributeProbe::ParentDisallowing(const Ref<System::Type>& type)
+{
+    ThrowForCyclePartner(type);
+    return Quenix::TypeOf(&BridgeProbe::StaticClass());
+}
+
+Quenix::Array<Ref<System::Type>> AttributeProbe::Required(const Ref<System::Type>& type)
+{
+    ThrowForCyclePartner(type);
+    return Quenix::Array<Ref<System::Type>>::Of({type, Quenix::TypeOf(&CycleWrapper::StaticClass())});
+}
+
+std::int32_t AttributeProbe::Order(const Ref<System::Type>& type)
+{
+    ThrowForCyclePartner(type);
+    return 42;
+}
+
+const Quenix::ClassInfo& AttributeProbe::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&AttributeProbe::ParentDisallowing>("ParentDisallowing"),
+        DescribeMethod<&AttributeProbe::Required>("Required"),
+        DescribeMethod<&AttributeProbe::Order>("Order"),
+    };
+    static const ClassInfo info = DescribeClass<AttributeProbe>("Game", "AttributeProbe", methods);
+    return info;
+}
 } // namespace Game
 
 void RegisterBridgeTestClasses()
 {
     Quenix::RegisterImage("Game.dll").AddClass(Game::BridgeProbe::StaticClass());
+    Quenix::RegisterImage("Game.dll").AddClass(Game::AttributeProbe::StaticClass());
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Object.h"
 #include "Platform/Quenix/QuenixFwd.h"
+#include "Platform/Quenix/SystemType.h"
 #include "ScriptApi/VeltaEngine/Object.h"
 
 #include <cstdint>
@@ -48,5 +49,25 @@ class CyclePartner : public Quenix::Object
 
 public:
     Quenix::Ref<CycleWrapper> wrapper;
+};
+} // namespace Game
+
+namespace Game
+{
+// Stands for the script side's attribute helper: answers for any type except CyclePartner's,
+// for which every query throws InvalidOperationException "no attributes".
+class AttributeProbe : public Quenix::Object
+{
+    QUENIX_CLASS(AttributeProbe, Quenix::Object);
+
+public:
+    static inline std::int32_t s_Calls = 0;
+
+    // typeof(BridgeProbe).
+    static Quenix::Ref<System::Type> ParentDisallowing(const Quenix::Ref<System::Type>& type);
+    // { the asked type, typeof(CycleWrapper) }.
+    static Quenix::Array<Quenix::Ref<System::Type>> Required(const Quenix::Ref<System::Type>& type);
+    // 42.
+    static std::int32_t Order(const Quenix::Ref<System::Type>& type);
 };
 } // namespace Game
