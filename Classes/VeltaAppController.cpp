@@ -307,6 +307,8 @@ void VeltaAppController::InstallShellServiceTable()
     table.gameControllerName = &ShellGameControllerName;
     table.presentFrame = &ShellPresentFrame;
     table.gfxInited = [] { s_Shared->CallbackGfxInited(); };
+    table.displayCount = []
+    { return DisplayManager::HasInstance() ? DisplayManager::Instance().DisplayCount() : 1; };
     InstallKeyboardServices(table);
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);
