@@ -17,6 +17,7 @@
 #include "Platform/iOS/PlatformEvent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/Player/GlesContextGlue.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
 #include "Runtime/Player/PlayerHelpers.h"
@@ -53,6 +54,7 @@ VeltaAppController::~VeltaAppController()
     // The displays' surfaces and contexts go before the EGL display that made them.
     m_MainDisplay = nullptr;
     SetFrameResolvedHandler(nullptr);
+    SetGlesShellServices(GlesShellServices());
     if (DisplayManager::HasInstance())
         DisplayManager::DestroyInstance();
     // The EGL display stays open: terminating it unloads the GL driver, whose global state
@@ -97,6 +99,7 @@ bool VeltaAppController::DidFinishLaunching()
                                               float(application.ScreenHeight()),
                                               application.ScreenScale());
     DisplayManager::Initialize();
+    InstallGlesShellServices();
     m_MainDisplay = DisplayManager::Instance().MainDisplay();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->CreateWithWindow(m_Window, m_VeltaView->Width(), m_VeltaView->Height(),
