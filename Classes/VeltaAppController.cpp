@@ -55,6 +55,7 @@ VeltaAppController::~VeltaAppController()
     m_MainDisplay = nullptr;
     SetFrameResolvedHandler(nullptr);
     SetGlesShellServices(GlesShellServices());
+    SetGfxInitedCallback(nullptr);
     if (DisplayManager::HasInstance())
         DisplayManager::DestroyInstance();
     // The EGL display stays open: terminating it unloads the GL driver, whose global state
@@ -144,9 +145,6 @@ void VeltaAppController::StartVelta()
         Application::Shared()->Exit(failed);
         return;
     }
-    // No engine graphics device reports itself yet; the shell hears of graphics here.
-    if (!Application::Shared()->IsHeadless() && !ShellGfxInited())
-        ShellNotifyGfxInited();
     DisplayManager::Instance().UpdateDisplayListInVelta();
     if (const int failed = m_Session.LoadFirstScene())
     {
@@ -315,5 +313,12 @@ void VeltaAppController::InstallShellServiceTable()
     InstallKeyboardServices(table);
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);
+    // Device creation tells the shell once its device exists (a headless run shows nothing).
+    SetGfxInitedCallback(
+        []
+        {
+            if (!Application::Shared()->IsHeadless() && !ShellGfxInited())
+                ShellNotifyGfxInited();
+        });
     SetScreenRotationHook(&ShellAttemptRotation);
 }

@@ -10,6 +10,7 @@
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
 #include "Platform/iOS/PlatformEvent.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Player/GlesContextGlue.h"
@@ -392,6 +393,26 @@ TEST(VeltaAppControllerTest, ThePlayerHoldsATexturePoolAndHearsTheShellsDisplayC
     {
         Check(exitCode == 0, "exit code 0");
         Check(GetTempRenderTexturePool() == nullptr, "the pool is gone after the shutdown");
+    };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
+bool g_GfxInitedBeforeTheGraphicsManagers = false;
+
+TEST(VeltaAppControllerTest, TheDeviceCreationTellsTheShellBeforeTheGraphicsManagersLoad)
+{
+    Scenario scenario;
+    scenario.arguments = {"--frames", "2", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController&)
+    {
+        GetGlobalCallbacks().playerGraphicsStarted.Register(
+            [] { g_GfxInitedBeforeTheGraphicsManagers = ShellGfxInited(); });
+    };
+    scenario.after = [](int exitCode, VeltaAppController& controller)
+    {
+        Check(exitCode == 0, "exit code 0");
+        Check(g_GfxInitedBeforeTheGraphicsManagers, "the shell heard of graphics from the device");
+        Check(controller.RenderingInitialized(), "rendering initialised");
     };
     EXPECT_SCENARIO_PASSES(scenario);
 }
