@@ -198,6 +198,8 @@ void ShellPresentFrame(const VeltaFrameStats* stats)
 {
     if (VeltaAppController* controller = VeltaAppController::Shared())
         controller->CallbackPresent(stats);
+    else if (DisplayManager::HasInstance())
+        DisplayManager::Instance().Present();
 }
 
 void ShellFramerateChanged(std::int32_t framesPerSecond)

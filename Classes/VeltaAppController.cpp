@@ -17,6 +17,7 @@
 #include "Platform/iOS/PlatformEvent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/Player/GlesContextGlue.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
 #include "Runtime/Player/PlayerHelpers.h"
@@ -53,6 +54,8 @@ VeltaAppController::~VeltaAppController()
     // The displays' surfaces and contexts go before the EGL display that made them.
     m_MainDisplay = nullptr;
     SetFrameResolvedHandler(nullptr);
+    SetGlesShellServices(GlesShellServices());
+    SetGfxInitedCallback(nullptr);
     if (DisplayManager::HasInstance())
         DisplayManager::DestroyInstance();
     // The EGL display stays open: terminating it unloads the GL driver, whose global state
@@ -97,6 +100,7 @@ bool VeltaAppController::DidFinishLaunching()
                                               float(application.ScreenHeight()),
                                               application.ScreenScale());
     DisplayManager::Initialize();
+    InstallGlesShellServices();
     m_MainDisplay = DisplayManager::Instance().MainDisplay();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->CreateWithWindow(m_Window, m_VeltaView->Width(), m_VeltaView->Height(),
@@ -141,9 +145,6 @@ void VeltaAppController::StartVelta()
         Application::Shared()->Exit(failed);
         return;
     }
-    // No engine graphics device reports itself yet; the shell hears of graphics here.
-    if (!Application::Shared()->IsHeadless() && !ShellGfxInited())
-        ShellNotifyGfxInited();
     DisplayManager::Instance().UpdateDisplayListInVelta();
     if (const int failed = m_Session.LoadFirstScene())
     {
@@ -307,8 +308,17 @@ void VeltaAppController::InstallShellServiceTable()
     table.gameControllerName = &ShellGameControllerName;
     table.presentFrame = &ShellPresentFrame;
     table.gfxInited = [] { s_Shared->CallbackGfxInited(); };
+    table.displayCount = []
+    { return DisplayManager::HasInstance() ? DisplayManager::Instance().DisplayCount() : 1; };
     InstallKeyboardServices(table);
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);
+    // Device creation tells the shell once its device exists (a headless run shows nothing).
+    SetGfxInitedCallback(
+        []
+        {
+            if (!Application::Shared()->IsHeadless() && !ShellGfxInited())
+                ShellNotifyGfxInited();
+        });
     SetScreenRotationHook(&ShellAttemptRotation);
 }

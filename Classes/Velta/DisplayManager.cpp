@@ -1,6 +1,7 @@
 #include "Classes/Velta/DisplayManager.h"
 
 #include "Classes/Velta/GlesHelper.h"
+#include "Classes/VeltaAppController.h"
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/RenderingApiChoice.h"
 #include "Runtime/Player/GlesContextGlue.h"
@@ -458,6 +459,7 @@ void InstallGlesShellServices()
             main->InitRendering();
     };
     services.mainDisplayContext = &ShellMainDisplayGlesContext;
-    services.presentFrame = [](const VeltaFrameStats&) { DisplayManager::Instance().Present(); };
+    // Through the application delegate, which drops the present while the app is inactive.
+    services.presentFrame = [](const VeltaFrameStats& stats) { ShellPresentFrame(&stats); };
     SetGlesShellServices(services);
 }

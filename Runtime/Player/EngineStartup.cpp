@@ -11,7 +11,9 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/BuildSettings.h"
@@ -40,6 +42,7 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/PlayerTempRenderTextures.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -230,6 +233,7 @@ bool InitializeEngine()
     EngineCallbackSet::EnsureModulesRegistered(nullptr);
     EngineCallbackSet::Instance()->initialize.Invoke();
 
+    CreatePlayerTempRenderTexturePool();
     InitializeScreenManager();
     InstallPlayerLoadingServices();
     typeRegistry->InitializeAllClasses();
@@ -329,8 +333,12 @@ AsyncOperation* BeginFirstSceneLoad(bool background)
 void AfterLevelLoaded()
 {
     GetGlobalCallbacks().sceneLoadedIntoPlayer.Invoke();
+    // Every free texture has an age of at least one: none survives the load.
+    CollectTempRenderTextures(0);
     if (DelayedCallManager* delayedCalls = GetDelayedCallManagerInstance())
         delayedCalls->Update(16);
+    if (QualitySettings* quality = GetQualitySettings())
+        quality->ApplySettings(-1, false);
 }
 
 bool NotifyPlayerQuit(bool forceQuit)
@@ -385,6 +393,7 @@ void DestroyAllObjectsAtShutdown()
 {
     GetGlobalCallbacks().beforeShutdownDestroy.Invoke();
     DestroySceneGameObjects();
+    ReleaseAllTempRenderTextures();
     DeleteObjectsWhere([](const Object& object)
                        { return !IsKeptAtShutdown(object) && !IsGameManager(object); });
     GetGlobalCallbacks().afterShutdownDestroy.Invoke();
@@ -418,5 +427,6 @@ void CleanupEngine()
     DestroyGfxDevice();
     StopBatchDeleteWorker();
     RemovePlayerLoadingServices();
+    DestroyTempRenderTexturePool();
     ReleaseScreenManager();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerTempRenderTextures.h"
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -162,6 +163,7 @@ void InvokeDisplayGuiHook(int display)
 
 void TrimTemporaryRenderTextures()
 {
+    CollectTempRenderTextures(15);
     InvokePlayerLoopSlot(kRenderHookFontCacheTrim);
 }
 

@@ -24,7 +24,7 @@ void ResetShellServices()
 
 int ShellDisplayCount()
 {
-    return 1;
+    return s_Services.displayCount != nullptr ? s_Services.displayCount() : 1;
 }
 
 bool ShellIdleTimerEnabled()

@@ -26,6 +26,8 @@ struct ShellServiceTable
     void (*presentFrame)(const VeltaFrameStats* stats) = nullptr;
     // The engine's graphics device is ready (after ShellNotifyGfxInited). Default: nothing.
     void (*gfxInited)() = nullptr;
+    // The displays the shell drives. Default: one.
+    int (*displayCount)() = nullptr;
     // The on-screen keyboard. Default: no keyboard (queries answer false, texts are empty).
     void (*keyboardSetParams)(int type, int autocorrection, bool multiline, bool secure,
                               int alert, const char* text, const char* placeholder) = nullptr;

@@ -10,7 +10,11 @@
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
 #include "Platform/iOS/PlatformEvent.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Player/GlesContextGlue.h"
+#include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
@@ -333,6 +337,82 @@ TEST(VeltaAppControllerTest, TheRenderDelegateHearsTheMainSurfaceAndEveryPresent
         Check(delegate.rebuilds >= 1, "told of the surface's build");
         // The game view's first frame is not presented; the nine after it are.
         Check(delegate.resolved == 9, "one resolve per presented frame, " + std::to_string(delegate.resolved));
+    };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
+TEST(VeltaAppControllerTest, TheEnginesPresentIsDroppedWhileTheAppIsInactive)
+{
+    static CountingRenderDelegate delegate;
+    Scenario scenario;
+    scenario.arguments = {"--frames", "12", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController& controller) { controller.SetRenderDelegate(&delegate); };
+    scenario.tick = [](long tick, VeltaAppController& controller)
+    {
+        if (tick == 3)
+        {
+            const int before = delegate.resolved;
+            GlesPresent();
+            Check(delegate.resolved == before + 1, "an active app presents the engine's frame");
+            PlatformTestInput::InjectLifecycle(PlatformEvent::kResignActive);
+        }
+        if (tick == 5)
+        {
+            Check(controller.AppResignedActive(), "resigned");
+            const int before = delegate.resolved;
+            GlesPresent();
+            Check(delegate.resolved == before, "an inactive app drops the engine's present");
+            PlatformTestInput::InjectLifecycle(PlatformEvent::kActivate);
+        }
+    };
+    scenario.after = [](int exitCode, VeltaAppController&) { Check(exitCode == 0, "exit code 0"); };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
+TEST(VeltaAppControllerTest, ThePlayerHoldsATexturePoolAndHearsTheShellsDisplayCount)
+{
+    Scenario scenario;
+    scenario.arguments = {"--headless", "--frames", "3", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController&)
+    {
+        auto main = std::make_shared<DisplayScreen>();
+        main->pixelWidth = 64;
+        main->pixelHeight = 64;
+        auto second = std::make_shared<DisplayScreen>(*main);
+        SetPlatformScreens({main, second});
+    };
+    scenario.tick = [](long tick, VeltaAppController&)
+    {
+        if (tick == 0)
+        {
+            Check(GetTempRenderTexturePool() != nullptr, "the pool exists once the engine runs");
+            Check(ShellDisplayCount() == 2, "two displays, " + std::to_string(ShellDisplayCount()));
+        }
+    };
+    scenario.after = [](int exitCode, VeltaAppController&)
+    {
+        Check(exitCode == 0, "exit code 0");
+        Check(GetTempRenderTexturePool() == nullptr, "the pool is gone after the shutdown");
+    };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
+bool g_GfxInitedBeforeTheGraphicsManagers = false;
+
+TEST(VeltaAppControllerTest, TheDeviceCreationTellsTheShellBeforeTheGraphicsManagersLoad)
+{
+    Scenario scenario;
+    scenario.arguments = {"--frames", "2", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController&)
+    {
+        GetGlobalCallbacks().playerGraphicsStarted.Register(
+            [] { g_GfxInitedBeforeTheGraphicsManagers = ShellGfxInited(); });
+    };
+    scenario.after = [](int exitCode, VeltaAppController& controller)
+    {
+        Check(exitCode == 0, "exit code 0");
+        Check(g_GfxInitedBeforeTheGraphicsManagers, "the shell heard of graphics from the device");
+        Check(controller.RenderingInitialized(), "rendering initialised");
     };
     EXPECT_SCENARIO_PASSES(scenario);
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -16,9 +18,12 @@
 #include "Runtime/Player/ApplicationMessages.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleClassRegistration.h"
+#include "Runtime/Player/RenderFrame.h"
+#include "Runtime/Textures/TextureGlobalSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -159,5 +164,85 @@ TEST_F(PlayerQuitTest, ShutdownDestroysTheSceneTheAssetsAndEveryManager)
     EXPECT_TRUE(left.empty());
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         EXPECT_EQ(ManagerFromSlot(slot), nullptr) << slot;
+}
+
+// Textures that are plain numbers; the host remembers which were destroyed.
+class NumberedTextureHost : public TempRenderTextureHost
+{
+public:
+    std::int32_t CreateTexture(const RenderTextureDesc&, const char*, bool) override
+    {
+        return ++created;
+    }
+    bool TextureExists(std::int32_t id) override
+    {
+        return std::find(destroyed.begin(), destroyed.end(), id) == destroyed.end();
+    }
+    void DestroyTexture(std::int32_t id) override { destroyed.push_back(id); }
+    void PrepareForReuse(std::int32_t, bool) override {}
+    bool CurrentCameraPixelSize(std::int32_t&, std::int32_t&) override { return false; }
+    std::int32_t DefaultColorFormat() override { return 0; }
+    std::int32_t DefaultHdrColorFormat() override { return 2; }
+    bool LinearColorSpace() override { return false; }
+    std::int32_t created = 0;
+    std::vector<std::int32_t> destroyed;
+};
+
+// A pool with one texture handed out (1) and one handed back (2).
+class TempTexturePoolTest : public PlayerQuitTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerQuitTest::SetUp();
+        CreateTempRenderTexturePool(m_Host);
+        m_Pool = GetTempRenderTexturePool();
+        ASSERT_EQ(m_Pool->Acquire(64, 64, 0, 0, 0, 1, 0, 1), 1);
+        ASSERT_EQ(m_Pool->Acquire(64, 64, 0, 0, 0, 1, 0, 1), 2);
+        m_Pool->Release(2);
+    }
+    void TearDown() override
+    {
+        DestroyTempRenderTexturePool();
+        PlayerQuitTest::TearDown();
+    }
+    NumberedTextureHost m_Host;
+    TempRenderTexturePool* m_Pool = nullptr;
+};
+
+TEST_F(TempTexturePoolTest, TheFrameSlotDestroysAFreeTextureAtItsSixteenthCollection)
+{
+    for (int frame = 0; frame < 15; ++frame)
+        TrimTemporaryRenderTextures();
+    EXPECT_TRUE(m_Host.destroyed.empty());
+    TrimTemporaryRenderTextures();
+    EXPECT_EQ(m_Host.destroyed, std::vector<std::int32_t>{2});
+    EXPECT_EQ(m_Pool->HandedOutCount(), 1u);
+}
+
+TEST_F(TempTexturePoolTest, ASceneLoadDestroysEveryFreeTextureAndReappliesTheQualityLevel)
+{
+    auto* quality = static_cast<QualitySettings*>(Make("QualitySettings"));
+    quality->Levels() = QualitySettings::CreateDefaultLevels();
+    for (QualitySetting& level : quality->Levels())
+        level.textureQuality = 3;
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+    SetMasterTextureLimit(0, false);
+
+    AfterLevelLoaded();
+    EXPECT_EQ(m_Host.destroyed, std::vector<std::int32_t>{2});
+    EXPECT_EQ(m_Pool->FreeCount(), 0u);
+    EXPECT_EQ(m_Pool->HandedOutCount(), 1u);
+    EXPECT_EQ(GetTextureGlobalSettings().masterTextureLimit, 3);
+    SetMasterTextureLimit(0, false);
+}
+
+TEST_F(TempTexturePoolTest, ShutdownDestroysHandedOutAndFreeTextures)
+{
+    DestroyAllObjectsAtShutdown();
+    std::sort(m_Host.destroyed.begin(), m_Host.destroyed.end());
+    EXPECT_EQ(m_Host.destroyed, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(m_Pool->FreeCount(), 0u);
+    EXPECT_EQ(m_Pool->HandedOutCount(), 0u);
 }
 } // namespace
