@@ -19,8 +19,22 @@ namespace detail
 {
 namespace
 {
-// The innermost script frame of the thread (a chain through the frames on the stack).
-thread_local const ScriptFrame* t_InnermostFrame = nullptr;
+// The innermost script frame of the thread: a chain through the frames on the stack, so it
+// never overflows, and constant-initialised, so a push is a plain thread-local load and store.
+thread_local constinit const ScriptFrame* t_InnermostFrame = nullptr;
+
+// Kept out of the invocation so that its fast path saves no registers for these calls.
+[[gnu::noinline]] void ClearException(Ref<Object>* exception)
+{
+    *exception = nullptr;
+}
+
+// A call that does not run: logged when the thread is not attached.
+[[gnu::noinline, gnu::cold]] Ref<Object> RefuseCall(const MethodInfo& method)
+{
+    RequireAttachedThread(method.name);
+    return nullptr;
+}
 
 Ref<Object> WrapNativeFailure(const char* what)
 {
@@ -53,10 +67,10 @@ std::vector<const MethodInfo*> CapturedScriptFrames()
 Ref<Object> InvokeMethod(const MethodInfo& method, Object* target, void* const* arguments,
                          Ref<Object>* exception)
 {
-    if (exception != nullptr)
-        *exception = nullptr;
-    if (!RequireAttachedThread(method.name) || method.invoker == nullptr)
-        return nullptr;
+    if (exception != nullptr && exception->Get() != nullptr) [[unlikely]]
+        detail::ClearException(exception);
+    if (!detail::t_ThreadAttached || method.invoker == nullptr) [[unlikely]]
+        return detail::RefuseCall(method);
     try
     {
         ScriptFrame frame(&method);

@@ -6,71 +6,62 @@
 
 namespace Quenix
 {
+namespace detail
+{
+thread_local constinit bool t_ThreadAttached = false;
+} // namespace detail
+
 namespace
 {
-struct ThreadState
-{
-    Thread record{"", false};
-    std::string name;
-    bool attached = false;
-};
-thread_local ThreadState t_Thread;
-// Kept apart from the record so that the check on every invocation is a plain load.
-thread_local bool t_Attached = false;
+// The record is trivially destructible and constant-initialised; only attaching touches the
+// owned copy of the name.
+thread_local constinit Thread t_Record{"", false};
+thread_local std::string t_Name;
 } // namespace
 
 Thread* CurrentThread()
 {
-    return t_Thread.attached ? &t_Thread.record : nullptr;
+    return detail::t_ThreadAttached ? &t_Record : nullptr;
 }
 
 Thread* AttachCurrentThread(const char* name)
 {
-    ThreadState& state = t_Thread;
-    if (!state.attached)
+    if (!detail::t_ThreadAttached)
     {
-        state.name = name != nullptr ? name : "";
-        state.record.name = state.name.c_str();
-        state.attached = true;
-        t_Attached = true;
+        std::string& owned = t_Name;
+        owned = name != nullptr ? name : "";
+        t_Record.name = owned.c_str();
+        detail::t_ThreadAttached = true;
     }
-    return &state.record;
+    return &t_Record;
 }
 
 void DetachCurrentThread()
 {
-    ThreadState& state = t_Thread;
-    if (state.record.isMainThread)
+    if (t_Record.isMainThread)
         return;
-    state.attached = false;
-    t_Attached = false;
+    detail::t_ThreadAttached = false;
 }
 
 namespace detail
 {
 void MarkMainThread(bool isMain)
 {
-    ThreadState& state = t_Thread;
-    state.record.isMainThread = isMain;
+    t_Record.isMainThread = isMain;
     if (!isMain)
-    {
-        state.attached = false;
-        t_Attached = false;
-    }
+        t_ThreadAttached = false;
+}
+
+bool RefuseUnattachedThread(const char* what)
+{
+    ErrorString(std::string("Quenix: ") + (what != nullptr ? what : "a script call") +
+                " was refused: the calling thread is not attached to the runtime");
+    return false;
 }
 } // namespace detail
 
 bool IsMainThread()
 {
-    return t_Thread.record.isMainThread;
-}
-
-bool RequireAttachedThread(const char* what)
-{
-    if (t_Attached) [[likely]]
-        return true;
-    ErrorString(std::string("Quenix: ") + (what != nullptr ? what : "a script call") +
-                " was refused: the calling thread is not attached to the runtime");
-    return false;
+    return t_Record.isMainThread;
 }
 } // namespace Quenix

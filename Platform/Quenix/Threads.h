@@ -18,7 +18,20 @@ Thread* AttachCurrentThread(const char* name = "");
 // Detaches the calling thread; the main thread stays attached until shutdown.
 void DetachCurrentThread();
 bool IsMainThread();
+
+namespace detail
+{
+// Constant-initialised, so that reading it is a plain thread-local load (no initialisation
+// check or wrapper call): the check runs on every script invocation.
+extern thread_local constinit bool t_ThreadAttached;
+// Logs that `what` was refused on an unattached thread; answers false.
+[[gnu::cold]] bool RefuseUnattachedThread(const char* what);
+} // namespace detail
+
 // True when the calling thread may run script code; otherwise logs that `what` was refused
 // on an unattached thread and answers false.
-bool RequireAttachedThread(const char* what);
+inline bool RequireAttachedThread(const char* what)
+{
+    return detail::t_ThreadAttached || detail::RefuseUnattachedThread(what);
+}
 } // namespace Quenix

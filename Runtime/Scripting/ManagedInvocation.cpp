@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Box.h"
 #include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/Invoke.h"
 #include "Platform/Quenix/Primitives.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Log/LogEntryRecord.h"
@@ -198,20 +199,30 @@ void ManagedInvocation::CopyFrom(const ManagedInvocation& other)
 ScriptingObjectPtr ManagedInvocation::InvokeChecked(ScriptingObjectPtr* exception, std::uint32_t flags)
 {
     ScriptingObjectPtr local;
-    ScriptingObjectPtr& captured = exception != nullptr ? *exception : local;
-    captured = nullptr;
+    ScriptingObjectPtr* captured = exception != nullptr ? exception : &local;
+    if (m_Method == nullptr)
+    {
+        *captured = nullptr;
+        return nullptr;
+    }
+    // Parameters beyond the added arguments read null (a missing object is a null reference).
+    const std::uint32_t parameters = m_Method->parameterCount;
+    for (std::uint32_t i = static_cast<std::uint32_t>(m_ArgumentCount); i < parameters && i < kMaxArguments; ++i)
+        m_Arguments[i] = nullptr;
     ScriptingObject* target = m_Target != nullptr ? m_Target : m_SecondTarget;
-    ScriptingObjectPtr result;
-    if ((flags & 1) != 0)
-        result = ScriptingInvokeMethodBoxed(m_Method, target, reinterpret_cast<ScriptingObject* const*>(m_Arguments),
-                                            static_cast<std::uint32_t>(m_ArgumentCount), &captured);
-    else
-        result = ScriptingInvokeMethod(m_Method, target, m_Arguments, &captured);
-    if (captured.Get() == nullptr)
-        return result;
-    if (m_LogExceptions)
-        LogManagedException(captured.Get(), m_InstanceId, nullptr);
-    return nullptr;
+    // The runtime clears the out-value before the call.
+    ScriptingObjectPtr result =
+        (flags & 1) != 0
+            ? Quenix::InvokeMethodBoxed(*m_Method, target, reinterpret_cast<ScriptingObject* const*>(m_Arguments),
+                                        static_cast<std::uint32_t>(m_ArgumentCount), captured)
+            : Quenix::InvokeMethod(*m_Method, target, m_Arguments, captured);
+    if (captured->Get() != nullptr) [[unlikely]]
+    {
+        if (m_LogExceptions)
+            LogManagedException(captured->Get(), m_InstanceId, nullptr);
+        result = nullptr;
+    }
+    return result;
 }
 
 ScriptingObjectPtr ManagedInvocation::Invoke(ScriptingObjectPtr* exception)

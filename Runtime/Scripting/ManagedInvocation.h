@@ -110,7 +110,8 @@ public:
     void* CoroutineWords[2] = {nullptr, nullptr};
 
 private:
-    // The slots beyond the count are never read, so only the argument pointers are cleared.
+    // The slots beyond the count are never read (the call clears the argument pointers a
+    // method's parameters reach beyond them), so nothing is cleared here.
     ManagedInvocation() {}
     void AddInline(ArgumentKind kind, const void* value, std::size_t size)
     {
@@ -126,7 +127,7 @@ private:
     void ReleaseOwnedStrings();
 
     std::uint64_t m_InlineValues[kMaxArguments];
-    void* m_Arguments[kMaxArguments] = {};
+    void* m_Arguments[kMaxArguments];
     std::int32_t m_Kinds[kMaxArguments];
     std::int32_t m_ArgumentCount = 0;
     const ScriptingMethod* m_Method = nullptr;

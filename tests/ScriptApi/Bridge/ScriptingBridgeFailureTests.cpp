@@ -24,6 +24,8 @@
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeTestClasses.h"
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -134,6 +136,19 @@ TEST_F(ScriptingBridgeTest, InvocationsRefuseAMismatchedArgumentCountAndClampWhe
     add.AddInt(2);
     ManagedInvocation copy = add;
     EXPECT_EQ(copy.InvokeReturningInt(nullptr), 42) << "the copy's values point at its own slots";
+
+    // A checked call with an argument missing passes null for it, whatever the record's memory
+    // held before.
+    alignas(ManagedInvocation) unsigned char storage[sizeof(ManagedInvocation)];
+    std::memset(storage, 0xA5, sizeof(storage));
+    auto* missing = new (storage)
+        ManagedInvocation(ManagedInvocation::ForScriptMethod("Game.dll", "Game", "BridgeProbe", "NameOf"));
+    missing->SetLogExceptions(false);
+    ScriptingObjectPtr raised;
+    EXPECT_EQ(missing->InvokeChecked(&raised).Get(), nullptr);
+    EXPECT_STREQ(ScriptingClassName(ScriptingClassOfObject(raised.Get())), "NullReferenceException");
+    raised = nullptr;
+    missing->~ManagedInvocation();
 }
 
 TEST_F(ScriptingBridgeTest, EnsureRunningOnMainThreadRefusesOtherThreadsWithTheEngineText)
