@@ -507,7 +507,87 @@ void DetectTextureFormats(const Detector& d)
                 w[format] = true;
     }
 }
+// Makes a 16 x 16 texture of the format, attaches it to a new framebuffer and asks whether
+// that framebuffer is complete.
+bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& caps,
+                                     int format)
+{
+    const TranslationGLES& translation = layer.Translation();
+    const GLFormatDesc& desc =
+        translation.GetGLFormatDesc(translation.RenderTextureFormatToGLFormat(format, false));
+    if (desc.internalFormat == 0 || desc.internalFormat == kGlesUnsupported)
+        return false;
+    const GLEntryPoints& gl = layer.gl;
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    layer.BindTexture(texture, GL_TEXTURE_2D);
+    if (gl.glTexStorage2D != nullptr && caps.gles.hasTextureStorage)
+        gl.glTexStorage2D(GL_TEXTURE_2D, 1, desc.internalFormat, 16, 16);
+    else
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(desc.internalFormat), 16, 16, 0,
+                        desc.externalFormat, desc.type, nullptr);
+    GLuint name = 0;
+    gl.glGenFramebuffers(1, &name);
+    GLObjectHandle framebuffer{name, layer.ContextHandle()};
+    layer.BindFramebuffer(0, framebuffer);
+    const GLenum target = caps.gles.drawFramebufferTarget != 0 ? caps.gles.drawFramebufferTarget
+                                                                : GL_FRAMEBUFFER;
+    gl.glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = gl.glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
+    // Errors from formats the context refuses belong to this probe alone.
+    while (gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    layer.BindFramebuffer(0, GLObjectHandle{0, layer.ContextHandle()});
+    layer.BindTexture(0, GL_TEXTURE_2D);
+    layer.DeleteFramebuffer(framebuffer);
+    gl.glDeleteTextures(1, &texture);
+    return complete;
+}
 } // namespace
+
+void DetectRenderTextureFormatsGLES(CallLayerGLES& layer, GraphicsCaps& caps)
+{
+    const int L = caps.gles.contextLevel;
+    Detector d{layer, caps, caps.gles, L, caps.gles.forceClamped, IsDesktopLevel(L),
+               Between(L, kLevelES30, kLevelES31AEP)};
+    const bool full = d.desktop || d.es3;
+    const bool uc = !d.clamped;
+    const bool rg = IsRGTextureSupported(d);
+    const bool floatBuffers = full || (uc && (d.E("GL_EXT_color_buffer_float") ||
+                                              d.E("GL_ARB_texture_float") ||
+                                              d.E("WEBGL_color_buffer_float")));
+    const bool halfBuffers = full || (uc && (d.E("GL_EXT_color_buffer_half_float") ||
+                                             d.E("GL_ARB_texture_float")));
+    const bool packedFloat =
+        full || (uc && ((d.E("GL_APPLE_color_buffer_packed_float") &&
+                         d.E("GL_APPLE_texture_packed_float")) ||
+                        d.E("GL_EXT_packed_float")));
+    const bool tenBit = L == kLevelES20 ? d.E("GL_EXT_texture_type_2_10_10_10_REV") : true;
+    auto renderable = [&](int format) {
+        return IsRenderTextureFormatRenderable(layer, caps, format);
+    };
+    bool* r = caps.supportsRenderTextureFormat;
+    r[0] = true;
+    r[1] = caps.hasNativeDepthTexture;
+    r[3] = caps.hasShadowComparisonSampling;
+    for (int format : {4, 5, 6})
+        r[format] = renderable(format);
+    for (int format : {12, 14})
+        r[format] = rg && floatBuffers && renderable(format);
+    r[11] = floatBuffers && renderable(11);
+    for (int format : {13, 15})
+        r[format] = rg && halfBuffers && renderable(format);
+    r[2] = halfBuffers && renderable(2);
+    r[8] = tenBit && renderable(8);
+    for (int format : {17, 18, 19})
+        r[format] = L != kLevelES20 && renderable(format);
+    r[16] = rg;
+    r[10] = r[23] = d.desktop || d.E("GL_EXT_texture_norm16");
+    r[24] = L != kLevelES20;
+    r[25] = rg && renderable(25);
+    r[22] = packedFloat && renderable(22);
+}
 
 int HighestLevelForVersion(int requestedLevel, int major, int minor)
 {

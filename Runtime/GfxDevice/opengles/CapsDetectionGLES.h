@@ -10,6 +10,10 @@ struct GraphicsCaps;
 // above what the context reports). Runs on the thread whose context is current.
 void DetectCapsGLES(CallLayerGLES& layer, GraphicsCaps& caps, int& level);
 
+// Second pass, once the call layer's translation tables exist: which render-texture formats
+// the context can render to, each tried on a small framebuffer.
+void DetectRenderTextureFormatsGLES(CallLayerGLES& layer, GraphicsCaps& caps);
+
 // The highest level a context reporting this GL_MAJOR_VERSION/GL_MINOR_VERSION allows for a
 // requested level (ES requests 1-4, desktop requests 5-12).
 int HighestLevelForVersion(int requestedLevel, int major, int minor);

@@ -184,3 +184,18 @@ TEST_F(GlesCapsDetectionTest, NoExtensionsAndForceClampedLeaveOnlyTheCoreAnswers
         EXPECT_EQ(caps.SupportsTextureFormat(41), open.SupportsTextureFormat(41)) << option;
     }
 }
+
+TEST_F(GlesCapsDetectionTest, RenderTextureFormatsAreThoseThatMakeACompleteFramebuffer)
+{
+    GraphicsCaps caps = Detect();
+    DetectRenderTextureFormatsGLES(m_Layer, caps);
+    // Colour, half and float targets are core in ES 3.2 (float through colour_buffer_float).
+    for (int format : {0, 2, 4, 11, 25})
+        EXPECT_TRUE(caps.SupportsRenderTextureFormat(format)) << format;
+    // Formats 7 and 9 keep their default, 20 and 21 are never probed.
+    EXPECT_TRUE(caps.SupportsRenderTextureFormat(7));
+    EXPECT_TRUE(caps.SupportsRenderTextureFormat(9));
+    EXPECT_FALSE(caps.SupportsRenderTextureFormat(20));
+    EXPECT_FALSE(caps.SupportsRenderTextureFormat(21));
+    EXPECT_EQ(m_Layer.gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
