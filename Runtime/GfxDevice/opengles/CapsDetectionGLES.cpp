@@ -21,6 +21,11 @@ bool Between(int level, int low, int high)
     return level >= low && level <= high;
 }
 
+const char* Text(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
 bool Contains(const basic_string& text, const char* word)
 {
     return text.Find(word) != basic_string::npos;
@@ -107,9 +112,9 @@ void ReadIdentification(Detector& d)
     GraphicsCaps& c = d.caps;
     GraphicsCapsGLES& g = d.g;
     c.vendorID = c.rendererID = 0;
-    c.vendorString = d.layer.GetGLString(0);
-    c.rendererString = d.layer.GetGLString(1);
-    c.versionString = d.layer.GetGLString(2);
+    c.vendorString = Text(d.layer.GetGLString(0));
+    c.rendererString = Text(d.layer.GetGLString(1));
+    c.versionString = Text(d.layer.GetGLString(2));
     g.forceClamped = HasCommandLineArgument("force-clamped");
     d.clamped = g.forceClamped;
     const GlesVersionText version = ParseGlesVersionText(c.versionString.c_str());
@@ -518,6 +523,10 @@ bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& c
     if (desc.internalFormat == 0 || desc.internalFormat == kGlesUnsupported)
         return false;
     const GLEntryPoints& gl = layer.gl;
+    if (gl.glGenTextures == nullptr || gl.glGenFramebuffers == nullptr ||
+        gl.glFramebufferTexture2D == nullptr || gl.glCheckFramebufferStatus == nullptr ||
+        gl.glTexImage2D == nullptr || gl.glGetError == nullptr)
+        return false;
     GLuint texture = 0;
     gl.glGenTextures(1, &texture);
     layer.BindTexture(texture, GL_TEXTURE_2D);
@@ -535,7 +544,7 @@ bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& c
     gl.glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     const bool complete = gl.glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
     // Errors from formats the context refuses belong to this probe alone.
-    while (gl.glGetError() != GL_NO_ERROR)
+    for (int i = 0; i < 16 && gl.glGetError() != GL_NO_ERROR; ++i)
     {
     }
     layer.BindFramebuffer(0, GLObjectHandle{0, layer.ContextHandle()});
