@@ -28,22 +28,21 @@ GraphicsCaps::GraphicsCaps()
     supportsRenderTextureFormat[9] = true;
     std::fill(std::begin(supportsRandomWriteFormat), std::end(supportsRandomWriteFormat), true);
     std::fill(std::begin(msaaColorSampleCounts), std::end(msaaColorSampleCounts), -1);
-    std::fill(std::begin(msaaFlaggedColorSampleCounts), std::end(msaaFlaggedColorSampleCounts),
-              -1);
+    std::fill(std::begin(msaaFlaggedColorSampleCounts), std::end(msaaFlaggedColorSampleCounts), -1);
     std::fill(std::begin(msaaDepthSampleCounts), std::end(msaaDepthSampleCounts), -1);
 }
 
 void GraphicsCaps::ClearStrings()
 {
-    for (basic_string* text : {&rendererString, &vendorString, &versionString,
-                               &fullVersionString, &driverVersionString})
+    for (basic_string* text :
+         {&rendererString, &vendorString, &versionString, &fullVersionString, &driverVersionString})
         text->Deallocate();
 }
 
 bool GraphicsCaps::SupportsGlslType(int type) const
 {
-    const int count = std::clamp(gles.supportedProgramTypeCount, 0,
-                                 GraphicsCapsGLES::kMaxProgramTypes);
+    const int count =
+        std::clamp(gles.supportedProgramTypeCount, 0, GraphicsCapsGLES::kMaxProgramTypes);
     return std::find(gles.supportedProgramTypes, gles.supportedProgramTypes + count, type) !=
            gles.supportedProgramTypes + count;
 }
@@ -55,8 +54,7 @@ bool GraphicsCaps::SupportsTextureFormat(int format) const
 
 bool GraphicsCaps::SupportsRenderTextureFormat(int format) const
 {
-    return format >= 0 && format < kRenderTextureFormatCount &&
-           supportsRenderTextureFormat[format];
+    return format >= 0 && format < kRenderTextureFormatCount && supportsRenderTextureFormat[format];
 }
 
 GraphicsCaps& GetGraphicsCaps()

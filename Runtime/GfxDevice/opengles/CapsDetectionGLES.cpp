@@ -161,10 +161,10 @@ void DetectComputeAndDraws(const Detector& d)
     GraphicsCaps& c = d.caps;
     GraphicsCapsGLES& g = d.g;
     c.maxRandomWriteTargets = 0;
-    c.hasComputeShaders = Between(d.L, kLevelGL43, kLevelGL45) || Between(d.L, kLevelES31, kLevelES31AEP) ||
-                          (d.EUnclamped("GL_ARB_compute_shader") &&
-                           d.E("GL_ARB_shader_image_load_store") &&
-                           d.E("GL_ARB_shader_storage_buffer_object"));
+    c.hasComputeShaders =
+        Between(d.L, kLevelGL43, kLevelGL45) || Between(d.L, kLevelES31, kLevelES31AEP) ||
+        (d.EUnclamped("GL_ARB_compute_shader") && d.E("GL_ARB_shader_image_load_store") &&
+         d.E("GL_ARB_shader_storage_buffer_object"));
     if (c.hasComputeShaders)
     {
         g.maxShaderStorageBufferBindings =
@@ -187,9 +187,8 @@ void DetectMultisampling(const Detector& d)
 {
     GraphicsCaps& c = d.caps;
     GraphicsCapsGLES& g = d.g;
-    c.hasMultiSampleAutoResolve =
-        !d.clamped && (d.E("GL_EXT_multisampled_render_to_texture") ||
-                       d.E("GL_IMG_multisampled_render_to_texture"));
+    c.hasMultiSampleAutoResolve = !d.clamped && (d.E("GL_EXT_multisampled_render_to_texture") ||
+                                                 d.E("GL_IMG_multisampled_render_to_texture"));
     if (d.L >= kLevelES30)
         c.hasMultiSample = true;
     else if (d.clamped || c.hasMultiSampleAutoResolve)
@@ -197,8 +196,7 @@ void DetectMultisampling(const Detector& d)
     else if (d.E("GL_ARB_framebuffer_object") || d.E("GL_APPLE_framebuffer_multisample"))
         c.hasMultiSample = true;
     else
-        c.hasMultiSample =
-            d.E("GL_NV_framebuffer_multisample") && d.E("GL_NV_framebuffer_blit");
+        c.hasMultiSample = d.E("GL_NV_framebuffer_multisample") && d.E("GL_NV_framebuffer_blit");
     g.maxSamples = 1;
     if (c.hasMultiSample || c.hasMultiSampleAutoResolve)
     {
@@ -218,22 +216,22 @@ void DetectTextures(const Detector& d)
     const int L = d.L;
     const bool es2 = L == kLevelES20;
     g.hasTextureSRGBDecode = d.EUnclamped("GL_EXT_texture_sRGB_decode");
-    c.hasSRGBReadWrite = d.desktop || d.es3 ||
-                         (d.EUnclamped("GL_EXT_sRGB") && d.E("GL_EXT_pvrtc_sRGB"));
+    c.hasSRGBReadWrite =
+        d.desktop || d.es3 || (d.EUnclamped("GL_EXT_sRGB") && d.E("GL_EXT_pvrtc_sRGB"));
     c.hasMipLevelBias = d.desktop;
     c.hasMipMaxLevel = es2 ? d.E("GL_APPLE_texture_max_level") : true;
     g.hasMipBaseLevel = !es2;
-    c.npotSupport = d.desktop || d.es3 ? 2
-                    : (!d.clamped && (d.E("GL_OES_texture_npot") ||
-                                      d.E("GL_ARB_texture_non_power_of_two")))
-                        ? 2
-                        : 1;
+    c.npotSupport =
+        d.desktop || d.es3 ? 2
+        : (!d.clamped && (d.E("GL_OES_texture_npot") || d.E("GL_ARB_texture_non_power_of_two")))
+            ? 2
+            : 1;
     g.hasTextureStorage = IsTextureStorageSupported(d);
     c.hasSparseTextures =
         !d.clamped && (d.E("GL_ARB_sparse_texture") || d.E("GL_EXT_sparse_texture"));
-    g.hasTextureBuffer = Between(L, kLevelGL43, kLevelGL45) ||
-                         (Between(L, kLevelES31, kLevelES31AEP) &&
-                          d.EUnclamped("GL_EXT_texture_buffer"));
+    g.hasTextureBuffer =
+        Between(L, kLevelGL43, kLevelGL45) ||
+        (Between(L, kLevelES31, kLevelES31AEP) && d.EUnclamped("GL_EXT_texture_buffer"));
     g.isESForFormats = !d.desktop;
     if (Contains(c.rendererString, "Radeon HD 2") || Contains(c.rendererString, "Radeon HD 3") ||
         Contains(c.rendererString, "Radeon HD 4"))
@@ -256,9 +254,9 @@ void DetectTextures(const Detector& d)
     c.has2DArrayTextures = !g.isVivante && L >= kLevelES30;
     c.hasCubeArrayTextures =
         Between(L, kLevelGL40, kLevelGL45) || d.EUnclamped("GL_ARB_texture_cube_map_array");
-    g.hasDirectStateAccess = L == kLevelGL45 || (!d.clamped &&
-                                                 (d.E("GL_EXT_direct_state_access") ||
-                                                  d.E("GL_ARB_direct_state_access")));
+    g.hasDirectStateAccess =
+        L == kLevelGL45 ||
+        (!d.clamped && (d.E("GL_EXT_direct_state_access") || d.E("GL_ARB_direct_state_access")));
     g.hasCopyImage = Between(L, kLevelGL43, kLevelGL45) || L == kLevelES31AEP ||
                      (!d.clamped && (d.E("GL_ARB_copy_image") || d.E("GL_OES_copy_image") ||
                                      d.E("GL_EXT_copy_image")));
@@ -268,8 +266,8 @@ void DetectTextures(const Detector& d)
         d.desktop || d.E("GL_OES_texture_float_linear") || d.E("GL_ARB_texture_float");
     c.hasDepthTextureFilter = !IsESLevel(L);
     g.hasSeamlessCubeMap = d.desktop || HasCommandLineArgument("force-desktop-glcontext");
-    g.hasSamplerObjects = Between(L, kLevelGL33, kLevelGL45) || d.es3 ||
-                          d.EUnclamped("GL_ARB_sampler_objects");
+    g.hasSamplerObjects =
+        Between(L, kLevelGL33, kLevelGL45) || d.es3 || d.EUnclamped("GL_ARB_sampler_objects");
     c.maxTextureUnits = std::min(d.Int(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
     g.hasVertexTextures = d.Int(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
     c.maxTextureSize = d.Int(GL_MAX_TEXTURE_SIZE);
@@ -289,8 +287,8 @@ void DetectTextures(const Detector& d)
     c.hasNativeDepthTexture = !es2 || d.E("GL_OES_depth_texture") ||
                               d.E("GL_GOOGLE_depth_texture") || d.E("WEBGL_depth_texture") ||
                               d.E("GL_WEBGL_depth_texture") || d.E("GL_ARB_depth_texture");
-    g.hasPackedDepthStencil = !es2 || d.E("GL_OES_packed_depth_stencil") ||
-                              d.E("GL_EXT_packed_depth_stencil");
+    g.hasPackedDepthStencil =
+        !es2 || d.E("GL_OES_packed_depth_stencil") || d.E("GL_EXT_packed_depth_stencil");
     c.hasStencilInDepthTexture =
         c.hasNativeDepthTexture && g.hasPackedDepthStencil && !g.buggyDepthCubeMap;
 }
@@ -320,8 +318,7 @@ void DetectFramebuffers(const Detector& d)
         {
             g.hasBlitFramebuffer = d.es3;
         }
-        g.hasMultisampleBlit =
-            g.hasBlitFramebuffer || d.E("GL_APPLE_framebuffer_multisample");
+        g.hasMultisampleBlit = g.hasBlitFramebuffer || d.E("GL_APPLE_framebuffer_multisample");
     }
     g.hasBlitScaled = d.EUnclamped("GL_EXT_framebuffer_multisample_blit_scaled");
     const bool drawBuffers = AreDrawBuffersSupported(d);
@@ -353,9 +350,9 @@ void DetectBuffersAndPrograms(const Detector& d)
     const int L = d.L;
     const bool es2 = L == kLevelES20;
     c.hasShadowComparisonSampling = c.hasNativeShadowMap = d.E("GL_EXT_shadow_samplers");
-    g.hasMapBufferRange = d.desktop || d.es3 ||
-                          (!d.clamped && (d.E("GL_EXT_map_buffer_range") ||
-                                          d.E("GL_ARB_map_buffer_range")));
+    g.hasMapBufferRange =
+        d.desktop || d.es3 ||
+        (!d.clamped && (d.E("GL_EXT_map_buffer_range") || d.E("GL_ARB_map_buffer_range")));
     g.hasCopyBuffer = d.desktop || d.es3 || d.EUnclamped("GL_ARB_copy_buffer");
     c.hasVertexHalfFloat = d.desktop || d.es3 || d.EUnclamped("GL_OES_vertex_half_float");
     g.hasVertexArrayObjects = d.desktop || Between(L, kLevelES31, kLevelES31AEP);
@@ -370,8 +367,7 @@ void DetectBuffersAndPrograms(const Detector& d)
     {
         GLint range[2] = {0, 0};
         GLint precision = 0;
-        d.layer.gl.glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range,
-                                              &precision);
+        d.layer.gl.glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
         g.hasHighpFragment = range[0] != 0 || range[1] != 0 || precision != 0;
     }
     c.isOpenGLESContext = IsESLevel(L);
@@ -391,19 +387,18 @@ void DetectBuffersAndPrograms(const Detector& d)
                                                                 d.E("GL_OES_geometry_shader") ||
                                                                 d.E("GL_EXT_geometry_shader")));
     g.hasProgramPointSize = d.desktop || d.es3;
-    g.hasTessellationShader =
-        Between(L, kLevelGL40, kLevelGL45) ||
-        ((aep || !d.clamped) && (d.E("GL_ARB_tessellation_shader") ||
-                                 d.E("GL_OES_tessellation_shader") ||
-                                 d.E("GL_EXT_tessellation_shader")));
+    g.hasTessellationShader = Between(L, kLevelGL40, kLevelGL45) ||
+                              ((aep || !d.clamped) && (d.E("GL_ARB_tessellation_shader") ||
+                                                       d.E("GL_OES_tessellation_shader") ||
+                                                       d.E("GL_EXT_tessellation_shader")));
     g.maxTransformFeedbackBuffers =
         es2 ? 0
-            : Between(L, kLevelGL40, kLevelGL45)
-                ? std::min(d.Int(0x8E70 /* GL_MAX_TRANSFORM_FEEDBACK_BUFFERS, desktop */), 4)
-                : 1;
+        : Between(L, kLevelGL40, kLevelGL45)
+            ? std::min(d.Int(0x8E70 /* GL_MAX_TRANSFORM_FEEDBACK_BUFFERS, desktop */), 4)
+            : 1;
     c.hasTransformFeedbackSkinning = false;
-    g.maxVertexUniformComponents = es2 ? d.Int(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4
-                                       : d.Int(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    g.maxVertexUniformComponents =
+        es2 ? d.Int(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : d.Int(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     g.hasUniformBuffers = d.desktop || d.es3 || d.EUnclamped("GL_ARB_uniform_buffer_object");
     if (g.hasUniformBuffers)
     {
@@ -434,9 +429,8 @@ void DetectBlendingAndQueries(const Detector& d)
     c.hasBlendMinMax = L == kLevelES20 ? d.E("GL_EXT_blend_minmax") : true;
     c.hasBlendAdvanced = (aep || !d.clamped) && (d.E("GL_KHR_blend_equation_advanced") ||
                                                  d.E("GL_NV_blend_equation_advanced"));
-    c.hasBlendAdvancedCoherent =
-        !d.clamped && (d.E("GL_KHR_blend_equation_advanced_coherent") ||
-                       d.E("GL_NV_blend_equation_advanced_coherent"));
+    c.hasBlendAdvancedCoherent = !d.clamped && (d.E("GL_KHR_blend_equation_advanced_coherent") ||
+                                                d.E("GL_NV_blend_equation_advanced_coherent"));
     d.g.hasPolygonMode = d.desktop;
     c.hasTimerQuery = Between(L, kLevelGL33, kLevelGL45) ||
                       (!d.clamped && (d.E("GL_ARB_timer_query") || d.E("GL_NV_timer_query") ||
@@ -452,36 +446,37 @@ void DetectTextureFormats(const Detector& d)
     const bool s3tc = d.desktop || (uc && (d.E("GL_EXT_texture_compression_s3tc") ||
                                            d.E("WEBGL_compressed_texture_s3tc") ||
                                            d.E("WEBKIT_WEBGL_compressed_texture_s3tc")));
-    const bool rgtc = d.desktop || (uc && (d.E("GL_ARB_texture_compression_rgtc") ||
-                                           d.E("GL_EXT_texture_compression_rgtc")));
-    const bool bptc = Between(L, kLevelGL42, kLevelGL45) ||
-                      (uc && d.E("GL_ARB_texture_compression_bptc"));
-    const bool pvrtc = uc && (d.E("GL_IMG_texture_compression_pvrtc") ||
-                              d.E("WEBGL_compressed_texture_pvrtc"));
-    const bool atc = uc && (d.E("GL_AMD_compressed_ATC_texture") ||
-                            d.E("GL_ATI_texture_compression_atitc") ||
-                            d.E("WEBGL_compressed_texture_atc"));
+    const bool rgtc =
+        d.desktop ||
+        (uc && (d.E("GL_ARB_texture_compression_rgtc") || d.E("GL_EXT_texture_compression_rgtc")));
+    const bool bptc =
+        Between(L, kLevelGL42, kLevelGL45) || (uc && d.E("GL_ARB_texture_compression_bptc"));
+    const bool pvrtc =
+        uc && (d.E("GL_IMG_texture_compression_pvrtc") || d.E("WEBGL_compressed_texture_pvrtc"));
+    const bool atc =
+        uc && (d.E("GL_AMD_compressed_ATC_texture") || d.E("GL_ATI_texture_compression_atitc") ||
+               d.E("WEBGL_compressed_texture_atc"));
     const bool astc = (L == kLevelES31AEP || uc) && (d.E("GL_KHR_texture_compression_astc_ldr") ||
                                                      d.E("WEBGL_compressed_texture_astc_ldr"));
-    const bool etc2 = !d.g.isAMD && (Between(L, kLevelGL43, kLevelGL45) || d.es3 ||
-                                     (uc && (d.E("GL_ARB_ES3_compatibility") ||
-                                             d.E("WEBGL_compressed_texture_es3"))));
+    const bool etc2 =
+        !d.g.isAMD &&
+        (Between(L, kLevelGL43, kLevelGL45) || d.es3 ||
+         (uc && (d.E("GL_ARB_ES3_compatibility") || d.E("WEBGL_compressed_texture_es3"))));
     const bool etc1 = etc2 || (uc && (d.E("GL_OES_compressed_ETC1_RGB8_texture") ||
                                       d.E("WEBGL_compressed_texture_etc1")));
     const bool rg = IsRGTextureSupported(d);
     const bool fullFloat = d.desktop || d.es3;
-    const bool flt = fullFloat || (uc && (d.E("GL_OES_texture_float") ||
-                                          d.E("GL_ARB_texture_float")));
-    const bool half = fullFloat || (uc && (d.E("GL_OES_texture_half_float") ||
-                                           d.E("GL_ARB_texture_float")));
+    const bool flt =
+        fullFloat || (uc && (d.E("GL_OES_texture_float") || d.E("GL_ARB_texture_float")));
+    const bool half =
+        fullFloat || (uc && (d.E("GL_OES_texture_half_float") || d.E("GL_ARB_texture_float")));
     const bool norm16 = IsESLevel(L) ? d.E("GL_EXT_texture_norm16") : true;
     const int swizzle = d.g.textureSwizzleMode;
 
     bool* t = c.supportsTextureFormat;
     std::fill(t, t + GraphicsCaps::kTextureFormatCount, false);
-    auto setRange = [t](int first, int last, bool value) {
-        std::fill(t + first, t + last + 1, value);
-    };
+    auto setRange = [t](int first, int last, bool value)
+    { std::fill(t + first, t + last + 1, value); };
     for (int format : {1, 3, 4, 7, 13, 21})
         t[format] = true;
     t[8] = d.desktop;
@@ -514,8 +509,7 @@ void DetectTextureFormats(const Detector& d)
 }
 // Makes a 16 x 16 texture of the format, attaches it to a new framebuffer and asks whether
 // that framebuffer is complete.
-bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& caps,
-                                     int format)
+bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& caps, int format)
 {
     const TranslationGLES& translation = layer.Translation();
     const GLFormatDesc& desc =
@@ -539,8 +533,8 @@ bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& c
     gl.glGenFramebuffers(1, &name);
     GLObjectHandle framebuffer{name, layer.ContextHandle()};
     layer.BindFramebuffer(0, framebuffer);
-    const GLenum target = caps.gles.drawFramebufferTarget != 0 ? caps.gles.drawFramebufferTarget
-                                                                : GL_FRAMEBUFFER;
+    const GLenum target =
+        caps.gles.drawFramebufferTarget != 0 ? caps.gles.drawFramebufferTarget : GL_FRAMEBUFFER;
     gl.glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     const bool complete = gl.glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
     // Errors from formats the context refuses belong to this probe alone.
@@ -558,24 +552,27 @@ bool IsRenderTextureFormatRenderable(CallLayerGLES& layer, const GraphicsCaps& c
 void DetectRenderTextureFormatsGLES(CallLayerGLES& layer, GraphicsCaps& caps)
 {
     const int L = caps.gles.contextLevel;
-    Detector d{layer, caps, caps.gles, L, caps.gles.forceClamped, IsDesktopLevel(L),
+    Detector d{layer,
+               caps,
+               caps.gles,
+               L,
+               caps.gles.forceClamped,
+               IsDesktopLevel(L),
                Between(L, kLevelES30, kLevelES31AEP)};
     const bool full = d.desktop || d.es3;
     const bool uc = !d.clamped;
     const bool rg = IsRGTextureSupported(d);
-    const bool floatBuffers = full || (uc && (d.E("GL_EXT_color_buffer_float") ||
-                                              d.E("GL_ARB_texture_float") ||
-                                              d.E("WEBGL_color_buffer_float")));
-    const bool halfBuffers = full || (uc && (d.E("GL_EXT_color_buffer_half_float") ||
-                                             d.E("GL_ARB_texture_float")));
-    const bool packedFloat =
-        full || (uc && ((d.E("GL_APPLE_color_buffer_packed_float") &&
-                         d.E("GL_APPLE_texture_packed_float")) ||
-                        d.E("GL_EXT_packed_float")));
+    const bool floatBuffers =
+        full || (uc && (d.E("GL_EXT_color_buffer_float") || d.E("GL_ARB_texture_float") ||
+                        d.E("WEBGL_color_buffer_float")));
+    const bool halfBuffers =
+        full || (uc && (d.E("GL_EXT_color_buffer_half_float") || d.E("GL_ARB_texture_float")));
+    const bool packedFloat = full || (uc && ((d.E("GL_APPLE_color_buffer_packed_float") &&
+                                              d.E("GL_APPLE_texture_packed_float")) ||
+                                             d.E("GL_EXT_packed_float")));
     const bool tenBit = L == kLevelES20 ? d.E("GL_EXT_texture_type_2_10_10_10_REV") : true;
-    auto renderable = [&](int format) {
-        return IsRenderTextureFormatRenderable(layer, caps, format);
-    };
+    auto renderable = [&](int format)
+    { return IsRenderTextureFormatRenderable(layer, caps, format); };
     bool* r = caps.supportsRenderTextureFormat;
     r[0] = true;
     r[1] = caps.hasNativeDepthTexture;
@@ -694,7 +691,12 @@ void DetectCapsGLES(CallLayerGLES& layer, GraphicsCaps& caps, int& level)
     caps.defaultVertexChannelMask = 134;
     caps.shaderLevel = ShaderLevelForLevel(level);
 
-    Detector d{layer, caps, g, level, false, IsDesktopLevel(level),
+    Detector d{layer,
+               caps,
+               g,
+               level,
+               false,
+               IsDesktopLevel(level),
                Between(level, kLevelES30, kLevelES31AEP)};
     ReadIdentification(d);
     g.hasFboRenderMipmap = level == kLevelES20 ? d.E("GL_OES_fbo_render_mipmap") : true;

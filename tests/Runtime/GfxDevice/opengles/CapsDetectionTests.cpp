@@ -15,8 +15,8 @@ TEST(GlesCapsLevels, TheRequestIsLoweredToWhatTheContextReports)
         int requested, major, minor, expected;
     };
     const Case cases[] = {
-        {kLevelGL45, 3, 3, kLevelGL33}, {kLevelGL45, 3, 2, kLevelGL32},
-        {kLevelGL45, 4, 1, kLevelGL41}, {kLevelES31, 3, 0, kLevelES30},
+        {kLevelGL45, 3, 3, kLevelGL33},       {kLevelGL45, 3, 2, kLevelGL32},
+        {kLevelGL45, 4, 1, kLevelGL41},       {kLevelES31, 3, 0, kLevelES30},
         {kLevelES31AEP, 3, 1, kLevelES31AEP}, {kLevelES31AEP, 2, 0, kLevelES20},
         {kLevelES31AEP, 3, 2, kLevelES31AEP},
     };
@@ -41,8 +41,8 @@ TEST(GlesCapsLevels, ProgramTypesFollowTheLevel)
         std::vector<int> types;
     };
     const Case cases[] = {
-        {kLevelES20, {5}},          {kLevelES30, {4}},       {kLevelES31, {4, 3}},
-        {kLevelES31AEP, {4, 3, 2}}, {kLevelGL40, {6}},       {kLevelGL42, {6, 7}},
+        {kLevelES20, {5}},          {kLevelES30, {4}}, {kLevelES31, {4, 3}},
+        {kLevelES31AEP, {4, 3, 2}}, {kLevelGL40, {6}}, {kLevelGL42, {6, 7}},
         {kLevelGL45, {6, 7, 8}},    {kLevelNone, {}},
     };
     for (const Case& c : cases)
@@ -139,17 +139,17 @@ TEST_F(GlesCapsDetectionTest, LlvmpipeIsAnOpenGLES32ContextWithComputeAndItsLimi
     EXPECT_EQ(caps.hasAnisoFilter, caps.maxAnisotropy > 1);
 
     // Core ES 3.2 features.
-    for (bool flag : {caps.hasComputeShaders, caps.hasInstancing, caps.has3DTextures,
-                      caps.has2DArrayTextures, caps.hasRenderTo3D, caps.hasMultiSample,
-                      caps.hasSRGBReadWrite, caps.hasNativeDepthTexture, g.hasUniformBuffers,
-                      g.hasCopyImage, g.hasTextureStorage, g.hasBlitFramebuffer,
-                      g.hasVertexArrayObjects, g.hasFenceSync, g.hasDrawIndirect})
+    for (bool flag :
+         {caps.hasComputeShaders, caps.hasInstancing, caps.has3DTextures, caps.has2DArrayTextures,
+          caps.hasRenderTo3D, caps.hasMultiSample, caps.hasSRGBReadWrite,
+          caps.hasNativeDepthTexture, g.hasUniformBuffers, g.hasCopyImage, g.hasTextureStorage,
+          g.hasBlitFramebuffer, g.hasVertexArrayObjects, g.hasFenceSync, g.hasDrawIndirect})
         EXPECT_TRUE(flag);
     EXPECT_EQ(caps.copyTextureSupport, 31);
     EXPECT_EQ(caps.npotSupport, 2);
     EXPECT_EQ(g.textureSwizzleMode, 2);
     EXPECT_EQ(g.drawFramebufferTarget, static_cast<std::uint32_t>(GL_FRAMEBUFFER));
-    EXPECT_TRUE(caps.SupportsTextureFormat(41)); // ETC2 is core in ES 3
+    EXPECT_TRUE(caps.SupportsTextureFormat(41));  // ETC2 is core in ES 3
     EXPECT_FALSE(caps.SupportsTextureFormat(30)); // no PVRTC on llvmpipe
     EXPECT_TRUE(caps.supportsRandomWriteFormat[0]);
     EXPECT_FALSE(caps.supportsRandomWriteFormat[8]); // desktop only
