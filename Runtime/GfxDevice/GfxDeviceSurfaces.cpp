@@ -181,7 +181,7 @@ void GfxDevice::AliasSurfaceObject(RenderSurfaceBase*, TextureID) {}
 
 bool GfxDevice::SupportsRenderTextureSize(int width, int height) const
 {
-    const int maximum = GetGraphicsCaps().maxRenderTextureSize;
+    const int maximum = GetGraphicsCaps().maxRenderBufferSize;
     return width <= maximum && height <= maximum;
 }
 

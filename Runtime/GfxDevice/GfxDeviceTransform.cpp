@@ -44,7 +44,7 @@ void GfxDevice::StoreProjectionMatrix(const Matrix4x4f& matrix)
     const GfxDevice* underlying = GetUnderlyingGfxDevicePointer();
     if (underlying == nullptr)
         underlying = this;
-    underlying->AdjustProjectionForGpu(deviceProjection, GetGraphicsCaps().usesOpenGLClipSpace,
+    underlying->AdjustProjectionForGpu(deviceProjection, GetGraphicsCaps().usesMinusOneToOneDepth,
                                        m_ProjectionFlipped);
     m_ProjectionMatrix = matrix;
     m_MatrixChangeFlags |= kProjectionMatrixChanged;
@@ -95,7 +95,7 @@ void GfxDevice::AdjustProjectionForGpu(Matrix4x4f& matrix, bool clipIsOpenGLStyl
     if (flipY)
         for (int column = 0; column < 4; ++column)
             NegateBits(matrix(1, column));
-    const float k = GetGraphicsCaps().usesReverseZ ? -0.5f : 0.5f;
+    const float k = GetGraphicsCaps().usesReversedZBuffer ? -0.5f : 0.5f;
     for (int column = 0; column < 4; ++column)
         matrix(2, column) = matrix(2, column) * k + matrix(3, column) * 0.5f;
 }

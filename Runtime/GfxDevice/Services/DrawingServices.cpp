@@ -51,7 +51,7 @@ void DrawProceduralIndirectChecked(GfxDevice& device, GfxPrimitiveType topology,
 ClearPath ChooseClearPath(const GfxDevice& device)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.forceClearByDrawing)
+    if (caps.clearsWithQuad)
         return ClearPath::Drawing;
     if (caps.clearIsLimitedToViewport)
         return ClearPath::Device;

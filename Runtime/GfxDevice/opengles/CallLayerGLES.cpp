@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
+#include "Runtime/GfxDevice/opengles/CapsDetectionGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlEntryPointLoader.h"
 
 #include <EGL/egl.h>
@@ -96,32 +98,12 @@ int CallLayerGLES::Init(int level, GlFunctionLookup lookup)
             m_Level = reported;
     }
     LoadFeatures();
-    LoadTranslationCaps();
-    m_Translation->Fill(m_TranslationCaps, m_Level);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    DetectCapsGLES(*this, caps, m_Level);
+    m_Translation->Fill(caps, m_Level);
     std::fill(std::begin(m_UnitTargets), std::end(m_UnitTargets), GL_TEXTURE_2D);
+    DetectRenderTextureFormatsGLES(*this, caps);
     return m_Level;
-}
-
-void CallLayerGLES::LoadTranslationCaps()
-{
-    TranslationCapsGLES& caps = m_TranslationCaps;
-    const bool es3 = m_Level >= kLevelES30;
-    const bool es32 = m_Level >= kLevelES31AEP;
-    caps.hasTextureStorage = gl.glTexStorage2D != nullptr &&
-                             (es3 || HasExtension("GL_EXT_texture_storage"));
-    caps.hasSRGBReadWrite = es3 || HasExtension("GL_EXT_sRGB");
-    caps.hasPackedDepthStencil = es3 || HasExtension("GL_OES_packed_depth_stencil");
-    caps.hasDepth24 = es3 || HasExtension("GL_OES_depth24");
-    caps.hasNVDepthNonlinear = HasExtension("GL_NV_depth_nonlinear");
-    caps.hasMultisampleBlit = gl.glBlitFramebuffer != nullptr && es3;
-    caps.has3DTextures = es3 || HasExtension("GL_OES_texture_3D");
-    caps.has2DArrayTextures = es3;
-    caps.hasCubeArrayTextures = es32 || HasExtension("GL_EXT_texture_cube_map_array");
-    caps.hasTextureBuffer = gl.glTexBuffer != nullptr &&
-                            (es32 || HasExtension("GL_EXT_texture_buffer"));
-    caps.textureSwizzleMode = es3                                          ? 2
-                              : HasExtension("GL_EXT_texture_format_BGRA8888") ? 1
-                                                                           : 0;
 }
 
 void CallLayerGLES::LoadFeatures()

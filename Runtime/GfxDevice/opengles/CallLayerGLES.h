@@ -119,11 +119,11 @@ public:
 
     // The context's translation tables, filled by Init.
     const TranslationGLES& Translation() const { return *m_Translation; }
-    const TranslationCapsGLES& TranslationCaps() const { return m_TranslationCaps; }
 
     // Bring-up on the thread whose context is current: records the context, becomes the
     // current call layer, loads the entry points for `level` (through `lookup`), lowers the
-    // level to what the context reports, reads the features and resets the state.
+    // level to what the context reports, reads the features, fills the capability record
+    // (GetGraphicsCaps) and the translation tables.
     // Returns the level in use.
     int Init(int level, GlFunctionLookup lookup = LookupGLFunction);
 
@@ -221,13 +221,11 @@ private:
     };
 
     void LoadFeatures();
-    void LoadTranslationCaps();
     GLuint ForeignChecked(const GLObjectHandle& handle) const;
 
     int m_Level = 0;
     GlesCallLayerFeatures m_Features;
     std::unique_ptr<TranslationGLES> m_Translation;
-    TranslationCapsGLES m_TranslationCaps;
     bool m_CachingEnabled = false;
     void* m_Context = kNoGlesContext;
     std::uint32_t m_Program = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/TranslationGLES.h"
 
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <iterator>
@@ -169,17 +170,17 @@ GLFormatGLES GetSRGBVariant(GLFormatGLES row)
     }
 }
 
-void TranslationGLES::Fill(const TranslationCapsGLES& caps, int level)
+void TranslationGLES::Fill(const GraphicsCaps& caps, int level)
 {
     const bool es2 = level == kLevelES20;
-    const std::uint32_t S = caps.hasTextureStorage ? std::uint32_t(kGLFormatImmutable) : 0u;
-    const bool sized = level > kLevelES20 || caps.hasTextureStorage;
+    const std::uint32_t S = caps.gles.hasTextureStorage ? std::uint32_t(kGLFormatImmutable) : 0u;
+    const bool sized = level > kLevelES20 || caps.gles.hasTextureStorage;
     const bool sRGB = caps.hasSRGBReadWrite;
     const GLenum UB = GL_UNSIGNED_BYTE;
     const GLenum US = GL_UNSIGNED_SHORT;
     m_HalfFloat = es2 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT;
     const GLenum HF = m_HalfFloat;
-    const std::uint32_t dxt = caps.isVivanteForFormats ? kGLFormatCompressed : kGLFormatCompressed + S;
+    const std::uint32_t dxt = caps.gles.isVivanteForFormats ? kGLFormatCompressed : kGLFormatCompressed + S;
     const std::uint32_t C = kGLFormatCompressed + S;
     const std::uint32_t etc = kGLFormatCompressed + kGLFormatMipStopsAtBlocks + S;
     const GLFormatDesc none{};
@@ -187,25 +188,25 @@ void TranslationGLES::Fill(const TranslationCapsGLES& caps, int level)
     const GLenum srgb8External = sized || !sRGB ? GL_RGB : GL_SRGB_EXT;
     const GLenum srgbAlpha = sized ? GL_SRGB8_ALPHA8 : GL_SRGB_ALPHA_EXT;
     const GLenum srgbAlphaExternal = sized || !sRGB ? GL_RGBA : GL_SRGB_ALPHA_EXT;
-    const bool bgraExtension = caps.textureSwizzleMode == 1;
+    const bool bgraExtension = caps.gles.textureSwizzleMode == 1;
     const GLenum bgraInternal = bgraExtension
                                     ? (IsDesktopLevel(level) ? GL_RGBA8
                                                              : (S != 0 ? GL_BGRA8_EXT : GL_BGRA_EXT))
                                     : (sized ? GL_RGBA8 : GL_RGBA);
     const GLenum bgraExternal = bgraExtension ? GL_BGRA_EXT : GL_RGBA;
-    const bool swizzle2 = caps.textureSwizzleMode == 2;
+    const bool swizzle2 = caps.gles.textureSwizzleMode == 2;
     const std::uint32_t alphaFlags =
-        S != 0 && level > kLevelES20 && caps.textureSwizzleMode != 0 ? S : 0u;
+        S != 0 && level > kLevelES20 && caps.gles.textureSwizzleMode != 0 ? S : 0u;
     const GLenum depth16 =
-        caps.hasNVDepthNonlinear ? GL_DEPTH_COMPONENT16_NONLINEAR_NV : GL_DEPTH_COMPONENT16;
-    const GLenum depth24 = caps.hasPackedDepthStencil
+        caps.gles.hasNVDepthNonlinear ? GL_DEPTH_COMPONENT16_NONLINEAR_NV : GL_DEPTH_COMPONENT16;
+    const GLenum depth24 = caps.gles.hasPackedDepthStencil
                                ? GL_DEPTH24_STENCIL8
-                               : (caps.hasDepth24 ? GL_DEPTH_COMPONENT24 : depth16);
-    const GLenum depth24External = caps.hasPackedDepthStencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT;
+                               : (caps.gles.hasDepth24 ? GL_DEPTH_COMPONENT24 : depth16);
+    const GLenum depth24External = caps.gles.hasPackedDepthStencil ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT;
     // Without packed depth-stencil a 24-bit depth texture takes 32-bit integers, a 16-bit one
     // (the fallback) 16-bit integers.
-    const GLenum depth24Type = caps.hasPackedDepthStencil ? GL_UNSIGNED_INT_24_8
-                               : caps.hasDepth24          ? GL_UNSIGNED_INT
+    const GLenum depth24Type = caps.gles.hasPackedDepthStencil ? GL_UNSIGNED_INT_24_8
+                               : caps.gles.hasDepth24          ? GL_UNSIGNED_INT
                                                           : GL_UNSIGNED_SHORT;
     auto pick = [sRGB](GLenum srgbFormat, GLenum plain) { return sRGB ? srgbFormat : plain; };
 
@@ -305,7 +306,7 @@ void TranslationGLES::Fill(const TranslationCapsGLES& caps, int level)
     };
     std::copy(std::begin(rows), std::end(rows), m_Formats);
 
-    if (caps.hasMultisampleBlit)
+    if (caps.gles.hasMultisampleBlit)
     {
         m_FramebufferTargets[0] = GL_DRAW_FRAMEBUFFER;
         m_FramebufferTargets[1] = GL_READ_FRAMEBUFFER;
@@ -319,7 +320,7 @@ void TranslationGLES::Fill(const TranslationCapsGLES& caps, int level)
     m_TextureTargets[4] = GL_TEXTURE_CUBE_MAP;
     m_TextureTargets[5] = caps.has2DArrayTextures ? GL_TEXTURE_2D_ARRAY : kU;
     m_TextureTargets[6] = caps.hasCubeArrayTextures ? GL_TEXTURE_CUBE_MAP_ARRAY : kU;
-    m_TextureTargets[7] = caps.hasTextureBuffer ? GL_TEXTURE_BUFFER : kU;
+    m_TextureTargets[7] = caps.gles.hasTextureBuffer ? GL_TEXTURE_BUFFER : kU;
 
     m_SamplerTypes.clear();
     for (const SamplerDimension& entry : kSamplerDimensions)

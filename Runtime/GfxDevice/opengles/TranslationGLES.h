@@ -55,32 +55,18 @@ struct GLFormatDesc
     std::uint32_t size = 0;
 };
 
-// What the per-context tables depend on beyond the level.
-struct TranslationCapsGLES
-{
-    bool hasTextureStorage = false;
-    bool hasSRGBReadWrite = false;
-    bool isVivanteForFormats = false;
-    bool hasNVDepthNonlinear = false;
-    bool hasPackedDepthStencil = false;
-    bool hasDepth24 = false;
-    bool hasMultisampleBlit = false;
-    bool has3DTextures = false;
-    bool has2DArrayTextures = false;
-    bool hasCubeArrayTextures = false;
-    bool hasTextureBuffer = false;
-    // 2 texture swizzle, 1 only a BGRA8888 extension, 0 neither.
-    int textureSwizzleMode = 0;
-};
 
 // The engine-enumeration-to-GL tables of one context, filled when its call layer starts.
+struct GraphicsCaps;
+
 class TranslationGLES
 {
 public:
     static constexpr int kFirstDimension = 2;
     static constexpr int kLastDimension = 7;
 
-    void Fill(const TranslationCapsGLES& caps, int level);
+    // Reads the OpenGL ES facts of the record that the tables depend on beyond the level.
+    void Fill(const GraphicsCaps& caps, int level);
 
     const GLFormatDesc& GetGLFormatDesc(GLFormatGLES row) const;
     GLFormatGLES TextureFormatToGLFormat(TextureFormat format, bool sRGB) const;

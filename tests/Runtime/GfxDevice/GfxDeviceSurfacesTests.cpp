@@ -213,7 +213,7 @@ TEST(SetRenderTargetsChecked, KeepsTheLevelFaceAndSliceOfAnAcceptedSetup)
 
 TEST(GfxDeviceSurfaces, RenderTextureSizeIsBoundedByTheCapabilities)
 {
-    GetGraphicsCaps().maxRenderTextureSize = 2048;
+    GetGraphicsCaps().maxRenderBufferSize = 2048;
     GfxDeviceNull device;
     EXPECT_TRUE(device.SupportsRenderTextureSize(2048, 2048));
     EXPECT_FALSE(device.SupportsRenderTextureSize(2049, 16));

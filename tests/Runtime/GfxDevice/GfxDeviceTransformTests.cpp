@@ -92,7 +92,7 @@ TEST_F(GfxDeviceTransformTest, AdjustProjectionFollowsTheClipConventions)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.glStyle << c.flipY << c.reverseZ);
-        GetGraphicsCaps().usesReverseZ = c.reverseZ;
+        GetGraphicsCaps().usesReversedZBuffer = c.reverseZ;
         Matrix4x4f m = projection;
         m_Device.AdjustProjectionForGpu(m, c.glStyle, c.flipY);
         if (c.glStyle)

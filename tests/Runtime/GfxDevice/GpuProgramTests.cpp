@@ -38,9 +38,9 @@ protected:
         RegisterGpuProgramFactory(kGpuProgramFamilyGlsl, MakeTestProgram);
         RegisterGpuProgramFactory(kGpuProgramFamilyMetal, MakeTestProgram);
         GetGraphicsCaps() = GraphicsCaps();
-        GetGraphicsCaps().supportedGlslTypes[0] = 3;
-        GetGraphicsCaps().supportedGlslTypes[1] = 5;
-        GetGraphicsCaps().supportedGlslTypeCount = 2;
+        GetGraphicsCaps().gles.supportedProgramTypes[0] = 3;
+        GetGraphicsCaps().gles.supportedProgramTypes[1] = 5;
+        GetGraphicsCaps().gles.supportedProgramTypeCount = 2;
     }
     void TearDown() override
     {

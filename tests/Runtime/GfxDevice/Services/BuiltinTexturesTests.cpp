@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         GetGraphicsCaps() = GraphicsCaps();
+        GetGraphicsCaps().supportsTextureFormat[9] = true;
         SetGfxDevice(&m_Device);
     }
     void TearDown() override
@@ -133,7 +134,7 @@ TEST_F(BuiltinTexturesTest, RampsHaloAndAttenuationFollowTheirCurves)
 
 TEST_F(BuiltinTexturesTest, WithoutSixteenBitTexturesTheCurvesUseEightBitAlpha)
 {
-    GetGraphicsCaps().supportedTextureFormats &= ~(1ull << 9);
+    GetGraphicsCaps().supportsTextureFormat[9] = false;
     ASSERT_TRUE(InitializeBuiltinTextures());
     const BuiltinTexture* attenuation = GetBuiltinAttenuationTexture();
     EXPECT_EQ(attenuation->format, 1);

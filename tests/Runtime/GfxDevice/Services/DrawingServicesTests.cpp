@@ -23,7 +23,7 @@ protected:
     {
         m_Device.DropRenderSurface(m_Color);
         m_Device.DropRenderSurface(m_Depth);
-        ReleaseGraphicsCaps();
+        GetGraphicsCaps() = GraphicsCaps();
     }
     void BindTarget(int size)
     {
@@ -83,7 +83,7 @@ TEST_F(DrawingServicesTest, APartialViewportIsClearedByDrawingExceptAtTheMatchin
     const float colour[4] = {0.5f, 0, 0, 1};
     ClearActiveRenderTarget(m_Device, kGfxClearAll, colour, 1.0f, 0);
     EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ClearTarget 7 0.500000 1.000000 0"}));
-    GetGraphicsCaps().forceClearByDrawing = true;
+    GetGraphicsCaps().clearsWithQuad = true;
     EXPECT_EQ(ChooseClearPath(m_Device), ClearPath::Drawing);
 }
 

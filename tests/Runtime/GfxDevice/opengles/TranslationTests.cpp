@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslationGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,17 @@
 
 namespace
 {
-TranslationCapsGLES Es3Caps()
+GraphicsCaps Es3Caps()
 {
-    TranslationCapsGLES caps;
-    caps.hasTextureStorage = true;
+    GraphicsCaps caps;
+    caps.gles.hasTextureStorage = true;
     caps.hasSRGBReadWrite = true;
-    caps.hasPackedDepthStencil = true;
-    caps.hasDepth24 = true;
-    caps.hasMultisampleBlit = true;
+    caps.gles.hasPackedDepthStencil = true;
+    caps.gles.hasDepth24 = true;
+    caps.gles.hasMultisampleBlit = true;
     caps.has3DTextures = true;
     caps.has2DArrayTextures = true;
-    caps.textureSwizzleMode = 2;
+    caps.gles.textureSwizzleMode = 2;
     return caps;
 }
 } // namespace
@@ -76,7 +77,7 @@ TEST(FormatTable, Es2WithoutStorageUsesUnsizedSrgb)
     };
     for (const Case c : {Case{true, GL_SRGB_EXT}, Case{false, GL_RGB}})
     {
-        TranslationCapsGLES caps;
+        GraphicsCaps caps;
         caps.hasSRGBReadWrite = c.sRGB;
         TranslationGLES translation;
         translation.Fill(caps, kLevelES20);
@@ -91,12 +92,12 @@ TEST(FormatTable, Es2WithoutStorageUsesUnsizedSrgb)
 
 TEST(FormatTable, BgraDataFollowsTheSwizzleLevel)
 {
-    TranslationCapsGLES caps;
+    GraphicsCaps caps;
     TranslationGLES translation;
     translation.Fill(caps, kLevelES20);
     EXPECT_EQ(translation.GetGLFormatDesc(kGLFormatBGRA8).externalFormat, GLenum(GL_RGBA));
     EXPECT_EQ(translation.GetGLFormatDesc(kGLFormatBGRA8).swizzle, 6u);
-    caps.textureSwizzleMode = 1;
+    caps.gles.textureSwizzleMode = 1;
     translation.Fill(caps, kLevelES20);
     EXPECT_EQ(translation.GetGLFormatDesc(kGLFormatBGRA8).externalFormat, GLenum(GL_BGRA_EXT));
     EXPECT_EQ(translation.GetGLFormatDesc(kGLFormatBGRA8).internalFormat, GLenum(GL_BGRA_EXT));
