@@ -10,11 +10,11 @@
 // Checked: after each variant every target holds its own colour.
 
 #include "Platform/GL/GlContext.h"
-#include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferCacheGLES.h"
+#include "bench/support/BenchGlContext.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -150,17 +150,7 @@ void BM_CreatePerBind(benchmark::State& state)
 
 bool Start(std::shared_ptr<GlContext>& context, std::unique_ptr<GlDrawable>& drawable)
 {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
-    if (display == nullptr)
-        return false;
-    context = GlContext::Create(*display, 3, nullptr);
-    drawable = GlDrawable::Create(*display, nullptr, 8, 8);
-    if (context == nullptr || drawable == nullptr || !context->SetDrawable(drawable.get()) ||
-        !context->MakeCurrent())
+    if (!MakeBenchGlContext(context, drawable))
         return false;
     s_Targets = new Targets();
     Targets& targets = *s_Targets;

@@ -8,13 +8,13 @@
 // Checked: after each variant GL holds the last stream's values.
 
 #include "Platform/GL/GlContext.h"
-#include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/GlCallCounter.h"
 #include "Runtime/GfxDevice/opengles/GlslCompileGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslUniformsGLES.h"
+#include "bench/support/BenchGlContext.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -161,17 +161,7 @@ void BM_UploadAll(benchmark::State& state)
 
 bool Start(std::shared_ptr<GlContext>& context, std::unique_ptr<GlDrawable>& drawable)
 {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
-    if (display == nullptr)
-        return false;
-    context = GlContext::Create(*display, 3, nullptr);
-    drawable = GlDrawable::Create(*display, nullptr, 8, 8);
-    if (context == nullptr || drawable == nullptr || !context->SetDrawable(drawable.get()) ||
-        !context->MakeCurrent())
+    if (!MakeBenchGlContext(context, drawable))
         return false;
     s_Uploads = new Uploads();
     Uploads& uploads = *s_Uploads;
