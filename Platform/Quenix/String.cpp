@@ -263,10 +263,9 @@ std::int32_t String::GetHashCode() const
                                      static_cast<std::uint32_t>(hash2) * 1566083941u);
 }
 
-std::string ToUtf8(const char16_t* characters, std::int32_t length)
+std::size_t EncodeUtf8(const char16_t* characters, std::int32_t length, char* out)
 {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(length));
+    char* p = out;
     for (std::int32_t i = 0; i < length; ++i)
     {
         std::uint32_t codePoint = characters[i];
@@ -279,26 +278,35 @@ std::string ToUtf8(const char16_t* characters, std::int32_t length)
         else if (codePoint >= 0xD800 && codePoint < 0xE000)
             codePoint = 0xFFFD;
         if (codePoint < 0x80)
-            out.push_back(static_cast<char>(codePoint));
+            *p++ = static_cast<char>(codePoint);
         else if (codePoint < 0x800)
         {
-            out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+            *p++ = static_cast<char>(0xC0 | (codePoint >> 6));
+            *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
         }
         else if (codePoint < 0x10000)
         {
-            out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+            *p++ = static_cast<char>(0xE0 | (codePoint >> 12));
+            *p++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
         }
         else
         {
-            out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+            *p++ = static_cast<char>(0xF0 | (codePoint >> 18));
+            *p++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (codePoint & 0x3F));
         }
     }
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string ToUtf8(const char16_t* characters, std::int32_t length)
+{
+    if (length <= 0)
+        return std::string();
+    std::string out(static_cast<std::size_t>(length) * 3, '\0');
+    out.resize(EncodeUtf8(characters, length, out.data()));
     return out;
 }
 

@@ -18,6 +18,8 @@ struct Mathf
 {
     static constexpr float MinPositiveFloat =
         FloatLimits::FlushesToZero ? FloatLimits::MinNormal : FloatLimits::MinDenormal;
+    // The single-precision factor that angles in radians are scaled by to give degrees.
+    static constexpr float DegreesPerRadian = 57.29578f;
 
     // The sRGB transfer function of one channel, computed by the engine.
     static float GammaToLinearSpace(float value);

@@ -4,6 +4,7 @@
 #include "Platform/Quenix/FormatArg.h"
 #include "ScriptApi/VeltaEngine/FloatBits.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
+#include "ScriptApi/VeltaEngine/Mathf.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ float MakeAnglePositive(float degrees)
 
 Vector3 Quaternion::GetEulerDegrees() const
 {
-    return Internal_MakePositive(Internal_ToEulerRad(*this) * 57.29578f);
+    return Internal_MakePositive(Internal_ToEulerRad(*this) * Mathf::DegreesPerRadian);
 }
 
 void Quaternion::SetEulerDegrees(Vector3 degrees)

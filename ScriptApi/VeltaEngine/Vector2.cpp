@@ -22,7 +22,6 @@ namespace
 }
 
 constexpr float kUnitLengthThreshold = 1e-5f;
-constexpr float kDegreesPerRadian = 57.29578f;
 } // namespace
 
 float Vector2::GetByIndex(int index) const
@@ -90,7 +89,7 @@ float Vector2::AngleBetween(const Vector2& from, const Vector2& to)
 {
     const float cosine =
         Mathf::ClampFloat(Dot(from.GetUnitLengthCopy(), to.GetUnitLengthCopy()), -1.0f, 1.0f);
-    return std::acos(cosine) * kDegreesPerRadian;
+    return std::acos(cosine) * Mathf::DegreesPerRadian;
 }
 
 float Vector2::DistanceBetween(const Vector2& a, const Vector2& b)

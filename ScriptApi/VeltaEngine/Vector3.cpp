@@ -22,7 +22,6 @@ namespace
 }
 
 constexpr float kUnitLengthThreshold = 1e-5f;
-constexpr float kDegreesPerRadian = 57.29578f;
 } // namespace
 
 float Vector3::GetByIndex(int index) const
@@ -104,7 +103,7 @@ Vector3 Vector3::ToUnitLength(const Vector3& v)
 float Vector3::AngleBetween(const Vector3& from, const Vector3& to)
 {
     const float cosine = Mathf::ClampFloat(Dot(ToUnitLength(from), ToUnitLength(to)), -1.0f, 1.0f);
-    return std::acos(cosine) * kDegreesPerRadian;
+    return std::acos(cosine) * Mathf::DegreesPerRadian;
 }
 
 float Vector3::DistanceBetween(const Vector3& a, const Vector3& b)
