@@ -5,7 +5,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
-#include <new>
+#include <algorithm>
 
 namespace
 {
@@ -39,41 +39,43 @@ FixedBlockPool& GetTempTextureEntryPool()
     return *pool;
 }
 
-FixedBlockPool& GetTempTextureNodePool(std::uint32_t nodeSize)
-{
-    static FixedBlockPool* pool = new FixedBlockPool(kMemPoolAlloc, nodeSize, kPoolChunkBytes, 16);
-    return *pool;
-}
-
-void* TempRenderTexturePool::AllocateNode(std::size_t nodeSize, std::size_t count)
-{
-    FixedBlockPool& pool = GetTempTextureNodePool(std::uint32_t(nodeSize));
-    if (count != 1 || pool.BlockSize() < nodeSize)
-        return ::operator new(nodeSize * count);
-    void* block = pool.Allocate();
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-}
-
-void TempRenderTexturePool::FreeNode(void* node, std::size_t nodeSize, std::size_t count)
-{
-    FixedBlockPool& pool = GetTempTextureNodePool(std::uint32_t(nodeSize));
-    if (count != 1 || pool.BlockSize() < nodeSize)
-        ::operator delete(node);
-    else
-        pool.Deallocate(node);
-}
-
 TempRenderTexturePool::TempRenderTexturePool(TempRenderTextureHost& host) : m_Host(host)
 {
     m_Sentinel.previous = m_Sentinel.next = &m_Sentinel;
+    m_HandedOut.reserve(16);
+}
+
+std::vector<TempRenderTexturePool::HandedOut>::iterator
+TempRenderTexturePool::LowerBound(std::int32_t instanceId)
+{
+    return std::lower_bound(
+        m_HandedOut.begin(), m_HandedOut.end(), instanceId,
+        [](const HandedOut& handedOut, std::int32_t id) { return handedOut.instanceId < id; });
+}
+
+const TempRenderTexturePool::HandedOut*
+TempRenderTexturePool::FindHandedOut(std::int32_t instanceId) const
+{
+    auto at = const_cast<TempRenderTexturePool*>(this)->LowerBound(instanceId);
+    return at != m_HandedOut.end() && at->instanceId == instanceId ? &*at : nullptr;
+}
+
+void TempRenderTexturePool::HandOut(FreeEntry* entry)
+{
+    auto at = LowerBound(entry->instanceId);
+    // A texture is handed out once; its first entry stays.
+    if (at != m_HandedOut.end() && at->instanceId == entry->instanceId)
+        GetTempTextureEntryPool().Deallocate(entry);
+    else
+        m_HandedOut.insert(at, HandedOut{entry->instanceId, entry});
 }
 
 TempRenderTexturePool::~TempRenderTexturePool()
 {
     // The textures were destroyed by ReleaseAll while graphics still existed; only the
     // bookkeeping goes here.
+    for (const HandedOut& handedOut : m_HandedOut)
+        GetTempTextureEntryPool().Deallocate(handedOut.entry);
     while (m_Sentinel.next != &m_Sentinel)
     {
         FreeEntry* entry = m_Sentinel.next;
@@ -160,9 +162,8 @@ std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
         if (!entry->desc.MatchesForReuse(desc) || !m_Host.TextureExists(entry->instanceId))
             continue;
         const std::int32_t id = entry->instanceId;
-        m_HandedOut.emplace(id, entry->desc);
         Unlink(entry);
-        GetTempTextureEntryPool().Deallocate(entry);
+        HandOut(entry);
         m_Host.PrepareForReuse(id, (desc.flags & RenderTextureDesc::kScriptRequested) != 0);
         return id;
     }
@@ -174,7 +175,17 @@ std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
         desc, name.c_str(), (desc.flags & RenderTextureDesc::kScriptRequested) == 0);
     if (id == 0)
         return 0;
-    m_HandedOut.emplace(id, desc);
+    static_assert(sizeof(FreeEntry) == 2 * sizeof(void*) + 8 + sizeof(RenderTextureDesc),
+                  "the entry pool's blocks hold exactly one entry");
+    auto* entry = static_cast<FreeEntry*>(GetTempTextureEntryPool().Allocate());
+    if (entry == nullptr)
+    {
+        m_Host.DestroyTexture(id); // the block pool logged the failure
+        return 0;
+    }
+    entry->instanceId = id;
+    entry->desc = desc;
+    HandOut(entry);
     return id;
 }
 
@@ -182,27 +193,21 @@ void TempRenderTexturePool::Release(std::int32_t instanceId)
 {
     if (instanceId == 0)
         return;
-    auto found = m_HandedOut.find(instanceId);
-    if (found == m_HandedOut.end())
+    auto found = LowerBound(instanceId);
+    if (found == m_HandedOut.end() || found->instanceId != instanceId)
     {
         ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer",
                           instanceId);
         return;
     }
-    static_assert(sizeof(FreeEntry) == 2 * sizeof(void*) + 8 + sizeof(RenderTextureDesc),
-                  "the entry pool's blocks hold exactly one free entry");
-    auto* entry = static_cast<FreeEntry*>(GetTempTextureEntryPool().Allocate());
-    if (entry == nullptr)
-        return; // the pool logged the failure; the texture stays handed out
+    FreeEntry* entry = found->entry;
+    m_HandedOut.erase(found);
     entry->lastUseFrame = m_FrameCounter;
-    entry->instanceId = instanceId;
-    entry->desc = found->second;
     entry->next = &m_Sentinel;
     entry->previous = m_Sentinel.previous;
     m_Sentinel.previous->next = entry;
     m_Sentinel.previous = entry;
     ++m_FreeCount;
-    m_HandedOut.erase(found);
 }
 
 void TempRenderTexturePool::Unlink(FreeEntry* entry)
@@ -235,8 +240,11 @@ void TempRenderTexturePool::GarbageCollect(std::int32_t maximumAge)
 
 void TempRenderTexturePool::ReleaseAll()
 {
-    for (const auto& handedOut : m_HandedOut)
-        m_Host.DestroyTexture(handedOut.first);
+    for (const HandedOut& handedOut : m_HandedOut)
+    {
+        m_Host.DestroyTexture(handedOut.instanceId);
+        GetTempTextureEntryPool().Deallocate(handedOut.entry);
+    }
     m_HandedOut.clear();
     while (m_Sentinel.next != &m_Sentinel)
         DestroyFreeEntry(m_Sentinel.next);
@@ -244,8 +252,8 @@ void TempRenderTexturePool::ReleaseAll()
 
 const RenderTextureDesc* TempRenderTexturePool::HandedOutDesc(std::int32_t instanceId) const
 {
-    auto found = m_HandedOut.find(instanceId);
-    return found == m_HandedOut.end() ? nullptr : &found->second;
+    const HandedOut* found = FindHandedOut(instanceId);
+    return found == nullptr ? nullptr : &found->entry->desc;
 }
 
 void CreateTempRenderTexturePool(TempRenderTextureHost& host)

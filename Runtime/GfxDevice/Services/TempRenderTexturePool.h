@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 class FixedBlockPool;
 
@@ -72,6 +72,8 @@ public:
     const RenderTextureDesc* HandedOutDesc(std::int32_t instanceId) const;
 
 private:
+    // One per texture of the pool, from the entry block pool: linked into the free list while
+    // the texture is free, and held by the handed-out array while it is handed out.
     struct FreeEntry
     {
         FreeEntry* previous;
@@ -81,28 +83,19 @@ private:
         RenderTextureDesc desc;
     };
 
-    // Single map nodes come from the node block pool, anything else from the heap.
-    static void* AllocateNode(std::size_t nodeSize, std::size_t count);
-    static void FreeNode(void* node, std::size_t nodeSize, std::size_t count);
-
-    template <class T>
-    struct NodeAllocator
+    // A handed-out texture and its entry, which keeps the description it was handed out with.
+    // The handed-out textures are few and change every frame, so they sit in an array ordered
+    // by instance id (compared as signed) that is searched by bisection: an ordered map without
+    // a node per entry, and without heap traffic once the array has grown.
+    struct HandedOut
     {
-        using value_type = T;
-        NodeAllocator() = default;
-        template <class U>
-        NodeAllocator(const NodeAllocator<U>&)
-        {
-        }
-        T* allocate(std::size_t count)
-        {
-            return static_cast<T*>(AllocateNode(sizeof(T), count));
-        }
-        void deallocate(T* pointer, std::size_t count) { FreeNode(pointer, sizeof(T), count); }
-        bool operator==(const NodeAllocator&) const { return true; }
+        std::int32_t instanceId;
+        FreeEntry* entry;
     };
-    using HandedOutMap = std::map<std::int32_t, RenderTextureDesc, std::less<std::int32_t>,
-                                  NodeAllocator<std::pair<const std::int32_t, RenderTextureDesc>>>;
+
+    std::vector<HandedOut>::iterator LowerBound(std::int32_t instanceId);
+    const HandedOut* FindHandedOut(std::int32_t instanceId) const;
+    void HandOut(FreeEntry* entry);
 
     bool ResolveSize(RenderTextureDesc& desc);
     void Unlink(FreeEntry* entry);
@@ -112,14 +105,13 @@ private:
     // Circular, with the pool's sentinel; the first entry was released longest ago.
     FreeEntry m_Sentinel;
     std::uint64_t m_FreeCount = 0;
-    HandedOutMap m_HandedOut;
+    std::vector<HandedOut> m_HandedOut;
     std::int32_t m_CreatedCount = 0;
     std::int32_t m_FrameCounter = 0;
 };
 
-// The block pools of the free entries and the map nodes: made on first use, never destroyed.
+// The block pool of the free entries: made on first use, never destroyed.
 FixedBlockPool& GetTempTextureEntryPool();
-FixedBlockPool& GetTempTextureNodePool(std::uint32_t nodeSize);
 
 void CreateTempRenderTexturePool(TempRenderTextureHost& host);
 // The global pool, or null before start-up and after shutdown; the second accessor gives the
