@@ -4,21 +4,29 @@
 
 #include <cstdint>
 
-// Channel formats of vertex data: 4-byte floats, 2-byte halves, 1-byte unsigned normalised.
+// Channel formats of vertex data: 4-byte floats, 2-byte halves, 1-byte colour components,
+// 1-byte and 4-byte integers.
 enum VertexChannelFormat : std::uint8_t
 {
     kChannelFormatFloat = 0,
     kChannelFormatFloat16 = 1,
     kChannelFormatUNorm8 = 2,
+    kChannelFormatSInt8 = 3,
+    kChannelFormatSInt32 = 4,
 };
+
+// Bytes of one component of the format.
+constexpr std::uint32_t VertexChannelFormatBytes(std::uint8_t format)
+{
+    return format == kChannelFormatFloat || format == kChannelFormatSInt32 ? 4u
+           : format == kChannelFormatFloat16                               ? 2u
+                                                                           : 1u;
+}
 
 // Bytes of one channel of the given format and dimension.
 constexpr std::uint32_t VertexChannelBytes(const ChannelInfo& channel)
 {
-    const std::uint32_t component = channel.format == kChannelFormatFloat     ? 4u
-                                    : channel.format == kChannelFormatFloat16 ? 2u
-                                                                              : 1u;
-    return component * channel.dimension;
+    return VertexChannelFormatBytes(channel.format) * channel.dimension;
 }
 
 // One stream of interleaved vertices.

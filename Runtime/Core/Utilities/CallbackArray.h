@@ -46,6 +46,18 @@ public:
         ++m_Count;
     }
 
+    // The registration of hooks that come in a plain and a user-data form: the plain one wins
+    // when both are given.
+    void RegisterTwoFunctions(Function function, FunctionWithUserData functionWithUserData,
+                              void* userData)
+    {
+        Register(function, functionWithUserData, userData);
+    }
+    void UnregisterTwoFunctions(FunctionWithUserData function, void* userData)
+    {
+        Unregister(function, userData);
+    }
+
     // Removes the first entry with this function and user data, keeping the order of the rest.
     void Unregister(Function function, void* userData = nullptr)
     {

@@ -18,5 +18,9 @@ struct VertexChannelsInfo
 {
     static constexpr int kChannelCount = 8;
     ChannelInfo channels[kChannelCount];
+
+    // True when position, normal and tangent are absent or 32-bit floats and the texture
+    // coordinates together take a whole number of 4-byte words; an empty layout is aligned.
+    bool IsFloatAligned() const;
 };
 static_assert(sizeof(VertexChannelsInfo) == 32);

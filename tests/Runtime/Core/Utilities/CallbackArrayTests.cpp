@@ -139,3 +139,15 @@ TEST_F(CallbackArrayTest, HookThatRemovesItselfSkipsTheEntryMovingIntoItsPlace)
     EXPECT_EQ(CalledTags(), (std::vector<intptr_t>{11, 12}));
 }
 } // namespace
+
+TEST_F(CallbackArrayTest, TwoFunctionRegistrationKeepsThePlainFormAndRemovesOnlyTheFirstMatch)
+{
+    m_Array.RegisterTwoFunctions(&Plain, &WithUserData, Tag(4));
+    m_Array.RegisterTwoFunctions(nullptr, &WithUserData, Tag(6));
+    m_Array.RegisterTwoFunctions(nullptr, &WithUserData, Tag(8));
+    m_Array.RegisterTwoFunctions(nullptr, &WithUserData, Tag(6));
+    EXPECT_EQ(CalledTags(), (std::vector<intptr_t>{-1, 6, 8, 6}));
+
+    m_Array.UnregisterTwoFunctions(&WithUserData, Tag(6));
+    EXPECT_EQ(CalledTags(), (std::vector<intptr_t>{-1, 8, 6}));
+}
