@@ -19,6 +19,10 @@
 #include <set>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr std::uint32_t kNoCommandYet = RenderingCommandBuffer::kCommandCount;
@@ -70,6 +74,25 @@ std::int32_t PixelCoordinate(float value)
     if (!(value == value))
         return 0;
     return value > 0.0f ? 2147483520 : std::numeric_limits<std::int32_t>::min();
+}
+
+// A viewport record's four coordinates in whole pixels. The vector conversion yields the
+// integer minimum for NaN and out-of-range values, so only a rect holding that value takes the
+// careful path.
+RectInt ViewportPixels(const std::uint8_t* record)
+{
+#if defined(__SSE2__)
+    const __m128i pixels = _mm_cvttps_epi32(_mm_loadu_ps(reinterpret_cast<const float*>(record + 4)));
+    const __m128i invalid = _mm_cmpeq_epi32(pixels, _mm_set1_epi32(std::numeric_limits<std::int32_t>::min()));
+    if (_mm_movemask_epi8(invalid) == 0)
+    {
+        alignas(16) std::int32_t values[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(values), pixels);
+        return {values[0], values[1], values[2], values[3]};
+    }
+#endif
+    return {PixelCoordinate(Read<float>(record, 4)), PixelCoordinate(Read<float>(record, 8)),
+            PixelCoordinate(Read<float>(record, 12)), PixelCoordinate(Read<float>(record, 16))};
 }
 
 std::size_t PointerStart(std::size_t offset)
@@ -199,19 +222,15 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
 
     if (m_IndexedSize != m_Stream.size())
         IndexRecords();
-    std::uint32_t previous = kNoCommandYet;
     const std::uint8_t* const stream = m_Stream.data();
     for (const std::uint32_t offset : m_RecordOffsets)
     {
         const std::uint8_t* record = stream + offset;
-        const std::uint32_t id = Read<std::uint32_t>(record, 0);
-        switch (id)
+        // Indexing refused every id beyond the command list, so the switch needs no range test.
+        switch (static_cast<Command>(Read<std::uint32_t>(record, 0)))
         {
         case kSetViewport:
-            device.SetViewportRect({PixelCoordinate(Read<float>(record, 4)),
-                                    PixelCoordinate(Read<float>(record, 8)),
-                                    PixelCoordinate(Read<float>(record, 12)),
-                                    PixelCoordinate(Read<float>(record, 16))});
+            device.SetViewportRect(ViewportPixels(record));
             break;
         case kClearRenderTarget:
         {
@@ -312,17 +331,43 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                     callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event)));
             break;
         }
-        default:
-            // Records that draw renderers, meshes and materials, set compute, texture and
-            // property-sheet values or copy and blit textures act on objects found by instance
-            // id; none of those kinds can be found here yet, so they do nothing. Markers never
-            // do anything.
+        // Records that draw renderers, meshes and materials, set compute, texture and
+        // property-sheet values or copy and blit textures act on objects found by instance id;
+        // none of those kinds can be found here yet, so they do nothing. Markers never do
+        // anything.
+        case kDrawRenderer:
+        case kDrawMesh:
+        case kDrawProcedural:
+        case kDrawProceduralIndirect:
+        case kDrawMeshInstanced:
+        case kDrawMeshInstancedIndirect:
+        case kSetComputeParams:
+        case kSetComputeTextureParam:
+        case kSetComputeBufferParam:
+        case kDispatchCompute:
+        case kCopyCounterValue:
+        case kSetRenderTargetMulti:
+        case kCopyTexture:
+        case kBlit:
+        case kSetGlobalFloat:
+        case kSetGlobalTexture:
+        case kSetGlobalBuffer:
+        case kSetGlobalFloatArray:
+        case kSetGlobalVectorArray:
+        case kSetGlobalMatrixArray:
+        case kSetShadowSamplingMode:
+        case kMarkerBegin:
+        case kMarkerEnd:
             break;
+        case kCommandCount:
+        default:
+            __builtin_unreachable();
         }
-        previous = id;
     }
     if (m_IndexEndsInError)
-        LogBadRecord(previous);
+        LogBadRecord(m_RecordOffsets.empty()
+                         ? kNoCommandYet
+                         : Read<std::uint32_t>(stream, m_RecordOffsets.back()));
 
     if (!keepState)
         saved.Restore(device, state, targetsChanged);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -117,6 +118,29 @@ TEST_F(RenderingCommandBufferTest, DeviceStateIsRestoredUnlessKept)
     float bias, slope;
     m_Device.GetGlobalDepthOffset(bias, slope);
     EXPECT_EQ(bias, 1.0f);
+}
+
+TEST_F(RenderingCommandBufferTest, ViewportCoordinatesBecomeWholePixelsEvenWhenOutOfRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float x, y, w, h;
+        const char* call;
+    } const cases[] = {
+        {1.9f, -2.9f, 640.5f, 480.0f, "SetViewportRect 1 -2 640 480"},
+        {nan, 0.0f, 8.0f, 8.0f, "SetViewportRect 0 0 8 8"},
+        {0.0f, 0.0f, 3e9f, -3e9f, "SetViewportRect 0 0 2147483520 -2147483648"},
+        {-2147483648.0f, 0.0f, inf, -inf, "SetViewportRect -2147483648 0 2147483520 -2147483648"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Buffer->Clear();
+        m_Recorder.Viewport(c.x, c.y, c.w, c.h);
+        m_Buffer->Execute(m_Device, m_State, true);
+        EXPECT_EQ(m_Device.TakeCalls().front(), c.call);
+    }
 }
 
 TEST_F(RenderingCommandBufferTest, RecordsAppendedAfterARunRunNextTime)
