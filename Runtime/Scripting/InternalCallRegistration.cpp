@@ -37,8 +37,8 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Loading
     nullptr, // Notification
     nullptr, // DebugAndTerrain
-    nullptr, // GameObject
-    nullptr, // Transform
+    &RegisterGameObjectInternalCalls,
+    &RegisterTransformInternalCalls,
     nullptr, // Physics
 };
 } // namespace
