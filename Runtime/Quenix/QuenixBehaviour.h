@@ -83,6 +83,12 @@ public:
     void RebuildScriptInstance(const ScriptingClass* scriptClass, ScriptingObject* existing,
                                QuenixScript* script);
     void SetScriptClass(const ScriptingClass* scriptClass, ScriptingObject* existing = nullptr);
+    // Assigning a script (or a bare script class) and the missing-script report.
+    void SetScript(const PPtr<QuenixScript>& script, ScriptingObject* existing = nullptr);
+    bool CanAssignScript(const PPtr<QuenixScript>& script) const;
+    void SetScriptFromClass(const ScriptingClass* scriptClass, ScriptingObject* existing = nullptr);
+    void CopyScriptFrom(const QuenixBehaviour& other);
+    void ReportMissingScript() const;
 
     // The script and its class
     PPtr<QuenixScript> m_Script;
@@ -152,6 +158,14 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    // The managed instance's serialized fields, after the native ones (stream transfers only).
+    void TransferScriptFields(StreamWriteTransfer& transfer);
+    void TransferScriptFields(StreamReadTransfer& transfer);
+    void TransferScriptFields(StreamReadSwapTransfer& transfer);
+    template <class TransferFunction>
+    void TransferScriptFields(TransferFunction&)
+    {
+    }
     void AddToManagerLists();
     void UnlinkFromLists();
     void ReleaseScriptInstance();
