@@ -63,9 +63,13 @@ void QuenixBehaviour::InitializeClass()
 {
     GetMessageHandlerRegistry().SetDefaultHandler(s_TypeRecord, &QuenixBehaviour::HandleMessage,
                                                   &QuenixBehaviour::CanHandleMessage);
+    InstallScriptComponentHooks();
 }
 
-void QuenixBehaviour::CleanupClass() {}
+void QuenixBehaviour::CleanupClass()
+{
+    RemoveScriptComponentHooks();
+}
 
 // The script and its class
 

@@ -89,6 +89,10 @@ public:
     void SetScriptFromClass(const ScriptingClass* scriptClass, ScriptingObject* existing = nullptr);
     void CopyScriptFrom(const QuenixBehaviour& other);
     void ReportMissingScript() const;
+    bool IsDestroyStarted() const { return m_IsDestroying; }
+    // Fills the object model's and storage's script-component hooks (at class registration).
+    static void InstallScriptComponentHooks();
+    static void RemoveScriptComponentHooks();
 
     // The script and its class
     PPtr<QuenixScript> m_Script;

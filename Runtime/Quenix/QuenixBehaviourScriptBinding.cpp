@@ -5,7 +5,9 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
 #include "Runtime/Quenix/ScriptMethodSlots.h"
@@ -106,4 +108,88 @@ void QuenixBehaviour::TransferScriptFields(StreamReadSwapTransfer& transfer)
 {
     if (ScriptingObject* instance = GetInstance())
         TransferScriptInstance(transfer, instance, m_Cache->scriptClass, &m_Cache->fieldCommands);
+}
+
+namespace
+{
+// The object of the id when it is loaded already; nothing is loaded for the question.
+Object* LoadedObject(std::int32_t instanceId)
+{
+    InstanceIdMap* map = GetInstanceIdMap();
+    return instanceId != 0 && map != nullptr ? map->Find(instanceId) : nullptr;
+}
+
+QuenixScript* LoadedScript(std::int32_t instanceId)
+{
+    Object* object = LoadedObject(instanceId);
+    return object != nullptr && object->IsDerivedFrom(QuenixScript::s_TypeRecord) ? static_cast<QuenixScript*>(object)
+                                                                                   : nullptr;
+}
+
+bool IsBehaviour(const Object& object)
+{
+    return object.IsDerivedFrom(QuenixBehaviour::s_TypeRecord);
+}
+
+bool DestroyStarted(const Object& object)
+{
+    return static_cast<const QuenixBehaviour&>(object).IsDestroyStarted();
+}
+
+void BindCloneToSource(Object& copy, const Object& source)
+{
+    if (IsBehaviour(copy))
+        static_cast<QuenixBehaviour&>(copy).CopyScriptFrom(static_cast<const QuenixBehaviour&>(source));
+}
+
+bool ExecutionOrder(std::int32_t instanceId, std::int32_t& order)
+{
+    Object* object = LoadedObject(instanceId);
+    if (object == nullptr || !IsBehaviour(*object))
+        return false;
+    const QuenixScript* script =
+        LoadedScript(static_cast<QuenixBehaviour*>(object)->m_Script.GetInstanceID());
+    if (script == nullptr)
+        return false;
+    order = script->GetExecutionOrder();
+    return true;
+}
+
+basic_string ScriptFullClassName(const Object& behaviour)
+{
+    if (!IsBehaviour(behaviour))
+        return basic_string();
+    const QuenixScript* script =
+        LoadedScript(static_cast<const QuenixBehaviour&>(behaviour).m_Script.GetInstanceID());
+    return script != nullptr ? script->GetScriptFullClassName() : basic_string();
+}
+
+void SetScriptForLoad(Object& object, std::int32_t scriptInstanceId, Object* scriptObject)
+{
+    if (!IsBehaviour(object))
+        return;
+    auto& behaviour = static_cast<QuenixBehaviour&>(object);
+    behaviour.m_Script = PPtr<QuenixScript>(scriptInstanceId);
+    if (scriptObject != nullptr && scriptObject->IsDerivedFrom(QuenixScript::s_TypeRecord))
+    {
+        auto* script = static_cast<QuenixScript*>(scriptObject);
+        behaviour.RebuildScriptInstance(script->GetScriptClass(), nullptr, script);
+    }
+}
+} // namespace
+
+void QuenixBehaviour::InstallScriptComponentHooks()
+{
+    ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    hooks.isScriptComponent = &IsBehaviour;
+    hooks.destroyStarted = &DestroyStarted;
+    hooks.bindCloneToSource = &BindCloneToSource;
+    hooks.executionOrder = &ExecutionOrder;
+    hooks.scriptFullClassName = &ScriptFullClassName;
+    hooks.setScriptForLoad = &SetScriptForLoad;
+}
+
+void QuenixBehaviour::RemoveScriptComponentHooks()
+{
+    GetScriptComponentHooks() = ScriptComponentHooks();
 }

@@ -5,8 +5,13 @@
 #include "Platform/Quenix/StringUtf8.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/Behaviours/CloneObject.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
+#include "Runtime/Quenix/QuenixScript.h"
+#include "Runtime/Scripting/ActivationOverrideTable.h"
+#include "Runtime/Storage/SerializedFile/ReportSerializationMismatch.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
@@ -126,4 +131,50 @@ TEST_F(BehaviourScriptFieldsTest, ABehaviourWithoutInstanceStoresOnlyItsOwnField
     QuenixBehaviour* host = MakeHost();
     Fields(*host).score = 3;
     EXPECT_LT(Write(*bare).size(), Write(*host).size());
+}
+
+TEST_F(BehaviourScriptFieldsTest, TheLayoutMismatchMessageNamesTheScriptWhenItIsLoaded)
+{
+    QuenixBehaviour* host = MakeHost();
+    ReportSerializationMismatch(&QuenixBehaviour::s_TypeRecord, 8, 4, *host, nullptr);
+    EXPECT_EQ(EntriesContaining("A script behaviour (script unknown or not yet loaded) has a different").size(), 1u);
+
+    QuenixScript* script = CreateQuenixScriptForClass(TestClass("FieldHolderAsset"));
+    ASSERT_NE(script, nullptr);
+    host->SetScript(PPtr<QuenixScript>(script));
+    ReportSerializationMismatch(&QuenixBehaviour::s_TypeRecord, 8, 4, *host, nullptr);
+    EXPECT_EQ(EntriesContaining("A script behaviour (probably FieldHolderAsset?) has a different serialization "
+                                "layout when loading. (Read 4 bytes but expected 8 bytes)")
+                  .size(),
+              1u);
+    host->SetScript(PPtr<QuenixScript>());
+    DeleteObjectAndFree(script);
+}
+
+TEST_F(BehaviourScriptFieldsTest, ALoadedBehaviourActivatesInItsScriptsExecutionOrder)
+{
+    QuenixBehaviour* host = MakeHost();
+    const std::uint32_t typeIndex = QuenixBehaviour::s_TypeRecord.runtimeTypeIndex;
+    EXPECT_EQ(ExecutionOrderOf(host->GetInstanceID(), typeIndex),
+              ActivationOverrideTable::Instance().Get(typeIndex).executionOrder);
+    QuenixScript* script = CreateQuenixScriptForClass(TestClass("FieldHolderAsset"));
+    script->SetExecutionOrder(-50);
+    host->SetScript(PPtr<QuenixScript>(script));
+    EXPECT_EQ(ExecutionOrderOf(host->GetInstanceID(), typeIndex), -50);
+    host->SetScript(PPtr<QuenixScript>());
+    DeleteObjectAndFree(script);
+}
+
+TEST_F(BehaviourScriptFieldsTest, ACloneIsBoundToItsSourcesScriptBeforeItsDataIsCopied)
+{
+    QuenixBehaviour* source = MakeHost();
+    LockObjectMap();
+    Object* copy = ProduceClone(*source);
+    UnlockObjectMap();
+    ASSERT_NE(copy, nullptr);
+    auto* behaviour = static_cast<QuenixBehaviour*>(copy);
+    m_Hosts.push_back(behaviour);
+    EXPECT_EQ(behaviour->GetScriptClass(), source->GetScriptClass());
+    EXPECT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_NE(behaviour->GetInstance(), source->GetInstance());
 }
