@@ -312,17 +312,22 @@ void ReadStringArray(const SerializationCommand& command, SerializationCommandCo
         ElementSlot(*context.holder, i) = ManagedStringFromUtf8(texts[static_cast<std::size_t>(i)]);
 }
 
-void WriteStringArray(const SerializationCommand&, SerializationCommandContext& context)
+void WriteStringElement(StreamWriteTransfer& transfer, const ObjectRef& slot)
+{
+    basic_string text = Utf8FromManagedString(slot);
+    transfer.TransferString(text);
+}
+
+// The count, then each element of a reference-holding array the way WriteElement writes one.
+template <void (*WriteElement)(StreamWriteTransfer&, const ObjectRef&)>
+void WriteReferenceArray(const SerializationCommand&, SerializationCommandContext& context)
 {
     StreamWriteTransfer& transfer = TransferOf<StreamWriteTransfer>(context);
     ManagedArrayHolder& holder = *context.holder;
     const std::int32_t count = holder.array ? holder.length : 0;
     transfer.WriteArraySize(count);
     for (std::int32_t i = 0; i < count; ++i)
-    {
-        basic_string text = Utf8FromManagedString(ElementSlot(holder, i));
-        transfer.TransferString(text);
-    }
+        WriteElement(transfer, ElementSlot(holder, i));
 }
 
 // ---- engine object references --------------------------------------------------------------
@@ -398,15 +403,6 @@ void ReadObjectReferenceArray(const SerializationCommand& command, Serialization
                                                                   transfer.GetFlags(), command.info.elementClass);
 }
 
-void WriteObjectReferenceArray(const SerializationCommand&, SerializationCommandContext& context)
-{
-    StreamWriteTransfer& transfer = TransferOf<StreamWriteTransfer>(context);
-    ManagedArrayHolder& holder = *context.holder;
-    const std::int32_t count = holder.array ? holder.length : 0;
-    transfer.WriteArraySize(count);
-    for (std::int32_t i = 0; i < count; ++i)
-        WriteStoredReference(transfer, ElementSlot(holder, i));
-}
 
 // ---- executors ------------------------------------------------------------------------------
 
@@ -543,7 +539,7 @@ void BuildWriteHandlerTable(ScriptFieldHandlerTable& table)
     ScriptFieldHandlerPair pairs[kBuiltinScriptFieldClassCount] = {};
     pairs[kFieldInt32] = {&WritePlainValue<std::int32_t, 1, false>, &WritePlainArray<std::int32_t, 1, false>};
     pairs[kFieldSingle] = {&WritePlainValue<float, 1, false>, &WritePlainArray<float, 1, false>};
-    pairs[kFieldString] = {&WriteStringValue, &WriteStringArray};
+    pairs[kFieldString] = {&WriteStringValue, &WriteReferenceArray<&WriteStringElement>};
     pairs[kFieldVector3] = {&WritePlainValue<float, 3, false>, &WritePlainArray<float, 3, false>};
     pairs[kFieldVector2] = {&WritePlainValue<float, 2, false>, &WritePlainArray<float, 2, false>};
     pairs[kFieldQuaternion] = {&WritePlainValue<float, 4, false>, &WritePlainArray<float, 4, false>};
@@ -568,6 +564,6 @@ void BuildWriteHandlerTable(ScriptFieldHandlerTable& table)
     table.arrayExecutor = &RunArray<StreamWriteTransfer>;
     table.nestedClassExecutor = &RunNestedClass<StreamWriteTransfer>;
     table.nestedArrayExecutor = &RunNestedArray<StreamWriteTransfer>;
-    table.engineObjectEntry = {GetCoreScriptingClasses().object, &WriteObjectReference, &WriteObjectReferenceArray, 0,
-                               1};
+    table.engineObjectEntry = {GetCoreScriptingClasses().object, &WriteObjectReference,
+                               &WriteReferenceArray<&WriteStoredReference>, 0, 1};
 }
