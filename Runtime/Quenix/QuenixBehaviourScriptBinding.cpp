@@ -12,6 +12,7 @@
 #include "Runtime/Quenix/QuenixScriptCache.h"
 #include "Runtime/Quenix/ScriptMethodSlots.h"
 #include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptSerializationContextObject.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -176,6 +177,12 @@ void SetScriptForLoad(Object& object, std::int32_t scriptInstanceId, Object* scr
         behaviour.RebuildScriptInstance(script->GetScriptClass(), nullptr, script);
     }
 }
+// The first script of the manager's list whose class it is: what field-layout messages point at.
+std::int32_t ScriptInstanceIdOfClass(const ScriptingClass* scriptClass)
+{
+    const QuenixScript* script = FindQuenixScriptByClass(scriptClass);
+    return script != nullptr ? script->GetInstanceID() : 0;
+}
 } // namespace
 
 void QuenixBehaviour::InstallScriptComponentHooks()
@@ -187,9 +194,11 @@ void QuenixBehaviour::InstallScriptComponentHooks()
     hooks.executionOrder = &ExecutionOrder;
     hooks.scriptFullClassName = &ScriptFullClassName;
     hooks.setScriptForLoad = &SetScriptForLoad;
+    SetScriptInstanceIdForClassFunction(&ScriptInstanceIdOfClass);
 }
 
 void QuenixBehaviour::RemoveScriptComponentHooks()
 {
     GetScriptComponentHooks() = ScriptComponentHooks();
+    SetScriptInstanceIdForClassFunction(nullptr);
 }

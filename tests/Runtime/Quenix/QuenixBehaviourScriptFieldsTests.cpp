@@ -178,3 +178,24 @@ TEST_F(BehaviourScriptFieldsTest, ACloneIsBoundToItsSourcesScriptBeforeItsDataIs
     EXPECT_NE(behaviour->GetInstance(), nullptr);
     EXPECT_NE(behaviour->GetInstance(), source->GetInstance());
 }
+
+TEST_F(BehaviourScriptFieldsTest, ReadingAnotherScriptRebuildsTheInstanceBeforeItsFieldsAreRead)
+{
+    QuenixScript* script = CreateQuenixScriptForClass(TestClass("FieldHolderAsset"));
+    ASSERT_NE(script, nullptr);
+    QuenixBehaviour* source = MakeHost();
+    source->SetScript(PPtr<QuenixScript>(script));
+    Fields(*source).score = 17;
+    dynamic_array<std::uint8_t> bytes = Write(*source);
+
+    auto* target = static_cast<QuenixBehaviour*>(ProduceComponent(QuenixBehaviour::s_TypeRecord, nullptr));
+    m_Hosts.push_back(target);
+    EXPECT_EQ(target->GetInstance(), nullptr);
+    Read(bytes, *target);
+    EXPECT_EQ(target->m_Script.GetInstanceID(), script->GetInstanceID());
+    ASSERT_NE(target->GetInstance(), nullptr);
+    EXPECT_EQ(Fields(*target).score, 17);
+    source->SetScript(PPtr<QuenixScript>());
+    target->SetScript(PPtr<QuenixScript>());
+    DeleteObjectAndFree(script);
+}
