@@ -199,3 +199,18 @@ TEST_F(BehaviourScriptFieldsTest, ReadingAnotherScriptRebuildsTheInstanceBeforeI
     target->SetScript(PPtr<QuenixScript>());
     DeleteObjectAndFree(script);
 }
+
+TEST_F(BehaviourScriptFieldsTest, ACloneKeepsTheScriptFieldsOfItsSource)
+{
+    QuenixBehaviour* source = MakeHost();
+    Fields(*source).score = 99;
+    Fields(*source).title = Quenix::String::FromUtf8("Prefab");
+    Object* copy = CloneObject(*source);
+    ASSERT_NE(copy, nullptr);
+    auto* behaviour = static_cast<QuenixBehaviour*>(copy);
+    m_Hosts.push_back(behaviour);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_NE(behaviour->GetInstance(), source->GetInstance());
+    EXPECT_EQ(Fields(*behaviour).score, 99);
+    EXPECT_EQ(Quenix::ToUtf8(Fields(*behaviour).title), "Prefab");
+}
