@@ -21,6 +21,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,6 +266,7 @@ void QuenixManager::ActivateAfterLoad(std::int32_t awakeMode)
     FillCorlibTypes();
     RebuildClassMaps();
     InstallScriptingLogStackTraceCallback();
+    CreateScriptFieldHandlerTables();
     GetGlobalCallbacks().scriptsLoaded.Invoke();
 }
 
