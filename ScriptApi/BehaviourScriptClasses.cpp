@@ -3,6 +3,7 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Behaviour.h"
+#include "ScriptApi/VeltaEngine/Bounds.h"
 #include "ScriptApi/VeltaEngine/Coroutine.h"
 #include "ScriptApi/VeltaEngine/Debug.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
@@ -17,6 +18,7 @@ void RegisterBehaviourScriptClasses(Quenix::Image& image)
         &VeltaEngine::WaitForEndOfFrame::StaticClass(), &VeltaEngine::WaitForFixedUpdate::StaticClass(),
         &VeltaEngine::WaitForSeconds::StaticClass(),   &VeltaEngine::SetupCoroutine::StaticClass(),
         &VeltaEngine::Debug::StaticClass(),            &VeltaEngine::DebugLogHandler::StaticClass(),
+        &VeltaEngine::Bounds::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         if (image.FindClass(scriptClass->classNamespace, scriptClass->name) == nullptr)

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/Quenix/QuenixScript.h"
+
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "Runtime/Core/Log/LogAssert.h"
