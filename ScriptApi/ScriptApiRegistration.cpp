@@ -1,15 +1,20 @@
 #include "ScriptApi/ScriptApiRegistration.h"
 
+#include "ScriptApi/BehaviourScriptClasses.h"
+
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
+#include "ScriptApi/VeltaEngine/Component.h"
+#include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Object.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
+#include "ScriptApi/VeltaEngine/Transform.h"
 #include "ScriptApi/VeltaEngine/UnhandledExceptionHandler.h"
 #include "ScriptApi/VeltaEngine/Vector2.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
@@ -33,7 +38,11 @@ void RegisterScriptApiClasses()
         &VeltaEngine::Color::StaticClass(),
         &VeltaEngine::Color32::StaticClass(),
         &VeltaEngine::Rect::StaticClass(),
+        &VeltaEngine::Component::StaticClass(),
+        &VeltaEngine::GameObject::StaticClass(),
+        &VeltaEngine::Transform::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
+    RegisterBehaviourScriptClasses(image);
 }

@@ -20,21 +20,6 @@
 #include <regex>
 #include <sstream>
 
-namespace VeltaEngine
-{
-// Stands for the script class of game objects until the GameObject family brings its own.
-class GameObject : public Object
-{
-    QUENIX_CLASS(GameObject, Object);
-};
-
-const Quenix::ClassInfo& GameObject::DescribeQuenixClass()
-{
-    static const Quenix::ClassInfo info = Quenix::DescribeClass<GameObject>("VeltaEngine", "GameObject");
-    return info;
-}
-} // namespace VeltaEngine
-
 void RegisterBridgeTestClasses(); // ScriptingBridgeTestClasses.cpp
 
 std::vector<LoggedEntry>& ScriptingBridgeTest::Logged()
@@ -75,8 +60,6 @@ void ScriptingBridgeTest::SetUp()
     StartRegisteredClasses();
 
     RegisterScriptApiClasses();
-    if (Quenix::FindImage("VeltaEngine.dll")->FindClass("VeltaEngine", "GameObject") == nullptr)
-        Quenix::RegisterImage("VeltaEngine.dll").AddClass(VeltaEngine::GameObject::StaticClass());
     RegisterBridgeTestClasses();
     ASSERT_TRUE(ScriptingRuntimeInitialize(0, nullptr));
 

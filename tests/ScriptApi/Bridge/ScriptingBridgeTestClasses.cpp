@@ -56,7 +56,8 @@ void BridgeProbe::NoParameters()
 
 void BridgeProbe::CallUnregisteredWrapper()
 {
-    VeltaEngine::InternalCall<"VeltaEngine.GameObject::get_activeSelf()", bool(Quenix::Object*)>::Invoke(nullptr);
+    VeltaEngine::InternalCall<"VeltaEngine.iOS.LocalNotification::get_hasAction()",
+                              bool(Quenix::Object*)>::Invoke(nullptr);
 }
 
 void BridgeProbe::CallEnsureRunningOnMainThread()

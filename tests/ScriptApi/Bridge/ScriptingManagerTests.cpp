@@ -1,4 +1,6 @@
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -16,8 +18,12 @@ TEST_F(ScriptingBridgeTest, ActivationMapsNativeClassesToTheirScriptClasses)
     EXPECT_EQ(ScriptClassForNativeType(&GameObject::s_TypeRecord), gameObjectClass);
     EXPECT_EQ(m_Manager->FindNativeTypeInClassTypeMap(gameObjectClass), &GameObject::s_TypeRecord);
     EXPECT_EQ(FindNativeTypeForScriptClass(gameObjectClass), &GameObject::s_TypeRecord);
-    // No script class anywhere in the transform's chain below Object.
-    EXPECT_EQ(ScriptClassForNativeType(&Transform::s_TypeRecord), nullptr);
+    EXPECT_EQ(ScriptClassForNativeType(&Transform::s_TypeRecord),
+              FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Transform"));
+    EXPECT_EQ(ScriptClassForNativeType(&Behaviour::s_TypeRecord),
+              FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Behaviour"));
+    // No script class anywhere in the tag manager's chain below Object.
+    EXPECT_EQ(ScriptClassForNativeType(&TagManager::s_TypeRecord), nullptr);
     EXPECT_EQ(m_Manager->FindNativeTypeInClassTypeMap(nullptr), nullptr);
 
     const CorlibTypes& corlib = GetCorlibTypes();
