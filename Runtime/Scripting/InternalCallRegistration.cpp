@@ -11,7 +11,7 @@ namespace
 constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> kRegistrations = {
     &RegisterInvocationInternalCalls,
     &RegisterObjectInternalCalls,
-    nullptr, // Behaviour
+    &RegisterBehaviourInternalCalls,
     nullptr, // Animation
     nullptr, // Animator
     nullptr, // Playable
@@ -36,7 +36,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // WebAudioClip
     nullptr, // Loading
     nullptr, // Notification
-    nullptr, // DebugAndTerrain
+    &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,
     &RegisterTransformInternalCalls,
     nullptr, // Physics

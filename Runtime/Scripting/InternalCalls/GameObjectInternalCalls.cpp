@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/GameObjectInternalCalls.h"
 
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/ScriptMessageInternalCalls.h"
 
 #include "Platform/Quenix/Reflection.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -576,4 +577,5 @@ void RegisterGameObjectInternalCalls()
 {
     for (const InternalCallEntry& entry : kGameObjectInternalCalls)
         ScriptingAddInternalCall(entry.name, entry.function);
+    RegisterScriptMessageInternalCalls();
 }

@@ -1,8 +1,11 @@
 #include "tests/Runtime/Quenix/BehaviourTestFixture.h"
 
+#include "Game/GameScriptRegistration.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DelayedCallManagerClocks.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -29,10 +32,51 @@ std::vector<BehaviourLogEntry>& BehaviourTest::Logged()
     return logged;
 }
 
-std::vector<std::string>& BehaviourTest::Received()
+std::vector<std::string>& ReceivedByScripts()
 {
     static std::vector<std::string> received;
     return received;
+}
+
+namespace
+{
+class TestClocks final : public DelayedCallManagerClocks
+{
+public:
+    double FixedStepClock() const override { return fixedStep; }
+    double FrameClock() const override { return frame; }
+    double CurrentClock() const override { return inFixedStep ? fixedStep : frame; }
+    std::int32_t FrameCount() const override { return frameCount; }
+
+    double fixedStep = 0;
+    double frame = 0;
+    bool inFixedStep = false;
+    std::int32_t frameCount = 0;
+};
+
+TestClocks s_Clocks;
+constexpr double kFixedStep = 0.02f; // as the frames step it
+} // namespace
+
+void BehaviourTest::RunFrame(float step)
+{
+    ++s_Clocks.frameCount;
+    if (!m_Paused)
+        s_Clocks.frame += step;
+    m_DelayedCalls->Update(DelayedCallManager::kPassMask4);
+    s_Clocks.inFixedStep = true;
+    while (s_Clocks.fixedStep + kFixedStep <= s_Clocks.frame + 1e-9)
+    {
+        s_Clocks.fixedStep += kFixedStep;
+        GetFixedBehaviourManager().Update();
+        m_DelayedCalls->Update(DelayedCallManager::kFromFixedStepClock);
+    }
+    s_Clocks.inFixedStep = false;
+    GetBehaviourManager().Update();
+    m_DelayedCalls->Update(DelayedCallManager::kFromFrameClock);
+    GetLateBehaviourManager().Update();
+    m_DelayedCalls->Update(DelayedCallManager::kFromFrameClock);
+    m_DelayedCalls->Update(DelayedCallManager::kPassMask32);
 }
 
 void BehaviourTest::RecordEntry(const char* text, int, const char* file, int, std::uint32_t modeFlags, int instanceId,
@@ -52,6 +96,7 @@ void BehaviourTest::SetUp()
 
     RegisterScriptApiClasses();
     RegisterBehaviourTestScripts();
+    RegisterGameScripts();
     ASSERT_TRUE(ScriptingRuntimeInitialize(0, nullptr));
 
     m_DelayedCalls = static_cast<DelayedCallManager*>(
@@ -62,9 +107,12 @@ void BehaviourTest::SetUp()
     ASSERT_NE(m_Manager, nullptr);
     m_Manager->m_AssemblyNames.push_back("VeltaEngine.dll");
     m_Manager->m_AssemblyNames.push_back("BehaviourTests.dll");
+    m_Manager->m_AssemblyNames.push_back("Game.dll");
     SetManagerInSlot(kQuenixManagerSlot, m_Manager);
     m_Manager->ActivateAfterLoad(0);
 
+    s_Clocks = TestClocks();
+    SetDelayedCallManagerClocks(&s_Clocks);
     Logged().clear();
     Received().clear();
     m_PreviousHook = GetLogEntryHook();
@@ -74,6 +122,7 @@ void BehaviourTest::SetUp()
 void BehaviourTest::TearDown()
 {
     SetLogEntryHook(m_PreviousHook);
+    SetDelayedCallManagerClocks(nullptr);
     for (std::int32_t id : m_GameObjects)
         if (auto* gameObject = static_cast<GameObject*>(InstanceIdToObjectOfType(id, GameObject::s_TypeRecord)))
             DestroyGameObjectHierarchy(*gameObject);
@@ -96,7 +145,9 @@ void BehaviourTest::TearDown()
 
 const ScriptingClass* BehaviourTest::TestClass(const char* name)
 {
-    return FindScriptingClass("BehaviourTests.dll", "", name);
+    if (const ScriptingClass* found = FindScriptingClass("BehaviourTests.dll", "", name))
+        return found;
+    return FindScriptingClass("Game.dll", "Game", name);
 }
 
 GameObject* BehaviourTest::MakeGameObject(const char* name, bool active)

@@ -23,6 +23,9 @@ struct BehaviourLogEntry
     std::string file;
 };
 
+// What test scripts received, in order ("Awake", "Update" ...).
+std::vector<std::string>& ReceivedByScripts();
+
 // A running script runtime over a fresh object model with the engine classes, the script
 // behaviour classes, the script API in "VeltaEngine.dll" and the test scripts in
 // "BehaviourTests.dll", a scripting manager that opened both and a delayed-call manager in their
@@ -43,8 +46,11 @@ protected:
     // Entries whose text contains the fragment.
     std::vector<BehaviourLogEntry> EntriesContaining(const char* fragment) const;
     static std::vector<BehaviourLogEntry>& Logged();
-    // What test scripts received, in order ("Awake", "Update" ...).
-    static std::vector<std::string>& Received();
+    static std::vector<std::string>& Received() { return ReceivedByScripts(); }
+    // Runs one frame's behaviour passes in the engine's order, advancing the frame clock by the
+    // step and running the fixed steps of 0.02 s that fall due.
+    void RunFrame(float step = 0.02f);
+    void SetTimeScaleZero(bool zero) { m_Paused = zero; }
 
     QuenixManager* m_Manager = nullptr;
     DelayedCallManager* m_DelayedCalls = nullptr;
@@ -54,4 +60,5 @@ private:
                             void*);
     LogEntryHook m_PreviousHook = nullptr;
     std::vector<std::int32_t> m_GameObjects;
+    bool m_Paused = false;
 };
