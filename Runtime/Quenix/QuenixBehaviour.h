@@ -166,6 +166,7 @@ private:
     void TransferScriptFields(StreamWriteTransfer& transfer);
     void TransferScriptFields(StreamReadTransfer& transfer);
     void TransferScriptFields(StreamReadSwapTransfer& transfer);
+    void TransferScriptFields(ReferenceRemapTransfer& transfer);
     template <class TransferFunction>
     void TransferScriptFields(TransferFunction&)
     {

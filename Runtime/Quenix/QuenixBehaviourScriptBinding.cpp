@@ -13,6 +13,7 @@
 #include "Runtime/Quenix/ScriptMethodSlots.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptSerializationContextObject.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -106,6 +107,12 @@ void QuenixBehaviour::TransferScriptFields(StreamReadTransfer& transfer)
 }
 
 void QuenixBehaviour::TransferScriptFields(StreamReadSwapTransfer& transfer)
+{
+    if (ScriptingObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, m_Cache->scriptClass, &m_Cache->fieldCommands);
+}
+
+void QuenixBehaviour::TransferScriptFields(ReferenceRemapTransfer& transfer)
 {
     if (ScriptingObject* instance = GetInstance())
         TransferScriptInstance(transfer, instance, m_Cache->scriptClass, &m_Cache->fieldCommands);

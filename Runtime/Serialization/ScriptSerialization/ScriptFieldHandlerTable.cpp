@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/ScriptSerialization/BinaryScriptFieldHandlers.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptRemapFieldHandlers.h"
 
 #include <algorithm>
 #include <functional>
@@ -129,6 +130,7 @@ void CreateScriptFieldHandlerTables()
     CreateTable(kScriptTransferStreamRead, &BuildReadHandlerTable);
     CreateTable(kScriptTransferStreamReadSwap, &BuildReadSwappedHandlerTable);
     CreateTable(kScriptTransferStreamWrite, &BuildWriteHandlerTable);
+    CreateTable(kScriptTransferRemap, &BuildRemapHandlerTable);
 }
 
 void DestroyScriptFieldHandlerTables()

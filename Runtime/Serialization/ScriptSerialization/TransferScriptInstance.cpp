@@ -58,3 +58,9 @@ void TransferScriptInstance(StreamReadSwapTransfer& transfer, ScriptingObject* i
 {
     TransferWithCode(&transfer, kScriptTransferStreamReadSwap, instance, scriptClass, record);
 }
+
+void TransferScriptInstance(ReferenceRemapTransfer& transfer, ScriptingObject* instance,
+                            const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record)
+{
+    TransferWithCode(&transfer, kScriptTransferRemapReferences, instance, scriptClass, record);
+}

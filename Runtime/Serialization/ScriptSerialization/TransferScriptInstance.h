@@ -14,6 +14,9 @@ void TransferScriptInstance(StreamReadTransfer& transfer, ScriptingObject* insta
                             ScriptCommandCacheHolder* record);
 void TransferScriptInstance(StreamReadSwapTransfer& transfer, ScriptingObject* instance,
                             const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record);
+// Only the fields that can hold object references.
+void TransferScriptInstance(ReferenceRemapTransfer& transfer, ScriptingObject* instance,
+                            const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record);
 
 // Runs the commands [begin, end) over the instance; nested executors advance the run past the
 // commands they consume.

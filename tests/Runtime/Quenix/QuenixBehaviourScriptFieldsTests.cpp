@@ -31,6 +31,7 @@ public:
     Quenix::String title;
     Quenix::Array<float> weights;
     std::int32_t transientCount = 0;
+    Quenix::Ref<VeltaEngine::ScriptableObject> partner;
 };
 
 const Quenix::ClassInfo& FieldHolderAsset::DescribeQuenixClass()
@@ -41,6 +42,7 @@ const Quenix::ClassInfo& FieldHolderAsset::DescribeQuenixClass()
         DescribeField(&FieldHolderAsset::title, "title", kFieldPrivate | kSerializeField),
         DescribeField(&FieldHolderAsset::weights, "weights"),
         DescribeField(&FieldHolderAsset::transientCount, "transientCount", kFieldPublic | kFieldNotSerialized),
+        DescribeField(&FieldHolderAsset::partner, "partner"),
     };
     static const ClassInfo info = DescribeClass<FieldHolderAsset>("", "FieldHolderAsset", fields);
     return info;
@@ -213,4 +215,27 @@ TEST_F(BehaviourScriptFieldsTest, ACloneKeepsTheScriptFieldsOfItsSource)
     EXPECT_NE(behaviour->GetInstance(), source->GetInstance());
     EXPECT_EQ(Fields(*behaviour).score, 99);
     EXPECT_EQ(Quenix::ToUtf8(Fields(*behaviour).title), "Prefab");
+}
+
+TEST_F(BehaviourScriptFieldsTest, ACloneReferencesItselfWhereItsSourceReferencedItself)
+{
+    QuenixBehaviour* source = MakeHost();
+    QuenixBehaviour* outside = MakeHost();
+    Fields(*source).partner = static_cast<VeltaEngine::ScriptableObject*>(source->GetInstance());
+    Fields(*outside).partner = static_cast<VeltaEngine::ScriptableObject*>(source->GetInstance());
+    auto* copy = static_cast<QuenixBehaviour*>(CloneObject(*source));
+    ASSERT_NE(copy, nullptr);
+    m_Hosts.push_back(copy);
+    EXPECT_EQ(static_cast<ScriptingObject*>(Fields(*copy).partner.Get()), copy->GetInstance());
+
+    // A reference out of the copied set keeps its target.
+    Fields(*source).partner = static_cast<VeltaEngine::ScriptableObject*>(outside->GetInstance());
+    auto* second = static_cast<QuenixBehaviour*>(CloneObject(*source));
+    ASSERT_NE(second, nullptr);
+    m_Hosts.push_back(second);
+    EXPECT_EQ(static_cast<ScriptingObject*>(Fields(*second).partner.Get()), outside->GetInstance());
+    Fields(*source).partner = nullptr;
+    Fields(*outside).partner = nullptr;
+    Fields(*copy).partner = nullptr;
+    Fields(*second).partner = nullptr;
 }

@@ -53,9 +53,9 @@ Ref<SfLayout> MakeLayout()
     return layout;
 }
 
-ByteVector ExpectedLayoutBytes()
+ByteVector ExpectedLayoutBytes(bool swapped = false)
 {
-    StreamBytes bytes;
+    StreamBytes bytes(swapped);
     bytes.U8(1).Align().I32(5).Text("abc");
     bytes.I32(3).I16(1).I16(2).I16(3).Align();
     for (int i = 0; i < 16; ++i)
@@ -73,6 +73,15 @@ ByteVector ExpectedLayoutBytes()
     return bytes.Get();
 }
 
+struct ScriptFieldTransferTestAccess : ScriptFieldTransferTest
+{
+    template <class ReadTransfer>
+    static std::uint64_t ReadBytes(const ByteVector& bytes, ScriptingObject* instance)
+    {
+        return Read<ReadTransfer>(bytes, instance);
+    }
+};
+
 std::string Utf8(const String& text)
 {
     return text.IsNull() ? std::string("<null>") : ToUtf8(text);
@@ -88,11 +97,14 @@ TEST_F(ScriptFieldTransferTest, WritingLaysTheFieldsOutInDeclarationOrderWithThe
     EXPECT_EQ(layout->inners[1]->count, 0);
 }
 
-TEST_F(ScriptFieldTransferTest, ReadingHandBuiltBytesFillsEveryField)
+// Both readers, native and byte-swapped, over the same layout in their byte order.
+template <class ReadTransfer>
+void ExpectLayoutRead(bool swapped)
 {
+    SCOPED_TRACE(swapped ? "byte-swapped" : "native");
     Ref<SfLayout> layout = New<SfLayout>();
-    const ByteVector bytes = ExpectedLayoutBytes();
-    EXPECT_EQ(Read<StreamReadTransfer>(bytes, layout.Get()), bytes.size());
+    const ByteVector bytes = ExpectedLayoutBytes(swapped);
+    EXPECT_EQ(ScriptFieldTransferTestAccess::ReadBytes<ReadTransfer>(bytes, layout.Get()), bytes.size());
     EXPECT_TRUE(layout->flag);
     EXPECT_EQ(layout->number, 5);
     EXPECT_EQ(Utf8(layout->name), "abc");
@@ -120,6 +132,12 @@ TEST_F(ScriptFieldTransferTest, ReadingHandBuiltBytesFillsEveryField)
     EXPECT_EQ(layout->position.z, 3.0f);
     EXPECT_EQ(layout->target, nullptr);
     EXPECT_EQ(layout->precise, 0.25);
+}
+
+TEST_F(ScriptFieldTransferTest, ReadingHandBuiltBytesFillsEveryField)
+{
+    ExpectLayoutRead<StreamReadTransfer>(false);
+    ExpectLayoutRead<StreamReadSwapTransfer>(true);
 }
 
 TEST_F(ScriptFieldTransferTest, ByteSwappedDataReadsAsTheSameValues)
