@@ -226,6 +226,9 @@ const Quenix::ClassInfo& Transform::DescribeQuenixClass()
     using namespace Quenix;
     static const MethodInfo methods[] = {
         DescribeMethod<&Transform::get_position>("get_position"),
+        DescribeMethod<&Transform::get_parent>("get_parent"),
+        DescribeMethod<static_cast<void (Transform::*)(const Ref<Transform>&)>(
+            &Transform::SetParent)>("SetParent"),
         DescribeMethod<&Transform::get_childCount>("get_childCount"),
     };
     static const ClassInfo info = DescribeClass<Transform>("VeltaEngine", "Transform", methods);
