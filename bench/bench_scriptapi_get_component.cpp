@@ -1,9 +1,9 @@
 // The script side's GetComponent<T>() against the engine's own QueryComponent on a game object
 // with 8 components, asking for the class of the last one. T is a script class of the engine
-// API (VeltaEngine.Component below), so the script side goes through its internal call, the
-// class-to-type lookup, the component scan and the wrapper of what it found. Each side checks
-// that it found the last component. The ratio is the script side's median time divided by the
-// engine's (target: at most 2).
+// API (VeltaEngine.BenchTarget below, a component class), so the script side goes through its
+// internal call, the class-to-type lookup, the component scan and the wrapper of what it found.
+// Each side checks that it found the last component. The ratio is the script side's median time
+// divided by the engine's (target: at most 2), by CPU time.
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -184,7 +184,7 @@ BENCHMARK(BM_NativeQueryComponent);
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
+    RatioReporter reporter(RatioTime::Cpu);
     if (!RunBenchmarksWithRatios(argc, argv, reporter, {.interleave = true, .repetitions = 5}))
         return 1;
     reporter.CheckAtMost("GetComponent<T>() / QueryComponent",
