@@ -29,10 +29,16 @@ velta_link_if_present(velta_gfxdevice velta_player velta_objects velta_serializa
                       velta_storage velta_platform_ios)
 # Internal calls are registered in the script runtime's table.
 velta_link_if_present(velta_scripting velta_quenix)
+# The player registers the script behaviour classes; the behaviours' script side calls them.
+velta_link_if_present(velta_quenix_runtime velta_serialization velta_storage)
+velta_link_if_present(velta_player velta_quenix_runtime)
+# The behaviour family of internal calls reaches the native behaviours.
+velta_link_if_present(velta_scripting velta_quenix_runtime)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.
-foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velta_player velta_scripting)
+foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velta_player velta_scripting
+            velta_quenix_runtime)
   if(TARGET ${lib})
     set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()

@@ -1,5 +1,7 @@
 #include "ScriptApi/ScriptApiRegistration.h"
 
+#include "ScriptApi/BehaviourScriptClasses.h"
+
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Color.h"
@@ -42,4 +44,5 @@ void RegisterScriptApiClasses()
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
+    RegisterBehaviourScriptClasses(image);
 }

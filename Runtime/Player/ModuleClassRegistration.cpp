@@ -9,6 +9,7 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 
 namespace
@@ -91,6 +92,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterAssetBundleClasses,                    // asset bundles and their manifest
     &RegisterGraphicsSettingsClass,                 // the graphics settings
     &RegisterQualitySettingsClass,                  // the quality settings
+    &RegisterQuenixClasses,                         // script assets and script behaviours
 };
 } // namespace
 

@@ -11,7 +11,7 @@ namespace
 constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> kRegistrations = {
     &RegisterInvocationInternalCalls,
     &RegisterObjectInternalCalls,
-    nullptr, // Behaviour
+    &RegisterBehaviourInternalCalls,
     nullptr, // Animation
     nullptr, // Animator
     nullptr, // Playable

@@ -74,6 +74,17 @@ bool ScriptingClassIsAbstract(const ScriptingClass* scriptClass)
     return scriptClass != nullptr && scriptClass->IsAbstract();
 }
 
+bool ScriptingClassIsValueType(const ScriptingClass* scriptClass)
+{
+    return scriptClass != nullptr && scriptClass->IsValueType();
+}
+
+bool ScriptingClassIsGeneric(const ScriptingClass* scriptClass)
+{
+    return scriptClass != nullptr &&
+           (scriptClass->flags & (Quenix::kClassGenericDefinition | Quenix::kClassGenericInstance)) != 0;
+}
+
 bool ScriptingClassIsSubclassOf(const ScriptingClass* scriptClass, const ScriptingClass* parent)
 {
     if (scriptClass == nullptr || parent == nullptr)

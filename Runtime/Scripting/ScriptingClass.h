@@ -20,6 +20,10 @@ std::uint32_t ScriptingClassFieldCount(const ScriptingClass* scriptClass);
 const ScriptingField* ScriptingClassFieldAt(const ScriptingClass* scriptClass, std::uint32_t index);
 bool ScriptingClassIsInterface(const ScriptingClass* scriptClass);
 bool ScriptingClassIsAbstract(const ScriptingClass* scriptClass);
+// Structures, primitives and enums.
+bool ScriptingClassIsValueType(const ScriptingClass* scriptClass);
+// A generic definition or an instance of one.
+bool ScriptingClassIsGeneric(const ScriptingClass* scriptClass);
 // True when the class is the parent, derives from it or implements it.
 bool ScriptingClassIsSubclassOf(const ScriptingClass* scriptClass, const ScriptingClass* parent);
 // True when the class derives from the parent through parents only, the class itself excluded.

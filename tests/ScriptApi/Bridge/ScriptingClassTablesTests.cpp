@@ -84,8 +84,8 @@ TEST_F(ScriptingBridgeTest, CoreTableHoldsTheEngineApiAndLooksTheRestUpWithoutEr
     EXPECT_EQ(core.rectOffset, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "RectOffset"));
     EXPECT_NE(core.stackTraceUtilityExtractStackTrace, nullptr);
     EXPECT_NE(core.unhandledExceptionHandlerRegisterUECatcher, nullptr);
+    EXPECT_EQ(core.quenixBehaviour, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "QuenixBehaviour"));
     // Entries of families still to come stay null.
-    EXPECT_EQ(core.quenixBehaviour, nullptr);
     EXPECT_EQ(core.gameCenterPlatformSetUser, nullptr);
     EXPECT_EQ(core.readOnlyAttribute, nullptr);
 }

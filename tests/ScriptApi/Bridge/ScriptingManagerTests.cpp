@@ -20,9 +20,8 @@ TEST_F(ScriptingBridgeTest, ActivationMapsNativeClassesToTheirScriptClasses)
     EXPECT_EQ(FindNativeTypeForScriptClass(gameObjectClass), &GameObject::s_TypeRecord);
     EXPECT_EQ(ScriptClassForNativeType(&Transform::s_TypeRecord),
               FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Transform"));
-    // A class without a script class of its own takes its nearest base's.
     EXPECT_EQ(ScriptClassForNativeType(&Behaviour::s_TypeRecord),
-              FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Component"));
+              FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Behaviour"));
     // No script class anywhere in the tag manager's chain below Object.
     EXPECT_EQ(ScriptClassForNativeType(&TagManager::s_TypeRecord), nullptr);
     EXPECT_EQ(m_Manager->FindNativeTypeInClassTypeMap(nullptr), nullptr);

@@ -1,0 +1,466 @@
+#include "Runtime/Quenix/QuenixBehaviour.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/EngineMessageId.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Quenix/Coroutine.h"
+#include "Runtime/Quenix/QuenixScript.h"
+#include "Runtime/Quenix/QuenixScriptCache.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Scripting/ManagedInvocation.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingMethod.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+TypeRecord QuenixBehaviour::s_TypeRecord;
+
+namespace
+{
+constexpr std::int32_t kDelayedStartFlags = DelayedCallManager::kFromFixedStepClock |
+                                            DelayedCallManager::kFromFrameClock | DelayedCallManager::kPassMask4;
+constexpr float kDelayedStartDelay = -10.0f;
+constexpr std::int32_t kAwakeModeAnimationApplied = 16;
+
+bool ActiveInHierarchy(const QuenixBehaviour& behaviour)
+{
+    const GameObject* gameObject = behaviour.GetGameObject();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+} // namespace
+
+QuenixBehaviour::QuenixBehaviour(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_GUINode(this), m_RenderObjectNode(this)
+{
+}
+
+QuenixBehaviour::~QuenixBehaviour()
+{
+    // Records still listed outlive the behaviour until their pending calls are cleaned up.
+    while (!m_Coroutines.IsEmpty())
+    {
+        Coroutine* coroutine = Coroutine::FromLink(m_Coroutines.next);
+        coroutine->link.Unlink();
+        coroutine->behaviour = nullptr;
+    }
+    UnlinkFromLists();
+    QuenixScriptCache::Release(m_Cache);
+    m_Cache = nullptr;
+}
+
+void QuenixBehaviour::InitializeClass()
+{
+    GetMessageHandlerRegistry().SetDefaultHandler(s_TypeRecord, &QuenixBehaviour::HandleMessage,
+                                                  &QuenixBehaviour::CanHandleMessage);
+}
+
+void QuenixBehaviour::CleanupClass() {}
+
+// The script and its class
+
+const ScriptingClass* QuenixBehaviour::GetScriptClass() const
+{
+    return m_Cache != nullptr ? m_Cache->scriptClass : nullptr;
+}
+
+std::int32_t QuenixBehaviour::GetScriptType() const
+{
+    return m_Cache != nullptr ? m_Cache->scriptType : kScriptTypeNotInitialized;
+}
+
+basic_string QuenixBehaviour::GetScriptFullClassName() const
+{
+    if (const QuenixScript* script = m_Script.Get())
+        return script->GetScriptFullClassName();
+    const ScriptingClass* scriptClass = GetScriptClass();
+    if (scriptClass == nullptr)
+        return basic_string();
+    const char* classNamespace = ScriptingClassNamespace(scriptClass);
+    if (classNamespace[0] == '\0')
+        return ScriptingClassName(scriptClass);
+    return basic_string(classNamespace) + "." + ScriptingClassName(scriptClass);
+}
+
+basic_string QuenixBehaviour::GetScriptClassNameForLog() const
+{
+    if (const QuenixScript* script = m_Script.Get())
+        return script->GetClassName();
+    return ScriptingClassName(GetScriptClass());
+}
+
+ScriptingObject* QuenixBehaviour::GetInstance() const
+{
+    return m_Methods != nullptr ? GetScriptHandle().Resolve() : nullptr;
+}
+
+bool QuenixBehaviour::IsInstanceAlive() const
+{
+    ScriptingObject* instance = GetInstance();
+    return instance != nullptr && ManagedObjectNativePointer(instance) == this;
+}
+
+const ScriptingMethod* QuenixBehaviour::CachedMethod(std::int32_t slot) const
+{
+    return m_Methods != nullptr ? m_Methods[slot].method : nullptr;
+}
+
+bool QuenixBehaviour::IsStateMachineBehaviour() const
+{
+    return m_Cache != nullptr && m_Cache->isStateMachineBehaviour;
+}
+
+void QuenixBehaviour::ReleaseScriptInstance()
+{
+    if (GetScriptHandle().Resolve() != nullptr)
+        SetManagedWrapper(nullptr);
+    m_Methods = nullptr;
+    QuenixScriptCache::Release(m_Cache);
+    m_Cache = nullptr;
+}
+
+void QuenixBehaviour::RebuildScriptInstance(const ScriptingClass* scriptClass, ScriptingObject* existing,
+                                            QuenixScript* script)
+{
+    ReleaseScriptInstance();
+    m_Cache = script != nullptr
+                  ? QuenixScriptCache::AcquireFor(script->GetScriptClass(), this, script->GetExecutionOrder())
+                  : QuenixScriptCache::AcquireFor(scriptClass, this, 0);
+    const std::int32_t type = m_Cache->scriptType;
+    if (IsWorldPlaying() && !IsUsableScriptType(type))
+        VELTA_LOG_ENTRY(ScriptTypeErrorMessage(type, GetScriptFullClassName().c_str()), kLogFlagWarning,
+                        GetInstanceID());
+    if (!IsUsableScriptType(type) || (type != kScriptTypeBehaviour && GetGameObject() != nullptr))
+        return;
+    m_Methods = m_Cache->methods.data();
+    if (existing != nullptr)
+    {
+        BindManagedWrapper(existing, this);
+        return;
+    }
+    ScriptingObjectPtr instance = ScriptingObjectNew(m_Cache->scriptClass);
+    if (instance.Get() == nullptr)
+    {
+        m_Methods = nullptr;
+        if (IsWorldPlaying())
+            VELTA_LOG_ENTRY(FormatString("The script behaviour '%s' could not be instantiated!",
+                                         GetScriptFullClassName().c_str()),
+                            kLogFlagWarning, GetInstanceID());
+        return;
+    }
+    BindManagedWrapper(instance.Get(), this);
+}
+
+void QuenixBehaviour::SetScriptClass(const ScriptingClass* scriptClass, ScriptingObject* existing)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+    RebuildScriptInstance(scriptClass, existing, m_Script.Get());
+    if (wasAdded)
+        AddToManager();
+}
+
+// Object
+
+const char* QuenixBehaviour::GetName() const
+{
+    if (const GameObject* gameObject = GetGameObject())
+        return gameObject->GetName();
+    return m_Name.c_str();
+}
+
+void QuenixBehaviour::SetName(const char* name)
+{
+    if (GameObject* gameObject = GetGameObject())
+        gameObject->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+void QuenixBehaviour::ReleaseBeforeDestroy()
+{
+    UnlinkFromLists();
+    ReleaseScriptInstance();
+    Behaviour::ReleaseBeforeDestroy();
+}
+
+void QuenixBehaviour::ResetAfterAdd()
+{
+    if (GetInstance() != nullptr && !IsWorldPlaying())
+        CallMethodByName("Reset");
+}
+
+void QuenixBehaviour::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    if (GameObject* gameObject = GetGameObject())
+        gameObject->UpdateTransformChangeInterest();
+    if (GetInstance() == nullptr)
+    {
+        Behaviour::ActivateAfterLoad(awakeMode);
+        return;
+    }
+    const bool stateMachine = IsStateMachineBehaviour();
+    const bool active = ActiveInHierarchy(*this);
+    if ((awakeMode & kAwakeModeAnimationApplied) != 0 && active && !stateMachine)
+        if (const ScriptingMethod* method = CachedMethod(kSlotOnDidApplyAnimationProperties))
+            CallMethod(method);
+    if (!stateMachine && GetEnabled() && active)
+    {
+        Behaviour::ActivateAfterLoad(awakeMode);
+        return;
+    }
+    const std::int32_t type = GetScriptType();
+    const bool caseA = !stateMachine && !m_DidAwake && active;
+    const bool caseB = IsScriptAssetType(type) && !stateMachine && !m_DidAwake;
+    const bool caseC = stateMachine && GetEnabled() && !m_DidAwake &&
+                       (m_Cache->sharedBetweenAnimators || !IsPersistent());
+    if (caseA || caseB || caseC)
+    {
+        CallAwake();
+        if (!IsInstanceAlive())
+            return;
+        if (caseB || caseC)
+            if (const ScriptingMethod* method = CachedMethod(kSlotOnEnable))
+            {
+                CallMethod(method);
+                if (!IsInstanceAlive())
+                    return;
+            }
+    }
+    Behaviour::ActivateAfterLoad(awakeMode);
+}
+
+// Joining and leaving the managers
+
+void QuenixBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr || IsStateMachineBehaviour())
+        return;
+    if (CachedMethod(kSlotStart) != nullptr || CachedMethod(kSlotMain) != nullptr)
+        if (DelayedCallManager* manager = GetDelayedCallManagerInstance())
+            manager->AddCall(&QuenixBehaviour::DelayedStartCall, GetInstanceID(), nullptr, nullptr,
+                             kDelayedStartFlags, kDelayedStartDelay, 0.0f);
+    AddToManagerLists();
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsInstanceAlive() || !GetEnabled())
+            return;
+    }
+    if (const ScriptingMethod* onEnable = CachedMethod(kSlotOnEnable))
+        if (ActiveInHierarchy(*this))
+        {
+            CallMethod(onEnable);
+            if (!IsInstanceAlive() || !GetEnabled())
+                return;
+        }
+}
+
+void QuenixBehaviour::AddToManagerLists()
+{
+    const std::int32_t order = m_Cache->executionOrder;
+    if (CachedMethod(kSlotUpdate) != nullptr)
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (CachedMethod(kSlotFixedUpdate) != nullptr)
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (CachedMethod(kSlotLateUpdate) != nullptr)
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    // The immediate-mode GUI module is not part of this build.
+    if (CachedMethod(kSlotOnGUI) != nullptr)
+        PrintfToConsole("OnGUI function detected on QuenixBehaviour, but not called, because IMGUI module is "
+                        "stripped.\n");
+}
+
+void QuenixBehaviour::UnlinkFromLists()
+{
+    if (m_UpdateNode.IsInList())
+        GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
+    if (m_FixedUpdateNode.IsInList())
+        GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
+    if (m_LateUpdateNode.IsInList())
+        GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+void QuenixBehaviour::RemoveFromManager()
+{
+    UnlinkFromLists();
+    if (IsStateMachineBehaviour())
+        return;
+    if (IsInstanceAlive() && m_DidAwake)
+    {
+        if (const ScriptingMethod* onDisable = CachedMethod(kSlotOnDisable))
+            CallMethod(onDisable);
+        if (IsInstanceAlive() && m_DidAwake)
+            if (const ScriptingMethod* internalDisable = CachedMethod(kSlotOnDisableInternal))
+                CallMethod(internalDisable);
+    }
+    if (IsInstanceAlive() && (CachedMethod(kSlotStart) != nullptr || CachedMethod(kSlotMain) != nullptr))
+        if (DelayedCallManager* manager = GetDelayedCallManagerInstance())
+            manager->CancelCalls(GetInstanceID(), &QuenixBehaviour::DelayedStartCall, nullptr, nullptr);
+}
+
+void QuenixBehaviour::Deactivate(std::int32_t kind)
+{
+    StopAllCoroutines();
+    Behaviour::Deactivate(kind);
+}
+
+void QuenixBehaviour::WillDestroy()
+{
+    if (m_IsDestroying)
+    {
+        VELTA_LOG_ENTRY("DestroyImmediate should not be called on the same game object when destroying a "
+                        "QuenixBehaviour",
+                        kLogFlagError, GetInstanceID());
+        return;
+    }
+    m_IsDestroying = true;
+    if (GetInstance() == nullptr || !m_DidAwake)
+        return;
+    if (IsScriptAssetType(GetScriptType()))
+    {
+        if (const ScriptingMethod* onDisable = CachedMethod(kSlotOnDisable))
+            CallMethod(onDisable);
+        if (IsInstanceAlive())
+            if (const ScriptingMethod* internalDisable = CachedMethod(kSlotOnDisableInternal))
+                CallMethod(internalDisable);
+    }
+    if (IsInstanceAlive())
+        if (const ScriptingMethod* onDestroy = CachedMethod(kSlotOnDestroy))
+            CallMethod(onDestroy);
+}
+
+bool QuenixBehaviour::CallDisableForUnload()
+{
+    if (GetInstance() == nullptr)
+        return true;
+    const bool stateMachine = IsStateMachineBehaviour();
+    const bool applies = (IsScriptAssetType(GetScriptType()) && !stateMachine) ||
+                         (stateMachine && (m_Cache->sharedBetweenAnimators || !IsPersistent()));
+    if (applies)
+    {
+        if (const ScriptingMethod* onDisable = CachedMethod(kSlotOnDisable))
+            CallMethod(onDisable);
+        if (IsInstanceAlive())
+            if (const ScriptingMethod* internalDisable = CachedMethod(kSlotOnDisableInternal))
+                CallMethod(internalDisable);
+    }
+    return IsInstanceAlive();
+}
+
+std::uint32_t QuenixBehaviour::TransformChangeInterestMask() const
+{
+    if (GetInstance() == nullptr)
+        return 0;
+    std::uint32_t mask = 0;
+    const EngineMessageList& messages = GetMessageList();
+    for (std::size_t i = 0; i < messages.size(); ++i)
+    {
+        const EngineMessageId* message = GetMessage(static_cast<std::int32_t>(i));
+        if (message != nullptr && message->HasOption(kMessageScriptsMayReceive) &&
+            message->HasOption(kMessageFirstGroup) &&
+            CachedMethod(kFirstMessageSlot + static_cast<std::int32_t>(i)) != nullptr)
+            mask |= 1u << (i & 31);
+    }
+    return mask;
+}
+
+// Per-frame calls
+
+void QuenixBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    if (const ScriptingMethod* internalAwake = CachedMethod(kSlotInternalAwake))
+        CallMethod(internalAwake);
+    const ScriptingMethod* awake = CachedMethod(kSlotAwake);
+    if (awake == nullptr)
+        return;
+    if (!CallMethod(awake) && IsInstanceAlive())
+        SetEnabled(false);
+}
+
+void QuenixBehaviour::CallStartOnce()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    if (const ScriptingMethod* main = CachedMethod(kSlotMain))
+        RunMethodAsCoroutine(main, 0, nullptr);
+    if (!IsInstanceAlive())
+        return;
+    if (const ScriptingMethod* start = CachedMethod(kSlotStart))
+        RunMethodAsCoroutine(start, 0, nullptr);
+}
+
+void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
+{
+    if (m_Methods == nullptr || IsStateMachineBehaviour())
+        return;
+    CallStartOnce();
+    const ScriptingMethod* method = m_Methods[slot].method;
+    if (method != nullptr && IsInstanceAlive() && ActiveInHierarchy(*this))
+        CallMethod(method, m_Methods[slot].info);
+}
+
+void QuenixBehaviour::RunUpdate()
+{
+    RunCachedMethod(kSlotUpdate);
+}
+
+void QuenixBehaviour::RunFixedUpdate()
+{
+    RunCachedMethod(kSlotFixedUpdate);
+}
+
+void QuenixBehaviour::RunLateUpdate()
+{
+    RunCachedMethod(kSlotLateUpdate);
+}
+
+void QuenixBehaviour::RunOnGUI()
+{
+    if (GetInstance() == nullptr || CachedMethod(kSlotOnGUI) == nullptr)
+        return;
+    CallStartOnce();
+}
+
+void QuenixBehaviour::RunOnRenderObject()
+{
+    if (GetInstance() == nullptr)
+        return;
+    CallStartOnce();
+    if (const ScriptingMethod* method = CachedMethod(kSlotOnRenderObject))
+        if (IsInstanceAlive() && ActiveInHierarchy(*this))
+            CallMethod(method);
+}
+
+std::int32_t QuenixBehaviour::DelayedStartCall(Object* target, void*)
+{
+    if (target != nullptr && target->IsDerivedFrom(s_TypeRecord))
+        static_cast<QuenixBehaviour*>(target)->CallStartOnce();
+    return 1;
+}
+
+// Serialization
+
+template <class TransferFunction>
+void QuenixBehaviour::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name");
+}
+
+DEFINE_FIELD_TRANSFERS(QuenixBehaviour, Behaviour, TransferFields)

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers TextAsset, QuenixScript and QuenixBehaviour with the type registry.
+void RegisterQuenixClasses();

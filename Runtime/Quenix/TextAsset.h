@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Objects/NamedObject.h"
+
+// A named asset that holds a text ("m_Script").
+class TextAsset : public NamedObject
+{
+public:
+    static TypeRecord s_TypeRecord;
+
+    TextAsset(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    // The three operations text assets add after EmptyHook.
+    virtual void SetText(const basic_string& text) { m_Script = text; }
+    virtual void SetTextWithPath(const basic_string& text, const char* path)
+    {
+        (void)path;
+        m_Script = text;
+    }
+    virtual basic_string ScriptClassName() const { return basic_string(); }
+
+    const basic_string& GetText() const { return m_Script; }
+
+protected:
+    ~TextAsset() override = default;
+
+private:
+    template <class TransferFunction>
+    void TransferText(TransferFunction& transfer);
+
+    basic_string m_Script;
+};

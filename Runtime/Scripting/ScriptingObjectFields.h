@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstring>
+
+// The first field of a script object, 16 bytes in (after the runtime's header): the native
+// record of classes that own one (coroutines, async operations), or a value such as the
+// seconds of WaitForSeconds.
+constexpr std::size_t kScriptingFirstFieldOffset = 16;
+
+template <class T>
+T ScriptingObjectFirstField(const ScriptingObject* object)
+{
+    T value{};
+    if (object != nullptr)
+        std::memcpy(&value, reinterpret_cast<const char*>(object) + kScriptingFirstFieldOffset, sizeof(T));
+    return value;
+}
+
+template <class T>
+void SetScriptingObjectFirstField(ScriptingObject* object, T value)
+{
+    if (object != nullptr)
+        std::memcpy(reinterpret_cast<char*>(object) + kScriptingFirstFieldOffset, &value, sizeof(T));
+}
