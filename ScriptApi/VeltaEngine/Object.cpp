@@ -6,6 +6,7 @@
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
+#include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
 #include <cstring>
@@ -16,13 +17,13 @@ using Quenix::Ref;
 using Quenix::String;
 using namespace Quenix::Literals;
 
-// The one engine class that cannot be placed in a scene: a Transform needs its game object.
-// Until the Transform script class exists, nothing is refused by class.
 namespace
 {
-bool IsRefusedForPlacement(Object*)
+// The one engine class that cannot be placed in a scene with a position and rotation: script
+// data objects live only as assets and have no transform.
+bool IsRefusedForPlacement(Object* source)
 {
-    return false;
+    return Quenix::IsInstanceOf(source, &ScriptableObject::StaticClass());
 }
 
 // Objects cross internal calls as their runtime objects; results come back counted.
@@ -121,8 +122,8 @@ Ref<Object> Object::Instantiate(const Ref<Object>& original, const Vector3& posi
 {
     CheckNullArgument(original.Get(), "The Object you want to instantiate is null."_qs);
     if (IsRefusedForPlacement(original.Get()))
-        Quenix::Throw<System::ArgumentException>("Cannot instantiate objects with a parent which is persistent. "
-                                                 "New object will be created without a parent."_qs);
+        Quenix::Throw<System::ArgumentException>(
+            "Cannot place a ScriptableObject in the scene with a position and rotation."_qs);
     return Internal_InstantiateSingle(original, position, rotation);
 }
 

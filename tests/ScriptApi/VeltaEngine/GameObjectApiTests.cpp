@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
+#include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
@@ -329,5 +330,22 @@ TEST_F(GameObjectApiTest, ComponentMembersGoThroughTheGameObjectFirst)
     EXPECT_EQ(RaisedBy([&] { transform->GetComponents<ScriptTransform>(); }),
               (std::pair<std::string, std::string>{"NullReferenceException", ""}));
     EXPECT_EQ(RaisedBy([&] { transform->get_transform(); }).first, "NullReferenceException");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptingBridgeTest, PlacingAScriptDataObjectIsRefusedBeforeAnyEngineCall)
+{
+    Ref<VeltaEngine::ScriptableObject> data = Quenix::New<VeltaEngine::ScriptableObject>();
+    const auto raised = RaisedBy(
+        [&]
+        {
+            VeltaEngine::Object::Instantiate(data, VeltaEngine::Vector3(),
+                                             VeltaEngine::Quaternion::Identity());
+        });
+    EXPECT_EQ(raised.first, "ArgumentException");
+    EXPECT_EQ(raised.second,
+              "Cannot place a ScriptableObject in the scene with a position and rotation.");
 }
 } // namespace
