@@ -14,6 +14,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingClass.h"
@@ -432,8 +433,9 @@ ScriptingObject* ScriptingGetComponentByName(GameObject& gameObject, const char*
 
     const TypeRecord* behaviourType = FindTypeByName("QuenixBehaviour");
     const std::size_t count = gameObject.GetComponentCount();
-    const ScriptingClass* scriptClass = nullptr;
-    if (*name != '\0')
+    const QuenixScript* script = FindQuenixScriptByFullName(name);
+    const ScriptingClass* scriptClass = script != nullptr ? script->GetScriptClass() : nullptr;
+    if (scriptClass == nullptr && *name != '\0')
         for (std::size_t i = 0; i < count; ++i)
         {
             const Velta::Component* component = gameObject.GetComponentPairAt(i).component;
