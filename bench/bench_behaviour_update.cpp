@@ -1,10 +1,12 @@
 // The Update pass over 1,000 script behaviours whose class has Update, against a loop of direct
-// C++ virtual calls to the same body over 1,000 objects. The body moves a position by a velocity
-// and counts the call; the counts are checked after the runs. A second set of 1,000 behaviours
+// C++ virtual calls of the same Update on the same 1,000 script objects, so that both touch the
+// same data and only the engine's dispatch differs. The body moves a position by a velocity and
+// counts the call; the counts are checked after the runs. A second set of 1,000 behaviours
 // whose class has no Update must add nothing to the pass: they are not in the update manager.
 // The ratio is the pass's median time divided by the loop's (target: at most 3).
 #include "Platform/Quenix/Describe.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Quenix/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "bench/support/BehaviourWorld.h"
 #include "bench/support/RatioReporter.h"
@@ -12,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace
@@ -42,7 +43,8 @@ class Mover : public VeltaEngine::QuenixBehaviour
     QUENIX_CLASS(Mover, VeltaEngine::QuenixBehaviour);
 
 public:
-    void Update() { motion.Step(g_ScriptCalls); }
+    // Virtual, so that the baseline calls the same body through the object as C++ code would.
+    virtual void Update() { motion.Step(g_ScriptCalls); }
     Motion motion;
 };
 
@@ -74,14 +76,7 @@ const Quenix::ClassInfo& Idle::DescribeQuenixClass()
 
 namespace
 {
-struct NativeMover
-{
-    virtual ~NativeMover() = default;
-    virtual void Update() { motion.Step(g_NativeCalls); }
-    Motion motion;
-};
-
-std::vector<std::unique_ptr<NativeMover>> g_Natives;
+std::vector<Bench::Mover*> g_Movers;
 
 void BM_ScriptUpdatePass(benchmark::State& state)
 {
@@ -92,13 +87,15 @@ void BM_ScriptUpdatePass(benchmark::State& state)
 
 void BM_VirtualCallLoop(benchmark::State& state)
 {
+    const std::uint64_t before = g_ScriptCalls;
     for (auto _ : state)
-        for (const std::unique_ptr<NativeMover>& mover : g_Natives)
+        for (Bench::Mover* mover : g_Movers)
         {
-            NativeMover* target = mover.get();
-            benchmark::DoNotOptimize(target);
-            target->Update();
+            benchmark::DoNotOptimize(mover);
+            mover->Update();
         }
+    g_NativeCalls += g_ScriptCalls - before;
+    g_ScriptCalls = before;
 }
 
 BENCHMARK(BM_ScriptUpdatePass);
@@ -114,9 +111,9 @@ int main(int argc, char** argv)
         return reporter.ExitCode();
     for (int i = 0; i < kBehaviourCount; ++i)
     {
-        world.AddBehaviour("Mover");
+        QuenixBehaviour* mover = world.AddBehaviour("Mover");
         world.AddBehaviour("Idle");
-        g_Natives.push_back(std::make_unique<NativeMover>());
+        g_Movers.push_back(static_cast<Bench::Mover*>(mover->GetInstance()));
     }
     BehaviourManager& manager = GetBehaviourManager();
     manager.Update(); // integrates the joined behaviours and runs their Start

@@ -10,9 +10,12 @@
 #include "Runtime/Quenix/Coroutine.h"
 #include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
+#include "Runtime/Quenix/ScriptMessages.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -63,9 +66,13 @@ void QuenixBehaviour::InitializeClass()
 {
     GetMessageHandlerRegistry().SetDefaultHandler(s_TypeRecord, &QuenixBehaviour::HandleMessage,
                                                   &QuenixBehaviour::CanHandleMessage);
+    InstallScriptMessageDispatcher();
 }
 
-void QuenixBehaviour::CleanupClass() {}
+void QuenixBehaviour::CleanupClass()
+{
+    UninstallScriptMessageDispatcher();
+}
 
 // The script and its class
 
@@ -125,6 +132,7 @@ void QuenixBehaviour::ReleaseScriptInstance()
     if (GetScriptHandle().Resolve() != nullptr)
         SetManagedWrapper(nullptr);
     m_Methods = nullptr;
+    m_IsStateMachine = false;
     QuenixScriptCache::Release(m_Cache);
     m_Cache = nullptr;
 }
@@ -137,6 +145,7 @@ void QuenixBehaviour::RebuildScriptInstance(const ScriptingClass* scriptClass, S
                   ? QuenixScriptCache::AcquireFor(script->GetScriptClass(), this, script->GetExecutionOrder())
                   : QuenixScriptCache::AcquireFor(scriptClass, this, 0);
     const std::int32_t type = m_Cache->scriptType;
+    m_IsStateMachine = m_Cache->isStateMachineBehaviour;
     if (IsWorldPlaying() && !IsUsableScriptType(type))
         VELTA_LOG_ENTRY(ScriptTypeErrorMessage(type, GetScriptFullClassName().c_str()), kLogFlagWarning,
                         GetInstanceID());
@@ -407,12 +416,30 @@ void QuenixBehaviour::CallStartOnce()
 
 void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
 {
-    if (m_Methods == nullptr || IsStateMachineBehaviour())
+    if (m_Methods == nullptr || m_IsStateMachine)
         return;
-    CallStartOnce();
+    if (!m_DidStart)
+    {
+        CallStartOnce();
+        if (m_Methods == nullptr)
+            return;
+    }
     const ScriptingMethod* method = m_Methods[slot].method;
-    if (method != nullptr && IsInstanceAlive() && ActiveInHierarchy(*this))
-        CallMethod(method, m_Methods[slot].info);
+    if (method == nullptr)
+        return;
+    // The per-frame path: the instance and its liveness are read inline, and the method (which
+    // takes no parameters) is invoked without building an argument record.
+    const ScriptingObjectHandle& handle = GetScriptHandle();
+    ScriptingObject* instance = handle.kind == kScriptingHandleStrong ? handle.cachedObject : handle.Resolve();
+    // A behaviour in its managers has an active game object: the added flag answers without
+    // reading the game object.
+    if (instance == nullptr || ScriptingObjectFirstField<const Object*>(instance) != this ||
+        !(IsAddedToManager() || ActiveInHierarchy(*this)))
+        return;
+    ScriptingObjectPtr exception;
+    ScriptingInvokeMethod(method, instance, nullptr, &exception);
+    if (exception.Get() != nullptr) [[unlikely]]
+        LogManagedException(exception.Get(), GetInstanceID(), nullptr);
 }
 
 void QuenixBehaviour::RunUpdate()

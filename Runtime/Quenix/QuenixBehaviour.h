@@ -169,4 +169,5 @@ private:
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_IsDestroying = false;
+    bool m_IsStateMachine = false; // the cache's flag, kept here for the per-frame path
 };

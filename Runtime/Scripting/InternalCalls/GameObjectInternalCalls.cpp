@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/GameObjectInternalCalls.h"
 
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/ScriptMessageInternalCalls.h"
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Object.h"
@@ -645,4 +646,5 @@ void RegisterGameObjectInternalCalls()
     RegisterScriptingReloadCallbacks(&ForgetRequestedTypes, nullptr);
     for (const InternalCallEntry& entry : kGameObjectInternalCalls)
         ScriptingAddInternalCall(entry.name, entry.function);
+    RegisterScriptMessageInternalCalls();
 }

@@ -1,4 +1,7 @@
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/ScriptMessageQueue.h"
+#include "Runtime/Quenix/ScriptMessages.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingClass.h"
@@ -97,5 +100,59 @@ TEST_F(InvokeTest, OneArgumentIsConvertedOrGoesThroughInvokeMember)
     probe->InvokeWithOptionalArgument(probe->FindMethodByName("TakesFloat"), 0, nullptr, &exception);
     EXPECT_EQ(EntriesContaining("Calling function TakesFloat with no parameters but the function requires 1.").size(),
               1u);
+}
+} // namespace
+
+namespace
+{
+class ScriptMessageTest : public BehaviourTest
+{
+protected:
+    static std::size_t CountOf(const char* what)
+    {
+        return static_cast<std::size_t>(std::count(Received().begin(), Received().end(), what));
+    }
+};
+
+TEST_F(ScriptMessageTest, SendMessageReachesEveryBehaviourWithTheMethod)
+{
+    GameObject* gameObject = MakeGameObject("Target");
+    AddBehaviour(*gameObject, "InvokeProbe");
+    AddBehaviour(*gameObject, "InvokeProbe");
+    AddBehaviour(*gameObject, "LifecycleProbe");
+    EXPECT_TRUE(ScriptingSendMessage(*gameObject, "Fire", nullptr));
+    EXPECT_EQ(CountOf("Fire"), 2u);
+    EXPECT_FALSE(ScriptingSendMessage(*gameObject, "NobodyHasThis", nullptr));
+    gameObject->SetActive(false);
+    EXPECT_FALSE(ScriptingSendMessage(*gameObject, "Fire", nullptr));
+}
+
+TEST_F(ScriptMessageTest, BroadcastGoesDownAndUpwardsGoesUp)
+{
+    GameObject* parent = MakeGameObject("Parent");
+    GameObject* child = MakeGameObject("Child");
+    AddBehaviour(*parent, "InvokeProbe");
+    AddBehaviour(*child, "InvokeProbe");
+    static_cast<Transform*>(child->QueryTransform())
+        ->SetParent(static_cast<Transform*>(parent->QueryTransform()), Transform::kWorldPositionStays);
+    EXPECT_TRUE(ScriptingBroadcastMessage(*parent, "Fire", nullptr));
+    EXPECT_EQ(CountOf("Fire"), 2u);
+    EXPECT_TRUE(ScriptingSendMessageUpwards(*child, "Other", nullptr));
+    EXPECT_EQ(CountOf("Other"), 2u);
+    Received().clear();
+    EXPECT_TRUE(ScriptingSendMessageUpwards(*parent, "Other", nullptr));
+    EXPECT_EQ(CountOf("Other"), 1u);
+}
+
+TEST_F(ScriptMessageTest, QueuedNativeMessagesReachNamedObjectsInPostingOrder)
+{
+    GameObject* gameObject = MakeGameObject("Receiver");
+    AddBehaviour(*gameObject, "InvokeProbe");
+    PostScriptMessage("Receiver", "TakesString", "hello");
+    PostScriptMessage("Receiver", "Fire", "");
+    PostScriptMessage("Nobody", "Fire", "");
+    SendMessage(GetScriptMessageQueue());
+    EXPECT_THAT(Received(), ElementsAre("string", "Fire"));
+    EXPECT_EQ(GetScriptMessageQueue().Count(), 0u);
 }
 } // namespace
