@@ -205,3 +205,31 @@ TEST_F(TransformApiTest, LayoutValuesWithinTenUnitsInTheLastPlaceAreIgnored)
               "NullReferenceException");
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransformApiTest, TheChildEnumeratorReadsTheCountAtEachStep)
+{
+    Ref<ScriptTransform> root = MakeTransform("Root");
+    Ref<ScriptTransform> children[] = {MakeTransform("C0"), MakeTransform("C1"),
+                                       MakeTransform("C2")};
+    for (const Ref<ScriptTransform>& child : children)
+        child->SetParent(root);
+
+    Ref<ScriptTransform::ChildEnumerator> walk = root->GetEnumerator();
+    EXPECT_EQ(RaisedBy([&] { walk->get_Current(); }).second, "Transform child out of bounds");
+    for (const Ref<ScriptTransform>& child : children)
+    {
+        ASSERT_TRUE(walk->MoveNext());
+        EXPECT_EQ(walk->get_Current().Get(), child.Get());
+    }
+    EXPECT_FALSE(walk->MoveNext());
+
+    walk->Reset();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current().Get(), children[0].Get());
+    children[2]->SetParent(nullptr);
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_FALSE(walk->MoveNext()) << "a child removed during the walk shortens it";
+}
+} // namespace
