@@ -10,6 +10,8 @@
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Object.h"
+#include "ScriptApi/VeltaEngine/Projector.h"
+#include "ScriptApi/VeltaEngine/QualitySettings.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
@@ -41,6 +43,8 @@ void RegisterScriptApiClasses()
         &VeltaEngine::Component::StaticClass(),
         &VeltaEngine::GameObject::StaticClass(),
         &VeltaEngine::Transform::StaticClass(),
+        &VeltaEngine::Projector::StaticClass(),
+        &VeltaEngine::QualitySettings::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

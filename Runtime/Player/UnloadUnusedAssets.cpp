@@ -13,6 +13,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/GarbageCollectorMarkingState.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Web/TimeSinceStartup.h"
@@ -124,6 +125,18 @@ void SelectRootsAndCompact(GarbageCollectorMarkingState& state)
     }
 }
 
+// Every engine object that a live script object wraps is in use by script code.
+void MarkObjectsWithLiveWrappers(GarbageCollectorMarkingState& state)
+{
+    ScriptingScanBoundObjects(
+        [](void* nativeObject, void* context)
+        {
+            static_cast<GarbageCollectorMarkingState*>(context)->MarkInstanceId(
+                static_cast<const Object*>(nativeObject)->GetInstanceID());
+        },
+        &state);
+}
+
 void MarkGlobalRoots(GarbageCollectorMarkingState& state)
 {
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
@@ -133,6 +146,8 @@ void MarkGlobalRoots(GarbageCollectorMarkingState& state)
     GetAssetBundleManager().CollectPendingObjectIds(bundleObjects);
     for (std::int32_t instanceId : bundleObjects)
         state.MarkInstanceId(instanceId);
+    if (state.includeManagedRefs)
+        MarkObjectsWithLiveWrappers(state);
     GetGlobalCallbacks().beforeUnloadUnusedAssets.Invoke(state);
 }
 

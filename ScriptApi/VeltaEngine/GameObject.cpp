@@ -205,6 +205,10 @@ const Quenix::ClassInfo& GameObject::DescribeQuenixClass()
     using namespace Quenix;
     static const MethodInfo methods[] = {
         DescribeMethod<&GameObject::get_transform>("get_transform"),
+        DescribeMethod<&GameObject::get_layer>("get_layer"),
+        DescribeMethod<&GameObject::set_layer>("set_layer"),
+        DescribeMethod<&GameObject::SetActive>("SetActive"),
+        DescribeMethod<&GameObject::get_activeSelf>("get_activeSelf"),
         DescribeMethod<&GameObject::Find>("Find"),
     };
     static const ClassInfo info = DescribeClass<GameObject>("VeltaEngine", "GameObject", methods);

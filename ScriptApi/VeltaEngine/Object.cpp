@@ -6,6 +6,7 @@
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
+#include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
 
 #include <cstring>
@@ -16,13 +17,13 @@ using Quenix::Ref;
 using Quenix::String;
 using namespace Quenix::Literals;
 
-// The one engine class that cannot be placed in a scene: a Transform needs its game object.
-// Until the Transform script class exists, nothing is refused by class.
 namespace
 {
-bool IsRefusedForPlacement(Object*)
+// The one engine class that cannot be placed in a scene with a position and rotation: script
+// data objects live only as assets and have no transform.
+bool IsRefusedForPlacement(Object* source)
 {
-    return false;
+    return Quenix::IsInstanceOf(source, &ScriptableObject::StaticClass());
 }
 
 // Objects cross internal calls as their runtime objects; results come back counted.
@@ -51,7 +52,8 @@ void Object::CheckNullArgument(Quenix::Object* argument, const String& message)
 
 bool Object::Equals(Quenix::Object* other)
 {
-    Object* engineObject = Quenix::IsInstanceOf(other, &StaticClass()) ? static_cast<Object*>(other) : nullptr;
+    Object* engineObject =
+        Quenix::IsInstanceOf(other, &StaticClass()) ? static_cast<Object*>(other) : nullptr;
     if (IsSameObject(engineObject, nullptr) && other != nullptr && engineObject == nullptr)
         return false;
     return CompareObjects(this, engineObject);
@@ -71,7 +73,8 @@ std::int32_t Object::ReadInstanceId()
     std::int32_t offset = __atomic_load_n(&instanceIdOffset, __ATOMIC_RELAXED);
     if (offset == -1)
     {
-        offset = InternalCall<"VeltaEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()", std::int32_t()>::Invoke();
+        offset = InternalCall<"VeltaEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()",
+                              std::int32_t()>::Invoke();
         __atomic_store_n(&instanceIdOffset, offset, __ATOMIC_RELAXED);
     }
     std::int32_t id;
@@ -81,34 +84,36 @@ std::int32_t Object::ReadInstanceId()
 
 String Object::ToString()
 {
-    Ref<Quenix::Object> text =
-        InternalCall<"VeltaEngine.Object::ToString()", Ref<Quenix::Object>(Quenix::Object*)>::Invoke(this);
+    Ref<Quenix::Object> text = InternalCall<"VeltaEngine.Object::ToString()",
+                                            Ref<Quenix::Object>(Quenix::Object*)>::Invoke(this);
     return String(static_cast<Quenix::StringObject*>(text.Get()));
 }
 
 String Object::get_name()
 {
-    Ref<Quenix::Object> text =
-        InternalCall<"VeltaEngine.Object::get_name()", Ref<Quenix::Object>(Quenix::Object*)>::Invoke(this);
+    Ref<Quenix::Object> text = InternalCall<"VeltaEngine.Object::get_name()",
+                                            Ref<Quenix::Object>(Quenix::Object*)>::Invoke(this);
     return String(static_cast<Quenix::StringObject*>(text.Get()));
 }
 
 void Object::set_name(const String& value)
 {
-    InternalCall<"VeltaEngine.Object::set_name(System.String)", void(Quenix::Object*, Quenix::Object*)>::Invoke(
-        this, value.Get());
+    InternalCall<"VeltaEngine.Object::set_name(System.String)",
+                 void(Quenix::Object*, Quenix::Object*)>::Invoke(this, value.Get());
 }
 
 HideFlags Object::get_hideFlags()
 {
     return static_cast<HideFlags>(
-        InternalCall<"VeltaEngine.Object::get_hideFlags()", std::int32_t(Quenix::Object*)>::Invoke(this));
+        InternalCall<"VeltaEngine.Object::get_hideFlags()", std::int32_t(Quenix::Object*)>::Invoke(
+            this));
 }
 
 void Object::set_hideFlags(HideFlags value)
 {
-    InternalCall<"VeltaEngine.Object::set_hideFlags(VeltaEngine.HideFlags)", void(Quenix::Object*, std::int32_t)>::
-        Invoke(this, static_cast<std::int32_t>(value));
+    InternalCall<"VeltaEngine.Object::set_hideFlags(VeltaEngine.HideFlags)",
+                 void(Quenix::Object*, std::int32_t)>::Invoke(this,
+                                                              static_cast<std::int32_t>(value));
 }
 
 Ref<Object> Object::Instantiate(const Ref<Object>& original)
@@ -117,17 +122,18 @@ Ref<Object> Object::Instantiate(const Ref<Object>& original)
     return Internal_CloneSingle(original);
 }
 
-Ref<Object> Object::Instantiate(const Ref<Object>& original, const Vector3& position, const Quaternion& rotation)
+Ref<Object> Object::Instantiate(const Ref<Object>& original, const Vector3& position,
+                                const Quaternion& rotation)
 {
     CheckNullArgument(original.Get(), "The Object you want to instantiate is null."_qs);
     if (IsRefusedForPlacement(original.Get()))
-        Quenix::Throw<System::ArgumentException>("Cannot instantiate objects with a parent which is persistent. "
-                                                 "New object will be created without a parent."_qs);
+        Quenix::Throw<System::ArgumentException>(
+            "Cannot place a ScriptableObject in the scene with a position and rotation."_qs);
     return Internal_InstantiateSingle(original, position, rotation);
 }
 
-Ref<Object> Object::Instantiate(const Ref<Object>& original, const Vector3& position, const Quaternion& rotation,
-                                const Ref<Transform>& parent)
+Ref<Object> Object::Instantiate(const Ref<Object>& original, const Vector3& position,
+                                const Quaternion& rotation, const Ref<Transform>& parent)
 {
     if (IsSameObject(reinterpret_cast<Object*>(parent.Get()), nullptr))
         return Internal_InstantiateSingle(original, position, rotation);
@@ -140,7 +146,8 @@ Ref<Object> Object::Instantiate(const Ref<Object>& original, const Ref<Transform
     return Instantiate(original, parent, false);
 }
 
-Ref<Object> Object::Instantiate(const Ref<Object>& original, const Ref<Transform>& parent, bool worldPositionStays)
+Ref<Object> Object::Instantiate(const Ref<Object>& original, const Ref<Transform>& parent,
+                                bool worldPositionStays)
 {
     if (IsSameObject(reinterpret_cast<Object*>(parent.Get()), nullptr))
         return Internal_CloneSingle(original);
@@ -150,8 +157,8 @@ Ref<Object> Object::Instantiate(const Ref<Object>& original, const Ref<Transform
 
 void Object::Destroy(const Ref<Object>& obj, float t)
 {
-    InternalCall<"VeltaEngine.Object::Destroy(VeltaEngine.Object,System.Single)", void(Quenix::Object*, float)>::
-        Invoke(AsRuntimeObject(obj), t);
+    InternalCall<"VeltaEngine.Object::Destroy(VeltaEngine.Object,System.Single)",
+                 void(Quenix::Object*, float)>::Invoke(AsRuntimeObject(obj), t);
 }
 
 void Object::DestroyImmediate(const Ref<Object>& obj, bool allowDestroyingAssets)
@@ -162,25 +169,66 @@ void Object::DestroyImmediate(const Ref<Object>& obj, bool allowDestroyingAssets
 
 void Object::DestroyObject(const Ref<Object>& obj, float t)
 {
-    InternalCall<"VeltaEngine.Object::DestroyObject(VeltaEngine.Object,System.Single)", void(Quenix::Object*, float)>::
-        Invoke(AsRuntimeObject(obj), t);
+    InternalCall<"VeltaEngine.Object::DestroyObject(VeltaEngine.Object,System.Single)",
+                 void(Quenix::Object*, float)>::Invoke(AsRuntimeObject(obj), t);
 }
 
 void Object::DontDestroyOnLoad(const Ref<Object>& target)
 {
-    InternalCall<"VeltaEngine.Object::DontDestroyOnLoad(VeltaEngine.Object)", void(Quenix::Object*)>::Invoke(
-        AsRuntimeObject(target));
+    InternalCall<"VeltaEngine.Object::DontDestroyOnLoad(VeltaEngine.Object)",
+                 void(Quenix::Object*)>::Invoke(AsRuntimeObject(target));
 }
 
 bool Object::DoesObjectWithInstanceIDExist(std::int32_t instanceId)
 {
-    return InternalCall<"VeltaEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)", bool(std::int32_t)>::Invoke(
-        instanceId);
+    return InternalCall<"VeltaEngine.Object::DoesObjectWithInstanceIDExist(System.Int32)",
+                        bool(std::int32_t)>::Invoke(instanceId);
 }
 
 void Object::EnsureRunningOnMainThread()
 {
     InternalCall<"VeltaEngine.Object::EnsureRunningOnMainThread()", void()>::Invoke();
+}
+
+namespace
+{
+// The engine returns an array of the requested class; its elements are engine-object handles
+// whatever that class is, so it is read as an array of them.
+Quenix::Array<Ref<Object>> AsObjectArray(const Ref<Quenix::Object>& result)
+{
+    Quenix::Object* array = result.Get();
+    if (array == nullptr || !array->GetClass()->IsArray())
+        return nullptr;
+    return Quenix::Array<Ref<Object>>(
+        Ref<Quenix::ArrayObject>(static_cast<Quenix::ArrayObject*>(array)));
+}
+} // namespace
+
+Quenix::Array<Ref<Object>> Object::FindObjectsOfType(Quenix::Object* type)
+{
+    return AsObjectArray(InternalCall<"VeltaEngine.Object::FindObjectsOfType(System.Type)",
+                                      Ref<Quenix::Object>(Quenix::Object*)>::Invoke(type));
+}
+
+Quenix::Array<Ref<Object>> Object::FindSceneObjectsOfType(Quenix::Object* type)
+{
+    return AsObjectArray(InternalCall<"VeltaEngine.Object::FindSceneObjectsOfType(System.Type)",
+                                      Ref<Quenix::Object>(Quenix::Object*)>::Invoke(type));
+}
+
+Quenix::Array<Ref<Object>> Object::FindObjectsOfTypeIncludingAssets(Quenix::Object* type)
+{
+    return AsObjectArray(
+        InternalCall<"VeltaEngine.Object::FindObjectsOfTypeIncludingAssets(System.Type)",
+                     Ref<Quenix::Object>(Quenix::Object*)>::Invoke(type));
+}
+
+Ref<Object> Object::FindFirstObjectOfType(Quenix::Object* type)
+{
+    const Quenix::Array<Ref<Object>> found = FindObjectsOfType(type);
+    if (found.IsNull())
+        Quenix::Throw<System::NullReferenceException>();
+    return found.Length() == 0 ? nullptr : found[0];
 }
 
 Ref<Object> Object::Internal_CloneSingle(const Ref<Object>& data)
@@ -191,35 +239,46 @@ Ref<Object> Object::Internal_CloneSingle(const Ref<Object>& data)
     return Ref<Object>(static_cast<Object*>(clone.Get()));
 }
 
-Ref<Object> Object::Internal_CloneSingleWithParent(const Ref<Object>& data, const Ref<Transform>& parent,
+Ref<Object> Object::Internal_CloneSingleWithParent(const Ref<Object>& data,
+                                                   const Ref<Transform>& parent,
                                                    bool worldPositionStays)
 {
     Ref<Quenix::Object> clone =
-        InternalCall<"VeltaEngine.Object::Internal_CloneSingleWithParent(VeltaEngine.Object,VeltaEngine.Transform,"
+        InternalCall<"VeltaEngine.Object::Internal_CloneSingleWithParent(VeltaEngine.Object,"
+                     "VeltaEngine.Transform,"
                      "System.Boolean)",
-                     Ref<Quenix::Object>(Quenix::Object*, Quenix::Object*, bool)>::
-            Invoke(AsRuntimeObject(data), reinterpret_cast<Quenix::Object*>(parent.Get()), worldPositionStays);
+                     Ref<Quenix::Object>(Quenix::Object*, Quenix::Object*,
+                                         bool)>::Invoke(AsRuntimeObject(data),
+                                                        reinterpret_cast<Quenix::Object*>(
+                                                            parent.Get()),
+                                                        worldPositionStays);
     return Ref<Object>(static_cast<Object*>(clone.Get()));
 }
 
-Ref<Object> Object::Internal_InstantiateSingle(const Ref<Object>& data, Vector3 position, Quaternion rotation)
+Ref<Object> Object::Internal_InstantiateSingle(const Ref<Object>& data, Vector3 position,
+                                               Quaternion rotation)
 {
     Ref<Quenix::Object> clone =
-        InternalCall<"VeltaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VeltaEngine.Object,VeltaEngine."
+        InternalCall<"VeltaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VeltaEngine."
+                     "Object,VeltaEngine."
                      "Vector3&,VeltaEngine.Quaternion&)",
-                     Ref<Quenix::Object>(Quenix::Object*, Vector3*, Quaternion*)>::Invoke(AsRuntimeObject(data),
-                                                                                         &position, &rotation);
+                     Ref<Quenix::Object>(Quenix::Object*, Vector3*,
+                                         Quaternion*)>::Invoke(AsRuntimeObject(data), &position,
+                                                               &rotation);
     return Ref<Object>(static_cast<Object*>(clone.Get()));
 }
 
-Ref<Object> Object::Internal_InstantiateSingleWithParent(const Ref<Object>& data, const Ref<Transform>& parent,
+Ref<Object> Object::Internal_InstantiateSingleWithParent(const Ref<Object>& data,
+                                                         const Ref<Transform>& parent,
                                                          Vector3 position, Quaternion rotation)
 {
-    Ref<Quenix::Object> clone =
-        InternalCall<"VeltaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingleWithParent(VeltaEngine.Object,"
-                     "VeltaEngine.Transform,VeltaEngine.Vector3&,VeltaEngine.Quaternion&)",
-                     Ref<Quenix::Object>(Quenix::Object*, Quenix::Object*, Vector3*, Quaternion*)>::
-            Invoke(AsRuntimeObject(data), reinterpret_cast<Quenix::Object*>(parent.Get()), &position, &rotation);
+    Ref<Quenix::Object> clone = InternalCall<
+        "VeltaEngine.Object::INTERNAL_CALL_Internal_InstantiateSingleWithParent(VeltaEngine.Object,"
+        "VeltaEngine.Transform,VeltaEngine.Vector3&,VeltaEngine.Quaternion&)",
+        Ref<Quenix::Object>(Quenix::Object*, Quenix::Object*, Vector3*,
+                            Quaternion*)>::Invoke(AsRuntimeObject(data),
+                                                  reinterpret_cast<Quenix::Object*>(parent.Get()),
+                                                  &position, &rotation);
     return Ref<Object>(static_cast<Object*>(clone.Get()));
 }
 

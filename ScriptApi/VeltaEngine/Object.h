@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/Object.h"
 #include "Platform/Quenix/QuenixFwd.h"
+#include "ScriptApi/VeltaEngine/ComponentQueries.h"
 
 #include <cstdint>
 
@@ -40,7 +42,10 @@ public:
     static inline std::int32_t instanceIdOffset = -1;
 
     static bool CompareObjects(Object* a, Object* b);
-    static bool IsNativeObjectAlive(Object* o) { return o != nullptr && o->m_NativeObject != nullptr; }
+    static bool IsNativeObjectAlive(Object* o)
+    {
+        return o != nullptr && o->m_NativeObject != nullptr;
+    }
     static bool IsSameObject(Object* a, Object* b) { return CompareObjects(a, b); }
     static bool IsDifferentObject(Object* a, Object* b) { return !CompareObjects(a, b); }
     static bool IsAlive(Object* o) { return !CompareObjects(o, nullptr); }
@@ -61,12 +66,15 @@ public:
     void set_hideFlags(HideFlags value);
 
     static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original);
-    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original, const Vector3& position,
-                                           const Quaternion& rotation);
-    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original, const Vector3& position,
-                                           const Quaternion& rotation, const Quenix::Ref<Transform>& parent);
-    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original, const Quenix::Ref<Transform>& parent);
-    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original, const Quenix::Ref<Transform>& parent,
+    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original,
+                                           const Vector3& position, const Quaternion& rotation);
+    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original,
+                                           const Vector3& position, const Quaternion& rotation,
+                                           const Quenix::Ref<Transform>& parent);
+    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original,
+                                           const Quenix::Ref<Transform>& parent);
+    static Quenix::Ref<Object> Instantiate(const Quenix::Ref<Object>& original,
+                                           const Quenix::Ref<Transform>& parent,
                                            bool worldPositionStays);
 
     static void Destroy(const Quenix::Ref<Object>& obj) { Destroy(obj, 0.0f); }
@@ -79,14 +87,71 @@ public:
     static bool DoesObjectWithInstanceIDExist(std::int32_t instanceId);
     static void EnsureRunningOnMainThread();
 
+    // The loaded objects of the type (an engine object class) as a new array.
+    static Quenix::Array<Quenix::Ref<Object>> FindObjectsOfType(Quenix::Object* type);
+    static Quenix::Array<Quenix::Ref<Object>> FindSceneObjectsOfType(Quenix::Object* type);
+    static Quenix::Array<Quenix::Ref<Object>>
+    FindObjectsOfTypeIncludingAssets(Quenix::Object* type);
+    // The first of FindObjectsOfType, null when there is none.
+    static Quenix::Ref<Object> FindFirstObjectOfType(Quenix::Object* type);
+
+    // The generic forms: typeof(T), the form above, and the result as T.
+    template <class T>
+    static Quenix::Array<Quenix::Ref<T>>
+    ConvertObjects(const Quenix::Array<Quenix::Ref<Object>>& raw);
+    template <class T>
+    static Quenix::Array<Quenix::Ref<T>> FindObjectsOfType()
+    {
+        return ConvertObjects<T>(FindObjectsOfType(TypeObjectOf<T>()));
+    }
+    template <class T>
+    static Quenix::Ref<T> FindFirstObjectOfType()
+    {
+        return CastComponent<T>(FindFirstObjectOfType(TypeObjectOf<T>()));
+    }
+    template <class T>
+    static Quenix::Ref<T> Instantiate(const Quenix::Ref<T>& original, const Vector3& position,
+                                      const Quaternion& rotation)
+    {
+        return CastComponent<T>(
+            Instantiate(Quenix::Ref<Object>(original.Get()), position, rotation));
+    }
+    template <class T>
+    static Quenix::Ref<T> Instantiate(const Quenix::Ref<T>& original, const Vector3& position,
+                                      const Quaternion& rotation,
+                                      const Quenix::Ref<Transform>& parent)
+    {
+        return CastComponent<T>(
+            Instantiate(Quenix::Ref<Object>(original.Get()), position, rotation, parent));
+    }
+    template <class T>
+    static Quenix::Ref<T> Instantiate(const Quenix::Ref<T>& original,
+                                      const Quenix::Ref<Transform>& parent,
+                                      bool worldPositionStays = false)
+    {
+        return CastComponent<T>(
+            Instantiate(Quenix::Ref<Object>(original.Get()), parent, worldPositionStays));
+    }
+
     static Quenix::Ref<Object> Internal_CloneSingle(const Quenix::Ref<Object>& data);
     static Quenix::Ref<Object> Internal_CloneSingleWithParent(const Quenix::Ref<Object>& data,
                                                               const Quenix::Ref<Transform>& parent,
                                                               bool worldPositionStays);
-    static Quenix::Ref<Object> Internal_InstantiateSingle(const Quenix::Ref<Object>& data, Vector3 position,
-                                                          Quaternion rotation);
-    static Quenix::Ref<Object> Internal_InstantiateSingleWithParent(const Quenix::Ref<Object>& data,
-                                                                    const Quenix::Ref<Transform>& parent,
-                                                                    Vector3 position, Quaternion rotation);
+    static Quenix::Ref<Object> Internal_InstantiateSingle(const Quenix::Ref<Object>& data,
+                                                          Vector3 position, Quaternion rotation);
+    static Quenix::Ref<Object>
+    Internal_InstantiateSingleWithParent(const Quenix::Ref<Object>& data,
+                                         const Quenix::Ref<Transform>& parent, Vector3 position,
+                                         Quaternion rotation);
 };
+template <class T>
+Quenix::Array<Quenix::Ref<T>> Object::ConvertObjects(const Quenix::Array<Quenix::Ref<Object>>& raw)
+{
+    if (raw.IsNull())
+        return nullptr;
+    auto converted = Quenix::Array<Quenix::Ref<T>>::New(raw.Length());
+    for (std::int32_t i = 0; i < raw.Length(); ++i)
+        converted[i] = CastComponent<T>(raw[i]);
+    return converted;
+}
 } // namespace VeltaEngine

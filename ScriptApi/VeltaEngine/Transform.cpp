@@ -221,14 +221,52 @@ void Transform::set_hasChanged(bool value)
         this, value);
 }
 
+Ref<Transform::ChildEnumerator> Transform::GetEnumerator()
+{
+    return Quenix::New<ChildEnumerator>(Ref<Transform>(this));
+}
+
+bool Transform::ChildEnumerator::MoveNext()
+{
+    const std::int32_t count = owner->get_childCount();
+    ++index;
+    return index < count;
+}
+
+Ref<Quenix::Object> Transform::ChildEnumerator::get_Current()
+{
+    return Ref<Quenix::Object>(owner->GetChild(index));
+}
+
+const Quenix::ClassInfo& Transform::ChildEnumerator::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&ChildEnumerator::owner, "owner", kFieldPrivate),
+        DescribeField(&ChildEnumerator::index, "index", kFieldPrivate),
+    };
+    static const MethodInfo methods[] = {
+        DescribeMethod<&ChildEnumerator::MoveNext>("MoveNext"),
+        DescribeMethod<&ChildEnumerator::get_Current>("get_Current"),
+        DescribeMethod<&ChildEnumerator::Reset>("Reset"),
+    };
+    static const ClassInfo info = DescribeClass<ChildEnumerator>(
+        "", "ChildEnumerator", fields, methods, Interfaces<System::Collections::IEnumerator>());
+    return info;
+}
+
 const Quenix::ClassInfo& Transform::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const MethodInfo methods[] = {
         DescribeMethod<&Transform::get_position>("get_position"),
+        DescribeMethod<&Transform::get_parent>("get_parent"),
+        DescribeMethod<static_cast<void (Transform::*)(const Ref<Transform>&)>(
+            &Transform::SetParent)>("SetParent"),
         DescribeMethod<&Transform::get_childCount>("get_childCount"),
     };
-    static const ClassInfo info = DescribeClass<Transform>("VeltaEngine", "Transform", methods);
+    static const ClassInfo info =
+        DescribeClass<Transform>("VeltaEngine", "Transform", methods, Nested<ChildEnumerator>());
     return info;
 }
 } // namespace VeltaEngine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Quenix/Enumerable.h"
 #include "ScriptApi/VeltaEngine/Component.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
@@ -84,5 +85,28 @@ public:
     bool IsChildOf(const Quenix::Ref<Transform>& parent);
     bool get_hasChanged();
     void set_hasChanged(bool value);
+
+    class ChildEnumerator;
+    // A new enumerator over the children, before the first one.
+    Quenix::Ref<ChildEnumerator> GetEnumerator();
+};
+
+// Reads the child count afresh at each step, so children added or removed during a walk change
+// where it stops; Current before the first or after the last step fails as GetChild does.
+class Transform::ChildEnumerator final : public Quenix::Object,
+                                         public System::Collections::IEnumerator
+{
+    QUENIX_CLASS(ChildEnumerator, Quenix::Object);
+
+public:
+    ChildEnumerator() = default;
+    explicit ChildEnumerator(const Quenix::Ref<Transform>& owner) : owner(owner) {}
+
+    bool MoveNext() override;
+    Quenix::Ref<Quenix::Object> get_Current() override;
+    void Reset() override { index = -1; }
+
+    Quenix::Ref<Transform> owner;
+    std::int32_t index = -1;
 };
 } // namespace VeltaEngine

@@ -3,6 +3,8 @@
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/ScriptMessageInternalCalls.h"
 
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/Object.h"
 #include "Platform/Quenix/Reflection.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -13,14 +15,17 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingString.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -46,6 +51,48 @@ const TypeRecord* NativeTypeOfScriptClass(const ScriptingClass* scriptClass)
     return manager != nullptr ? manager->FindNativeTypeInClassTypeMap(scriptClass) : nullptr;
 }
 
+// Requested types by their type object: the class and its engine type, looked up once per type
+// object. Type objects live as long as the process; an activation of the scripting manager
+// rebuilds the class-to-type map and so empties this cache. Main thread only.
+struct RequestedType
+{
+    const ScriptingObject* typeObject = nullptr;
+    const ScriptingClass* scriptClass = nullptr;
+    const TypeRecord* engineType = nullptr;
+};
+
+constexpr std::size_t kRequestedTypeSlots = 64;
+RequestedType s_RequestedTypes[kRequestedTypeSlots];
+
+void ForgetRequestedTypes()
+{
+    for (RequestedType& entry : s_RequestedTypes)
+        entry = RequestedType();
+}
+
+RequestedType& RequestedTypeSlot(const ScriptingObject* type)
+{
+    return s_RequestedTypes[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kRequestedTypeSlots];
+}
+
+[[gnu::noinline]] const RequestedType& FillRequestedType(ScriptingObject* type)
+{
+    const ScriptingClass* requested = Quenix::ClassFromType(type);
+    if (requested == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    RequestedType& entry = RequestedTypeSlot(type);
+    entry = RequestedType{type, requested, NativeTypeOfScriptClass(requested)};
+    return entry;
+}
+
+inline const RequestedType& LookUpRequestedType(ScriptingObject* type)
+{
+    const RequestedType& entry = RequestedTypeSlot(type);
+    if (entry.typeObject == type && type != nullptr) [[likely]]
+        return entry;
+    return FillRequestedType(type);
+}
+
 const ScriptingClass* ScriptingClassOfComponentClass()
 {
     return FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Component");
@@ -65,13 +112,13 @@ struct Matcher
     const TypeRecord* engineType = nullptr;
     const TypeRecord* behaviourType = nullptr;
 
-    explicit Matcher(const ScriptingClass* requestedClass)
-        : requested(requestedClass), behaviourType(FindTypeByName("QuenixBehaviour"))
+    explicit Matcher(const RequestedType& type)
+        : requested(type.scriptClass), engineType(type.engineType),
+          behaviourType(FindTypeByName("QuenixBehaviour"))
     {
-        engineType = NativeTypeOfScriptClass(requestedClass);
         if (engineType != nullptr)
             kind = RequestedKind::EngineType;
-        else if (ScriptingClassIsInterface(requestedClass))
+        else if (ScriptingClassIsInterface(requested))
             kind = RequestedKind::Interface;
     }
 
@@ -189,6 +236,17 @@ private:
     const Matcher& m_Matcher;
 };
 
+// The wrapper held by the object's strong handle without a call, else the general lookup.
+ScriptingObject* BoundWrapperOrNew(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const ScriptingObjectHandle& handle = object->GetScriptHandle();
+    if (handle.kind == kScriptingHandleStrong && handle.cachedObject != nullptr)
+        return handle.cachedObject;
+    return GetOrCreateManagedWrapper(object);
+}
+
 ScriptingObjectPtr WrapperOf(Object* object)
 {
     return ScriptingObjectPtr(GetOrCreateManagedWrapper(object));
@@ -223,14 +281,6 @@ ScriptingObjectPtr FillArrayOrList(const ComponentQuery& query, const ScriptingC
     return nullptr;
 }
 
-const ScriptingClass* RequireRequestedClass(ScriptingObject* type)
-{
-    const ScriptingClass* requested = Quenix::ClassFromType(type);
-    if (requested == nullptr)
-        RaiseArgumentException("Type cannot be null.");
-    return requested;
-}
-
 GameObject& OwningGameObject(Velta::Component& component)
 {
     GameObject* gameObject = component.GetGameObject();
@@ -255,22 +305,42 @@ ScriptingObjectPtr QueryOn(GameObject& gameObject, ScriptingObject* type, bool r
     return ScriptingGetComponents(query);
 }
 
+inline ScriptingObject* FastPathLookUp(GameObject& gameObject, ScriptingObject* type)
+{
+    const RequestedType& requested = LookUpRequestedType(type);
+    if (requested.engineType != nullptr) [[likely]]
+        return BoundWrapperOrNew(gameObject.QueryComponentOfType(*requested.engineType));
+    return QueryOn(gameObject, type, false, true, true, 0, true, nullptr).Get();
+}
+
+[[gnu::noinline, noreturn]] void RaiseForMissingSelf(ScriptingObject** slot)
+{
+    *slot = nullptr;
+    ThrowNullReferenceException();
+}
+
+// ManagedObjectNativePointer without the call, for the per-frame GetComponent<T> path.
+inline Object* NativeObjectOfSelf(const ScriptingObject* self)
+{
+    const Quenix::ClassInfo* scriptClass = Quenix::ClassOfObject(self);
+    if (scriptClass == nullptr || (scriptClass->flags & Quenix::kClassBound) == 0)
+        return nullptr;
+    return static_cast<Object*>(static_cast<const Quenix::BoundObject*>(self)->m_NativeObject);
+}
+
 void WriteFastPathResult(ScriptingObject* self, ScriptingObject* type, void* slotEnd,
                          bool viaComponent)
 {
     auto* slot = reinterpret_cast<ScriptingObject**>(slotEnd) - 1;
-    Object* native = ManagedObjectNativePointer(self);
+    Object* native = NativeObjectOfSelf(self);
     GameObject* gameObject = nullptr;
     if (native != nullptr && viaComponent && native->Is<Velta::Component>())
         gameObject = static_cast<Velta::Component*>(native)->GetGameObject();
     else if (native != nullptr && !viaComponent && native->Is<GameObject>())
         gameObject = static_cast<GameObject*>(native);
-    if (gameObject == nullptr)
-    {
-        *slot = nullptr;
-        ThrowNullReferenceException();
-    }
-    *slot = ScriptingGetComponentFastPath(*gameObject, type);
+    if (gameObject == nullptr) [[unlikely]]
+        RaiseForMissingSelf(slot);
+    *slot = FastPathLookUp(*gameObject, type);
 }
 
 basic_string FullClassName(const ScriptingClass* scriptClass)
@@ -342,21 +412,18 @@ Velta::Component& UnwrapComponentSelf(ScriptingObject* self)
 
 ScriptingObjectPtr ScriptingGetComponents(const ComponentQuery& query)
 {
-    const ScriptingClass* requested = RequireRequestedClass(query.requestedType);
+    const RequestedType& requested = LookUpRequestedType(query.requestedType);
     const Matcher matcher(requested);
     ComponentSearch search(query, matcher);
     search.Run();
     if (query.firstOnly)
         return search.found.empty() ? nullptr : WrapperOf(search.found.front());
-    return FillArrayOrList(query, requested, search.found);
+    return FillArrayOrList(query, requested.scriptClass, search.found);
 }
 
 ScriptingObject* ScriptingGetComponentFastPath(GameObject& gameObject, ScriptingObject* type)
 {
-    const ScriptingClass* requested = RequireRequestedClass(type);
-    if (const TypeRecord* engineType = NativeTypeOfScriptClass(requested))
-        return GetOrCreateManagedWrapper(gameObject.QueryComponentOfType(*engineType));
-    return QueryOn(gameObject, type, false, true, true, 0, true, nullptr).Get();
+    return FastPathLookUp(gameObject, type);
 }
 
 ScriptingObject* ScriptingGetComponentByName(GameObject& gameObject, const char* name)
@@ -367,8 +434,9 @@ ScriptingObject* ScriptingGetComponentByName(GameObject& gameObject, const char*
 
     const TypeRecord* behaviourType = FindTypeByName("QuenixBehaviour");
     const std::size_t count = gameObject.GetComponentCount();
-    const ScriptingClass* scriptClass = nullptr;
-    if (*name != '\0')
+    const QuenixScript* script = FindQuenixScriptByFullName(name);
+    const ScriptingClass* scriptClass = script != nullptr ? script->GetScriptClass() : nullptr;
+    if (scriptClass == nullptr && *name != '\0')
         for (std::size_t i = 0; i < count; ++i)
         {
             const Velta::Component* component = gameObject.GetComponentPairAt(i).component;
@@ -575,6 +643,7 @@ bool Component_CompareTag(ScriptingObject* self, ScriptingObject* tag)
 
 void RegisterGameObjectInternalCalls()
 {
+    RegisterScriptingReloadCallbacks(&ForgetRequestedTypes, nullptr);
     for (const InternalCallEntry& entry : kGameObjectInternalCalls)
         ScriptingAddInternalCall(entry.name, entry.function);
     RegisterScriptMessageInternalCalls();

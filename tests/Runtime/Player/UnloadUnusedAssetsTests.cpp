@@ -1,5 +1,9 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/Object.h"
+
 #include "Runtime/Core/Log/ConsolePrint.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -24,8 +28,29 @@
 #include <string>
 #include <vector>
 
+namespace UnloadTests
+{
+// A script object that wraps an engine object.
+class AssetHandle final : public Quenix::BoundObject
+{
+    QUENIX_CLASS(AssetHandle, Quenix::BoundObject);
+
+public:
+    AssetHandle() = default;
+};
+
+const Quenix::ClassInfo& AssetHandle::DescribeQuenixClass()
+{
+    static const Quenix::ClassInfo info =
+        Quenix::DescribeClass<AssetHandle>("UnloadTests", "AssetHandle");
+    return info;
+}
+} // namespace UnloadTests
+
 namespace
 {
+using UnloadTests::AssetHandle;
+
 // An asset that may refer to one other object.
 class TestAsset final : public NamedObject
 {
@@ -190,6 +215,30 @@ TEST_F(UnloadUnusedAssetsTest, KeptObjectsSurviveUnreferenced)
     EXPECT_TRUE(IsLoaded(bundle->GetInstanceID()));
     EXPECT_TRUE(IsLoaded(user->GetInstanceID()));
     EXPECT_TRUE(IsLoaded(user->GetGameObject()->GetInstanceID()));
+}
+
+// A script object that wraps an asset keeps it only when the run includes script references,
+// and the asset goes with the last script object that wraps it.
+TEST_F(UnloadUnusedAssetsTest, AssetsWrappedByLiveScriptObjectsSurviveARunWithScriptReferences)
+{
+    TestAsset* wrapped = MakeAsset();
+    const std::int32_t wrappedId = wrapped->GetInstanceID();
+    const std::int32_t unwrappedId = MakeAsset()->GetInstanceID();
+    Quenix::Ref<AssetHandle> handle = Quenix::New<AssetHandle>();
+    handle->m_NativeObject = wrapped;
+    {
+        ScopedLogCapture quiet;
+        UnloadUnusedAssets(true);
+    }
+    EXPECT_TRUE(IsLoaded(wrappedId));
+    EXPECT_FALSE(IsLoaded(unwrappedId));
+
+    handle = nullptr;
+    {
+        ScopedLogCapture quiet;
+        UnloadUnusedAssets(true);
+    }
+    EXPECT_FALSE(IsLoaded(wrappedId));
 }
 
 std::string g_ConsoleText;

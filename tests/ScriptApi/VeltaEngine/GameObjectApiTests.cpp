@@ -15,10 +15,13 @@
 #include "Runtime/Scripting/InternalCalls/GameObjectInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingClass.h"
+#include "ScriptApi/VeltaEngine/Behaviour.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
+#include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,5 +332,50 @@ TEST_F(GameObjectApiTest, ComponentMembersGoThroughTheGameObjectFirst)
     EXPECT_EQ(RaisedBy([&] { transform->GetComponents<ScriptTransform>(); }),
               (std::pair<std::string, std::string>{"NullReferenceException", ""}));
     EXPECT_EQ(RaisedBy([&] { transform->get_transform(); }).first, "NullReferenceException");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScriptingBridgeTest, PlacingAScriptDataObjectIsRefusedBeforeAnyEngineCall)
+{
+    Ref<VeltaEngine::ScriptableObject> data = Quenix::New<VeltaEngine::ScriptableObject>();
+    const auto raised = RaisedBy(
+        [&]
+        {
+            VeltaEngine::Object::Instantiate(data, VeltaEngine::Vector3(),
+                                             VeltaEngine::Quaternion::Identity());
+        });
+    EXPECT_EQ(raised.first, "ArgumentException");
+    EXPECT_EQ(raised.second,
+              "Cannot place a ScriptableObject in the scene with a position and rotation.");
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameObjectApiTest, GenericObjectQueriesConvertToTheirTypeArgument)
+{
+    Quenix::Array<Ref<ScriptTransform>> transforms =
+        VeltaEngine::Object::FindObjectsOfType<ScriptTransform>();
+    Names found = NamesOf(transforms);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Names{"B", "Root"})) << "the switched-off subtree is not in play";
+    EXPECT_NE(VeltaEngine::Object::FindFirstObjectOfType<ScriptGameObject>().Get(), nullptr);
+    EXPECT_EQ(VeltaEngine::Object::FindFirstObjectOfType<VeltaEngine::Behaviour>().Get(), nullptr);
+    // A class without engine objects gives no array at all.
+    EXPECT_EQ(
+        RaisedBy([]
+                 { VeltaEngine::Object::FindFirstObjectOfType<VeltaEngine::ScriptableObject>(); })
+            .first,
+        "NullReferenceException");
+
+    auto mixed = Quenix::Array<Ref<VeltaEngine::Object>>::New(2);
+    mixed[0] = Ref<VeltaEngine::Object>(Wrap(m_Root).Get());
+    EXPECT_EQ(VeltaEngine::Object::ConvertObjects<ScriptGameObject>(mixed)[1].Get(), nullptr);
+    mixed[1] = Ref<VeltaEngine::Object>(WrapTransform(m_Root).Get());
+    EXPECT_EQ(RaisedBy([&] { VeltaEngine::Object::ConvertObjects<ScriptGameObject>(mixed); }).first,
+              "InvalidCastException");
+    EXPECT_TRUE(VeltaEngine::Object::ConvertObjects<ScriptGameObject>(nullptr).IsNull());
 }
 } // namespace
