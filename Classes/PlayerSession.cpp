@@ -1,5 +1,7 @@
 #include "Classes/PlayerSession.h"
 
+#include "Platform/iOS/BundleInfo.h"
+
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerFrameRun.h"
 #include "Classes/QuitSignals.h"
@@ -313,6 +315,7 @@ int PlayerSession::Launch()
     }
     m_DataFolder = dataFolder;
     SetInstallationFolder(dataFolder.c_str());
+    BundleInfo::Main().LoadFromFolder(dataFolder);
     if (!InitEngineNamingTheFileOnExit(dataFolder, ParentFolder(dataFolder)))
     {
         if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))

@@ -55,12 +55,14 @@ void VeltaAppController::InterfaceWillChangeOrientationTo(int orientation)
 {
     const std::int64_t previous = m_CurOrientation;
     m_CurOrientation = orientation;
-    m_VeltaView->WillRotateToOrientation(orientation, int(previous));
+    if (m_VeltaView)
+        m_VeltaView->WillRotateToOrientation(orientation, int(previous));
 }
 
 void VeltaAppController::InterfaceDidChangeOrientationFrom(int)
 {
-    m_VeltaView->DidRotate();
+    if (m_VeltaView)
+        m_VeltaView->DidRotate();
 }
 
 void VeltaAppController::UpdateAppOrientation(int orientation)
@@ -134,8 +136,9 @@ void VeltaAppController::CreateUI()
         ShellReportMisuse("_rootView  should be inited at this point");
     if (m_RootController == nullptr)
         ShellReportMisuse("_rootController should be inited at this point");
+    SetViewAnimationsEnabled(false);
     ShowSplashScreen(*Application::Shared(), m_Session.DataFolder());
-    ShowActivityIndicator(LoadingActivityIndicatorStyle(m_Session.DataFolder()));
+    ShowActivityIndicator(LoadingActivityIndicatorStyle());
 }
 
 void VeltaAppController::ShowGameUI()
@@ -147,6 +150,7 @@ void VeltaAppController::ShowGameUI()
     m_EngineStarted = true;
     RunFrameWithoutPresent();
     Repaint();
+    SetViewAnimationsEnabled(true);
 }
 
 void VeltaAppController::RunFrameWithoutPresent()

@@ -6,6 +6,7 @@
 
 #include "Classes/NotificationCenter.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VeltaView.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
@@ -182,6 +183,41 @@ TEST(VeltaAppControllerTest, AScriptsQuitRunsTheQuitHandlerAfterTheShutdown)
         // The game view's first two frames, then one per tick up to the fourth tick's.
         Check(controller.Session().FramesRun() == 6, "the quit came in the sixth frame");
     };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
+// The sample bundle names a launch image for the device (a phone of 667 points at scale 2)
+// and asks for the activity indicator: both show from launch until the game view.
+TEST(VeltaAppControllerTest, TheLaunchImageShowsUntilTheGameStarts)
+{
+    Scenario scenario;
+    scenario.arguments = {"--frames", "3", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController&)
+    {
+        NotificationCenter::Default().AddObserver(
+            kApplicationDidFinishLaunchingNotification,
+            [](const Notification&)
+            {
+                Check(IsSplashScreenShown(), "the launch screen shows at launch");
+                Check(SplashImageFile() == "LaunchImage-800-667h@2x.png",
+                      "the phone's launch image: " + SplashImageFile());
+                int width = 0, height = 0;
+                SplashImageSize(&width, &height);
+                Check(width == 750 && height == 1334, "the image's size");
+                Check(IsActivityIndicatorShown(), "the bundle's indicator style shows it");
+                Check(CurrentSplashFlags().SupportedMask() == 2,
+                      "a phone's launch screen keeps portrait only");
+            });
+    };
+    scenario.tick = [](long tick, VeltaAppController&)
+    {
+        if (tick == 0)
+        {
+            Check(!IsSplashScreenShown(), "the game view replaced the launch screen");
+            Check(!IsActivityIndicatorShown(), "the indicator is gone");
+        }
+    };
+    scenario.after = [](int exitCode, VeltaAppController&) { Check(exitCode == 0, "exit code 0"); };
     EXPECT_SCENARIO_PASSES(scenario);
 }
 
