@@ -275,6 +275,7 @@ void VeltaAppController::HandleEvent(const PlatformEvent& event)
     case PlatformEvent::kKeyboardSelection:
     case PlatformEvent::kKeyboardDone:
     case PlatformEvent::kKeyboardCancel:
+    case PlatformEvent::kKeyboardFrameChanged:
         KeyboardDelegate::HandlePlatformEvent(event);
         break;
     default:

@@ -26,6 +26,8 @@ struct PlatformEvent
         kKeyboardDeleteBackward,
         kWindowResized,
         kOpenUrl,
+        // The system keyboard's frame changed: x, y, width and height in window points.
+        kKeyboardFrameChanged,
     };
 
     Kind kind = kActivate;
@@ -38,6 +40,9 @@ struct PlatformEvent
     float y = 0.0f;
     // Sensors: the reading; resize: x and y are the new width and height in points.
     float z = 0.0f;
+    // Keyboard frame: its size in points.
+    float width = 0.0f;
+    float height = 0.0f;
     // Keyboard selection: start and length.
     std::int32_t selectionStart = 0;
     std::int32_t selectionLength = 0;

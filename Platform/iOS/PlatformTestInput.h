@@ -26,6 +26,8 @@ void InjectKeyboardDeleteBackward();
 void InjectKeyboardSelection(std::int32_t start, std::int32_t length);
 void InjectKeyboardDone();
 void InjectKeyboardCancel();
+// The system keyboard moved to the frame (window points).
+void InjectKeyboardFrame(float x, float y, float width, float height);
 void InjectResize(int width, int height);
 void InjectOpenUrl(const std::string& url);
 void ConnectGameController(const GameControllerState& state);
