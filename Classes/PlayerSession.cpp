@@ -34,10 +34,10 @@
 #include "Runtime/Storage/PersistentManager.h"
 
 #include <climits>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -214,19 +214,12 @@ int FailStartup(const char* text)
     return kExitContentFailed;
 }
 
-// The graphics device of the --gfx choice, made current. False when the asked-for API has no
-// device (the reason is logged); a run that asked for no graphics goes on without one.
-bool StartGraphicsDevice(const PlayerCommandLine& commandLine)
+void PrintGraphicsDevice()
 {
-    SetShellRenderingApi(commandLine.RenderingApi());
-    if (commandLine.IsHeadless() || IsBatchMode())
-        SetGfxThreadingOverride(kGfxThreadingForceDirect);
-    const GfxDevice* device = InitializeGraphicsDevice(0);
-    if (device == nullptr)
-        return commandLine.RenderingApi() == 0;
-    std::printf("Graphics device: renderer %d, threading mode %d\n",
-                static_cast<int>(device->GetRenderer()), static_cast<int>(GetGfxThreadingMode()));
-    return true;
+    if (const GfxDevice* device = GetGfxDevicePointer())
+        std::printf("Graphics device: renderer %d, threading mode %d\n",
+                    static_cast<int>(device->GetRenderer()),
+                    static_cast<int>(GetGfxThreadingMode()));
 }
 
 // Build settings of an engine too old to read them end the process while the global managers
@@ -331,9 +324,13 @@ int PlayerSession::Launch()
 
 int PlayerSession::StartGraphics()
 {
-    if (!StartGraphicsDevice(m_CommandLine))
+    SetShellRenderingApi(m_CommandLine.RenderingApi());
+    const GraphicsStartResult started =
+        InitEngineGraphicsEntry(m_CommandLine.IsHeadless() || IsBatchMode());
+    if (started == GraphicsStartResult::kDeviceFailed)
         return FailStartup("gfx device intialization failed");
-    if (!InitEngineGraphicsEntry(m_CommandLine.IsHeadless()))
+    PrintGraphicsDevice();
+    if (started == GraphicsStartResult::kGraphicsFailed)
     {
         ReportFileFailure(m_DataFolder, kGlobalManagersAssetsFile,
                           "The global game managers' assets could not be loaded from it.");
