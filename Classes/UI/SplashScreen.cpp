@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -115,9 +116,17 @@ SplashImage Rotated(const SplashImage& image, int turns)
     return out;
 }
 
+// SDL's window surface takes the X11 window for software drawing, after which EGL can no
+// longer make a surface of it current; there the launch screen is chosen but not painted.
+bool WindowSurfaceIsSafe()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "x11") != 0;
+}
+
 void PresentInWindow()
 {
-    if (s_Splash.window == nullptr || s_Splash.image.pixels.empty())
+    if (s_Splash.window == nullptr || s_Splash.image.pixels.empty() || !WindowSurfaceIsSafe())
         return;
     SDL_Surface* windowSurface = SDL_GetWindowSurface(s_Splash.window);
     if (windowSurface == nullptr)
