@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
+#include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationCacheGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -95,6 +97,7 @@ bool GfxDeviceGLES::Init(int level)
                     static_cast<int>(reinterpret_cast<std::uintptr_t>(m_Api.ContextHandle())));
     InitDeviceState();
     ResetCachedState();
+    RegisterGpuProgramFactory(kGpuProgramFamilyGlsl, CreateGlslGpuProgram);
     SetThreadable(true);
     SetGlobalDepthOffset(0.0f, 0.0f);
     m_CounterBuffer = nullptr;
