@@ -185,6 +185,7 @@ public:
                                  const std::uint8_t* const valueStreams[kShaderStageCount]) override;
 
 private:
+    bool ContextWasLost() const;
     void InitDeviceState();
     void ResetDeviceState();
     void ApplyFrontFace();
@@ -216,6 +217,8 @@ private:
     std::vector<RenderSurfaceBase*> m_PendingMipSurfaces;
     bool m_Initialised = false;
     bool m_TopologyReported = false;
+    // Set once the context reports a reset; cleared when TryRecoverDevice replaced it.
+    mutable bool m_ContextLost = false;
 };
 
 // The device factory's entry for renderer ids 8, 11 and 17 (others count as 11). Null, with
