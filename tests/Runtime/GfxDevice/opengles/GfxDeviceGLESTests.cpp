@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST_F(GlesDeviceTest, StartsOnTheCurrentContextAsAnES3Device)
 {
     EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES3x);
@@ -176,4 +178,40 @@ TEST_F(GlesDeviceTest, RecoveryFailsWhenNoNewContextCanBeMade)
     EXPECT_FALSE(m_Device->TryRecoverDevice());
     EXPECT_FALSE(m_Device->IsDeviceUsable());
     SetGlesPlatformHooks(nullptr);
+}
+
+TEST_F(GlesDeviceTest, TheCallLayerTakesItsFeaturesFromTheCapabilities)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GlesCallLayerFeatures& f = m_Device->Api().Features();
+    EXPECT_EQ(f.hasDrawBaseVertex, caps.gles.hasDrawBaseVertex);
+    EXPECT_EQ(f.hasSamplerObjects, caps.gles.hasSamplerObjects);
+    EXPECT_EQ(f.hasVertexArrayObjects, caps.gles.hasVertexArrayObjects);
+    EXPECT_EQ(f.hasUniformBuffers, caps.gles.hasUniformBuffers);
+    EXPECT_EQ(f.hasComputeShaders, caps.hasComputeShaders);
+    EXPECT_EQ(f.hasInstancing, caps.hasInstancing);
+    EXPECT_EQ(f.hasFenceSync, caps.gles.hasFenceSync);
+    EXPECT_EQ(f.maxVertexAttribs, caps.gles.maxVertexAttribs);
+    EXPECT_EQ(f.maxTextureUnits, std::min(caps.maxTextureUnits, CallLayerGLES::kMaxTextureUnits));
+}
+
+TEST(GlesDeviceCreation, AnES2LevelGivesTheES2FeatureSet)
+{
+    static GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
+    ASSERT_NE(display, nullptr);
+    auto context = GlContext::Create(*display, 2, nullptr);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(context->MakeCurrent());
+    ScopedLogCapture capture;
+    std::unique_ptr<GfxDeviceGLES> device(
+        static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES20)));
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
+    const GlesCallLayerFeatures& f = device->Api().Features();
+    EXPECT_FALSE(f.hasUniformBuffers);
+    EXPECT_FALSE(f.hasComputeShaders);
+    EXPECT_FALSE(f.hasSamplerObjects);
+    EXPECT_EQ(f.maxUniformBufferBindings, 0);
+    device.reset();
+    GlContext::ClearCurrent();
 }
