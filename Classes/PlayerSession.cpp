@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/GlesDeviceGlue.h"
 #include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
@@ -325,6 +326,7 @@ int PlayerSession::Launch()
 int PlayerSession::StartGraphics()
 {
     SetShellRenderingApi(m_CommandLine.RenderingApi());
+    InstallGlesDeviceGlue();
     const GraphicsStartResult started =
         InitEngineGraphicsEntry(m_CommandLine.IsHeadless() || IsBatchMode());
     if (started == GraphicsStartResult::kDeviceFailed)
