@@ -89,6 +89,10 @@ public:
     void InterfaceWillChangeOrientationTo(int orientation);
     void InterfaceDidChangeOrientationFrom(int orientation);
     void UpdateAppOrientation(int orientation);
+    // The device turned: the platform rotates the launch screen or the root controller (the
+    // size transition from 8.0, the will/did pair before), and turns the window when the
+    // controller supports the new orientation.
+    void DeviceDidRotate(int orientation);
     // Gives the window the aspect of the orientation (portrait tall, landscape wide).
     void FitWindowToOrientation(int orientation);
 

@@ -415,6 +415,13 @@ void RotateSplashScreen(int from, int to)
     controller->DidRotateFromInterfaceOrientation(from);
 }
 
+int SplashDeviceOrientation()
+{
+    return s_Splash.controller != nullptr
+               ? ControllerOrientationOf(s_Splash.controller->InterfaceOrientation())
+               : 1;
+}
+
 int LoadingActivityIndicatorStyle()
 {
     const std::optional<std::int64_t> style =

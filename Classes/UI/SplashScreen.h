@@ -83,6 +83,8 @@ const ViewGeometry& SplashViewGeometry();
 // The platform's rotation of the device while the launch screen shows: the launch screen's
 // controller receives it as its rotation callbacks.
 void RotateSplashScreen(int from, int to);
+// The orientation of the launch screen's controller.
+int SplashDeviceOrientation();
 
 // The bundle's "Velta_LoadingActivityIndicatorStyle", -1 when absent.
 int LoadingActivityIndicatorStyle();

@@ -1,14 +1,15 @@
 // The view side of the application delegate: the user interface at launch, the game view at
 // start, and the orientation changes that scripts request.
+#include "Classes/PlayerSession.h"
+#include "Classes/ShellPlatform.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VeltaView.h"
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
-#include "Classes/PlayerSession.h"
-#include "Classes/ShellPlatform.h"
 #include "Classes/VeltaAppController.h"
 #include "Platform/iOS/Application.h"
+#include "Platform/iOS/OsVersion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -80,6 +81,46 @@ void VeltaAppController::FitWindowToOrientation(int orientation)
     const bool wide = width > height;
     if (wide != IsLandscapeOrientation(orientation))
         application->SetMainWindowSize(height, width);
+}
+
+void VeltaAppController::DeviceDidRotate(int orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        return;
+    if (IsSplashScreenShown())
+    {
+        RotateSplashScreen(SplashDeviceOrientation(), orientation);
+        return;
+    }
+    VeltaViewController* controller = m_RootController;
+    if (controller == nullptr)
+        return;
+    const int from = SanitizeOrientation(controller->InterfaceOrientation());
+    if (from == orientation)
+        return;
+    const bool supported = (controller->SupportedInterfaceOrientations() & (1 << orientation)) != 0;
+    const Application* application = Application::Shared();
+    const bool turns = IsLandscapeOrientation(from) != IsLandscapeOrientation(orientation);
+    const double width = turns ? application->ScreenHeight() : application->ScreenWidth();
+    const double height = turns ? application->ScreenWidth() : application->ScreenHeight();
+    if (GetOsVersionFlags().atLeast8)
+    {
+        TransitionCoordinator coordinator(TransformBetweenOrientations(from, orientation));
+        controller->ViewWillTransitionToSize(width, height, &coordinator);
+        if (supported)
+        {
+            controller->SetInterfaceOrientation(orientation);
+            FitWindowToOrientation(orientation);
+        }
+        coordinator.CompleteTransition();
+        return;
+    }
+    if (!supported)
+        return;
+    controller->WillRotateToInterfaceOrientation(orientation, 0.3);
+    controller->SetInterfaceOrientation(orientation);
+    FitWindowToOrientation(orientation);
+    controller->DidRotateFromInterfaceOrientation(from);
 }
 
 void VeltaAppController::TransitionToViewController(VeltaViewController* controller)

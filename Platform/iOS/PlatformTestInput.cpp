@@ -103,6 +103,13 @@ void InjectKeyboardFrame(float x, float y, float width, float height)
     Inject(event);
 }
 
+void InjectDeviceRotation(std::int32_t orientation)
+{
+    PlatformEvent event = Event(PlatformEvent::kDeviceRotated);
+    event.orientation = orientation;
+    Inject(event);
+}
+
 void InjectResize(int width, int height)
 {
     PlatformEvent event = Event(PlatformEvent::kWindowResized);
