@@ -87,6 +87,7 @@ void VeltaAppController::DeviceDidRotate(int orientation)
 {
     if (orientation < 1 || orientation > 4)
         return;
+    m_DeviceOrientation = orientation;
     if (IsSplashScreenShown())
     {
         RotateSplashScreen(SplashDeviceOrientation(), orientation);
@@ -222,6 +223,13 @@ int ShellContentOrientation()
 
 void ShellAttemptRotation()
 {
-    // The window follows the device: a rotation changes the window's aspect only when the
-    // engine asks for an orientation, which this platform's device never reports by itself.
+    // The interface is held against the device's last orientation again: a turn that was
+    // refused before may be allowed now.
+    VeltaAppController* controller = VeltaAppController::Shared();
+    if (controller == nullptr || controller->DeviceOrientation() == 0 ||
+        controller->RootViewController() == nullptr)
+        return;
+    if (SanitizeOrientation(controller->RootViewController()->InterfaceOrientation()) !=
+        controller->DeviceOrientation())
+        controller->DeviceDidRotate(controller->DeviceOrientation());
 }

@@ -312,6 +312,13 @@ TEST(VeltaAppControllerTest, AnAllowedDeviceRotationTurnsTheInterfaceAndTheWindo
         {
             Check(controller.InterfaceOrientation() == 3, "a refused orientation turns nothing");
             Check(Application::Shared()->ScreenWidth() == 667, "the window stays landscape");
+            // Allowing it makes the interface follow the device, which is upside down.
+            screen->SetAllowedAutorotation(2, true);
+        }
+        if (tick == 12)
+        {
+            Check(controller.InterfaceOrientation() == 2, "the interface followed the device");
+            Check(Application::Shared()->ScreenWidth() == 375, "the window turned portrait");
             PlatformTestInput::InjectLifecycle(PlatformEvent::kTerminate);
         }
     };
