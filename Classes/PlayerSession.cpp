@@ -1,5 +1,7 @@
 #include "Classes/PlayerSession.h"
 
+#include "Platform/iOS/BundleInfo.h"
+
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerFrameRun.h"
 #include "Classes/QuitSignals.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/GlesDeviceGlue.h"
 #include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
@@ -32,10 +35,10 @@
 #include "Runtime/Storage/PersistentManager.h"
 
 #include <climits>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -212,19 +215,12 @@ int FailStartup(const char* text)
     return kExitContentFailed;
 }
 
-// The graphics device of the --gfx choice, made current. False when the asked-for API has no
-// device (the reason is logged); a run that asked for no graphics goes on without one.
-bool StartGraphicsDevice(const PlayerCommandLine& commandLine)
+void PrintGraphicsDevice()
 {
-    SetShellRenderingApi(commandLine.RenderingApi());
-    if (commandLine.IsHeadless() || IsBatchMode())
-        SetGfxThreadingOverride(kGfxThreadingForceDirect);
-    const GfxDevice* device = InitializeGraphicsDevice(0);
-    if (device == nullptr)
-        return commandLine.RenderingApi() == 0;
-    std::printf("Graphics device: renderer %d, threading mode %d\n",
-                static_cast<int>(device->GetRenderer()), static_cast<int>(GetGfxThreadingMode()));
-    return true;
+    if (const GfxDevice* device = GetGfxDevicePointer())
+        std::printf("Graphics device: renderer %d, threading mode %d\n",
+                    static_cast<int>(device->GetRenderer()),
+                    static_cast<int>(GetGfxThreadingMode()));
 }
 
 // Build settings of an engine too old to read them end the process while the global managers
@@ -313,6 +309,7 @@ int PlayerSession::Launch()
     }
     m_DataFolder = dataFolder;
     SetInstallationFolder(dataFolder.c_str());
+    BundleInfo::Main().LoadFromFolder(dataFolder);
     if (!InitEngineNamingTheFileOnExit(dataFolder, ParentFolder(dataFolder)))
     {
         if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))
@@ -328,9 +325,14 @@ int PlayerSession::Launch()
 
 int PlayerSession::StartGraphics()
 {
-    if (!StartGraphicsDevice(m_CommandLine))
+    SetShellRenderingApi(m_CommandLine.RenderingApi());
+    InstallGlesDeviceGlue();
+    const GraphicsStartResult started =
+        InitEngineGraphicsEntry(m_CommandLine.IsHeadless() || IsBatchMode());
+    if (started == GraphicsStartResult::kDeviceFailed)
         return FailStartup("gfx device intialization failed");
-    if (!InitEngineGraphicsEntry(m_CommandLine.IsHeadless()))
+    PrintGraphicsDevice();
+    if (started == GraphicsStartResult::kGraphicsFailed)
     {
         ReportFileFailure(m_DataFolder, kGlobalManagersAssetsFile,
                           "The global game managers' assets could not be loaded from it.");

@@ -96,9 +96,9 @@ bool VeltaAppController::DidFinishLaunching()
     if (application.IsEnding())
         return true;
     m_Window = application.MainWindow();
-    m_VeltaView = std::make_unique<VeltaView>(float(application.ScreenWidth()),
-                                              float(application.ScreenHeight()),
-                                              application.ScreenScale());
+    m_VeltaView =
+        std::make_unique<VeltaView>(float(application.ScreenWidth()),
+                                    float(application.ScreenHeight()), application.ScreenScale());
     DisplayManager::Initialize();
     InstallGlesShellServices();
     m_MainDisplay = DisplayManager::Instance().MainDisplay();
@@ -139,7 +139,8 @@ void VeltaAppController::DidBecomeActive()
 void VeltaAppController::StartVelta()
 {
     if (m_EngineStarted)
-        ShellReportMisuse("[VeltaAppController startVelta:] called after Velta has been initialized");
+        ShellReportMisuse(
+            "[VeltaAppController startVelta:] called after Velta has been initialized");
     if (const int failed = m_Session.StartGraphics())
     {
         Application::Shared()->Exit(failed);
@@ -270,11 +271,15 @@ void VeltaAppController::HandleEvent(const PlatformEvent& event)
         if (m_MainDisplay != nullptr)
             m_MainDisplay->SetViewSize(event.x, event.y);
         break;
+    case PlatformEvent::kDeviceRotated:
+        DeviceDidRotate(event.orientation);
+        break;
     case PlatformEvent::kKeyboardText:
     case PlatformEvent::kKeyboardDeleteBackward:
     case PlatformEvent::kKeyboardSelection:
     case PlatformEvent::kKeyboardDone:
     case PlatformEvent::kKeyboardCancel:
+    case PlatformEvent::kKeyboardFrameChanged:
         KeyboardDelegate::HandlePlatformEvent(event);
         break;
     default:

@@ -89,6 +89,12 @@ public:
     void InterfaceWillChangeOrientationTo(int orientation);
     void InterfaceDidChangeOrientationFrom(int orientation);
     void UpdateAppOrientation(int orientation);
+    // The device turned: the platform rotates the launch screen or the root controller (the
+    // size transition from 8.0, the will/did pair before), and turns the window when the
+    // controller supports the new orientation.
+    void DeviceDidRotate(int orientation);
+    // The device's last orientation (0 before it reported one).
+    int DeviceOrientation() const { return m_DeviceOrientation; }
     // Gives the window the aspect of the orientation (portrait tall, landscape wide).
     void FitWindowToOrientation(int orientation);
 
@@ -136,6 +142,7 @@ private:
     DisplayConnection* m_MainDisplay = nullptr;
     std::unique_ptr<VeltaViewController> m_ViewControllerForOrientation[5];
     std::int64_t m_CurOrientation = 0;
+    int m_DeviceOrientation = 0;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     std::function<void()> m_QuitHandler;
 

@@ -1,6 +1,7 @@
 // Publishing the touch table once per frame with ten active touches (their phases brought up
 // to date, the snapshot copied, the ended slots freed) against copying the ten touch records
-// alone. Reports "ratio_vs_record_copy" (target: at most 2). Checked: every publication holds
+// alone. In these frames no event arrives, so after the first publication the touches hold
+// still and the snapshot is one block copy. Reports "ratio_vs_record_copy" (target: at most 2). Checked: every publication holds
 // the ten touches, stationary, in slot order.
 
 #include "Platform/iOS/OsVersion.h"

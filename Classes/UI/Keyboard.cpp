@@ -1,7 +1,11 @@
 #include "Classes/UI/Keyboard.h"
 
 #include "Classes/ShellPlatform.h"
+#include "Classes/UI/VeltaView.h"
+#include "Classes/VeltaAppController.h"
 #include "Platform/iOS/Application.h"
+#include "Platform/iOS/DeviceIdentityKit.h"
+#include "Platform/iOS/DeviceInformation.h"
 #include "Platform/iOS/PlatformEvent.h"
 #include "Platform/iOS/PlatformTouch.h"
 #include "Runtime/Player/ShellServices.h"
@@ -51,8 +55,11 @@ std::vector<std::uint32_t> CodePoints(const std::string& text)
     for (std::size_t i = 0; i < text.size();)
     {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                           : (lead >> 3) == 30 ? 4 : 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         if (length == 0 || i + std::size_t(length) > text.size())
         {
             points.push_back(0xFFFD);
@@ -208,6 +215,14 @@ void KeyboardDelegate::HandlePlatformEvent(const PlatformEvent& event)
     case PlatformEvent::kKeyboardCancel:
         keyboard->TextInputCancel();
         break;
+    case PlatformEvent::kKeyboardFrameChanged:
+    {
+        const VeltaView* view = ShellRootView();
+        keyboard->KeyboardDidChangeFrame(KeyboardRect{event.x, event.y, event.width, event.height},
+                                         view != nullptr ? view->Height()
+                                                         : GetDeviceIdentity().screenHeightPoints);
+        break;
+    }
     default:
         break;
     }
@@ -233,8 +248,47 @@ void KeyboardDelegate::SetKeyboardParams(const KeyboardParams& params)
 
 void KeyboardDelegate::Show()
 {
-    m_EditViewVisible = !m_InputHidden;
+    m_EditViewVisible = false;
     StartSystemTextInput();
+    // The system keyboard comes up at once; the edit view goes above it.
+    const VeltaView* view = ShellRootView();
+    const DeviceIdentity& device = GetDeviceIdentity();
+    KeyboardDidShow(view != nullptr
+                        ? SystemKeyboardFrame(view->Width(), view->Height())
+                        : SystemKeyboardFrame(device.screenWidthPoints, device.screenHeightPoints));
+}
+
+void KeyboardDelegate::KeyboardDidShow(const KeyboardRect& keyboard)
+{
+    PositionInput(keyboard, keyboard.x, keyboard.y);
+    m_Active = true;
+}
+
+void KeyboardDelegate::KeyboardDidChangeFrame(const KeyboardRect& keyboard, float viewHeight)
+{
+    m_Active = true;
+    if (keyboard.y >= viewHeight)
+    {
+        SystemHideKeyboard();
+        return;
+    }
+    PositionInput(keyboard, keyboard.x, keyboard.y);
+}
+
+void KeyboardDelegate::PositionInput(const KeyboardRect& keyboard, float, float y)
+{
+    if (m_Multiline)
+    {
+        const float height = ShellScreenDpi() > 300.0f ? 75.0f : 100.0f;
+        m_TextViewFrame = KeyboardRect{0.0f, y - height, keyboard.width, height};
+    }
+    else
+    {
+        m_ToolbarFrame = KeyboardRect{0.0f, y - 40.0f, keyboard.width, 40.0f};
+        m_TextFieldFrame.width = keyboard.width - 54.0f - 100.0f;
+    }
+    const KeyboardRect& edit = EditViewFrame();
+    s_ToolbarView = TouchView{edit.x, edit.y, edit.width, edit.height};
     UpdateInputHidden();
 }
 
@@ -267,8 +321,7 @@ void KeyboardDelegate::UpdateInputHidden()
         ShouldHideInput(s_HideInputRequested);
         s_HideInputPending = false;
     }
-    if (m_InputHidden)
-        m_EditViewVisible = false;
+    m_EditViewVisible = !m_InputHidden;
 }
 
 bool KeyboardDelegate::ShouldChangeText(const std::string& replacement) const
@@ -306,7 +359,8 @@ void KeyboardDelegate::InsertText(const std::string& text)
     const std::size_t room = kMaxTextLength - (m_Text.size() - (selectionEnd - selectionBegin));
     CutToLimit(inserted, room);
     m_Text.replace(selectionBegin, selectionEnd - selectionBegin, inserted);
-    m_SelectionStart = std::int32_t(Utf16Length(m_Text.substr(0, selectionBegin + inserted.size())));
+    m_SelectionStart =
+        std::int32_t(Utf16Length(m_Text.substr(0, selectionBegin + inserted.size())));
     m_SelectionLength = 0;
 }
 
@@ -326,8 +380,9 @@ void KeyboardDelegate::SetSelection(std::int32_t start, std::int32_t length)
 {
     const std::int32_t size = std::int32_t(Utf16Length(m_Text));
     m_SelectionStart = start < 0 ? 0 : start > size ? size : start;
-    m_SelectionLength = length < 0 ? 0 : length > size - m_SelectionStart ? size - m_SelectionStart
-                                                                            : length;
+    m_SelectionLength = length < 0                         ? 0
+                        : length > size - m_SelectionStart ? size - m_SelectionStart
+                                                           : length;
 }
 
 void KeyboardDelegate::QuerySelection(std::int32_t* start, std::int32_t* length) const
@@ -347,6 +402,12 @@ void KeyboardDelegate::SetText(const std::string& text)
     CutToLimit(m_Text, kMaxTextLength);
     m_SelectionStart = std::int32_t(Utf16Length(m_Text));
     m_SelectionLength = 0;
+}
+
+KeyboardRect SystemKeyboardFrame(float viewWidth, float viewHeight)
+{
+    const float height = viewWidth > viewHeight ? 162.0f : 216.0f;
+    return KeyboardRect{0.0f, viewHeight - height, viewWidth, height};
 }
 
 const TouchView* KeyboardDelegate::ToolbarView() const

@@ -7,6 +7,15 @@ struct PlatformEvent;
 struct ShellServiceTable;
 struct TouchView;
 
+// A rectangle in the engine view's points.
+struct KeyboardRect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
 // What the engine's keyboard asks for when a script opens the touch-screen keyboard.
 struct KeyboardParams
 {
@@ -48,6 +57,12 @@ public:
     // The system keyboard went away (outside a rotation the keyboard is no longer active).
     void SystemHideKeyboard();
     void UpdateInputHidden();
+    // The system keyboard came up with this frame (in the engine view).
+    void KeyboardDidShow(const KeyboardRect& keyboard);
+    // The system keyboard moved; below the bottom of a view `viewHeight` tall it is gone.
+    void KeyboardDidChangeFrame(const KeyboardRect& keyboard, float viewHeight);
+    // Places the edit view above the keyboard at (x, y).
+    void PositionInput(const KeyboardRect& keyboard, float x, float y);
     void ShouldHideInput(bool hide) { m_InputHidden = hide; }
     // Whether an edit with this replacement text is accepted (no emoji in it).
     bool ShouldChangeText(const std::string& replacement) const;
@@ -66,6 +81,12 @@ public:
     bool Multiline() const { return m_Multiline; }
     bool InputHidden() const { return m_InputHidden; }
     bool EditViewVisible() const { return m_EditViewVisible; }
+    // The edit view (the field toolbar, or the multi-line editor) and the single-line field.
+    const KeyboardRect& EditViewFrame() const
+    {
+        return m_Multiline ? m_TextViewFrame : m_ToolbarFrame;
+    }
+    const KeyboardRect& TextFieldFrame() const { return m_TextFieldFrame; }
     // Return key of the field: 9 Done while the input is hidden, else 0.
     int ReturnKeyType() const { return m_InputHidden ? 9 : 0; }
     // 0 none (URL and e-mail keyboards), 2 sentences.
@@ -90,7 +111,14 @@ private:
     bool m_Canceled = false;
     bool m_Rotating = false;
     bool m_EditViewVisible = false;
+    KeyboardRect m_TextViewFrame{0.0f, 480.0f, 480.0f, 30.0f};
+    KeyboardRect m_ToolbarFrame{0.0f, 160.0f, 320.0f, 40.0f};
+    KeyboardRect m_TextFieldFrame{0.0f, 0.0f, 120.0f, 30.0f};
 };
+
+// The system keyboard's frame over a view of the size: along its bottom edge, 216 points tall
+// in portrait and 162 in landscape.
+KeyboardRect SystemKeyboardFrame(float viewWidth, float viewHeight);
 
 // Whether the text holds an emoji (by the shell's table of emoji code points).
 bool StringContainsEmoji(const std::string& utf8);

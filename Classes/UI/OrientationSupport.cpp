@@ -1,5 +1,7 @@
 #include "Classes/UI/OrientationSupport.h"
 
+#include "Platform/iOS/OsVersion.h"
+
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -111,4 +113,20 @@ int OrientationAfterTransform(int orientation, const AffineTransform& transform)
 bool IsLandscapeOrientation(int orientation)
 {
     return orientation == 3 || orientation == 4;
+}
+
+void ApplyOrientationTransform(std::int64_t controllerInterfaceOrientation, ViewGeometry& view,
+                               int orientation)
+{
+    const AffineTransform t =
+        GetOsVersionFlags().atLeast8
+            ? TransformBetweenOrientations(ControllerOrientationOf(controllerInterfaceOrientation),
+                                           orientation)
+            : TransformForOrientation(orientation);
+    const double w = view.width;
+    const double h = view.height;
+    const AffineTransform m = ConcatTransforms(InvertTransform(view.transform), t);
+    view.transform = t;
+    view.width = std::fabs(w * m.a + h * m.c);
+    view.height = std::fabs(w * m.b + h * m.d);
 }

@@ -31,3 +31,16 @@ AffineTransform TransformBetweenOrientations(int from, int to);
 int OrientationAfterTransform(int orientation, const AffineTransform& transform);
 // Whether the orientation's window is wider than tall.
 bool IsLandscapeOrientation(int orientation);
+
+// A view that its controller's rotation does not manage: its transform and bounds size.
+struct ViewGeometry
+{
+    AffineTransform transform;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// Gives the view the transform and bounds of the orientation, seen from a controller in
+// `controllerInterfaceOrientation` (from 8.0; before it, from portrait).
+void ApplyOrientationTransform(std::int64_t controllerInterfaceOrientation, ViewGeometry& view,
+                               int orientation);

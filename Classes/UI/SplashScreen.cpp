@@ -1,37 +1,59 @@
 #include "Classes/UI/SplashScreen.h"
 
+#include "Classes/UI/VeltaViewControllerBaseiOS.h"
+#include "Classes/Velta/ObjCRuntime.h"
 #include "Platform/iOS/Application.h"
+#include "Platform/iOS/BundleInfo.h"
 #include "Platform/iOS/DeviceIdentityKit.h"
 #include "Platform/iOS/OsVersion.h"
+#include "Runtime/Player/PlatformServices.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
 
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 namespace
 {
+struct SplashImage
+{
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    std::string file;
+};
+
+class SplashScreenController;
+
 struct SplashState
 {
     bool shown = false;
-    int width = 0;
-    int height = 0;
+    SplashFlags flags;
+    std::string dataFolder;
+    SDL_Window* window = nullptr;
+    ViewGeometry view;
+    // The image view's image and whether it came from the launch nib.
+    SplashImage image;
+    bool fromNib = false;
+    std::unique_ptr<SplashScreenController> controller;
     bool indicatorShown = false;
 };
 
 SplashState s_Splash;
 
-bool HasSide(const SplashImageQuery& query, float points)
+bool HasSide(float width, float height, float points)
 {
-    return query.screenWidth == points || query.screenHeight == points;
+    return width == points || height == points;
 }
 
 // Decodes a PNG file into RGBA pixels; false when it is missing or not a PNG.
-bool DecodePng(const std::string& path, std::vector<unsigned char>& pixels, int& width,
-               int& height)
+bool DecodePng(const std::string& path, SplashImage& out)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -41,10 +63,12 @@ bool DecodePng(const std::string& path, std::vector<unsigned char>& pixels, int&
     // A launch image larger than any screen is refused rather than decoded.
     if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192)
     {
+        std::printf("The launch image is larger than 8192 x 8192 pixels. File: \"%s\"\n",
+                    path.c_str());
         png_image_free(&image);
         return false;
     }
-    pixels.resize(PNG_IMAGE_SIZE(image));
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
     {
         std::printf("The launch image could not be read: %s File: \"%s\"\n", image.message,
@@ -52,27 +76,210 @@ bool DecodePng(const std::string& path, std::vector<unsigned char>& pixels, int&
         png_image_free(&image);
         return false;
     }
-    width = int(image.width);
-    height = int(image.height);
+    out.pixels = std::move(pixels);
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.file = path.substr(path.find_last_of('/') + 1);
     return true;
 }
 
-void PresentInWindow(SDL_Window* window, const std::vector<unsigned char>& pixels, int width,
-                     int height)
+// Quarter turns of the view's transform (counter-clockwise positive), 0 to 3.
+int QuarterTurns(const AffineTransform& transform)
 {
-    SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
+    const double degrees = std::atan2(transform.b, transform.a) * 57.29577951308232;
+    return int((std::lround(degrees / 90.0) % 4 + 4) % 4);
+}
+
+// The image turned as the view's transform turns it.
+SplashImage Rotated(const SplashImage& image, int turns)
+{
+    if (turns == 0)
+        return image;
+    SplashImage out;
+    const bool swap = turns % 2 == 1;
+    out.width = swap ? image.height : image.width;
+    out.height = swap ? image.width : image.height;
+    out.pixels.resize(image.pixels.size());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            int tx = x, ty = y;
+            if (turns == 1)
+                tx = y, ty = image.width - 1 - x;
+            else if (turns == 2)
+                tx = image.width - 1 - x, ty = image.height - 1 - y;
+            else
+                tx = image.height - 1 - y, ty = x;
+            std::copy_n(&image.pixels[std::size_t(y * image.width + x) * 4], 4,
+                        &out.pixels[std::size_t(ty * out.width + tx) * 4]);
+        }
+    return out;
+}
+
+// SDL's window surface takes the X11 window for software drawing, after which EGL can no
+// longer make a surface of it current; there the launch screen is chosen but not painted.
+bool WindowSurfaceIsSafe()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "x11") != 0;
+}
+
+void PresentInWindow()
+{
+    if (s_Splash.window == nullptr || s_Splash.image.pixels.empty() || !WindowSurfaceIsSafe())
+        return;
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(s_Splash.window);
     if (windowSurface == nullptr)
         return;
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<unsigned char*>(pixels.data()), width, height, 32, width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SplashImage shown = Rotated(s_Splash.image, QuarterTurns(s_Splash.view.transform));
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.width, shown.height, 32,
+                                           shown.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (image == nullptr)
         return;
     SDL_BlitScaled(image, nullptr, windowSurface, nullptr);
     SDL_FreeSurface(image);
-    SDL_UpdateWindowSurface(window);
+    SDL_UpdateWindowSurface(s_Splash.window);
 }
+
+float MainScreenScale()
+{
+    return GetDeviceIdentity().screenScale;
+}
+
+// Chooses and shows the launch screen for the orientation.
+void UpdateOrientation(int orientation)
+{
+    const DeviceIdentity& device = GetDeviceIdentity();
+    const float scale = MainScreenScale();
+    SetScreenSizeAndOrientation(int(unsigned(s_Splash.view.width * scale)),
+                                int(unsigned(s_Splash.view.height * scale)), orientation);
+    const std::string nib = SplashNibName(device.userInterfaceIdiom);
+    if (!nib.empty() && s_Splash.flags.useLaunchScreenNib)
+    {
+        SplashImage loaded;
+        if (s_Splash.fromNib || DecodePng(s_Splash.dataFolder + "/" + nib + ".nib", loaded))
+        {
+            if (!s_Splash.fromNib)
+                s_Splash.image = std::move(loaded);
+            s_Splash.fromNib = true;
+            PresentInWindow();
+            return;
+        }
+    }
+    SplashImageQuery query;
+    query.family = device.userInterfaceIdiom;
+    query.screenWidth = device.screenWidthPoints;
+    query.screenHeight = device.screenHeightPoints;
+    query.scale = scale;
+    query.atLeast7 = GetOsVersionFlags().atLeast7;
+    query.followsRotation = s_Splash.flags.followsRotation;
+    query.orientation = orientation;
+    query.supportsPortrait = s_Splash.flags.SupportsAnyPortrait();
+    query.supportsLandscape = s_Splash.flags.SupportsAnyLandscape();
+    SplashImage loaded;
+    if (DecodePng(s_Splash.dataFolder + "/" + SplashImageName(query) + ".png", loaded))
+        s_Splash.image = std::move(loaded);
+    PresentInWindow();
+}
+
+void ApplyDefaultOrientation(const ShellViewController& controller)
+{
+    ApplyOrientationTransform(controller.InterfaceOrientation(), s_Splash.view,
+                              s_Splash.flags.defaultOrientation);
+    PresentInWindow();
+}
+
+void SplashWillRotate(const ObjCCall& call)
+{
+    if (s_Splash.flags.followsRotation)
+        UpdateOrientation(SanitizeOrientation(call.orientation));
+    CallPlatformRotationMethod(kWillRotateSelector, call);
+}
+
+void SplashDidRotate(const ObjCCall& call)
+{
+    if (!s_Splash.flags.followsRotation)
+        ApplyDefaultOrientation(*call.controller);
+    CallPlatformRotationMethod(kDidRotateSelector, call);
+}
+
+void SplashSizeTransition(const ObjCCall& call)
+{
+    ShellViewController* controller = call.controller;
+    const AffineTransform target = call.coordinator != nullptr ? call.coordinator->TargetTransform()
+                                                               : AffineTransform{0, 0, 0, 0, 0, 0};
+    const int next = OrientationAfterTransform(
+        ControllerOrientationOf(controller->InterfaceOrientation()), target);
+    if (s_Splash.flags.followsRotation)
+        UpdateOrientation(next);
+    if (call.coordinator != nullptr)
+        call.coordinator->AnimateAlongsideTransition(
+            [controller]
+            {
+                if (!s_Splash.flags.followsRotation)
+                    ApplyDefaultOrientation(*controller);
+            });
+    CallPlatformRotationMethod(kTransitionSelector, call);
+}
+
+ObjCClass& SplashControllerClass()
+{
+    static ObjCClass cls("SplashScreenController", &VeltaViewController::BaseClass());
+    return cls;
+}
+
+class SplashScreenController : public ShellViewController
+{
+public:
+    SplashScreenController() : ShellViewController(SplashControllerClass(), 1)
+    {
+        AddViewControllerRotationHandling(SplashControllerClass(), &SplashWillRotate,
+                                          &SplashDidRotate, &SplashSizeTransition);
+    }
+
+    std::int32_t SupportedInterfaceOrientations() const override
+    {
+        return s_Splash.flags.SupportedMask();
+    }
+};
 } // namespace
+
+int SplashFlags::SupportedMask() const
+{
+    return (supportsPortrait ? 2 : 0) | (supportsPortraitUpsideDown ? 4 : 0) |
+           (supportsLandscapeRight ? 8 : 0) | (supportsLandscapeLeft ? 16 : 0);
+}
+
+SplashFlags ComputeSplashFlags(const std::vector<std::string>& supported,
+                               const char* launchStoryboardName, const SplashDevice& device)
+{
+    const auto lists = [&](const char* name)
+    { return std::find(supported.begin(), supported.end(), name) != supported.end(); };
+    SplashFlags flags;
+    flags.supportsPortrait = lists("UIInterfaceOrientationPortrait");
+    flags.supportsPortraitUpsideDown = lists("UIInterfaceOrientationPortraitUpsideDown");
+    flags.supportsLandscapeRight = lists("UIInterfaceOrientationLandscapeRight");
+    flags.supportsLandscapeLeft = lists("UIInterfaceOrientationLandscapeLeft");
+    flags.followsRotation =
+        device.family != 0 || HasSide(device.screenWidth, device.screenHeight, 736.0f);
+    flags.useLaunchScreenNib = launchStoryboardName != nullptr && device.atLeast8 &&
+                               SplashNibName(device.family == 0 ? 0 : 1) == launchStoryboardName;
+    flags.defaultOrientation = flags.useLaunchScreenNib && !flags.SupportsAnyPortrait() ? 3 : 1;
+    if (!flags.followsRotation)
+    {
+        if (flags.SupportsAnyPortrait())
+            flags.supportsLandscapeRight = flags.supportsLandscapeLeft = false;
+        if (flags.supportsLandscapeLeft && flags.useLaunchScreenNib)
+        {
+            if (flags.supportsLandscapeRight)
+                flags.supportsLandscapeLeft = false;
+            else
+                flags.defaultOrientation = 4;
+        }
+    }
+    return flags;
+}
 
 std::string SplashOrientationName(const SplashImageQuery& query)
 {
@@ -100,18 +307,18 @@ std::string SplashImageName(const SplashImageQuery& query)
     std::string scalePart = scale > 2.0f ? "@3x" : scale > 1.0f ? "@2x" : "";
     std::string versionPart = query.atLeast7 ? "-700" : "";
     std::string sizePart;
-    if (HasSide(query, 568.0f))
+    if (HasSide(query.screenWidth, query.screenHeight, 568.0f))
     {
         sizePart = "-568h";
     }
-    else if (HasSide(query, 667.0f))
+    else if (HasSide(query.screenWidth, query.screenHeight, 667.0f))
     {
         sizePart = "-667h";
         versionPart = "-800";
         if (query.scale > 2.0f)
             scalePart = "@2x";
     }
-    else if (HasSide(query, 736.0f))
+    else if (HasSide(query.screenWidth, query.screenHeight, 736.0f))
     {
         sizePart = "-736h";
         versionPart = "-800";
@@ -121,52 +328,105 @@ std::string SplashImageName(const SplashImageQuery& query)
     return name;
 }
 
+std::string SplashNibName(int family)
+{
+    return family == 0 ? "LaunchScreen-iPhone" : family == 1 ? "LaunchScreen-iPad" : "";
+}
+
 void ShowSplashScreen(Application& application, const std::string& dataFolder)
 {
     const DeviceIdentity& device = GetDeviceIdentity();
-    SplashImageQuery query;
-    query.family = device.userInterfaceIdiom;
-    query.screenWidth = device.screenWidthPoints;
-    query.screenHeight = device.screenHeightPoints;
-    query.scale = device.screenScale;
-    query.atLeast7 = GetOsVersionFlags().atLeast7;
-    query.followsRotation = query.family != 0 || HasSide(query, 736.0f);
-    std::vector<unsigned char> pixels;
-    int width = 0, height = 0;
-    if (!DecodePng(dataFolder + "/" + SplashImageName(query) + ".png", pixels, width, height))
-        return;
+    s_Splash.controller = std::make_unique<SplashScreenController>();
+    SplashDevice splashDevice;
+    splashDevice.family = device.userInterfaceIdiom;
+    splashDevice.screenWidth = device.screenWidthPoints;
+    splashDevice.screenHeight = device.screenHeightPoints;
+    splashDevice.atLeast8 = GetOsVersionFlags().atLeast8;
+    s_Splash.flags =
+        ComputeSplashFlags(BundleInfo::Main().TextList("UISupportedInterfaceOrientations"),
+                           GetLaunchStoryboardName(), splashDevice);
+    s_Splash.dataFolder = dataFolder;
+    s_Splash.window = application.MainWindow();
+    s_Splash.view =
+        ViewGeometry{AffineTransform(), device.screenWidthPoints, device.screenHeightPoints};
+    s_Splash.image = SplashImage();
+    s_Splash.fromNib = false;
     s_Splash.shown = true;
-    s_Splash.width = width;
-    s_Splash.height = height;
-    if (SDL_Window* window = application.MainWindow())
-        PresentInWindow(window, pixels, width, height);
+    const std::int64_t orientation = s_Splash.controller->InterfaceOrientation();
+    UpdateOrientation(ControllerOrientationOf(orientation));
+    ApplyOrientationTransform(orientation, s_Splash.view,
+                              s_Splash.flags.followsRotation ? ControllerOrientationOf(orientation)
+                                                             : s_Splash.flags.defaultOrientation);
+    PresentInWindow();
 }
 
 void HideSplashScreen()
 {
     s_Splash.shown = false;
-    s_Splash.width = 0;
-    s_Splash.height = 0;
+    s_Splash.image = SplashImage();
+    s_Splash.fromNib = false;
+    s_Splash.window = nullptr;
+    s_Splash.controller.reset();
 }
 
 bool IsSplashScreenShown()
 {
-    return s_Splash.shown;
+    return s_Splash.shown && !s_Splash.image.pixels.empty();
 }
 
 void SplashImageSize(int* width, int* height)
 {
-    *width = s_Splash.width;
-    *height = s_Splash.height;
+    *width = s_Splash.shown ? s_Splash.image.width : 0;
+    *height = s_Splash.shown ? s_Splash.image.height : 0;
 }
 
-int LoadingActivityIndicatorStyle(const std::string& dataFolder)
+std::string SplashImageFile()
 {
-    std::ifstream file(dataFolder + "/Velta_LoadingActivityIndicatorStyle");
-    int style = -1;
-    if (!(file >> style))
-        return -1;
-    return style;
+    return s_Splash.shown ? s_Splash.image.file : std::string();
+}
+
+const SplashFlags& CurrentSplashFlags()
+{
+    return s_Splash.flags;
+}
+
+const ViewGeometry& SplashViewGeometry()
+{
+    return s_Splash.view;
+}
+
+void RotateSplashScreen(int from, int to)
+{
+    SplashScreenController* controller = s_Splash.controller.get();
+    if (controller == nullptr)
+        return;
+    controller->SetInterfaceOrientation(from);
+    if (GetOsVersionFlags().atLeast8)
+    {
+        TransitionCoordinator coordinator(TransformBetweenOrientations(from, to));
+        controller->ViewWillTransitionToSize(s_Splash.view.height, s_Splash.view.width,
+                                             &coordinator);
+        controller->SetInterfaceOrientation(to);
+        coordinator.CompleteTransition();
+        return;
+    }
+    controller->WillRotateToInterfaceOrientation(to, 0.0);
+    controller->SetInterfaceOrientation(to);
+    controller->DidRotateFromInterfaceOrientation(from);
+}
+
+int SplashDeviceOrientation()
+{
+    return s_Splash.controller != nullptr
+               ? ControllerOrientationOf(s_Splash.controller->InterfaceOrientation())
+               : 1;
+}
+
+int LoadingActivityIndicatorStyle()
+{
+    const std::optional<std::int64_t> style =
+        BundleInfo::Main().Integer("Velta_LoadingActivityIndicatorStyle");
+    return style && *style >= -1 && *style <= 1000 ? int(*style) : -1;
 }
 
 void ShowActivityIndicator(int style)
@@ -183,4 +443,10 @@ void HideActivityIndicator()
 bool IsActivityIndicatorShown()
 {
     return s_Splash.indicatorShown;
+}
+
+void ActivityIndicatorCenter(double* x, double* y)
+{
+    *x = s_Splash.view.width * 0.5;
+    *y = s_Splash.view.height * 0.5;
 }

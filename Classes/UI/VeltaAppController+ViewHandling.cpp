@@ -1,14 +1,15 @@
 // The view side of the application delegate: the user interface at launch, the game view at
 // start, and the orientation changes that scripts request.
+#include "Classes/PlayerSession.h"
+#include "Classes/ShellPlatform.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VeltaView.h"
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
-#include "Classes/PlayerSession.h"
-#include "Classes/ShellPlatform.h"
 #include "Classes/VeltaAppController.h"
 #include "Platform/iOS/Application.h"
+#include "Platform/iOS/OsVersion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -55,12 +56,14 @@ void VeltaAppController::InterfaceWillChangeOrientationTo(int orientation)
 {
     const std::int64_t previous = m_CurOrientation;
     m_CurOrientation = orientation;
-    m_VeltaView->WillRotateToOrientation(orientation, int(previous));
+    if (m_VeltaView)
+        m_VeltaView->WillRotateToOrientation(orientation, int(previous));
 }
 
 void VeltaAppController::InterfaceDidChangeOrientationFrom(int)
 {
-    m_VeltaView->DidRotate();
+    if (m_VeltaView)
+        m_VeltaView->DidRotate();
 }
 
 void VeltaAppController::UpdateAppOrientation(int orientation)
@@ -78,6 +81,47 @@ void VeltaAppController::FitWindowToOrientation(int orientation)
     const bool wide = width > height;
     if (wide != IsLandscapeOrientation(orientation))
         application->SetMainWindowSize(height, width);
+}
+
+void VeltaAppController::DeviceDidRotate(int orientation)
+{
+    if (orientation < 1 || orientation > 4)
+        return;
+    m_DeviceOrientation = orientation;
+    if (IsSplashScreenShown())
+    {
+        RotateSplashScreen(SplashDeviceOrientation(), orientation);
+        return;
+    }
+    VeltaViewController* controller = m_RootController;
+    if (controller == nullptr)
+        return;
+    const int from = SanitizeOrientation(controller->InterfaceOrientation());
+    if (from == orientation)
+        return;
+    const bool supported = (controller->SupportedInterfaceOrientations() & (1 << orientation)) != 0;
+    const Application* application = Application::Shared();
+    const bool turns = IsLandscapeOrientation(from) != IsLandscapeOrientation(orientation);
+    const double width = turns ? application->ScreenHeight() : application->ScreenWidth();
+    const double height = turns ? application->ScreenWidth() : application->ScreenHeight();
+    if (GetOsVersionFlags().atLeast8)
+    {
+        TransitionCoordinator coordinator(TransformBetweenOrientations(from, orientation));
+        controller->ViewWillTransitionToSize(width, height, &coordinator);
+        if (supported)
+        {
+            controller->SetInterfaceOrientation(orientation);
+            FitWindowToOrientation(orientation);
+        }
+        coordinator.CompleteTransition();
+        return;
+    }
+    if (!supported)
+        return;
+    controller->WillRotateToInterfaceOrientation(orientation, 0.3);
+    controller->SetInterfaceOrientation(orientation);
+    FitWindowToOrientation(orientation);
+    controller->DidRotateFromInterfaceOrientation(from);
 }
 
 void VeltaAppController::TransitionToViewController(VeltaViewController* controller)
@@ -134,8 +178,9 @@ void VeltaAppController::CreateUI()
         ShellReportMisuse("_rootView  should be inited at this point");
     if (m_RootController == nullptr)
         ShellReportMisuse("_rootController should be inited at this point");
+    SetViewAnimationsEnabled(false);
     ShowSplashScreen(*Application::Shared(), m_Session.DataFolder());
-    ShowActivityIndicator(LoadingActivityIndicatorStyle(m_Session.DataFolder()));
+    ShowActivityIndicator(LoadingActivityIndicatorStyle());
 }
 
 void VeltaAppController::ShowGameUI()
@@ -147,6 +192,7 @@ void VeltaAppController::ShowGameUI()
     m_EngineStarted = true;
     RunFrameWithoutPresent();
     Repaint();
+    SetViewAnimationsEnabled(true);
 }
 
 void VeltaAppController::RunFrameWithoutPresent()
@@ -177,6 +223,13 @@ int ShellContentOrientation()
 
 void ShellAttemptRotation()
 {
-    // The window follows the device: a rotation changes the window's aspect only when the
-    // engine asks for an orientation, which this platform's device never reports by itself.
+    // The interface is held against the device's last orientation again: a turn that was
+    // refused before may be allowed now.
+    VeltaAppController* controller = VeltaAppController::Shared();
+    if (controller == nullptr || controller->DeviceOrientation() == 0 ||
+        controller->RootViewController() == nullptr)
+        return;
+    if (SanitizeOrientation(controller->RootViewController()->InterfaceOrientation()) !=
+        controller->DeviceOrientation())
+        controller->DeviceDidRotate(controller->DeviceOrientation());
 }

@@ -26,6 +26,10 @@ struct PlatformEvent
         kKeyboardDeleteBackward,
         kWindowResized,
         kOpenUrl,
+        // The system keyboard's frame changed: x, y, width and height in window points.
+        kKeyboardFrameChanged,
+        // The device turned to `orientation` (1 to 4).
+        kDeviceRotated,
     };
 
     Kind kind = kActivate;
@@ -38,6 +42,11 @@ struct PlatformEvent
     float y = 0.0f;
     // Sensors: the reading; resize: x and y are the new width and height in points.
     float z = 0.0f;
+    // Device rotation: the device's new orientation.
+    std::int32_t orientation = 0;
+    // Keyboard frame: its size in points.
+    float width = 0.0f;
+    float height = 0.0f;
     // Keyboard selection: start and length.
     std::int32_t selectionStart = 0;
     std::int32_t selectionLength = 0;

@@ -93,6 +93,23 @@ void InjectKeyboardCancel()
     Inject(Event(PlatformEvent::kKeyboardCancel));
 }
 
+void InjectKeyboardFrame(float x, float y, float width, float height)
+{
+    PlatformEvent event = Event(PlatformEvent::kKeyboardFrameChanged);
+    event.x = x;
+    event.y = y;
+    event.width = width;
+    event.height = height;
+    Inject(event);
+}
+
+void InjectDeviceRotation(std::int32_t orientation)
+{
+    PlatformEvent event = Event(PlatformEvent::kDeviceRotated);
+    event.orientation = orientation;
+    Inject(event);
+}
+
 void InjectResize(int width, int height)
 {
     PlatformEvent event = Event(PlatformEvent::kWindowResized);

@@ -26,7 +26,11 @@ void InjectKeyboardDeleteBackward();
 void InjectKeyboardSelection(std::int32_t start, std::int32_t length);
 void InjectKeyboardDone();
 void InjectKeyboardCancel();
+// The system keyboard moved to the frame (window points).
+void InjectKeyboardFrame(float x, float y, float width, float height);
 void InjectResize(int width, int height);
+// The device turned to the orientation (1 to 4).
+void InjectDeviceRotation(std::int32_t orientation);
 void InjectOpenUrl(const std::string& url);
 void ConnectGameController(const GameControllerState& state);
 void DisconnectGameControllers();

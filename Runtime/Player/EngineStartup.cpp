@@ -1,4 +1,6 @@
 #include "Runtime/Player/EngineStartup.h"
+
+#include "Runtime/Objects/ScreenCapture.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -400,6 +402,7 @@ void DestroyAllObjectsAtShutdown()
     DeleteObjectsWhere([](const Object& object) { return !IsGameManager(object); });
     DeleteManagersInReverseSlotOrder();
     DeleteObjectsWhere([](const Object&) { return true; });
+    WaitForScreenShotWriter();
 }
 
 void CleanupEngineGraphics()

@@ -2,6 +2,7 @@
 
 class GlContext;
 struct VeltaFrameStats;
+class GfxDeviceStats;
 
 // The engine's side of the GL ES contexts: what the OpenGL ES device calls to set its contexts
 // up, make them current and present. The contexts themselves are the shell's. Main thread only.
@@ -37,8 +38,10 @@ void GlesReleaseContext();
 GlContext* GlesCurrentContext();
 // The context remembered by GlesInitContext.
 GlContext* GlesCreatedContext();
-// Hands the frame's statistics to the shell's present. Nothing fills the frame-timing
-// counters or the device statistics yet, so the record is all zero.
+// The present's statistics record of the device's frame (null: none, all zero). The frame
+// timing counters stay zero: nothing fills them.
+VeltaFrameStats FrameStatsOfDevice(const GfxDeviceStats* device);
+// Hands the frame's statistics to the shell's present.
 void GlesPresent();
 // Fills the window-context record for the main window and returns it.
 const GlesWindowContextRecord& GlesWindowContext();

@@ -3,6 +3,8 @@
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/GameObjectQueries.h"
@@ -18,7 +20,6 @@
 #include "Runtime/Player/RenderBufferServices.h"
 #include "Runtime/Player/RunPlayerLoopFrame.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
-#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/TouchInput.h"
@@ -139,14 +140,18 @@ void ApplyStartupOrientation()
         screen->SetRequestedOrientation(kScreenOrientationOfSetting[setting]);
 }
 
-bool InitEngineGraphicsEntry(bool)
+GraphicsStartResult InitEngineGraphicsEntry(bool batchMode)
 {
+    if (batchMode)
+        SetGfxThreadingOverride(kGfxThreadingForceDirect);
+    if (InitializeGraphicsDevice(0) == nullptr)
+        return GraphicsStartResult::kDeviceFailed;
     if (!PlayerInitEngineGraphics())
-        return false;
+        return GraphicsStartResult::kGraphicsFailed;
     if (const ShellServiceTable* shell = GetShellServices(); shell->startMotionSensors != nullptr)
         shell->startMotionSensors();
     ResetInput();
-    return true;
+    return GraphicsStartResult::kStarted;
 }
 
 void AfterGraphicsStarted()

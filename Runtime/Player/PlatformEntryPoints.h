@@ -10,9 +10,18 @@
 bool InitEngineWithoutGraphics(const char* dataFolder, const char* bundleFolder);
 // Applies the player settings' allowed autorotation and default orientation to the screen.
 void ApplyStartupOrientation();
-// First activation: graphics (batch forces direct graphics), the motion sensors and a fresh
-// touch table. False when graphics did not start.
-bool InitEngineGraphicsEntry(bool batchMode);
+enum class GraphicsStartResult
+{
+    kStarted,
+    // No graphics device of the selected rendering API could be made.
+    kDeviceFailed,
+    // The device exists, but the engine's graphics start (the global managers' assets) failed.
+    kGraphicsFailed,
+};
+// First activation: the graphics device of the selected rendering API (batch mode forces
+// direct graphics without a render thread), the engine's graphics start, the motion sensors
+// and a fresh touch table.
+GraphicsStartResult InitEngineGraphicsEntry(bool batchMode);
 // The first scene, loaded synchronously.
 void AfterGraphicsStarted();
 // The engine down: the "res:" handler, the player cleanup, the graphics device and the runtime

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlatformServices.h"
 
+#include "Platform/iOS/BundleInfo.h"
 #include "Platform/iOS/DeviceFolders.h"
 #include "Platform/iOS/DeviceInformation.h"
 #include "Runtime/Player/PlayerFrameState.h"
@@ -209,7 +210,66 @@ const char* const* GetPlatformFallbackFonts()
 
 const char* GetLaunchStoryboardName()
 {
-    return nullptr;
+    // Read once; the copy lives as long as the process.
+    static const char* const name = []() -> const char*
+    {
+        const std::string* text = BundleInfo::Main().Text("UILaunchStoryboardName");
+        return text != nullptr ? strdup(text->c_str()) : nullptr;
+    }();
+    return name;
+}
+
+basic_string GetBundleIdentifier(PlatformInfoCache& cache)
+{
+    if (cache.bundleIdentifier.empty())
+        if (const std::string* text = BundleInfo::Main().Text("CFBundleIdentifier"))
+            cache.bundleIdentifier = text->c_str();
+    return cache.bundleIdentifier;
+}
+
+basic_string GetBundleVersion(PlatformInfoCache& cache)
+{
+    if (cache.bundleVersion.empty())
+    {
+        const std::string* text = BundleInfo::Main().Text("CFBundleShortVersionString");
+        if (text == nullptr)
+            text = BundleInfo::Main().Text("CFBundleVersion");
+        if (text != nullptr)
+            cache.bundleVersion = text->c_str();
+    }
+    return cache.bundleVersion;
+}
+
+basic_string GetInstallerName(PlatformInfoCache& cache)
+{
+    if (cache.installerName.empty())
+        cache.installerName = GetInstallerName();
+    return cache.installerName;
+}
+
+std::int32_t GetInstallMode(PlatformInfoCache& cache)
+{
+    if (cache.installMode == 0)
+        cache.installMode = GetInstallMode();
+    return cache.installMode;
+}
+
+std::int32_t GetJailbreakState(PlatformInfoCache& cache)
+{
+    if (cache.jailbreakState == 0)
+        cache.jailbreakState = GetJailbreakState();
+    return cache.jailbreakState;
+}
+
+HeaderDictionary NewHeaderDictionary(std::size_t)
+{
+    return HeaderDictionary();
+}
+
+void SetHeaderEntry(HeaderDictionary& dictionary, const char* name, const char* value)
+{
+    if (name != nullptr && value != nullptr)
+        dictionary[name] = value;
 }
 
 std::int32_t InstallModeOfProfile(const char* profileText)

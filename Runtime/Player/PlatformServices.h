@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 
 // The small services through which the engine asks the platform about itself and the shell
 // asks the player settings. Main thread.
@@ -27,8 +30,32 @@ std::int32_t SystemLanguageOfTag(const char* tag);
 std::int32_t GetSystemLanguage();
 const char* const* GetPlatformFallbackFonts();
 
-// The launch storyboard name of the bundle, or null (this bundle names none).
+// The bundle's "UILaunchStoryboardName", or null; read once.
 const char* GetLaunchStoryboardName();
+
+// The installation facts as the analytics client keeps them: each text is filled while still
+// empty, the modes are computed once.
+struct PlatformInfoCache
+{
+    basic_string bundleIdentifier;
+    basic_string bundleVersion;
+    basic_string installerName;
+    std::int32_t installMode = 0;
+    std::int32_t jailbreakState = 0;
+};
+// The bundle's "CFBundleIdentifier".
+basic_string GetBundleIdentifier(PlatformInfoCache& cache);
+// The bundle's "CFBundleShortVersionString", else its "CFBundleVersion".
+basic_string GetBundleVersion(PlatformInfoCache& cache);
+basic_string GetInstallerName(PlatformInfoCache& cache);
+std::int32_t GetInstallMode(PlatformInfoCache& cache);
+std::int32_t GetJailbreakState(PlatformInfoCache& cache);
+
+// The request headers of a web request: value texts by name.
+using HeaderDictionary = std::map<std::string, std::string>;
+HeaderDictionary NewHeaderDictionary(std::size_t capacity);
+// Stores the value under the name; a null name or value stores nothing.
+void SetHeaderEntry(HeaderDictionary& dictionary, const char* name, const char* value);
 // Install mode of a provisioning profile's text (null: none): 1 store, 2 development,
 // 3 ad hoc, 4 enterprise.
 std::int32_t InstallModeOfProfile(const char* profileText);

@@ -1,8 +1,11 @@
 #include "Runtime/Player/RenderBufferServices.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
+#include "Runtime/Objects/ScreenCapture.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 #include <GLES2/gl2.h>
@@ -129,10 +132,39 @@ const LowerResBlitTextureState& GetLowerResBlitTexture()
 
 bool IsScreenshotPending()
 {
-    return false;
+    return IsScreenCapturePending();
 }
 
-void CaptureScreenshotBeforePresent() {}
+namespace
+{
+// The framebuffer the shell bound for reading, as the frame stands before it is presented.
+bool ReadBoundFramebuffer(int width, int height, std::uint8_t* rgba, void*)
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool ReadDeviceBackBuffer(int width, int height, std::uint8_t* rgba, void*)
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    return device != nullptr && device->CaptureBackBufferPixels(0, 0, width, height, rgba);
+}
+} // namespace
+
+void CaptureScreenshotBeforePresent()
+{
+    if (!IsScreenCapturePending())
+        return;
+    const ScreenManager* screen = GetScreenManagerPointer();
+    const int width = screen != nullptr ? screen->GetWidth() : 0;
+    const int height = screen != nullptr ? screen->GetHeight() : 0;
+    CaptureRequestedScreenshot(
+        width, height, GlesSelected() ? &ReadBoundFramebuffer : &ReadDeviceBackBuffer, nullptr);
+}
 
 bool GetDisableDepthAndStencilBuffers()
 {
@@ -147,8 +179,10 @@ int ClampQualityAntiAliasing(int sampleCount)
 
 int GetQualityAntiAliasing(int defaultCount)
 {
-    // The quality settings keep no levels yet.
-    return ClampQualityAntiAliasing(defaultCount);
+    const QualitySettings* quality = GetQualitySettings();
+    if (quality == nullptr || quality->GetLevelCount() == 0)
+        return ClampQualityAntiAliasing(defaultCount);
+    return ClampQualityAntiAliasing(quality->GetCurrent().antiAliasing);
 }
 
 bool IsLinearColorSpace()

@@ -56,8 +56,10 @@ struct LowerResBlitTextureState
 };
 const LowerResBlitTextureState& GetLowerResBlitTexture();
 
-// Screenshots: no capture service runs yet, so none is ever pending.
+// Whether a script's screenshot request waits.
 bool IsScreenshotPending();
+// Takes the waiting screenshot from the current frame at the screen's size: on GL ES from the
+// framebuffer bound for reading, else from the device's back buffer.
 void CaptureScreenshotBeforePresent();
 
 // The player setting "disableDepthAndStencilBuffers" (false without player settings).

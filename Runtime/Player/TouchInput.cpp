@@ -1,7 +1,7 @@
 #include "Runtime/Player/TouchInput.h"
 
-#include "Platform/iOS/DeviceInformation.h"
 #include "Platform/iOS/DeviceIdentityKit.h"
+#include "Platform/iOS/DeviceInformation.h"
 #include "Platform/iOS/OsVersion.h"
 #include "Platform/iOS/PlatformTouch.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -21,6 +21,9 @@ struct TouchTables
 {
     TouchSlot slots[kMaxTrackedTouches];
     std::uint32_t liveCount = 0;
+    // Every slot below liveCount holds a touch that holds still, and no event came since:
+    // the next publication changes nothing.
+    bool settled = false;
     TouchSlot published[kMaxTrackedTouches];
     std::uint32_t publishedCount = 0;
     std::uint32_t frameCounter = 1;
@@ -78,11 +81,13 @@ void ResetTouchSlots()
         tables.slots[i].touch.phase = PlatformTouch::kCancelled;
     }
     tables.liveCount = 0;
+    tables.settled = false;
 }
 
 bool ForceTouchAvailable()
 {
-    static const bool available = GetOsVersionFlags().atLeast9 && GetDeviceIdentity().forceTouchAvailable;
+    static const bool available =
+        GetOsVersionFlags().atLeast9 && GetDeviceIdentity().forceTouchAvailable;
     return available;
 }
 
@@ -165,8 +170,8 @@ void UpdateSlot(TouchSlot& slot, const PlatformTouch& touch, std::uint32_t frame
 {
     TouchTables& tables = Tables();
     const bool converted = tables.convertedViews.count(touch.view) != 0;
-    const TouchView* reference = converted && tables.mainView != nullptr ? tables.mainView
-                                                                          : touch.view;
+    const TouchView* reference =
+        converted && tables.mainView != nullptr ? tables.mainView : touch.view;
     static const TouchView kNoView;
     if (reference == nullptr)
         reference = &kNoView;
@@ -265,7 +270,9 @@ Vector2f ConvertTouchLocation(float x, float y, const TouchView& view)
 void ProcessTouchEvent(const PlatformTouch* touches, int count, const PlatformTouch* all,
                        int allCount)
 {
-    const std::uint32_t frame = Tables().frameCounter;
+    TouchTables& tables = Tables();
+    tables.settled = false;
+    const std::uint32_t frame = tables.frameCounter;
     for (int i = 0; i < count; ++i)
         ProcessOneTouch(touches[i], frame);
     CancelUnreportedTouches(all, allCount);
@@ -338,6 +345,13 @@ void ResetInput()
     ClearAccelerationEvents();
 }
 
+// A touch whose publication changes nothing: stationary, without a deferred end or movement.
+inline bool HoldsStill(const TouchSlot& slot)
+{
+    return slot.touch.phase == PlatformTouch::kStationary && slot.deferredEndPhase == 0 &&
+           slot.touch.positionDelta.x == 0.0f && slot.touch.positionDelta.y == 0.0f;
+}
+
 void PublishTouches()
 {
     TouchTables& tables = Tables();
@@ -347,30 +361,52 @@ void PublishTouches()
     TouchSlot* published = tables.published;
     std::uint32_t count = 0;
     std::uint32_t live = 0;
-    // One pass: a touch not updated in this frame takes its deferred end or becomes
-    // stationary, every tracked touch is copied in slot order, and an ended one is freed after
-    // its copy (it is published once as ended).
-    for (std::uint32_t i = 0; i < liveCount; ++i)
+    if (tables.settled)
     {
-        TouchSlot& slot = slots[i];
-        if (slot.touchObject == 0)
-            continue;
-        // The copy is taken before the slot is brought up to date, and the update is written
-        // to both: a copy that read freshly stored fields would wait for those stores.
-        TouchSlot& out = published[count++];
-        std::memcpy(static_cast<void*>(&out), &slot, sizeof(TouchSlot));
-        if (slot.frameStamp < frame && !IsEnded(slot.touch.phase))
+        // No event since a publication that left every slot holding still: the snapshot is
+        // the table as it stands, in one block.
+        std::memcpy(static_cast<void*>(published), slots, liveCount * sizeof(TouchSlot));
+        count = live = liveCount;
+    }
+    else
+    {
+        // One pass: a touch not updated in this frame takes its deferred end or becomes
+        // stationary, every tracked touch is copied in slot order, and an ended one is freed
+        // after its copy (it is published once as ended).
+        bool settled = true;
+        for (std::uint32_t i = 0; i < liveCount; ++i)
         {
-            const std::int32_t phase = IsEnded(slot.deferredEndPhase)
-                                           ? slot.deferredEndPhase
-                                           : std::int32_t(PlatformTouch::kStationary);
-            BringUpToDate(slot, phase, frame);
-            BringUpToDate(out, phase, frame);
+            TouchSlot& slot = slots[i];
+            if (slot.touchObject == 0)
+            {
+                settled = false;
+                continue;
+            }
+            // The copy is taken before the slot is brought up to date, and the update is
+            // written to both: a copy that read freshly stored fields would wait for those
+            // stores.
+            TouchSlot& out = published[count++];
+            std::memcpy(static_cast<void*>(&out), &slot, sizeof(TouchSlot));
+            if (slot.frameStamp < frame && !IsEnded(slot.touch.phase) && !HoldsStill(slot))
+            {
+                const std::int32_t phase = IsEnded(slot.deferredEndPhase)
+                                               ? slot.deferredEndPhase
+                                               : std::int32_t(PlatformTouch::kStationary);
+                BringUpToDate(slot, phase, frame);
+                BringUpToDate(out, phase, frame);
+            }
+            if (IsEnded(slot.touch.phase))
+            {
+                slot.touchObject = 0;
+                settled = false;
+            }
+            else
+            {
+                live = i + 1;
+                settled = settled && HoldsStill(slot);
+            }
         }
-        if (IsEnded(slot.touch.phase))
-            slot.touchObject = 0;
-        else
-            live = i + 1;
+        tables.settled = settled;
     }
     tables.publishedCount = count;
     tables.liveCount = live;

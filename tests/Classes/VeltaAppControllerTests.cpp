@@ -6,7 +6,9 @@
 
 #include "Classes/NotificationCenter.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VeltaView.h"
+#include "Classes/UI/VeltaViewControllerBaseiOS.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
 #include "Platform/iOS/PlatformEvent.h"
@@ -14,11 +16,11 @@
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Player/GlesContextGlue.h"
-#include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/InputManagerKeyNames.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
-#include "Runtime/Player/InputManagerKeyNames.h"
+#include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Player/TouchMouseEmulation.h"
 #include "Sdk/HxSDK.h"
@@ -58,9 +60,9 @@ TEST(VeltaAppControllerTest, StartsInTwoStagesAndEndsInOrder)
         Check(exitCode == 0, "exit code 0");
         Check(controller.Session().FramesRun() == 5, "five frames ran");
         Check(IsEngineShutDown(), "the engine shut down");
-        const std::vector<std::string> expected = {
-            kApplicationDidFinishLaunchingNotification, kApplicationDidBecomeActiveNotification,
-            kApplicationWillTerminateNotification};
+        const std::vector<std::string> expected = {kApplicationDidFinishLaunchingNotification,
+                                                   kApplicationDidBecomeActiveNotification,
+                                                   kApplicationWillTerminateNotification};
         Check(PostedLifecycle() == expected, "lifecycle notifications in order");
     };
     EXPECT_SCENARIO_PASSES(scenario);
@@ -114,7 +116,8 @@ TEST(VeltaAppControllerTest, TouchesReachTheTouchTableAndTheEmulatedMouse)
             Check(input != nullptr && std::fabs(input->GetMousePosition().x - 200.0f) < 0.01f &&
                       std::fabs(input->GetMousePosition().y - 134.0f) < 0.01f,
                   "the mouse follows the touch in pixels, at " +
-                      std::to_string(input != nullptr ? input->GetMousePosition().x : -1.0f) + ", " +
+                      std::to_string(input != nullptr ? input->GetMousePosition().x : -1.0f) +
+                      ", " +
                       std::to_string(input != nullptr ? input->GetMousePosition().y : -1.0f));
             PlatformTestInput::InjectTouch(42, 3, 100.0f, 600.0f);
             // A touch that never began is dropped.
@@ -185,6 +188,44 @@ TEST(VeltaAppControllerTest, AScriptsQuitRunsTheQuitHandlerAfterTheShutdown)
     EXPECT_SCENARIO_PASSES(scenario);
 }
 
+// The sample bundle names a launch image for the device (a phone of 667 points at scale 2)
+// and asks for the activity indicator: both show from launch until the game view.
+TEST(VeltaAppControllerTest, TheLaunchImageShowsUntilTheGameStarts)
+{
+    Scenario scenario;
+    scenario.arguments = {"--frames", "3", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController&)
+    {
+        NotificationCenter::Default().AddObserver(
+            kApplicationDidFinishLaunchingNotification,
+            [](const Notification&)
+            {
+                Check(IsSplashScreenShown(), "the launch screen shows at launch");
+                Check(SplashImageFile() == "LaunchImage-800-667h@2x.png",
+                      "the phone's launch image: " + SplashImageFile());
+                int width = 0, height = 0;
+                SplashImageSize(&width, &height);
+                Check(width == 750 && height == 1334, "the image's size");
+                Check(IsActivityIndicatorShown(), "the bundle's indicator style shows it");
+                double x = 0.0, y = 0.0;
+                ActivityIndicatorCenter(&x, &y);
+                Check(x == 187.5 && y == 333.5, "the indicator centres in the launch screen");
+                Check(CurrentSplashFlags().SupportedMask() == 2,
+                      "a phone's launch screen keeps portrait only");
+            });
+    };
+    scenario.tick = [](long tick, VeltaAppController&)
+    {
+        if (tick == 0)
+        {
+            Check(!IsSplashScreenShown(), "the game view replaced the launch screen");
+            Check(!IsActivityIndicatorShown(), "the indicator is gone");
+        }
+    };
+    scenario.after = [](int exitCode, VeltaAppController&) { Check(exitCode == 0, "exit code 0"); };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
 TEST(VeltaAppControllerTest, TheWindowPresentsFollowsOrientationAndClosesInOrder)
 {
     Scenario scenario;
@@ -228,6 +269,60 @@ TEST(VeltaAppControllerTest, TheWindowPresentsFollowsOrientationAndClosesInOrder
         Check(PostedLifecycle().back() == kApplicationWillTerminateNotification,
               "the termination was told");
     };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+
+// With autorotation on, a turn of the device reaches the autorotating controller as a size
+// transition: the interface, the window and the main surface follow an allowed orientation.
+TEST(VeltaAppControllerTest, AnAllowedDeviceRotationTurnsTheInterfaceAndTheWindow)
+{
+    Scenario scenario;
+    scenario.arguments = {"--frames", "40", "--frame-time", "0.02"};
+    scenario.tick = [](long tick, VeltaAppController& controller)
+    {
+        ScreenManager* screen = GetScreenManagerPointer();
+        if (tick == 1)
+        {
+            for (int bit : {1, 2, 4, 8})
+                screen->SetAllowedAutorotation(bit, bit != 2);
+            screen->SetRequestedOrientation(5);
+        }
+        if (tick == 3)
+        {
+            Check(controller.RootViewController() != nullptr &&
+                      controller.RootViewController()->IsAutorotating(),
+                  "the autorotating controller took over");
+            PlatformTestInput::InjectDeviceRotation(3);
+        }
+        if (tick == 6)
+        {
+            Check(controller.InterfaceOrientation() == 3,
+                  "the interface turned to landscape right");
+            Check(controller.RootViewController()->InterfaceOrientation() == 3,
+                  "the controller is in the new orientation");
+            Check(Application::Shared()->ScreenWidth() == 667, "the window turned landscape");
+            DisplayConnection* display = controller.MainDisplay();
+            Check(display != nullptr && display->Surface() != nullptr &&
+                      display->Surface()->systemW == 667,
+                  "the surface was rebuilt for the new size");
+            // Upside down is not allowed: nothing turns.
+            PlatformTestInput::InjectDeviceRotation(2);
+        }
+        if (tick == 9)
+        {
+            Check(controller.InterfaceOrientation() == 3, "a refused orientation turns nothing");
+            Check(Application::Shared()->ScreenWidth() == 667, "the window stays landscape");
+            // Allowing it makes the interface follow the device, which is upside down.
+            screen->SetAllowedAutorotation(2, true);
+        }
+        if (tick == 12)
+        {
+            Check(controller.InterfaceOrientation() == 2, "the interface followed the device");
+            Check(Application::Shared()->ScreenWidth() == 375, "the window turned portrait");
+            PlatformTestInput::InjectLifecycle(PlatformEvent::kTerminate);
+        }
+    };
+    scenario.after = [](int exitCode, VeltaAppController&) { Check(exitCode == 0, "exit code 0"); };
     EXPECT_SCENARIO_PASSES(scenario);
 }
 
@@ -328,7 +423,8 @@ TEST(VeltaAppControllerTest, TheRenderDelegateHearsTheMainSurfaceAndEveryPresent
     static CountingRenderDelegate delegate;
     Scenario scenario;
     scenario.arguments = {"--frames", "10", "--frame-time", "0.02"};
-    scenario.beforeRun = [](VeltaAppController& controller) { controller.SetRenderDelegate(&delegate); };
+    scenario.beforeRun = [](VeltaAppController& controller)
+    { controller.SetRenderDelegate(&delegate); };
     scenario.after = [](int exitCode, VeltaAppController&)
     {
         Check(exitCode == 0, "exit code 0");
@@ -336,7 +432,8 @@ TEST(VeltaAppControllerTest, TheRenderDelegateHearsTheMainSurfaceAndEveryPresent
         Check(delegate.MainDisplaySurface() != nullptr, "with the surface record");
         Check(delegate.rebuilds >= 1, "told of the surface's build");
         // The game view's first frame is not presented; the nine after it are.
-        Check(delegate.resolved == 9, "one resolve per presented frame, " + std::to_string(delegate.resolved));
+        Check(delegate.resolved == 9,
+              "one resolve per presented frame, " + std::to_string(delegate.resolved));
     };
     EXPECT_SCENARIO_PASSES(scenario);
 }
@@ -346,7 +443,8 @@ TEST(VeltaAppControllerTest, TheEnginesPresentIsDroppedWhileTheAppIsInactive)
     static CountingRenderDelegate delegate;
     Scenario scenario;
     scenario.arguments = {"--frames", "12", "--frame-time", "0.02"};
-    scenario.beforeRun = [](VeltaAppController& controller) { controller.SetRenderDelegate(&delegate); };
+    scenario.beforeRun = [](VeltaAppController& controller)
+    { controller.SetRenderDelegate(&delegate); };
     scenario.tick = [](long tick, VeltaAppController& controller)
     {
         if (tick == 3)

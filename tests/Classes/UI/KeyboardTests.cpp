@@ -2,6 +2,8 @@
 // selection in UTF-16 units and the text limit.
 #include "Classes/UI/Keyboard.h"
 
+#include "Platform/iOS/PlatformTouch.h"
+
 #include "Runtime/Player/ShellServices.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +29,14 @@ TEST(KeyboardEmojiTest, EmojiAreRecognisedBySequence)
 {
     const std::pair<const char*, bool> cases[] = {
         {"a", false},
-        {"\xF0\x9F\x98\x80", true},       // U+1F600
-        {"1\xE2\x83\xA3", true},          // "1" + U+20E3
-        {"\xE2\x9D\xA4", true},           // U+2764
-        {"\xE2\x9D\xA5", false},          // U+2765
-        {"\xC2\xA9", true},               // U+00A9
-        {"caf\xC3\xA9", false},           // accented letter
-        {"\xF0\x9D\x80\x80", true},       // U+1D000, first of the range
-        {"\xF0\x9F\xA8\x80", false},      // U+1FA00, past it
+        {"\xF0\x9F\x98\x80", true},  // U+1F600
+        {"1\xE2\x83\xA3", true},     // "1" + U+20E3
+        {"\xE2\x9D\xA4", true},      // U+2764
+        {"\xE2\x9D\xA5", false},     // U+2765
+        {"\xC2\xA9", true},          // U+00A9
+        {"caf\xC3\xA9", false},      // accented letter
+        {"\xF0\x9D\x80\x80", true},  // U+1D000, first of the range
+        {"\xF0\x9F\xA8\x80", false}, // U+1FA00, past it
         {"", false},
     };
     for (const auto& [text, emoji] : cases)
@@ -113,6 +115,49 @@ TEST_F(KeyboardTest, ARotationKeepsTheKeyboardOpenWhenTheSystemHidesIt)
     EXPECT_TRUE(keyboard.Active());
     KeyboardDelegate::FinishReorientation();
     keyboard.SystemHideKeyboard();
+    EXPECT_FALSE(keyboard.Active());
+}
+
+TEST_F(KeyboardTest, TheFieldToolbarSitsOnTopOfTheSystemKeyboard)
+{
+    KeyboardDelegate& keyboard = Open("x");
+    keyboard.Show();
+    // No engine view: the keyboard covers the bottom 216 points of the 375 x 667 screen.
+    const KeyboardRect& toolbar = keyboard.EditViewFrame();
+    EXPECT_EQ(toolbar.y, 667.0f - 216.0f - 40.0f);
+    EXPECT_EQ(toolbar.width, 375.0f);
+    EXPECT_EQ(toolbar.height, 40.0f);
+    EXPECT_EQ(keyboard.TextFieldFrame().width, 375.0f - 54.0f - 100.0f);
+    EXPECT_EQ(keyboard.TextFieldFrame().height, 30.0f);
+    EXPECT_TRUE(keyboard.EditViewVisible());
+    // Its touches stay out of the game where it now is.
+    EXPECT_EQ(keyboard.ToolbarView()->y, toolbar.y);
+    // A landscape keyboard is lower.
+    keyboard.KeyboardDidChangeFrame(SystemKeyboardFrame(667.0f, 375.0f), 375.0f);
+    EXPECT_EQ(keyboard.EditViewFrame().y, 375.0f - 162.0f - 40.0f);
+}
+
+TEST_F(KeyboardTest, TheMultiLineEditorIsAsTallAsTheScreenDensityAllows)
+{
+    // The device's screen (326 DPI) is above 300: 75 points.
+    KeyboardDelegate& keyboard = Open("x", 0, true);
+    keyboard.Show();
+    EXPECT_EQ(keyboard.EditViewFrame().height, 75.0f);
+    EXPECT_EQ(keyboard.EditViewFrame().y, 667.0f - 216.0f - 75.0f);
+}
+
+TEST_F(KeyboardTest, AKeyboardMovedBelowTheViewHidesTheEditViewExceptDuringARotation)
+{
+    KeyboardDelegate& keyboard = Open("x");
+    keyboard.Show();
+    const float before = keyboard.EditViewFrame().y;
+    KeyboardDelegate::StartReorientation();
+    keyboard.KeyboardDidChangeFrame(KeyboardRect{0.0f, 667.0f, 375.0f, 216.0f}, 667.0f);
+    EXPECT_TRUE(keyboard.EditViewVisible());
+    EXPECT_EQ(keyboard.EditViewFrame().y, before);
+    KeyboardDelegate::FinishReorientation();
+    keyboard.KeyboardDidChangeFrame(KeyboardRect{0.0f, 667.0f, 375.0f, 216.0f}, 667.0f);
+    EXPECT_FALSE(keyboard.EditViewVisible());
     EXPECT_FALSE(keyboard.Active());
 }
 

@@ -3,7 +3,14 @@
 #include "Platform/GL/GlDrawable.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
+#include "Runtime/Objects/ScreenCapture.h"
 #include "Runtime/Player/RenderBufferServices.h"
+#include "Runtime/Player/ScreenManagerIPhone.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
 
 #include <GLES2/gl2ext.h>
 
@@ -101,6 +108,35 @@ TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
     EXPECT_EQ(GetLowerResBlitTexture().width, 2);
     EXPECT_FLOAT_EQ(GetLowerResBlitTexture().texelWidth, 0.5f);
     EXPECT_GT(GetLowerResBlitTexture().texelHeight, 0.0f);
+}
+
+TEST_F(GlesSurfaceTest, AWaitingScreenshotIsTakenFromTheFrameBeforeItIsPresented)
+{
+    InitializeScreenManager();
+    SetScreenSizeAndOrientation(64, 48, 1);
+    DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
+    main->RecreateSurface(Params(0, 64, 48));
+    VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    surface->allowScreenshot = 1;
+    ClearEngineBuffersGLES(surface, 0.0f, 1.0f, 0.0f, 1.0f);
+    const std::string path = testing::TempDir() + "velta-frame-capture.png";
+    std::remove(path.c_str());
+    RequestScreenCapture(path);
+    EXPECT_TRUE(IsScreenshotPending());
+    main->Present();
+    EXPECT_FALSE(IsScreenshotPending());
+    WaitForScreenShotWriter();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << path;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
+    EXPECT_EQ(image.width, 64u);
+    EXPECT_EQ(image.height, 48u);
+    EXPECT_EQ((Rgba{pixels[0], pixels[1], pixels[2], pixels[3]}), kGreen);
+    std::remove(path.c_str());
+    ReleaseScreenManager();
 }
 
 TEST_F(GlesSurfaceTest, FrameResolvedIsToldOncePerPresentOffTheSurfacesContext)

@@ -2,6 +2,7 @@
 
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/RenderingApiChoice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Player/VeltaFrameStats.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,30 @@ TEST_F(GlesContextGlueTest, ShellSetsUpTheMainDisplayAndPresents)
     EXPECT_FALSE(GlesWindowContext().linearColor);
     GlContext::ClearCurrent();
     mainContext.reset();
+}
+
+TEST(GlesPresentStatsTest, TheDevicesFrameFillsAllButTheTimingCounters)
+{
+    GfxDeviceStats device;
+    device.SetScreenStats(640, 480, 4, 4, 1);
+    device.AddDraw(12, 24, 36);
+    device.AddDraw(2, 4, 6);
+    device.CountSetPassCall();
+    const VeltaFrameStats stats = FrameStatsOfDevice(&device);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(stats.counters[i], 0u) << i;
+    EXPECT_EQ(stats.values0[0], 0);
+    EXPECT_EQ(stats.values0[1], 2) << "draw calls";
+    EXPECT_EQ(stats.values1[0], 2) << "batches";
+    EXPECT_EQ(stats.values1[1], 14) << "triangles";
+    EXPECT_EQ(stats.values1[2], 28) << "vertices";
+    EXPECT_EQ(stats.values2[0], 42) << "indices";
+    EXPECT_EQ(stats.values2[5], 1) << "set-pass calls";
+    EXPECT_EQ(stats.values2[6], 640);
+    EXPECT_EQ(stats.values2[7], 480);
+    const VeltaFrameStats none = FrameStatsOfDevice(nullptr);
+    const VeltaFrameStats zero;
+    EXPECT_EQ(std::memcmp(&none, &zero, sizeof none), 0);
 }
 
 TEST_F(GlesContextGlueTest, NoContextAtAllIsAFailedInit)

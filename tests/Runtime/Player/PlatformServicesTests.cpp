@@ -2,6 +2,8 @@
 // provisioning profile, backup-exclusion flags, the display link's rate and the fonts.
 #include "Runtime/Player/PlatformServices.h"
 
+#include "Platform/iOS/BundleInfo.h"
+
 #include "Runtime/Player/DeviceQueries.h"
 #include "Runtime/Player/PlayerHelpers.h"
 #include "Runtime/Player/SystemLanguageCode.h"
@@ -26,9 +28,9 @@ struct LanguageCase
 TEST(PlatformServicesTest, LanguageTagsMapToTheirValues)
 {
     const LanguageCase cases[] = {
-        {"zh-Hant-TW", 41}, {"zh-Hans", 40}, {"zh-HK", 41}, {"zh", 6},  {"pt-BR", 28},
-        {"ko-KR", 23},      {"en", 10},      {"iw", 17},    {"nb", 26}, {"xx", 42},
-        {nullptr, 42},
+        {"zh-Hant-TW", 41}, {"zh-Hans", 40}, {"zh-HK", 41}, {"zh", 6},
+        {"pt-BR", 28},      {"ko-KR", 23},   {"en", 10},    {"iw", 17},
+        {"nb", 26},         {"xx", 42},      {nullptr, 42},
     };
     for (const LanguageCase& c : cases)
         EXPECT_EQ(SystemLanguageOfTag(c.tag), c.language) << (c.tag ? c.tag : "null");
@@ -45,10 +47,16 @@ TEST(PlatformServicesTest, InstallModeFollowsTheProfile)
     };
     const Case cases[] = {
         {head + "<key>ProvisionsAllDevices</key><true/>" + tail, 4},
-        {head + "<key>ProvisionedDevices</key><array><string>a</string></array>"
-                "<key>Entitlements</key><dict><key>get-task-allow</key><true/></dict>" + tail, 2},
-        {head + "<key>ProvisionedDevices</key><array><string>a</string></array>"
-                "<key>Entitlements</key><dict><key>get-task-allow</key><false/></dict>" + tail, 3},
+        {head +
+             "<key>ProvisionedDevices</key><array><string>a</string></array>"
+             "<key>Entitlements</key><dict><key>get-task-allow</key><true/></dict>" +
+             tail,
+         2},
+        {head +
+             "<key>ProvisionedDevices</key><array><string>a</string></array>"
+             "<key>Entitlements</key><dict><key>get-task-allow</key><false/></dict>" +
+             tail,
+         3},
         {head + "<key>ProvisionedDevices</key><array></array>" + tail, 1},
         {"no plist at all", 1},
     };
@@ -63,6 +71,35 @@ TEST(PlatformServicesTest, ADataFolderWithoutAProfileIsAStoreInstall)
     EXPECT_EQ(GetInstallMode(), 1);
     EXPECT_STREQ(GetInstallerName().c_str(), "Apple Store");
     SetInstallationFolder(nullptr);
+}
+
+TEST(PlatformServicesTest, BundleFactsComeFromThePropertyListAndStayCached)
+{
+    ASSERT_TRUE(BundleInfo::Main().LoadFromText(
+        R"({"CFBundleIdentifier": "com.example.game", "CFBundleVersion": "17"})", "Info.json"));
+    PlatformInfoCache cache;
+    EXPECT_STREQ(GetBundleIdentifier(cache).c_str(), "com.example.game");
+    // Without the short version the bundle version answers.
+    EXPECT_STREQ(GetBundleVersion(cache).c_str(), "17");
+    ASSERT_TRUE(BundleInfo::Main().LoadFromText(
+        R"({"CFBundleIdentifier": "other", "CFBundleShortVersionString": "2.1"})", "Info.json"));
+    EXPECT_STREQ(GetBundleIdentifier(cache).c_str(), "com.example.game") << "kept from before";
+    PlatformInfoCache fresh;
+    EXPECT_STREQ(GetBundleVersion(fresh).c_str(), "2.1");
+    BundleInfo::Main().Clear();
+    PlatformInfoCache empty;
+    EXPECT_TRUE(GetBundleIdentifier(empty).empty());
+}
+
+TEST(PlatformServicesTest, HeaderEntriesKeepTheLastValueOfAName)
+{
+    HeaderDictionary headers = NewHeaderDictionary(4);
+    SetHeaderEntry(headers, "Accept", "text/plain");
+    SetHeaderEntry(headers, "Accept", "application/json");
+    SetHeaderEntry(headers, nullptr, "x");
+    SetHeaderEntry(headers, "X-Empty", nullptr);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers["Accept"], "application/json");
 }
 
 TEST(PlatformServicesTest, BackupExclusionFlags)
@@ -145,7 +182,8 @@ namespace
 TEST(PlayerHelpersTest, TheDeviceLanguageCodeFollowsTheLocaleAndCapabilitiesAnswerTrue)
 {
     // The language is read once per process from the locale; its code agrees with its value.
-    EXPECT_STREQ(SystemLanguageCodeOfDevice().c_str(), SystemLanguageCode(GetSystemLanguage()).c_str());
+    EXPECT_STREQ(SystemLanguageCodeOfDevice().c_str(),
+                 SystemLanguageCode(GetSystemLanguage()).c_str());
     EXPECT_TRUE(PlayerSupportsAccelerometer());
     EXPECT_TRUE(PlayerSupportsLocationService());
     EXPECT_TRUE(PlayerSupportsVibration());

@@ -119,6 +119,37 @@ TEST_F(TouchInputTest, AStillTouchIsStationaryWithNoDelta)
     EXPECT_FLOAT_EQ(Published(0).positionDelta.x, 0.0f);
 }
 
+TEST_F(TouchInputTest, ATableThatHeldStillStillPublishesTheNextEvents)
+{
+    Send(Touch(1, PlatformTouch::kBegan, 100.0f, 100.0f, 1.0));
+    Send(Touch(2, PlatformTouch::kBegan, 200.0f, 100.0f, 1.0));
+    PublishTouches();
+    PublishTouches();
+    PublishTouches();
+    ASSERT_EQ(GetTouchCount(), 2u);
+    EXPECT_EQ(Published(1).phase, PlatformTouch::kStationary);
+    // A move, a new touch and an end after frames in which nothing changed.
+    Send(Touch(2, PlatformTouch::kMoved, 210.0f, 100.0f, 1.5));
+    Send(Touch(3, PlatformTouch::kBegan, 300.0f, 100.0f, 1.5));
+    PublishTouches();
+    ASSERT_EQ(GetTouchCount(), 3u);
+    EXPECT_EQ(Published(0).phase, PlatformTouch::kStationary);
+    EXPECT_EQ(Published(1).phase, PlatformTouch::kMoved);
+    EXPECT_NEAR(Published(1).positionDelta.x, 20.0f, 1e-3f);
+    EXPECT_EQ(Published(2).phase, PlatformTouch::kBegan);
+    PublishTouches();
+    EXPECT_EQ(Published(1).phase, PlatformTouch::kStationary);
+    EXPECT_FLOAT_EQ(Published(1).positionDelta.x, 0.0f);
+    Send(Touch(1, PlatformTouch::kEnded, 100.0f, 100.0f, 2.0));
+    PublishTouches();
+    EXPECT_EQ(Published(0).phase, PlatformTouch::kEnded);
+    PublishTouches();
+    PublishTouches();
+    ASSERT_EQ(GetTouchCount(), 2u);
+    EXPECT_EQ(Published(0).fingerId, 1);
+    EXPECT_EQ(Published(0).phase, PlatformTouch::kStationary);
+}
+
 TEST_F(TouchInputTest, MovedAndStationaryInOneFramePublishMovedInEitherOrder)
 {
     for (const bool movedFirst : {true, false})
