@@ -195,7 +195,7 @@ GfxDevice* CreateDirectGfxDevice(GfxDeviceRenderer renderer, std::uint32_t)
     case kGfxRendererOpenGLES20:
     case kGfxRendererOpenGLES3x:
     case kGfxRendererOpenGLCore:
-        return CreateGfxDeviceGLES();
+        return CreateGfxDeviceGLES(renderer);
     case kGfxRendererMetal:
         return CreateGfxDeviceMetal();
     default:

@@ -1,9 +1,282 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/BufferPoolGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationCacheGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+namespace
+{
+int s_CurrentLevel = kLevelNone;
+
+GfxDeviceRenderer RendererForLevel(int level, GfxDeviceRenderer unchanged)
+{
+    if (level == kLevelES20)
+        return kGfxRendererOpenGLES20;
+    if (IsESLevel(level))
+        return kGfxRendererOpenGLES3x;
+    if (IsDesktopLevel(level))
+        return kGfxRendererOpenGLCore;
+    return unchanged;
+}
+
+int LevelForRenderer(int rendererId)
+{
+    if (rendererId == kGfxRendererOpenGLES20)
+        return kLevelES20;
+    if (rendererId == kGfxRendererOpenGLCore)
+        return kLevelGL45;
+    const int api = RequestedGlesApi();
+    return api >= 2 && api <= 5 ? api - 1 : kLevelES31AEP;
+}
+} // namespace
+
+GfxDeviceGLES::GfxDeviceGLES()
+    : GfxThreadableDevice(kMemGfxDevice),
+      m_VertexDeclarations(std::make_unique<VertexDeclarationCacheGLES>())
+{
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (m_Initialised)
+    {
+        MakeMasterContextCurrent();
+        NotifyGraphicsDeviceEvent(1, static_cast<int>(GetRenderer()));
+    }
+    ReleaseImmediateAndScratchBuffers();
+    if (m_State.uniformBuffers)
+        m_State.uniformBuffers->Clear();
+    DestroyDynamicVBO();
+    if (m_Initialised)
+    {
+        DestroyBufferPool();
+        m_VertexDeclarations->Clear();
+        if (m_Api.Features().hasSamplerObjects && m_Api.gl.glDeleteSamplers != nullptr)
+            m_Api.gl.glDeleteSamplers(4, m_State.sharedSamplers);
+        m_Context.reset();
+        DestroyMasterGlesContext();
+        if (CurrentCallLayerGLES() == &m_Api)
+            SetCurrentCallLayerGLES(nullptr);
+        if (CurrentDeviceStateGLES() == &m_State)
+            SetCurrentDeviceStateGLES(nullptr);
+    }
+    m_State.uniformBuffers.reset();
+}
+
+bool GfxDeviceGLES::Init(int level)
+{
+    s_CurrentLevel = level;
+    if (!CreateMasterGlesContext(level == kLevelES20 ? 2 : 3))
+        return false;
+    SetCurrentDeviceStateGLES(&m_State);
+    SetRenderer(RendererForLevel(level, GetRenderer()));
+    m_Context = std::make_unique<ContextMapGLES>(m_Api);
+    m_Api.SetContextHandle(MasterGlesContextHandle());
+    const int levelInUse = m_Api.Init(level);
+    SetRenderer(RendererForLevel(levelInUse, GetRenderer()));
+    m_State.api = &m_Api;
+    m_State.uniformBuffers = std::make_unique<ConstantBuffersGLES>(GetBufferPool());
+    m_Initialised = true;
+    SwitchToContext(ContextMapGLES::kMainContext);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    PrintfToConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; "
+                    "Context handle %d\n",
+                    IsESLevel(levelInUse) ? " ES " : " ", caps.gles.majorVersion,
+                    caps.gles.minorVersion, GetLevelName(levelInUse),
+                    static_cast<int>(reinterpret_cast<std::uintptr_t>(m_Api.ContextHandle())));
+    InitDeviceState();
+    ResetCachedState();
+    SetThreadable(true);
+    SetGlobalDepthOffset(0.0f, 0.0f);
+    m_CounterBuffer = nullptr;
+    for (ComputeBufferGLES*& owner : m_CounterSlotOwners)
+        owner = nullptr;
+    NotifyGraphicsDeviceEvent(0, static_cast<int>(GetRenderer()));
+    return true;
+}
+
+void GfxDeviceGLES::ResetCachedState()
+{
+    GfxDevice::ResetCachedState();
+    m_State.worldMatrixDirty = true;
+    ResetDeviceState();
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    if (m_Api.gl.glFrontFace != nullptr)
+        m_Api.gl.glFrontFace(m_State.mirroredWinding != m_InvertedFrontFace ? GL_CCW : GL_CW);
+}
+
+void GfxDeviceGLES::SwitchRenderContext(GfxContextSwitchCallback callback)
+{
+    if (callback != nullptr)
+        callback();
+    SwitchToContext(ContextMapGLES::kMainContext);
+}
+
+void GfxDeviceGLES::SwitchToContext(void* handle)
+{
+    if (!m_Context)
+        return;
+    m_Context->MakeCurrent(handle);
+    if (m_State.blendState != nullptr)
+        ResetDeviceState();
+}
+
+void GfxDeviceGLES::PrepareForNativePlugin()
+{
+    CheckGLErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 383);
+}
+
+void GfxDeviceGLES::ResumeAfterNativePlugin()
+{
+    CheckGLErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 388);
+    ResetCachedState();
+}
+
+int GfxDeviceGLES::GetContextApiLevel() const
+{
+    return GetGraphicsCaps().gles.contextLevel;
+}
+
+void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
+                                         const ShaderPropertySheet*)
+{
+    LogString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+void GfxDeviceGLES::OpenFrame()
+{
+    SetInsideFrame(true);
+}
+
+void GfxDeviceGLES::CloseFrame()
+{
+    GetBufferPool().OnFrameEnd();
+    SetInsideFrame(false);
+}
+
+void GfxDeviceGLES::PresentBackBuffer()
+{
+    PresentWithFrameStats();
+}
+
+bool GfxDeviceGLES::IsDeviceUsable() const
+{
+    return m_Initialised;
+}
+
+bool GfxDeviceGLES::TryRecoverDevice()
+{
+    ResetCachedState();
+    return true;
+}
+
+void GfxDeviceGLES::RecreateDeviceObjects()
+{
+    GetBufferPool().ReleaseAllBuffers();
+    DestroyDynamicVBO();
+    AcquireDynamicVBO();
+    CallResetShaders(7);
+    if (m_Context)
+        m_Context->ForgetContextObjects();
+    ResetCachedState();
+}
+
+void GfxDeviceGLES::FlushCommands()
+{
+    m_Api.Flush(0);
+}
+
+void GfxDeviceGLES::FinishCommands()
+{
+    m_Api.Flush(1);
+}
+
+void GfxDeviceGLES::AcquireContextOwnership()
+{
+    MakeMasterContextCurrent();
+}
+
+void GfxDeviceGLES::ReleaseContextOwnership()
+{
+    if (IsDeviceUsable())
+        m_Api.Flush(0);
+    ReleaseCurrentGlesContext();
+}
+
+void GfxDeviceGLES::SetTextureDebugName(TextureID, const char*) {}
+
+void GfxDeviceGLES::SetSurfaceDebugName(RenderSurfaceBase*, const char*) {}
+
+void GfxDeviceGLES::SetBufferDebugName(GfxBuffer*, const char*) {}
+
+void GfxDeviceGLES::SetProgramDebugName(GpuProgram*, const char*) {}
+
+int GfxDeviceGLES::GetDefaultRenderTextureFormat() const
+{
+    return GetGraphicsCaps().gles.defaultFramebufferFormat;
+}
+
+int GfxDeviceGLES::GetDefaultHdrRenderTextureFormat() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.supportsRenderTextureFormat[2] ? 2 : caps.gles.defaultFramebufferFormat;
+}
+
+void* GfxDeviceGLES::NativeTextureHandle(TextureID) const
+{
+    return nullptr;
+}
+
+void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer*) const
+{
+    return nullptr;
+}
+
+void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer*) const
+{
+    return nullptr;
+}
+
+void* GfxDeviceGLES::NativeComputeBufferHandle(ComputeBufferID) const
+{
+    return nullptr;
+}
+
+void GfxDeviceGLES::SetActiveStereoEye(int eye)
+{
+    // GL_BACK_LEFT and GL_BACK_RIGHT.
+    const GLenum buffer = eye == 0 ? 0x402 : 0x403;
+    if (m_Api.gl.glDrawBuffers != nullptr)
+        m_Api.gl.glDrawBuffers(1, &buffer);
+}
+
+void GfxDeviceGLES::ClearStereoEyeSelection() {}
+
+GfxDevice* CreateGfxDeviceGLES(int rendererId)
+{
+    auto* device = new GfxDeviceGLES();
+    if (!device->Init(LevelForRenderer(rendererId)))
+    {
+        delete device;
+        return nullptr;
+    }
+    return device;
+}
 
 GfxDevice* CreateGfxDeviceGLES()
 {
-    ErrorString("OpenGL ES: no graphics context could be initialised");
-    return nullptr;
+    return CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
 }

@@ -1,6 +1,215 @@
 #pragma once
 
-class GfxDevice;
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 
-// Creates and initialises the OpenGL ES device; null when its context cannot be initialised.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class ContextMapGLES;
+class DataBufferGLES;
+class VertexDeclarationCacheGLES;
+struct ContextRecordGLES;
+struct ComputeBufferGLES;
+
+// The matrices a program may take as built-ins, by slot.
+enum BuiltinMatrixSlotGLES
+{
+    kBuiltinMatrixObjectToWorld,
+    kBuiltinMatrixWorldToObject,
+    kBuiltinMatrixView,
+    kBuiltinMatrixProjection,
+    kBuiltinMatrixViewProjection,
+    kBuiltinMatrixModelView,
+    kBuiltinMatrixSlotCount
+};
+
+// Where the bound program takes one built-in matrix: its uniform location (-1: not used) and
+// the row count it declares (3 or 4).
+struct BuiltinMatrixSlot
+{
+    int location = -1;
+    int rows = 4;
+};
+
+// The OpenGL ES back end of the device interface. It draws on the context that the platform
+// layer makes (or that is current when it starts), through its own call layer. Renderer ids 8
+// (ES 2.0), 11 (ES 3.x) and 17 (desktop OpenGL core).
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Makes the master context for the level, brings up the call layer and the default state.
+    // False when no context could be had.
+    bool Init(int level);
+
+    CallLayerGLES& Api() { return m_Api; }
+    const CallLayerGLES& Api() const { return m_Api; }
+    DeviceStateGLES& State() { return m_State; }
+    const DeviceStateGLES& State() const { return m_State; }
+    ContextMapGLES* Contexts() const { return m_Context.get(); }
+
+    // --- Device core ----------------------------------------------------------------------
+    void ResetCachedState() override;
+    void PrepareForNativePlugin() override;
+    void ResumeAfterNativePlugin() override;
+    int GetContextApiLevel() const override;
+    void SetProjectionFlip(bool) override {}
+    void SetWireframeFill(bool) override {}
+    bool GetWireframeFill() const override { return false; }
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const ShaderPropertySheet* properties) override;
+    int CanStartFrame() const override { return 1; }
+    void OpenFrame() override;
+    void CloseFrame() override;
+    void PresentBackBuffer() override;
+    bool IsDeviceUsable() const override;
+    bool TryRecoverDevice() override;
+    void FlushCommands() override;
+    void FinishCommands() override;
+    void AcquireContextOwnership() override;
+    void ReleaseContextOwnership() override;
+    void FinishDrawCall() override {}
+    void SwitchRenderContext(GfxContextSwitchCallback callback) override;
+    // Adopts the context of the handle (ContextMapGLES::kMainContext: the master context).
+    void SwitchToContext(void* handle);
+    void SetTextureDebugName(TextureID texture, const char* name) override;
+    void SetSurfaceDebugName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferDebugName(GfxBuffer* buffer, const char* name) override;
+    void SetProgramDebugName(GpuProgram* program, const char* name) override;
+    void RecreateDeviceObjects() override;
+    int GetDefaultRenderTextureFormat() const override;
+    int GetDefaultHdrRenderTextureFormat() const override;
+    void* NativeTextureHandle(TextureID texture) const override;
+    void* NativeVertexBufferHandle(GfxBuffer* buffer) const override;
+    void* NativeIndexBufferHandle(GfxBuffer* buffer) const override;
+    void* NativeComputeBufferHandle(ComputeBufferID buffer) const override;
+    void SetActiveStereoEye(int eye) override;
+    void ClearStereoEyeSelection() override;
+    void SetSinglePassStereoMode(int) override {}
+    int QueryZero215() const override { return 0; }
+    int SetTargetDisplay(int) override { return 0; }
+    void ThreadableHook230(bool) override {}
+
+    // --- Render state ---------------------------------------------------------------------
+    void ClearTarget(std::uint32_t clearFlags, const float color[4], float depth,
+                     std::uint32_t stencil) override;
+    void IssueBlendBarrier() override;
+    const DeviceBlendState* MakeBlendStateObject(const GfxBlendState& state) override;
+    const DeviceDepthState* MakeDepthStateObject(const GfxDepthState& state) override;
+    const DeviceStencilState* MakeStencilStateObject(const GfxStencilState& state) override;
+    const DeviceRasterState* MakeRasterStateObject(const GfxRasterState& state) override;
+    void BindBlendStateObject(const DeviceBlendState* state) override;
+    void BindRasterStateObject(const DeviceRasterState* state) override;
+    void BindDepthStateObject(const DeviceDepthState* state) override;
+    void BindStencilStateObject(const DeviceStencilState* state, int stencilRef) override;
+    void SetLinearToSrgbWrite(bool enabled) override;
+    bool GetLinearToSrgbWrite() const override { return false; }
+    void SetInvertedFrontFace(bool inverted) override;
+    void OverrideCullMode(int cullMode) override;
+    void SetMirroredWinding(bool mirrored) override;
+    void SetViewportRect(const RectInt& rect) override;
+    RectInt GetViewportRect() const override { return m_State.viewport; }
+    void SetScissorRectOn(const RectInt& rect) override;
+    void SetScissorOff() override;
+    bool IsScissorOn() const override { return m_State.scissorEnabled; }
+    RectInt GetScissorRect() const override { return m_State.scissor; }
+    // The clear of a load action: forces colour, depth and stencil writes for what it clears.
+    void ClearWithState(bool clearColor, bool clearDepth, bool clearStencil, const float color[4],
+                        float depth, int stencil);
+
+    // --- Textures -------------------------------------------------------------------------
+    void BindTextures(ShaderStage stage, int count, const GfxTextureBinding* textures) override;
+    void ApplySamplerSettings(TextureID texture, TextureDimension dimension,
+                              const GfxSamplerSettings& settings) override;
+    void LoadTexture2DLevels(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureSubRect(TextureID texture, int mipLevel, const RectInt& rect,
+                              const TextureUploadDesc& upload) override;
+    void LoadTextureCubeFaces(TextureID texture, const TextureUploadDesc& upload) override;
+    void LoadTexture3DLevels(TextureID texture, const TextureUploadDesc& upload) override;
+    void DropTexture(TextureID texture) override;
+
+    // --- Render targets, resolves, copies, readback ---------------------------------------
+    void ResolveColorSurfaceInto(RenderSurfaceBase* source,
+                                 RenderSurfaceBase* destination) override;
+    void DiscardSurfaceContents(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* ActiveColorSurfaceAt(int index) const override;
+    RenderSurfaceBase* ActiveDepthSurface() const override;
+    int ActiveColorSurfaceCount() const override;
+    std::size_t RenderSurfaceRecordSize(bool colorSurface) const override;
+    bool CreateColorSurfaceObject(RenderSurfaceBase* surface, int colorFormat) override;
+    bool CreateDepthSurfaceObject(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroySurfaceObject(RenderSurfaceBase* surface) override;
+    bool CaptureBackBufferPixels(int left, int bottom, int width, int height,
+                                 std::uint8_t* rgba) override;
+    bool ReadPixelsIntoImage(int left, int bottom, int width, int height, int destinationX,
+                             int destinationY, ImageView& image) override;
+    void CopyTargetToTexture(TextureID texture, TextureDimension dimension, int format,
+                             int mipLevel, const RectInt& sourceRect, int destinationX,
+                             int destinationY) override;
+    void BindRenderTargets(const RenderTargetSetup& setup) override;
+
+    // --- Buffers and vertex declarations --------------------------------------------------
+    GfxBuffer* MakeGfxBuffer(const GfxBufferDesc& desc, const void* initialData) override;
+    void UpdateGfxBuffer(GfxBuffer* buffer, const void* data, std::uint32_t offset,
+                         std::uint32_t size) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, std::uint32_t offset, std::uint32_t size) override;
+    void UnmapGfxBuffer(GfxBuffer* buffer, std::uint32_t offset,
+                        std::uint32_t bytesWritten) override;
+    void DestroyGfxBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* LookupVertexDeclaration(const VertexChannelsInfo& channels) override;
+    DynamicVBO* MakeDynamicVBO() override;
+
+    // --- Programs, constants, draws -------------------------------------------------------
+    void ApplyPropertySheet(const ShaderPropertySheet& sheet) override;
+    bool IsProgramStageActive(ShaderStage stage) const override;
+    void ReleaseSubProgram(ShaderSubProgram* subProgram) override;
+    void StoreWorldMatrix(const Matrix4x4f& matrix) override;
+    void DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers,
+                          const std::uint32_t* strides, int vertexStreamCount,
+                          const DrawBufferRange* ranges, int rangeCount,
+                          VertexDeclaration* declaration) override;
+    void PrepareDrawConstants() override;
+    void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void
+    BindShaderProgramsThreadable(GpuProgram* const programs[kShaderStageCount],
+                                 const GpuProgramParameters* const parameters[kShaderStageCount],
+                                 const std::uint8_t* const valueStreams[kShaderStageCount]) override;
+
+private:
+    void InitDeviceState();
+    void ResetDeviceState();
+    void ApplyFrontFace();
+    void ApplyBlendState(const BlendStateGLES* state, int targetCount);
+    void ApplyDepthState(const DepthStateGLES* state);
+    void ApplyStencilState(const StencilStateGLES* state, int reference);
+    void ApplyViewport();
+    void ApplyScissor();
+    const BlendStateGLES* ForceBlendWriteMask(const BlendStateGLES* state, std::uint8_t mask);
+    const DepthStateGLES* ForceDepthWrite(const DepthStateGLES* state, bool write);
+    const StencilStateGLES* ForceStencilWriteMask(const StencilStateGLES* state,
+                                                  std::uint8_t mask);
+
+    std::unique_ptr<ContextMapGLES> m_Context;
+    CallLayerGLES m_Api;
+    DeviceStateGLES m_State;
+    std::unique_ptr<VertexDeclarationCacheGLES> m_VertexDeclarations;
+    BuiltinMatrixSlot m_BuiltinMatrices[kBuiltinMatrixSlotCount];
+    DataBufferGLES* m_CounterBuffer = nullptr;
+    ComputeBufferGLES* m_CounterSlotOwners[256] = {};
+    std::map<std::uint32_t, ComputeBufferGLES*> m_ComputeBuffers;
+    std::map<std::uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
+    std::vector<RenderSurfaceBase*> m_PendingMipSurfaces;
+    bool m_Initialised = false;
+};
+
+// The device factory's entry for renderer ids 8, 11 and 17 (others count as 11). Null, with
+// the reason logged, when the device could not start.
+GfxDevice* CreateGfxDeviceGLES(int rendererId);
 GfxDevice* CreateGfxDeviceGLES();
