@@ -190,7 +190,6 @@ void CallLayerGLES::ResetState(std::uint32_t defaultFramebuffer,
         for (int unit = 0; unit < f.maxTextureUnits; ++unit)
             gl.glBindSampler(unit, 0);
     std::fill(std::begin(m_UnitSamplers), std::end(m_UnitSamplers), 0u);
-    std::fill(std::begin(m_UnitSamplerKinds), std::end(m_UnitSamplerKinds), 4);
 
     std::fill(std::begin(m_Buffers), std::end(m_Buffers), -1);
     BindBuffer(0, kGlesBufferArray);

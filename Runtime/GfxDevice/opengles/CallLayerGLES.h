@@ -215,14 +215,10 @@ public:
     int ActiveTextureUnit() const { return m_ActiveUnit; }
     std::uint32_t BoundTexture(int unit) const { return m_UnitTextures[unit]; }
     GLenum BoundTextureTarget(int unit) const { return m_UnitTargets[unit]; }
-    // The sampler kind last bound to a unit through SetTextureOnUnit (4: none).
-    int& UnitSamplerKind(int unit) { return m_UnitSamplerKinds[unit]; }
     // Makes the unit's next bind reach GL: for a texture name that is gone.
     void ForgetTextureUnit(int unit);
     // glBindSampler, cached per unit.
     void BindSampler(int unit, std::uint32_t sampler);
-    // The GL sampler objects of the four internal-copy sampler kinds, 0 until made.
-    std::uint32_t& CopySampler(int kind) { return m_CopySamplers[kind]; }
 
 private:
     struct VertexAttribute
@@ -257,10 +253,7 @@ private:
     int m_ActiveUnit = -1;
     std::uint32_t m_UnitTextures[kMaxTextureUnits] = {};
     GLenum m_UnitTargets[kMaxTextureUnits] = {};
-    int m_UnitSamplerKinds[kMaxTextureUnits] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4,
-                                                4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     std::uint32_t m_UnitSamplers[kMaxTextureUnits] = {};
-    std::uint32_t m_CopySamplers[4] = {};
 };
 
 // The call layer of the device that draws on this thread, or null.

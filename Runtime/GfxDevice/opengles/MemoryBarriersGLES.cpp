@@ -1,53 +1,54 @@
 #include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 
 namespace
 {
 constexpr std::uint32_t kBits[kBarrierKindCount] = {0x1,   0x2,   0x4,   0x8,    0x20,
                                                     0x40,  0x80,  0x100, 0x200,  0x400,
                                                     0x800, 0x1000, 0x2000};
+static_assert(kBarrierKindCount == DeviceStateGLES::kBarrierKinds);
 } // namespace
 
-std::uint32_t MemoryBarriersGLES::BitOf(MemoryBarrierKind kind)
+std::uint32_t MemoryBarrierBit(MemoryBarrierKind kind)
 {
     return kBits[kind];
 }
 
-void MemoryBarriersGLES::Reset()
+void NoteResourceUseGLES(DeviceStateGLES& state, std::uint64_t stamp, MemoryBarrierKind kind)
 {
-    *this = MemoryBarriersGLES();
+    if (stamp > state.barrierTimes[kind])
+        state.pendingBarriers |= kBits[kind];
 }
 
-void MemoryBarriersGLES::NoteUse(std::uint64_t stamp, MemoryBarrierKind kind)
+std::uint64_t NextWriteStampGLES(const DeviceStateGLES& state)
 {
-    if (stamp > m_Times[kind])
-        m_Pending |= kBits[kind];
+    return state.barrierClock + 1;
 }
 
-void MemoryBarriersGLES::BarrierIfWrittenGLES(CallLayerGLES& layer, std::uint64_t stamp,
-                                              MemoryBarrierKind kind)
+void BarrierIfWrittenGLES(DeviceStateGLES& state, std::uint64_t stamp, MemoryBarrierKind kind)
 {
-    if (m_Times[kind] >= stamp)
+    if (state.barrierTimes[kind] >= stamp)
         return;
-    layer.MemoryBarrier(kBits[kind]);
-    m_Times[kind] = m_Clock++;
-    m_Pending &= ~kBits[kind];
+    state.api->MemoryBarrier(kBits[kind]);
+    state.barrierTimes[kind] = state.barrierClock++;
+    state.pendingBarriers &= ~kBits[kind];
 }
 
-void MemoryBarriersGLES::ApplyPendingBarriersGLES(CallLayerGLES& layer)
+void ApplyPendingBarriersGLES(DeviceStateGLES& state)
 {
-    if (m_Pending == 0)
+    if (state.pendingBarriers == 0)
         return;
-    const std::uint32_t issued = m_Pending & m_Mask;
+    const std::uint32_t issued = state.pendingBarriers & state.barrierMask;
     if (issued != 0)
-        layer.MemoryBarrier(issued);
+        state.api->MemoryBarrier(issued);
     for (int kind = 0; kind < kBarrierKindCount; ++kind)
         if (issued & kBits[kind])
         {
-            m_Times[kind] = m_Clock;
-            m_Pending &= ~kBits[kind];
+            state.barrierTimes[kind] = state.barrierClock;
+            state.pendingBarriers &= ~kBits[kind];
         }
-    ++m_Clock;
-    m_Mask = kDrawMask;
+    ++state.barrierClock;
+    state.barrierMask = kBarrierDrawMask;
 }

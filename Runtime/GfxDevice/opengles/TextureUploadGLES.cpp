@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -26,6 +27,16 @@ std::int64_t ImageBytes(int width, int height, TextureFormat format)
 bool IsArrayTarget(GLenum target)
 {
     return target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+}
+
+// Binds on unit 0 through the device's unit records when this layer is the device's.
+void BindOnUnitZero(CallLayerGLES& layer, std::uint32_t name, GLenum target)
+{
+    DeviceStateGLES* state = CurrentDeviceStateGLES();
+    if (state != nullptr && state->api == &layer)
+        SetTextureOnUnit(*state, name, target, 0, 4);
+    else
+        BindTextureOnUnit(layer, 0, name, target);
 }
 
 // Swaps the first and last two bytes of every four-byte pixel.
@@ -89,7 +100,7 @@ std::int64_t UploadTextureLevelsGLES(CallLayerGLES& layer, TextureGLES& record,
     const GraphicsCaps& caps = GetGraphicsCaps();
     const TranslationGLES& translation = layer.Translation();
     const GLenum target = record.target;
-    SetTextureOnUnit(layer, record.name, target, 0, 4);
+    BindOnUnitZero(layer, record.name, target);
 
     if (caps.gles.textureSwizzleMode == 2 &&
         (format == kTexFormatAlpha8 || format == kTexFormatBGR24 || format == kTexFormatR16 ||
@@ -182,7 +193,7 @@ void UploadTextureRectGLES(CallLayerGLES& layer, std::uint32_t name, TextureForm
                            int height, bool sRGB)
 {
     const TranslationGLES& translation = layer.Translation();
-    SetTextureOnUnit(layer, name, GL_TEXTURE_2D, 0, 4);
+    BindOnUnitZero(layer, name, GL_TEXTURE_2D);
     const TextureFormat uploaded = SubstituteUploadFormatGLES(format);
     if (uploaded == format)
     {

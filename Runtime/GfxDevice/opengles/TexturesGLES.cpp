@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -98,7 +99,6 @@ void CallLayerGLES::ForgetTextureUnit(int unit)
         return;
     m_UnitTextures[unit] = kDeletedGLName;
     m_UnitTargets[unit] = 0;
-    m_UnitSamplerKinds[unit] = 4;
 }
 
 void CallLayerGLES::BindSampler(int unit, std::uint32_t sampler)
@@ -117,27 +117,37 @@ void BindTextureOnUnit(CallLayerGLES& layer, int unit, std::uint32_t name, GLenu
     layer.BindTexture(name, target);
 }
 
-void SetTextureOnUnit(CallLayerGLES& layer, std::uint32_t name, GLenum target, int unit,
+void SetTextureOnUnit(DeviceStateGLES& state, std::uint32_t name, GLenum target, int unit,
                       int samplerKind)
 {
-    if (unit < 0 || unit >= CallLayerGLES::kMaxTextureUnits)
+    if (unit < 0 || unit >= DeviceStateGLES::kTextureUnits || state.api == nullptr)
         return;
-    layer.SetActiveTexture(unit);
-    int& cachedKind = layer.UnitSamplerKind(unit);
-    if (cachedKind != samplerKind && layer.Features().hasComputeShaders)
+    CallLayerGLES& layer = *state.api;
+    if (state.activeTextureUnit != unit)
+    {
+        layer.SetActiveTexture(unit);
+        state.activeTextureUnit = unit;
+    }
+    DeviceStateGLES::TextureUnit& cached = state.textureUnits[unit];
+    if (cached.samplerKind != samplerKind && layer.Features().hasComputeShaders)
     {
         std::uint32_t sampler = 0;
         if (samplerKind >= 0 && samplerKind < 4)
         {
-            std::uint32_t& shared = layer.CopySampler(samplerKind);
+            std::uint32_t& shared = state.sharedSamplers[samplerKind];
             if (shared == 0)
                 shared = CreateSampler(layer, samplerKind & 1, (samplerKind & 2) ? 0 : 1, 0);
             sampler = shared;
         }
         layer.BindSampler(unit, sampler);
-        cachedKind = samplerKind;
+        cached.samplerKind = samplerKind;
     }
-    layer.BindTexture(name, target);
+    if (std::uint32_t(unit) + 1 > state.unitsInUse)
+        state.unitsInUse = std::uint32_t(unit) + 1;
+    if (cached.name != std::int64_t(name))
+        layer.BindTexture(name, target);
+    cached.name = name;
+    cached.target = target;
 }
 
 std::uint32_t GenTexture(CallLayerGLES& layer)

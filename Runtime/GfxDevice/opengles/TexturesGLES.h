@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CallLayerGLES;
+struct DeviceStateGLES;
 
 // The texture-level GL work of the back end: names, storage, uploads, copies, sampling state,
 // sparse pages, texture buffers and the sampler objects of internal copies. The device and the
@@ -14,10 +15,11 @@ class CallLayerGLES;
 
 // Activates the unit and binds the texture there, each step skipped when cached.
 void BindTextureOnUnit(CallLayerGLES& layer, int unit, std::uint32_t name, GLenum target);
-// Activates the unit, binds the sampler object of the kind (0 point + clamp, 1 bilinear +
-// clamp, 2 point + repeat, 3 bilinear + repeat, made on first use; 4 and above none) when it
-// changed and sampler objects exist, then binds the texture when the unit holds another name.
-void SetTextureOnUnit(CallLayerGLES& layer, std::uint32_t name, GLenum target, int unit,
+// The device's texture-unit binding: activates the unit, binds the shared sampler object of
+// the kind (0 point + clamp, 1 bilinear + clamp, 2 point + repeat, 3 bilinear + repeat, made
+// on first use; 4 and above none) when it changed, then binds the texture when the unit's
+// record holds another name.
+void SetTextureOnUnit(DeviceStateGLES& state, std::uint32_t name, GLenum target, int unit,
                       int samplerKind);
 
 std::uint32_t GenTexture(CallLayerGLES& layer);

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesContextFixture.h"
 
@@ -29,71 +30,72 @@ protected:
         BarrierCalls::issued.clear();
         BarrierCalls::forward = m_Layer.gl.glMemoryBarrier;
         m_Layer.gl.glMemoryBarrier = &BarrierCalls::Record;
+        m_State.api = &m_Layer;
     }
 
     void Draw()
     {
-        m_Barriers.ApplyPendingBarriersGLES(m_Layer);
+        ApplyPendingBarriersGLES(m_State);
     }
 
-    MemoryBarriersGLES m_Barriers;
+    DeviceStateGLES m_State;
 };
 } // namespace
 
 TEST_F(MemoryBarriersTest, ImageWriteThenSamplingIssuesOnlyTheBarriersItNeeds)
 {
-    EXPECT_EQ(m_Barriers.Clock(), 1u);
-    const std::uint64_t stamp = m_Barriers.NextWriteStamp();
+    EXPECT_EQ(m_State.barrierClock, 1u);
+    const std::uint64_t stamp = NextWriteStampGLES(m_State);
     EXPECT_EQ(stamp, 2u);
 
-    m_Barriers.SetMask(MemoryBarriersGLES::kDispatchMask);
+    m_State.barrierMask = kBarrierDispatchMask;
     Draw(); // the dispatch that writes: nothing pending
-    EXPECT_EQ(m_Barriers.Clock(), 1u);
-    EXPECT_EQ(m_Barriers.Mask(), MemoryBarriersGLES::kDispatchMask);
+    EXPECT_EQ(m_State.barrierClock, 1u);
+    EXPECT_EQ(m_State.barrierMask, kBarrierDispatchMask);
     EXPECT_TRUE(BarrierCalls::issued.empty());
 
-    m_Barriers.NoteUse(stamp, kBarrierTextureFetch);
+    NoteResourceUseGLES(m_State, stamp, kBarrierTextureFetch);
     Draw();
     EXPECT_EQ(BarrierCalls::issued, std::vector<GLbitfield>{GL_TEXTURE_FETCH_BARRIER_BIT});
-    EXPECT_EQ(m_Barriers.BarrierTime(kBarrierTextureFetch), 1u);
-    EXPECT_EQ(m_Barriers.Clock(), 2u);
-    EXPECT_EQ(m_Barriers.Mask(), MemoryBarriersGLES::kDrawMask);
+    EXPECT_EQ(m_State.barrierTimes[kBarrierTextureFetch], 1u);
+    EXPECT_EQ(m_State.barrierClock, 2u);
+    EXPECT_EQ(m_State.barrierMask, kBarrierDrawMask);
 
-    m_Barriers.NoteUse(stamp, kBarrierTextureFetch);
+    NoteResourceUseGLES(m_State, stamp, kBarrierTextureFetch);
     Draw();
     EXPECT_EQ(BarrierCalls::issued.size(), 2u);
-    EXPECT_EQ(m_Barriers.BarrierTime(kBarrierTextureFetch), 2u);
+    EXPECT_EQ(m_State.barrierTimes[kBarrierTextureFetch], 2u);
 
-    m_Barriers.NoteUse(stamp, kBarrierTextureFetch);
+    NoteResourceUseGLES(m_State, stamp, kBarrierTextureFetch);
     Draw();
     EXPECT_EQ(BarrierCalls::issued.size(), 2u);
-    EXPECT_EQ(m_Barriers.Pending(), 0u);
+    EXPECT_EQ(m_State.pendingBarriers, 0u);
 }
 
 TEST_F(MemoryBarriersTest, BitsOutsideTheMaskWaitForAnApplicationThatAllowsThem)
 {
-    m_Barriers.NoteUse(5, kBarrierCommand);
-    m_Barriers.SetMask(MemoryBarriersGLES::kDrawMask);
+    NoteResourceUseGLES(m_State, 5, kBarrierCommand);
+    m_State.barrierMask = kBarrierDrawMask;
     Draw();
     EXPECT_TRUE(BarrierCalls::issued.empty());
-    EXPECT_EQ(m_Barriers.Pending(), MemoryBarriersGLES::BitOf(kBarrierCommand));
-    EXPECT_EQ(m_Barriers.Clock(), 2u); // something was pending, so the clock moved
+    EXPECT_EQ(m_State.pendingBarriers, MemoryBarrierBit(kBarrierCommand));
+    EXPECT_EQ(m_State.barrierClock, 2u); // something was pending, so the clock moved
 
-    m_Barriers.SetMask(MemoryBarriersGLES::kIndirectDrawMask);
+    m_State.barrierMask = kBarrierIndirectDrawMask;
     Draw();
     EXPECT_EQ(BarrierCalls::issued, std::vector<GLbitfield>{GL_COMMAND_BARRIER_BIT});
-    EXPECT_EQ(m_Barriers.Pending(), 0u);
+    EXPECT_EQ(m_State.pendingBarriers, 0u);
 }
 
 TEST_F(MemoryBarriersTest, ImmediateBarrierForOneKind)
 {
-    m_Barriers.NoteUse(3, kBarrierFramebuffer);
-    m_Barriers.BarrierIfWrittenGLES(m_Layer, 3, kBarrierFramebuffer);
+    NoteResourceUseGLES(m_State, 3, kBarrierFramebuffer);
+    BarrierIfWrittenGLES(m_State, 3, kBarrierFramebuffer);
     EXPECT_EQ(BarrierCalls::issued, std::vector<GLbitfield>{GL_FRAMEBUFFER_BARRIER_BIT});
-    EXPECT_EQ(m_Barriers.Pending(), 0u);
-    EXPECT_EQ(m_Barriers.Clock(), 2u);
+    EXPECT_EQ(m_State.pendingBarriers, 0u);
+    EXPECT_EQ(m_State.barrierClock, 2u);
     // A never-written resource (stamp 0) needs none.
-    m_Barriers.BarrierIfWrittenGLES(m_Layer, 0, kBarrierPixelBuffer);
+    BarrierIfWrittenGLES(m_State, 0, kBarrierPixelBuffer);
     EXPECT_EQ(BarrierCalls::issued.size(), 1u);
     EXPECT_TRUE(GLES_CHECK("Barriers"));
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GlCallCounter.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -231,20 +232,24 @@ TEST_F(TexturesTest, SparseStorageRefusesSizesOffTheTileGrid)
 
 TEST_F(TexturesTest, InternalCopySamplersAreMadeOncePerKind)
 {
+    DeviceStateGLES state;
+    state.api = &m_Layer;
     GLuint texture = GenTexture(m_Layer);
-    SetTextureOnUnit(m_Layer, texture, GL_TEXTURE_2D, 1, 1);
-    const std::uint32_t bilinearClamp = m_Layer.CopySampler(1);
+    SetTextureOnUnit(state, texture, GL_TEXTURE_2D, 1, 1);
+    const std::uint32_t bilinearClamp = state.sharedSamplers[1];
     ASSERT_NE(bilinearClamp, 0u);
     EXPECT_EQ(m_Layer.GetInteger(GL_SAMPLER_BINDING), GLint(bilinearClamp));
     EXPECT_EQ(m_Layer.GetInteger(GL_TEXTURE_BINDING_2D), GLint(texture));
-    SetTextureOnUnit(m_Layer, texture, GL_TEXTURE_2D, 2, 1);
-    EXPECT_EQ(m_Layer.CopySampler(1), bilinearClamp);
-    EXPECT_EQ(m_Layer.CopySampler(0), 0u);
+    EXPECT_EQ(state.unitsInUse, 2u);
+    SetTextureOnUnit(state, texture, GL_TEXTURE_2D, 2, 1);
+    EXPECT_EQ(state.sharedSamplers[1], bilinearClamp);
+    EXPECT_EQ(state.sharedSamplers[0], 0u);
+    EXPECT_EQ(state.textureUnits[2].samplerKind, 1);
     // Kind 4 takes the sampler away again.
-    SetTextureOnUnit(m_Layer, texture, GL_TEXTURE_2D, 2, 4);
+    SetTextureOnUnit(state, texture, GL_TEXTURE_2D, 2, 4);
     EXPECT_EQ(m_Layer.GetInteger(GL_SAMPLER_BINDING), 0);
-    for (int kind = 0; kind < 4; ++kind)
-        DeleteSampler(m_Layer, m_Layer.CopySampler(kind));
+    for (std::uint32_t& sampler : state.sharedSamplers)
+        DeleteSampler(m_Layer, sampler);
     DeleteTexture(m_Layer, texture);
     EXPECT_TRUE(GLES_CHECK("Copy samplers"));
 }
