@@ -134,6 +134,29 @@ public:
     void LoadTextureCubeFaces(TextureID texture, const TextureUploadDesc& upload) override;
     void LoadTexture3DLevels(TextureID texture, const TextureUploadDesc& upload) override;
     void DropTexture(TextureID texture) override;
+    void LoadTexture2DArrayLevels(TextureID texture, const TextureUploadDesc& upload) override;
+    void LoadTextureCubeArrayLevels(TextureID texture, const TextureUploadDesc& upload) override;
+    void AttachNativeTexture(TextureID texture, void* nativeTexture,
+                             TextureDimension dimension) override;
+    bool DetachNativeTexture(TextureID texture) override;
+    void GenerateSurfaceMips(RenderSurfaceBase* surface) override;
+    void CopyTextureWhole(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip,
+                            TextureID destination, int destinationElement,
+                            int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip,
+                           const RectInt& sourceRect, TextureID destination,
+                           int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
+    SparseTextureTileSize MakeSparseTexture(TextureID texture, int width, int height, int format,
+                                            int mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mipLevel,
+                                 const std::uint8_t* data, int dataSize, int rowPitch) override;
+    // Surfaces whose mipmaps are made again when rendering into them ends.
+    void QueueMipmapRegeneration(RenderSurfaceBase* surface);
+    void GenerateQueuedMipmapsGLES();
+    void RemoveFromMipmapQueue(RenderSurfaceBase* surface);
+    std::size_t QueuedMipmapCount() const { return m_PendingMipSurfaces.size(); }
 
     // --- Render targets, resolves, copies, readback ---------------------------------------
     void ResolveColorSurfaceInto(RenderSurfaceBase* source,
@@ -183,6 +206,10 @@ public:
                                  const std::uint8_t* const valueStreams[kShaderStageCount]) override;
 
 private:
+    // Creates the record's GL texture when it has none, then uploads every level.
+    void LoadTextureLevels(TextureID texture, TextureDimension dimension,
+                           const TextureUploadDesc& upload, std::int64_t layerStride, int width,
+                           int height, int depth);
     void InitDeviceState();
     void ResetDeviceState();
     void ApplyFrontFace();

@@ -1,0 +1,193 @@
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class DeviceTexturesTest : public GlesDeviceTest
+{
+protected:
+    TextureID Load2D(int format, int width, int height, const std::vector<std::uint8_t>& data,
+                     int mipCount = 1)
+    {
+        const TextureID id = m_Device->AllocateTextureId();
+        TextureUploadDesc upload;
+        upload.data = data.data();
+        upload.dataSize = std::uint32_t(data.size());
+        upload.width = width;
+        upload.height = height;
+        upload.format = format;
+        upload.mipCount = mipCount;
+        m_Device->LoadTexture2DLevels(id, upload);
+        m_Loaded.push_back(id);
+        return id;
+    }
+
+    std::vector<std::uint8_t> Read(TextureID id, int width, int height)
+    {
+        return ReadTextureImage(m_Device->Api(), FindTextureGLES(id)->name, GL_TEXTURE_2D, width,
+                                height);
+    }
+
+    int MinFilterOf(TextureID id)
+    {
+        const TextureGLES* record = FindTextureGLES(id);
+        GLint previous = GetInteger(GL_TEXTURE_BINDING_2D);
+        GL().glBindTexture(GL_TEXTURE_2D, record->name);
+        GLint filter = 0;
+        GL().glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        GL().glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        return filter;
+    }
+
+    void TearDown() override
+    {
+        for (TextureID id : m_Loaded)
+            m_Device->DropTexture(id);
+        EXPECT_TRUE(GLES_CHECK("Device textures"));
+        GlesDeviceTest::TearDown();
+    }
+
+    std::vector<TextureID> m_Loaded;
+};
+
+const std::vector<std::uint8_t> kRedGreenBlueWhite = {255, 0, 0, 255, 0, 255, 0, 255,
+                                                      0, 0, 255, 255, 255, 255, 255, 255};
+} // namespace
+
+TEST_F(DeviceTexturesTest, LoadedTexturesGetARecordAndTheirPixels)
+{
+    const TextureID id = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const TextureGLES* record = FindTextureGLES(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->name, 0u);
+    EXPECT_EQ(record->target, GLenum(GL_TEXTURE_2D));
+    EXPECT_EQ(record->width, 2);
+    EXPECT_EQ(Read(id, 2, 2), kRedGreenBlueWhite);
+
+    const std::vector<std::uint8_t> grey = {7, 8, 9, 10};
+    TextureUploadDesc rect;
+    rect.data = grey.data();
+    rect.format = kTexFormatRGBA32;
+    m_Device->UploadTextureSubRect(id, 0, {1, 0, 1, 1}, rect);
+    const std::vector<std::uint8_t> after = Read(id, 2, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + 4, after.begin() + 8), grey);
+}
+
+TEST_F(DeviceTexturesTest, BindingBindsTheRecordOrNothing)
+{
+    const TextureID id = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const GfxTextureBinding bindings[] = {{2, -1, id, kTexDim2D}, {3, -1, 999999, kTexDim2D}};
+    m_Device->BindTextures(kShaderStageFragment, 2, bindings);
+    GL().glActiveTexture(GL_TEXTURE2);
+    EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), GLint(FindTextureGLES(id)->name));
+    GL().glActiveTexture(GL_TEXTURE3);
+    EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), 0);
+    GL().glActiveTexture(GL_TEXTURE0 + m_Device->Api().ActiveTextureUnit());
+}
+
+TEST_F(DeviceTexturesTest, DroppingUnbindsItFromEveryUnitAndForgetsTheId)
+{
+    const TextureID id = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const GfxTextureBinding bindings[] = {{0, -1, id, kTexDim2D}, {3, -1, id, kTexDim2D}};
+    m_Device->BindTextures(kShaderStageFragment, 2, bindings);
+    m_Device->DropTexture(id);
+    EXPECT_EQ(FindTextureGLES(id), nullptr);
+    EXPECT_EQ(m_Device->State().textureUnits[0].name, -1);
+    EXPECT_EQ(m_Device->State().textureUnits[3].name, -1);
+    GL().glActiveTexture(GL_TEXTURE3);
+    EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), 0);
+    GL().glActiveTexture(GL_TEXTURE0 + m_Device->Api().ActiveTextureUnit());
+    // Dropping again, or an id never made, does nothing.
+    m_Device->DropTexture(id);
+    m_Loaded.clear();
+}
+
+TEST_F(DeviceTexturesTest, TrilinearWithoutMipmapsSamplesBilinear)
+{
+    const TextureID plain = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    GfxSamplerSettings trilinear;
+    trilinear.filterMode = 2;
+    m_Device->ApplySamplerSettings(plain, kTexDim2D, trilinear);
+    EXPECT_EQ(MinFilterOf(plain), GL_LINEAR);
+
+    std::vector<std::uint8_t> chain = kRedGreenBlueWhite;
+    chain.insert(chain.end(), {1, 2, 3, 4});
+    const TextureID mipped = Load2D(kTexFormatRGBA32, 2, 2, chain, 2);
+    m_Device->ApplySamplerSettings(mipped, kTexDim2D, trilinear);
+    EXPECT_EQ(MinFilterOf(mipped), GL_LINEAR_MIPMAP_LINEAR);
+
+    // A dimension outside 2D to cube array changes nothing and makes no record.
+    m_Device->ApplySamplerSettings(424242, kTexDimAny, trilinear);
+    EXPECT_EQ(FindTextureGLES(424242), nullptr);
+}
+
+TEST_F(DeviceTexturesTest, CopiesMovePixelsBetweenTexturesOfOneFormatGroup)
+{
+    const TextureID source = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const TextureID destination = Load2D(kTexFormatRGBA32, 2, 2, std::vector<std::uint8_t>(16, 0));
+    m_Device->CopyTextureWhole(source, destination);
+    EXPECT_EQ(Read(destination, 2, 2), kRedGreenBlueWhite);
+
+    const TextureID other = Load2D(kTexFormatRGBA32, 2, 2, std::vector<std::uint8_t>(16, 0));
+    m_Device->CopyTextureRegion(source, 0, 0, {1, 1, 1, 1}, other, 0, 0, 0, 0);
+    const std::vector<std::uint8_t> region = Read(other, 2, 2);
+    EXPECT_EQ(std::vector<std::uint8_t>(region.begin(), region.begin() + 4),
+              (std::vector<std::uint8_t>{255, 255, 255, 255}));
+}
+
+TEST_F(DeviceTexturesTest, CopiesRefuseMissingTexturesAndOtherFormatGroups)
+{
+    const TextureID bytes = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const TextureID halves = Load2D(kTexFormatRGBAHalf, 2, 2, std::vector<std::uint8_t>(32, 0));
+    ScopedLogCapture capture;
+    m_Device->CopyTextureWhole(bytes, halves);
+    EXPECT_TRUE(capture.Contains("Graphics.CopyTexture can only copy between same texture format "
+                                 "groups (OpenGL internal formats: src=32856"));
+    m_Device->CopyTextureWhole(777777, bytes);
+    EXPECT_TRUE(capture.Contains("Graphics.CopyTexture could not find source GL texture object. "
+                                 "Maybe it is a RenderTexture that is not created yet?"));
+    m_Device->CopyTextureElement(bytes, 0, 0, 777777, 0, 0);
+    EXPECT_TRUE(capture.Contains("Graphics.CopyTexture could not find destination GL texture "
+                                 "object."));
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 3u);
+}
+
+TEST_F(DeviceTexturesTest, SparseTexturesTheContextCannotMakeReportOneByOneTiles)
+{
+    const TextureID id = m_Device->AllocateTextureId();
+    m_Loaded.push_back(id);
+    ScopedLogCapture capture;
+    const SparseTextureTileSize tile = m_Device->MakeSparseTexture(id, 512, 512, kTexFormatRGBA32, 1);
+    while (GL().glGetError() != GL_NO_ERROR)
+    {
+    }
+    EXPECT_EQ(tile.width, 1);
+    EXPECT_EQ(tile.height, 1);
+    EXPECT_FALSE(ForgetSparseTextureGLES(id));
+    // Tile uploads for it do nothing.
+    const std::vector<std::uint8_t> data(64 * 64 * 4, 1);
+    m_Device->UploadSparseTextureTile(id, 0, 0, 0, data.data(), int(data.size()), 256);
+}
+
+TEST_F(DeviceTexturesTest, DestroyedSurfacesLeaveTheMipmapQueue)
+{
+    RenderSurfaceBase* a = m_Device->AllocRenderSurfaceRecord(true);
+    RenderSurfaceBase* b = m_Device->AllocRenderSurfaceRecord(true);
+    m_Device->QueueMipmapRegeneration(a);
+    m_Device->QueueMipmapRegeneration(b);
+    m_Device->QueueMipmapRegeneration(a);
+    m_Device->RemoveFromMipmapQueue(a);
+    EXPECT_EQ(m_Device->QueuedMipmapCount(), 1u);
+    m_Device->GenerateQueuedMipmapsGLES();
+    EXPECT_EQ(m_Device->QueuedMipmapCount(), 0u);
+    m_Device->FreeRenderSurfaceRecord(a);
+    m_Device->FreeRenderSurfaceRecord(b);
+}
