@@ -10,6 +10,7 @@
 #include <vector>
 
 class ContextMapGLES;
+class FramebufferGLES;
 class DataBufferGLES;
 class VertexDeclarationCacheGLES;
 struct ContextRecordGLES;
@@ -177,6 +178,12 @@ public:
                              int mipLevel, const RectInt& sourceRect, int destinationX,
                              int destinationY) override;
     void BindRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveDepthSurfaceInto(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void InstallBackBufferSurfaces(const RenderSurfaceBase* color,
+                                   const RenderSurfaceBase* depth) override;
+    void AliasSurfaceObject(RenderSurfaceBase* surface, TextureID newTexture) override;
+    // The render targets of the current context.
+    FramebufferGLES& Targets();
 
     // --- Buffers and vertex declarations --------------------------------------------------
     GfxBuffer* MakeGfxBuffer(const GfxBufferDesc& desc, const void* initialData) override;
@@ -233,6 +240,8 @@ private:
     std::map<std::uint32_t, ComputeBufferGLES*> m_ComputeBuffers;
     std::map<std::uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     std::vector<RenderSurfaceBase*> m_PendingMipSurfaces;
+    std::unique_ptr<FramebufferGLES> m_Targets;
+    const void* m_TargetsContext = nullptr;
     bool m_Initialised = false;
 };
 
