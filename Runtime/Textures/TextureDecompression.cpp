@@ -1,6 +1,7 @@
 #include "Runtime/Textures/TextureDecompression.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/Services/DXTDecoder.h"
 #include "Runtime/GfxDevice/Services/ETCDecoder.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -61,6 +62,15 @@ bool DecompressTextureImage(TextureFormat source, TextureFormat target, int widt
     {
         switch (source)
         {
+        case kTexFormatDXT1:
+            DecodeDXT1(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatDXT3:
+            DecodeDXT3(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatDXT5:
+            DecodeDXT5(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
         case kTexFormatETC_RGB4: // ETC1 blocks decode as ETC2 RGB blocks
         case kTexFormatETC2RGB:
             DecodeETC2RGB(destination, blocks, width, height, destinationWidth, destinationHeight);

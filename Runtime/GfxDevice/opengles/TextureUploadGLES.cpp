@@ -39,16 +39,6 @@ void BindOnUnitZero(CallLayerGLES& layer, std::uint32_t name, GLenum target)
         BindTextureOnUnit(layer, 0, name, target);
 }
 
-// Swaps the first and last two bytes of every four-byte pixel.
-void ReversePixelBytes(std::uint8_t* pixels, std::int64_t count)
-{
-    for (std::int64_t i = 0; i < count; ++i)
-    {
-        std::uint8_t* p = pixels + i * 4;
-        std::swap(p[0], p[3]);
-        std::swap(p[1], p[2]);
-    }
-}
 } // namespace
 
 TextureFormat SubstituteUploadFormatGLES(TextureFormat format)
@@ -173,8 +163,6 @@ std::int64_t UploadTextureLevelsGLES(CallLayerGLES& layer, TextureGLES& record,
                     for (int slice = 0; slice < d; ++slice)
                         DecompressTextureImage(format, uploaded, w, h, source + slice * sliceIn, w,
                                                h, buffer.get() + slice * sliceOut);
-                    if (format == 11 || format == 12)
-                        ReversePixelBytes(buffer.get(), std::int64_t(w) * h * d);
                 }
                 pixels = buffer.get();
             }
