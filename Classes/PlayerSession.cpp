@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/GlesDeviceGlue.h"
 #include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
@@ -219,6 +220,7 @@ bool StartGraphicsDevice(const PlayerCommandLine& commandLine)
     SetShellRenderingApi(commandLine.RenderingApi());
     if (commandLine.IsHeadless() || IsBatchMode())
         SetGfxThreadingOverride(kGfxThreadingForceDirect);
+    InstallGlesDeviceGlue();
     const GfxDevice* device = InitializeGraphicsDevice(0);
     if (device == nullptr)
         return commandLine.RenderingApi() == 0;

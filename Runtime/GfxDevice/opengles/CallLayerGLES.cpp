@@ -97,48 +97,45 @@ int CallLayerGLES::Init(int level, GlFunctionLookup lookup)
         if (reported != kLevelNone && reported < m_Level)
             m_Level = reported;
     }
-    LoadFeatures();
     GraphicsCaps& caps = GetGraphicsCaps();
     DetectCapsGLES(*this, caps, m_Level);
+    LoadFeatures(caps);
     m_Translation->Fill(caps, m_Level);
     std::fill(std::begin(m_UnitTargets), std::end(m_UnitTargets), GL_TEXTURE_2D);
     DetectRenderTextureFormatsGLES(*this, caps);
     return m_Level;
 }
 
-void CallLayerGLES::LoadFeatures()
+void CallLayerGLES::LoadFeatures(const GraphicsCaps& caps)
 {
+    // The capability record was just filled for this context; the wrappers take their facts
+    // from it. Entry points a fact needs but the process lacks turn the fact off.
+    const GraphicsCapsGLES& g = caps.gles;
     GlesCallLayerFeatures& f = m_Features;
-    const bool es3 = m_Level >= kLevelES30;
-    const bool es31 = m_Level >= kLevelES31;
-    f.hasDebugLabel = gl.glLabelObject != nullptr && HasExtension("GL_EXT_debug_label");
-    f.hasInstancing = es3;
-    f.hasDrawBaseVertex = gl.glDrawElementsBaseVertex != nullptr &&
-                          (m_Level >= kLevelES31AEP || IsDesktopLevel(m_Level) ||
-                           HasExtension("GL_OES_draw_elements_base_vertex") ||
-                           HasExtension("GL_EXT_draw_elements_base_vertex") ||
-                           GetInteger(GL_MAJOR_VERSION) * 10 + GetInteger(GL_MINOR_VERSION) >= 32);
-    f.hasClearDepthf = IsESLevel(m_Level) || gl.glClearDepthf != nullptr;
-    f.hasSamplerObjects = es3;
-    f.hasVertexArrayObjects = es3 || HasExtension("GL_OES_vertex_array_object");
-    f.hasPolygonMode = IsDesktopLevel(m_Level);
-    f.hasCopyBuffer = es3;
-    f.hasUniformBuffers = es3;
-    f.hasComputeShaders = es31;
-    f.hasDrawIndirect = es31;
-    f.hasSeamlessCubeMap = IsDesktopLevel(m_Level);
-    f.hasFenceSync = es3 && gl.glFenceSync != nullptr;
-    f.maxTextureUnits = std::clamp(GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 1,
-                                   kMaxTextureUnits);
-    f.maxVertexAttribs = std::clamp(GetInteger(GL_MAX_VERTEX_ATTRIBS), 1, kMaxVertexAttributes);
+    f.hasDebugLabel = g.hasDebugLabel && gl.glLabelObject != nullptr;
+    f.hasInstancing = caps.hasInstancing && gl.glDrawArraysInstanced != nullptr;
+    f.hasDrawBaseVertex = g.hasDrawBaseVertex && gl.glDrawElementsBaseVertex != nullptr;
+    f.hasClearDepthf = g.hasClearDepthf || gl.glClearDepth == nullptr;
+    f.hasSamplerObjects = g.hasSamplerObjects && gl.glGenSamplers != nullptr;
+    f.hasVertexArrayObjects = g.hasVertexArrayObjects && gl.glGenVertexArrays != nullptr;
+    f.hasPolygonMode = g.hasPolygonMode && gl.glPolygonMode != nullptr;
+    f.hasCopyBuffer = g.hasCopyBuffer && gl.glCopyBufferSubData != nullptr;
+    f.hasUniformBuffers = g.hasUniformBuffers && gl.glBindBufferBase != nullptr;
+    f.hasComputeShaders = caps.hasComputeShaders && gl.glDispatchCompute != nullptr;
+    f.hasDrawIndirect = g.hasDrawIndirect && gl.glDrawArraysIndirect != nullptr;
+    f.hasSeamlessCubeMap = g.hasSeamlessCubeMap;
+    f.hasFenceSync = g.hasFenceSync && gl.glFenceSync != nullptr;
+    f.isMaliForBuffers = g.isMaliForBuffers;
+    f.maxTextureUnits = std::clamp(caps.maxTextureUnits, 1, kMaxTextureUnits);
+    f.maxVertexAttribs = std::clamp(g.maxVertexAttribs, 1, kMaxVertexAttributes);
     f.maxUniformBufferBindings =
-        es3 ? std::min(GetInteger(GL_MAX_UNIFORM_BUFFER_BINDINGS), kUniformBufferSlots) : 0;
+        f.hasUniformBuffers ? std::clamp(g.maxUniformBufferBindings, 0, kUniformBufferSlots) : 0;
     f.maxShaderStorageBufferBindings =
-        es31 ? std::min(GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), kShaderStorageSlots)
-             : 0;
+        f.hasComputeShaders ? std::clamp(g.maxShaderStorageBufferBindings, 0, kShaderStorageSlots)
+                            : 0;
     f.maxAtomicCounterBufferBindings =
-        es31 ? std::min(GetInteger(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), kAtomicCounterSlots)
-             : 0;
+        f.hasComputeShaders ? std::clamp(g.maxAtomicCounterBufferBindings, 0, kAtomicCounterSlots)
+                            : 0;
 }
 
 bool CallLayerGLES::SetContextHandle(void* handle)

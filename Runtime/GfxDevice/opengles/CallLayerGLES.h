@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+struct GraphicsCaps;
+
 // The name of an object that GL does not share between contexts (framebuffers, vertex arrays)
 // together with the context that made it.
 struct GLObjectHandle
@@ -229,7 +231,7 @@ private:
         std::uint8_t key = 0;
     };
 
-    void LoadFeatures();
+    void LoadFeatures(const GraphicsCaps& caps);
     GLuint ForeignChecked(const GLObjectHandle& handle) const;
 
     int m_Level = 0;

@@ -9,7 +9,9 @@
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationCacheGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -96,6 +98,7 @@ bool GfxDeviceGLES::Init(int level)
                     static_cast<int>(reinterpret_cast<std::uintptr_t>(m_Api.ContextHandle())));
     InitDeviceState();
     ResetCachedState();
+    RegisterGpuProgramFactory(kGpuProgramFamilyGlsl, CreateGlslGpuProgram);
     SetThreadable(true);
     SetGlobalDepthOffset(0.0f, 0.0f);
     m_CounterBuffer = nullptr;
@@ -175,11 +178,38 @@ void GfxDeviceGLES::PresentBackBuffer()
 
 bool GfxDeviceGLES::IsDeviceUsable() const
 {
-    return m_Initialised;
+    return m_Initialised && !ContextWasLost();
+}
+
+bool GfxDeviceGLES::ContextWasLost() const
+{
+    if (!m_ContextLost && m_Api.gl.glGetGraphicsResetStatus != nullptr &&
+        m_Api.gl.glGetGraphicsResetStatus() != GL_NO_ERROR)
+    {
+        m_ContextLost = true;
+        ErrorString("OpenGL ES: the graphics context was lost");
+    }
+    return m_ContextLost;
 }
 
 bool GfxDeviceGLES::TryRecoverDevice()
 {
+    if (!m_Initialised)
+        return false;
+    if (ContextWasLost())
+    {
+        if (!RecreateMasterGlesContext(m_Api.Level() == kLevelES20 ? 2 : 3))
+            return false;
+        // The lost context took its objects with it: nothing of it may be deleted later.
+        for (std::uint32_t& sampler : m_State.sharedSamplers)
+            sampler = 0;
+        m_Api.SetContextHandle(MasterGlesContextHandle());
+        m_ContextLost = false;
+        if (m_Context)
+            m_Context->ForgetContextObjects();
+        SwitchToContext(ContextMapGLES::kMainContext);
+        RecreateDeviceObjects();
+    }
     ResetCachedState();
     return true;
 }

@@ -11,6 +11,7 @@
 
 class ContextMapGLES;
 class FramebufferGLES;
+class VertexDeclaration;
 class DataBufferGLES;
 class VertexDeclarationCacheGLES;
 struct ContextRecordGLES;
@@ -22,18 +23,16 @@ enum BuiltinMatrixSlotGLES
     kBuiltinMatrixObjectToWorld,
     kBuiltinMatrixWorldToObject,
     kBuiltinMatrixView,
+    kBuiltinMatrixInverseView,
     kBuiltinMatrixProjection,
     kBuiltinMatrixViewProjection,
-    kBuiltinMatrixModelView,
     kBuiltinMatrixSlotCount
 };
 
-// Where the bound program takes one built-in matrix: its uniform location (-1: not used) and
-// the row count it declares (3 or 4).
+// Where the bound program takes one built-in matrix: its uniform location, -1 when it does not.
 struct BuiltinMatrixSlot
 {
     int location = -1;
-    int rows = 4;
 };
 
 // The OpenGL ES back end of the device interface. It draws on the context that the platform
@@ -207,6 +206,9 @@ public:
                           VertexDeclaration* declaration) override;
     void PrepareDrawConstants() override;
     void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int indexCount,
+                               int instanceCount) override;
+    void ReleaseGpuProgram(GpuProgram* program) override;
     void
     BindShaderProgramsThreadable(GpuProgram* const programs[kShaderStageCount],
                                  const GpuProgramParameters* const parameters[kShaderStageCount],
@@ -217,6 +219,7 @@ private:
     void LoadTextureLevels(TextureID texture, TextureDimension dimension,
                            const TextureUploadDesc& upload, std::int64_t layerStride, int width,
                            int height, int depth);
+    bool ContextWasLost() const;
     void InitDeviceState();
     void ResetDeviceState();
     void ApplyFrontFace();
@@ -224,6 +227,12 @@ private:
     void ApplyDepthState(const DepthStateGLES* state);
     void ApplyStencilState(const StencilStateGLES* state, int reference);
     void ApplyViewport();
+    void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    // Points the program's attributes (one per channel of the mask, in channel order) at the
+    // streams; disables the others.
+    void BindVertexAttributes(std::uint32_t channelMask, const VertexDeclaration& declaration,
+                              GfxBuffer* const* streams, const std::uint32_t* strides,
+                              std::uint32_t baseVertex, int streamCount);
     void ApplyScissor();
     const BlendStateGLES* ForceBlendWriteMask(const BlendStateGLES* state, std::uint8_t mask);
     const DepthStateGLES* ForceDepthWrite(const DepthStateGLES* state, bool write);
@@ -243,6 +252,9 @@ private:
     std::unique_ptr<FramebufferGLES> m_Targets;
     const void* m_TargetsContext = nullptr;
     bool m_Initialised = false;
+    bool m_TopologyReported = false;
+    // Set once the context reports a reset; cleared when TryRecoverDevice replaced it.
+    mutable bool m_ContextLost = false;
 };
 
 // The device factory's entry for renderer ids 8, 11 and 17 (others count as 11). Null, with

@@ -1,15 +1,124 @@
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
-// Program binding, built-in constants and draws of the GL ES device.
+#include <algorithm>
 
-void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet&) {}
-
-bool GfxDeviceGLES::IsProgramStageActive(ShaderStage) const
+// Program binding, the built-in matrices of the bound program, vertex attributes and draws.
+namespace
 {
-    return m_State.program != nullptr;
+const char* const kBuiltinMatrixNames[kBuiltinMatrixSlotCount] = {
+    "velta_ObjectToWorld",       "velta_WorldToObject", "velta_MatrixV", "velta_MatrixInvV",
+    "glstate_matrix_projection", "velta_MatrixVP",
+};
+
+GlesTopology ToGlesTopology(GfxPrimitiveType topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStrip:
+        return kGlesTopologyTriangleStrip;
+    case kPrimitiveQuads:
+        return kGlesTopologyQuads;
+    case kPrimitiveLines:
+        return kGlesTopologyLines;
+    case kPrimitiveLineStrip:
+        return kGlesTopologyLineStrip;
+    case kPrimitivePoints:
+        return kGlesTopologyPoints;
+    default:
+        return kGlesTopologyTriangles;
+    }
+}
+
+std::int32_t PrimitiveCount(GfxPrimitiveType topology, std::int32_t n)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles:
+        return n / 3;
+    case kPrimitiveTriangleStrip:
+        return n > 2 ? n - 2 : 0;
+    case kPrimitiveQuads:
+        return (n / 4) * 2;
+    case kPrimitiveLines:
+        return n / 2;
+    case kPrimitiveLineStrip:
+        return n > 1 ? n - 1 : 0;
+    case kPrimitivePoints:
+        return n;
+    default:
+        return 0;
+    }
+}
+
+BufferGLES* AsBuffer(GfxBuffer* buffer)
+{
+    return static_cast<BufferGLES*>(buffer);
+}
+
+void MarkUsed(GfxBuffer* buffer)
+{
+    if (buffer != nullptr && AsBuffer(buffer)->Data() != nullptr)
+        AsBuffer(buffer)->Data()->MarkUsed();
+}
+} // namespace
+
+void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
+{
+    if (m_State.program == nullptr || m_State.programParameters == nullptr)
+        return;
+    dynamic_array<std::uint8_t>& stream = GetProgramValueScratch();
+    stream.Clear();
+    const std::uint32_t size =
+        m_State.programParameters->PrepareValues(sheet, &GetBuiltinParamValues(), stream);
+    GlslUniformCache* cache = m_State.program->UniformCache();
+    if (cache != nullptr && size != 0)
+    {
+        m_Api.UseProgram(m_State.program->GLProgram(), m_State.program->HasTessellation());
+        cache->UploadSection(m_Api, stream.data(), size);
+    }
+}
+
+bool GfxDeviceGLES::IsProgramStageActive(ShaderStage stage) const
+{
+    const GlslGpuProgramGLES* program = m_State.program;
+    if (program == nullptr)
+        return false;
+    switch (stage)
+    {
+    case kShaderStageVertex:
+    case kShaderStageFragment:
+        return program->GLProgram() != 0;
+    case kShaderStageGeometry:
+        return program->HasGeometry();
+    case kShaderStageHull:
+    case kShaderStageDomain:
+        return program->HasTessellation();
+    default:
+        return false;
+    }
 }
 
 void GfxDeviceGLES::ReleaseSubProgram(ShaderSubProgram*) {}
+
+void GfxDeviceGLES::ReleaseGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (GlslGpuProgramGLES::FromProgram(program) == m_State.program)
+    {
+        m_State.program = nullptr;
+        m_State.programParameters = nullptr;
+    }
+    delete program;
+}
 
 void GfxDeviceGLES::StoreWorldMatrix(const Matrix4x4f& matrix)
 {
@@ -17,19 +126,206 @@ void GfxDeviceGLES::StoreWorldMatrix(const Matrix4x4f& matrix)
     m_State.worldMatrixDirty = true;
 }
 
-void GfxDeviceGLES::DrawBufferRanges(GfxBuffer*, GfxBuffer* const*, const std::uint32_t*, int,
-                                     const DrawBufferRange*, int, VertexDeclaration*)
+void GfxDeviceGLES::BindShaderProgramsThreadable(
+    GpuProgram* const programs[kShaderStageCount],
+    const GpuProgramParameters* const parameters[kShaderStageCount],
+    const std::uint8_t* const valueStreams[kShaderStageCount])
 {
+    GlslGpuProgramGLES* program =
+        programs != nullptr ? GlslGpuProgramGLES::FromProgram(programs[kShaderStageVertex]) : nullptr;
+    if (program != nullptr && (!program->IsSupported() || program->GLProgram() == 0))
+        program = nullptr;
+    const GpuProgramParameters* programParameters =
+        parameters != nullptr ? parameters[kShaderStageVertex] : nullptr;
+    if (program != m_State.program)
+        m_State.worldMatrixDirty = true;
+    m_State.program = program;
+    m_State.programParameters = program != nullptr ? programParameters : nullptr;
+    for (BuiltinMatrixSlot& slot : m_BuiltinMatrices)
+        slot = BuiltinMatrixSlot();
+    if (program == nullptr)
+        return;
+    m_Api.UseProgram(program->GLProgram(), program->HasTessellation());
+    const std::uint8_t* stream = valueStreams != nullptr ? valueStreams[kShaderStageVertex] : nullptr;
+    if (stream != nullptr && programParameters != nullptr && program->UniformCache() != nullptr)
+        program->UniformCache()->UploadSection(m_Api, stream,
+                                               programParameters->GetValueStreamSize());
+    for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
+        m_BuiltinMatrices[i].location = program->UniformLocation(kBuiltinMatrixNames[i]);
+    // A newly bound program holds none of the matrices yet.
+    m_MatrixChangeFlags |= 3;
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
+{
+    const BuiltinMatrixSlot& entry = m_BuiltinMatrices[slot];
+    if (entry.location < 0)
+        return;
+    m_Api.gl.glUniformMatrix4fv(entry.location, 1, GL_FALSE, matrix.GetPtr());
 }
 
 void GfxDeviceGLES::PrepareDrawConstants()
 {
+    if (m_State.program != nullptr)
+    {
+        const Matrix4x4f& world = FetchWorldMatrix();
+        if (m_State.worldMatrixDirty)
+        {
+            UploadBuiltinMatrix(kBuiltinMatrixObjectToWorld, world);
+            if (m_BuiltinMatrices[kBuiltinMatrixWorldToObject].location >= 0)
+            {
+                Matrix4x4f inverse;
+                if (!world.InvertAffine(inverse))
+                    inverse = Matrix4x4f();
+                UploadBuiltinMatrix(kBuiltinMatrixWorldToObject, inverse);
+            }
+        }
+        const std::uint32_t changes = GetMatrixChangeFlags();
+        if (changes != 0)
+        {
+            const Matrix4x4f& view = FetchViewMatrix();
+            if ((changes & 1) != 0)
+            {
+                UploadBuiltinMatrix(kBuiltinMatrixView, view);
+                Matrix4x4f inverseView;
+                if (!view.InvertAffine(inverseView))
+                    inverseView = Matrix4x4f();
+                UploadBuiltinMatrix(kBuiltinMatrixInverseView, inverseView);
+            }
+            if ((changes & 2) != 0)
+                UploadBuiltinMatrix(kBuiltinMatrixProjection, FetchDeviceProjectionMatrix());
+            UploadBuiltinMatrix(kBuiltinMatrixViewProjection, FetchDeviceProjectionMatrix() * view);
+            ClearMatrixChangeFlags(changes);
+        }
+    }
     m_State.worldMatrixDirty = false;
 }
 
-void GfxDeviceGLES::DrawProcedural(GfxPrimitiveType, int, int) {}
-
-void GfxDeviceGLES::BindShaderProgramsThreadable(GpuProgram* const*, const GpuProgramParameters* const*,
-                                                 const std::uint8_t* const*)
+void GfxDeviceGLES::BindVertexAttributes(std::uint32_t channelMask,
+                                         const VertexDeclaration& declaration,
+                                         GfxBuffer* const* streams, const std::uint32_t* strides,
+                                         std::uint32_t baseVertex, int streamCount)
 {
+    const VertexChannelsInfo& channels = declaration.GetChannels();
+    const int maxAttributes =
+        std::min(GetGraphicsCaps().gles.maxVertexAttribs, CallLayerGLES::kMaxVertexAttributes);
+    std::uint32_t enabled = 0;
+    int attribute = 0;
+    for (int j = 0; j < VertexChannelsInfo::kChannelCount && (1u << j) <= channelMask; ++j)
+    {
+        if ((channelMask & (1u << j)) == 0)
+            continue;
+        const int index = attribute++;
+        const ChannelInfo& channel = channels.channels[j];
+        if (channel.dimension == 0 || channel.stream >= streamCount)
+            continue;
+        BufferGLES* buffer = AsBuffer(streams[channel.stream]);
+        if (buffer == nullptr || buffer->Name() == 0)
+            continue;
+        if (index >= maxAttributes)
+        {
+            PrintfToConsole("OpenGL warning: Trying to bind too many vertex attributes (got %i max "
+                            "is %i).\n",
+                            index, maxAttributes);
+            continue;
+        }
+        const std::uint32_t stride = strides[channel.stream];
+        const int components = channel.format == 2 ? 4 : channel.dimension;
+        const int kind = channel.format == 4 ? 2 : channel.format == 2 ? 1 : 0;
+        m_Api.SetVertexAttribute(index, buffer->Name(), kind, components,
+                                 m_Api.Translation().GetVertexComponentType(channel.format), stride,
+                                 std::uintptr_t(stride) * baseVertex + channel.offset);
+        enabled |= 1u << index;
+    }
+    for (int i = 1; i < maxAttributes; ++i)
+        if ((enabled & (1u << i)) == 0)
+            m_Api.DisableVertexAttribute(i);
+}
+
+void GfxDeviceGLES::DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers,
+                                     const std::uint32_t* strides, int vertexStreamCount,
+                                     const DrawBufferRange* ranges, int rangeCount,
+                                     VertexDeclaration* declaration)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const std::uint32_t channelMask =
+        m_State.program != nullptr ? m_State.program->ChannelMask() : GlslGpuProgramGLES::kAllChannels;
+    const bool baseVertexDraws = caps.gles.hasDrawBaseVertex;
+    if (baseVertexDraws)
+        BindVertexAttributes(channelMask, *declaration, vertexBuffers, strides, 0, vertexStreamCount);
+    PrepareDrawConstants();
+    std::int64_t boundBaseVertex = -1;
+    GfxDeviceStats::DrawStats& stats = GetFrameStats().GetDrawStats();
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBufferRange& range = ranges[r];
+        std::uint32_t baseVertex = range.baseVertex;
+        if (!baseVertexDraws)
+        {
+            if (boundBaseVertex != range.baseVertex)
+            {
+                BindVertexAttributes(channelMask, *declaration, vertexBuffers, strides,
+                                     range.baseVertex, vertexStreamCount);
+                boundBaseVertex = range.baseVertex;
+            }
+            baseVertex = 0;
+        }
+        if (m_State.program != nullptr && m_State.program->HasGeometry() &&
+            m_State.program->GeometryInputTopology() != range.topology && !m_TopologyReported)
+        {
+            m_TopologyReported = true;
+            ErrorString("The given primitive topology does not match with the topology expected "
+                        "by the geometry shader");
+        }
+        const bool points = range.topology == kPrimitivePoints && caps.gles.hasProgramPointSize;
+        if (points && m_Api.gl.glEnable != nullptr)
+            m_Api.gl.glEnable(0x8642);
+        const int instances = static_cast<int>(range.instanceCount);
+        const GlesTopology topology = ToGlesTopology(range.topology);
+        std::int32_t elements = 0;
+        if (indexBuffer != nullptr)
+        {
+            m_Api.BindElementArrayBuffer(AsBuffer(indexBuffer)->Name());
+            m_Api.DrawElements(topology, range.firstIndexByte, range.indexCount,
+                               static_cast<int>(baseVertex), instances);
+            elements = static_cast<std::int32_t>(range.indexCount);
+        }
+        else
+        {
+            m_Api.DrawArrays(topology, range.firstVertex, range.vertexCount, instances);
+            elements = static_cast<std::int32_t>(range.vertexCount);
+        }
+        if (points && m_Api.gl.glDisable != nullptr)
+            m_Api.gl.glDisable(0x8642);
+        const std::int32_t count = std::max(1, instances);
+        const std::int32_t primitives = PrimitiveCount(range.topology, elements) * count;
+        ++stats.drawCalls;
+        if (r == 0)
+            ++stats.batches;
+        stats.triangles += primitives;
+        stats.indices += primitives;
+        stats.vertices += static_cast<std::int32_t>(range.vertexCount) * count;
+    }
+    MarkUsed(indexBuffer);
+    for (int s = 0; s < vertexStreamCount; ++s)
+        MarkUsed(vertexBuffers[s]);
+    FinishDrawCall();
+}
+
+void GfxDeviceGLES::DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    PrepareDrawConstants();
+    m_Api.DrawArrays(ToGlesTopology(topology), 0, vertexCount, instanceCount);
+}
+
+void GfxDeviceGLES::DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                          int indexCount, int instanceCount)
+{
+    if (indexBuffer == nullptr)
+        return;
+    PrepareDrawConstants();
+    m_Api.BindElementArrayBuffer(AsBuffer(indexBuffer)->Name());
+    m_Api.DrawElements(ToGlesTopology(topology), 0, indexCount, 0, instanceCount);
 }

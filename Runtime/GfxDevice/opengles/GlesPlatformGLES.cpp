@@ -78,6 +78,18 @@ void DestroyMasterGlesContext()
         ForgetAdopted();
 }
 
+bool RecreateMasterGlesContext(int api)
+{
+    if (s_Hooks.recreateMasterContext != nullptr)
+    {
+        ForgetAdopted();
+        if (!s_Hooks.recreateMasterContext(api))
+            return false;
+        return s_Hooks.createMasterContext != nullptr || AdoptCurrentContext(api);
+    }
+    return AdoptCurrentContext(api);
+}
+
 void ReleaseCurrentGlesContext()
 {
     if (s_Hooks.releaseCurrentContext != nullptr)

@@ -10,6 +10,9 @@ struct GlesPlatformHooks
     bool (*createMasterContext)(int api) = nullptr;
     void (*makeMasterContextCurrent)() = nullptr;
     void (*destroyMasterContext)() = nullptr;
+    // Replaces a lost master context with a new one, current on the calling thread; false when
+    // none could be made. Without the hook the thread's current context is taken.
+    bool (*recreateMasterContext)(int api) = nullptr;
     // Clears the calling thread's current context.
     void (*releaseCurrentContext)() = nullptr;
     // Presents the main display surface.
@@ -26,6 +29,7 @@ void SetGlesPlatformHooks(const GlesPlatformHooks* hooks);
 bool CreateMasterGlesContext(int api);
 void MakeMasterContextCurrent();
 void DestroyMasterGlesContext();
+bool RecreateMasterGlesContext(int api);
 void ReleaseCurrentGlesContext();
 void PresentWithFrameStats();
 int RequestedGlesApi();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST_F(GlesDeviceTest, StartsOnTheCurrentContextAsAnES3Device)
 {
     EXPECT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES3x);
@@ -20,7 +22,9 @@ TEST_F(GlesDeviceTest, StartsOnTheCurrentContextAsAnES3Device)
 TEST(GlesDeviceCreation, WithoutACurrentContextGivesNull)
 {
     GlContext::ClearCurrent();
+    ScopedLogCapture capture;
     EXPECT_EQ(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x), nullptr);
+    EXPECT_TRUE(capture.Contains("no EGL context is current"));
 }
 
 TEST_F(GlesDeviceTest, SetShadersMainThreadOnlyLogs)
@@ -94,5 +98,120 @@ TEST(GlesDeviceCreation, TheRequestedApiPicksTheLevel)
         EXPECT_EQ(device->GetContextApiLevel(), c.level) << "api " << c.api;
     }
     SetGlesPlatformHooks(nullptr);
+    GlContext::ClearCurrent();
+}
+
+namespace
+{
+// A context reset reported once by the call layer, then a context made anew on the display.
+GLenum s_ResetStatus = GL_NO_ERROR;
+std::shared_ptr<GlContext> s_ReplacementContext;
+GlDrawable* s_Drawable = nullptr;
+
+GLenum GL_APIENTRY ReportedResetStatus()
+{
+    return s_ResetStatus;
+}
+
+bool MakeReplacementContext(int api)
+{
+    GlDisplay* display = GetGlDisplay();
+    if (display == nullptr)
+        return false;
+    s_ReplacementContext = GlContext::Create(*display, api, nullptr);
+    if (s_ReplacementContext == nullptr || !s_ReplacementContext->SetDrawable(s_Drawable))
+        return false;
+    s_ResetStatus = GL_NO_ERROR;
+    return s_ReplacementContext->MakeCurrent();
+}
+} // namespace
+
+TEST_F(GlesDeviceTest, ALostContextIsRecreatedWithTheDeviceObjects)
+{
+    s_Drawable = m_Drawable.get();
+    GlesPlatformHooks hooks;
+    hooks.recreateMasterContext = MakeReplacementContext;
+    SetGlesPlatformHooks(&hooks);
+    GL().glGetGraphicsResetStatus = ReportedResetStatus;
+    EXPECT_TRUE(m_Device->IsDeviceUsable());
+
+    s_ResetStatus = GL_GUILTY_CONTEXT_RESET;
+    {
+        ScopedLogCapture capture;
+        EXPECT_FALSE(m_Device->IsDeviceUsable());
+        EXPECT_TRUE(capture.Contains("the graphics context was lost"));
+    }
+    void* lostHandle = m_Context->Handle();
+    {
+        ScopedLogCapture capture;
+        ASSERT_TRUE(m_Device->TryRecoverDevice());
+    }
+    EXPECT_TRUE(m_Device->IsDeviceUsable());
+    ASSERT_NE(s_ReplacementContext, nullptr);
+    EXPECT_EQ(m_Device->Api().ContextHandle(), s_ReplacementContext->Handle());
+    EXPECT_NE(m_Device->Api().ContextHandle(), lostHandle);
+
+    // The device draws on the new context.
+    m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->ClearTarget(kGfxClearAll, red, 1.0f, 0);
+    std::uint8_t pixel[4] = {};
+    GL().glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+
+    SetGlesPlatformHooks(nullptr);
+    SetGfxDevice(nullptr);
+    m_Device.reset();
+    GlContext::ClearCurrent();
+    s_ReplacementContext.reset();
+}
+
+TEST_F(GlesDeviceTest, RecoveryFailsWhenNoNewContextCanBeMade)
+{
+    GlesPlatformHooks hooks;
+    hooks.recreateMasterContext = [](int) { return false; };
+    SetGlesPlatformHooks(&hooks);
+    GL().glGetGraphicsResetStatus = [] () -> GLenum { return GL_UNKNOWN_CONTEXT_RESET; };
+    ScopedLogCapture capture;
+    EXPECT_FALSE(m_Device->IsDeviceUsable());
+    EXPECT_FALSE(m_Device->TryRecoverDevice());
+    EXPECT_FALSE(m_Device->IsDeviceUsable());
+    SetGlesPlatformHooks(nullptr);
+}
+
+TEST_F(GlesDeviceTest, TheCallLayerTakesItsFeaturesFromTheCapabilities)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GlesCallLayerFeatures& f = m_Device->Api().Features();
+    EXPECT_EQ(f.hasDrawBaseVertex, caps.gles.hasDrawBaseVertex);
+    EXPECT_EQ(f.hasSamplerObjects, caps.gles.hasSamplerObjects);
+    EXPECT_EQ(f.hasVertexArrayObjects, caps.gles.hasVertexArrayObjects);
+    EXPECT_EQ(f.hasUniformBuffers, caps.gles.hasUniformBuffers);
+    EXPECT_EQ(f.hasComputeShaders, caps.hasComputeShaders);
+    EXPECT_EQ(f.hasInstancing, caps.hasInstancing);
+    EXPECT_EQ(f.hasFenceSync, caps.gles.hasFenceSync);
+    EXPECT_EQ(f.maxVertexAttribs, caps.gles.maxVertexAttribs);
+    EXPECT_EQ(f.maxTextureUnits, std::min(caps.maxTextureUnits, CallLayerGLES::kMaxTextureUnits));
+}
+
+TEST(GlesDeviceCreation, AnES2LevelGivesTheES2FeatureSet)
+{
+    static GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
+    ASSERT_NE(display, nullptr);
+    auto context = GlContext::Create(*display, 2, nullptr);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(context->MakeCurrent());
+    ScopedLogCapture capture;
+    std::unique_ptr<GfxDeviceGLES> device(
+        static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES20)));
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
+    const GlesCallLayerFeatures& f = device->Api().Features();
+    EXPECT_FALSE(f.hasUniformBuffers);
+    EXPECT_FALSE(f.hasComputeShaders);
+    EXPECT_FALSE(f.hasSamplerObjects);
+    EXPECT_EQ(f.maxUniformBufferBindings, 0);
+    device.reset();
     GlContext::ClearCurrent();
 }

@@ -31,11 +31,13 @@ protected:
         ScopedLogCapture quiet;
         m_Device.reset(static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x)));
         ASSERT_NE(m_Device, nullptr);
+        SetGfxDevice(m_Device.get());
         m_Device->SetViewportRect({0, 0, kWidth, kHeight});
     }
 
     void TearDown() override
     {
+        SetGfxDevice(nullptr);
         m_Device.reset();
         GlContext::ClearCurrent();
         m_Context.reset();

@@ -1,0 +1,243 @@
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// One text with both stages, as the shader layer hands it over.
+const char* const kColourProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 v_Colour;
+uniform mat4 velta_ObjectToWorld;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_ObjectToWorld * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
+#endif
+)";
+
+struct Vertex
+{
+    float x, y, z;
+    float r, g, b;
+};
+
+class GlesDrawTest : public GlesDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GlesDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Program = BuildProgram(kColourProgram);
+        ASSERT_NE(m_Program, nullptr);
+        ASSERT_TRUE(m_Program->IsSupported());
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->BindRasterStateObject(m_Device->MakeRasterStateObject(noCull));
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 3};
+        channels.channels[2] = {0, 12, 0, 3};
+        m_Declaration = m_Device->LookupVertexDeclaration(channels);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device->StoreWorldMatrix(identity);
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            m_Device->DestroyGfxBuffer(m_Vertices);
+            m_Device->DestroyGfxBuffer(m_Indices);
+            m_Device->ReleaseGpuProgram(m_Program);
+        }
+        GlesDeviceTest::TearDown();
+    }
+
+    GpuProgram* BuildProgram(const char* text)
+    {
+        GpuProgramSource source;
+        source.data = text;
+        source.dataSize = std::strlen(text);
+        return m_Device->BuildGpuProgram(static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2),
+                                         source);
+    }
+
+    void Bind()
+    {
+        GpuProgram* programs[kShaderStageCount] = {m_Program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const std::uint8_t* streams[kShaderStageCount] = {};
+        m_Device->BindShaderProgramsThreadable(programs, parameters, streams);
+    }
+
+    void SetVertices(const std::vector<Vertex>& vertices)
+    {
+        GfxBufferDesc desc;
+        desc.size = static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex));
+        desc.stride = sizeof(Vertex);
+        m_Vertices = m_Device->MakeGfxBuffer(desc, vertices.data());
+    }
+
+    void Draw(const DrawBufferRange& range, int count = 1)
+    {
+        std::vector<DrawBufferRange> ranges(count, range);
+        GfxBuffer* streams[1] = {m_Vertices};
+        const std::uint32_t strides[1] = {sizeof(Vertex)};
+        m_Device->DrawBufferRanges(m_Indices, streams, strides, 1, ranges.data(), count,
+                                   m_Declaration);
+    }
+
+    void ClearBlack()
+    {
+        const float colour[4] = {0, 0, 0, 1};
+        m_Device->ClearTarget(kGfxClearAll, colour, 1.0f, 0);
+    }
+
+    RgbaImage Read() { return ReadFramebuffer(m_Device->Api(), kWidth, kHeight); }
+
+    GpuProgram* m_Program = nullptr;
+    VertexDeclaration* m_Declaration = nullptr;
+    GfxBuffer* m_Vertices = nullptr;
+    GfxBuffer* m_Indices = nullptr;
+};
+} // namespace
+
+TEST_F(GlesDrawTest, ATriangleThroughTheDevice)
+{
+    ClearBlack();
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    Bind();
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    Draw(range);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_triangle"));
+}
+
+TEST_F(GlesDrawTest, AnIndexedQuadThroughTheDevice)
+{
+    const float grey[4] = {0.1f, 0.1f, 0.1f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    SetVertices({{-0.5f, -0.5f, 0, 1, 1, 0},
+                 {0.5f, -0.5f, 0, 0, 1, 1},
+                 {0.5f, 0.5f, 0, 1, 0, 1},
+                 {-0.5f, 0.5f, 0, 1, 1, 1}});
+    const std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    GfxBufferDesc desc;
+    desc.size = sizeof indices;
+    desc.target = kGfxBufferTargetIndex;
+    m_Indices = m_Device->MakeGfxBuffer(desc, indices);
+    Bind();
+    DrawBufferRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    Draw(range);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_indexed_quad"));
+}
+
+TEST_F(GlesDrawTest, TheWorldMatrixReachesTheProgram)
+{
+    ClearBlack();
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    Bind();
+    Matrix4x4f away;
+    away.SetIdentity();
+    away(0, 3) = 10.0f;
+    m_Device->StoreWorldMatrix(away);
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    Draw(range);
+    const RgbaImage image = Read();
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+        ASSERT_EQ(image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2], 0) << "pixel " << i / 4;
+}
+
+TEST_F(GlesDrawTest, RangesCountDrawsBatchesAndPrimitives)
+{
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    Bind();
+    GfxDeviceStats::DrawStats& stats = m_Device->GetFrameStats().GetDrawStats();
+    stats = GfxDeviceStats::DrawStats();
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    Draw(range, 2);
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.batches, 1);
+    EXPECT_EQ(stats.triangles, 2);
+    EXPECT_EQ(stats.vertices, 6);
+    struct Case
+    {
+        GfxPrimitiveType topology;
+        std::uint32_t count;
+        std::int32_t primitives;
+    };
+    for (Case c : {Case{kPrimitiveLineStrip, 1, 0}, Case{kPrimitiveLines, 2, 1},
+                   Case{kPrimitiveTriangleStrip, 3, 1}, Case{kPrimitivePoints, 3, 3}})
+    {
+        stats = GfxDeviceStats::DrawStats();
+        range.topology = c.topology;
+        range.vertexCount = c.count;
+        Draw(range);
+        EXPECT_EQ(stats.triangles, c.primitives) << "topology " << c.topology;
+    }
+}
+
+TEST_F(GlesDrawTest, AProgramThatDoesNotCompileStaysUnsupported)
+{
+    ScopedLogCapture capture;
+    GpuProgram* broken = BuildProgram("#version 300 es\n#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n"
+                                      "#ifdef FRAGMENT\nout highp vec4 o;\nvoid main() { o = vec4(1); }\n#endif\n");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(broken->IsSupported());
+    EXPECT_NE(capture.ConsoleText().find("Note: Creation of internal variant of shader '<unknown>' failed."),
+              std::string::npos)
+        << capture.ConsoleText();
+    GpuProgram* programs[kShaderStageCount] = {broken};
+    m_Device->BindShaderProgramsThreadable(programs, nullptr, nullptr);
+    EXPECT_FALSE(m_Device->IsProgramStageActive(kShaderStageVertex));
+    m_Device->ReleaseGpuProgram(broken);
+}
+
+TEST(GlslSourcePatching, StagesSplitFromOneText)
+{
+    GlslStageSources none = SplitGlslStages("  void main() {}\n");
+    EXPECT_EQ(none.vertex, "void main() {}");
+    EXPECT_EQ(none.fragment, "void main() {}");
+    // A tab ends the stage name; a longer name is no stage block and stays shared.
+    GlslStageSources tabbed =
+        SplitGlslStages("shared\n#ifdef VERTEX\tvbody\n#endif\n#ifdef VERTEXA\nw\n#endif\n");
+    EXPECT_NE(tabbed.vertex.find("vbody"), std::string::npos);
+    EXPECT_EQ(tabbed.fragment.find("vbody"), std::string::npos);
+    EXPECT_NE(tabbed.fragment.find("#ifdef VERTEXA"), std::string::npos);
+    GlslStageSources shortHull = SplitGlslStages("shared\n#ifdef HULL\nh#endif\n");
+    EXPECT_EQ(shortHull.hull, "h");
+    GlslStageSources longHull = SplitGlslStages("shared\n#ifdef HULL\nhh#endif\n");
+    EXPECT_EQ(longHull.hull.find("shared"), 0u);
+}
+
+TEST(GlslSourcePatching, PrecisionIsAddedOnlyOnESLevelsWithoutOne)
+{
+    const std::string plain = "#version 300 es\nout vec4 o;";
+    EXPECT_EQ(AddFragmentPrecision(plain, 2, true), "#version 300 es\nprecision highp float;\nout vec4 o;");
+    EXPECT_EQ(AddFragmentPrecision(plain, 2, false).find("precision mediump float;"), 16u);
+    EXPECT_EQ(AddFragmentPrecision(plain, 6, true), plain);
+    const std::string declared = "precision mediump float;\nout vec4 o;";
+    EXPECT_EQ(AddFragmentPrecision(declared, 2, true), declared);
+    EXPECT_EQ(PatchAdrenoES3("#version 300 es\n#extension X : enable\nbody"),
+              "#version 300 es\n#extension X : enable\n#define VELTA_ADRENO_ES3 1\nbody");
+}
