@@ -1,6 +1,8 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -166,6 +168,8 @@ void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
 
 void GfxDeviceGLES::PrepareDrawConstants()
 {
+    Targets().BeginPendingPass();
+    ApplyPendingBarriersGLES(m_State);
     if (m_State.program != nullptr)
     {
         const Matrix4x4f& world = FetchWorldMatrix();

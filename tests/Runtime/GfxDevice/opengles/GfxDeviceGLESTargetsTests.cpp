@@ -152,6 +152,23 @@ TEST_F(DeviceTargetsTest, TargetRectangleCopiesIntoATexture)
     m_Device->DropTexture(texture);
 }
 
+TEST_F(DeviceTargetsTest, APendingTargetIsBoundByTheNextClear)
+{
+    RenderSurfaceBase* first = Color();
+    RenderSurfaceBase* second = Color();
+    BindAndClear(first, kOrange);
+    RenderTargetSetup setup;
+    setup.color[0] = second;
+    setup.colorCount = 1;
+    m_Device->BindRenderTargets(setup);
+    EXPECT_TRUE(m_Device->Targets().Pending());
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->ClearTarget(kGfxClearColor, green, 1.0f, 0);
+    EXPECT_FALSE(m_Device->Targets().Pending());
+    EXPECT_EQ(ReadSurface(second), Filled({0, 255, 0, 255}, kSide * kSide));
+    EXPECT_EQ(ReadSurface(first), Filled(kOrangeBytes, kSide * kSide));
+}
+
 TEST_F(DeviceTargetsTest, ResolvingADepthSurfaceAsColourIsRefused)
 {
     RenderSurfaceBase* depth = m_Device->MakeDepthSurface(0, kSide, kSide, 1, 1, kTexDim2D, 1, 0);
