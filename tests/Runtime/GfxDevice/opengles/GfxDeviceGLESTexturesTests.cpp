@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace
@@ -190,4 +191,51 @@ TEST_F(DeviceTexturesTest, DestroyedSurfacesLeaveTheMipmapQueue)
     EXPECT_EQ(m_Device->QueuedMipmapCount(), 0u);
     m_Device->FreeRenderSurfaceRecord(a);
     m_Device->FreeRenderSurfaceRecord(b);
+}
+
+namespace
+{
+void GL_APIENTRY TileOf128(GLenum, GLenum, GLenum, GLsizei, GLint* value)
+{
+    *value = 128;
+}
+
+struct SubImageCall
+{
+    static inline std::vector<std::array<int, 5>> calls; // level, x, y, width, height
+    static void GL_APIENTRY Record(GLenum, GLint level, GLint x, GLint y, GLsizei width,
+                                   GLsizei height, GLenum, GLenum, const void*)
+    {
+        calls.push_back({level, x, y, width, height});
+    }
+};
+} // namespace
+
+TEST_F(DeviceTexturesTest, SparseTileUploadsAreClampedToTheirLevel)
+{
+    auto& gl = GL();
+    auto internalformat = gl.glGetInternalformativ;
+    auto subImage = gl.glTexSubImage2D;
+    gl.glGetInternalformativ = &TileOf128;
+    const TextureID id = m_Device->AllocateTextureId();
+    m_Loaded.push_back(id);
+    const SparseTextureTileSize tile = m_Device->MakeSparseTexture(id, 512, 512, kTexFormatRGBA32, 4);
+    while (gl.glGetError() != GL_NO_ERROR)
+    {
+    } // llvmpipe knows no sparse parameters: no level is sparse
+    EXPECT_EQ(tile.width, 128);
+    EXPECT_EQ(tile.height, 128);
+
+    gl.glTexSubImage2D = &SubImageCall::Record;
+    SubImageCall::calls.clear();
+    const std::vector<std::uint8_t> data(128 * 128 * 4, 1);
+    m_Device->UploadSparseTextureTile(id, 1, 0, 3, data.data(), int(data.size()), 128 * 4);
+    m_Device->UploadSparseTextureTile(id, 1, 2, 0, data.data(), int(data.size()), 128 * 4);
+    gl.glTexSubImage2D = subImage;
+    gl.glGetInternalformativ = internalformat;
+    ASSERT_EQ(SubImageCall::calls.size(), 2u);
+    EXPECT_EQ(SubImageCall::calls[0], (std::array<int, 5>{3, 128, 0, 64, 64}));
+    EXPECT_EQ(SubImageCall::calls[1], (std::array<int, 5>{0, 128, 256, 128, 128}));
+    EXPECT_TRUE(ForgetSparseTextureGLES(id));
+    EXPECT_FALSE(ForgetSparseTextureGLES(id));
 }
