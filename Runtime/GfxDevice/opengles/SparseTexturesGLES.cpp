@@ -2,7 +2,6 @@
 
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 
@@ -27,14 +26,6 @@ std::map<TextureID, SparseEntry>& Registry()
     return registry;
 }
 
-void BindOnUnitZero(CallLayerGLES& layer, const TextureGLES& record)
-{
-    DeviceStateGLES* state = CurrentDeviceStateGLES();
-    if (state != nullptr && state->api == &layer)
-        SetTextureOnUnit(*state, record.name, record.target, 0, 4);
-    else
-        BindTextureOnUnit(layer, 0, record.name, record.target);
-}
 } // namespace
 
 SparseTextureTile CreateSparseTextureGLES(CallLayerGLES& layer, TextureID texture, int width,
@@ -50,7 +41,7 @@ SparseTextureTile CreateSparseTextureGLES(CallLayerGLES& layer, TextureID textur
     record->height = height;
     record->depth = 1;
     record->mipCount = mipCount;
-    BindOnUnitZero(layer, *record);
+    BindOnUnitZero(layer, record->name, record->target);
     SparseEntry entry;
     entry.width = width;
     entry.height = height;
@@ -72,7 +63,7 @@ void UploadSparseTileGLES(CallLayerGLES& layer, TextureID texture, int tileX, in
     TextureGLES* record = FindTextureGLES(texture);
     if (record == nullptr)
         return;
-    BindOnUnitZero(layer, *record);
+    BindOnUnitZero(layer, record->name, record->target);
     const int x = tileX * entry.tileWidth;
     const int y = tileY * entry.tileHeight;
     if (mip < entry.sparseLevels)

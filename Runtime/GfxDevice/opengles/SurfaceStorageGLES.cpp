@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
@@ -30,22 +29,13 @@ void PrepareSurfaceGLES(CallLayerGLES& layer, RenderSurfaceGLES& surface)
         record->format = surface.formatRow;
 }
 
-void BindSurfaceTexture(CallLayerGLES& layer, const TextureGLES& record)
-{
-    DeviceStateGLES* state = CurrentDeviceStateGLES();
-    if (state != nullptr && state->api == &layer)
-        SetTextureOnUnit(*state, record.name, record.target, 0, 4);
-    else
-        BindTextureOnUnit(layer, 0, record.name, record.target);
-}
-
 void CreateSurfaceObjectsGLES(CallLayerGLES& layer, RenderSurfaceGLES& surface)
 {
     const GLFormatGLES row = GLFormatGLES(surface.formatRow);
     TextureGLES* record = FindTextureGLES(surface.textureID);
     if (record != nullptr)
     {
-        BindSurfaceTexture(layer, *record);
+        BindOnUnitZero(layer, record->name, record->target);
         record->imageFormat = layer.Translation().GetGLFormatDesc(row).internalFormat;
     }
     if (record != nullptr && record->name != 0)
@@ -108,7 +98,7 @@ void CreateDepthSurfaceStorageGLES(CallLayerGLES& layer, RenderSurfaceGLES& surf
     if (record == nullptr || record->name == 0 || !(surface.flags & kSurfaceDepthCompare) ||
         surface.samples >= 2 || surface.renderbuffer != 0)
         return;
-    BindSurfaceTexture(layer, *record);
+    BindOnUnitZero(layer, record->name, record->target);
     layer.gl.glTexParameteri(record->target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     layer.gl.glTexParameteri(record->target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 }

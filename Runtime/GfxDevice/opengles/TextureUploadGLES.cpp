@@ -2,7 +2,6 @@
 
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
-#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -27,16 +26,6 @@ std::int64_t ImageBytes(int width, int height, TextureFormat format)
 bool IsArrayTarget(GLenum target)
 {
     return target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
-}
-
-// Binds on unit 0 through the device's unit records when this layer is the device's.
-void BindOnUnitZero(CallLayerGLES& layer, std::uint32_t name, GLenum target)
-{
-    DeviceStateGLES* state = CurrentDeviceStateGLES();
-    if (state != nullptr && state->api == &layer)
-        SetTextureOnUnit(*state, name, target, 0, 4);
-    else
-        BindTextureOnUnit(layer, 0, name, target);
 }
 
 } // namespace

@@ -150,6 +150,15 @@ void SetTextureOnUnit(DeviceStateGLES& state, std::uint32_t name, GLenum target,
     cached.target = target;
 }
 
+void BindOnUnitZero(CallLayerGLES& layer, std::uint32_t name, GLenum target)
+{
+    DeviceStateGLES* state = CurrentDeviceStateGLES();
+    if (state != nullptr && state->api == &layer)
+        SetTextureOnUnit(*state, name, target, 0, 4);
+    else
+        BindTextureOnUnit(layer, 0, name, target);
+}
+
 std::uint32_t GenTexture(CallLayerGLES& layer)
 {
     GLuint name = 0;

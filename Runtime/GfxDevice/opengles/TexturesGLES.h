@@ -22,6 +22,10 @@ void BindTextureOnUnit(CallLayerGLES& layer, int unit, std::uint32_t name, GLenu
 void SetTextureOnUnit(DeviceStateGLES& state, std::uint32_t name, GLenum target, int unit,
                       int samplerKind);
 
+// Binds on unit 0 with no sampler object: through the device's unit records when the layer is
+// the current device's, else on the layer alone.
+void BindOnUnitZero(CallLayerGLES& layer, std::uint32_t name, GLenum target);
+
 std::uint32_t GenTexture(CallLayerGLES& layer);
 // GenTexture with its storage allocated.
 std::uint32_t CreateTexture(CallLayerGLES& layer, GLenum target, GLFormatGLES row, int levels,
