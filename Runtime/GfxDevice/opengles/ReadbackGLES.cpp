@@ -178,6 +178,14 @@ void ResolveSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceBase* destination,
         const GLObjectHandle into = targets.GetOrCreateColourFramebuffer(destination);
         layer.BindFramebuffer(1, targets.BoundFramebuffer());
         layer.BindFramebuffer(0, into);
+        if (layer.Level() == kLevelES20 && source->samples > 1)
+        {
+            // OpenGL ES 2.0 resolves through its extension, never a blit.
+            if (layer.gl.glResolveMultisampleFramebuffer != nullptr)
+                layer.gl.glResolveMultisampleFramebuffer();
+            targets.FinishPass();
+            return;
+        }
         layer.gl.glReadBuffer(GL_COLOR_ATTACHMENT0 + index);
         layer.gl.glBlitFramebuffer(0, 0, destination->width, destination->height, 0, 0,
                                    destination->width, destination->height, GL_COLOR_BUFFER_BIT,

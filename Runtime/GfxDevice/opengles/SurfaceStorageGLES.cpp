@@ -131,6 +131,111 @@ void AliasSurfaceGLES(RenderSurfaceGLES& surface, TextureID newTexture)
         RegisterTextureGLES(newTexture, new TextureGLES(*record));
 }
 
+void InitBackBufferSurfaceGLES(RenderSurfaceGLES& surface, bool color,
+                               const NativeSurfaceDescGLES& description)
+{
+    surface.textureID = 0;
+    surface.renderbuffer = 0;
+    surface.stencilRenderbuffer = 0;
+    surface.formatRow = 0;
+    surface.dimension = kTexDim2D;
+    surface.colorSurface = color ? 1 : 0;
+    surface.width = description.width;
+    surface.height = description.height;
+    surface.volumeDepth = 1;
+    surface.backBuffer = description.backBuffer ? 1 : 0;
+    surface.samples = 1;
+    surface.flags = kSurfaceNoBackendObject;
+    if (surface.referenceCount == nullptr)
+        surface.referenceCount = new std::int32_t(1);
+}
+
+RenderSurfaceGLES* CreateBackBufferSurfaceGLES(GfxDevice& device, bool color,
+                                               const NativeSurfaceDescGLES& description)
+{
+    RenderSurfaceBase* record = device.AllocRenderSurfaceRecord(color);
+    if (record == nullptr)
+        return nullptr;
+    InitBackBufferSurfaceGLES(*AsSurfaceGLES(record), color, description);
+    return AsSurfaceGLES(record);
+}
+
+TextureID WrapNativeTextureGLES(GfxDevice& device, RenderSurfaceGLES* surface, std::uint32_t glName)
+{
+    TextureID texture = surface != nullptr ? surface->textureID : 0;
+    if (texture == 0 && glName != 0)
+        texture = device.AllocateTextureId();
+    if (texture == 0)
+        return 0;
+    TextureGLES* record = GetOrCreateTextureGLES(texture);
+    record->name = glName;
+    record->format = surface != nullptr && surface->formatRow != 0 ? surface->formatRow
+                                                                   : std::uint32_t(kGLFormatRGBA8);
+    record->width = surface != nullptr ? surface->width : 1;
+    record->height = surface != nullptr ? surface->height : 1;
+    record->depth = 1;
+    record->mipCount = 1;
+    return texture;
+}
+
+RenderSurfaceGLES* CreateSurfaceFromNativeGLES(CallLayerGLES& layer, GfxDevice& device,
+                                               RenderSurfaceGLES* surface, int color,
+                                               TextureDimension dimension, TextureID texture,
+                                               std::uint32_t renderbuffer, GLFormatGLES row,
+                                               std::uint32_t flags,
+                                               const NativeSurfaceDescGLES& description)
+{
+    if (surface == nullptr)
+    {
+        RenderSurfaceBase* record = device.AllocRenderSurfaceRecord(color == 1);
+        if (record == nullptr)
+            return nullptr;
+        surface = AsSurfaceGLES(record);
+    }
+    surface->colorSurface = color == 1 ? 1 : 0;
+    if (flags & kSurfaceNoBackendObject)
+    {
+        InitBackBufferSurfaceGLES(*surface, color == 1, description);
+        return surface;
+    }
+    surface->textureID = texture;
+    surface->flags = flags;
+    surface->dimension = dimension;
+    surface->width = description.width;
+    surface->height = description.height;
+    surface->volumeDepth = description.depth;
+    surface->backBuffer = description.backBuffer ? 1 : 0;
+    if (surface->referenceCount == nullptr)
+        surface->referenceCount = new std::int32_t(1);
+    surface->samples =
+        std::clamp(description.samples, 1, std::max(GetGraphicsCaps().gles.maxSamples, 1));
+    surface->renderbuffer = renderbuffer;
+    surface->formatRow = row;
+    surface->stencilRenderbuffer = 0;
+    if (TextureGLES* record = GetOrCreateSurfaceTextureGLES(layer, *surface))
+    {
+        record->format = row;
+        record->width = surface->width;
+        record->height = surface->height;
+        record->depth = 1;
+        record->mipCount = 1;
+    }
+    return surface;
+}
+
+RenderSurfaceGLES* CreateSurfaceFromNativeFormatGLES(CallLayerGLES& layer, GfxDevice& device,
+                                                     RenderSurfaceGLES* surface, int color,
+                                                     TextureDimension dimension, TextureID texture,
+                                                     std::uint32_t renderbuffer,
+                                                     GLenum internalFormat, std::uint32_t flags,
+                                                     const NativeSurfaceDescGLES& description)
+{
+    return CreateSurfaceFromNativeGLES(layer, device, surface, color, dimension, texture,
+                                       renderbuffer,
+                                       TranslationGLES::GLInternalFormatToGLFormat(internalFormat),
+                                       flags, description);
+}
+
 std::uint32_t CreateRenderbuffer(CallLayerGLES& layer, int samples, GLFormatGLES row, int width,
                                  int height)
 {

@@ -25,6 +25,39 @@ void AliasSurfaceGLES(RenderSurfaceGLES& surface, TextureID newTexture);
 // The texture record of a surface that renders into a texture, made with a GL name.
 TextureGLES* GetOrCreateSurfaceTextureGLES(CallLayerGLES& layer, RenderSurfaceGLES& surface);
 
+// What the platform layer says of a surface it made around its own GL objects.
+struct NativeSurfaceDescGLES
+{
+    int width = 0;
+    int height = 0;
+    int depth = 1;
+    int samples = 1;
+    bool backBuffer = false;
+};
+
+// A surface without storage that stands for a back buffer of the description's size.
+void InitBackBufferSurfaceGLES(RenderSurfaceGLES& surface, bool color,
+                               const NativeSurfaceDescGLES& description);
+RenderSurfaceGLES* CreateBackBufferSurfaceGLES(GfxDevice& device, bool color,
+                                               const NativeSurfaceDescGLES& description);
+// Names a platform GL texture by the surface's texture id (a new id when it has none); 0
+// without a surface id or GL name.
+TextureID WrapNativeTextureGLES(GfxDevice& device, RenderSurfaceGLES* surface,
+                                std::uint32_t glName);
+// A surface record (allocated when none is given) over a platform texture id or renderbuffer.
+RenderSurfaceGLES* CreateSurfaceFromNativeGLES(CallLayerGLES& layer, GfxDevice& device,
+                                               RenderSurfaceGLES* surface, int color,
+                                               TextureDimension dimension, TextureID texture,
+                                               std::uint32_t renderbuffer, GLFormatGLES row,
+                                               std::uint32_t flags,
+                                               const NativeSurfaceDescGLES& description);
+RenderSurfaceGLES* CreateSurfaceFromNativeFormatGLES(CallLayerGLES& layer, GfxDevice& device,
+                                                     RenderSurfaceGLES* surface, int color,
+                                                     TextureDimension dimension, TextureID texture,
+                                                     std::uint32_t renderbuffer,
+                                                     GLenum internalFormat, std::uint32_t flags,
+                                                     const NativeSurfaceDescGLES& description);
+
 // A renderbuffer of the row's internal format; multisampled above one sample.
 std::uint32_t CreateRenderbuffer(CallLayerGLES& layer, int samples, GLFormatGLES row, int width,
                                  int height);

@@ -3,7 +3,9 @@
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/SurfaceStorageGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/ImageView.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
@@ -227,4 +229,44 @@ TEST_F(DeviceTargetsTest, ReleasingOneAliasKeepsTheSharedTexture)
     DestroyTextureGLES(alias);
     GLuint glName = name;
     GL().glDeleteTextures(1, &glName);
+}
+
+TEST_F(DeviceTargetsTest, PlatformObjectsBecomeSurfacesAndTextureIds)
+{
+    CallLayerGLES& layer = m_Device->Api();
+    NativeSurfaceDescGLES description;
+    description.width = 32;
+    description.height = 16;
+    description.backBuffer = true;
+    RenderSurfaceGLES* back = CreateBackBufferSurfaceGLES(*m_Device, true, description);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->flags, std::uint32_t(kSurfaceNoBackendObject));
+    EXPECT_EQ(back->backBuffer, 1);
+    EXPECT_EQ(back->width, 32);
+    EXPECT_EQ(*back->referenceCount, 1);
+
+    EXPECT_EQ(WrapNativeTextureGLES(*m_Device, nullptr, 0), 0u);
+    GLuint platformTexture = GenTexture(layer);
+    const TextureID wrapped = WrapNativeTextureGLES(*m_Device, nullptr, platformTexture);
+    ASSERT_NE(wrapped, 0u);
+    EXPECT_EQ(FindTextureGLES(wrapped)->name, platformTexture);
+
+    description.backBuffer = false;
+    description.samples = 1000;
+    RenderSurfaceGLES* native = CreateSurfaceFromNativeFormatGLES(
+        layer, *m_Device, nullptr, 1, kTexDim2D, wrapped, 0, GL_RGBA8, 0, description);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->formatRow, std::uint32_t(kGLFormatRGBA8));
+    EXPECT_EQ(native->samples, GetGraphicsCaps().gles.maxSamples);
+    EXPECT_EQ(FindTextureGLES(wrapped)->name, platformTexture);
+    EXPECT_EQ(FindTextureGLES(wrapped)->width, 32);
+
+    // The platform's texture stays the platform's: forget the id, then delete it by hand.
+    DestroyTextureGLES(wrapped);
+    GL().glDeleteTextures(1, &platformTexture);
+    for (RenderSurfaceGLES* surface : {back, native})
+    {
+        delete surface->referenceCount;
+        m_Device->FreeRenderSurfaceRecord(surface);
+    }
 }
