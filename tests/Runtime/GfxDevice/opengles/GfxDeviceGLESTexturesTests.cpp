@@ -239,3 +239,37 @@ TEST_F(DeviceTexturesTest, SparseTileUploadsAreClampedToTheirLevel)
     EXPECT_TRUE(ForgetSparseTextureGLES(id));
     EXPECT_FALSE(ForgetSparseTextureGLES(id));
 }
+
+TEST_F(DeviceTexturesTest, ArrayLayersTakeTheirShareOfTheData)
+{
+    const std::vector<std::uint8_t> layers = {10, 20, 30, 255, 40, 50, 60, 255};
+    const TextureID id = m_Device->AllocateTextureId();
+    m_Loaded.push_back(id);
+    TextureUploadDesc upload;
+    upload.data = layers.data();
+    upload.dataSize = std::uint32_t(layers.size());
+    upload.width = 1;
+    upload.height = 1;
+    upload.depth = 2;
+    upload.format = kTexFormatRGBA32;
+    m_Device->LoadTexture2DArrayLevels(id, upload);
+    const TextureGLES* record = FindTextureGLES(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->target, GLenum(GL_TEXTURE_2D_ARRAY));
+    EXPECT_EQ(record->depth, 2);
+    for (int layer = 0; layer < 2; ++layer)
+    {
+        GLuint framebuffer = 0;
+        GL().glGenFramebuffers(1, &framebuffer);
+        const GLint previous = GetInteger(GL_FRAMEBUFFER_BINDING);
+        GL().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GL().glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, record->name, 0, layer);
+        std::vector<std::uint8_t> pixel(4, 0);
+        GL().glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        GL().glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        GL().glDeleteFramebuffers(1, &framebuffer);
+        EXPECT_EQ(pixel, std::vector<std::uint8_t>(layers.begin() + layer * 4,
+                                                   layers.begin() + layer * 4 + 4))
+            << "layer " << layer;
+    }
+}
