@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
@@ -250,9 +251,19 @@ void GfxDeviceGLES::SetTextureDebugName(TextureID, const char*) {}
 
 void GfxDeviceGLES::SetSurfaceDebugName(RenderSurfaceBase*, const char*) {}
 
-void GfxDeviceGLES::SetBufferDebugName(GfxBuffer*, const char*) {}
+void GfxDeviceGLES::SetBufferDebugName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr && name != nullptr && GetGraphicsCaps().gles.hasDebugLabel)
+        m_Api.SetObjectLabel(0, static_cast<BufferGLES*>(buffer)->Name(), name);
+}
 
-void GfxDeviceGLES::SetProgramDebugName(GpuProgram*, const char*) {}
+void GfxDeviceGLES::SetProgramDebugName(GpuProgram* program, const char* name)
+{
+    GlslGpuProgramGLES* glsl = GlslGpuProgramGLES::FromProgram(program);
+    if (glsl != nullptr && name != nullptr && glsl->IsSupported() && glsl->GLProgram() != 0 &&
+        GetGraphicsCaps().gles.hasDebugLabel)
+        m_Api.SetObjectLabel(2, glsl->GLProgram(), name);
+}
 
 int GfxDeviceGLES::GetDefaultRenderTextureFormat() const
 {
@@ -270,14 +281,16 @@ void* GfxDeviceGLES::NativeTextureHandle(TextureID) const
     return nullptr;
 }
 
-void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer*) const
+void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer* buffer) const
 {
-    return nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    return reinterpret_cast<void*>(std::uintptr_t(static_cast<BufferGLES*>(buffer)->Name()));
 }
 
-void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer*) const
+void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer* buffer) const
 {
-    return nullptr;
+    return NativeVertexBufferHandle(buffer);
 }
 
 void* GfxDeviceGLES::NativeComputeBufferHandle(ComputeBufferID) const
