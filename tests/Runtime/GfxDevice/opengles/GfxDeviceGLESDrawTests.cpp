@@ -1,4 +1,10 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
@@ -240,4 +246,56 @@ TEST(GlslSourcePatching, PrecisionIsAddedOnlyOnESLevelsWithoutOne)
     EXPECT_EQ(AddFragmentPrecision(declared, 2, true), declared);
     EXPECT_EQ(PatchAdrenoES3("#version 300 es\n#extension X : enable\nbody"),
               "#version 300 es\n#extension X : enable\n#define VELTA_ADRENO_ES3 1\nbody");
+}
+
+namespace
+{
+const char* const kTintProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+uniform float _Strength;
+uniform vec4 _Tint;
+out vec4 o_Colour;
+void main() { o_Colour = _Tint * _Strength; }
+#endif
+)";
+} // namespace
+
+TEST_F(GlesDrawTest, SheetValuesReachTheProgramThroughItsParameters)
+{
+    BuiltinShaderParamNames::Create();
+    GpuProgramParameters parameters;
+    GpuProgramSource source;
+    source.data = kTintProgram;
+    source.dataSize = std::strlen(kTintProgram);
+    source.parameters = &parameters;
+    GpuProgram* tint = m_Device->BuildGpuProgram(
+        static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2), source);
+    ASSERT_NE(tint, nullptr);
+    ASSERT_TRUE(tint->IsSupported());
+    EXPECT_EQ(parameters.GetGlobalValues().values.size(), 2u);
+
+    ClearBlack();
+    SetVertices({{-1, -1, 0, 0, 0, 0}, {3, -1, 0, 0, 0, 0}, {-1, 3, 0, 0, 0, 0}});
+    GpuProgram* programs[kShaderStageCount] = {tint};
+    const GpuProgramParameters* given[kShaderStageCount] = {&parameters};
+    m_Device->BindShaderProgramsThreadable(programs, given, nullptr);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemDefault);
+    sheet->SetVectorValue(PropertyIdForName("_Tint"), Vector4f(0.0f, 1.0f, 0.5f, 1.0f));
+    sheet->SetFloatValue(PropertyIdForName("_Strength"), 0.5f);
+    m_Device->ApplyPropertySheet(*sheet);
+    sheet->Release();
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    Draw(range);
+    std::uint8_t pixel[4] = {};
+    GL().glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_NEAR(pixel[0], 0, 1);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_NEAR(pixel[2], 64, 1);
+    m_Device->ReleaseGpuProgram(tint);
+    BuiltinShaderParamNames::Destroy();
 }
