@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -298,4 +299,63 @@ TEST_F(GlesDrawTest, SheetValuesReachTheProgramThroughItsParameters)
     EXPECT_NEAR(pixel[2], 64, 1);
     m_Device->ReleaseGpuProgram(tint);
     BuiltinShaderParamNames::Destroy();
+}
+
+TEST_F(GlesDrawTest, AttributesBeyondTheContextsMaximumAreWarnedAbout)
+{
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    VertexChannelsInfo all{};
+    for (int channel = 0; channel < VertexChannelsInfo::kChannelCount; ++channel)
+        all.channels[channel] = {0, 0, 0, 3};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int saved = caps.gles.maxVertexAttribs;
+    caps.gles.maxVertexAttribs = 6;
+    // No program bound: every channel of the layout takes an attribute.
+    m_Device->BindShaderProgramsThreadable(nullptr, nullptr, nullptr);
+    ScopedLogCapture capture;
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    GfxBuffer* streams[1] = {m_Vertices};
+    const std::uint32_t strides[1] = {sizeof(Vertex)};
+    m_Device->DrawBufferRanges(nullptr, streams, strides, 1, &range, 1,
+                               m_Device->LookupVertexDeclaration(all));
+    caps.gles.maxVertexAttribs = saved;
+    const std::string console = capture.ConsoleText();
+    EXPECT_NE(console.find("Trying to bind too many vertex attributes (got 6 max is 6)"), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("(got 7 max is 6)"), std::string::npos) << console;
+    EXPECT_EQ(console.find("(got 5 max is 6)"), std::string::npos) << console;
+}
+
+TEST_F(GlesDrawTest, AProgramWithMoreSamplersThanUnitsIsNotSupported)
+{
+    const char* twoSamplers = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _A;
+uniform sampler2D _B;
+out vec4 o;
+void main() { o = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }
+#endif
+)";
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int saved = caps.maxTextureUnits;
+    ScopedLogCapture capture;
+    caps.maxTextureUnits = 2;
+    GpuProgram* exact = BuildProgram(twoSamplers);
+    caps.maxTextureUnits = 1;
+    GpuProgram* over = BuildProgram(twoSamplers);
+    caps.maxTextureUnits = saved;
+    ASSERT_NE(exact, nullptr);
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(exact->IsSupported());
+    EXPECT_FALSE(over->IsSupported());
+    EXPECT_NE(capture.ConsoleText().find("Warning: Shader '<unknown>' exceeds the number of texture "
+                                         "image units, marking as unsupported."),
+              std::string::npos);
+    m_Device->ReleaseGpuProgram(exact);
+    m_Device->ReleaseGpuProgram(over);
 }
