@@ -179,6 +179,9 @@ public:
     void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int indexCount,
                                int instanceCount) override;
     void ReleaseGpuProgram(GpuProgram* program) override;
+    // Keeps the bytes in the device's uniform buffer of that name and size; the next draw's
+    // constants upload it.
+    void UploadConstantBuffer(std::uint32_t id, std::uint32_t size, const void* data) override;
     void
     BindShaderProgramsThreadable(GpuProgram* const programs[kShaderStageCount],
                                  const GpuProgramParameters* const parameters[kShaderStageCount],

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferPoolGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -143,4 +144,24 @@ TEST_F(GlesBufferTest, OneDeclarationPerLayout)
     EXPECT_EQ(m_Device->LookupVertexDeclaration(a), m_Device->LookupVertexDeclaration(a));
     EXPECT_NE(m_Device->LookupVertexDeclaration(a), m_Device->LookupVertexDeclaration(b));
     EXPECT_EQ(m_Device->MakeSkinPoseBuffer(), nullptr);
+}
+
+TEST_F(GlesBufferTest, ConstantBufferBytesAreUploadedByTheNextDrawsConstants)
+{
+    ASSERT_TRUE(m_Device->Api().Features().hasUniformBuffers);
+    const float values[4] = {1, 2, 3, 4};
+    m_Device->UploadConstantBuffer(77, sizeof values, values);
+    ConstantBuffersGLES& buffers = *m_Device->State().uniformBuffers;
+    const int index = buffers.Find(77, sizeof values);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(buffers.IsDirty(index));
+    m_Device->PrepareDrawConstants();
+    EXPECT_FALSE(buffers.IsDirty(index));
+    ASSERT_NE(buffers.Buffer(index), nullptr);
+    float read[4] = {};
+    void* mapped = buffers.Buffer(index)->Map(0, sizeof read, GL_MAP_READ_BIT);
+    ASSERT_NE(mapped, nullptr);
+    std::memcpy(read, mapped, sizeof read);
+    buffers.Buffer(index)->Unmap();
+    EXPECT_EQ(read[3], 4.0f);
 }
