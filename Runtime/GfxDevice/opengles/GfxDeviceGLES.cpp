@@ -165,8 +165,24 @@ void GfxDeviceGLES::OpenFrame()
     SetInsideFrame(true);
 }
 
+void GfxDeviceGLES::DiscardDepthOfBoundTarget(bool onlyBackBuffer)
+{
+    if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer || m_Api.gl.glInvalidateFramebuffer == nullptr)
+        return;
+    const ContextRecordGLES* record = m_Context ? m_Context->Current() : nullptr;
+    const std::uint32_t backBuffer = record != nullptr ? record->defaultFramebuffer : 0;
+    const auto bound = static_cast<std::uint32_t>(m_Api.GetInteger(GL_DRAW_FRAMEBUFFER_BINDING));
+    if (onlyBackBuffer && bound != backBuffer)
+        return;
+    // A context's own framebuffer names its buffers, framebuffer objects their attachments.
+    const GLenum ownBuffers[2] = {GL_DEPTH, GL_STENCIL};
+    const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    m_Api.gl.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, bound == 0 ? ownBuffers : attachments);
+}
+
 void GfxDeviceGLES::CloseFrame()
 {
+    DiscardDepthOfBoundTarget(true);
     GetBufferPool().OnFrameEnd();
     SetInsideFrame(false);
 }
@@ -306,7 +322,10 @@ void GfxDeviceGLES::SetActiveStereoEye(int eye)
         m_Api.gl.glDrawBuffers(1, &buffer);
 }
 
-void GfxDeviceGLES::ClearStereoEyeSelection() {}
+void GfxDeviceGLES::ClearStereoEyeSelection()
+{
+    DiscardDepthOfBoundTarget(false);
+}
 
 GfxDevice* CreateGfxDeviceGLES(int rendererId)
 {

@@ -189,6 +189,9 @@ public:
 
 private:
     bool ContextWasLost() const;
+    // Invalidates the depth and stencil contents of the bound draw target (with
+    // onlyBackBuffer, only when that is the context's own framebuffer).
+    void DiscardDepthOfBoundTarget(bool onlyBackBuffer);
     void InitDeviceState();
     void ResetDeviceState();
     void ApplyFrontFace();
