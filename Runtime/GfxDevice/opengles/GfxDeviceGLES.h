@@ -209,6 +209,9 @@ public:
     void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int indexCount,
                                int instanceCount) override;
     void ReleaseGpuProgram(GpuProgram* program) override;
+    // Keeps the bytes in the device's uniform buffer of that name and size; the next draw's
+    // constants upload it.
+    void UploadConstantBuffer(std::uint32_t id, std::uint32_t size, const void* data) override;
     void
     BindShaderProgramsThreadable(GpuProgram* const programs[kShaderStageCount],
                                  const GpuProgramParameters* const parameters[kShaderStageCount],
@@ -220,6 +223,9 @@ private:
                            const TextureUploadDesc& upload, std::int64_t layerStride, int width,
                            int height, int depth);
     bool ContextWasLost() const;
+    // Invalidates the depth and stencil contents of the bound draw target (with
+    // onlyBackBuffer, only when that is the context's own framebuffer).
+    void DiscardDepthOfBoundTarget(bool onlyBackBuffer);
     void InitDeviceState();
     void ResetDeviceState();
     void ApplyFrontFace();

@@ -1,118 +1,96 @@
+#include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GlEntryPointLoader.h"
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 
 #include <EGL/egl.h>
-#include <GLES2/gl2.h>
 
 #include <cstdio>
-#include <unordered_map>
+#include <cstring>
+#include <map>
+#include <memory>
 
-// The blit program draws one texture over the whole target with a triangle that covers it.
-// Programs are made once per context (the contexts of one share group could share one, but a
-// context made outside the group must not see another group's names).
+// The shell's blit of a texture over the whole bound target, with the blit program. On the
+// graphics device's own context it draws through the device's call layer and leaves the
+// device's applied state objects marked unknown; on any other context (the shell presents
+// before a device exists, or from a context of its own) it draws through a call layer of the
+// blitter that only loads the entry points and caches nothing. Programs and buffers are made
+// once per context: contexts of one share group could share them, but a context made outside
+// the group must not see another group's names.
 namespace
 {
-const char* const kVertexShader = R"(#version 100
-attribute vec2 a_Position;
-varying vec2 v_TexCoord;
-void main()
+struct ContextBlit
 {
-    v_TexCoord = a_Position * 0.5 + 0.5;
-    gl_Position = vec4(a_Position, 0.0, 1.0);
-}
-)";
-
-const char* const kFragmentShader = R"(#version 100
-precision mediump float;
-uniform sampler2D u_Texture;
-varying vec2 v_TexCoord;
-void main()
-{
-    gl_FragColor = texture2D(u_Texture, v_TexCoord);
-}
-)";
-
-struct BlitProgram
-{
-    GLuint program = 0;
-    GLint position = -1;
-    GLint texture = -1;
+    std::unique_ptr<CallLayerGLES> ownLayer;
+    BlitProgramGLES blit;
 };
 
-GLuint CompileShader(GLenum kind, const char* text)
+std::map<EGLContext, ContextBlit>& Blits()
 {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled)
-    {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "GL: the blit %s shader did not compile: %s\n",
-                     kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    static std::map<EGLContext, ContextBlit> blits;
+    return blits;
 }
 
-BlitProgram MakeBlitProgram()
+int LevelOfCurrentContext(CallLayerGLES& layer)
 {
-    BlitProgram blit;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertex != 0 && fragment != 0)
-    {
-        GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked)
-        {
-            blit.program = program;
-            blit.position = glGetAttribLocation(program, "a_Position");
-            blit.texture = glGetUniformLocation(program, "u_Texture");
-        }
-        else
-        {
-            std::fprintf(stderr, "GL: the blit program did not link\n");
-            glDeleteProgram(program);
-        }
-    }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return blit;
+    const auto* version = reinterpret_cast<const char*>(layer.gl.glGetString(GL_VERSION));
+    return version != nullptr && std::strncmp(version, "OpenGL ES 2", 11) == 0 ? kLevelES20
+                                                                               : kLevelES30;
 }
 
-const BlitProgram& CurrentBlitProgram()
+CallLayerGLES* OwnLayer(ContextBlit& entry)
 {
-    static std::unordered_map<EGLContext, BlitProgram> programs;
-    EGLContext context = eglGetCurrentContext();
-    auto found = programs.find(context);
-    if (found != programs.end() && glIsProgram(found->second.program))
-        return found->second;
-    return programs[context] = MakeBlitProgram();
+    if (entry.ownLayer == nullptr)
+    {
+        entry.ownLayer = std::make_unique<CallLayerGLES>();
+        LoadEntryPoints(*entry.ownLayer, kLevelES30, LookupGLFunction);
+        if (entry.ownLayer->gl.glGetString == nullptr)
+            return nullptr;
+        entry.ownLayer->SetLevel(LevelOfCurrentContext(*entry.ownLayer));
+    }
+    return entry.ownLayer.get();
+}
+
+void ForgetDeviceStateObjects()
+{
+    DeviceStateGLES* state = CurrentDeviceStateGLES();
+    if (state == nullptr)
+        return;
+    state->blendState = nullptr;
+    state->depthState = nullptr;
+    state->stencilState = nullptr;
+    state->rasterState = nullptr;
+    state->stencilRef = -1;
+    // The blit program is now in use: the next draw binds its own again.
+    state->program = nullptr;
+    state->programParameters = nullptr;
 }
 } // namespace
 
 bool GlesDrawTextureOverTarget(std::uint32_t glTexture)
 {
-    const BlitProgram& blit = CurrentBlitProgram();
-    if (blit.program == 0)
+    const EGLContext context = eglGetCurrentContext();
+    if (context == EGL_NO_CONTEXT)
         return false;
-    static const GLfloat kTriangle[] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
-    glUseProgram(blit.program);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, glTexture);
-    glUniform1i(blit.texture, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(blit.position);
-    glVertexAttribPointer(blit.position, 2, GL_FLOAT, GL_FALSE, 0, kTriangle);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDisableVertexAttribArray(blit.position);
-    glUseProgram(0);
+    ContextBlit& entry = Blits()[context];
+    CallLayerGLES* device = CurrentCallLayerGLES();
+    const bool onDevice = device != nullptr && device->ContextHandle() == context;
+    CallLayerGLES* layer = onDevice ? device : OwnLayer(entry);
+    if (layer == nullptr)
+        return false;
+    // A name left from a context that went away under the same handle is not reused.
+    if (entry.blit.program != 0 && layer->gl.glIsProgram != nullptr &&
+        !layer->gl.glIsProgram(entry.blit.program))
+        entry.blit = BlitProgramGLES{};
+    if (!EnsureBlitProgram(*layer, entry.blit, kBlitKeepAlpha, false))
+    {
+        std::fprintf(stderr, "GL: the blit program could not be made on this context\n");
+        return false;
+    }
+    DrawBlitFull(*layer, entry.blit, glTexture);
+    if (onDevice)
+        ForgetDeviceStateObjects();
     return true;
 }
