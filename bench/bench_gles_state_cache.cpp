@@ -230,7 +230,13 @@ bool Start(std::shared_ptr<GlContext>& context, std::unique_ptr<GlDrawable>& dra
     gl.glFrontFace(GL_CCW);
     gl.glDepthFunc(GL_ALWAYS);
     CountCalls(gl);
-    return scene.programs[0] != 0 && scene.programs[1] != 0;
+    if (scene.programs[0] == 0 || scene.programs[1] == 0)
+        return false;
+    // The rasteriser compiles its code for each new state on first use: one untimed pass of
+    // each variant keeps that out of whichever variant would run first.
+    DrawCached(scene);
+    DrawRaw(scene);
+    return true;
 }
 } // namespace
 
@@ -243,8 +249,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_gles_state_cache: no GL ES 3 context and program here\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("CachedWrappers", BM_CachedWrappers)->Repetitions(5);
-    benchmark::RegisterBenchmark("RawCalls", BM_RawCalls)->Repetitions(5);
+    // One pass takes a few milliseconds: nine repetitions give a steadier median.
+    benchmark::RegisterBenchmark("CachedWrappers", BM_CachedWrappers)->Repetitions(9);
+    benchmark::RegisterBenchmark("RawCalls", BM_RawCalls)->Repetitions(9);
     RatioReporter reporter(RatioTime::Cpu);
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
     SetCurrentCallLayerGLES(nullptr);

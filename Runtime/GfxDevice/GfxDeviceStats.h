@@ -24,6 +24,7 @@ public:
         std::int32_t dynamicBatchedPrimitives = 0;
         std::int32_t dynamicBatchedVertices = 0;
         std::int32_t setPassCalls = 0;
+        std::int32_t renderTargetChanges = 0;
         std::uint64_t dynamicBatchTicks = 0;
         // The per-frame totals that Clear empties.
         std::uint64_t frameTotals[3] = {0, 0, 0};

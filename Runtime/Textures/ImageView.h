@@ -23,4 +23,9 @@ public:
         format = f;
         pixels = static_cast<std::uint8_t*>(data);
     }
+
+    // Copies the source's pixels into this image at (0, 0), converting the format, over the
+    // rows and columns both have (mode 0, crop; no scaling). Nothing when either has no
+    // pixels or no converter exists for the pair.
+    void BlitFrom(const ImageView& source) const;
 };

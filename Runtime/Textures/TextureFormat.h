@@ -19,6 +19,7 @@ enum : TextureFormat
     kTexFormatARGB32 = 5,
     kTexFormatARGBFloat = 6,
     kTexFormatRGB565 = 7,
+    kTexFormatBGR24 = 8,
     kTexFormatR16 = 9,
     kTexFormatDXT1 = 10,
     kTexFormatDXT3 = 11,
@@ -67,6 +68,7 @@ constexpr int TextureFormatBytesPerPixel(TextureFormat format)
     case kTexFormatRG16:
         return 2;
     case kTexFormatRGB24:
+    case kTexFormatBGR24:
         return 3;
     case kTexFormatRGBA32:
     case kTexFormatARGB32:

@@ -186,6 +186,7 @@ void CallLayerGLES::ResetState(std::uint32_t defaultFramebuffer,
     if (f.hasSamplerObjects)
         for (int unit = 0; unit < f.maxTextureUnits; ++unit)
             gl.glBindSampler(unit, 0);
+    std::fill(std::begin(m_UnitSamplers), std::end(m_UnitSamplers), 0u);
 
     std::fill(std::begin(m_Buffers), std::end(m_Buffers), -1);
     BindBuffer(0, kGlesBufferArray);

@@ -211,7 +211,16 @@ public:
     // 0 off, 1 front, 2 back.
     void SetCullMode(int mode);
     void SetActiveTexture(int unit);
+    // Binds on the active unit; skipped when the unit already holds the name for that target.
     void BindTexture(std::uint32_t name, GLenum target);
+    // The texture-unit cache: -1 before any unit is activated; bound name and target per unit.
+    int ActiveTextureUnit() const { return m_ActiveUnit; }
+    std::uint32_t BoundTexture(int unit) const { return m_UnitTextures[unit]; }
+    GLenum BoundTextureTarget(int unit) const { return m_UnitTargets[unit]; }
+    // Makes the unit's next bind reach GL: for a texture name that is gone.
+    void ForgetTextureUnit(int unit);
+    // glBindSampler, cached per unit.
+    void BindSampler(int unit, std::uint32_t sampler);
 
 private:
     struct VertexAttribute
@@ -246,6 +255,7 @@ private:
     int m_ActiveUnit = -1;
     std::uint32_t m_UnitTextures[kMaxTextureUnits] = {};
     GLenum m_UnitTargets[kMaxTextureUnits] = {};
+    std::uint32_t m_UnitSamplers[kMaxTextureUnits] = {};
 };
 
 // The call layer of the device that draws on this thread, or null.

@@ -4,10 +4,12 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -164,8 +166,24 @@ void GfxDeviceGLES::OpenFrame()
     SetInsideFrame(true);
 }
 
+void GfxDeviceGLES::DiscardDepthOfBoundTarget(bool onlyBackBuffer)
+{
+    if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer || m_Api.gl.glInvalidateFramebuffer == nullptr)
+        return;
+    const ContextRecordGLES* record = m_Context ? m_Context->Current() : nullptr;
+    const std::uint32_t backBuffer = record != nullptr ? record->defaultFramebuffer : 0;
+    const auto bound = static_cast<std::uint32_t>(m_Api.GetInteger(GL_DRAW_FRAMEBUFFER_BINDING));
+    if (onlyBackBuffer && bound != backBuffer)
+        return;
+    // A context's own framebuffer names its buffers, framebuffer objects their attachments.
+    const GLenum ownBuffers[2] = {GL_DEPTH, GL_STENCIL};
+    const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    m_Api.gl.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, 2, bound == 0 ? ownBuffers : attachments);
+}
+
 void GfxDeviceGLES::CloseFrame()
 {
+    DiscardDepthOfBoundTarget(true);
     GetBufferPool().OnFrameEnd();
     SetInsideFrame(false);
 }
@@ -250,9 +268,19 @@ void GfxDeviceGLES::SetTextureDebugName(TextureID, const char*) {}
 
 void GfxDeviceGLES::SetSurfaceDebugName(RenderSurfaceBase*, const char*) {}
 
-void GfxDeviceGLES::SetBufferDebugName(GfxBuffer*, const char*) {}
+void GfxDeviceGLES::SetBufferDebugName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr && name != nullptr && GetGraphicsCaps().gles.hasDebugLabel)
+        m_Api.SetObjectLabel(0, static_cast<BufferGLES*>(buffer)->Name(), name);
+}
 
-void GfxDeviceGLES::SetProgramDebugName(GpuProgram*, const char*) {}
+void GfxDeviceGLES::SetProgramDebugName(GpuProgram* program, const char* name)
+{
+    GlslGpuProgramGLES* glsl = GlslGpuProgramGLES::FromProgram(program);
+    if (glsl != nullptr && name != nullptr && glsl->IsSupported() && glsl->GLProgram() != 0 &&
+        GetGraphicsCaps().gles.hasDebugLabel)
+        m_Api.SetObjectLabel(2, glsl->GLProgram(), name);
+}
 
 int GfxDeviceGLES::GetDefaultRenderTextureFormat() const
 {
@@ -270,14 +298,16 @@ void* GfxDeviceGLES::NativeTextureHandle(TextureID) const
     return nullptr;
 }
 
-void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer*) const
+void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer* buffer) const
 {
-    return nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    return reinterpret_cast<void*>(std::uintptr_t(static_cast<BufferGLES*>(buffer)->Name()));
 }
 
-void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer*) const
+void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer* buffer) const
 {
-    return nullptr;
+    return NativeVertexBufferHandle(buffer);
 }
 
 void* GfxDeviceGLES::NativeComputeBufferHandle(ComputeBufferID) const
@@ -293,7 +323,10 @@ void GfxDeviceGLES::SetActiveStereoEye(int eye)
         m_Api.gl.glDrawBuffers(1, &buffer);
 }
 
-void GfxDeviceGLES::ClearStereoEyeSelection() {}
+void GfxDeviceGLES::ClearStereoEyeSelection()
+{
+    DiscardDepthOfBoundTarget(false);
+}
 
 GfxDevice* CreateGfxDeviceGLES(int rendererId)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ContextMapGLES;
+class FramebufferGLES;
 class VertexDeclaration;
 class DataBufferGLES;
 class VertexDeclarationCacheGLES;
@@ -133,6 +134,29 @@ public:
     void LoadTextureCubeFaces(TextureID texture, const TextureUploadDesc& upload) override;
     void LoadTexture3DLevels(TextureID texture, const TextureUploadDesc& upload) override;
     void DropTexture(TextureID texture) override;
+    void LoadTexture2DArrayLevels(TextureID texture, const TextureUploadDesc& upload) override;
+    void LoadTextureCubeArrayLevels(TextureID texture, const TextureUploadDesc& upload) override;
+    void AttachNativeTexture(TextureID texture, void* nativeTexture,
+                             TextureDimension dimension) override;
+    bool DetachNativeTexture(TextureID texture) override;
+    void GenerateSurfaceMips(RenderSurfaceBase* surface) override;
+    void CopyTextureWhole(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip,
+                            TextureID destination, int destinationElement,
+                            int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip,
+                           const RectInt& sourceRect, TextureID destination,
+                           int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
+    SparseTextureTileSize MakeSparseTexture(TextureID texture, int width, int height, int format,
+                                            int mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mipLevel,
+                                 const std::uint8_t* data, int dataSize, int rowPitch) override;
+    // Surfaces whose mipmaps are made again when rendering into them ends.
+    void QueueMipmapRegeneration(RenderSurfaceBase* surface);
+    void GenerateQueuedMipmapsGLES();
+    void RemoveFromMipmapQueue(RenderSurfaceBase* surface);
+    std::size_t QueuedMipmapCount() const { return m_PendingMipSurfaces.size(); }
 
     // --- Render targets, resolves, copies, readback ---------------------------------------
     void ResolveColorSurfaceInto(RenderSurfaceBase* source,
@@ -153,6 +177,12 @@ public:
                              int mipLevel, const RectInt& sourceRect, int destinationX,
                              int destinationY) override;
     void BindRenderTargets(const RenderTargetSetup& setup) override;
+    void ResolveDepthSurfaceInto(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void InstallBackBufferSurfaces(const RenderSurfaceBase* color,
+                                   const RenderSurfaceBase* depth) override;
+    void AliasSurfaceObject(RenderSurfaceBase* surface, TextureID newTexture) override;
+    // The render targets of the current context.
+    FramebufferGLES& Targets();
 
     // --- Buffers and vertex declarations --------------------------------------------------
     GfxBuffer* MakeGfxBuffer(const GfxBufferDesc& desc, const void* initialData) override;
@@ -179,13 +209,23 @@ public:
     void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int indexCount,
                                int instanceCount) override;
     void ReleaseGpuProgram(GpuProgram* program) override;
+    // Keeps the bytes in the device's uniform buffer of that name and size; the next draw's
+    // constants upload it.
+    void UploadConstantBuffer(std::uint32_t id, std::uint32_t size, const void* data) override;
     void
     BindShaderProgramsThreadable(GpuProgram* const programs[kShaderStageCount],
                                  const GpuProgramParameters* const parameters[kShaderStageCount],
                                  const std::uint8_t* const valueStreams[kShaderStageCount]) override;
 
 private:
+    // Creates the record's GL texture when it has none, then uploads every level.
+    void LoadTextureLevels(TextureID texture, TextureDimension dimension,
+                           const TextureUploadDesc& upload, std::int64_t layerStride, int width,
+                           int height, int depth);
     bool ContextWasLost() const;
+    // Invalidates the depth and stencil contents of the bound draw target (with
+    // onlyBackBuffer, only when that is the context's own framebuffer).
+    void DiscardDepthOfBoundTarget(bool onlyBackBuffer);
     void InitDeviceState();
     void ResetDeviceState();
     void ApplyFrontFace();
@@ -215,6 +255,8 @@ private:
     std::map<std::uint32_t, ComputeBufferGLES*> m_ComputeBuffers;
     std::map<std::uint32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     std::vector<RenderSurfaceBase*> m_PendingMipSurfaces;
+    std::unique_ptr<FramebufferGLES> m_Targets;
+    const void* m_TargetsContext = nullptr;
     bool m_Initialised = false;
     bool m_TopologyReported = false;
     // Set once the context reports a reset; cleared when TryRecoverDevice replaced it.

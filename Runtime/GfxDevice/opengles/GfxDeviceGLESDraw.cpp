@@ -1,7 +1,10 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -166,6 +169,8 @@ void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
 
 void GfxDeviceGLES::PrepareDrawConstants()
 {
+    Targets().BeginPendingPass();
+    ApplyPendingBarriersGLES(m_State);
     if (m_State.program != nullptr)
     {
         const Matrix4x4f& world = FetchWorldMatrix();
@@ -199,6 +204,14 @@ void GfxDeviceGLES::PrepareDrawConstants()
         }
     }
     m_State.worldMatrixDirty = false;
+    if (m_State.uniformBuffers && m_Api.Features().hasUniformBuffers)
+        m_State.uniformBuffers->UploadAndBind(m_Api);
+}
+
+void GfxDeviceGLES::UploadConstantBuffer(std::uint32_t id, std::uint32_t size, const void* data)
+{
+    if (m_State.uniformBuffers)
+        m_State.uniformBuffers->FindOrCreate(static_cast<int>(id), static_cast<int>(size), data);
 }
 
 void GfxDeviceGLES::BindVertexAttributes(std::uint32_t channelMask,
@@ -309,6 +322,8 @@ void GfxDeviceGLES::DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* v
         stats.vertices += static_cast<std::int32_t>(range.vertexCount) * count;
     }
     MarkUsed(indexBuffer);
+    if (m_State.uniformBuffers)
+        m_State.uniformBuffers->MarkAllUsed();
     for (int s = 0; s < vertexStreamCount; ++s)
         MarkUsed(vertexBuffers[s]);
     FinishDrawCall();

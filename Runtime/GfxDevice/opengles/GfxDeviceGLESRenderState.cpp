@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -399,6 +400,7 @@ void GfxDeviceGLES::SetScissorOff()
 void GfxDeviceGLES::ClearTarget(std::uint32_t clearFlags, const float color[4], float depth,
                                 std::uint32_t stencil)
 {
+    Targets().BeginPendingPass();
     ClearWithState((clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
                    (clearFlags & kGfxClearStencil) != 0, color,
                    depth, static_cast<int>(stencil));

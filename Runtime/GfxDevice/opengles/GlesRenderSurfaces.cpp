@@ -48,9 +48,11 @@ TextureID GlesRegisterGlObject(TextureID textureId, std::uint32_t glName, std::u
         object = std::make_unique<GlesTextureObject>();
     object->glName = glName;
     object->glTarget = glTarget;
+    object->record.name = glTarget == GL_TEXTURE_2D ? glName : 0;
+    object->record.target = GL_TEXTURE_2D;
     // The shell may wrap its surfaces before the device made the map.
     TextureIdMap::Initialize();
-    TextureIdMap::Register(textureId, object.get());
+    TextureIdMap::Register(textureId, &object->record);
     return textureId;
 }
 
@@ -60,7 +62,7 @@ const GlesTextureObject* GlesLookupTextureId(TextureID textureId)
     if (found == OwnObjects().end())
         return nullptr;
     // The device's map answers; an id it no longer knows names nothing.
-    return TextureIdMap::Query(textureId) == found->second.get() ? found->second.get() : nullptr;
+    return TextureIdMap::Query(textureId) == &found->second->record ? found->second.get() : nullptr;
 }
 
 void GlesDropTextureId(TextureID textureId)
@@ -68,7 +70,7 @@ void GlesDropTextureId(TextureID textureId)
     auto found = OwnObjects().find(textureId);
     if (found == OwnObjects().end())
         return;
-    if (TextureIdMap::Query(textureId) == found->second.get())
+    if (TextureIdMap::Query(textureId) == &found->second->record)
         TextureIdMap::Unregister(textureId);
     OwnObjects().erase(found);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,12 @@ struct RenderSurfaceBase;
 // the current context.
 
 // The native object a texture id names in the texture-id map for a shell GL object: a GL
-// texture (GL_TEXTURE_2D) or renderbuffer (GL_RENDERBUFFER).
+// texture (GL_TEXTURE_2D) or renderbuffer (GL_RENDERBUFFER). The map holds the address of its
+// texture record, which names the GL texture (0 for a renderbuffer), like every other entry of
+// the back end.
 struct GlesTextureObject
 {
+    TextureGLES record;
     std::uint32_t glName = 0;
     std::uint32_t glTarget = 0;
 };

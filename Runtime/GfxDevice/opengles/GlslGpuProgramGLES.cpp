@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GlslSourceUtilities.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslCompileGLES.h"
@@ -170,7 +171,8 @@ std::uint32_t BindGlslVertexAttributes(CallLayerGLES& gl, const std::string& ver
     return mask;
 }
 
-GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, const char* shaderName)
+GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, const char* shaderName,
+                                       GpuProgramParameters* parameters)
 {
     m_ImplementationWord = kKindGlslProgram;
     if (text.empty())
@@ -185,6 +187,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, const char* shad
     CallLayerGLES& gl = *CurrentCallLayerGLES();
     gl.UseProgram(m_Program, HasTessellation());
     m_Parameters = ReflectGlslParameters(gl, m_Program);
+    if (parameters != nullptr)
+        DescribeParameters(gl, *parameters);
     m_UniformCache = std::make_unique<GlslUniformCache>(m_Parameters);
     if (static_cast<int>(m_Parameters.textures.size()) > GetGraphicsCaps().maxTextureUnits)
     {
@@ -314,8 +318,51 @@ bool GlslGpuProgramGLES::ReadStageInfo(CallLayerGLES& gl, const GlslStageSources
     return true;
 }
 
+void GlslGpuProgramGLES::DescribeParameters(CallLayerGLES& gl, GpuProgramParameters& parameters)
+{
+    const std::vector<GlslValueParameter>& values = m_Parameters.values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        const GlslValueParameter& value = values[i];
+        const auto index = static_cast<std::int32_t>(i);
+        if (value.IsMatrix())
+            parameters.AddMatrixParam(value.name.c_str(), index, value.arraySize, value.type,
+                                      static_cast<std::uint8_t>(value.rows),
+                                      static_cast<std::uint8_t>(value.columns), -1,
+                                      (value.flags & kGlslParamVectorArray) != 0 ? 2 : 0, nullptr);
+        else
+            parameters.AddVectorParam(value.name.c_str(), index, value.arraySize, value.type,
+                                      static_cast<std::uint8_t>(value.columns), -1, nullptr);
+    }
+    for (const GlslTextureParameter& texture : m_Parameters.textures)
+    {
+        const int dimension = gl.Translation().SamplerTypeToDimension(texture.samplerType);
+        parameters.AddTextureParam(texture.name.c_str(), texture.unit, texture.unit,
+                                   static_cast<TextureDimension>(dimension < 0 ? 2 : dimension),
+                                   nullptr);
+    }
+    parameters.ComputeValueStreamSize();
+    // A value stream names a value by its place in the sorted list: the cache is kept in that
+    // order, the values that are no list entry (the object matrices) after it.
+    std::vector<GlslValueParameter> ordered;
+    std::vector<bool> placed(values.size(), false);
+    for (const GpuProgramParameters::ValueParameter& entry : parameters.GetGlobalValues().values)
+    {
+        const auto index = static_cast<std::size_t>(entry.index);
+        if (index < values.size() && !placed[index])
+        {
+            ordered.push_back(values[index]);
+            placed[index] = true;
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!placed[i])
+            ordered.push_back(values[i]);
+    m_Parameters.values = std::move(ordered);
+}
+
 GpuProgram* CreateGlslGpuProgram(GpuProgramType, const GpuProgramSource& source)
 {
     std::string text = source.data != nullptr ? std::string(source.data, source.dataSize) : "";
-    return new GlslGpuProgramGLES(text, nullptr);
+    return new GlslGpuProgramGLES(text, nullptr, source.parameters);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class CallLayerGLES;
+class GpuProgramParameters;
 
 // The five stage sources of one GLSL text.
 struct GlslStageSources
@@ -30,8 +31,10 @@ public:
     // Channel mask value when attribute binding stopped early.
     static constexpr std::uint32_t kAllChannels = 0xFFFFFFFFu;
 
-    // shaderName may be null ("<unknown>" in messages).
-    GlslGpuProgramGLES(const std::string& text, const char* shaderName);
+    // shaderName may be null ("<unknown>" in messages). When parameters are given, the
+    // program describes its uniforms and samplers there, in the order its value streams use.
+    GlslGpuProgramGLES(const std::string& text, const char* shaderName,
+                       GpuProgramParameters* parameters = nullptr);
     ~GlslGpuProgramGLES() override;
 
     GlslGpuProgramGLES* AsGlslProgram() { return this; }
@@ -52,6 +55,7 @@ private:
     bool Create(const GlslStageSources& sources);
     bool CompileStages(CallLayerGLES& gl, const GlslStageSources& sources);
     bool ReadStageInfo(CallLayerGLES& gl, const GlslStageSources& sources);
+    void DescribeParameters(CallLayerGLES& gl, GpuProgramParameters& parameters);
 
     std::uint32_t m_Shaders[6] = {};
     bool m_LinkedOk[2] = {false, false};

@@ -1,4 +1,11 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
@@ -240,4 +247,115 @@ TEST(GlslSourcePatching, PrecisionIsAddedOnlyOnESLevelsWithoutOne)
     EXPECT_EQ(AddFragmentPrecision(declared, 2, true), declared);
     EXPECT_EQ(PatchAdrenoES3("#version 300 es\n#extension X : enable\nbody"),
               "#version 300 es\n#extension X : enable\n#define VELTA_ADRENO_ES3 1\nbody");
+}
+
+namespace
+{
+const char* const kTintProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+uniform float _Strength;
+uniform vec4 _Tint;
+out vec4 o_Colour;
+void main() { o_Colour = _Tint * _Strength; }
+#endif
+)";
+} // namespace
+
+TEST_F(GlesDrawTest, SheetValuesReachTheProgramThroughItsParameters)
+{
+    BuiltinShaderParamNames::Create();
+    GpuProgramParameters parameters;
+    GpuProgramSource source;
+    source.data = kTintProgram;
+    source.dataSize = std::strlen(kTintProgram);
+    source.parameters = &parameters;
+    GpuProgram* tint = m_Device->BuildGpuProgram(
+        static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2), source);
+    ASSERT_NE(tint, nullptr);
+    ASSERT_TRUE(tint->IsSupported());
+    EXPECT_EQ(parameters.GetGlobalValues().values.size(), 2u);
+
+    ClearBlack();
+    SetVertices({{-1, -1, 0, 0, 0, 0}, {3, -1, 0, 0, 0, 0}, {-1, 3, 0, 0, 0, 0}});
+    GpuProgram* programs[kShaderStageCount] = {tint};
+    const GpuProgramParameters* given[kShaderStageCount] = {&parameters};
+    m_Device->BindShaderProgramsThreadable(programs, given, nullptr);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemDefault);
+    sheet->SetVectorValue(PropertyIdForName("_Tint"), Vector4f(0.0f, 1.0f, 0.5f, 1.0f));
+    sheet->SetFloatValue(PropertyIdForName("_Strength"), 0.5f);
+    m_Device->ApplyPropertySheet(*sheet);
+    sheet->Release();
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    Draw(range);
+    std::uint8_t pixel[4] = {};
+    GL().glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_NEAR(pixel[0], 0, 1);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_NEAR(pixel[2], 64, 1);
+    m_Device->ReleaseGpuProgram(tint);
+    BuiltinShaderParamNames::Destroy();
+}
+
+TEST_F(GlesDrawTest, AttributesBeyondTheContextsMaximumAreWarnedAbout)
+{
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    VertexChannelsInfo all{};
+    for (int channel = 0; channel < VertexChannelsInfo::kChannelCount; ++channel)
+        all.channels[channel] = {0, 0, 0, 3};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int saved = caps.gles.maxVertexAttribs;
+    caps.gles.maxVertexAttribs = 6;
+    // No program bound: every channel of the layout takes an attribute.
+    m_Device->BindShaderProgramsThreadable(nullptr, nullptr, nullptr);
+    ScopedLogCapture capture;
+    DrawBufferRange range;
+    range.vertexCount = 3;
+    GfxBuffer* streams[1] = {m_Vertices};
+    const std::uint32_t strides[1] = {sizeof(Vertex)};
+    m_Device->DrawBufferRanges(nullptr, streams, strides, 1, &range, 1,
+                               m_Device->LookupVertexDeclaration(all));
+    caps.gles.maxVertexAttribs = saved;
+    const std::string console = capture.ConsoleText();
+    EXPECT_NE(console.find("Trying to bind too many vertex attributes (got 6 max is 6)"), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("(got 7 max is 6)"), std::string::npos) << console;
+    EXPECT_EQ(console.find("(got 5 max is 6)"), std::string::npos) << console;
+}
+
+TEST_F(GlesDrawTest, AProgramWithMoreSamplersThanUnitsIsNotSupported)
+{
+    const char* twoSamplers = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _A;
+uniform sampler2D _B;
+out vec4 o;
+void main() { o = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }
+#endif
+)";
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int saved = caps.maxTextureUnits;
+    ScopedLogCapture capture;
+    caps.maxTextureUnits = 2;
+    GpuProgram* exact = BuildProgram(twoSamplers);
+    caps.maxTextureUnits = 1;
+    GpuProgram* over = BuildProgram(twoSamplers);
+    caps.maxTextureUnits = saved;
+    ASSERT_NE(exact, nullptr);
+    ASSERT_NE(over, nullptr);
+    EXPECT_TRUE(exact->IsSupported());
+    EXPECT_FALSE(over->IsSupported());
+    EXPECT_NE(capture.ConsoleText().find("Warning: Shader '<unknown>' exceeds the number of texture "
+                                         "image units, marking as unsupported."),
+              std::string::npos);
+    m_Device->ReleaseGpuProgram(exact);
+    m_Device->ReleaseGpuProgram(over);
 }

@@ -54,6 +54,9 @@ TEST_F(GlesDeviceTest, FramesSetAndClearTheInsideFlag)
     m_Device->CloseFrame();
     EXPECT_FALSE(m_Device->IsInsideFrame());
     m_Device->PresentBackBuffer();
+    m_Device->ClearStereoEyeSelection();
+    // Closing the frame discards the back buffer's depth and stencil without a GL error.
+    EXPECT_TRUE(GLES_CHECK("Frame"));
 }
 
 TEST(GlesDeviceCreation, PrintsTheCreationLineWithTheLevelName)

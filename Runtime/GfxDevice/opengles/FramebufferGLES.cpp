@@ -1,0 +1,270 @@
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/SurfaceStorageGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+
+namespace
+{
+bool NeverUsed(const RenderSurfaceBase* surface)
+{
+    return surface == nullptr || (surface->flags & kSurfaceNoBackendObject) != 0;
+}
+
+std::uint32_t TextureName(const RenderSurfaceBase* surface)
+{
+    const TextureGLES* record = FindTextureGLES(surface->textureID);
+    return record != nullptr ? record->name : 0;
+}
+
+bool Uses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
+{
+    if (setup.depth == surface)
+        return true;
+    for (std::uint32_t i = 0; i < setup.colorCount && i < std::uint32_t(kMaxSupportedRenderTargets);
+         ++i)
+        if (setup.color[i] == surface)
+            return true;
+    return false;
+}
+
+RenderTargetSetup OneSurfaceSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    return setup;
+}
+} // namespace
+
+FramebufferGLES::FramebufferGLES(CallLayerGLES& layer, GfxDeviceGLES& device)
+    : m_Layer(layer), m_Device(device)
+{
+}
+
+FramebufferGLES::~FramebufferGLES() = default;
+
+FramebufferKeyGLES FramebufferGLES::BuildKey(const RenderTargetSetup& setup)
+{
+    FramebufferKeyGLES key;
+    key.colorCount = std::min<std::uint32_t>(setup.colorCount, kMaxSupportedRenderTargets);
+    if (key.colorCount == 1 && NeverUsed(setup.color[0]))
+        key.colorCount = 0;
+    for (std::uint32_t i = 0; i < key.colorCount; ++i)
+        if (const RenderSurfaceBase* color = setup.color[i])
+        {
+            key.colorTexture[i] = color->textureID;
+            key.colorRenderbuffer[i] = static_cast<const RenderSurfaceGLES*>(color)->renderbuffer;
+        }
+    if (!NeverUsed(setup.depth))
+    {
+        const auto* depth = static_cast<const RenderSurfaceGLES*>(setup.depth);
+        key.hasDepth = 1;
+        key.depthRenderbuffer = depth->renderbuffer;
+        key.depthTexture = depth->textureID;
+        key.stencilRenderbuffer = depth->stencilRenderbuffer;
+    }
+    key.mipLevel = std::uint32_t(setup.mipLevel);
+    key.depthSlice = setup.depthSlice;
+    key.cubeFace = setup.cubeFace;
+    return key;
+}
+
+void FramebufferGLES::SetContext(FramebufferCacheGLES* cache, std::uint32_t defaultFramebuffer)
+{
+    m_Cache = cache;
+    m_DefaultHandle = {defaultFramebuffer, m_Layer.ContextHandle()};
+    m_BoundValid = false;
+    m_Pending = m_RequestedValid;
+}
+
+void FramebufferGLES::SetDefaultSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    m_BackBuffer = OneSurfaceSetup(color, depth);
+}
+
+bool FramebufferGLES::IsBackBuffer(const RenderTargetSetup& setup) const
+{
+    const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : setup.depth;
+    return first == nullptr || first->backBuffer != 0;
+}
+
+FramebufferAttachmentsGLES FramebufferGLES::AttachmentsOf(const RenderTargetSetup& setup) const
+{
+    const FramebufferKeyGLES key = BuildKey(setup);
+    FramebufferAttachmentsGLES attachments;
+    attachments.colorCount = key.colorCount;
+    for (std::uint32_t i = 0; i < key.colorCount; ++i)
+        if (!NeverUsed(setup.color[i]))
+        {
+            attachments.color[i].texture = TextureName(setup.color[i]);
+            attachments.color[i].renderbuffer =
+                attachments.color[i].texture != 0 ? 0 : key.colorRenderbuffer[i];
+        }
+    if (key.hasDepth != 0)
+    {
+        attachments.hasDepth = 1;
+        attachments.depthTexture = TextureName(setup.depth);
+        attachments.depthRenderbuffer = attachments.depthTexture != 0 ? 0 : key.depthRenderbuffer;
+        const auto* depth = static_cast<const RenderSurfaceGLES*>(setup.depth);
+        attachments.stencilRenderbuffer = key.stencilRenderbuffer;
+        if (attachments.stencilRenderbuffer == 0 && attachments.depthTexture == 0 &&
+            m_Layer.Translation().FormatHasDepthAndStencil(GLFormatGLES(depth->formatRow)))
+            attachments.stencilRenderbuffer = attachments.depthRenderbuffer;
+        attachments.depthTextureHasStencil =
+            attachments.depthTexture != 0 &&
+            m_Layer.Translation().FormatHasDepthAndStencil(GLFormatGLES(depth->formatRow));
+    }
+    attachments.mipLevel = key.mipLevel;
+    attachments.depthSlice = key.depthSlice;
+    attachments.cubeFace = key.cubeFace;
+    return attachments;
+}
+
+GLObjectHandle FramebufferGLES::GetOrCreateFramebuffer(const RenderTargetSetup& setup)
+{
+    if (IsBackBuffer(setup) || m_Cache == nullptr)
+        return m_DefaultHandle;
+    return m_Cache->GetOrCreate(AttachmentsOf(setup));
+}
+
+GLObjectHandle FramebufferGLES::GetOrCreateColourFramebuffer(RenderSurfaceBase* surface)
+{
+    return GetOrCreateFramebuffer(OneSurfaceSetup(surface, nullptr));
+}
+
+GLObjectHandle FramebufferGLES::GetOrCreateDepthFramebuffer(RenderSurfaceBase* surface)
+{
+    return GetOrCreateFramebuffer(OneSurfaceSetup(nullptr, surface));
+}
+
+void FramebufferGLES::SetRenderTarget(const RenderTargetSetup& setup)
+{
+    FinishPass();
+    m_Requested = setup;
+    m_RequestedValid = true;
+    m_Pending = true;
+    m_RequestedHandle = GetOrCreateFramebuffer(m_Requested);
+}
+
+void FramebufferGLES::ActivateTarget(int which)
+{
+    if (which == 1)
+    {
+        m_Bound = m_Requested;
+        m_BoundHandle = m_RequestedHandle;
+    }
+    else if (which == 0)
+    {
+        m_Bound = m_BackBuffer;
+        m_BoundHandle = m_DefaultHandle;
+    }
+    m_BoundValid = true;
+    m_Layer.BindFramebuffer(0, m_BoundHandle);
+}
+
+void FramebufferGLES::BeginPendingPass()
+{
+    if (!m_Pending)
+        return;
+    ActivateTarget(1);
+    m_Device.GenerateQueuedMipmapsGLES();
+    if (m_Bound.depth != nullptr)
+        m_Bound.depth->loadAction = 0;
+    for (std::uint32_t i = 0; i < m_Bound.colorCount && i < std::uint32_t(kMaxSupportedRenderTargets);
+         ++i)
+        if (RenderSurfaceBase* color = m_Bound.color[i])
+        {
+            color->loadAction = 0;
+            const std::uint32_t automatic = kSurfaceMipmapped | kSurfaceAutoGenerateMips;
+            if ((color->flags & automatic) == automatic)
+                m_Device.QueueMipmapRegeneration(color);
+        }
+    m_Pending = false;
+}
+
+void FramebufferGLES::FinishPass()
+{
+    if (!m_BoundValid)
+        return;
+    GLenum discarded[kMaxSupportedRenderTargets + 2];
+    int count = 0;
+    for (std::uint32_t i = 0; i < m_Bound.colorCount && i < std::uint32_t(kMaxSupportedRenderTargets);
+         ++i)
+        if (RenderSurfaceBase* color = m_Bound.color[i]; color != nullptr && color->storeAction == 1)
+        {
+            color->storeAction = 0;
+            discarded[count++] = GL_COLOR_ATTACHMENT0 + i;
+        }
+    if (m_Bound.depth != nullptr && m_Bound.depth->storeAction == 1)
+    {
+        m_Bound.depth->storeAction = 0;
+        discarded[count++] = GL_DEPTH_ATTACHMENT;
+        discarded[count++] = GL_STENCIL_ATTACHMENT;
+    }
+    if (count > 0 && m_Layer.gl.glInvalidateFramebuffer != nullptr && m_BoundHandle.name != 0)
+    {
+        m_Layer.BindFramebuffer(0, m_BoundHandle);
+        m_Layer.gl.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, count, discarded);
+    }
+}
+
+void FramebufferGLES::EnsureTargetBound()
+{
+    if (!m_BoundValid)
+    {
+        if (m_RequestedValid)
+        {
+            ActivateTarget(1);
+            return;
+        }
+        ActivateTarget(0);
+        SetRenderTarget(m_BackBuffer);
+        return;
+    }
+    if (!m_RequestedValid)
+        SetRenderTarget(m_BackBuffer);
+}
+
+void FramebufferGLES::SetSurfaceActions(RenderSurfaceBase* surface)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    surface->loadAction = caps.hasTiledGPU ? 2 : 0;
+    if (caps.gles.hasInvalidateFramebuffer && m_RequestedValid && Uses(m_Requested, surface))
+        surface->storeAction = 1;
+}
+
+void FramebufferGLES::OnSurfaceDestroyed(RenderSurfaceBase* surface)
+{
+    auto* gles = static_cast<RenderSurfaceGLES*>(surface);
+    m_Device.RemoveFromMipmapQueue(surface);
+    if (m_Cache != nullptr)
+    {
+        if (const std::uint32_t name = TextureName(surface))
+            m_Cache->DeleteFramebuffersUsingTexture(name);
+        m_Cache->DeleteFramebuffersUsingRenderbuffer(gles->renderbuffer);
+        m_Cache->DeleteFramebuffersUsingRenderbuffer(gles->stencilRenderbuffer);
+    }
+    const bool requested = m_RequestedValid && Uses(m_Requested, surface);
+    if (requested)
+        m_RequestedValid = false;
+    if (m_BoundValid && Uses(m_Bound, surface))
+        m_BoundValid = false;
+    if (requested)
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main "
+                    "context.");
+    EnsureTargetBound();
+    ReleaseSurfaceStorageGLES(m_Layer, m_Device, *gles);
+}
+
+BlitProgramGLES& FramebufferGLES::GetBlitProgram()
+{
+    EnsureBlitProgram(m_Layer, m_Blit, kBlitKeepAlpha, false);
+    return m_Blit;
+}

@@ -1,0 +1,103 @@
+#include "Runtime/Textures/TextureDecompression.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/Services/DXTDecoder.h"
+#include "Runtime/GfxDevice/Services/ETCDecoder.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <cstring>
+
+namespace
+{
+const char* FamilyName(TextureFormat format)
+{
+    if (format >= 10 && format <= 12)
+        return "DXT";
+    if (format == 24 || format == 25)
+        return "BC6H/BC7";
+    if (format == 26 || format == 27)
+        return "BC4/BC5";
+    if (format == 28 || format == 29)
+        return "Crunch";
+    if (format >= 30 && format <= 33)
+        return "PVRTC";
+    if (format == 34)
+        return "ETC";
+    if (format == 35 || format == 36)
+        return "ATC";
+    if (format >= 41 && format <= 44)
+        return "EAC";
+    if (format >= 45 && format <= 47)
+        return "ETC2";
+    if (format >= 48 && format <= 59)
+        return "ASTC";
+    return nullptr;
+}
+} // namespace
+
+int TextureFormatMinDimension(TextureFormat format)
+{
+    if (format == 30 || format == 31)
+        return 16;
+    if (format == 32 || format == 33 || format == 60 || format == 61)
+        return 8;
+    if ((format >= 10 && format <= 12) || (format >= 24 && format <= 27) ||
+        (format >= 34 && format <= 47 && !(format >= 37 && format <= 40)))
+        return 4;
+    return 1;
+}
+
+bool TextureFormatNeedsDecompression(TextureFormat format)
+{
+    const bool compressed = (format >= 10 && format <= 12) || (format >= 24 && format <= 36) ||
+                            (format >= 41 && format <= 59);
+    return compressed && !GetGraphicsCaps().supportsTextureFormat[format];
+}
+
+bool DecompressTextureImage(TextureFormat source, TextureFormat target, int width, int height,
+                            const void* blocks, int destinationWidth, int destinationHeight,
+                            void* destination)
+{
+    if (target == kTexFormatRGBA32)
+    {
+        switch (source)
+        {
+        case kTexFormatDXT1:
+            DecodeDXT1(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatDXT3:
+            DecodeDXT3(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatDXT5:
+            DecodeDXT5(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatETC_RGB4: // ETC1 blocks decode as ETC2 RGB blocks
+        case kTexFormatETC2RGB:
+            DecodeETC2RGB(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatETC2RGBA1:
+            DecodeETC2RGBA1(destination, blocks, width, height, destinationWidth,
+                            destinationHeight);
+            return true;
+        case kTexFormatETC2RGBA8:
+            DecodeETC2RGBA8(destination, blocks, width, height, destinationWidth,
+                            destinationHeight);
+            return true;
+        default: break;
+        }
+    }
+    const int bytes = target == kTexFormatRGBAHalf ? 8 : 4;
+    std::memset(destination, 0, std::size_t(destinationWidth) * destinationHeight * bytes);
+    return false;
+}
+
+void WarnDecompressingTexture(TextureFormat format)
+{
+    if (const char* family = FamilyName(format))
+        PrintfToConsole("WARNING: %s texture format is not supported, decompressing texture\n",
+                        family);
+    else
+        PrintfToConsole("WARNING: Compressed texture format (%d) is not supported, decompressing "
+                        "texture\n",
+                        format);
+}

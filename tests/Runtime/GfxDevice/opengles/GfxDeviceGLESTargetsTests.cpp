@@ -1,0 +1,272 @@
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/SurfaceStorageGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/ImageView.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kSide = 8;
+constexpr std::uint32_t kApplyNow = 0x10;
+
+class DeviceTargetsTest : public GlesDeviceTest
+{
+protected:
+    void TearDown() override
+    {
+        ScopedLogCapture quiet; // dropping the bound target warns
+        for (RenderSurfaceBase*& surface : m_Surfaces)
+            m_Device->DropRenderSurface(surface);
+        EXPECT_TRUE(GLES_CHECK("Device targets"));
+        GlesDeviceTest::TearDown();
+    }
+
+    RenderSurfaceBase* Color(int samples = 1, bool texture = true, std::uint32_t flags = 0)
+    {
+        const TextureID id = texture ? m_Device->AllocateTextureId() : 0;
+        RenderSurfaceBase* surface =
+            m_Device->MakeColorSurface(id, kSide, kSide, samples, 1, kTexDim2D, kRTFormatARGB32, flags);
+        m_Surfaces.push_back(surface);
+        return surface;
+    }
+
+    void BindAndClear(RenderSurfaceBase* color, const float rgba[4])
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.flags = kApplyNow;
+        m_Device->BindRenderTargets(setup);
+        m_Device->SetViewportRect({0, 0, kSide, kSide});
+        m_Device->ClearTarget(kGfxClearColor, rgba, 1.0f, 0);
+    }
+
+    std::vector<std::uint8_t> ReadSurface(const RenderSurfaceBase* surface)
+    {
+        return ReadTextureImage(m_Device->Api(), FindTextureGLES(surface->textureID)->name,
+                                GL_TEXTURE_2D, kSide, kSide);
+    }
+
+    static std::vector<std::uint8_t> Filled(std::vector<std::uint8_t> pixel, int count)
+    {
+        std::vector<std::uint8_t> all;
+        for (int i = 0; i < count; ++i)
+            all.insert(all.end(), pixel.begin(), pixel.end());
+        return all;
+    }
+
+    std::vector<RenderSurfaceBase*> m_Surfaces;
+};
+
+const float kOrange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+const std::vector<std::uint8_t> kOrangeBytes = {255, 128, 0, 255};
+} // namespace
+
+TEST_F(DeviceTargetsTest, BindingTheSameSetupTwiceCountsOneChange)
+{
+    RenderSurfaceBase* color = Color();
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    const int before = m_Device->GetFrameStats().GetDrawStats().renderTargetChanges;
+    m_Device->BindRenderTargets(setup);
+    m_Device->BindRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().renderTargetChanges, before + 1);
+    EXPECT_EQ(m_Device->ActiveColorSurfaceAt(0), color);
+    EXPECT_EQ(m_Device->ActiveColorSurfaceCount(), 1);
+    setup.flags = kApplyNow;
+    m_Device->BindRenderTargets(setup);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().renderTargetChanges, before + 2);
+    EXPECT_FALSE(m_Device->Targets().Pending());
+}
+
+TEST_F(DeviceTargetsTest, ClearedRenderTextureReadsBackThroughTextureAndImage)
+{
+    RenderSurfaceBase* color = Color();
+    BindAndClear(color, kOrange);
+    EXPECT_EQ(ReadSurface(color), Filled(kOrangeBytes, kSide * kSide));
+
+    // The target's exact width reads straight into the image; a narrower RGB24 image converts.
+    std::vector<std::uint8_t> rgba(kSide * kSide * 4, 0);
+    ImageView whole;
+    whole.Init(kSide, kSide, kSide * 4, kTexFormatRGBA32, rgba.data());
+    EXPECT_TRUE(m_Device->ReadPixelsIntoImage(0, 0, kSide, kSide, 0, 0, whole));
+    EXPECT_EQ(rgba, Filled(kOrangeBytes, kSide * kSide));
+
+    std::vector<std::uint8_t> rgb(3 * 3 * 3, 9);
+    ImageView narrow;
+    narrow.Init(3, 3, 9, kTexFormatRGB24, rgb.data());
+    EXPECT_TRUE(m_Device->ReadPixelsIntoImage(0, 0, 2, 2, 1, 1, narrow));
+    EXPECT_EQ(std::vector<std::uint8_t>(rgb.begin(), rgb.begin() + 12),
+              (std::vector<std::uint8_t>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
+    EXPECT_EQ(std::vector<std::uint8_t>(rgb.begin() + 12, rgb.begin() + 18),
+              (std::vector<std::uint8_t>{255, 128, 0, 255, 128, 0}));
+
+    // An image format readback does not know is refused and left alone.
+    std::vector<std::uint8_t> other(kSide * kSide * 2, 7);
+    ImageView r16;
+    r16.Init(kSide, kSide, kSide * 2, kTexFormatR16, other.data());
+    EXPECT_FALSE(m_Device->ReadPixelsIntoImage(0, 0, kSide, kSide, 0, 0, r16));
+    EXPECT_EQ(other, std::vector<std::uint8_t>(kSide * kSide * 2, 7));
+}
+
+TEST_F(DeviceTargetsTest, MultisampledTargetResolvesIntoATexture)
+{
+    ASSERT_GE(GetGraphicsCaps().gles.maxSamples, 4);
+    RenderSurfaceBase* multisampled = Color(4, false);
+    EXPECT_EQ(multisampled->samples, 4);
+    EXPECT_NE(AsSurfaceGLES(multisampled)->renderbuffer, 0u);
+    RenderSurfaceBase* resolved = Color();
+    BindAndClear(multisampled, kOrange);
+    m_Device->ResolveColorSurfaceInto(multisampled, resolved);
+    EXPECT_EQ(ReadSurface(resolved), Filled(kOrangeBytes, kSide * kSide));
+}
+
+TEST_F(DeviceTargetsTest, TargetRectangleCopiesIntoATexture)
+{
+    RenderSurfaceBase* color = Color();
+    BindAndClear(color, kOrange);
+    const TextureID texture = m_Device->AllocateTextureId();
+    const std::vector<std::uint8_t> black(kSide * kSide * 4, 0);
+    TextureUploadDesc upload;
+    upload.data = black.data();
+    upload.dataSize = std::uint32_t(black.size());
+    upload.width = kSide;
+    upload.height = kSide;
+    upload.format = kTexFormatRGBA32;
+    m_Device->LoadTexture2DLevels(texture, upload);
+    m_Device->CopyTargetToTexture(texture, kTexDim2D, 0, 0, {0, 0, 2, 1}, 1, 0);
+    const std::vector<std::uint8_t> pixels =
+        ReadTextureImage(m_Device->Api(), FindTextureGLES(texture)->name, GL_TEXTURE_2D, kSide, kSide);
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 16),
+              (std::vector<std::uint8_t>{0, 0, 0, 0, 255, 128, 0, 255, 255, 128, 0, 255, 0, 0, 0, 0}));
+    m_Device->DropTexture(texture);
+}
+
+TEST_F(DeviceTargetsTest, APendingTargetIsBoundByTheNextClear)
+{
+    RenderSurfaceBase* first = Color();
+    RenderSurfaceBase* second = Color();
+    BindAndClear(first, kOrange);
+    RenderTargetSetup setup;
+    setup.color[0] = second;
+    setup.colorCount = 1;
+    m_Device->BindRenderTargets(setup);
+    EXPECT_TRUE(m_Device->Targets().Pending());
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->ClearTarget(kGfxClearColor, green, 1.0f, 0);
+    EXPECT_FALSE(m_Device->Targets().Pending());
+    EXPECT_EQ(ReadSurface(second), Filled({0, 255, 0, 255}, kSide * kSide));
+    EXPECT_EQ(ReadSurface(first), Filled(kOrangeBytes, kSide * kSide));
+}
+
+TEST_F(DeviceTargetsTest, ResolvingADepthSurfaceAsColourIsRefused)
+{
+    RenderSurfaceBase* depth = m_Device->MakeDepthSurface(0, kSide, kSide, 1, 1, kTexDim2D, 1, 0);
+    m_Surfaces.push_back(depth);
+    RenderSurfaceBase* color = Color();
+    ScopedLogCapture capture;
+    m_Device->ResolveColorSurfaceInto(depth, color);
+    EXPECT_TRUE(capture.Contains("RenderTexture: Resolving non-color surfaces."));
+    m_Device->ResolveColorSurfaceInto(Color(), color);
+    EXPECT_TRUE(capture.Contains("RenderTexture: Resolving NULL buffers."));
+}
+
+TEST_F(DeviceTargetsTest, DestroyingTheRequestedTargetFallsBackToTheBackBuffer)
+{
+    RenderSurfaceBase* color = Color();
+    BindAndClear(color, kOrange);
+    ScopedLogCapture capture;
+    m_Device->DropRenderSurface(m_Surfaces.back());
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_TRUE(capture.Contains(
+        "RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(GetInteger(GL_DRAW_FRAMEBUFFER_BINDING),
+              GLint(m_Device->Contexts()->Current()->defaultFramebuffer));
+}
+
+TEST_F(DeviceTargetsTest, SurfaceStorageFollowsItsFlagsAndTheContext)
+{
+    // No backing storage: a record, but no GL storage.
+    RenderSurfaceBase* empty = Color(1, true, kSurfaceNoBackendObject);
+    const TextureGLES* record = FindTextureGLES(empty->textureID);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->width, 1);
+
+    // A depth format with stencil, on a context without packed depth-stencil.
+    GetGraphicsCaps().gles.hasPackedDepthStencil = false;
+    RenderSurfaceBase* depth = m_Device->MakeDepthSurface(0, kSide, kSide, 1, 1, kTexDim2D, 2, 0);
+    m_Surfaces.push_back(depth);
+    EXPECT_NE(AsSurfaceGLES(depth)->renderbuffer, 0u);
+    EXPECT_NE(AsSurfaceGLES(depth)->stencilRenderbuffer, 0u);
+}
+
+TEST_F(DeviceTargetsTest, ReleasingOneAliasKeepsTheSharedTexture)
+{
+    RenderSurfaceBase* color = Color();
+    const TextureID alias = m_Device->AllocateTextureId();
+    m_Device->AliasSurfaceObject(color, alias);
+    const std::uint32_t name = FindTextureGLES(color->textureID)->name;
+    ASSERT_NE(FindTextureGLES(alias), nullptr);
+    EXPECT_EQ(FindTextureGLES(alias)->name, name);
+    m_Device->DestroySurfaceObject(color);
+    EXPECT_EQ(FindTextureGLES(color->textureID), nullptr);
+    EXPECT_NE(FindTextureGLES(alias), nullptr);
+    GL().glBindTexture(GL_TEXTURE_2D, name);
+    EXPECT_EQ(GetInteger(GL_TEXTURE_BINDING_2D), GLint(name)); // still a texture
+    GL().glBindTexture(GL_TEXTURE_2D, 0);
+    DestroyTextureGLES(alias);
+    GLuint glName = name;
+    GL().glDeleteTextures(1, &glName);
+}
+
+TEST_F(DeviceTargetsTest, PlatformObjectsBecomeSurfacesAndTextureIds)
+{
+    CallLayerGLES& layer = m_Device->Api();
+    NativeSurfaceDescGLES description;
+    description.width = 32;
+    description.height = 16;
+    description.backBuffer = true;
+    RenderSurfaceGLES* back = CreateBackBufferSurfaceGLES(*m_Device, true, description);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->flags, std::uint32_t(kSurfaceNoBackendObject));
+    EXPECT_EQ(back->backBuffer, 1);
+    EXPECT_EQ(back->width, 32);
+    EXPECT_EQ(*back->referenceCount, 1);
+
+    EXPECT_EQ(WrapNativeTextureGLES(*m_Device, nullptr, 0), 0u);
+    GLuint platformTexture = GenTexture(layer);
+    const TextureID wrapped = WrapNativeTextureGLES(*m_Device, nullptr, platformTexture);
+    ASSERT_NE(wrapped, 0u);
+    EXPECT_EQ(FindTextureGLES(wrapped)->name, platformTexture);
+
+    description.backBuffer = false;
+    description.samples = 1000;
+    RenderSurfaceGLES* native = CreateSurfaceFromNativeFormatGLES(
+        layer, *m_Device, nullptr, 1, kTexDim2D, wrapped, 0, GL_RGBA8, 0, description);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->formatRow, std::uint32_t(kGLFormatRGBA8));
+    EXPECT_EQ(native->samples, GetGraphicsCaps().gles.maxSamples);
+    EXPECT_EQ(FindTextureGLES(wrapped)->name, platformTexture);
+    EXPECT_EQ(FindTextureGLES(wrapped)->width, 32);
+
+    // The platform's texture stays the platform's: forget the id, then delete it by hand.
+    DestroyTextureGLES(wrapped);
+    GL().glDeleteTextures(1, &platformTexture);
+    for (RenderSurfaceGLES* surface : {back, native})
+    {
+        delete surface->referenceCount;
+        m_Device->FreeRenderSurfaceRecord(surface);
+    }
+}
