@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/GfxDevice/opengles/GlCallCounter.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
@@ -358,4 +359,26 @@ void main() { o = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }
               std::string::npos);
     m_Device->ReleaseGpuProgram(exact);
     m_Device->ReleaseGpuProgram(over);
+}
+
+TEST_F(GlesDrawTest, WithoutBaseVertexDrawsTheAttributesMoveOnlyWhenTheBaseVertexChanges)
+{
+    std::vector<Vertex> vertices(103, Vertex{0, 0, 0, 0, 0, 0});
+    SetVertices(vertices);
+    Bind();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.gles.hasDrawBaseVertex;
+    caps.gles.hasDrawBaseVertex = false;
+    CountGlCalls<&GLEntryPoints::glVertexAttribPointer>(GL());
+    DrawBufferRange ranges[3];
+    for (DrawBufferRange& range : ranges)
+        range.vertexCount = 3;
+    ranges[2].baseVertex = 100;
+    GfxBuffer* streams[1] = {m_Vertices};
+    const std::uint32_t strides[1] = {sizeof(Vertex)};
+    m_Device->DrawBufferRanges(nullptr, streams, strides, 1, ranges, 3, m_Declaration);
+    caps.gles.hasDrawBaseVertex = saved;
+    // Two attributes (position and colour), pointed twice: for the first and the third range.
+    EXPECT_EQ(GlCallCount<&GLEntryPoints::glVertexAttribPointer>(), 4);
+    EXPECT_TRUE(GLES_CHECK("Base vertex draws"));
 }
