@@ -382,3 +382,46 @@ TEST_F(GlesDrawTest, WithoutBaseVertexDrawsTheAttributesMoveOnlyWhenTheBaseVerte
     EXPECT_EQ(GlCallCount<&GLEntryPoints::glVertexAttribPointer>(), 4);
     EXPECT_TRUE(GLES_CHECK("Base vertex draws"));
 }
+
+TEST_F(GlesDrawTest, AGeometryStageExpectingTrianglesReportsLineDrawsOnce)
+{
+    if (!GetGraphicsCaps().gles.hasGeometryShader)
+        GTEST_SKIP() << "no geometry shaders on this context";
+    const char* withGeometry = R"(#version 320 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef GEOMETRY
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } }
+#endif
+#ifdef FRAGMENT
+out highp vec4 o;
+void main() { o = vec4(1.0); }
+#endif
+)";
+    GpuProgram* program = BuildProgram(withGeometry);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_EQ(GlslGpuProgramGLES::FromProgram(program)->GeometryInputTopology(), kPrimitiveTriangles);
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    GpuProgram* programs[kShaderStageCount] = {program};
+    m_Device->BindShaderProgramsThreadable(programs, nullptr, nullptr);
+    EXPECT_TRUE(m_Device->IsProgramStageActive(kShaderStageGeometry));
+    DrawBufferRange lines;
+    lines.topology = kPrimitiveLines;
+    lines.vertexCount = 2;
+    {
+        ScopedLogCapture capture;
+        Draw(lines);
+        Draw(lines);
+        EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+        EXPECT_TRUE(capture.Contains("The given primitive topology does not match"));
+    }
+    m_Device->ReleaseGpuProgram(program);
+    // GL refuses the mismatched draw itself; its error is drained here, quietly.
+    ScopedLogCapture quiet;
+    GLES_CHECK("Geometry topology");
+}
