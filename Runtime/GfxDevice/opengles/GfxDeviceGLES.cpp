@@ -135,8 +135,11 @@ void GfxDeviceGLES::SwitchToContext(void* handle)
     if (!m_Context)
         return;
     m_Context->MakeCurrent(handle);
-    if (m_State.blendState != nullptr)
-        ResetDeviceState();
+    if (m_State.defaultDepthState == nullptr)
+        return;
+    ResetDeviceState();
+    // The new context's viewport is its own until the device's is applied again.
+    ApplyViewport();
 }
 
 void GfxDeviceGLES::PrepareForNativePlugin()

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/GfxDevice/opengles/GlCallCounter.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
@@ -358,4 +359,69 @@ void main() { o = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }
               std::string::npos);
     m_Device->ReleaseGpuProgram(exact);
     m_Device->ReleaseGpuProgram(over);
+}
+
+TEST_F(GlesDrawTest, WithoutBaseVertexDrawsTheAttributesMoveOnlyWhenTheBaseVertexChanges)
+{
+    std::vector<Vertex> vertices(103, Vertex{0, 0, 0, 0, 0, 0});
+    SetVertices(vertices);
+    Bind();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.gles.hasDrawBaseVertex;
+    caps.gles.hasDrawBaseVertex = false;
+    CountGlCalls<&GLEntryPoints::glVertexAttribPointer>(GL());
+    DrawBufferRange ranges[3];
+    for (DrawBufferRange& range : ranges)
+        range.vertexCount = 3;
+    ranges[2].baseVertex = 100;
+    GfxBuffer* streams[1] = {m_Vertices};
+    const std::uint32_t strides[1] = {sizeof(Vertex)};
+    m_Device->DrawBufferRanges(nullptr, streams, strides, 1, ranges, 3, m_Declaration);
+    caps.gles.hasDrawBaseVertex = saved;
+    // Two attributes (position and colour), pointed twice: for the first and the third range.
+    EXPECT_EQ(GlCallCount<&GLEntryPoints::glVertexAttribPointer>(), 4);
+    EXPECT_TRUE(GLES_CHECK("Base vertex draws"));
+}
+
+TEST_F(GlesDrawTest, AGeometryStageExpectingTrianglesReportsLineDrawsOnce)
+{
+    if (!GetGraphicsCaps().gles.hasGeometryShader)
+        GTEST_SKIP() << "no geometry shaders on this context";
+    const char* withGeometry = R"(#version 320 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef GEOMETRY
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } }
+#endif
+#ifdef FRAGMENT
+out highp vec4 o;
+void main() { o = vec4(1.0); }
+#endif
+)";
+    GpuProgram* program = BuildProgram(withGeometry);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_EQ(GlslGpuProgramGLES::FromProgram(program)->GeometryInputTopology(), kPrimitiveTriangles);
+    SetVertices({{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+    GpuProgram* programs[kShaderStageCount] = {program};
+    m_Device->BindShaderProgramsThreadable(programs, nullptr, nullptr);
+    EXPECT_TRUE(m_Device->IsProgramStageActive(kShaderStageGeometry));
+    DrawBufferRange lines;
+    lines.topology = kPrimitiveLines;
+    lines.vertexCount = 2;
+    {
+        ScopedLogCapture capture;
+        Draw(lines);
+        Draw(lines);
+        EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+        EXPECT_TRUE(capture.Contains("The given primitive topology does not match"));
+    }
+    m_Device->ReleaseGpuProgram(program);
+    // GL refuses the mismatched draw itself; its error is drained here, quietly.
+    ScopedLogCapture quiet;
+    GLES_CHECK("Geometry topology");
 }

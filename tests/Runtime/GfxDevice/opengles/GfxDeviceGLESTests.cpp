@@ -218,3 +218,18 @@ TEST(GlesDeviceCreation, AnES2LevelGivesTheES2FeatureSet)
     device.reset();
     GlContext::ClearCurrent();
 }
+
+TEST_F(GlesDeviceTest, SwitchingContextsKeepsTheViewportAndResetsTheState)
+{
+    m_Device->SetViewportRect({2, 3, 5, 7});
+    GfxDepthState depth;
+    depth.depthFunc = kFuncLess;
+    m_Device->BindDepthStateObject(m_Device->MakeDepthStateObject(depth));
+    m_Device->SwitchRenderContext(nullptr);
+    GLint viewport[4] = {};
+    GL().glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 2);
+    EXPECT_EQ(viewport[3], 7);
+    EXPECT_EQ(m_Device->State().depthState, m_Device->State().defaultDepthState);
+    EXPECT_EQ(GetInteger(GL_DEPTH_FUNC), GL_ALWAYS);
+}
