@@ -8,6 +8,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 
@@ -91,6 +92,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterAssetBundleClasses,                    // asset bundles and their manifest
     &RegisterGraphicsSettingsClass,                 // the graphics settings
     &RegisterQualitySettingsClass,                  // the quality settings
+    &RegisterShaderClasses,                         // shaders
 };
 } // namespace
 
