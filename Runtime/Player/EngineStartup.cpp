@@ -49,6 +49,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
@@ -291,6 +292,12 @@ bool InitializeEngineGraphics()
 bool PlayerInitEngineGraphics()
 {
     InitializeEngineGraphics();
+    const basic_string unsupported = GetUnsupportedGraphicsMessage();
+    if (!unsupported.empty())
+    {
+        ConsolePrintError("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     const basic_string error = LoadGlobalManagersWithGraphics(
         kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
     if (!error.empty())
