@@ -50,6 +50,7 @@
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
@@ -284,6 +285,7 @@ bool InitializeEngineGraphics()
     // Every class has registered its handlers by now: one bit per (class, message) from here.
     GetMessageHandlerRegistry().BuildHandledBits();
     InitializeBuiltinResources();
+    PassContext::CreateGlobal();
     s_GraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
     return true;
@@ -436,4 +438,5 @@ void CleanupEngine()
     RemovePlayerLoadingServices();
     DestroyTempRenderTexturePool();
     ReleaseScreenManager();
+    PassContext::DestroyGlobal();
 }

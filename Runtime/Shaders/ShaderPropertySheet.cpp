@@ -4,7 +4,9 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -14,6 +16,16 @@ constexpr int kElementSizes[ShaderPropertySheet::kSectionCount] = {4, 16, 64, 20
 ShaderPropertySheet::ShaderPropertySheet(MemLabelIdentifier label)
     : ThreadSharedObject(label), m_Names(label), m_Descriptors(label), m_Values(label)
 {
+}
+
+void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)
+{
+    if (&source == this)
+        return;
+    std::copy(std::begin(source.m_Boundaries), std::end(source.m_Boundaries), m_Boundaries);
+    m_Names.Assign(source.m_Names);
+    m_Descriptors.Assign(source.m_Descriptors);
+    m_Values.Assign(source.m_Values);
 }
 
 int ShaderPropertySheet::ElementSize(Section section)

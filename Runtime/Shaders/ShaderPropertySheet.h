@@ -33,6 +33,9 @@ public:
 
     explicit ShaderPropertySheet(MemLabelIdentifier label);
 
+    // This sheet's properties and values become a copy of the source's.
+    void CopyFrom(const ShaderPropertySheet& source);
+
     void ReserveProperties(std::size_t count);
     void ReserveValueBytes(std::size_t bytes);
 

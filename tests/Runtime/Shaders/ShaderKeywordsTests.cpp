@@ -1,9 +1,13 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(ShaderKeywords, BuiltinKeywordsHoldTheirFixedIndices)
@@ -58,4 +62,37 @@ TEST(ShaderKeywords, AFullRegistryGivesTheLastIndexAndReportsOnce)
     EXPECT_NE(message.find(" EDITOR_VISUALIZATION"), std::string::npos);
     ShaderKeywordRegistry::Cleanup();
     ShaderKeywordRegistry::Initialize();
+}
+
+TEST(PassContext, ACopyTakesTheKeywordsFlagsAndAnIndependentSheet)
+{
+    PassContext::CreateGlobal();
+    PassContext& global = *PassContext::GetGlobal();
+    EXPECT_EQ(global.flag, 1);
+    EXPECT_TRUE(global.keywords.IsEmpty());
+    global.keywords.Enable(kKeywordShadowsSoft);
+    global.slot = 3;
+    global.renderJobsEnabled = 1;
+    global.properties->SetFloatValue(PropertyIdForName("_PassContextTest"), 2.5f);
+
+    PassContext copy;
+    PassContext::CopyFrom(copy, global);
+    EXPECT_EQ(copy.slot, 3);
+    EXPECT_EQ(copy.renderJobsEnabled, 1);
+    EXPECT_EQ(copy.keywords, global.keywords);
+    int count = 0;
+    const std::uint8_t* value =
+        copy.properties->FindValue(PropertyIdForName("_PassContextTest"),
+                                   ShaderPropertySheet::kSectionFloats, &count);
+    ASSERT_NE(value, nullptr);
+    float stored = 0;
+    std::memcpy(&stored, value, 4);
+    EXPECT_EQ(stored, 2.5f);
+    global.properties->SetFloatValue(PropertyIdForName("_PassContextTest"), 7.0f);
+    std::memcpy(&stored, copy.properties->FindValue(PropertyIdForName("_PassContextTest"),
+                                                    ShaderPropertySheet::kSectionFloats, &count),
+                4);
+    EXPECT_EQ(stored, 2.5f);
+    PassContext::DestroyGlobal();
+    EXPECT_EQ(PassContext::GetGlobal(), nullptr);
 }
