@@ -11,21 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-template <class Key, class Value>
-struct SerializeTraits<SerializedPairList<Key, Value>>
-{
-    static constexpr bool kIsBasicData = false;
-    static constexpr bool kMightContainReferences = false;
-
-    static const char* TypeName() { return "map"; }
-
-    template <class TransferFunction>
-    static void Transfer(SerializedPairList<Key, Value>& data, TransferFunction& transfer)
-    {
-        transfer.TransferSTLStyleArray(data.pairs);
-    }
-};
-
 namespace
 {
 const char kNoPropertyName[] = "<noninit>";

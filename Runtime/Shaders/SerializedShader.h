@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Shaders/SerializedPairList.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstdint>
@@ -13,14 +14,6 @@
 // Every record has one transfer body (Transfer) instantiated for the type-tree build, the
 // type-tree-guided read, both stream reads and the write; none holds object references.
 // Compiled code is not in the tree: each sub-program points into the program blob by index.
-
-// A list of pairs stored as a map ("map" of "pair"), kept in stream order so that readers can
-// decide which of two equal keys wins.
-template <class Key, class Value>
-struct SerializedPairList
-{
-    std::vector<std::pair<Key, Value>> pairs;
-};
 
 // One render-state value: a fixed number or the shader property that supplies it (-1 none).
 struct SerializedShaderFloatValue

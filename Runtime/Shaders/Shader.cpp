@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Storage/Archive/Compression/CompressionFactory.h"
@@ -151,4 +152,5 @@ void RegisterShaderClasses()
         return;
     registry->Register(DescribeClass<Shader>(&NamedObject::s_TypeRecord, &Shader::Produce, "Shader",
                                              Shader::kPersistentTypeId));
+    RegisterScriptMapperClass();
 }
