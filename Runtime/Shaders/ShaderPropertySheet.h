@@ -74,7 +74,11 @@ protected:
     ~ShaderPropertySheet() override = default;
 
 private:
-    std::uint8_t* WritableValue(std::int32_t nameId, Section section, int count);
+    // The property to write `count` elements into, added when missing or too short; -1 when
+    // it cannot be added.
+    int WritableProperty(std::int32_t nameId, Section section, int count);
+    template <std::size_t kBytes>
+    void SetSingleValue(std::int32_t nameId, Section section, const void* value);
 
     int m_Boundaries[kSectionCount + 1] = {};
     dynamic_array<std::int32_t> m_Names;
