@@ -7,27 +7,13 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "Runtime/Shaders/ShaderTransferHelpers.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
-const char kNoPropertyName[] = "<noninit>";
-
-// After a field's transfer: whether a read found it (a guided read may not).
-template <class TransferFunction>
-bool FieldWasRead(TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsSafeRead())
-        return transfer.DidReadLastProperty();
-    else
-    {
-        (void)transfer;
-        return TransferFunction::IsReading();
-    }
-}
-
 // A 32-bit code stored as one signed byte: narrowed when written, sign-extended when read.
 template <class TransferFunction>
 void TransferAsSInt8(TransferFunction& transfer, std::int32_t& value, const char* name)
@@ -36,22 +22,6 @@ void TransferAsSInt8(TransferFunction& transfer, std::int32_t& value, const char
     transfer.Transfer(stored, name);
     if (FieldWasRead(transfer))
         value = stored;
-}
-
-// A shader property id stored as its name; -1 is "<noninit>".
-template <class TransferFunction>
-void TransferPropertyName(TransferFunction& transfer, std::int32_t& id, const char* name)
-{
-    basic_string text;
-    if constexpr (!TransferFunction::IsReading())
-    {
-        FastPropertyName property;
-        property.index = id;
-        text = id == -1 ? kNoPropertyName : property.GetName();
-    }
-    transfer.Transfer(text, name);
-    if (FieldWasRead(transfer))
-        id = text.Equals(kNoPropertyName) ? -1 : PropertyIdForName(text.c_str());
 }
 
 // The properties list sits one record level below the shader in the stream.

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedPairList.h"
+#include "Runtime/Shaders/ShaderTransferHelpers.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,34 +18,6 @@
 
 namespace
 {
-const char kNoPropertyName[] = "<noninit>";
-
-template <class TransferFunction>
-bool FieldWasRead(TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsSafeRead())
-        return transfer.DidReadLastProperty();
-    else
-    {
-        (void)transfer;
-        return TransferFunction::IsReading();
-    }
-}
-
-std::int32_t IdOfName(const basic_string& name)
-{
-    return name.Equals(kNoPropertyName) ? -1 : PropertyIdForName(name.c_str());
-}
-
-basic_string NameOfId(std::int32_t id)
-{
-    if (id == -1)
-        return basic_string(kNoPropertyName);
-    FastPropertyName property;
-    property.index = id;
-    return basic_string(property.GetName());
-}
-
 // A texture slot as stored: the reference first, then scale and offset.
 struct StoredTexEnv
 {
@@ -132,7 +105,7 @@ void TransferPropertyMap(TransferFunction& transfer, std::map<std::int32_t, Valu
                 return;
             map.clear();
             for (const auto& pair : stored.pairs)
-                map.emplace(pair.first.present ? IdOfName(pair.first.name) : -1,
+                map.emplace(pair.first.present ? PropertyIdOfStoredName(pair.first.name) : -1,
                             FromStored(pair.second));
             return;
         }
@@ -141,7 +114,7 @@ void TransferPropertyMap(TransferFunction& transfer, std::map<std::int32_t, Valu
     if constexpr (!TransferFunction::IsReading())
     {
         for (const auto& entry : map)
-            stored.pairs.emplace_back(NameOfId(entry.first), ToStored(entry.second));
+            stored.pairs.emplace_back(StoredNameOfPropertyId(entry.first), ToStored(entry.second));
         std::stable_sort(stored.pairs.begin(), stored.pairs.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
     }
@@ -150,7 +123,7 @@ void TransferPropertyMap(TransferFunction& transfer, std::map<std::int32_t, Valu
         return;
     map.clear();
     for (const auto& pair : stored.pairs)
-        map.emplace(IdOfName(pair.first), FromStored(pair.second));
+        map.emplace(PropertyIdOfStoredName(pair.first), FromStored(pair.second));
 }
 } // namespace
 
