@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
@@ -153,4 +154,5 @@ void RegisterShaderClasses()
     registry->Register(DescribeClass<Shader>(&NamedObject::s_TypeRecord, &Shader::Produce, "Shader",
                                              Shader::kPersistentTypeId));
     RegisterScriptMapperClass();
+    ComputeShader::RegisterType();
 }
