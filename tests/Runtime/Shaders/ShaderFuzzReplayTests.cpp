@@ -99,3 +99,44 @@ TEST_F(ShaderFuzzSeeds, DISABLED_WriteSeeds)
     for (const auto& [name, bytes] : BlobSeeds())
         WriteFuzzSeed("sub_program_blob", name, bytes);
 }
+
+// Seeded byte mutations of the valid seeds (flips, cuts, stretched counts) keep every promise
+// under the sanitizers; the same mutations every run.
+TEST_F(ShaderFuzzSeeds, MutatedSeedsKeepThePromises)
+{
+    std::uint32_t state = 0x5eed1234u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    const ByteVector seeds[] = {AssetSeeds()[0].second, BlobSeeds()[0].second};
+    for (int round = 0; round < 1000; ++round)
+        for (std::size_t kind = 0; kind < std::size(seeds); ++kind)
+        {
+            ByteVector bytes = seeds[kind];
+            const int edits = 1 + static_cast<int>(next() % 4);
+            for (int e = 0; e < edits && !bytes.empty(); ++e)
+            {
+                const std::size_t at = next() % bytes.size();
+                switch (next() % 3)
+                {
+                case 0:
+                    bytes[at] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+                    break;
+                case 1:
+                    bytes.resize(at);
+                    break;
+                default:
+                    bytes[at] = 0xFF;
+                    break;
+                }
+            }
+            ScopedLogCapture capture;
+            const ShaderFuzzResult result = kind == 0
+                                                ? ReadShaderAssetFuzzInput(bytes.data(), bytes.size())
+                                                : ParseSubProgramBlobFuzzInput(bytes.data(), bytes.size());
+            EXPECT_NE(result, ShaderFuzzResult::kBroken) << "round " << round << " kind " << kind;
+        }
+}
