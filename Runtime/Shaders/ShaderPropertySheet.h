@@ -80,6 +80,8 @@ private:
     template <std::size_t kBytes>
     void SetSingleValue(std::int32_t nameId, Section section, const void* value);
 
+protected:
+    // The dynamic sheet of the render loops merges queued properties into these.
     int m_Boundaries[kSectionCount + 1] = {};
     dynamic_array<std::int32_t> m_Names;
     dynamic_array<std::uint32_t> m_Descriptors;
