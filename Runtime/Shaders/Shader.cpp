@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 #include "Runtime/Storage/Archive/Compression/CompressionFactory.h"
 #include "Runtime/Storage/Archive/Compression/IDecompressor.h"
 
@@ -155,4 +156,5 @@ void RegisterShaderClasses()
                                              Shader::kPersistentTypeId));
     RegisterScriptMapperClass();
     ComputeShader::RegisterType();
+    ShaderVariantCollection::RegisterClass();
 }
