@@ -51,6 +51,7 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
@@ -286,6 +287,7 @@ bool InitializeEngineGraphics()
     GetMessageHandlerRegistry().BuildHandledBits();
     InitializeBuiltinResources();
     PassContext::CreateGlobal();
+    SetShaderTimeParameters(-1.0f);
     s_GraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
     return true;
