@@ -51,6 +51,9 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/Files/PathNameUtility.h"
@@ -285,6 +288,8 @@ bool InitializeEngineGraphics()
     // Every class has registered its handlers by now: one bit per (class, message) from here.
     GetMessageHandlerRegistry().BuildHandledBits();
     InitializeBuiltinResources();
+    PassContext::CreateGlobal();
+    SetShaderTimeParameters(-1.0f);
     s_GraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
     return true;
@@ -293,6 +298,12 @@ bool InitializeEngineGraphics()
 bool PlayerInitEngineGraphics()
 {
     InitializeEngineGraphics();
+    const basic_string unsupported = GetUnsupportedGraphicsMessage();
+    if (!unsupported.empty())
+    {
+        ConsolePrintError("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        return false;
+    }
     const basic_string error = LoadGlobalManagersWithGraphics(
         kGlobalManagersFile, kGlobalManagersAssetsFile, kAllGlobalManagerSlots);
     if (!error.empty())
@@ -432,4 +443,5 @@ void CleanupEngine()
     RemovePlayerLoadingServices();
     DestroyTempRenderTexturePool();
     ReleaseScreenManager();
+    PassContext::DestroyGlobal();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
@@ -93,6 +94,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterGraphicsSettingsClass,                 // the graphics settings
     &RegisterQualitySettingsClass,                  // the quality settings
     &RegisterQuenixClasses,                         // script assets and script behaviours
+    &RegisterShaderClasses,                         // shaders
 };
 } // namespace
 

@@ -1,6 +1,11 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/DeviceQueries.h"
+#include "Runtime/Player/PlayerSettings.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
@@ -62,9 +67,79 @@ GraphicsCaps& GetGraphicsCaps()
     return s_GraphicsCaps;
 }
 
+void GraphicsCaps::FinishInitialization(int physicalMemoryMB)
+{
+    supportsRenderingPath2 = shaderLevel >= 30 && SupportsRenderTextureFormat(1) &&
+                             (physicalMemoryMB == 0 || physicalMemoryMB >= 450);
+    supportsRenderingPath3 = false;
+    GetGlobalCallbacks().graphicsCapsReady.Invoke();
+}
+
 void FinishGraphicsCaps()
 {
-    GetGlobalCallbacks().graphicsCapsReady.Invoke();
+    s_GraphicsCaps.FinishInitialization(SystemMemorySizeMB());
+}
+
+namespace
+{
+basic_string FormatCapsMessage(const char* format, const GraphicsCaps& caps)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text), format, caps.rendererString.c_str(), caps.gles.majorVersion,
+                  caps.gles.minorVersion);
+    return basic_string(text);
+}
+} // namespace
+
+basic_string GraphicsCaps::GetUnsupportedGraphicsMessage(int rendererId, int colorSpace) const
+{
+    constexpr int kLinearColorSpace = 1;
+    if (!hasSRGBReadWrite && rendererId != kGfxRendererNull && colorSpace == kLinearColorSpace)
+        return FormatCapsMessage("Your GPU (%s) or driver doesn't support linear rendering", *this);
+    const int version = gles.majorVersion * 10 + gles.minorVersion;
+    if (rendererId == kGfxRendererOpenGLES20 || rendererId == kGfxRendererOpenGLES3x)
+    {
+        switch (gles.contextLevel)
+        {
+        case 3:
+        case 4:
+            if (version > 30)
+                return basic_string();
+            return FormatCapsMessage("OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers "
+                                     "only supports OpenGL %i.%i",
+                                     *this);
+        case 1:
+            if (version > 19)
+                return basic_string();
+            return FormatCapsMessage("OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers "
+                                     "only supports OpenGL %i.%i",
+                                     *this);
+        case 2:
+            if (version == 0)
+                return FormatCapsMessage("Your GPU (%s) or driver doesn't support OpenGL ES 3", *this);
+            if (version > 29)
+                return basic_string();
+            return FormatCapsMessage("OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers "
+                                     "only supports OpenGL %i.%i",
+                                     *this);
+        default:
+            return basic_string();
+        }
+    }
+    if (rendererId == kGfxRendererOpenGLCore && version <= 30)
+        return FormatCapsMessage(
+            "OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i",
+            *this);
+    return basic_string();
+}
+
+basic_string GetUnsupportedGraphicsMessage()
+{
+    GfxDevice* device = GetUnderlyingGfxDevicePointer();
+    const int renderer =
+        device != nullptr ? static_cast<int>(device->GetRenderer()) : static_cast<int>(kGfxRendererNull);
+    const std::int32_t colorSpace = GetActiveColorSpaceSetting();
+    return s_GraphicsCaps.GetUnsupportedGraphicsMessage(renderer, colorSpace);
 }
 
 void ReleaseGraphicsCaps()

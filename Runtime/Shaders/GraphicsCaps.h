@@ -219,6 +219,13 @@ struct GraphicsCaps
     // Empties the identification strings and frees their text; the rest keeps its values.
     void ClearStrings();
 
+    // Once the device exists: which deferred rendering paths it may use (path 2 needs shader
+    // level 30, render-texture format 1 and 450 MB unless the memory is unknown; path 3 is
+    // never used), then the capabilities-ready callbacks.
+    void FinishInitialization(int physicalMemoryMB);
+    // Why the device cannot run the player, or "" when it can.
+    basic_string GetUnsupportedGraphicsMessage(int rendererId, int colorSpace) const;
+
     bool SupportsGlslType(int type) const;
     bool SupportsTextureFormat(int format) const;
     // False for format numbers outside the table.
@@ -230,6 +237,8 @@ GraphicsCaps& GetGraphicsCaps();
 // After device creation: derives the flags that depend on the device and tells the
 // capabilities-changed listeners.
 void FinishGraphicsCaps();
+// The check of the running device against the project's colour space.
+basic_string GetUnsupportedGraphicsMessage();
 // At device destruction: the identification strings are emptied; the rest stays until the
 // next device fills the record again.
 void ReleaseGraphicsCaps();

@@ -4,7 +4,9 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -14,6 +16,16 @@ constexpr int kElementSizes[ShaderPropertySheet::kSectionCount] = {4, 16, 64, 20
 ShaderPropertySheet::ShaderPropertySheet(MemLabelIdentifier label)
     : ThreadSharedObject(label), m_Names(label), m_Descriptors(label), m_Values(label)
 {
+}
+
+void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& source)
+{
+    if (&source == this)
+        return;
+    std::copy(std::begin(source.m_Boundaries), std::end(source.m_Boundaries), m_Boundaries);
+    m_Names.Assign(source.m_Names);
+    m_Descriptors.Assign(source.m_Descriptors);
+    m_Values.Assign(source.m_Values);
 }
 
 int ShaderPropertySheet::ElementSize(Section section)
@@ -68,7 +80,7 @@ int ShaderPropertySheet::AddArrayProperty(std::int32_t nameId, Section section, 
     return position;
 }
 
-std::uint8_t* ShaderPropertySheet::WritableValue(std::int32_t nameId, Section section, int count)
+int ShaderPropertySheet::WritableProperty(std::int32_t nameId, Section section, int count)
 {
     int property = FindInSection(nameId, section);
     if (property != -1 &&
@@ -80,35 +92,44 @@ std::uint8_t* ShaderPropertySheet::WritableValue(std::int32_t nameId, Section se
     }
     if (property == -1)
         property = AddArrayProperty(nameId, section, count);
+    return property;
+}
+
+template <std::size_t kBytes>
+void ShaderPropertySheet::SetSingleValue(std::int32_t nameId, Section section, const void* value)
+{
+    const int property = WritableProperty(nameId, section, 1);
     if (property == -1)
-        return nullptr;
-    return m_Values.data() + (m_Descriptors[property] & kOffsetMask);
+        return;
+    std::uint32_t& descriptor = m_Descriptors[property];
+    std::memcpy(m_Values.data() + (descriptor & kOffsetMask), value, kBytes);
+    descriptor = (descriptor & kOffsetMask) | (1u << kCountShift);
 }
 
 void ShaderPropertySheet::SetFloatValue(std::int32_t nameId, float value)
 {
-    SetArrayValue(nameId, kSectionFloats, &value, 1);
+    SetSingleValue<sizeof(float)>(nameId, kSectionFloats, &value);
 }
 
 void ShaderPropertySheet::SetVectorValue(std::int32_t nameId, const Vector4f& value)
 {
-    SetArrayValue(nameId, kSectionVectors, value.GetPtr(), 1);
+    SetSingleValue<sizeof(Vector4f)>(nameId, kSectionVectors, value.GetPtr());
 }
 
 void ShaderPropertySheet::SetMatrixValue(std::int32_t nameId, const Matrix4x4f& value)
 {
-    SetArrayValue(nameId, kSectionMatrices, value.GetPtr(), 1);
+    SetSingleValue<64>(nameId, kSectionMatrices, value.GetPtr());
 }
 
 void ShaderPropertySheet::SetTextureValue(std::int32_t nameId, const TextureEnvironment& value)
 {
     static_assert(sizeof(TextureEnvironment) == 20);
-    SetArrayValue(nameId, kSectionTextures, &value, 1);
+    SetSingleValue<sizeof(TextureEnvironment)>(nameId, kSectionTextures, &value);
 }
 
 void ShaderPropertySheet::SetBufferValue(std::int32_t nameId, std::uint32_t bufferHandle)
 {
-    SetArrayValue(nameId, kSectionBuffers, &bufferHandle, 1);
+    SetSingleValue<sizeof(bufferHandle)>(nameId, kSectionBuffers, &bufferHandle);
 }
 
 void ShaderPropertySheet::SetArrayValue(std::int32_t nameId, Section section, const void* values,
@@ -116,13 +137,13 @@ void ShaderPropertySheet::SetArrayValue(std::int32_t nameId, Section section, co
 {
     if (values == nullptr || count < 1)
         return;
-    std::uint8_t* destination = WritableValue(nameId, section, count);
-    if (destination != nullptr)
-        std::memcpy(destination, values, static_cast<std::size_t>(count) * ElementSize(section));
-    const int property = FindInSection(nameId, section);
-    if (property != -1)
-        m_Descriptors[property] = (m_Descriptors[property] & kOffsetMask) |
-                                  (static_cast<std::uint32_t>(count) << kCountShift);
+    const int property = WritableProperty(nameId, section, count);
+    if (property == -1)
+        return;
+    std::uint32_t& descriptor = m_Descriptors[property];
+    std::memcpy(m_Values.data() + (descriptor & kOffsetMask), values,
+                static_cast<std::size_t>(count) * ElementSize(section));
+    descriptor = (descriptor & kOffsetMask) | (static_cast<std::uint32_t>(count) << kCountShift);
 }
 
 const std::uint8_t* ShaderPropertySheet::FindValue(std::int32_t nameId, Section section,

@@ -33,6 +33,9 @@ public:
 
     explicit ShaderPropertySheet(MemLabelIdentifier label);
 
+    // This sheet's properties and values become a copy of the source's.
+    void CopyFrom(const ShaderPropertySheet& source);
+
     void ReserveProperties(std::size_t count);
     void ReserveValueBytes(std::size_t bytes);
 
@@ -71,8 +74,14 @@ protected:
     ~ShaderPropertySheet() override = default;
 
 private:
-    std::uint8_t* WritableValue(std::int32_t nameId, Section section, int count);
+    // The property to write `count` elements into, added when missing or too short; -1 when
+    // it cannot be added.
+    int WritableProperty(std::int32_t nameId, Section section, int count);
+    template <std::size_t kBytes>
+    void SetSingleValue(std::int32_t nameId, Section section, const void* value);
 
+protected:
+    // The dynamic sheet of the render loops merges queued properties into these.
     int m_Boundaries[kSectionCount + 1] = {};
     dynamic_array<std::int32_t> m_Names;
     dynamic_array<std::uint32_t> m_Descriptors;
