@@ -1,0 +1,301 @@
+#include "Runtime/Physics3D/PhysicsManager.h"
+
+#include "Platform/PhysicsKit/KitFilterData.h"
+#include "Platform/PhysicsKit/KitMaterial.h"
+#include "Platform/PhysicsKit/KitPhysics.h"
+#include "Platform/PhysicsKit/KitRigidActor.h"
+#include "Platform/PhysicsKit/KitScene.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/PhysicMaterial.h"
+#include "Runtime/Physics3D/PhysicsModuleState.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/MathSerializeTraits.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <cstdio>
+
+TypeRecord PhysicsManager::s_TypeRecord;
+
+namespace
+{
+Velta::Kit::KitVec3 ToKit(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+int ClampSolverCount(int count)
+{
+    return count <= 0 ? 1 : (count >= 256 ? 255 : count);
+}
+} // namespace
+
+PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_LayerCollisionMatrix(kMaxLayers, 0xFFFFFFFFu)
+{
+    if (GetPhysicsModuleState().physics)
+    {
+        ApplyDefaultMaterial();
+        if (Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene)
+            scene->setSimulationEventCallback(nullptr);
+    }
+}
+
+PhysicsManager::~PhysicsManager() = default;
+
+Object* PhysicsManager::Create(MemLabelIdentifier label, ObjectCreationMode mode)
+{
+    return ProduceInstanceOf<PhysicsManager>(label, mode);
+}
+
+void PhysicsManager::ResetToDefaults()
+{
+    if (!GetPhysicsModuleState().physics)
+        return;
+    m_Gravity = Vector3f(0, -9.81f, 0);
+    m_BounceThreshold = 2;
+    m_LayerCollisionMatrix.assign(kMaxLayers, 0xFFFFFFFFu);
+    m_QueriesHitBackfaces = false;
+    m_DefaultSolverIterations = 6;
+    m_DefaultSolverVelocityIterations = 1;
+    m_SleepThreshold = 0.005f;
+    m_DefaultContactOffset = 0.01f;
+    m_QueriesHitTriggers = true;
+    m_EnableAdaptiveForce = false;
+    m_EnablePCM = true;
+    m_DefaultMaterial = PPtr<PhysicMaterial>();
+    ApplyDefaultMaterial();
+}
+
+void PhysicsManager::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    GlobalGameManager::ActivateAfterLoad(awakeMode);
+    PhysicsModuleState& state = GetPhysicsModuleState();
+    if (!state.physics)
+        return;
+    if (state.scene)
+    {
+        state.scene->setGravity(ToKit(m_Gravity));
+        state.scene->setBounceThresholdVelocity(m_BounceThreshold);
+    }
+    if (GetPhysicsManagerInstance())
+        ApplyDefaultMaterial();
+}
+
+void PhysicsManager::ApplyDefaultMaterial()
+{
+    m_CachedDefaultMaterial = m_DefaultMaterial.Get();
+    Velta::Kit::KitPhysics* physics = GetPhysicsModuleState().physics;
+    Velta::Kit::KitMaterial* first = nullptr;
+    if (!physics || physics->getMaterials(&first, 1, 0) != 1)
+        return;
+    if (m_CachedDefaultMaterial)
+    {
+        m_CachedDefaultMaterial->CopyToKitMaterial(first);
+        return;
+    }
+    first->setDynamicFriction(0.6f);
+    first->setStaticFriction(0.6f);
+    first->setRestitution(0);
+}
+
+bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
+{
+    if (layer1 < 0 || layer1 >= kMaxLayers || layer2 < 0 || layer2 >= kMaxLayers)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "layer numbers must be between 0 and %d", kMaxLayers - 1);
+        ErrorString(static_cast<const char*>(text));
+        return false;
+    }
+    return (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;
+}
+
+void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (layer1 < 0 || layer1 >= kMaxLayers || layer2 < 0 || layer2 >= kMaxLayers)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "layer numbers must be between 0 and %d", kMaxLayers - 1);
+        ErrorString(static_cast<const char*>(text));
+        return;
+    }
+    auto set = [&](int a, int b)
+    {
+        if (ignore)
+            m_LayerCollisionMatrix[a] &= ~(1u << b);
+        else
+            m_LayerCollisionMatrix[a] |= 1u << b;
+    };
+    set(layer1, layer2);
+    set(layer2, layer1);
+}
+
+bool PhysicsManager::GetIgnoreCollision(const Velta::Kit::KitFilterData& a,
+                                        const Velta::Kit::KitFilterData& b) const
+{
+    const std::uint64_t colliderA = (std::uint64_t(a.word3) << 32) | a.word1;
+    const std::uint64_t colliderB = (std::uint64_t(b.word3) << 32) | b.word1;
+    if (colliderA == 0 || colliderB == 0)
+        return false;
+    return false;
+}
+
+void PhysicsManager::SetDefaultContactOffset(float offset)
+{
+    if (!GetPhysicsModuleState().physics)
+        return;
+    if (!(offset > 0))
+    {
+        ErrorString("The default contact offset must be greater than zero");
+        return;
+    }
+    m_DefaultContactOffset = offset;
+}
+
+void PhysicsManager::SetGravity(const Vector3f& gravity)
+{
+    m_Gravity = gravity;
+    if (Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene)
+        scene->setGravity(ToKit(gravity));
+}
+
+int PhysicsManager::ClampRigidbodyDepth(int depth)
+{
+    if (depth < kDepthListCount - 1)
+        return depth;
+    ErrorString(
+        "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+    return kDepthListCount - 1;
+}
+
+void PhysicsManager::FixedUpdate()
+{
+    PhysicsModuleState& state = GetPhysicsModuleState();
+    if (!state.physics || !state.scene)
+        return;
+    Velta::Kit::KitScene& scene = *state.scene;
+    if (scene.getSimulationStatistics().nbDynamicBodies == 0 && !IsVisualDebuggerConnected())
+        return;
+    const TimeManager* time = GetTimeManagerInstance();
+    const float dt = time ? time->GetFixedDeltaTime() : 0.02f;
+    CompletionTask& completion = GetSimulationCompletionTask();
+    completion.Prepare(scene);
+    scene.simulate(dt, &completion);
+    completion.removeReference();
+    completion.Wait();
+    scene.fetchResults(true);
+    ++m_SimulatedSteps;
+}
+
+void PhysicsManager::RecreateSceneIfEmpty()
+{
+    PhysicsModuleState& state = GetPhysicsModuleState();
+    if (!state.physics || !state.scene)
+        return;
+    state.scene->fetchResults(true);
+    if (state.scene->getNbActors(Velta::Kit::kKitActorRigidDynamic |
+                                 Velta::Kit::kKitActorRigidStatic) != 0)
+        return;
+    state.scene->setSimulationEventCallback(nullptr);
+    ReleasePhysicsScene();
+    CreatePhysicsScene(m_EnableAdaptiveForce, m_EnablePCM);
+    ActivateAfterLoad(0);
+}
+
+template <class TransferFunction>
+void PhysicsManager::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Gravity, "m_Gravity");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    transfer.Transfer(m_BounceThreshold, "m_BounceThreshold");
+    if constexpr (TransferFunction::IsReading())
+    {
+        const bool kitExists = GetPhysicsModuleState().physics != nullptr;
+        float sleepThreshold = m_SleepThreshold;
+        transfer.Transfer(sleepThreshold, "m_SleepThreshold");
+        if (kitExists)
+            m_SleepThreshold = sleepThreshold;
+        float contactOffset = m_DefaultContactOffset;
+        transfer.Transfer(contactOffset, "m_DefaultContactOffset");
+        SetDefaultContactOffset(contactOffset);
+        int iterations = m_DefaultSolverIterations;
+        transfer.Transfer(iterations, "m_DefaultSolverIterations");
+        if (kitExists)
+            m_DefaultSolverIterations = ClampSolverCount(iterations);
+        int velocityIterations = m_DefaultSolverVelocityIterations;
+        transfer.Transfer(velocityIterations, "m_DefaultSolverVelocityIterations");
+        if (kitExists)
+            m_DefaultSolverVelocityIterations = ClampSolverCount(velocityIterations);
+    }
+    else
+    {
+        transfer.Transfer(m_SleepThreshold, "m_SleepThreshold");
+        transfer.Transfer(m_DefaultContactOffset, "m_DefaultContactOffset");
+        transfer.Transfer(m_DefaultSolverIterations, "m_DefaultSolverIterations");
+        transfer.Transfer(m_DefaultSolverVelocityIterations, "m_DefaultSolverVelocityIterations");
+    }
+    transfer.Transfer(m_QueriesHitBackfaces, "m_QueriesHitBackfaces");
+    transfer.Transfer(m_QueriesHitTriggers, "m_QueriesHitTriggers");
+    transfer.Transfer(m_EnableAdaptiveForce, "m_EnableAdaptiveForce");
+    transfer.Transfer(m_EnablePCM, "m_EnablePCM");
+    transfer.Align();
+    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix");
+}
+
+void PhysicsManager::TransferWrite(StreamWriteTransfer& transfer)
+{
+    GlobalGameManager::TransferWrite(transfer);
+    TransferFields(transfer);
+}
+void PhysicsManager::TransferRead(StreamReadTransfer& transfer)
+{
+    GlobalGameManager::TransferRead(transfer);
+    TransferFields(transfer);
+}
+void PhysicsManager::TransferRemapReferences(ReferenceRemapTransfer& transfer)
+{
+    GlobalGameManager::TransferRemapReferences(transfer);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+}
+void PhysicsManager::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    GlobalGameManager::TransferBuildTypeTree(transfer);
+    TransferFields(transfer);
+}
+void PhysicsManager::TransferReadSwapped(StreamReadSwapTransfer& transfer)
+{
+    GlobalGameManager::TransferReadSwapped(transfer);
+    TransferFields(transfer);
+}
+void PhysicsManager::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
+{
+    GlobalGameManager::TransferSafeRead(transfer);
+    TransferFields(transfer);
+}
+
+PhysicsManager* GetPhysicsManagerInstance()
+{
+    return static_cast<PhysicsManager*>(ManagerFromSlot(kPhysicsManagerSlot));
+}
+
+void RegisterPhysicsManagerClass()
+{
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    ClassRegistrationDescriptor descriptor = DescribeClass<PhysicsManager>(
+        &GlobalGameManager::s_TypeRecord, &PhysicsManager::Create, "PhysicsManager", 55);
+    descriptor.initializeClass = &InitializePhysicsClass;
+    descriptor.cleanupClass = &CleanupPhysicsClass;
+    registry->Register(descriptor);
+}
