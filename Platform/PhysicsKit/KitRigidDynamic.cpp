@@ -2,6 +2,7 @@
 
 #include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
+#include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitShape.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
@@ -327,6 +328,17 @@ void KitRigidDynamic::setKinematicTarget(const KitTransform& target)
                               "PxRigidDynamic::setKinematicTarget: Body must be kinematic!");
     m_KinematicTarget = target;
     m_HasKinematicTarget = true;
+}
+
+void KitRigidDynamic::setDisableGravity(bool disable)
+{
+    m_DisableGravity = disable;
+    m_Body->setFlags(disable ? (m_Body->getFlags() | BT_DISABLE_WORLD_GRAVITY)
+                             : (m_Body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
+    if (disable)
+        m_Body->setGravity(btVector3(0, 0, 0));
+    else if (m_Scene)
+        m_Body->setGravity(ToBullet(m_Scene->getGravity()));
 }
 
 void KitRigidDynamic::setLockFlags(int flags)

@@ -73,6 +73,9 @@ public:
     void setRigidBodyFlag(KitRigidBodyFlag flag, bool value);
     // Only for kinematic bodies: the pose the body reaches at the end of the next step.
     void setKinematicTarget(const KitTransform& target);
+    // The kit's disable-gravity actor flag.
+    void setDisableGravity(bool disable);
+    bool getDisableGravity() const { return m_DisableGravity; }
     int getLockFlags() const { return m_LockFlags; }
     void setLockFlags(int flags);
     void setSolverIterationCounts(unsigned positionIterations, unsigned velocityIterations = 1);
@@ -98,6 +101,7 @@ private:
     int m_LockFlags = 0;
     unsigned m_PositionIterations = 4;
     bool m_HasKinematicTarget = false;
+    bool m_DisableGravity = false;
     KitTransform m_KinematicTarget;
     KitVec3 m_VelocityBeforeStep;
 };

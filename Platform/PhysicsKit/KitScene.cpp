@@ -207,7 +207,7 @@ void KitScene::setGravity(const KitVec3& gravity)
         return VELTA_KIT_INVALID_PARAMETER("PxScene::setGravity(): invalid float");
     m_World->world.setGravity(ToBullet(gravity));
     for (KitRigidActor* actor : m_Actors)
-        if (actor->isDynamic())
+        if (actor->isDynamic() && !static_cast<KitRigidDynamic*>(actor)->getDisableGravity())
             actor->bulletBody()->setGravity(ToBullet(gravity));
 }
 
@@ -288,7 +288,7 @@ void KitScene::runStep()
             iterations = std::max(iterations, body->getSolverPositionIterations());
         }
     // Bullet iterates per world, so the largest count any body asks for is used.
-    m_World->world.getSolverInfo().m_numIterations = static_cast<int>(iterations) + 6;
+    m_World->world.getSolverInfo().m_numIterations = static_cast<int>(iterations);
     m_World->world.stepSimulation(m_StepDt, 0, m_StepDt);
     for (KitRigidActor* actor : m_Actors)
         if (actor->isDynamic())

@@ -106,6 +106,8 @@ public:
                  KitQueryFilterCallback* filter = nullptr, bool hitBackfaces = false) const;
 
     void release() { delete this; }
+    // Bullet's world behind the scene, for measurements against Bullet itself.
+    KitSceneWorld& bulletWorld() const { return *m_World; }
 
     // For the actors.
     void refreshActorMembership(KitRigidActor& actor);

@@ -3,16 +3,23 @@
 #include "Platform/PhysicsKit/KitFilterData.h"
 #include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitPhysics.h"
-#include "Platform/PhysicsKit/KitRigidActor.h"
+#include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitScene.h"
+#include "Platform/PhysicsKit/KitShape.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/CompletionTask.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
+#include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -22,6 +29,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 TypeRecord PhysicsManager::s_TypeRecord;
@@ -46,11 +54,19 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
     {
         ApplyDefaultMaterial();
         if (Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene)
+        {
             scene->setSimulationEventCallback(nullptr);
+            scene->setSimulationEventCallback(this);
+        }
     }
 }
 
-PhysicsManager::~PhysicsManager() = default;
+PhysicsManager::~PhysicsManager()
+{
+    if (Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene)
+        if (scene->getSimulationEventCallback() == this)
+            scene->setSimulationEventCallback(nullptr);
+}
 
 Object* PhysicsManager::Create(MemLabelIdentifier label, ObjectCreationMode mode)
 {
@@ -195,6 +211,127 @@ void PhysicsManager::FixedUpdate()
     completion.Wait();
     scene.fetchResults(true);
     ++m_SimulatedSteps;
+    WriteBackPoses();
+    DispatchSimulationEvents();
+}
+
+void PhysicsManager::AddRigidbody(Rigidbody& body)
+{
+    if (std::find(m_Bodies.begin(), m_Bodies.end(), &body) == m_Bodies.end())
+        m_Bodies.push_back(&body);
+}
+
+void PhysicsManager::RemoveRigidbody(Rigidbody& body)
+{
+    m_Bodies.erase(std::remove(m_Bodies.begin(), m_Bodies.end(), &body), m_Bodies.end());
+    // Reports that name the body's colliders are dropped with it.
+    for (QueuedCollision& queued : m_CollisionQueue)
+        for (Rigidbody*& queuedBody : queued.record.bodies)
+            if (queuedBody == &body)
+                queuedBody = nullptr;
+}
+
+void PhysicsManager::WriteBackPoses()
+{
+    for (Rigidbody* body : m_Bodies)
+    {
+        Velta::Kit::KitRigidDynamic* actor = body->GetActor();
+        if (!actor || actor->isSleeping() || body->GetIsKinematic())
+            continue;
+        body->WritePoseToTransform();
+    }
+}
+
+void PhysicsManager::onConstraintBreak(void*, unsigned) {}
+void PhysicsManager::onWake(Velta::Kit::KitRigidActor**, unsigned) {}
+void PhysicsManager::onSleep(Velta::Kit::KitRigidActor**, unsigned) {}
+
+void PhysicsManager::onContact(const Velta::Kit::KitContactPairHeader& header,
+                               const Velta::Kit::KitContactPair* pairs, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const Velta::Kit::KitContactPair& pair = pairs[i];
+        QueuedCollision queued;
+        queued.event = pair.events;
+        Collision& record = queued.record;
+        for (int side = 0; side < 2; ++side)
+        {
+            record.colliders[side] =
+                pair.shapes[side] ? static_cast<Collider*>(pair.shapes[side]->userData) : nullptr;
+            Velta::Kit::KitRigidActor* actor = header.actors[side];
+            record.bodies[side] =
+                actor && actor->isDynamic() ? static_cast<Rigidbody*>(actor->userData) : nullptr;
+        }
+        if (!record.colliders[0] || !record.colliders[1])
+            continue;
+        const Velta::Kit::KitVec3 v0 = header.velocitiesBeforeSolve[0],
+                                  v1 = header.velocitiesBeforeSolve[1];
+        record.relativeVelocity = Vector3f(v0.x - v1.x, v0.y - v1.y, v0.z - v1.z);
+        for (unsigned p = 0; p < pair.contactCount; ++p)
+        {
+            const Velta::Kit::KitContactPairPoint& point = pair.points[p];
+            record.contacts.push_back(
+                {record.colliders[0], record.colliders[1],
+                 Vector3f(point.position.x, point.position.y, point.position.z),
+                 Vector3f(point.normal.x, point.normal.y, point.normal.z), point.separation});
+            if (pair.flags & Velta::Kit::kKitContactPairHasImpulses)
+                record.impulse += Vector3f(point.impulse.x, point.impulse.y, point.impulse.z);
+        }
+        m_CollisionQueue.push_back(std::move(queued));
+    }
+}
+
+void PhysicsManager::onTrigger(Velta::Kit::KitTriggerPair* pairs, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        auto* trigger = pairs[i].triggerShape
+                            ? static_cast<Collider*>(pairs[i].triggerShape->userData)
+                            : nullptr;
+        auto* other =
+            pairs[i].otherShape ? static_cast<Collider*>(pairs[i].otherShape->userData) : nullptr;
+        if (trigger && other)
+            m_TriggerQueue.push_back(
+                {trigger, other, pairs[i].status == Velta::Kit::kKitPairNotifyTouchFound});
+    }
+}
+
+void PhysicsManager::DispatchSimulationEvents()
+{
+    for (const QueuedTrigger& trigger : m_TriggerQueue)
+    {
+        const EngineMessageId& message = trigger.entered ? kOnTriggerEnter : kOnTriggerExit;
+        Collider* parties[2] = {trigger.trigger, trigger.other};
+        for (int side = 0; side < 2; ++side)
+        {
+            GameObject* receiver = parties[side]->GetGameObject();
+            if (!receiver)
+                continue;
+            MessageData data;
+            data.SetData(parties[1 - side], nullptr);
+            receiver->SendMessageToComponents(message, data);
+        }
+    }
+    m_TriggerQueue.clear();
+    for (QueuedCollision& queued : m_CollisionQueue)
+    {
+        const EngineMessageId* message =
+            queued.event == Velta::Kit::kKitPairNotifyTouchFound      ? &kOnCollisionEnter
+            : queued.event == Velta::Kit::kKitPairNotifyTouchPersists ? &kOnCollisionStay
+                                                                      : &kOnCollisionExit;
+        for (int side = 0; side < 2; ++side)
+        {
+            GameObject* receiver = queued.record.colliders[side]->GetGameObject();
+            if (!receiver)
+                continue;
+            MessageData data;
+            data.SetData(&queued.record, &MessageParameterTypes::Collision);
+            data.secondWord = static_cast<std::uint64_t>(side);
+            receiver->SendMessageToComponents(*message, data);
+        }
+    }
+    m_CollisionQueue.clear();
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()

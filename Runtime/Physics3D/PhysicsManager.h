@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Platform/PhysicsKit/KitSimulationEvents.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics3D/Collision.h"
 
 #include <cstdint>
 #include <vector>
 
+class Collider;
 class PhysicMaterial;
+class Rigidbody;
 
 namespace Velta::Kit
 {
@@ -15,7 +19,7 @@ struct KitFilterData;
 }
 
 // The project's physics settings and the fixed simulation step (manager slot 9). Main thread.
-class PhysicsManager : public GlobalGameManager
+class PhysicsManager : public GlobalGameManager, public Velta::Kit::KitSimulationEventCallback
 {
 public:
     static TypeRecord s_TypeRecord;
@@ -71,6 +75,18 @@ public:
     // Clamps the depth to 63 with an error past it.
     static int ClampRigidbodyDepth(int depth);
 
+    // The bodies whose poses each step writes back, in the order they were added.
+    void AddRigidbody(Rigidbody& body);
+    void RemoveRigidbody(Rigidbody& body);
+
+    // The kit's reports, queued while it fetches a step's results.
+    void onConstraintBreak(void* constraints, unsigned count) override;
+    void onWake(Velta::Kit::KitRigidActor** actors, unsigned count) override;
+    void onSleep(Velta::Kit::KitRigidActor** actors, unsigned count) override;
+    void onContact(const Velta::Kit::KitContactPairHeader& header,
+                   const Velta::Kit::KitContactPair* pairs, unsigned count) override;
+    void onTrigger(Velta::Kit::KitTriggerPair* pairs, unsigned count) override;
+
 protected:
     ~PhysicsManager() override;
 
@@ -90,7 +106,25 @@ private:
     bool m_EnableAdaptiveForce = false;
     bool m_EnablePCM = true;
     std::vector<std::uint32_t> m_LayerCollisionMatrix;
+    void WriteBackPoses();
+    void DispatchSimulationEvents();
+
+    struct QueuedCollision
+    {
+        Collision record;
+        std::uint32_t event = 0;
+    };
+    struct QueuedTrigger
+    {
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+        bool entered = false;
+    };
+
     PhysicMaterial* m_CachedDefaultMaterial = nullptr;
+    std::vector<Rigidbody*> m_Bodies;
+    std::vector<QueuedCollision> m_CollisionQueue;
+    std::vector<QueuedTrigger> m_TriggerQueue;
     long m_SimulatedSteps = 0;
 };
 
