@@ -92,9 +92,10 @@ void BM_BulletClosestRayTest(benchmark::State& state)
         for (int i = 0; i < kRays; ++i)
         {
             const btVector3 from(g_Rays[i].origin.x, g_Rays[i].origin.y, g_Rays[i].origin.z);
-            const btVector3 to = from + btVector3(g_Rays[i].direction.x, g_Rays[i].direction.y,
-                                                  g_Rays[i].direction.z) *
-                                            200;
+            // The same unit direction as the interface makes of the ray's.
+            const Vector3f& d = g_Rays[i].direction;
+            const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const btVector3 to = from + btVector3(d.x / length, d.y / length, d.z / length) * 200;
             btCollisionWorld::ClosestRayResultCallback callback(from, to);
             world.rayTest(from, to, callback);
             g_BulletDistances[i] = callback.hasHit() ? callback.m_closestHitFraction * 200 : -1;

@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
 #include "Platform/PhysicsKit/KitScene.h"
+#include "Platform/PhysicsKit/KitSceneWorld.h"
 #include "Platform/PhysicsKit/KitShape.h"
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
@@ -12,6 +13,15 @@
 
 namespace Velta::Kit
 {
+namespace
+{
+bool IsIdentity(const KitTransform& pose)
+{
+    return pose.p.x == 0 && pose.p.y == 0 && pose.p.z == 0 && pose.q.x == 0 && pose.q.y == 0 &&
+           pose.q.z == 0;
+}
+} // namespace
+
 KitRigidActor::KitRigidActor(const KitTransform& pose)
 {
     m_Compound = new btCompoundShape(false, 0);
@@ -86,6 +96,10 @@ void KitRigidActor::detachShape(KitShape& shape)
 
 void KitRigidActor::rebuildCollisionShape()
 {
+    // Bullet keys a body's broad-phase entry to its collision shape: the body leaves the world
+    // while the shape changes.
+    if (m_Body->isInWorld() && m_Scene)
+        m_Scene->bulletWorld().world.removeRigidBody(m_Body);
     while (m_Compound->getNumChildShapes() > 0)
         m_Compound->removeChildShapeByIndex(m_Compound->getNumChildShapes() - 1);
     bool allTriggers = !m_Shapes.empty();
@@ -94,6 +108,11 @@ void KitRigidActor::rebuildCollisionShape()
         m_Compound->addChildShape(ToBullet(shape->getLocalPose()), shape->bulletShape());
         allTriggers = allTriggers && shape->isTrigger();
     }
+    // One shape at the actor's origin needs no compound around it, which spares Bullet a
+    // level of its pair tests.
+    const bool single = m_Shapes.size() == 1 && IsIdentity(m_Shapes.front()->getLocalPose());
+    m_Body->setCollisionShape(single ? m_Shapes.front()->bulletShape()
+                                     : static_cast<btCollisionShape*>(m_Compound));
     int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (allTriggers)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

@@ -44,7 +44,6 @@ void KitShape::release()
 
 void KitShape::rebuild()
 {
-    delete m_BulletShape;
     switch (m_Geometry.type)
     {
     case KitGeometryType::Sphere:
@@ -70,10 +69,13 @@ void KitShape::setGeometry(const KitGeometry& geometry)
 {
     if (!geometry.isValid())
         return VELTA_KIT_INVALID_PARAMETER("PxShape::setGeometry: geometry is not valid");
+    // The actor lets go of the old Bullet shape before it is freed.
+    btCollisionShape* old = m_BulletShape;
     m_Geometry = geometry;
     rebuild();
     if (m_Actor)
         m_Actor->rebuildCollisionShape();
+    delete old;
 }
 
 void KitShape::setLocalPose(const KitTransform& pose)

@@ -15,7 +15,7 @@ void RunKitTask(void* userData)
 void PhysxJobDispatcher::submitTask(Velta::Kit::KitBaseTask& task)
 {
     JobFence fence;
-    ScheduleJob(fence, RunKitTask, &task, 1);
+    ScheduleJob(fence, RunKitTask, &task, kJobScheduleQueued);
     fence.Clear();
 }
 
