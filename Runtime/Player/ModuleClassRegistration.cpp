@@ -3,12 +3,13 @@
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
+#include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 
 namespace
@@ -29,7 +30,10 @@ void RegisterNavigationModuleClasses() {}
 
 void RegisterTerrainColliderModuleClasses() {}
 
-void RegisterPhysicsModuleClasses() {}
+void RegisterPhysicsModuleClasses()
+{
+    RegisterPhysicsClasses();
+}
 
 void RegisterPhysics2DModuleClasses() {}
 
