@@ -8,8 +8,8 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 
 namespace
