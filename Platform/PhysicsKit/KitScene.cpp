@@ -2,6 +2,7 @@
 
 #include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
+#include "Platform/PhysicsKit/KitJoint.h"
 #include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitSceneWorld.h"
@@ -131,6 +132,10 @@ KitScene::KitScene(const KitSceneDesc& desc)
 KitScene::~KitScene()
 {
     fetchResults(true);
+    // Joints still alive belong to their owners; they only leave the world here.
+    for (KitJoint* joint : m_Joints)
+        if (joint->bulletConstraint())
+            m_World->world.removeConstraint(joint->bulletConstraint());
     while (!m_Actors.empty())
         removeActor(*m_Actors.back());
 }
@@ -151,6 +156,9 @@ void KitScene::removeActor(KitRigidActor& actor)
     if (found == m_Actors.end())
         return;
     m_Actors.erase(found);
+    for (KitJoint* joint : std::vector<KitJoint*>(m_Joints))
+        if (joint->getActor(0) == &actor || joint->getActor(1) == &actor)
+            joint->actorReleasedInternal(actor);
     if (actor.bulletBody()->isInWorld())
         m_World->world.removeRigidBody(actor.bulletBody());
     for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
@@ -184,6 +192,18 @@ void KitScene::forgetShape(const KitShape& shape)
         else
             ++it;
     }
+}
+
+void KitScene::addJointInternal(KitJoint& joint)
+{
+    m_Joints.push_back(&joint);
+}
+
+void KitScene::removeJointInternal(KitJoint& joint)
+{
+    m_Joints.erase(std::remove(m_Joints.begin(), m_Joints.end(), &joint), m_Joints.end());
+    m_BrokenJoints.erase(std::remove(m_BrokenJoints.begin(), m_BrokenJoints.end(), &joint),
+                         m_BrokenJoints.end());
 }
 
 void KitScene::refreshActorBounds(KitRigidActor& actor)
@@ -287,12 +307,18 @@ void KitScene::runStep()
             body->beforeStep(m_StepDt);
             iterations = std::max(iterations, body->getSolverPositionIterations());
         }
+    for (KitJoint* joint : m_Joints)
+        joint->beforeStep(m_StepDt);
     // Bullet iterates per world, so the largest count any body asks for is used.
     m_World->world.getSolverInfo().m_numIterations = static_cast<int>(iterations);
     m_World->world.stepSimulation(m_StepDt, 0, m_StepDt);
     for (KitRigidActor* actor : m_Actors)
         if (actor->isDynamic())
             static_cast<KitRigidDynamic*>(actor)->afterStep(m_StepDt);
+    m_BrokenJoints.clear();
+    for (KitJoint* joint : m_Joints)
+        if (joint->afterStep())
+            m_BrokenJoints.push_back(joint);
     collectReports();
     m_StepDone = true;
 }

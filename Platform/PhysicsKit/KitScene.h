@@ -13,6 +13,7 @@
 
 namespace Velta::Kit
 {
+class KitJoint;
 class KitRigidActor;
 class KitShape;
 class KitSceneWorld;
@@ -112,6 +113,9 @@ public:
     // For the actors.
     void refreshActorMembership(KitRigidActor& actor);
     void refreshActorBounds(KitRigidActor& actor);
+    // For the joints, which join their actors' scene when they are made.
+    void addJointInternal(KitJoint& joint);
+    void removeJointInternal(KitJoint& joint);
     // Drops the remembered touches of a shape leaving its actor.
     void forgetShape(const KitShape& shape);
     // For the filter: the shader's flags for a pair of shapes.
@@ -132,6 +136,8 @@ private:
     KitTaskManager m_TaskManager;
     KitSimulationEventCallback* m_EventCallback = nullptr;
     std::vector<KitRigidActor*> m_Actors;
+    std::vector<KitJoint*> m_Joints;
+    std::vector<KitJoint*> m_BrokenJoints;
     std::unique_ptr<StepTask> m_StepTask;
     float m_StepDt = 0;
     bool m_StepPending = false;

@@ -146,6 +146,9 @@ void KitScene::deliverReports()
             contact.pair.contactCount ? &m_PendingPoints[contact.firstPoint] : nullptr;
         m_EventCallback->onContact(contact.header, &contact.pair, 1);
     }
+    if (!m_BrokenJoints.empty())
+        m_EventCallback->onConstraintBreak(m_BrokenJoints.data(),
+                                           static_cast<unsigned>(m_BrokenJoints.size()));
     if (!m_PendingTriggers.empty())
         m_EventCallback->onTrigger(m_PendingTriggers.data(),
                                    static_cast<unsigned>(m_PendingTriggers.size()));

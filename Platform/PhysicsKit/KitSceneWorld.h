@@ -49,5 +49,8 @@ public:
     btSequentialImpulseConstraintSolver solver;
     KitPairFilter filter;
     btDiscreteDynamicsWorld world;
+    // The world side of joints with one actor; Bullet's own shared one would outlive the
+    // foundation's allocator.
+    btRigidBody fixedBody{0, nullptr, nullptr};
 };
 } // namespace Velta::Kit

@@ -55,6 +55,7 @@ class KitSimulationEventCallback
 {
 public:
     virtual ~KitSimulationEventCallback() = default;
+    // constraints: the KitJoint* of the joints that broke in the step.
     virtual void onConstraintBreak(void* constraints, unsigned count) = 0;
     virtual void onWake(KitRigidActor** actors, unsigned count) = 0;
     virtual void onSleep(KitRigidActor** actors, unsigned count) = 0;
