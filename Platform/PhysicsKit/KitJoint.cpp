@@ -116,6 +116,7 @@ void KitJoint::actorReleasedInternal(const KitRigidActor& actor)
 
 void KitJoint::beforeStep(float dt)
 {
+    m_LastDt = dt;
     // Bullet breaks on the impulse of one step; the kit's threshold is a force.
     if (m_Constraint)
     {
@@ -127,8 +128,15 @@ void KitJoint::beforeStep(float dt)
 
 bool KitJoint::afterStep()
 {
-    if (m_Broken || !m_Constraint || m_Constraint->isEnabled())
+    if (m_Broken || !m_Constraint)
         return false;
+    if (m_LastDt > 0)
+        m_LastForce = std::fabs(m_Constraint->getAppliedImpulse()) / m_LastDt;
+    if (m_Constraint->isEnabled())
+        return false;
+    // Bullet keeps the impulse of one constraint row only; a joint that broke carried at least
+    // its break force.
+    m_LastForce = std::fmax(m_LastForce, std::fmin(m_BreakForce, m_BreakTorque));
     m_Broken = true;
     return true;
 }

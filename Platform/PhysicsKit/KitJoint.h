@@ -31,6 +31,8 @@ public:
     void setBreakForce(float force, float torque);
     void getBreakForce(float& force, float& torque) const;
     int getConstraintFlags() const { return m_Broken ? kKitConstraintBroken : 0; }
+    // The size of the force the joint applied in the last step.
+    float getForceMagnitude() const { return m_LastForce; }
     void release();
     void* userData = nullptr;
 
@@ -56,6 +58,8 @@ protected:
     float m_BreakForce;
     float m_BreakTorque;
     bool m_Broken = false;
+    float m_LastDt = 0;
+    float m_LastForce = 0;
 };
 
 enum KitRevoluteJointFlag : int

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -18,10 +19,11 @@ void RegisterComponentClass(const TypeRecord* base, const char* name, std::int32
     GetTypeRegistry()->Register(DescribeClass<T>(base, &ProduceInstanceOf<T>, name, id));
 }
 
-void RegisterAbstractColliderClass()
+template <class T>
+void RegisterAbstractClass(const char* name, std::int32_t id)
 {
     ClassRegistrationDescriptor descriptor =
-        DescribeClass<Collider>(&Velta::Component::s_TypeRecord, &ProduceNothing, "Collider", 56);
+        DescribeClass<T>(&Velta::Component::s_TypeRecord, &ProduceNothing, name, id);
     descriptor.fields.isAbstract = true;
     GetTypeRegistry()->Register(descriptor);
 }
@@ -33,9 +35,13 @@ void RegisterPhysicsClasses()
         return;
     RegisterComponentClass<Rigidbody>(&Velta::Component::s_TypeRecord, "Rigidbody", 54);
     RegisterPhysicsManagerClass();
-    RegisterAbstractColliderClass();
+    RegisterAbstractClass<Collider>("Collider", 56);
+    RegisterAbstractClass<Velta::Joint>("Joint", 57);
+    RegisterComponentClass<Velta::HingeJoint>(&Velta::Joint::s_TypeRecord, "HingeJoint", 59);
     RegisterComponentClass<BoxCollider>(&Collider::s_TypeRecord, "BoxCollider", 65);
     RegisterPhysicMaterialClass();
     RegisterComponentClass<SphereCollider>(&Collider::s_TypeRecord, "SphereCollider", 135);
     RegisterComponentClass<CapsuleCollider>(&Collider::s_TypeRecord, "CapsuleCollider", 136);
+    RegisterComponentClass<Velta::FixedJoint>(&Velta::Joint::s_TypeRecord, "FixedJoint", 138);
+    RegisterComponentClass<Velta::SpringJoint>(&Velta::Joint::s_TypeRecord, "SpringJoint", 145);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
 
 #include "Platform/PhysicsKit/KitFilterData.h"
+#include "Platform/PhysicsKit/KitJoint.h"
 #include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitPhysics.h"
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
@@ -9,14 +10,17 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/Joint.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -242,7 +246,13 @@ void PhysicsManager::WriteBackPoses()
     }
 }
 
-void PhysicsManager::onConstraintBreak(void*, unsigned) {}
+void PhysicsManager::onConstraintBreak(void* constraints, unsigned count)
+{
+    auto** joints = static_cast<Velta::Kit::KitJoint**>(constraints);
+    for (unsigned i = 0; i < count; ++i)
+        if (auto* joint = static_cast<Velta::Joint*>(joints[i]->userData))
+            m_BrokenJointQueue.push_back(joint->GetInstanceID());
+}
 void PhysicsManager::onWake(Velta::Kit::KitRigidActor**, unsigned) {}
 void PhysicsManager::onSleep(Velta::Kit::KitRigidActor**, unsigned) {}
 
@@ -332,6 +342,25 @@ void PhysicsManager::DispatchSimulationEvents()
         }
     }
     m_CollisionQueue.clear();
+    // A broken joint tells its game object once, with the force that broke it, and goes away.
+    std::vector<std::int32_t> broken;
+    broken.swap(m_BrokenJointQueue);
+    for (std::int32_t instanceId : broken)
+    {
+        auto* joint = static_cast<Velta::Joint*>(
+            InstanceIdToObjectOfType(instanceId, Velta::Joint::s_TypeRecord));
+        if (!joint || !joint->GetKitJoint())
+            continue;
+        const float force = joint->GetKitJoint()->getForceMagnitude();
+        joint->ReleaseKitJoint();
+        if (GameObject* gameObject = joint->GetGameObject())
+        {
+            MessageData data;
+            data.SetData(force, &MessageParameterTypes::Float);
+            gameObject->SendMessageToComponents(kOnJointBreak, data);
+        }
+        DestroyObjectChecked(joint, false);
+    }
 }
 
 void PhysicsManager::RecreateSceneIfEmpty()

@@ -125,6 +125,7 @@ private:
     std::vector<Rigidbody*> m_Bodies;
     std::vector<QueuedCollision> m_CollisionQueue;
     std::vector<QueuedTrigger> m_TriggerQueue;
+    std::vector<std::int32_t> m_BrokenJointQueue; // instance ids of the joint components
     long m_SimulatedSteps = 0;
 };
 

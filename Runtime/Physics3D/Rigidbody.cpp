@@ -65,6 +65,21 @@ void Rigidbody::ActivateAfterLoad(std::int32_t awakeMode)
     RecreateCollidersInHierarchy();
 }
 
+void Rigidbody::EnsureActor()
+{
+    GameObject* gameObject = GetGameObject();
+    if (m_Actor || !gameObject || !gameObject->IsActiveInHierarchy())
+        return;
+    CreateActor();
+    RecreateCollidersInHierarchy();
+}
+
+void Rigidbody::WakeUp()
+{
+    if (m_Actor && !m_IsKinematic)
+        m_Actor->wakeUp();
+}
+
 void Rigidbody::Deactivate(std::int32_t kind)
 {
     ReleaseActor();

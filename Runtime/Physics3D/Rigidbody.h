@@ -46,6 +46,10 @@ public:
     bool IsSleeping() const;
 
     Velta::Kit::KitRigidDynamic* GetActor() const { return m_Actor; }
+    // Makes the actor now when the game object is active and it has none yet (joints ask for
+    // it before the body's own activation may have run).
+    void EnsureActor();
+    void WakeUp();
     // After the colliders changed: mass and inertia from the attached shapes.
     void UpdateMassDistribution();
     // Writes the actor's pose into the transform (the step's write-back).

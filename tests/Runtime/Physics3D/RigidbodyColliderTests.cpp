@@ -21,6 +21,7 @@
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/Collision.h"
 #include "Runtime/Physics3D/IRaycast.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
@@ -60,9 +61,15 @@ public:
     {
         ++static_cast<CollisionProbe*>(receiver)->triggerEnters;
     }
+    static void OnJointBreak(Object* receiver, std::int32_t, MessageData& data)
+    {
+        static_cast<CollisionProbe*>(receiver)->breakForces.push_back(data.GetData<float>());
+    }
     static void InitializeClass()
     {
         MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+        registry.RegisterHandler(s_TypeRecord, kOnJointBreak, &OnJointBreak,
+                                 &MessageParameterTypes::Float);
         registry.RegisterHandler(s_TypeRecord, kOnCollisionEnter, &OnCollisionEnter,
                                  &MessageParameterTypes::Collision);
         registry.RegisterHandler(s_TypeRecord, kOnCollisionExit, &OnCollisionExit,
@@ -74,6 +81,7 @@ public:
     std::vector<std::size_t> contactCounts;
     int exits = 0;
     int triggerEnters = 0;
+    std::vector<float> breakForces;
 
 protected:
     ~CollisionProbe() override = default;
@@ -113,10 +121,11 @@ protected:
 
     // A game object placed before it activates, so that its kit objects start at the pose.
     GameObject& Make(const char* name, const Vector3f& position, const char* first,
-                     const char* second = nullptr, const char* third = nullptr)
+                     const char* second = nullptr, const char* third = nullptr,
+                     const char* fourth = nullptr)
     {
         GameObject* gameObject = CreateGameObjectWithHideFlags(name, false, 0, "Transform", first,
-                                                               second, third, nullptr);
+                                                               second, third, fourth, nullptr);
         static_cast<Transform*>(gameObject->QueryTransform())->SetWorldPosition(position);
         m_Objects.push_back(gameObject);
         return *gameObject;
@@ -236,4 +245,59 @@ TEST_F(PhysicsComponentTest, OutOfRangeMassIsClampedWithAWarning)
     EXPECT_EQ(body.GetMass(), 1e9f);
     EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 2u);
     EXPECT_EQ(body.GetActor()->getMass(), 1e9f);
+}
+
+// A door on a hinge along its edge, swung open, stops at its 90-degree limit.
+TEST_F(PhysicsComponentTest, HingedDoorStopsAtItsLimit)
+{
+    m_Manager->SetGravity(Vector3f(0, 0, 0));
+    GameObject& door = Make("Door", Vector3f(0.5f, 1, 0), "BoxCollider", "Rigidbody", "HingeJoint");
+    Get<BoxCollider>(door).SetSize(Vector3f(1, 2, 0.1f));
+    Velta::HingeJoint& hinge = Get<Velta::HingeJoint>(door);
+    hinge.SetAnchor(Vector3f(-0.5f, 0, 0));
+    hinge.SetAxis(Vector3f(0, 1, 0));
+    Velta::JointLimits limits;
+    limits.min = -90;
+    limits.max = 90;
+    hinge.SetLimits(limits, true);
+    door.Activate();
+    ASSERT_NE(hinge.GetKitJoint(), nullptr);
+    Get<Rigidbody>(door).GetActor()->setAngularVelocity({0, 8, 0});
+    Steps(150);
+    EXPECT_NEAR(std::fabs(hinge.GetAngle()), 90.0f, 3.0f);
+    const Vector3f position = TransformOf(door).WorldPosition();
+    EXPECT_NEAR(position.x, 0.0f, 0.02f);
+    EXPECT_NEAR(std::fabs(position.z), 0.5f, 0.02f);
+}
+
+// A joint that cannot hold its body breaks in the first step: OnJointBreak arrives once with
+// the force and the component is gone.
+TEST_F(PhysicsComponentTest, OverloadedJointBreaksOnceAndIsRemoved)
+{
+    GameObject& weight = Make("Weight", Vector3f(0, 0, 0), "SphereCollider", "Rigidbody",
+                              "FixedJoint", "CollisionProbe");
+    Get<Rigidbody>(weight).SetMass(5);
+    Get<Velta::FixedJoint>(weight).SetBreakForce(20);
+    weight.Activate();
+    ASSERT_NE(Get<Velta::FixedJoint>(weight).GetKitJoint(), nullptr);
+    Steps(3);
+    const CollisionProbe& probe = Get<CollisionProbe>(weight);
+    ASSERT_EQ(probe.breakForces.size(), 1u);
+    EXPECT_GE(probe.breakForces[0], 20.0f);
+    EXPECT_EQ(weight.QueryComponent<Velta::FixedJoint>(), nullptr);
+    Steps(20);
+    EXPECT_LT(TransformOf(weight).WorldPosition().y, -0.5f);
+    EXPECT_EQ(probe.breakForces.size(), 1u);
+}
+
+// An unbreakable joint to the world holds its body where it was made.
+TEST_F(PhysicsComponentTest, FixedJointHoldsItsBodyAgainstGravity)
+{
+    GameObject& weight =
+        Make("Weight", Vector3f(1, 2, 3), "SphereCollider", "Rigidbody", "FixedJoint");
+    weight.Activate();
+    Steps(50);
+    const Vector3f position = TransformOf(weight).WorldPosition();
+    EXPECT_NEAR(position.y, 2.0f, 0.02f);
+    EXPECT_NEAR(position.x, 1.0f, 0.02f);
 }
