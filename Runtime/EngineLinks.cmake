@@ -45,3 +45,9 @@ foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velt
 endforeach()
 # Script components' fields are transferred through the bridge's classes and the script runtime.
 velta_link_if_present(velta_serialization velta_scripting velta_quenix)
+# The player's module list registers the 3D physics classes, which stand on the player's own
+# services (time, the player loop): the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_physics3d)
+if(TARGET velta_physics3d)
+  set_property(TARGET velta_physics3d PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+endif()

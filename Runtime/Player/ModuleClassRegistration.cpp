@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
+#include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -31,7 +32,10 @@ void RegisterNavigationModuleClasses() {}
 
 void RegisterTerrainColliderModuleClasses() {}
 
-void RegisterPhysicsModuleClasses() {}
+void RegisterPhysicsModuleClasses()
+{
+    RegisterPhysicsClasses();
+}
 
 void RegisterPhysics2DModuleClasses() {}
 

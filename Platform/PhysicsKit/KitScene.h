@@ -1,0 +1,164 @@
+#pragma once
+
+#include "Platform/PhysicsKit/KitFilterData.h"
+#include "Platform/PhysicsKit/KitMath.h"
+#include "Platform/PhysicsKit/KitSimulationEvents.h"
+#include "Platform/PhysicsKit/KitTask.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace Velta::Kit
+{
+class KitJoint;
+class KitRigidActor;
+class KitShape;
+class KitSceneWorld;
+
+enum KitSceneFlag : int
+{
+    kKitSceneEnableCcd = 4,
+    kKitSceneAdaptiveForce = 16,
+    kKitSceneEnablePcm = 512,
+};
+
+struct KitSceneDesc
+{
+    KitVec3 gravity{0, 0, 0};
+    KitFilterShader filterShader = nullptr;
+    KitCpuDispatcher* cpuDispatcher = nullptr;
+    int flags = 0;
+    float bounceThresholdVelocity = 2;
+};
+
+struct KitSimulationStatistics
+{
+    unsigned nbDynamicBodies = 0;
+    unsigned nbStaticBodies = 0;
+    unsigned nbKinematicBodies = 0;
+    unsigned nbActiveDynamicBodies = 0;
+};
+
+enum KitQueryHitType : int
+{
+    kKitQueryNone = 0,
+    kKitQueryTouch = 1,
+    kKitQueryBlock = 2,
+};
+
+// Decides per shape whether a query sees it.
+class KitQueryFilterCallback
+{
+public:
+    virtual ~KitQueryFilterCallback() = default;
+    virtual KitQueryHitType preFilter(const KitFilterData& queryData, const KitShape& shape,
+                                      const KitRigidActor& actor) = 0;
+};
+
+struct KitRaycastHit
+{
+    KitRigidActor* actor = nullptr;
+    KitShape* shape = nullptr;
+    KitVec3 position;
+    KitVec3 normal;
+    float distance = 0;
+    unsigned faceIndex = 0xFFFFFFFF;
+};
+
+// One simulated world. Steps run as a task through the scene's dispatcher; reports are kept
+// until fetchResults delivers them on the calling thread.
+class KitScene
+{
+public:
+    explicit KitScene(const KitSceneDesc& desc);
+    ~KitScene();
+    KitScene(const KitScene&) = delete;
+    KitScene& operator=(const KitScene&) = delete;
+
+    void addActor(KitRigidActor& actor);
+    void removeActor(KitRigidActor& actor);
+    // Counts of actors by type flags (static 1, dynamic 2).
+    unsigned getNbActors(int typeFlags) const;
+    void setGravity(const KitVec3& gravity);
+    KitVec3 getGravity() const;
+    void setBounceThresholdVelocity(float velocity);
+    float getBounceThresholdVelocity() const { return m_BounceThreshold; }
+    void setSimulationEventCallback(KitSimulationEventCallback* callback)
+    {
+        m_EventCallback = callback;
+    }
+    KitSimulationEventCallback* getSimulationEventCallback() const { return m_EventCallback; }
+    KitTaskManager* getTaskManager() { return &m_TaskManager; }
+    KitSimulationStatistics getSimulationStatistics() const;
+    int getFlags() const { return m_Flags; }
+
+    // Starts a step of dt seconds; the completion task becomes the step's continuation.
+    void simulate(float dt, KitLightCpuTask* completion = nullptr);
+    bool checkResults() const { return !m_StepPending || m_StepDone.load(); }
+    // Ends the step (waiting when block) and delivers its reports.
+    bool fetchResults(bool block);
+
+    // Closest hit along a unit direction within the distance; false without a hit.
+    bool raycast(const KitVec3& origin, const KitVec3& unitDirection, float distance,
+                 KitRaycastHit& hit, const KitFilterData& queryData = {},
+                 KitQueryFilterCallback* filter = nullptr, bool hitBackfaces = false) const;
+
+    void release() { delete this; }
+    // Bullet's world behind the scene, for measurements against Bullet itself.
+    KitSceneWorld& bulletWorld() const { return *m_World; }
+
+    // For the actors.
+    void refreshActorMembership(KitRigidActor& actor);
+    void refreshActorBounds(KitRigidActor& actor);
+    // For the joints, which join their actors' scene when they are made.
+    void addJointInternal(KitJoint& joint);
+    void removeJointInternal(KitJoint& joint);
+    // Drops the remembered touches of a shape leaving its actor.
+    void forgetShape(const KitShape& shape);
+    // For the filter: the shader's flags for a pair of shapes.
+    std::uint32_t pairFlags(const KitShape& a, const KitShape& b, bool& suppressed) const;
+    KitFilterShader filterShader() const { return m_FilterShader; }
+
+private:
+    class StepTask;
+    struct PairState;
+    void runStep();
+    void collectReports();
+    void deliverReports();
+
+    std::unique_ptr<KitSceneWorld> m_World;
+    KitFilterShader m_FilterShader;
+    int m_Flags;
+    float m_BounceThreshold;
+    KitTaskManager m_TaskManager;
+    KitSimulationEventCallback* m_EventCallback = nullptr;
+    std::vector<KitRigidActor*> m_Actors;
+    std::vector<KitJoint*> m_Joints;
+    std::vector<KitJoint*> m_BrokenJoints;
+    std::unique_ptr<StepTask> m_StepTask;
+    float m_StepDt = 0;
+    bool m_StepPending = false;
+    std::atomic<bool> m_StepDone{false};
+    unsigned m_StepIndex = 0;
+
+    struct PairState
+    {
+        unsigned lastStep = 0;
+        bool trigger = false;
+        std::uint32_t flags = 0;
+    };
+    std::map<std::pair<KitShape*, KitShape*>, PairState> m_Pairs;
+    struct PendingContact
+    {
+        KitContactPairHeader header;
+        KitContactPair pair;
+        unsigned firstPoint = 0;
+    };
+    std::vector<PendingContact> m_PendingContacts;
+    std::vector<KitContactPairPoint> m_PendingPoints;
+    std::vector<KitTriggerPair> m_PendingTriggers;
+};
+} // namespace Velta::Kit

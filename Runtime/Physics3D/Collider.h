@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/PPtr.h"
+
+class PhysicMaterial;
+class Rigidbody;
+
+namespace Velta::Kit
+{
+class KitRigidStatic;
+class KitShape;
+struct KitGeometry;
+struct KitTransform;
+} // namespace Velta::Kit
+
+// The base of every collider: one kit shape made while the collider is enabled and its game
+// object active, on the nearest rigid body's actor or, without one, on a static actor of its
+// own at the transform's pose.
+class Collider : public Velta::Component
+{
+public:
+    static TypeRecord s_TypeRecord;
+
+    Collider(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void Deactivate(std::int32_t kind) override;
+    void WillDestroy() override;
+    bool SupportsEnabled() const override { return true; }
+    bool GetEnabled() const override { return m_Enabled; }
+    void SetEnabled(bool enabled) override;
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    void SetIsTrigger(bool trigger);
+    PhysicMaterial* GetMaterial() const;
+    void SetMaterial(PhysicMaterial* material);
+    // The rigid body whose actor holds the shape; null for a static collider.
+    Rigidbody* GetAttachedRigidbody() const { return m_AttachedBody; }
+    Velta::Kit::KitShape* GetShape() const { return m_Shape; }
+    // Makes the shape again (after a size change or when a body comes or goes).
+    void RecreateShape();
+    void ReleaseShape();
+
+protected:
+    ~Collider() override;
+    // The geometry in the actor's frame for the world scale, and the centre offset; false when
+    // the sizes make no shape.
+    virtual bool MakeGeometry(const Vector3f& lossyScale, Velta::Kit::KitGeometry& geometry,
+                              Vector3f& scaledCenter, Quaternionf& axisRotation) const = 0;
+    template <class TransferFunction>
+    void TransferColliderFields(TransferFunction& transfer);
+
+private:
+    Rigidbody* FindNearestRigidbody() const;
+    Velta::Kit::KitTransform ShapePoseRelativeTo(const Rigidbody* body, const Vector3f& center,
+                                                 const Quaternionf& axis) const;
+
+    PPtr<PhysicMaterial> m_Material;
+    bool m_IsTrigger = false;
+    bool m_Enabled = true;
+    Velta::Kit::KitShape* m_Shape = nullptr;
+    Velta::Kit::KitRigidStatic* m_StaticActor = nullptr;
+    Rigidbody* m_AttachedBody = nullptr;
+};

@@ -1,0 +1,47 @@
+#include "Runtime/Physics3D/PhysicsClassRegistration.h"
+
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Physics3D/BasicJoints.h"
+#include "Runtime/Physics3D/Collider.h"
+#include "Runtime/Physics3D/PhysicMaterial.h"
+#include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PrimitiveColliders.h"
+#include "Runtime/Physics3D/Rigidbody.h"
+
+namespace
+{
+template <class T>
+void RegisterComponentClass(const TypeRecord* base, const char* name, std::int32_t id)
+{
+    GetTypeRegistry()->Register(DescribeClass<T>(base, &ProduceInstanceOf<T>, name, id));
+}
+
+template <class T>
+void RegisterAbstractClass(const char* name, std::int32_t id)
+{
+    ClassRegistrationDescriptor descriptor =
+        DescribeClass<T>(&Velta::Component::s_TypeRecord, &ProduceNothing, name, id);
+    descriptor.fields.isAbstract = true;
+    GetTypeRegistry()->Register(descriptor);
+}
+} // namespace
+
+void RegisterPhysicsClasses()
+{
+    if (GetTypeRegistry() == nullptr)
+        return;
+    RegisterComponentClass<Rigidbody>(&Velta::Component::s_TypeRecord, "Rigidbody", 54);
+    RegisterPhysicsManagerClass();
+    RegisterAbstractClass<Collider>("Collider", 56);
+    RegisterAbstractClass<Velta::Joint>("Joint", 57);
+    RegisterComponentClass<Velta::HingeJoint>(&Velta::Joint::s_TypeRecord, "HingeJoint", 59);
+    RegisterComponentClass<BoxCollider>(&Collider::s_TypeRecord, "BoxCollider", 65);
+    RegisterPhysicMaterialClass();
+    RegisterComponentClass<SphereCollider>(&Collider::s_TypeRecord, "SphereCollider", 135);
+    RegisterComponentClass<CapsuleCollider>(&Collider::s_TypeRecord, "CapsuleCollider", 136);
+    RegisterComponentClass<Velta::FixedJoint>(&Velta::Joint::s_TypeRecord, "FixedJoint", 138);
+    RegisterComponentClass<Velta::SpringJoint>(&Velta::Joint::s_TypeRecord, "SpringJoint", 145);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Objects/Component.h"
+
+namespace Velta::Kit
+{
+class KitRigidDynamic;
+}
+
+// A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
+// object and of children without a body of their own attach their shapes to.
+class Rigidbody : public Velta::Component
+{
+public:
+    static TypeRecord s_TypeRecord;
+
+    Rigidbody(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ResetToDefaults() override;
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void Deactivate(std::int32_t kind) override;
+    void WillDestroy() override;
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    float GetMass() const { return m_Mass; }
+    // Clamped to 1e-7 .. 1e9 with a warning outside.
+    void SetMass(float mass);
+    float GetDrag() const { return m_Drag; }
+    void SetDrag(float drag);
+    float GetAngularDrag() const { return m_AngularDrag; }
+    void SetAngularDrag(float drag);
+    bool GetUseGravity() const { return m_UseGravity; }
+    void SetUseGravity(bool use);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetIsKinematic(bool kinematic);
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& velocity);
+    bool IsSleeping() const;
+
+    Velta::Kit::KitRigidDynamic* GetActor() const { return m_Actor; }
+    // Makes the actor now when the game object is active and it has none yet (joints ask for
+    // it before the body's own activation may have run).
+    void EnsureActor();
+    void WakeUp();
+    // After the colliders changed: mass and inertia from the attached shapes.
+    void UpdateMassDistribution();
+    // Writes the actor's pose into the transform (the step's write-back).
+    void WritePoseToTransform();
+
+protected:
+    ~Rigidbody() override;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+    void CreateActor();
+    void ReleaseActor();
+    void RecreateCollidersInHierarchy();
+    void ApplySettings();
+
+    float m_Mass = 1;
+    float m_Drag = 0;
+    float m_AngularDrag = 0.05f;
+    bool m_UseGravity = true;
+    bool m_IsKinematic = false;
+    std::uint8_t m_Interpolate = 0;
+    std::int32_t m_Constraints = 0;
+    std::int32_t m_CollisionDetection = 0;
+    Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
+};
