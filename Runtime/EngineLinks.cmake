@@ -40,7 +40,7 @@ velta_link_if_present(velta_scripting velta_quenix_runtime)
 foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velta_player velta_scripting
             velta_quenix_runtime)
   if(TARGET ${lib})
-    set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+    set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   endif()
 endforeach()
 # Script components' fields are transferred through the bridge's classes and the script runtime.
@@ -49,5 +49,5 @@ velta_link_if_present(velta_serialization velta_scripting velta_quenix)
 # services (time, the player loop): the two libraries link as a cycle.
 velta_link_if_present(velta_player velta_physics3d)
 if(TARGET velta_physics3d)
-  set_property(TARGET velta_physics3d PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  set_property(TARGET velta_physics3d PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
