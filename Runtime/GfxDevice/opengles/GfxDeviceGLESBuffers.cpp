@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -122,5 +123,5 @@ VertexDeclaration* GfxDeviceGLES::LookupVertexDeclaration(const VertexChannelsIn
 
 DynamicVBO* GfxDeviceGLES::MakeDynamicVBO()
 {
-    return nullptr;
+    return new GenericDynamicVBO(*this, kGfxBufferModeDynamic);
 }

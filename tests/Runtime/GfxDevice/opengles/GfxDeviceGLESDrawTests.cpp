@@ -425,3 +425,37 @@ void main() { o = vec4(1.0); }
     ScopedLogCapture quiet;
     GLES_CHECK("Geometry topology");
 }
+
+TEST_F(GlesDrawTest, AnImmediateModeTriangleThroughTheStreamingBuffer)
+{
+    ClearBlack();
+    Bind();
+    m_Device->ImmediateBeginPrimitive(kPrimitiveTriangles);
+    m_Device->ImmediateSetColor(1, 0, 0, 1);
+    m_Device->ImmediateAddVertex(-0.75f, -0.75f, 0);
+    m_Device->ImmediateSetColor(0, 1, 0, 1);
+    m_Device->ImmediateAddVertex(0.75f, -0.75f, 0);
+    m_Device->ImmediateSetColor(0, 0, 1, 1);
+    m_Device->ImmediateAddVertex(0.0f, 0.75f, 0);
+    m_Device->ImmediateEndAndDraw();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_triangle"));
+}
+
+TEST_F(GlesDrawTest, ImmediateModeQuadsAreDrawnAsTwoTriangles)
+{
+    ClearBlack();
+    Bind();
+    GfxDeviceStats::DrawStats& stats = m_Device->GetFrameStats().GetDrawStats();
+    stats = GfxDeviceStats::DrawStats();
+    m_Device->ImmediateBeginPrimitive(kPrimitiveQuads);
+    m_Device->ImmediateSetColor(1, 1, 1, 1);
+    m_Device->ImmediateAddVertex(-1, -1, 0);
+    m_Device->ImmediateAddVertex(1, -1, 0);
+    m_Device->ImmediateAddVertex(1, 1, 0);
+    m_Device->ImmediateAddVertex(-1, 1, 0);
+    m_Device->ImmediateEndAndDraw();
+    EXPECT_EQ(stats.triangles, 2);
+    const RgbaImage image = Read();
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+        ASSERT_EQ(image.pixels[i], 255) << "pixel " << i / 4;
+}
