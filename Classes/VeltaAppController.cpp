@@ -6,6 +6,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellPlatform.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/VeltaView.h"
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
 #include "Classes/Velta/DisplayManager.h"
@@ -136,6 +137,14 @@ void VeltaAppController::DidBecomeActive()
     PostLifecycle(kApplicationDidBecomeActiveNotification);
 }
 
+// The launch screen is still up when the start fails: it goes before the application ends.
+void VeltaAppController::QuitBeforeTheGameShows(int exitCode)
+{
+    HideActivityIndicator();
+    HideSplashScreen();
+    Application::Shared()->Exit(exitCode);
+}
+
 void VeltaAppController::StartVelta()
 {
     if (m_EngineStarted)
@@ -143,13 +152,13 @@ void VeltaAppController::StartVelta()
             "[VeltaAppController startVelta:] called after Velta has been initialized");
     if (const int failed = m_Session.StartGraphics())
     {
-        Application::Shared()->Exit(failed);
+        QuitBeforeTheGameShows(failed);
         return;
     }
     DisplayManager::Instance().UpdateDisplayListInVelta();
     if (const int failed = m_Session.LoadFirstScene())
     {
-        Application::Shared()->Exit(failed);
+        QuitBeforeTheGameShows(failed);
         return;
     }
     ShowGameUI();

@@ -128,6 +128,7 @@ public:
     void DidFailedLogin(const std::string&) override {}
 
 private:
+    void QuitBeforeTheGameShows(int exitCode);
     void CreateSnapshotView();
     void RemoveSnapshotView();
     void InstallShellServiceTable();

@@ -1,4 +1,5 @@
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/RenderBufferServices.h"
 
 #include "Runtime/Objects/ScreenCapture.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
@@ -439,6 +440,7 @@ void CleanupEngine()
     EngineCallbackSet::Instance()->cleanup.Invoke();
     CleanupEngineGraphics();
     DestroyGfxDevice();
+    ReleasePresentResources();
     StopBatchDeleteWorker();
     RemovePlayerLoadingServices();
     DestroyTempRenderTexturePool();

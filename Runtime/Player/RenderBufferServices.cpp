@@ -130,6 +130,13 @@ const LowerResBlitTextureState& GetLowerResBlitTexture()
     return s_BlitTexture;
 }
 
+void ReleasePresentResources()
+{
+    GlesDropTextureId(s_BlitTexture.textureId);
+    s_BlitTexture = LowerResBlitTextureState{};
+    GlesForgetBlitPrograms();
+}
+
 bool IsScreenshotPending()
 {
     return IsScreenCapturePending();

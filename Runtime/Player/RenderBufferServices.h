@@ -55,6 +55,9 @@ struct LowerResBlitTextureState
     float texelHeight = 0.0f;
 };
 const LowerResBlitTextureState& GetLowerResBlitTexture();
+// Drops what presenting registered and made (the blit texture's id, the blit programs); the
+// engine's shutdown calls it before the heaps close.
+void ReleasePresentResources();
 
 // Whether a script's screenshot request waits.
 bool IsScreenshotPending();

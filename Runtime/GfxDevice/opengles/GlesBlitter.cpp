@@ -94,3 +94,8 @@ bool GlesDrawTextureOverTarget(std::uint32_t glTexture)
         ForgetDeviceStateObjects();
     return true;
 }
+
+void GlesForgetBlitPrograms()
+{
+    Blits().clear();
+}

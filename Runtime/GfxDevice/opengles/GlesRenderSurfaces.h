@@ -59,3 +59,6 @@ void GlesClearColorTarget();
 // Draws the 2D texture over the whole bound target. False (printed) when the blit program
 // cannot be made on the current context.
 bool GlesDrawTextureOverTarget(std::uint32_t glTexture);
+// Forgets the blit programs and call layers made for the contexts drawn on, before the engine's
+// heaps close. Their GL names go with their contexts, which the shell destroys.
+void GlesForgetBlitPrograms();
