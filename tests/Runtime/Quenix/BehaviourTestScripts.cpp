@@ -7,6 +7,7 @@
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/Coroutine.h"
+#include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/YieldInstruction.h"
@@ -309,6 +310,37 @@ const Quenix::ClassInfo& InvokingProbe::DescribeQuenixClass()
     static const ClassInfo info = DescribeClass<InvokingProbe>("", "InvokingProbe", methods);
     return info;
 }
+// Destroys its own game object at once from Start, Update or a coroutine step.
+class SelfDestroyingProbe : public VeltaEngine::QuenixBehaviour
+{
+    QUENIX_CLASS(SelfDestroyingProbe, VeltaEngine::QuenixBehaviour);
+
+public:
+    void Update()
+    {
+        Note("Update");
+        DestroyImmediate(get_gameObject());
+    }
+    Quenix::Enumerator DestroyInStep()
+    {
+        Note("step");
+        DestroyImmediate(get_gameObject());
+        co_yield nullptr;
+        Note("step:after");
+    }
+};
+
+const Quenix::ClassInfo& SelfDestroyingProbe::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&SelfDestroyingProbe::Update>("Update"),
+        DescribeMethod<&SelfDestroyingProbe::DestroyInStep>("DestroyInStep"),
+    };
+    static const ClassInfo info = DescribeClass<SelfDestroyingProbe>("", "SelfDestroyingProbe", methods);
+    return info;
+}
+
 // Receivers of the test engine messages of EngineMessageTests.cpp.
 class MessageProbe : public VeltaEngine::QuenixBehaviour
 {
@@ -356,6 +388,7 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::InvokeProbe::StaticClass());
     image.AddClass(Game::InvokingProbe::StaticClass());
     image.AddClass(Game::MessageProbe::StaticClass());
+    image.AddClass(Game::SelfDestroyingProbe::StaticClass());
     image.AddClass(Game::PlainStartAsset::StaticClass());
     image.AddClass(Game::PlainObject::StaticClass());
 }
