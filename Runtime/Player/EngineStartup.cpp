@@ -2,6 +2,7 @@
 #include "Runtime/Player/RenderBufferServices.h"
 
 #include "Runtime/Objects/ScreenCapture.h"
+#include "Runtime/Player/QuenixScriptMessageDispatcher.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -231,6 +232,7 @@ bool InitializeEngine()
 
     RegisterAllEngineClasses();
     RegisterModuleClasses();
+    InstallQuenixScriptMessageDispatcher();
     TypeRegistry* typeRegistry = GetTypeRegistry();
     typeRegistry->AssignRuntimeTypeIndices();
     GetMessageHandlerRegistry().Initialize(typeRegistry, &Object::s_TypeRecord);
