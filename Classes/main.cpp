@@ -10,6 +10,7 @@
 #include "Platform/iOS/DeviceIdentityKit.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Game/GameScriptRegistration.h"
 #include "ScriptApi/ScriptApiRegistration.h"
 
 #include <csignal>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     InitCommandLine(argc, argv);
     // The engine's script classes are in their assembly before the runtime opens it.
     RegisterScriptApiClasses();
+    RegisterGameScripts();
     if (commandLine.IsHeadless())
         SetBatchMode(true);
     InitializeRuntimeBasics();

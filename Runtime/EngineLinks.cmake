@@ -43,3 +43,5 @@ foreach(lib velta_serialization velta_objects velta_storage velta_gfxdevice velt
     set_property(TARGET ${lib} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()
 endforeach()
+# Script components' fields are transferred through the bridge's classes and the script runtime.
+velta_link_if_present(velta_serialization velta_scripting velta_quenix)

@@ -26,6 +26,7 @@ enum ClassFlags : std::uint32_t
     kClassAttributeNotInherited = 1u << 9, // an attribute class whose usage says Inherited = false
     kClassPublic = 1u << 10,
     kClassBound = 1u << 11, // instances are engine wrappers (BoundObject): native pointer at 16
+    kClassSerializable = 1u << 12, // carries the metadata's serializable flag: its fields may be nested in scripts'
 };
 
 enum FieldFlags : std::uint32_t

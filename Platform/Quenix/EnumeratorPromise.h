@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Quenix/CoroutineFramePool.h"
 #include "Platform/Quenix/Enumerable.h"
 #include "Platform/Quenix/Enumerator.h"
 #include "Platform/Quenix/HandleTraits.h"
@@ -38,6 +39,9 @@ struct Enumerator::promise_type
     Ref<Object> current;
     std::exception_ptr failure;
     EnumeratorObject* enumerator = nullptr;
+
+    static void* operator new(std::size_t size) { return AllocateCoroutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeCoroutineFrame(frame, size); }
 
     promise_type() = default;
     template <class Self, class... Arguments>

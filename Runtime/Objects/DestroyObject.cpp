@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
 #include <cstdint>
@@ -50,6 +51,12 @@ bool IsOfClassNamed(const Object& object, const char* className)
 
 void DestroyComponentChecked(Velta::Component& component, bool force)
 {
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (hooks.destroyStarted != nullptr && IsScriptComponent(component) && hooks.destroyStarted(component))
+    {
+        LogDestroyError(kDestroyedTwiceMessage, 0);
+        return;
+    }
     GameObject* gameObject = component.GetGameObject();
     if (gameObject == nullptr)
     {

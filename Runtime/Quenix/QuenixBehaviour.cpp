@@ -67,11 +67,13 @@ void QuenixBehaviour::InitializeClass()
     GetMessageHandlerRegistry().SetDefaultHandler(s_TypeRecord, &QuenixBehaviour::HandleMessage,
                                                   &QuenixBehaviour::CanHandleMessage);
     InstallScriptMessageDispatcher();
+    InstallScriptComponentHooks();
 }
 
 void QuenixBehaviour::CleanupClass()
 {
     UninstallScriptMessageDispatcher();
+    RemoveScriptComponentHooks();
 }
 
 // The script and its class
@@ -486,8 +488,19 @@ std::int32_t QuenixBehaviour::DelayedStartCall(Object* target, void*)
 template <class TransferFunction>
 void QuenixBehaviour::TransferFields(TransferFunction& transfer)
 {
-    transfer.Transfer(m_Script, "m_Script");
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The instance of the script read must exist before its fields are read.
+        PPtr<QuenixScript> script = m_Script;
+        transfer.Transfer(script, "m_Script");
+        SetScript(script);
+    }
+    else
+    {
+        transfer.Transfer(m_Script, "m_Script");
+    }
     transfer.Transfer(m_Name, "m_Name");
+    TransferScriptFields(transfer);
 }
 
 DEFINE_FIELD_TRANSFERS(QuenixBehaviour, Behaviour, TransferFields)

@@ -83,6 +83,16 @@ public:
     void RebuildScriptInstance(const ScriptingClass* scriptClass, ScriptingObject* existing,
                                QuenixScript* script);
     void SetScriptClass(const ScriptingClass* scriptClass, ScriptingObject* existing = nullptr);
+    // Assigning a script (or a bare script class) and the missing-script report.
+    void SetScript(const PPtr<QuenixScript>& script, ScriptingObject* existing = nullptr);
+    bool CanAssignScript(const PPtr<QuenixScript>& script) const;
+    void SetScriptFromClass(const ScriptingClass* scriptClass, ScriptingObject* existing = nullptr);
+    void CopyScriptFrom(const QuenixBehaviour& other);
+    void ReportMissingScript() const;
+    bool IsDestroyStarted() const { return m_IsDestroying; }
+    // Fills the object model's and storage's script-component hooks (at class registration).
+    static void InstallScriptComponentHooks();
+    static void RemoveScriptComponentHooks();
 
     // The script and its class
     PPtr<QuenixScript> m_Script;
@@ -152,6 +162,14 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    // The managed instance's serialized fields, after the native ones (stream transfers only).
+    void TransferScriptFields(StreamWriteTransfer& transfer);
+    void TransferScriptFields(StreamReadTransfer& transfer);
+    void TransferScriptFields(StreamReadSwapTransfer& transfer);
+    template <class TransferFunction>
+    void TransferScriptFields(TransferFunction&)
+    {
+    }
     void AddToManagerLists();
     void UnlinkFromLists();
     void ReleaseScriptInstance();

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Quenix/LazyScriptMethodCache.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
@@ -134,7 +135,7 @@ const ScriptingMethod* QuenixBehaviour::FindMethodByName(const char* name) const
 {
     if (GetInstance() == nullptr)
         return nullptr;
-    return FindMethodInHierarchy(GetScriptClass(), name, kScriptingSearchNoStatic);
+    return FindScriptMethodCached(GetScriptClass(), name).method;
 }
 
 ScriptingObjectPtr QuenixBehaviour::InvokeWithOptionalArgument(const ScriptingMethod* method, std::uint8_t,

@@ -41,10 +41,10 @@ void AddToScriptList(std::int32_t instanceId)
     QuenixManager* manager = GetQuenixManagerInstance();
     if (manager == nullptr)
         return;
-    std::vector<PPtr<Object>>& scripts = manager->m_Scripts;
-    const PPtr<Object> entry(instanceId);
+    std::vector<PPtr<QuenixScript>>& scripts = manager->m_Scripts;
+    const PPtr<QuenixScript> entry(instanceId);
     auto position = std::lower_bound(scripts.begin(), scripts.end(), entry,
-                                     [](const PPtr<Object>& a, const PPtr<Object>& b) {
+                                     [](const PPtr<QuenixScript>& a, const PPtr<QuenixScript>& b) {
                                          return a.GetInstanceID() < b.GetInstanceID();
                                      });
     if (position == scripts.end() || position->GetInstanceID() != instanceId)
@@ -57,10 +57,9 @@ QuenixScript* FindScript(Predicate matches)
     QuenixManager* manager = GetQuenixManagerInstance();
     if (manager == nullptr)
         return nullptr;
-    for (const PPtr<Object>& entry : manager->m_Scripts)
+    for (const PPtr<QuenixScript>& entry : manager->m_Scripts)
     {
-        auto* script = static_cast<QuenixScript*>(InstanceIdToObjectOfType(entry.GetInstanceID(),
-                                                                           QuenixScript::s_TypeRecord));
+        QuenixScript* script = entry.Get();
         if (script != nullptr && matches(*script))
             return script;
     }

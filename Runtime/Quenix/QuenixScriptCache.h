@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Quenix/ScriptMethodSlots.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptCommandCache.h"
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +38,8 @@ struct QuenixScriptCache
     bool isStateMachineBehaviour = false;
     bool sharedBetweenAnimators = false;
     std::int32_t executionOrder = 0;
+    // The class's serialized-field command lists, built on the first transfer that needs them.
+    ScriptCommandCacheHolder fieldCommands;
 
     const ScriptingMethod* Method(std::int32_t slot) const
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Objects/ScriptComponentHooks.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -39,10 +41,13 @@ private:
     std::vector<ActivationOverride> m_Rows;
 };
 
-// The execution order of an object about to be activated. Script components would answer
-// their script's order; until scripts carry one, every class answers the table's order.
+// The execution order of an object about to be activated: a loaded script component's is its
+// script's, every other object's the table's order for its class.
 inline std::int32_t ExecutionOrderOf(std::int32_t instanceId, std::uint32_t runtimeTypeIndex)
 {
-    (void)instanceId;
+    std::int32_t order = 0;
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (hooks.executionOrder != nullptr && hooks.executionOrder(instanceId, order))
+        return order;
     return ActivationOverrideTable::Instance().Get(runtimeTypeIndex).executionOrder;
 }

@@ -36,7 +36,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // WebAudioClip
     nullptr, // Loading
     nullptr, // Notification
-    nullptr, // DebugAndTerrain
+    &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,
     &RegisterTransformInternalCalls,
     nullptr, // Physics

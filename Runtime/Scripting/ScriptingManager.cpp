@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/Quenix/QuenixScript.h"
+
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,6 +268,7 @@ void QuenixManager::ActivateAfterLoad(std::int32_t awakeMode)
     FillCorlibTypes();
     RebuildClassMaps();
     InstallScriptingLogStackTraceCallback();
+    CreateScriptFieldHandlerTables();
     GetGlobalCallbacks().scriptsLoaded.Invoke();
 }
 

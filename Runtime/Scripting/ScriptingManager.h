@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QuenixScript;
 struct TypeRecord;
 
 // The global game manager that owns the script side's setup: the script assemblies, the
@@ -32,7 +33,8 @@ public:
     const TypeRecord* FindNativeTypeInClassTypeMap(const ScriptingClass* scriptClass) const;
     std::size_t ClassTypeMapSize() const { return m_ClassTypeMap.size(); }
 
-    std::vector<PPtr<Object>> m_Scripts;
+    // The script assets of the player, kept sorted by instance id without duplicates.
+    std::vector<PPtr<QuenixScript>> m_Scripts;
 
 protected:
     ~ScriptingManager() override;

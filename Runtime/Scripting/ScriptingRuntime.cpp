@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/Physics2DScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 
 bool ScriptingRuntimeInitialize(int argumentCount, const char* const* arguments)
 {
@@ -35,6 +36,7 @@ void ScriptingRuntimeShutdown()
     ResetCoreScriptingClasses();
     ResetPhysics2DScriptingClasses();
     ResetNavigationScriptingClasses();
+    DestroyScriptFieldHandlerTables();
     Quenix::RuntimeShutdown();
 }
 

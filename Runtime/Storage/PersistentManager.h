@@ -267,6 +267,9 @@ private:
                                           std::int32_t instanceId, bool markStarted);
     Object* ProduceObjectForLoad(SerializedFile& file, std::int32_t fileIndex,
                                  std::int64_t localIdentifier, std::int32_t instanceId);
+    // Gives a script behaviour produced for loading its script id and instance (the script
+    // object is looked up among the thread-loaded objects, then in the instance-id map).
+    void SetUpScriptForLoad(Object& behaviour, std::int32_t fileIndex, const struct LocalObjectIdentifier& script);
     // Runs the object's loading-thread preparation and marks its entry completed.
     void MarkLoadCompleted(std::int32_t instanceId, Object& object);
     // Id 0: every unread entry whose id lost its location.

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Objects/Behaviours/BlockMemoryCacheWriter.h"
 #include "Runtime/Objects/Behaviours/CloneRemapTable.h"
 #include "Runtime/Objects/GameObject.h"
@@ -194,9 +195,13 @@ Object* FinishInstantiate(Object& source, Transform* parent, const Vector3f& pos
 
 Object* ProduceClone(Object& source)
 {
-    // Script behaviours would be bound to their source's script here, before any data is
-    // copied; the engine has no script behaviour class yet.
-    return ProduceObject(*source.GetTypeRecord(), 0, kMemBaseObject, kCreateObjectDefaultNoLock);
+    Object* copy = ProduceObject(*source.GetTypeRecord(), 0, kMemBaseObject, kCreateObjectDefaultNoLock);
+    // A script behaviour's copy is bound to its source's script before any data is copied, so
+    // that the copied fields land in an instance of the right class.
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (copy != nullptr && hooks.bindCloneToSource != nullptr && IsScriptComponent(source))
+        hooks.bindCloneToSource(*copy, source);
+    return copy;
 }
 
 void CloneTransformHierarchy(Transform& root, Transform* parent, CloneRemapTable& table)

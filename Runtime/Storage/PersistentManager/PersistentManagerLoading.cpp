@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
@@ -494,6 +495,27 @@ ThreadLoadedEntry* PersistentManager::FindOrProduceEntry(SerializedFile& file,
         ThreadLoadedEntry{instanceId, object, std::uint8_t(markStarted ? 1 : 0), 0});
 }
 
+void PersistentManager::SetUpScriptForLoad(Object& behaviour, std::int32_t fileIndex,
+                                           const LocalObjectIdentifier& script)
+{
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (hooks.setScriptForLoad == nullptr)
+        return;
+    FileRef reference;
+    reference.m_FileID = script.fileIndex;
+    reference.m_PathID = script.localIdentifierInFile;
+    const std::int32_t scriptId = FileRefToInstanceIdInFile(fileIndex, reference);
+    Object* scriptObject = FindThreadLoadedObject(scriptId);
+    if (scriptObject == nullptr)
+    {
+        LockObjectMap();
+        if (InstanceIdMap* map = GetInstanceIdMap())
+            scriptObject = map->Find(scriptId);
+        UnlockObjectMap();
+    }
+    hooks.setScriptForLoad(behaviour, scriptId, scriptObject);
+}
+
 Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, std::int32_t fileIndex,
                                                 std::int64_t localIdentifier,
                                                 std::int32_t instanceId)
@@ -507,7 +529,11 @@ Object* PersistentManager::ProduceObjectForLoad(SerializedFile& file, std::int32
                          ? ProduceObject(*type, instanceId, label, kCreateObjectFromLoadingThread)
                          : nullptr;
     if (object != nullptr)
+    {
+        if (script.localIdentifierInFile != 0 && IsScriptComponent(*object))
+            SetUpScriptForLoad(*object, fileIndex, script);
         return object;
+    }
     const std::string where = " File: \"" + IndexToPathName(fileIndex) + "\"";
     if (type != nullptr)
         ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a "

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Objects/TypeRecord.h"
 
 namespace
@@ -18,12 +19,18 @@ void ReportSerializationMismatch(const TypeRecord* typeRecord, std::uint32_t exp
     const int expected = static_cast<int>(expectedBytes);
     basic_string message;
     if (typeRecord != nullptr && typeRecord->persistentTypeId == kQuenixBehaviourClassId)
-        // The script's class name needs the scripting bridge, which does not load scripts yet.
+    {
+        const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+        const basic_string scriptName =
+            hooks.scriptFullClassName != nullptr ? hooks.scriptFullClassName(object) : basic_string();
+        const basic_string which = scriptName.empty() ? basic_string("script unknown or not yet loaded")
+                                                      : FormatString("probably %s?", scriptName.c_str());
         message = FormatString("A script behaviour (%s) has a different serialization layout when "
                                "loading. (Read %d bytes but expected %d bytes)\nDid you #ifdef "
                                "VELTA_EDITOR a section of your serialized properties in any of "
                                "your scripts?",
-                               "script unknown or not yet loaded", read, expected);
+                               which.c_str(), read, expected);
+    }
     else if (typeRecord != nullptr)
         message = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes "
                                "but expected %d bytes)",

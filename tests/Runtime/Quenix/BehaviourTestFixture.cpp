@@ -1,5 +1,6 @@
 #include "tests/Runtime/Quenix/BehaviourTestFixture.h"
 
+#include "Game/GameScriptRegistration.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -95,6 +96,7 @@ void BehaviourTest::SetUp()
 
     RegisterScriptApiClasses();
     RegisterBehaviourTestScripts();
+    RegisterGameScripts();
     ASSERT_TRUE(ScriptingRuntimeInitialize(0, nullptr));
 
     m_DelayedCalls = static_cast<DelayedCallManager*>(
@@ -105,6 +107,7 @@ void BehaviourTest::SetUp()
     ASSERT_NE(m_Manager, nullptr);
     m_Manager->m_AssemblyNames.push_back("VeltaEngine.dll");
     m_Manager->m_AssemblyNames.push_back("BehaviourTests.dll");
+    m_Manager->m_AssemblyNames.push_back("Game.dll");
     SetManagerInSlot(kQuenixManagerSlot, m_Manager);
     m_Manager->ActivateAfterLoad(0);
 
@@ -142,7 +145,9 @@ void BehaviourTest::TearDown()
 
 const ScriptingClass* BehaviourTest::TestClass(const char* name)
 {
-    return FindScriptingClass("BehaviourTests.dll", "", name);
+    if (const ScriptingClass* found = FindScriptingClass("BehaviourTests.dll", "", name))
+        return found;
+    return FindScriptingClass("Game.dll", "Game", name);
 }
 
 GameObject* BehaviourTest::MakeGameObject(const char* name, bool active)

@@ -62,3 +62,34 @@ TEST_F(QuenixScriptCacheTest, SharedCacheLivesUntilTheLastUserReleasesIt)
     EXPECT_EQ(ScriptCacheRegistrySize(), 0u);
 }
 } // namespace
+
+#include "Runtime/Quenix/LazyScriptMethodCache.h"
+#include "Runtime/Scripting/ScriptingMethod.h"
+
+namespace
+{
+class LazyScriptMethodCacheTest : public BehaviourTest
+{
+};
+
+TEST_F(LazyScriptMethodCacheTest, FindsInheritedMethodsCachesMissesAndGrowsPastHalfFull)
+{
+    LazyScriptMethodCache cache;
+    const ScriptingClass* scriptClass = TestClass("SelfDisablingProbe");
+    const LazyScriptMethodCache::Result inherited = cache.Find(scriptClass, "OnEnable");
+    EXPECT_STREQ(ScriptingMethodName(inherited.method), "OnEnable");
+    EXPECT_EQ(cache.Find(scriptClass, "NoSuchMethod").method, nullptr);
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.Find(scriptClass, "OnEnable").method, inherited.method);
+    EXPECT_EQ(cache.Size(), 2u);
+    // Sixteen entries fill half of the 32 buckets; the next one doubles the table.
+    const std::string names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o"};
+    for (const std::string& name : names)
+        cache.Find(scriptClass, name.c_str());
+    EXPECT_EQ(cache.BucketCount(), 64u);
+    EXPECT_EQ(cache.Find(scriptClass, "OnEnable").method, inherited.method);
+    cache.Clear();
+    EXPECT_EQ(cache.BucketCount(), 32u);
+    EXPECT_EQ(cache.Size(), 0u);
+}
+} // namespace

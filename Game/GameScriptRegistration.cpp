@@ -1,0 +1,10 @@
+#include "Game/GameScriptRegistration.h"
+
+#include "Game/Samples/SampleBehaviours.h"
+#include "Platform/Quenix/Image.h"
+
+void RegisterGameScripts()
+{
+    Quenix::Image& image = Quenix::RegisterImage("Game.dll");
+    RegisterSampleBehaviours(image);
+}

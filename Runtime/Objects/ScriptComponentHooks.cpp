@@ -1,0 +1,7 @@
+#include "Runtime/Objects/ScriptComponentHooks.h"
+
+ScriptComponentHooks& GetScriptComponentHooks()
+{
+    static ScriptComponentHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,119 @@
+#include "Runtime/Quenix/LazyScriptMethodCache.h"
+
+#include "Runtime/Scripting/ScriptingMethod.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kHashSeed = 0x8f37154b;
+constexpr std::size_t kMinimumBuckets = 32;
+
+std::size_t BucketsFor(std::size_t live)
+{
+    std::size_t count = kMinimumBuckets;
+    while ((live + 1) * 2 > count)
+        count *= 2;
+    return count;
+}
+} // namespace
+
+LazyScriptMethodCache::LazyScriptMethodCache() : m_Buckets(kMinimumBuckets) {}
+
+std::uint32_t LazyScriptMethodCache::NameHash(const char* name)
+{
+    return XXH32(name, std::strlen(name), kHashSeed);
+}
+
+std::uint32_t LazyScriptMethodCache::BucketHash(const Key& key)
+{
+    unsigned char bytes[sizeof(key.scriptClass) + sizeof(key.nameHash)];
+    std::memcpy(bytes, &key.scriptClass, sizeof(key.scriptClass));
+    std::memcpy(bytes + sizeof(key.scriptClass), &key.nameHash, sizeof(key.nameHash));
+    return XXH32(bytes, sizeof(bytes), kHashSeed);
+}
+
+// The bucket holding the key, or (for an insert) the first deleted or empty bucket on its path;
+// the table is never full, so the walk ends.
+std::size_t LazyScriptMethodCache::Probe(const Key& key, bool forInsert) const
+{
+    const std::size_t mask = m_Buckets.size() - 1;
+    std::size_t index = BucketHash(key) & mask;
+    std::size_t firstDeleted = m_Buckets.size();
+    for (std::size_t k = 1;; ++k)
+    {
+        const Bucket& bucket = m_Buckets[index];
+        if (bucket.state == 0)
+            return forInsert && firstDeleted != m_Buckets.size() ? firstDeleted : index;
+        if (bucket.state == 2 && firstDeleted == m_Buckets.size())
+            firstDeleted = index;
+        if (bucket.state == 1 && bucket.key.scriptClass == key.scriptClass && bucket.key.nameHash == key.nameHash)
+            return index;
+        index = (index + k) & mask;
+    }
+}
+
+void LazyScriptMethodCache::Rehash(std::size_t bucketCount)
+{
+    std::vector<Bucket> old(bucketCount);
+    old.swap(m_Buckets);
+    m_Live = 0;
+    m_Deleted = 0;
+    for (const Bucket& bucket : old)
+        if (bucket.state == 1)
+        {
+            Bucket& target = m_Buckets[Probe(bucket.key, true)];
+            target = bucket;
+            ++m_Live;
+        }
+}
+
+void LazyScriptMethodCache::Insert(const Key& key, const Result& value)
+{
+    if (m_DeletedSinceCheck && m_Live * 5 < m_Buckets.size() && m_Buckets.size() > kMinimumBuckets)
+        Rehash(m_Buckets.size() / 2);
+    m_DeletedSinceCheck = false;
+    if ((m_Live + m_Deleted + 1) * 2 > m_Buckets.size())
+        Rehash(BucketsFor(m_Live));
+    Bucket& bucket = m_Buckets[Probe(key, true)];
+    if (bucket.state == 2)
+        --m_Deleted;
+    bucket = Bucket{key, value, 1};
+    ++m_Live;
+}
+
+LazyScriptMethodCache::Result LazyScriptMethodCache::Find(const ScriptingClass* scriptClass, const char* name)
+{
+    if (scriptClass == nullptr || name == nullptr)
+        return Result();
+    const Key key{scriptClass, NameHash(name)};
+    const Bucket& found = m_Buckets[Probe(key, false)];
+    if (found.state == 1)
+        return found.value;
+    Result result;
+    result.method = FindMethodInHierarchy(scriptClass, name, kScriptingSearchNoStatic);
+    Insert(key, result);
+    return result;
+}
+
+void LazyScriptMethodCache::Clear()
+{
+    m_Buckets.assign(kMinimumBuckets, Bucket{});
+    m_Live = 0;
+    m_Deleted = 0;
+    m_DeletedSinceCheck = false;
+}
+
+LazyScriptMethodCache& GetLazyScriptMethodCache()
+{
+    static LazyScriptMethodCache cache;
+    return cache;
+}
+
+LazyScriptMethodCache::Result FindScriptMethodCached(const ScriptingClass* scriptClass, const char* name)
+{
+    return GetLazyScriptMethodCache().Find(scriptClass, name);
+}

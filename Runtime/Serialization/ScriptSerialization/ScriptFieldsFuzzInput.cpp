@@ -1,0 +1,187 @@
+#include "Runtime/Serialization/ScriptSerialization/ScriptFieldsFuzzInput.h"
+
+#include "Platform/Quenix/Array.h"
+#include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/List.h"
+#include "Platform/Quenix/String.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+#include <cstring>
+
+namespace ScriptFieldsFuzz
+{
+enum class Mode : std::int16_t
+{
+    Off = 0,
+    On = 3,
+};
+QUENIX_ENUM(Mode);
+
+struct Offset
+{
+    QUENIX_STRUCT(Offset);
+
+public:
+    std::int64_t wide = 0;
+    std::uint16_t narrow = 0;
+};
+
+struct Span
+{
+    QUENIX_STRUCT(Span);
+
+public:
+    float start = 0;
+    Offset offset;
+    bool open = false;
+};
+
+class Node : public Quenix::Object
+{
+    QUENIX_CLASS(Node, Quenix::Object);
+
+public:
+    std::int32_t id = 0;
+    Quenix::String label;
+    Quenix::Array<std::uint8_t> bytes;
+};
+
+class Subject : public Quenix::Object
+{
+    QUENIX_CLASS(Subject, Quenix::Object);
+
+public:
+    bool flag = false;
+    std::int8_t tiny = 0;
+    std::int16_t small = 0;
+    std::uint32_t mask = 0;
+    std::int64_t big = 0;
+    double precise = 0;
+    char16_t letter = 0;
+    Mode mode = Mode::Off;
+    Quenix::String name;
+    Span span;
+    Quenix::Ref<Node> node;
+    Quenix::Array<float> samples;
+    Quenix::Array<bool> switches;
+    Quenix::List<std::int64_t> history;
+    Quenix::Array<Quenix::String> words;
+    Quenix::Array<Span> spans;
+    Quenix::List<Quenix::Ref<Node>> nodes;
+};
+
+const Quenix::ClassInfo& QuenixDescribeEnum(Mode)
+{
+    static const Quenix::ClassInfo info = Quenix::DescribeEnum<Mode>("Fuzz", "Mode", {{"Off", 0}, {"On", 3}});
+    return info;
+}
+
+const Quenix::ClassInfo& Offset::DescribeQuenixClass()
+{
+    static const Quenix::FieldInfo fields[] = {Quenix::DescribeField(&Offset::wide, "wide"),
+                                               Quenix::DescribeField(&Offset::narrow, "narrow")};
+    static const Quenix::ClassInfo info =
+        Quenix::DescribeClass<Offset>("Fuzz", "Offset", fields, Quenix::Flags(Quenix::kClassSerializable));
+    return info;
+}
+
+const Quenix::ClassInfo& Span::DescribeQuenixClass()
+{
+    static const Quenix::FieldInfo fields[] = {Quenix::DescribeField(&Span::start, "start"),
+                                               Quenix::DescribeField(&Span::offset, "offset"),
+                                               Quenix::DescribeField(&Span::open, "open")};
+    static const Quenix::ClassInfo info =
+        Quenix::DescribeClass<Span>("Fuzz", "Span", fields, Quenix::Flags(Quenix::kClassSerializable));
+    return info;
+}
+
+const Quenix::ClassInfo& Node::DescribeQuenixClass()
+{
+    static const Quenix::FieldInfo fields[] = {Quenix::DescribeField(&Node::id, "id"),
+                                               Quenix::DescribeField(&Node::label, "label"),
+                                               Quenix::DescribeField(&Node::bytes, "bytes")};
+    static const Quenix::ClassInfo info =
+        Quenix::DescribeClass<Node>("Fuzz", "Node", fields, Quenix::Flags(Quenix::kClassSerializable));
+    return info;
+}
+
+#define FUZZ_FIELD(name) Quenix::DescribeField(&Subject::name, #name)
+const Quenix::ClassInfo& Subject::DescribeQuenixClass()
+{
+    static const Quenix::FieldInfo fields[] = {
+        FUZZ_FIELD(flag),    FUZZ_FIELD(tiny),     FUZZ_FIELD(small),   FUZZ_FIELD(mask),  FUZZ_FIELD(big),
+        FUZZ_FIELD(precise), FUZZ_FIELD(letter),   FUZZ_FIELD(mode),    FUZZ_FIELD(name),  FUZZ_FIELD(span),
+        FUZZ_FIELD(node),    FUZZ_FIELD(samples),  FUZZ_FIELD(switches), FUZZ_FIELD(history), FUZZ_FIELD(words),
+        FUZZ_FIELD(spans),   FUZZ_FIELD(nodes),
+    };
+    static const Quenix::ClassInfo info = Quenix::DescribeClass<Subject>("Fuzz", "Subject", fields);
+    return info;
+}
+#undef FUZZ_FIELD
+} // namespace ScriptFieldsFuzz
+
+namespace
+{
+// True when the read met no damaged data and ended exactly at the end of the bytes.
+template <class ReadTransfer>
+bool ReadInto(const std::uint8_t* data, std::size_t size, ScriptingObject* instance)
+{
+    dynamic_array<std::uint8_t> storage;
+    storage.Resize(size);
+    if (size != 0)
+        std::memcpy(storage.data(), data, size);
+    MemoryCacheReader reader(storage);
+    ReadTransfer transfer(0);
+    transfer.GetCachedReader().InitRead(reader, 0, storage.size());
+    TransferScriptInstance(transfer, instance, &ScriptFieldsFuzz::Subject::StaticClass(), nullptr);
+    const bool failed = transfer.GetCachedReader().HasFailed();
+    return transfer.GetCachedReader().EndRead() == size && !failed && !transfer.GetCachedReader().HasFailed();
+}
+
+dynamic_array<std::uint8_t> WriteOut(ScriptingObject* instance)
+{
+    dynamic_array<std::uint8_t> storage;
+    MemoryCacheWriter writer(storage);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(writer);
+    TransferScriptInstance(transfer, instance, &ScriptFieldsFuzz::Subject::StaticClass(), nullptr);
+    transfer.GetCachedWriter().CompleteWriting();
+    return storage;
+}
+} // namespace
+
+void RegisterScriptFieldsFuzzClasses()
+{
+    using namespace ScriptFieldsFuzz;
+    Quenix::Image& image = Quenix::RegisterImage("Game.dll");
+    const Quenix::ClassInfo* classes[] = {&Quenix::ClassOf<Mode>(), &Offset::StaticClass(), &Span::StaticClass(),
+                                          &Node::StaticClass(), &Subject::StaticClass()};
+    for (const Quenix::ClassInfo* info : classes)
+        if (image.FindClass(info->classNamespace, info->name) == nullptr)
+            image.AddClass(*info);
+}
+
+int ReadScriptFieldsFuzzInput(const std::uint8_t* data, std::size_t size)
+{
+    using ScriptFieldsFuzz::Subject;
+    Quenix::Ref<Subject> swapped = Quenix::New<Subject>();
+    ReadInto<StreamReadSwapTransfer>(data, size, swapped.Get());
+
+    Quenix::Ref<Subject> native = Quenix::New<Subject>();
+    const bool whole = ReadInto<StreamReadTransfer>(data, size, native.Get());
+    const dynamic_array<std::uint8_t> first = WriteOut(native.Get());
+    Quenix::Ref<Subject> again = Quenix::New<Subject>();
+    ReadInto<StreamReadTransfer>(first.data(), first.size(), again.Get());
+    const dynamic_array<std::uint8_t> second = WriteOut(again.Get());
+    if (first.size() != second.size() ||
+        (first.size() != 0 && std::memcmp(first.data(), second.data(), first.size()) != 0))
+        return kScriptFieldsRewriteDiffers;
+    return whole ? kScriptFieldsReadWhole : kScriptFieldsReadShort;
+}
