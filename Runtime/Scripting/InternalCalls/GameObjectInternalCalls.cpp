@@ -355,16 +355,25 @@ inline Object* NativeObjectOfSelf(const ScriptingObject* self)
     return static_cast<Object*>(static_cast<const Quenix::BoundObject*>(self)->m_NativeObject);
 }
 
-void WriteFastPathResult(ScriptingObject* self, ScriptingObject* type, void* slotEnd,
-                         bool viaComponent)
+// The self's game object: itself, or for a component the one it is attached to.
+template <bool kViaComponent>
+GameObject* FastPathGameObject(Object* native)
+{
+    if (native == nullptr)
+        return nullptr;
+    if constexpr (kViaComponent)
+        return native->Is<Velta::Component>()
+                   ? static_cast<Velta::Component*>(native)->GetGameObject()
+                   : nullptr;
+    else
+        return native->Is<GameObject>() ? static_cast<GameObject*>(native) : nullptr;
+}
+
+template <bool kViaComponent>
+void WriteFastPathResult(ScriptingObject* self, ScriptingObject* type, void* slotEnd)
 {
     auto* slot = reinterpret_cast<ScriptingObject**>(slotEnd) - 1;
-    Object* native = NativeObjectOfSelf(self);
-    GameObject* gameObject = nullptr;
-    if (native != nullptr && viaComponent && native->Is<Velta::Component>())
-        gameObject = static_cast<Velta::Component*>(native)->GetGameObject();
-    else if (native != nullptr && !viaComponent && native->Is<GameObject>())
-        gameObject = static_cast<GameObject*>(native);
+    GameObject* gameObject = FastPathGameObject<kViaComponent>(NativeObjectOfSelf(self));
     if (gameObject == nullptr) [[unlikely]]
         RaiseForMissingSelf(slot);
     *slot = FastPathLookUp(*gameObject, type);
@@ -504,7 +513,7 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObject* self, ScriptingObjec
 
 void GameObject_GetComponentFastPath(ScriptingObject* self, ScriptingObject* type, void* slotEnd)
 {
-    WriteFastPathResult(self, type, slotEnd, false);
+    WriteFastPathResult<false>(self, type, slotEnd);
 }
 
 ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObject* self, ScriptingObject* name)
@@ -643,7 +652,7 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObject* self)
 
 void Component_GetComponentFastPath(ScriptingObject* self, ScriptingObject* type, void* slotEnd)
 {
-    WriteFastPathResult(self, type, slotEnd, true);
+    WriteFastPathResult<true>(self, type, slotEnd);
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObject* self, ScriptingObject* name)
