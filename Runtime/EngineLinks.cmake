@@ -30,7 +30,7 @@ velta_link_if_present(velta_gfxdevice velta_player velta_objects velta_serializa
 # Internal calls are registered in the script runtime's table.
 velta_link_if_present(velta_scripting velta_quenix)
 # The player registers the script behaviour classes; the behaviours' script side calls them.
-velta_link_if_present(velta_quenix_runtime velta_serialization velta_storage velta_player)
+velta_link_if_present(velta_quenix_runtime velta_serialization velta_storage)
 velta_link_if_present(velta_player velta_quenix_runtime)
 # The behaviour family of internal calls reaches the native behaviours.
 velta_link_if_present(velta_scripting velta_quenix_runtime)

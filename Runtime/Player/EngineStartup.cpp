@@ -1,4 +1,6 @@
 #include "Runtime/Player/EngineStartup.h"
+
+#include "Runtime/Player/QuenixScriptMessageDispatcher.h"
 #include "Runtime/Player/OnScreenKeyboardGlue.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -225,6 +227,7 @@ bool InitializeEngine()
 
     RegisterAllEngineClasses();
     RegisterModuleClasses();
+    InstallQuenixScriptMessageDispatcher();
     TypeRegistry* typeRegistry = GetTypeRegistry();
     typeRegistry->AssignRuntimeTypeIndices();
     GetMessageHandlerRegistry().Initialize(typeRegistry, &Object::s_TypeRecord);

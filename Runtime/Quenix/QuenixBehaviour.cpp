@@ -10,7 +10,6 @@
 #include "Runtime/Quenix/Coroutine.h"
 #include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
-#include "Runtime/Quenix/ScriptMessages.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -34,6 +33,13 @@ constexpr std::int32_t kDelayedStartFlags = DelayedCallManager::kFromFixedStepCl
                                             DelayedCallManager::kFromFrameClock | DelayedCallManager::kPassMask4;
 constexpr float kDelayedStartDelay = -10.0f;
 constexpr std::int32_t kAwakeModeAnimationApplied = 16;
+
+// Script code may destroy the behaviour at once: after any call into it the behaviour is
+// looked up again by its instance id before it is touched.
+bool StillExists(std::int32_t instanceId, const QuenixBehaviour* behaviour)
+{
+    return InstanceIdToObject(instanceId) == behaviour;
+}
 
 bool ActiveInHierarchy(const QuenixBehaviour& behaviour)
 {
@@ -66,13 +72,11 @@ void QuenixBehaviour::InitializeClass()
 {
     GetMessageHandlerRegistry().SetDefaultHandler(s_TypeRecord, &QuenixBehaviour::HandleMessage,
                                                   &QuenixBehaviour::CanHandleMessage);
-    InstallScriptMessageDispatcher();
     InstallScriptComponentHooks();
 }
 
 void QuenixBehaviour::CleanupClass()
 {
-    UninstallScriptMessageDispatcher();
     RemoveScriptComponentHooks();
 }
 
@@ -238,14 +242,15 @@ void QuenixBehaviour::ActivateAfterLoad(std::int32_t awakeMode)
                        (m_Cache->sharedBetweenAnimators || !IsPersistent());
     if (caseA || caseB || caseC)
     {
+        const std::int32_t instanceId = GetInstanceID();
         CallAwake();
-        if (!IsInstanceAlive())
+        if (!StillExists(instanceId, this) || !IsInstanceAlive())
             return;
         if (caseB || caseC)
             if (const ScriptingMethod* method = CachedMethod(kSlotOnEnable))
             {
                 CallMethod(method);
-                if (!IsInstanceAlive())
+                if (!StillExists(instanceId, this) || !IsInstanceAlive())
                     return;
             }
     }
@@ -263,19 +268,16 @@ void QuenixBehaviour::AddToManager()
             manager->AddCall(&QuenixBehaviour::DelayedStartCall, GetInstanceID(), nullptr, nullptr,
                              kDelayedStartFlags, kDelayedStartDelay, 0.0f);
     AddToManagerLists();
+    const std::int32_t instanceId = GetInstanceID();
     if (!m_DidAwake)
     {
         CallAwake();
-        if (!IsInstanceAlive() || !GetEnabled())
+        if (!StillExists(instanceId, this) || !IsInstanceAlive() || !GetEnabled())
             return;
     }
     if (const ScriptingMethod* onEnable = CachedMethod(kSlotOnEnable))
         if (ActiveInHierarchy(*this))
-        {
             CallMethod(onEnable);
-            if (!IsInstanceAlive() || !GetEnabled())
-                return;
-        }
 }
 
 void QuenixBehaviour::AddToManagerLists()
@@ -394,12 +396,18 @@ std::uint32_t QuenixBehaviour::TransformChangeInterestMask() const
 void QuenixBehaviour::CallAwake()
 {
     m_DidAwake = true;
+    const std::int32_t instanceId = GetInstanceID();
     if (const ScriptingMethod* internalAwake = CachedMethod(kSlotInternalAwake))
+    {
         CallMethod(internalAwake);
+        if (!StillExists(instanceId, this))
+            return;
+    }
     const ScriptingMethod* awake = CachedMethod(kSlotAwake);
     if (awake == nullptr)
         return;
-    if (!CallMethod(awake) && IsInstanceAlive())
+    const bool threw = !CallMethod(awake);
+    if (threw && StillExists(instanceId, this) && IsInstanceAlive())
         SetEnabled(false);
 }
 
@@ -408,10 +416,13 @@ void QuenixBehaviour::CallStartOnce()
     if (m_DidStart)
         return;
     m_DidStart = true;
+    const std::int32_t instanceId = GetInstanceID();
     if (const ScriptingMethod* main = CachedMethod(kSlotMain))
+    {
         RunMethodAsCoroutine(main, 0, nullptr);
-    if (!IsInstanceAlive())
-        return;
+        if (!StillExists(instanceId, this) || !IsInstanceAlive())
+            return;
+    }
     if (const ScriptingMethod* start = CachedMethod(kSlotStart))
         RunMethodAsCoroutine(start, 0, nullptr);
 }
@@ -420,10 +431,11 @@ void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
 {
     if (m_Methods == nullptr || m_IsStateMachine)
         return;
+    const std::int32_t instanceId = GetInstanceID();
     if (!m_DidStart)
     {
         CallStartOnce();
-        if (m_Methods == nullptr)
+        if (!StillExists(instanceId, this) || m_Methods == nullptr)
             return;
     }
     const ScriptingMethod* method = m_Methods[slot].method;
@@ -441,7 +453,7 @@ void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
     ScriptingObjectPtr exception;
     ScriptingInvokeMethod(method, instance, nullptr, &exception);
     if (exception.Get() != nullptr) [[unlikely]]
-        LogManagedException(exception.Get(), GetInstanceID(), nullptr);
+        LogManagedException(exception.Get(), instanceId, nullptr);
 }
 
 void QuenixBehaviour::RunUpdate()

@@ -174,18 +174,20 @@ private:
     void UnlinkFromLists();
     void ReleaseScriptInstance();
 
-    basic_string m_Name;
-    QuenixScriptCache* m_Cache = nullptr;
+    // What a per-frame call reads sits together: the method table, the flags and the update
+    // managers' nodes.
     const ScriptMethodCache* m_Methods = nullptr;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
-    BehaviourListNode m_GUINode;
-    BehaviourListNode m_RenderObjectNode;
-    void* m_GUIState = nullptr;
-    std::int32_t m_GUIClassValue = 1;
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_IsDestroying = false;
     bool m_IsStateMachine = false; // the cache's flag, kept here for the per-frame path
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    QuenixScriptCache* m_Cache = nullptr;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    basic_string m_Name;
+    void* m_GUIState = nullptr;
+    std::int32_t m_GUIClassValue = 1;
 };

@@ -270,10 +270,10 @@ void QuenixBehaviour::HandleMessage(Object* receiver, std::int32_t messageIndex,
         }
         invocation.AddObject(object);
     }
-    else if (type != nullptr && type != &MessageParameterTypes::Void && type->size != 0)
+    else if (type != nullptr && !IsMessageParameterPseudoType(type))
         invocation.AddObject(GetOrCreateManagedWrapper(data.GetData<Object*>()));
-    else if (type != nullptr && type != &MessageParameterTypes::Void)
-        invocation.AddObject(nullptr); // collisions: the physics modules build their script objects
+    else if (type == &MessageParameterTypes::Collision || type == &MessageParameterTypes::Collision2D)
+        invocation.AddObject(nullptr); // the physics modules build the collision objects
     invocation.ClampArgumentsToMethod();
     ScriptingObjectPtr exception;
     ScriptingObjectPtr result = invocation.InvokeChecked(&exception);

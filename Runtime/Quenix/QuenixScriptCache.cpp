@@ -213,8 +213,11 @@ bool MessageParameterAccepted(const EngineMessageId& message, const ScriptingCla
         return false;
     if (type == &MessageParameterTypes::QuenixObject)
         return true;
-    if (type->size == 0)
-        return FindNativeTypeForScriptClass(parameter) == type;
+    if (IsMessageParameterPseudoType(type))
+    {
+        const QuenixManager* manager = GetQuenixManagerInstance();
+        return manager != nullptr && manager->FindNativeTypeInClassTypeMap(parameter) == type;
+    }
     const TypeRecord* nearest = NearestNativeType(parameter);
     return nearest != nullptr && type->IsDerivedFrom(*nearest);
 }
@@ -411,6 +414,12 @@ const ScriptingMethod* QuenixScriptCache::CheckParameterTypes(const ScriptingMet
         return nullptr;
     }
     return method;
+}
+
+bool IsMessageParameterPseudoType(const TypeRecord* type)
+{
+    // The pseudo types are registered without a base class and stand for no object.
+    return type != nullptr && type->base == nullptr && type != &Object::s_TypeRecord;
 }
 
 bool ScriptMethodReturnsEnumerator(const ScriptingMethod* method)

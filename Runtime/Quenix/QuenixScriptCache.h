@@ -10,6 +10,7 @@
 #include <vector>
 
 class Object;
+struct TypeRecord;
 
 // One entry of a class's method table: the method (null when absent or refused) and the
 // invocation info the runtime returns beside it.
@@ -71,6 +72,9 @@ struct QuenixScriptCache
                                                       std::int32_t expectedCount,
                                                       std::int32_t ownerInstanceId);
 };
+
+// One of the types that stand only for a message parameter (int, float, bool, collisions ...).
+bool IsMessageParameterPseudoType(const TypeRecord* type);
 
 // The method returns System.Collections.IEnumerator (or a class implementing it).
 bool ScriptMethodReturnsEnumerator(const ScriptingMethod* method);

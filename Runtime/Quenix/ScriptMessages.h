@@ -12,7 +12,3 @@ bool ScriptingSendMessage(GameObject& gameObject, const char* methodName, Script
 bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObject* argument);
 // The game object, then each ancestor up to the root.
 bool ScriptingSendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObject* argument);
-
-// Installs the dispatcher through which queued native messages reach script methods.
-void InstallScriptMessageDispatcher();
-void UninstallScriptMessageDispatcher();

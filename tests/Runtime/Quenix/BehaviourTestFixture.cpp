@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Player/QuenixScriptMessageDispatcher.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Quenix/ScriptCacheRegistry.h"
@@ -97,6 +98,7 @@ void BehaviourTest::SetUp()
     RegisterScriptApiClasses();
     RegisterBehaviourTestScripts();
     RegisterGameScripts();
+    InstallQuenixScriptMessageDispatcher();
     ASSERT_TRUE(ScriptingRuntimeInitialize(0, nullptr));
 
     m_DelayedCalls = static_cast<DelayedCallManager*>(

@@ -7,6 +7,7 @@
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/Coroutine.h"
+#include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/YieldInstruction.h"
@@ -309,6 +310,68 @@ const Quenix::ClassInfo& InvokingProbe::DescribeQuenixClass()
     static const ClassInfo info = DescribeClass<InvokingProbe>("", "InvokingProbe", methods);
     return info;
 }
+// Destroys its own game object at once from Start, Update or a coroutine step.
+class SelfDestroyingProbe : public VeltaEngine::QuenixBehaviour
+{
+    QUENIX_CLASS(SelfDestroyingProbe, VeltaEngine::QuenixBehaviour);
+
+public:
+    void Update()
+    {
+        Note("Update");
+        DestroyImmediate(get_gameObject());
+    }
+    Quenix::Enumerator DestroyInStep()
+    {
+        Note("step");
+        DestroyImmediate(get_gameObject());
+        co_yield nullptr;
+        Note("step:after");
+    }
+};
+
+const Quenix::ClassInfo& SelfDestroyingProbe::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&SelfDestroyingProbe::Update>("Update"),
+        DescribeMethod<&SelfDestroyingProbe::DestroyInStep>("DestroyInStep"),
+    };
+    static const ClassInfo info = DescribeClass<SelfDestroyingProbe>("", "SelfDestroyingProbe", methods);
+    return info;
+}
+
+// Receivers of the test engine messages of EngineMessageTests.cpp.
+class MessageProbe : public VeltaEngine::QuenixBehaviour
+{
+    QUENIX_CLASS(MessageProbe, VeltaEngine::QuenixBehaviour);
+
+public:
+    void OnTestNeedsEnabled() { Note("needs-enabled"); }
+    void OnTestAnyState() { Note("any-state"); }
+    void OnTestWithInt(std::int32_t value) { Note(value == 7 ? "int:7" : "int:other"); }
+    void OnTestNoParameter(std::int32_t) { Note("no-parameter"); }
+    Quenix::Enumerator OnTestCoroutine()
+    {
+        Note("coroutine:first");
+        co_yield nullptr;
+        Note("coroutine:second");
+    }
+};
+
+const Quenix::ClassInfo& MessageProbe::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&MessageProbe::OnTestNeedsEnabled>("OnTestNeedsEnabled"),
+        DescribeMethod<&MessageProbe::OnTestAnyState>("OnTestAnyState"),
+        DescribeMethod<&MessageProbe::OnTestWithInt>("OnTestWithInt"),
+        DescribeMethod<&MessageProbe::OnTestNoParameter>("OnTestNoParameter"),
+        DescribeMethod<&MessageProbe::OnTestCoroutine>("OnTestCoroutine"),
+    };
+    static const ClassInfo info = DescribeClass<MessageProbe>("", "MessageProbe", methods);
+    return info;
+}
 } // namespace Game
 
 void RegisterBehaviourTestScripts()
@@ -324,6 +387,8 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::CoroutineProbe::StaticClass());
     image.AddClass(Game::InvokeProbe::StaticClass());
     image.AddClass(Game::InvokingProbe::StaticClass());
+    image.AddClass(Game::MessageProbe::StaticClass());
+    image.AddClass(Game::SelfDestroyingProbe::StaticClass());
     image.AddClass(Game::PlainStartAsset::StaticClass());
     image.AddClass(Game::PlainObject::StaticClass());
 }

@@ -166,3 +166,32 @@ TEST_F(CoroutineTest, DestroyingTheBehaviourWithWaitingCoroutinesIsSafe)
     EXPECT_EQ(CountOf("forever"), 2u);
 }
 } // namespace
+
+namespace
+{
+class SelfDestructionTest : public BehaviourTest
+{
+};
+
+TEST_F(SelfDestructionTest, AnUpdateOrACoroutineStepThatDestroysItsOwnObjectAtOnceIsSafe)
+{
+    GameObject* first = MakeGameObject("First");
+    AddBehaviour(*first, "SelfDestroyingProbe");
+    RunFrame();
+    RunFrame();
+    GameObject* second = MakeGameObject("Second");
+    QuenixBehaviour* behaviour = AddBehaviour(*second, "SelfDestroyingProbe");
+    behaviour->StartCoroutineByName("DestroyInStep", nullptr);
+    RunFrame();
+    RunFrame();
+    std::size_t updates = 0;
+    std::size_t after = 0;
+    for (const std::string& what : Received())
+    {
+        updates += what == "Update" ? 1 : 0;
+        after += what == "step:after" ? 1 : 0;
+    }
+    EXPECT_EQ(updates, 1u);
+    EXPECT_EQ(after, 0u);
+}
+} // namespace
