@@ -4,9 +4,11 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/AttributeHelperEngine.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Component.h"
+#include "ScriptApi/VeltaEngine/ComponentAttributes.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Object.h"
@@ -45,6 +47,11 @@ void RegisterScriptApiClasses()
         &VeltaEngine::Transform::StaticClass(),
         &VeltaEngine::Projector::StaticClass(),
         &VeltaEngine::QualitySettings::StaticClass(),
+        &VeltaEngine::AttributeHelperEngine::StaticClass(),
+        &VeltaEngine::RequiredComponentsAttribute::StaticClass(),
+        &VeltaEngine::SinglePerGameObjectAttribute::StaticClass(),
+        &VeltaEngine::RunsInEditorAttribute::StaticClass(),
+        &VeltaEngine::DefaultExecutionOrder::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

@@ -60,7 +60,7 @@ struct AttributeInfo
     ClassGetter attributeClass = nullptr;
     const char* text = nullptr;
     std::int64_t number = 0;
-    ClassGetter types[2] = {nullptr, nullptr};
+    ClassGetter types[3] = {nullptr, nullptr, nullptr};
 };
 
 struct EnumValueInfo

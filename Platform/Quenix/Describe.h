@@ -300,7 +300,7 @@ AttributeInfo Attribute(const char* text = nullptr, std::int64_t number = 0)
     return info;
 }
 // An attribute with type arguments: TypeAttribute<RequireComponent, Rigidbody>().
-template <class A, class T0, class T1 = void>
+template <class A, class T0, class T1 = void, class T2 = void>
 AttributeInfo TypeAttribute()
 {
     AttributeInfo info;
@@ -308,6 +308,8 @@ AttributeInfo TypeAttribute()
     info.types[0] = &ClassGetterOf<T0>;
     if constexpr (!std::is_void_v<T1>)
         info.types[1] = &ClassGetterOf<T1>;
+    if constexpr (!std::is_void_v<T2>)
+        info.types[2] = &ClassGetterOf<T2>;
     return info;
 }
 

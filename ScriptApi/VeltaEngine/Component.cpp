@@ -44,12 +44,6 @@ Ref<Component> Component::GetComponent(Quenix::Object* type)
     return RequireGameObject()->GetComponent(type);
 }
 
-void Component::GetComponentFastPath(Quenix::Object* type, void* slotEnd)
-{
-    InternalCall<"VeltaEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
-                 void(Quenix::Object*, Quenix::Object*, void*)>::Invoke(this, type, slotEnd);
-}
-
 Ref<Component> Component::GetComponent(const String& type)
 {
     ObjectResult result =

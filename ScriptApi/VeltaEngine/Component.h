@@ -3,6 +3,7 @@
 #include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/List.h"
 #include "ScriptApi/VeltaEngine/ComponentQueries.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Object.h"
 
 #include <cstdint>
@@ -33,7 +34,12 @@ public:
     Quenix::Ref<GameObject> get_gameObject();
 
     Quenix::Ref<Component> GetComponent(Quenix::Object* type);
-    void GetComponentFastPath(Quenix::Object* type, void* slotEnd);
+    // Inline: GetComponent<T> runs through it every frame.
+    void GetComponentFastPath(Quenix::Object* type, void* slotEnd)
+    {
+        InternalCall<"VeltaEngine.Component::GetComponentFastPath(System.Type,System.IntPtr)",
+                     void(Quenix::Object*, Quenix::Object*, void*)>::Invoke(this, type, slotEnd);
+    }
     Quenix::Ref<Component> GetComponent(const Quenix::String& type);
     Quenix::Ref<Component> GetComponentInChildren(Quenix::Object* type, bool includeInactive);
     Quenix::Ref<Component> GetComponentInChildren(Quenix::Object* type)

@@ -63,12 +63,6 @@ Ref<Component> GameObject::GetComponent(Quenix::Object* type)
                      ObjectResult(Quenix::Object*, Quenix::Object*)>::Invoke(this, type));
 }
 
-void GameObject::GetComponentFastPath(Quenix::Object* type, void* slotEnd)
-{
-    InternalCall<"VeltaEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
-                 void(Quenix::Object*, Quenix::Object*, void*)>::Invoke(this, type, slotEnd);
-}
-
 Ref<Component> GameObject::GetComponentByName(const String& type)
 {
     return AsComponentResult(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptApi/VeltaEngine/Component.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
 
 namespace VeltaEngine
 {
@@ -29,7 +30,12 @@ public:
     Quenix::Ref<Component> Internal_AddComponentWithType(Quenix::Object* type);
 
     Quenix::Ref<Component> GetComponent(Quenix::Object* type);
-    void GetComponentFastPath(Quenix::Object* type, void* slotEnd);
+    // Inline: GetComponent<T> runs through it every frame.
+    void GetComponentFastPath(Quenix::Object* type, void* slotEnd)
+    {
+        InternalCall<"VeltaEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)",
+                     void(Quenix::Object*, Quenix::Object*, void*)>::Invoke(this, type, slotEnd);
+    }
     Quenix::Ref<Component> GetComponentByName(const Quenix::String& type);
     Quenix::Ref<Component> GetComponent(const Quenix::String& type)
     {

@@ -12,6 +12,13 @@ class ScriptableObject : public Object
 public:
     ScriptableObject() = default;
     static Quenix::Ref<ScriptableObject> CreateInstance(const Quenix::String& className);
+    static Quenix::Ref<ScriptableObject> CreateInstance(Quenix::Object* type);
+    // The generic factory of script data objects: the form above with typeof(T), cast to T.
+    template <class T>
+    static Quenix::Ref<T> CreateInstance()
+    {
+        return CastComponent<T>(CreateInstance(TypeObjectOf<T>()));
+    }
     static void Internal_CreateScriptableObject(const Quenix::Ref<ScriptableObject>& self);
 };
 } // namespace VeltaEngine

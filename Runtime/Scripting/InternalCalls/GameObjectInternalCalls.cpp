@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ComponentPair.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/GameObjectQueries.h"
@@ -59,6 +60,8 @@ struct RequestedType
     const ScriptingObject* typeObject = nullptr;
     const ScriptingClass* scriptClass = nullptr;
     const TypeRecord* engineType = nullptr;
+    // For a script class that is no interface: the engine type of script behaviours.
+    const TypeRecord* behaviourType = nullptr;
 };
 
 constexpr std::size_t kRequestedTypeSlots = 64;
@@ -81,7 +84,11 @@ RequestedType& RequestedTypeSlot(const ScriptingObject* type)
     if (requested == nullptr)
         RaiseArgumentException("Type cannot be null.");
     RequestedType& entry = RequestedTypeSlot(type);
-    entry = RequestedType{type, requested, NativeTypeOfScriptClass(requested)};
+    const TypeRecord* engineType = NativeTypeOfScriptClass(requested);
+    const TypeRecord* behaviourType = engineType == nullptr && !ScriptingClassIsInterface(requested)
+                                          ? FindTypeByName("QuenixBehaviour")
+                                          : nullptr;
+    entry = RequestedType{type, requested, engineType, behaviourType};
     return entry;
 }
 
@@ -305,11 +312,31 @@ ScriptingObjectPtr QueryOn(GameObject& gameObject, ScriptingObject* type, bool r
     return ScriptingGetComponents(query);
 }
 
+// The first script behaviour whose script object is of the class, without building a query.
+ScriptingObject* FirstBehaviourOfClass(const GameObject& gameObject, const RequestedType& requested)
+{
+    const std::uint32_t behaviourIndex = requested.behaviourType->runtimeTypeIndex;
+    for (std::size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const ComponentPair& pair = gameObject.GetComponentPairAt(i);
+        if (pair.component == nullptr ||
+            static_cast<std::uint32_t>(pair.typeIndex) != behaviourIndex)
+            continue;
+        ScriptingObject* instance = pair.component->GetScriptHandle().Resolve();
+        if (instance != nullptr &&
+            ScriptingClassIsSubclassOf(ScriptingObjectGetClass(instance), requested.scriptClass))
+            return instance;
+    }
+    return nullptr;
+}
+
 inline ScriptingObject* FastPathLookUp(GameObject& gameObject, ScriptingObject* type)
 {
     const RequestedType& requested = LookUpRequestedType(type);
     if (requested.engineType != nullptr) [[likely]]
         return BoundWrapperOrNew(gameObject.QueryComponentOfType(*requested.engineType));
+    if (requested.behaviourType != nullptr)
+        return FirstBehaviourOfClass(gameObject, requested);
     return QueryOn(gameObject, type, false, true, true, 0, true, nullptr).Get();
 }
 
@@ -328,16 +355,25 @@ inline Object* NativeObjectOfSelf(const ScriptingObject* self)
     return static_cast<Object*>(static_cast<const Quenix::BoundObject*>(self)->m_NativeObject);
 }
 
-void WriteFastPathResult(ScriptingObject* self, ScriptingObject* type, void* slotEnd,
-                         bool viaComponent)
+// The self's game object: itself, or for a component the one it is attached to.
+template <bool kViaComponent>
+GameObject* FastPathGameObject(Object* native)
+{
+    if (native == nullptr)
+        return nullptr;
+    if constexpr (kViaComponent)
+        return native->Is<Velta::Component>()
+                   ? static_cast<Velta::Component*>(native)->GetGameObject()
+                   : nullptr;
+    else
+        return native->Is<GameObject>() ? static_cast<GameObject*>(native) : nullptr;
+}
+
+template <bool kViaComponent>
+void WriteFastPathResult(ScriptingObject* self, ScriptingObject* type, void* slotEnd)
 {
     auto* slot = reinterpret_cast<ScriptingObject**>(slotEnd) - 1;
-    Object* native = NativeObjectOfSelf(self);
-    GameObject* gameObject = nullptr;
-    if (native != nullptr && viaComponent && native->Is<Velta::Component>())
-        gameObject = static_cast<Velta::Component*>(native)->GetGameObject();
-    else if (native != nullptr && !viaComponent && native->Is<GameObject>())
-        gameObject = static_cast<GameObject*>(native);
+    GameObject* gameObject = FastPathGameObject<kViaComponent>(NativeObjectOfSelf(self));
     if (gameObject == nullptr) [[unlikely]]
         RaiseForMissingSelf(slot);
     *slot = FastPathLookUp(*gameObject, type);
@@ -477,7 +513,7 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObject* self, ScriptingObjec
 
 void GameObject_GetComponentFastPath(ScriptingObject* self, ScriptingObject* type, void* slotEnd)
 {
-    WriteFastPathResult(self, type, slotEnd, false);
+    WriteFastPathResult<false>(self, type, slotEnd);
 }
 
 ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObject* self, ScriptingObject* name)
@@ -616,7 +652,7 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObject* self)
 
 void Component_GetComponentFastPath(ScriptingObject* self, ScriptingObject* type, void* slotEnd)
 {
-    WriteFastPathResult(self, type, slotEnd, true);
+    WriteFastPathResult<true>(self, type, slotEnd);
 }
 
 ScriptingObjectPtr Component_GetComponent(ScriptingObject* self, ScriptingObject* name)

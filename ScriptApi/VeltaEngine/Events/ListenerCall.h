@@ -9,6 +9,7 @@
 #include "Platform/Quenix/Object.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace VeltaEngine::Events
 {
@@ -90,6 +91,16 @@ public:
 namespace detail
 {
 [[noreturn]] void ThrowArgumentCount(std::int32_t expected, std::int32_t given);
+
+// An argument as the parameter type takes it: a handle as it is, a value unboxed.
+template <class T>
+T ArgumentAs(Quenix::Object* value)
+{
+    if constexpr (Quenix::kIsHandle<T>)
+        return Quenix::HandleTraits<T>::FromObject(value);
+    else
+        return Quenix::Unbox<T>(value);
+}
 } // namespace detail
 
 // The call of a callback with one argument of type T (a value type or a handle).
@@ -118,10 +129,7 @@ public:
         CheckArgument<T>(value);
         if (!this->AllowInvokeCallback(m_Callback))
             return;
-        if constexpr (Quenix::kIsHandle<T>)
-            m_Callback(Quenix::HandleTraits<T>::FromObject(value));
-        else
-            m_Callback(Quenix::Unbox<T>(value));
+        m_Callback(detail::ArgumentAs<T>(value));
     }
 
     bool Matches(Quenix::Object* target, const Quenix::MethodInfo* method) override
@@ -131,6 +139,63 @@ public:
 
     TypedCallback<T> m_Callback;
 };
+
+// The call of a method with two to four arguments, made from its target and record.
+template <class... T>
+class RuntimeListenerCallN final : public ListenerCallBase
+{
+    QUENIX_CLASS(RuntimeListenerCallN, ListenerCallBase);
+
+public:
+    RuntimeListenerCallN() = default;
+    RuntimeListenerCallN(Quenix::Object* target, const Quenix::MethodInfo* method)
+        : ListenerCallBase(target, method), m_Callback(Quenix::CreateDelegate<void(T...)>(
+                                                method, Quenix::Ref<Quenix::Object>(target)))
+    {
+    }
+
+    // Every element is checked, in order, before the call.
+    void Invoke(const ArgumentArray& arguments) override
+    {
+        constexpr auto kArity = static_cast<std::int32_t>(sizeof...(T));
+        if (arguments.Length() != kArity)
+            detail::ThrowArgumentCount(kArity, arguments.Length());
+        CheckAll(arguments, std::index_sequence_for<T...>());
+        if (this->AllowInvokeCallback(m_Callback))
+            CallWith(arguments, std::index_sequence_for<T...>());
+    }
+
+    bool Matches(Quenix::Object* target, const Quenix::MethodInfo* method) override
+    {
+        return this->CallbackMatches(m_Callback, target, method);
+    }
+
+    Quenix::Delegate<void(T...)> m_Callback;
+
+private:
+    template <std::size_t... I>
+    static void CheckAll(const ArgumentArray& arguments, std::index_sequence<I...>)
+    {
+        (CheckArgument<T>(arguments[static_cast<std::int32_t>(I)].Get()), ...);
+    }
+    template <std::size_t... I>
+    void CallWith(const ArgumentArray& arguments, std::index_sequence<I...>)
+    {
+        m_Callback(detail::ArgumentAs<T>(arguments[static_cast<std::int32_t>(I)].Get())...);
+    }
+};
+
+template <class... T>
+const Quenix::ClassInfo& RuntimeListenerCallN<T...>::DescribeQuenixClass()
+{
+    static const char* const kNames[] = {"RuntimeListenerCall`2", "RuntimeListenerCall`3",
+                                         "RuntimeListenerCall`4"};
+    static_assert(sizeof...(T) >= 2 && sizeof...(T) <= 4,
+                  "the multi-argument calls take two to four arguments");
+    static const Quenix::ClassInfo info = Quenix::DescribeClass<RuntimeListenerCallN<T...>>(
+        "VeltaEngine.Events", kNames[sizeof...(T) - 2]);
+    return info;
+}
 
 // A serialized listener's call with its cached constant: the event's arguments are ignored.
 template <class T>

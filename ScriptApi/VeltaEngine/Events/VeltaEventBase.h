@@ -111,6 +111,42 @@ public:
     ArgumentArray argumentArray;
 };
 
+// An event with two to four arguments: its serialized listeners' calls only.
+template <class... T>
+class TypedEventN final : public VeltaEventBase
+{
+    QUENIX_CLASS(TypedEventN, VeltaEventBase);
+
+public:
+    TypedEventN() : argumentArray(ArgumentArray::New(static_cast<std::int32_t>(sizeof...(T)))) {}
+
+    const Quenix::MethodInfo* FindEventDefinedMethod(const Quenix::String& name,
+                                                     Quenix::Object* target) override
+    {
+        const Quenix::ClassInfo* types[] = {&Quenix::ClassOf<T>()...};
+        return FindListenerMethod(target, name, types, static_cast<std::uint32_t>(sizeof...(T)));
+    }
+    Quenix::Ref<ListenerCallBase> MakeCall(Quenix::Object* target,
+                                           const Quenix::MethodInfo* method) override
+    {
+        return Quenix::Ref<ListenerCallBase>(
+            Quenix::New<RuntimeListenerCallN<T...>>(target, method));
+    }
+
+    ArgumentArray argumentArray;
+};
+
+template <class... T>
+const Quenix::ClassInfo& TypedEventN<T...>::DescribeQuenixClass()
+{
+    static const char* const kNames[] = {"TypedEvent`2", "TypedEvent`3", "TypedEvent`4"};
+    static_assert(sizeof...(T) >= 2 && sizeof...(T) <= 4,
+                  "the multi-argument events take two to four arguments");
+    static const Quenix::ClassInfo info =
+        Quenix::DescribeClass<TypedEventN<T...>>("VeltaEngine.Events", kNames[sizeof...(T) - 2]);
+    return info;
+}
+
 template <class T>
 const Quenix::ClassInfo& TypedEvent<T>::DescribeQuenixClass()
 {

@@ -46,6 +46,17 @@ TEST_F(BehaviourTest, TheComponentSearchFindsBehavioursByTheirScriptClass)
     Quenix::Object* slot[2] = {nullptr, nullptr};
     GameObject_GetComponentFastPath(self, TypeObject(TestClass("LifecycleProbe")), &slot[1]);
     EXPECT_EQ(slot[0], lifecycle->GetInstance());
+    GameObject_GetComponentFastPath(self, TypeObject(TestClass("StartOnlyProbe")), &slot[1]);
+    EXPECT_EQ(slot[0], startOnly->GetInstance());
+    GameObject_GetComponentFastPath(self, TypeObject(TestClass("CoroutineProbe")), &slot[1]);
+    EXPECT_EQ(slot[0], nullptr);
+    // An interface goes through the general search: the behaviours' classes implement none.
+    const ScriptingClass* enumerator =
+        FindScriptingClass("mscorlib.dll", "System.Collections", "IEnumerator");
+    ASSERT_NE(enumerator, nullptr);
+    slot[0] = self;
+    GameObject_GetComponentFastPath(self, TypeObject(enumerator), &slot[1]);
+    EXPECT_EQ(slot[0], nullptr);
 
     EXPECT_EQ(GameObject_GetComponentByName(self, ScriptingStringNew("LifecycleProbe").Get()).Get(),
               lifecycle->GetInstance());

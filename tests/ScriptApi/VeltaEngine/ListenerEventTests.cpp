@@ -28,8 +28,14 @@ public:
     Recorder() = default;
     void OnValue(std::int32_t value) { received.push_back(value); }
     void OnPlain() { received.push_back(-1); }
+    void OnPair(std::int32_t value, Quenix::String label)
+    {
+        received.push_back(value);
+        labels.push_back(Quenix::ToUtf8(label));
+    }
 
     std::vector<std::int32_t> received;
+    std::vector<std::string> labels;
 };
 
 const Quenix::ClassInfo& Recorder::DescribeQuenixClass()
@@ -38,6 +44,7 @@ const Quenix::ClassInfo& Recorder::DescribeQuenixClass()
     static const MethodInfo methods[] = {
         DescribeMethod<&Recorder::OnValue>("OnValue"),
         DescribeMethod<&Recorder::OnPlain>("OnPlain"),
+        DescribeMethod<&Recorder::OnPair>("OnPair"),
     };
     static const ClassInfo info = DescribeClass<Recorder>("EventTests", "Recorder", methods);
     return info;
@@ -221,5 +228,30 @@ TEST_F(ListenerEventTest, ACallChecksItsArgumentsBeforeCalling)
 
     EXPECT_EQ(RaisedClass([] { Quenix::New<RuntimeListenerCall>(nullptr, nullptr); }),
               "ArgumentNullException");
+}
+TEST_F(ListenerEventTest, AListenerOfATwoArgumentEventTakesTheEventsArgumentsInOrder)
+{
+    Ref<Recorder> recorder = Quenix::New<Recorder>();
+    Ref<TypedEventN<std::int32_t, Quenix::String>> event =
+        Quenix::New<TypedEventN<std::int32_t, Quenix::String>>();
+    Ref<SerializedListener> listener = Quenix::New<SerializedListener>();
+    // A serialized listener without a target is invalid and contributes no call.
+    listener->listenerMethod = "OnPair"_qs;
+    event->persistentGroup->listeners.Add(listener);
+
+    Ref<ListenerCallBase> call =
+        event->MakeCall(recorder.Get(), event->FindEventDefinedMethod("OnPair"_qs, recorder.Get()));
+    event->AddCall(call);
+    event->argumentArray[0] = Quenix::Box(5);
+    event->argumentArray[1] = Quenix::Ref<Quenix::Object>("five"_qs.Get());
+    event->Invoke(event->argumentArray);
+    EXPECT_EQ(recorder->received, (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(recorder->labels, (std::vector<std::string>{"five"}));
+
+    event->argumentArray[1] = Quenix::Box(2.0f);
+    EXPECT_EQ(RaisedClass([&] { event->Invoke(event->argumentArray); }), "ArgumentException")
+        << "the second argument is checked too";
+    EXPECT_EQ(event->FindEventDefinedMethod("OnValue"_qs, recorder.Get()), nullptr)
+        << "one parameter is not two";
 }
 } // namespace
