@@ -6,8 +6,10 @@
 #include "Platform/PhysicsKit/KitTask.h"
 
 #include <atomic>
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -150,7 +152,16 @@ private:
         bool trigger = false;
         std::uint32_t flags = 0;
     };
-    std::map<std::pair<KitShape*, KitShape*>, PairState> m_Pairs;
+    struct PairHash
+    {
+        std::size_t operator()(const std::pair<KitShape*, KitShape*>& pair) const
+        {
+            const auto a = reinterpret_cast<std::uintptr_t>(pair.first);
+            const auto b = reinterpret_cast<std::uintptr_t>(pair.second);
+            return static_cast<std::size_t>((a >> 4) * 0x9E3779B97F4A7C15ull ^ (b >> 4));
+        }
+    };
+    std::unordered_map<std::pair<KitShape*, KitShape*>, PairState, PairHash> m_Pairs;
     struct PendingContact
     {
         KitContactPairHeader header;

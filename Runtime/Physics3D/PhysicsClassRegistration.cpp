@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/BasicJoints.h"
+#include "Runtime/Physics3D/CharacterController.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -43,5 +44,7 @@ void RegisterPhysicsClasses()
     RegisterComponentClass<SphereCollider>(&Collider::s_TypeRecord, "SphereCollider", 135);
     RegisterComponentClass<CapsuleCollider>(&Collider::s_TypeRecord, "CapsuleCollider", 136);
     RegisterComponentClass<Velta::FixedJoint>(&Velta::Joint::s_TypeRecord, "FixedJoint", 138);
+    RegisterComponentClass<CharacterController>(&Collider::s_TypeRecord, "CharacterController",
+                                                143);
     RegisterComponentClass<Velta::SpringJoint>(&Velta::Joint::s_TypeRecord, "SpringJoint", 145);
 }

@@ -1,6 +1,8 @@
 // Stored data of the physics classes that is cut short or carries bad values reads without a
 // crash and leaves settings the kit accepts.
 
+#include "Runtime/Physics3D/BasicJoints.h"
+#include "Runtime/Physics3D/CharacterController.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
@@ -63,6 +65,10 @@ TEST(PhysicsStoredData, DamagedBytesOfEveryClassReadWithoutACrash)
     ReadDamagedCopies<BoxCollider>();
     ReadDamagedCopies<SphereCollider>();
     ReadDamagedCopies<CapsuleCollider>();
+    ReadDamagedCopies<CharacterController>();
+    ReadDamagedCopies<Velta::HingeJoint>();
+    ReadDamagedCopies<Velta::FixedJoint>();
+    ReadDamagedCopies<Velta::SpringJoint>();
 }
 
 // The stored mass and drags: out of range or not a number, they are repaired on reading.

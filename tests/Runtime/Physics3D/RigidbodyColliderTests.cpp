@@ -22,6 +22,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/BasicJoints.h"
+#include "Runtime/Physics3D/CharacterController.h"
 #include "Runtime/Physics3D/Collision.h"
 #include "Runtime/Physics3D/IRaycast.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
@@ -300,4 +301,28 @@ TEST_F(PhysicsComponentTest, FixedJointHoldsItsBodyAgainstGravity)
     const Vector3f position = TransformOf(weight).WorldPosition();
     EXPECT_NEAR(position.y, 2.0f, 0.02f);
     EXPECT_NEAR(position.x, 1.0f, 0.02f);
+}
+
+// A character controller with a step offset of 0.35 walks up a 0.3 m step and stands on it.
+TEST_F(PhysicsComponentTest, CharacterControllerClimbsAStepBelowItsOffset)
+{
+    GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0), "BoxCollider");
+    Get<BoxCollider>(floor).SetSize(Vector3f(40, 1, 40));
+    floor.Activate();
+    GameObject& step = Make("Step", Vector3f(3, 0.15f, 0), "BoxCollider");
+    Get<BoxCollider>(step).SetSize(Vector3f(4, 0.3f, 4));
+    step.Activate();
+    GameObject& walker = Make("Walker", Vector3f(0, 1.1f, 0), "CharacterController");
+    walker.Activate();
+    CharacterController& controller = Get<CharacterController>(walker);
+    controller.SetStepOffset(0.35f);
+    int flags = 0;
+    for (int frame = 0; frame < 40; ++frame)
+        flags = controller.Move(Vector3f(0.1f, -0.2f, 0));
+    const Vector3f position = TransformOf(walker).WorldPosition();
+    EXPECT_NEAR(position.x, 4.0f, 0.05f);
+    EXPECT_NEAR(position.y - 1.0f, 0.3f, 0.1f);
+    EXPECT_TRUE(controller.IsGrounded());
+    EXPECT_EQ(flags & 4, 4);
+    EXPECT_EQ(controller.Move(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0)), 0);
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Platform/PhysicsKit/KitMath.h"
+
+#include <memory>
+
+class btCapsuleShape;
+class btVector3;
+
+namespace Velta::Kit
+{
+class KitRigidActor;
+class KitScene;
+class KitShape;
+
+enum KitControllerCollisionFlag : unsigned
+{
+    kKitControllerCollisionSides = 1,
+    kKitControllerCollisionUp = 2,
+    kKitControllerCollisionDown = 4,
+};
+
+struct KitCapsuleControllerDesc
+{
+    KitVec3 position; // the capsule's centre
+    float radius = 0.5f;
+    float height = 1; // the cylinder between the two hemispheres
+    float stepOffset = 0.5f;
+    float slopeLimit = 0.707f; // cosine of the steepest walkable slope
+    float contactOffset = 0.1f;
+    KitVec3 upDirection{0, 1, 0};
+};
+
+// A capsule moved by collide-and-slide: swept up by the step offset, across with sliding along
+// what it meets, then down again; walls and slopes steeper than the limit stop it. Bullet's own
+// character controller reports neither flags nor hits, so this one is written on its sweeps.
+class KitCapsuleController
+{
+public:
+    KitCapsuleController(KitScene& scene, const KitCapsuleControllerDesc& desc);
+    ~KitCapsuleController();
+    KitCapsuleController(const KitCapsuleController&) = delete;
+    KitCapsuleController& operator=(const KitCapsuleController&) = delete;
+
+    // Moves by the displacement; movements shorter than minDistance do nothing. Returns the
+    // collision flags. Refused (no movement, flags 0) when the displacement is not finite.
+    unsigned move(const KitVec3& displacement, float minDistance, float elapsedTime);
+    KitVec3 getPosition() const { return m_Position; }
+    // Places the capsule without sweeping; false when not finite.
+    bool setPosition(const KitVec3& position);
+    void setStepOffset(float offset) { m_Desc.stepOffset = offset; }
+    void setSlopeLimit(float cosine) { m_Desc.slopeLimit = cosine; }
+    float getRadius() const { return m_Desc.radius; }
+    float getHeight() const { return m_Desc.height; }
+    // The last surface the capsule touched in a move, and its normal.
+    KitShape* getLastHitShape() const { return m_LastHitShape; }
+    KitVec3 getLastHitNormal() const { return m_LastHitNormal; }
+    // One sweep of the capsule from its position, for measurements: the distance to the first
+    // hit, or the full distance.
+    float sweepDistance(const KitVec3& direction, float distance) const;
+
+private:
+    struct SweepHit;
+    bool sweep(const KitVec3& from, const KitVec3& direction, float distance, SweepHit& hit) const;
+    KitVec3 slide(KitVec3 position, KitVec3 motion, unsigned& flags, bool climbing);
+    bool WalkableBelow(const btVector3& centre, const btVector3& up) const;
+
+    KitScene& m_Scene;
+    KitCapsuleControllerDesc m_Desc;
+    KitVec3 m_Position;
+    std::unique_ptr<btCapsuleShape> m_Shape;
+    KitShape* m_LastHitShape = nullptr;
+    KitVec3 m_LastHitNormal;
+};
+} // namespace Velta::Kit

@@ -1,0 +1,182 @@
+#include "Runtime/Physics3D/CharacterController.h"
+
+#include "Platform/PhysicsKit/KitCapsuleController.h"
+#include "Platform/PhysicsKit/KitGeometry.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/PhysicsModuleState.h"
+#include "Runtime/Serialization/MathSerializeTraits.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Velta::Kit;
+
+TypeRecord CharacterController::s_TypeRecord;
+
+namespace
+{
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+
+Transform* TransformOf(const Velta::Component& component)
+{
+    GameObject* gameObject = component.GetGameObject();
+    return gameObject ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+} // namespace
+
+CharacterController::CharacterController(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Collider(label, mode)
+{
+}
+
+CharacterController::~CharacterController() = default;
+
+void CharacterController::ResetToDefaults()
+{
+    m_Height = 2;
+    m_Radius = 0.3f;
+    m_SlopeLimit = 45;
+    m_StepOffset = 0.3f;
+    m_SkinWidth = 0.08f;
+    m_MinMoveDistance = 0.001f;
+    m_Center = Vector3f();
+}
+
+// The controller's capsule is its own, not a shape of the collider base.
+bool CharacterController::MakeGeometry(const Vector3f&, KitGeometry&, Vector3f&, Quaternionf&) const
+{
+    return false;
+}
+
+void CharacterController::GetScaledRadiusAndHeight(float& radius, float& height) const
+{
+    const Transform* transform = TransformOf(*this);
+    const Vector3f s = transform ? transform->LossyWorldScale() : Vector3f(1, 1, 1);
+    radius = m_Radius * std::max(std::fabs(s.x), std::fabs(s.z));
+    height = std::max(std::max(std::fabs(m_Height * s.y), 1e-5f) - 2 * radius, 1e-5f);
+    radius = std::max(radius, 1e-5f);
+}
+
+void CharacterController::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    Collider::ActivateAfterLoad(awakeMode);
+    GameObject* gameObject = GetGameObject();
+    if (gameObject && gameObject->IsActiveInHierarchy() && GetEnabled())
+        CreateController();
+}
+
+void CharacterController::Deactivate(std::int32_t kind)
+{
+    ReleaseController();
+    Collider::Deactivate(kind);
+}
+
+void CharacterController::WillDestroy()
+{
+    ReleaseController();
+    Collider::WillDestroy();
+}
+
+void CharacterController::CreateController()
+{
+    KitScene* scene = GetPhysicsModuleState().scene;
+    Transform* transform = TransformOf(*this);
+    if (!scene || !transform)
+        return;
+    KitCapsuleControllerDesc desc;
+    GetScaledRadiusAndHeight(desc.radius, desc.height);
+    const Vector3f centre = transform->TransformPointToWorld(m_Center);
+    desc.position = {centre.x, centre.y, centre.z};
+    desc.stepOffset = m_StepOffset;
+    desc.slopeLimit = std::cos(m_SlopeLimit * kDegreesToRadians);
+    desc.contactOffset = std::max(m_SkinWidth, 1e-4f);
+    m_Controller = std::make_unique<KitCapsuleController>(*scene, desc);
+}
+
+void CharacterController::ReleaseController()
+{
+    m_Controller.reset();
+}
+
+void CharacterController::SetStepOffset(float offset)
+{
+    if (!std::isfinite(offset))
+        return;
+    m_StepOffset = std::max(0.0f, offset);
+    if (m_Controller)
+        m_Controller->setStepOffset(m_StepOffset);
+}
+
+void CharacterController::SetSlopeLimit(float degrees)
+{
+    if (!std::isfinite(degrees))
+        return;
+    m_SlopeLimit = std::clamp(degrees, 0.0f, 180.0f);
+    if (m_Controller)
+        m_Controller->setSlopeLimit(std::cos(m_SlopeLimit * kDegreesToRadians));
+}
+
+int CharacterController::Move(const Vector3f& motion)
+{
+    Transform* transform = TransformOf(*this);
+    if (!m_Controller || !transform)
+        return 0;
+    // The transform may have been moved since the last move.
+    const Vector3f centre = transform->TransformPointToWorld(m_Center);
+    m_Controller->setPosition({centre.x, centre.y, centre.z});
+    m_CollisionFlags =
+        static_cast<int>(m_Controller->move({motion.x, motion.y, motion.z}, m_MinMoveDistance, 0));
+    const KitVec3 moved = m_Controller->getPosition();
+    transform->SetWorldPosition(transform->WorldPosition() +
+                                (Vector3f(moved.x, moved.y, moved.z) - centre));
+    return m_CollisionFlags;
+}
+
+template <class TransferFunction>
+void CharacterController::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_Radius, "m_Radius");
+    transfer.Transfer(m_SlopeLimit, "m_SlopeLimit");
+    transfer.Transfer(m_StepOffset, "m_StepOffset");
+    transfer.Transfer(m_SkinWidth, "m_SkinWidth");
+    transfer.Transfer(m_MinMoveDistance, "m_MinMoveDistance");
+    transfer.Transfer(m_Center, "m_Center");
+}
+
+void CharacterController::TransferWrite(StreamWriteTransfer& transfer)
+{
+    Component::TransferWrite(transfer);
+    TransferColliderFields(transfer);
+    TransferFields(transfer);
+}
+void CharacterController::TransferRead(StreamReadTransfer& transfer)
+{
+    Component::TransferRead(transfer);
+    TransferColliderFields(transfer);
+    TransferFields(transfer);
+}
+void CharacterController::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
+{
+    Component::TransferBuildTypeTree(transfer);
+    TransferColliderFields(transfer);
+    TransferFields(transfer);
+}
+void CharacterController::TransferReadSwapped(StreamReadSwapTransfer& transfer)
+{
+    Component::TransferReadSwapped(transfer);
+    TransferColliderFields(transfer);
+    TransferFields(transfer);
+}
+void CharacterController::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
+{
+    Component::TransferSafeRead(transfer);
+    TransferColliderFields(transfer);
+    TransferFields(transfer);
+}

@@ -1,0 +1,128 @@
+// A capsule controller's move across a stepped floor against one capsule sweep over the same
+// distance in the same scene: 20 steps of 0.2 m rising 0.1 m each, a capsule of radius 0.3 and
+// height 2, moves of 0.15 m from 64 starting places along the stairs. Target: a move within 4x
+// of one sweep.
+//
+// The moves are checked after the runs: every one went forward and none sank into a step.
+
+#include "Platform/PhysicsKit/KitCapsuleController.h"
+#include "Platform/PhysicsKit/KitMaterial.h"
+#include "Platform/PhysicsKit/KitRigidActor.h"
+#include "Platform/PhysicsKit/KitScene.h"
+#include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Physics3D/PhysicsModuleState.h"
+#include "bench/support/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace Velta::Kit;
+
+namespace
+{
+constexpr int kSteps = 20;
+constexpr int kStarts = 64;
+constexpr float kMove = 0.15f;
+
+std::vector<KitRigidActor*> g_Actors;
+std::vector<KitShape*> g_Shapes;
+std::unique_ptr<KitCapsuleController> g_Controller;
+std::vector<KitVec3> g_Starts;
+std::vector<KitVec3> g_Ends(kStarts);
+float g_SweepSum = 0;
+
+void BuildStairs()
+{
+    KitScene& scene = *GetPhysicsModuleState().scene;
+    KitMaterial& material = *GetPhysicsModuleState().kitDefaultMaterial;
+    for (int i = 0; i <= kSteps; ++i)
+    {
+        const float height = 0.1f * static_cast<float>(i) + 0.5f;
+        auto* shape = new KitShape(KitGeometry::Box({0.1f, height / 2, 2}), material,
+                                   kKitShapeSimulation | kKitShapeSceneQuery);
+        auto* actor =
+            new KitRigidStatic({{}, {0.2f * static_cast<float>(i), height / 2 - 0.5f, 0}});
+        actor->attachShape(*shape);
+        scene.addActor(*actor);
+        g_Shapes.push_back(shape);
+        g_Actors.push_back(actor);
+    }
+    KitCapsuleControllerDesc desc;
+    desc.radius = 0.3f;
+    desc.height = 1.4f;
+    desc.stepOffset = 0.3f;
+    desc.contactOffset = 0.02f;
+    g_Controller = std::make_unique<KitCapsuleController>(scene, desc);
+    // Starting places on the stairs, resting on the step below each.
+    for (int i = 0; i < kStarts; ++i)
+    {
+        const float x = 0.5f + 2.5f * static_cast<float>(i) / kStarts;
+        const int step = static_cast<int>((x + 0.1f) / 0.2f);
+        g_Starts.push_back({x, 0.1f * static_cast<float>(step) + 0.3f + 0.7f + 0.35f, 0});
+    }
+}
+
+void BM_ControllerMove(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kStarts; ++i)
+        {
+            g_Controller->setPosition(g_Starts[i]);
+            g_Controller->move({kMove, -0.05f, 0}, 0.001f, 0.02f);
+            g_Ends[i] = g_Controller->getPosition();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_CapsuleSweep(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        float sum = 0;
+        for (int i = 0; i < kStarts; ++i)
+        {
+            g_Controller->setPosition(g_Starts[i]);
+            sum += g_Controller->sweepDistance({1, 0, 0}, kMove);
+        }
+        g_SweepSum = sum;
+        benchmark::DoNotOptimize(g_SweepSum);
+    }
+}
+
+BENCHMARK(BM_ControllerMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CapsuleSweep)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+bool MovesWentForward()
+{
+    for (int i = 0; i < kStarts; ++i)
+        if (!(g_Ends[i].x > g_Starts[i].x) || g_Ends[i].y < g_Starts[i].y - 0.5f)
+            return false;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitializePhysicsClass();
+    BuildStairs();
+    RatioReporter reporter;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    if (ran)
+    {
+        reporter.CheckResult("every move went forward over the stairs", MovesWentForward());
+        reporter.CheckAtMost("controller move: ratio_vs_sweep (move time / sweep time)",
+                             reporter.Ratio("BM_ControllerMove", "BM_CapsuleSweep"), 4.0);
+    }
+    g_Controller.reset();
+    for (KitRigidActor* actor : g_Actors)
+        actor->release();
+    for (KitShape* shape : g_Shapes)
+        delete shape;
+    CleanupPhysicsClass();
+    return ran ? reporter.ExitCode() : 1;
+}
