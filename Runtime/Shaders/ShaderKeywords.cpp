@@ -3,7 +3,6 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/ReadWriteSpinLock.h"
-#include "Runtime/Shaders/ShaderModuleState.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 
 #include <algorithm>
@@ -75,7 +74,6 @@ void InitializeShaderModule(void*)
 {
     ShaderKeywordRegistry::Initialize();
     ShaderTagRegistry::Initialize();
-    InitializeShaderModuleProperties();
 }
 
 void CleanupShaderModule(void*)

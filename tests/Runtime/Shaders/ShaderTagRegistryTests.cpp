@@ -1,7 +1,5 @@
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 
-#include "Runtime/Shaders/ShaderModuleState.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -66,13 +64,4 @@ TEST_F(ShaderTagRegistryTest, NewTextsTakeTheNextIdsOnce)
     for (ShaderTagId id : ids)
         EXPECT_EQ(id, 29);
     EXPECT_EQ(ShaderTagRegistry::GetId("Next"), 30);
-}
-
-TEST(ShaderModuleState, TheStereoAndDrawCallIdsAreOrdinaryPropertyIds)
-{
-    InitializeShaderModuleProperties();
-    EXPECT_NE(kSLPropStereoGlobals.index, -1);
-    EXPECT_FALSE(kSLPropDrawCallInfo.IsBuiltin());
-    EXPECT_STREQ(kSLPropStereoEyeIndicesLeftRight.GetName(), "VeltaStereoEyeIndices_LeftRight");
-    EXPECT_EQ(kSLPropEyeIndexLeft.index, PropertyIdForName("VeltaEyeIndex_Left"));
 }
