@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -22,41 +23,14 @@ Object* ComputeShader::Create(MemLabelIdentifier label, ObjectCreationMode mode)
     return ProduceInstanceOf<ComputeShader>(label, mode);
 }
 
-void ComputeShader::TransferWrite(StreamWriteTransfer& transfer)
+template <class TransferFunction>
+void ComputeShader::TransferVariants(TransferFunction& transfer)
 {
-    NamedObject::TransferWrite(transfer);
-    transfer.Transfer(m_Variants, "variants");
-}
-
-void ComputeShader::TransferRead(StreamReadTransfer& transfer)
-{
-    NamedObject::TransferRead(transfer);
     transfer.Transfer(m_Variants, "variants");
 }
 
 // The data holds no object references.
-void ComputeShader::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    NamedObject::TransferRemapReferences(transfer);
-}
-
-void ComputeShader::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    NamedObject::TransferBuildTypeTree(transfer);
-    transfer.Transfer(m_Variants, "variants");
-}
-
-void ComputeShader::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    NamedObject::TransferReadSwapped(transfer);
-    transfer.Transfer(m_Variants, "variants");
-}
-
-void ComputeShader::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    NamedObject::TransferSafeRead(transfer);
-    transfer.Transfer(m_Variants, "variants");
-}
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(ComputeShader, NamedObject, TransferVariants)
 
 void ComputeShader::RegisterType()
 {

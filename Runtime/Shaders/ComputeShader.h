@@ -31,5 +31,8 @@ protected:
     ~ComputeShader() override = default;
 
 private:
+    template <class TransferFunction>
+    void TransferVariants(TransferFunction& transfer);
+
     std::vector<ComputeShaderVariant> m_Variants;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/SerializedPairList.h"
@@ -166,41 +167,7 @@ void ScriptMapper::TransferFields(TransferFunction& transfer)
         transfer.Transfer(m_PreloadShaders, "m_PreloadShaders");
 }
 
-void ScriptMapper::TransferWrite(StreamWriteTransfer& transfer)
-{
-    GlobalGameManager::TransferWrite(transfer);
-    TransferFields(transfer);
-}
-
-void ScriptMapper::TransferRead(StreamReadTransfer& transfer)
-{
-    GlobalGameManager::TransferRead(transfer);
-    TransferFields(transfer);
-}
-
-void ScriptMapper::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    GlobalGameManager::TransferRemapReferences(transfer);
-    TransferFields(transfer);
-}
-
-void ScriptMapper::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    GlobalGameManager::TransferBuildTypeTree(transfer);
-    TransferFields(transfer);
-}
-
-void ScriptMapper::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    GlobalGameManager::TransferReadSwapped(transfer);
-    TransferFields(transfer);
-}
-
-void ScriptMapper::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    GlobalGameManager::TransferSafeRead(transfer);
-    TransferFields(transfer);
-}
+DEFINE_FIELD_TRANSFERS(ScriptMapper, GlobalGameManager, TransferFields)
 
 Shader* ScriptMapper::FindShaderByName(const std::multimap<basic_string, PPtr<Shader>>& index,
                                        const char* name)

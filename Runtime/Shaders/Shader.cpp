@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -111,40 +112,13 @@ void Shader::TransferBody(TransferFunction& transfer)
     transfer.Align();
 }
 
-void Shader::TransferWrite(StreamWriteTransfer& transfer)
-{
-    NamedObject::TransferWrite(transfer);
-    TransferBody(transfer);
-}
+DEFINE_FIELD_TRANSFERS_EXCEPT_REMAP(Shader, NamedObject, TransferBody)
 
-void Shader::TransferRead(StreamReadTransfer& transfer)
-{
-    NamedObject::TransferRead(transfer);
-    TransferBody(transfer);
-}
-
+// Only the dependencies hold references.
 void Shader::TransferRemapReferences(ReferenceRemapTransfer& transfer)
 {
     NamedObject::TransferRemapReferences(transfer);
     transfer.Transfer(m_Dependencies, "m_Dependencies");
-}
-
-void Shader::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    NamedObject::TransferBuildTypeTree(transfer);
-    TransferBody(transfer);
-}
-
-void Shader::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    NamedObject::TransferReadSwapped(transfer);
-    TransferBody(transfer);
-}
-
-void Shader::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    NamedObject::TransferSafeRead(transfer);
-    TransferBody(transfer);
 }
 
 void RegisterShaderClasses()

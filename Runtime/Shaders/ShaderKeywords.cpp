@@ -1,7 +1,9 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/ReadWriteSpinLock.h"
+#include "Runtime/Shaders/ShaderTagRegistry.h"
 
 #include <algorithm>
 #include <bit>
@@ -66,6 +68,21 @@ void ReportOverflowOnce(KeywordRegistry& registry, const char* name)
     }
     EmitLogEntry(message.c_str(), 0, "", __LINE__, kLogFlagScriptError, 0, 0, nullptr);
 }
+// The shader module's start-up and shut-down hooks: the keyword and tag registries. Both are
+// also created on first use, for code that runs outside the engine's start-up.
+void InitializeShaderModule(void*)
+{
+    ShaderKeywordRegistry::Initialize();
+    ShaderTagRegistry::Initialize();
+}
+
+void CleanupShaderModule(void*)
+{
+    ShaderTagRegistry::Cleanup();
+    ShaderKeywordRegistry::Cleanup();
+}
+
+const StaticInitCleanupRegistrar s_ShaderModuleHooks(&InitializeShaderModule, &CleanupShaderModule);
 } // namespace
 
 int ShaderKeywordSet::Count() const

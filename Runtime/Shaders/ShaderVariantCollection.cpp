@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/SerializedPairList.h"
@@ -104,41 +105,7 @@ void ShaderVariantCollection::TransferShaders(TransferFunction& transfer)
         m_Shaders.emplace(pair.first, std::move(pair.second));
 }
 
-void ShaderVariantCollection::TransferWrite(StreamWriteTransfer& transfer)
-{
-    NamedObject::TransferWrite(transfer);
-    TransferShaders(transfer);
-}
-
-void ShaderVariantCollection::TransferRead(StreamReadTransfer& transfer)
-{
-    NamedObject::TransferRead(transfer);
-    TransferShaders(transfer);
-}
-
-void ShaderVariantCollection::TransferRemapReferences(ReferenceRemapTransfer& transfer)
-{
-    NamedObject::TransferRemapReferences(transfer);
-    TransferShaders(transfer);
-}
-
-void ShaderVariantCollection::TransferBuildTypeTree(TypeTreeBuildTransfer& transfer)
-{
-    NamedObject::TransferBuildTypeTree(transfer);
-    TransferShaders(transfer);
-}
-
-void ShaderVariantCollection::TransferReadSwapped(StreamReadSwapTransfer& transfer)
-{
-    NamedObject::TransferReadSwapped(transfer);
-    TransferShaders(transfer);
-}
-
-void ShaderVariantCollection::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
-{
-    NamedObject::TransferSafeRead(transfer);
-    TransferShaders(transfer);
-}
+DEFINE_FIELD_TRANSFERS(ShaderVariantCollection, NamedObject, TransferShaders)
 
 void ShaderVariantCollection::RegisterClass()
 {
