@@ -242,6 +242,8 @@ QuenixManager::QuenixManager(MemLabelIdentifier label, ObjectCreationMode mode)
 QuenixManager::~QuenixManager()
 {
     RemoveScriptingLogStackTraceCallback();
+    // The field handler tables name classes of the images this manager loaded.
+    DestroyScriptFieldHandlerTables();
 }
 
 Object* QuenixManager::Produce(MemLabelIdentifier label, ObjectCreationMode mode)
