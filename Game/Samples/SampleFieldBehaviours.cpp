@@ -19,7 +19,8 @@ namespace Game
 {
 namespace
 {
-void Report(VeltaEngine::QuenixBehaviour& behaviour, const Quenix::String& className, const Quenix::String& what)
+void Report(VeltaEngine::QuenixBehaviour& behaviour, const Quenix::String& className,
+            const Quenix::String& what)
 {
     VeltaEngine::Debug::Log(Quenix::String::Concat(className, " on '"_qs, behaviour.get_name(),
                                                    Quenix::String::Concat("': "_qs, what)));
@@ -46,8 +47,8 @@ const Quenix::ClassInfo& PitchSettings::DescribeQuenixClass()
     using namespace Quenix;
     static const FieldInfo fields[] = {DescribeField(&PitchSettings::kind, "kind"),
                                        DescribeField(&PitchSettings::spin, "spin")};
-    static const ClassInfo info = DescribeClass<PitchSettings>("Game", "PitchSettings", fields,
-                                                               Flags(kClassSerializable));
+    static const ClassInfo info =
+        DescribeClass<PitchSettings>("Game", "PitchSettings", fields, Flags(kClassSerializable));
     return info;
 }
 
@@ -59,22 +60,27 @@ class FieldLogger : public VeltaEngine::QuenixBehaviour
 public:
     void Start()
     {
-        Log(Quenix::String::Format("innings {0}, pitchSpeed {1}, team '{2}', homePlate ({3}, {4}, {5})"_qs, innings,
-                                   pitchSpeed, team, homePlate.x, homePlate.y, homePlate.z));
+        Log(Quenix::String::Format(
+            "innings {0}, pitchSpeed {1}, team '{2}', homePlate ({3}, {4}, {5})"_qs, innings,
+            pitchSpeed, team, homePlate.x, homePlate.y, homePlate.z));
         Quenix::String runs = ""_qs;
         for (std::int32_t i = 0; runsPerInning && i < runsPerInning.Length(); ++i)
-            runs = Quenix::String::Concat(runs, i == 0 ? ""_qs : " "_qs, Quenix::String::Format("{0}"_qs, runsPerInning[i]));
+            runs = Quenix::String::Concat(runs, i == 0 ? ""_qs : " "_qs,
+                                          Quenix::String::Format("{0}"_qs, runsPerInning[i]));
         Quenix::String names = ""_qs;
         for (std::int32_t i = 0; lineup && i < lineup.Count(); ++i)
             names = Quenix::String::Concat(names, i == 0 ? ""_qs : ", "_qs, lineup[i]);
         Log(Quenix::String::Format("runsPerInning [{0}], lineup [{1}]"_qs, runs, names));
         if (pitch)
-            Log(Quenix::String::Format("pitch '{0}' with spin {1}, mound '{2}', ballPrefab '{3}'"_qs, pitch->kind,
-                                       pitch->spin, NameOf(mound), NameOf(ballPrefab)));
+            Log(Quenix::String::Format(
+                "pitch '{0}' with spin {1}, mound '{2}', ballPrefab '{3}'"_qs, pitch->kind,
+                pitch->spin, NameOf(mound), NameOf(ballPrefab)));
         if (!ballPrefab)
             return;
-        Quenix::Ref<VeltaEngine::Object> copy = VeltaEngine::Object::Instantiate(Quenix::Ref<VeltaEngine::Object>(ballPrefab.Get()));
-        Log(Quenix::String::Concat("instantiated '"_qs, copy ? copy->get_name() : "nothing"_qs, "'"_qs));
+        Quenix::Ref<VeltaEngine::Object> copy =
+            VeltaEngine::Object::Instantiate(Quenix::Ref<VeltaEngine::Object>(ballPrefab.Get()));
+        Log(Quenix::String::Concat("instantiated '"_qs, copy ? copy->get_name() : "nothing"_qs,
+                                   "'"_qs));
         if (copy)
             VeltaEngine::Object::Destroy(copy, 1.0f);
     }
@@ -109,7 +115,8 @@ const Quenix::ClassInfo& FieldLogger::DescribeQuenixClass()
         DescribeField(&FieldLogger::ballPrefab, "ballPrefab"),
     };
     static const MethodInfo methods[] = {DescribeMethod<&FieldLogger::Start>("Start")};
-    static const ClassInfo info = DescribeClass<FieldLogger>("Game", "FieldLogger", fields, methods);
+    static const ClassInfo info =
+        DescribeClass<FieldLogger>("Game", "FieldLogger", fields, methods);
     return info;
 }
 
@@ -119,7 +126,10 @@ class PrefabLogger : public VeltaEngine::QuenixBehaviour
     QUENIX_CLASS(PrefabLogger, VeltaEngine::QuenixBehaviour);
 
 public:
-    void Start() { Log(Quenix::String::Format("Start with label '{0}' and number {1}"_qs, label, number)); }
+    void Start()
+    {
+        Log(Quenix::String::Format("Start with label '{0}' and number {1}"_qs, label, number));
+    }
     void OnDisable() { Log("OnDisable"_qs); }
     void OnDestroy() { Log("OnDestroy"_qs); }
 
@@ -141,7 +151,8 @@ const Quenix::ClassInfo& PrefabLogger::DescribeQuenixClass()
         DescribeMethod<&PrefabLogger::OnDisable>("OnDisable"),
         DescribeMethod<&PrefabLogger::OnDestroy>("OnDestroy"),
     };
-    static const ClassInfo info = DescribeClass<PrefabLogger>("Game", "PrefabLogger", fields, methods);
+    static const ClassInfo info =
+        DescribeClass<PrefabLogger>("Game", "PrefabLogger", fields, methods);
     return info;
 }
 } // namespace Game

@@ -36,7 +36,8 @@ bool IsEngineObjectClass(const ScriptingClass* scriptClass)
     int parents = 0;
     for (const ScriptingClass* at = scriptClass; at != nullptr && parents < kMaxParents;
          at = at->parent, ++parents)
-        if (std::strcmp(at->classNamespace, "VeltaEngine") == 0 && std::strcmp(at->name, "Object") == 0)
+        if (std::strcmp(at->classNamespace, "VeltaEngine") == 0 &&
+            std::strcmp(at->name, "Object") == 0)
             return true;
     return false;
 }
@@ -82,12 +83,14 @@ bool ScriptFieldValues::AssignMembers(const ScriptingClass* scriptClass, const P
     for (const auto& member : value.GetObject())
     {
         const std::string_view name(member.name.GetString(), member.name.GetStringLength());
-        const std::string memberPath = path.empty() ? std::string(name) : path + "." + std::string(name);
+        const std::string memberPath =
+            path.empty() ? std::string(name) : path + "." + std::string(name);
         const ScriptingField* field = FindInstanceField(scriptClass, name);
         if (field == nullptr || field->Type() == nullptr)
             return Fail(memberPath, "unknown field of " + FullName(scriptClass));
         // The fields of a value type are placed from the value's start, without a header.
-        const std::int32_t headerCounted = static_cast<std::int32_t>(field->offset) + (owner.owner.isObject != 0 ? 0 : 16);
+        const std::int32_t headerCounted =
+            static_cast<std::int32_t>(field->offset) + (owner.owner.isObject != 0 ? 0 : 16);
         const Place place{owner.owner, headerCounted};
         if (!AssignValue(field->Type(), place, member.value, memberPath, depth + 1))
             return false;
@@ -96,7 +99,8 @@ bool ScriptFieldValues::AssignMembers(const ScriptingClass* scriptClass, const P
 }
 
 bool ScriptFieldValues::AssignValue(const ScriptingClass* type, const Place& place,
-                                    const rapidjson::Value& value, const std::string& path, int depth)
+                                    const rapidjson::Value& value, const std::string& path,
+                                    int depth)
 {
     if (depth > kMaxDepth)
         return Fail(path, "nested deeper than script fields may be");
@@ -107,8 +111,8 @@ bool ScriptFieldValues::AssignValue(const ScriptingClass* type, const Place& pla
     {
         if (!value.IsString())
             return Fail(path, "expected a string");
-        *static_cast<Quenix::String*>(place.Address()) =
-            Quenix::String::FromUtf8(value.GetString(), static_cast<std::int32_t>(value.GetStringLength()));
+        *static_cast<Quenix::String*>(place.Address()) = Quenix::String::FromUtf8(
+            value.GetString(), static_cast<std::int32_t>(value.GetStringLength()));
         return true;
     }
     if (IsArrayOrListClass(type))
@@ -116,7 +120,8 @@ bool ScriptFieldValues::AssignValue(const ScriptingClass* type, const Place& pla
     if (code == kScriptTypeValueType && !type->IsEnum())
     {
         const ScriptInstanceRef& owner = place.owner;
-        const std::int32_t at = owner.isObject != 0 ? place.offset : owner.valueOffset + place.offset - 16;
+        const std::int32_t at =
+            owner.isObject != 0 ? place.offset : owner.valueOffset + place.offset - 16;
         return AssignMembers(type, Place{{0, owner.base, type, at}, 0}, value, path, depth);
     }
     if (IsEngineObjectClass(type))
@@ -135,8 +140,8 @@ bool ScriptFieldValues::AssignValue(const ScriptingClass* type, const Place& pla
     return Fail(path, "a field of " + FullName(type) + " cannot be given a value");
 }
 
-bool ScriptFieldValues::AssignPrimitive(std::int32_t code, void* address, const rapidjson::Value& value,
-                                        const std::string& path)
+bool ScriptFieldValues::AssignPrimitive(std::int32_t code, void* address,
+                                        const rapidjson::Value& value, const std::string& path)
 {
     if (code == kScriptTypeBoolean)
     {
@@ -185,7 +190,8 @@ bool ScriptFieldValues::AssignPrimitive(std::int32_t code, void* address, const 
 }
 
 bool ScriptFieldValues::AssignArray(const ScriptingClass* type, const Place& place,
-                                    const rapidjson::Value& value, const std::string& path, int depth)
+                                    const rapidjson::Value& value, const std::string& path,
+                                    int depth)
 {
     if (!value.IsArray())
         return Fail(path, "expected an array");
@@ -198,17 +204,19 @@ bool ScriptFieldValues::AssignArray(const ScriptingClass* type, const Place& pla
     info.offset = place.offset;
     ScriptArrayFieldAccessor accessor;
     accessor.Init(place.owner, info);
-    ManagedArrayHolder holder = NewManagedArrayHolder(elementClass, static_cast<std::int32_t>(value.Size()));
+    ManagedArrayHolder holder =
+        NewManagedArrayHolder(elementClass, static_cast<std::int32_t>(value.Size()));
     if (holder.length < 0)
         return Fail(path, "no array of " + FullName(elementClass) + " could be made");
     auto* array = static_cast<Quenix::ArrayObject*>(holder.array.Get());
     for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
     {
         const std::string elementPath = path + "[" + std::to_string(i) + "]";
-        const std::int32_t at = static_cast<std::int32_t>(Quenix::ArrayObject::kElementsOffset + i * array->ElementSize());
+        const std::int32_t at = static_cast<std::int32_t>(Quenix::ArrayObject::kElementsOffset +
+                                                          i * array->ElementSize());
         // Values sit in the array itself, references in its slots.
         const Place element = elementClass->IsValueType() ? Place{{0, array, elementClass, at}, 16}
-                                                         : Place{{1, array, elementClass, -1}, at};
+                                                          : Place{{1, array, elementClass, -1}, at};
         if (!AssignValue(elementClass, element, value[i], elementPath, depth + 1))
             return false;
     }
@@ -216,8 +224,8 @@ bool ScriptFieldValues::AssignArray(const ScriptingClass* type, const Place& pla
     return true;
 }
 
-bool ScriptFieldValues::AssignReference(const ScriptingClass* type, void* address, const rapidjson::Value& value,
-                                        const std::string& path)
+bool ScriptFieldValues::AssignReference(const ScriptingClass* type, void* address,
+                                        const rapidjson::Value& value, const std::string& path)
 {
     std::string error;
     const std::int32_t instanceId = m_Resolve(type->name, value, error);

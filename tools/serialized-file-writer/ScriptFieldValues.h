@@ -21,9 +21,8 @@ class ScriptFieldValues
 public:
     // (the engine class name the field holds, the JSON reference, the error) -> instance id, 0
     // for an error or a null reference.
-    using ReferenceResolver =
-        std::function<std::int32_t(const char* className, const rapidjson::Value& reference,
-                                   std::string& error)>;
+    using ReferenceResolver = std::function<std::int32_t(
+        const char* className, const rapidjson::Value& reference, std::string& error)>;
 
     explicit ScriptFieldValues(ReferenceResolver resolve) : m_Resolve(std::move(resolve)) {}
 

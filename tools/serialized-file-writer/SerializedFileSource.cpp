@@ -2,11 +2,11 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
-#include "Runtime/Objects/ObjectTransferRoot.h"
-#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/QuenixScript.h"
@@ -376,7 +376,8 @@ private:
         if (held.factory == nullptr || held.isAbstract)
         {
             error = std::string("a reference into another file needs a field of a class that can "
-                                "be made, not ") + held.className;
+                                "be made, not ") +
+                    held.className;
             return 0;
         }
         Object* standIn = ProduceObject(held, instanceId, kMemBaseObject, kCreateObjectDefault);
@@ -407,9 +408,8 @@ bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& descr
         return false;
     }
     ScriptFieldValues values([&references](const char* className, const rapidjson::Value& reference,
-                                           std::string& referenceError) {
-        return references.Resolve(className, reference, referenceError);
-    });
+                                           std::string& referenceError)
+                             { return references.Resolve(className, reference, referenceError); });
     if (!values.Assign(instance, behaviour.GetScriptClass(), *description.scriptFields))
     {
         error = name + ", " + values.Error();

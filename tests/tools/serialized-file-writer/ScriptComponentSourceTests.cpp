@@ -29,8 +29,8 @@ const Quenix::ClassInfo& WriterInner::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {DescribeField(&WriterInner::value, "value")};
-    static const ClassInfo info = DescribeClass<WriterInner>("WriterTests", "WriterInner", fields,
-                                                             Flags(kClassSerializable));
+    static const ClassInfo info =
+        DescribeClass<WriterInner>("WriterTests", "WriterInner", fields, Flags(kClassSerializable));
     return info;
 }
 
@@ -52,12 +52,16 @@ const Quenix::ClassInfo& WriterSample::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {
-        DescribeField(&WriterSample::count, "count"),   DescribeField(&WriterSample::label, "label"),
-        DescribeField(&WriterSample::weights, "weights"), DescribeField(&WriterSample::steps, "steps"),
-        DescribeField(&WriterSample::offset, "offset"), DescribeField(&WriterSample::inner, "inner"),
+        DescribeField(&WriterSample::count, "count"),
+        DescribeField(&WriterSample::label, "label"),
+        DescribeField(&WriterSample::weights, "weights"),
+        DescribeField(&WriterSample::steps, "steps"),
+        DescribeField(&WriterSample::offset, "offset"),
+        DescribeField(&WriterSample::inner, "inner"),
         DescribeField(&WriterSample::target, "target"),
     };
-    static const ClassInfo info = DescribeClass<WriterSample>("WriterTests", "WriterSample", fields);
+    static const ClassInfo info =
+        DescribeClass<WriterSample>("WriterTests", "WriterSample", fields);
     return info;
 }
 } // namespace WriterTests
@@ -80,17 +84,21 @@ protected:
 };
 
 // A script, a game object and a behaviour of WriterSample with the script fields given.
-std::string BehaviourSource(const std::string& scriptFields, const std::string& className = "WriterSample",
+std::string BehaviourSource(const std::string& scriptFields,
+                            const std::string& className = "WriterSample",
                             const std::string& externals = "")
 {
     return "{" + externals +
            "\"objects\": ["
-           "{\"pathID\": 1, \"class\": \"QuenixScript\", \"fields\": {\"m_Name\": \"S\", \"m_ClassName\": \"" +
+           "{\"pathID\": 1, \"class\": \"QuenixScript\", \"fields\": {\"m_Name\": \"S\", "
+           "\"m_ClassName\": \"" +
            className +
            "\", \"m_Namespace\": \"WriterTests\", \"m_AssemblyName\": \"Game.dll\"}},"
-           "{\"pathID\": 2, \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Holder\", \"m_IsActive\": true,"
+           "{\"pathID\": 2, \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Holder\", "
+           "\"m_IsActive\": true,"
            " \"m_Component\": [{\"component\": 3}]}},"
-           "{\"pathID\": 3, \"class\": \"QuenixBehaviour\", \"fields\": {\"m_GameObject\": 2, \"m_Enabled\": 1,"
+           "{\"pathID\": 3, \"class\": \"QuenixBehaviour\", \"fields\": {\"m_GameObject\": 2, "
+           "\"m_Enabled\": 1,"
            " \"m_Script\": 1}, \"scriptFields\": " +
            scriptFields + "}]}";
 }
@@ -123,16 +131,18 @@ private:
 
 bool Contains(const std::string& haystack, const std::string& needle)
 {
-    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+           haystack.end();
 }
 } // namespace
 
 TEST_F(ScriptComponentSourceTest, ScriptFieldsAreStoredInTheEnginesBinaryLayout)
 {
-    ASSERT_EQ(Run(BehaviourSource("{\"count\": 7, \"label\": \"abcde\", \"weights\": [0.5, 2],"
-                                  " \"steps\": [3, 1, 4], \"offset\": {\"x\": 1, \"y\": 2, \"z\": 3},"
-                                  " \"inner\": {\"value\": 5}, \"target\": 2}")),
-              "");
+    ASSERT_EQ(
+        Run(BehaviourSource("{\"count\": 7, \"label\": \"abcde\", \"weights\": [0.5, 2],"
+                            " \"steps\": [3, 1, 4], \"offset\": {\"x\": 1, \"y\": 2, \"z\": 3},"
+                            " \"inner\": {\"value\": 5}, \"target\": 2}")),
+        "");
     const std::string expected = Bytes()
                                      .Int(7)
                                      .Text("abcde")
@@ -157,7 +167,8 @@ TEST_F(ScriptComponentSourceTest, FieldsLeftOutKeepTheScriptsDefaults)
 {
     ASSERT_EQ(Run(BehaviourSource("{\"count\": -3}")), "");
     // The label stays null and is stored empty, the arrays empty, the reference none.
-    const std::string expected = Bytes().Int(-3).Int(0).Int(0).Int(0).Float(0).Float(0).Float(0).Int(0).Int(0).Long(0).Get();
+    const std::string expected =
+        Bytes().Int(-3).Int(0).Int(0).Int(0).Float(0).Float(0).Float(0).Int(0).Int(0).Long(0).Get();
     EXPECT_TRUE(Contains(ReadText("out"), expected));
 }
 
@@ -195,8 +206,8 @@ TEST_F(ScriptComponentSourceTest, BadScriptFieldsAreRefusedWithOneMessage)
                          "\"externals\": [\"other.assets\"], "),
          where + "script field \"target\": m_FileID 2 names no external file of the source"},
         {"a script of no class", BehaviourSource("{\"count\": 1}", "NoSuchClass"),
-         where.substr(0, where.size() - 2) +
-             ": \"scriptFields\" need an m_Script that names a script of a class of the script assemblies"},
+         where.substr(0, where.size() - 2) + ": \"scriptFields\" need an m_Script that names a "
+                                             "script of a class of the script assemblies"},
     };
     for (const Case& bad : cases)
     {
@@ -208,8 +219,8 @@ TEST_F(ScriptComponentSourceTest, BadScriptFieldsAreRefusedWithOneMessage)
 
 TEST_F(ScriptComponentSourceTest, AReferenceIntoAnotherFileIsStoredAsItsFileAndPathId)
 {
-    ASSERT_EQ(Run(BehaviourSource("{\"target\": {\"m_FileID\": 1, \"m_PathID\": 77}}", "WriterSample",
-                                  "\"externals\": [\"other.assets\"], ")),
+    ASSERT_EQ(Run(BehaviourSource("{\"target\": {\"m_FileID\": 1, \"m_PathID\": 77}}",
+                                  "WriterSample", "\"externals\": [\"other.assets\"], ")),
               "");
     EXPECT_TRUE(Contains(ReadText("out"), Bytes().Int(0).Int(1).Long(77).Get()));
 }
