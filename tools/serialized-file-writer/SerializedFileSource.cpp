@@ -396,6 +396,37 @@ private:
     ProducedObjects m_StandIns;
 };
 
+// The path id of the script that a behaviour's fields name in the same file, 0 for none.
+std::int64_t LocalScriptPathId(const ObjectDescription& description)
+{
+    if (description.fields == nullptr || !description.fields->IsObject())
+        return 0;
+    const auto found = description.fields->FindMember("m_Script");
+    if (found == description.fields->MemberEnd())
+        return 0;
+    const rapidjson::Value& script = found->value;
+    if (script.IsInt64())
+        return script.GetInt64();
+    if (script.IsObject() && script.HasMember("m_FileID") && script["m_FileID"].IsInt64() &&
+        script["m_FileID"].GetInt64() == 0 && script.HasMember("m_PathID") &&
+        script["m_PathID"].IsInt64())
+        return script["m_PathID"].GetInt64();
+    return 0;
+}
+
+// The engine reads a file's objects in path id order and binds a behaviour to its script as it
+// reads it: a script of the same file must come first, or the behaviour loses its fields.
+bool CheckScriptComesFirst(const ObjectDescription& description, std::string& error)
+{
+    const std::int64_t script = LocalScriptPathId(description);
+    if (script <= description.pathId)
+        return true;
+    error = SourceObjectName(description.pathId, description.record->className) +
+            ", field \"m_Script\": the script (pathID " + std::to_string(script) +
+            ") must have a lower pathID than its behaviour, so that it is loaded first";
+    return false;
+}
+
 bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& description,
                       ScriptFieldReferences& references, std::string& error)
 {
@@ -430,6 +461,9 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             if (isScript != (pass == 0))
                 continue;
             Object& object = *produced.All()[i].object;
+            if (descriptions[i].record == &QuenixBehaviour::s_TypeRecord &&
+                !CheckScriptComesFirst(descriptions[i], error))
+                return false;
             if (!FillObject(object, descriptions[i], table, error))
                 return false;
             if (isScript)

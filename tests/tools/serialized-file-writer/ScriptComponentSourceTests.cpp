@@ -205,6 +205,11 @@ TEST_F(ScriptComponentSourceTest, BadScriptFieldsAreRefusedWithOneMessage)
          BehaviourSource("{\"target\": {\"m_FileID\": 2, \"m_PathID\": 1}}", "WriterSample",
                          "\"externals\": [\"other.assets\"], "),
          where + "script field \"target\": m_FileID 2 names no external file of the source"},
+        {"a script after its behaviour",
+         "{\"objects\": [{\"pathID\": 3, \"class\": \"QuenixBehaviour\", \"fields\": {\"m_Script\": 4}},"
+         " {\"pathID\": 4, \"class\": \"QuenixScript\"}]}",
+         where + "field \"m_Script\": the script (pathID 4) must have a lower pathID than its behaviour, so "
+                 "that it is loaded first"},
         {"a script of no class", BehaviourSource("{\"count\": 1}", "NoSuchClass"),
          where.substr(0, where.size() - 2) + ": \"scriptFields\" need an m_Script that names a "
                                              "script of a class of the script assemblies"},
