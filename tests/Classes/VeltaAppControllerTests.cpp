@@ -550,6 +550,11 @@ TEST(VeltaAppControllerTest, ScriptsSeeTheDisplaysAndHearOfEachChangeOnce)
                   "the main display has the main surface's sizes, not " +
                       std::to_string(displays[0]->get_systemWidth()) + " x " +
                       std::to_string(displays[0]->get_renderingHeight()));
+            const DisplayEntry* entry = GetDisplayEntry(0);
+            Check(entry != nullptr && entry->display == manager.MainScreen() && surface != nullptr &&
+                      entry->renderingWidth == int(surface->targetW) &&
+                      entry->renderingHeight == int(surface->targetH),
+                  "the engine's table holds the main screen with its rendering size");
             Display::displaysUpdated =
                 Display::DisplaysUpdatedDelegate::From([] { ++g_DisplaysUpdated; });
             second = std::make_shared<DisplayScreen>();
