@@ -14,45 +14,47 @@ namespace
 {
 using SizeCall = void(void*, std::int32_t*, std::int32_t*);
 
-void RenderingExt(void* display, std::int32_t* width, std::int32_t* height)
+struct Extent
 {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+Extent RenderingExt(void* display)
+{
+    Extent extent;
     InternalCall<"VeltaEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
-                 SizeCall>::Invoke(display, width, height);
+                 SizeCall>::Invoke(display, &extent.width, &extent.height);
+    return extent;
 }
 
-void SystemExt(void* display, std::int32_t* width, std::int32_t* height)
+Extent SystemExt(void* display)
 {
+    Extent extent;
     InternalCall<"VeltaEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
-                 SizeCall>::Invoke(display, width, height);
+                 SizeCall>::Invoke(display, &extent.width, &extent.height);
+    return extent;
 }
 } // namespace
 
 std::int32_t Display::get_renderingWidth() const
 {
-    std::int32_t width = 0, height = 0;
-    RenderingExt(nativeDisplay, &width, &height);
-    return width;
+    return RenderingExt(nativeDisplay).width;
 }
 
 std::int32_t Display::get_renderingHeight() const
 {
-    std::int32_t width = 0, height = 0;
-    RenderingExt(nativeDisplay, &width, &height);
-    return height;
+    return RenderingExt(nativeDisplay).height;
 }
 
 std::int32_t Display::get_systemWidth() const
 {
-    std::int32_t width = 0, height = 0;
-    SystemExt(nativeDisplay, &width, &height);
-    return width;
+    return SystemExt(nativeDisplay).width;
 }
 
 std::int32_t Display::get_systemHeight() const
 {
-    std::int32_t width = 0, height = 0;
-    SystemExt(nativeDisplay, &width, &height);
-    return height;
+    return SystemExt(nativeDisplay).height;
 }
 
 Vector3 Display::RelativeMouseAt(const Vector3& position)

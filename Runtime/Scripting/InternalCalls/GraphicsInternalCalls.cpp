@@ -53,10 +53,10 @@ void SetScriptDisplaySizeFunctions(ScriptDisplaySizeFunction systemSize,
 
 void RegisterGraphicsInternalCalls()
 {
-    ScriptingAddInternalCall("VeltaEngine.Display::GetSystemExtImpl",
-                             reinterpret_cast<const void*>(&Display_GetSystemExtImpl));
-    ScriptingAddInternalCall("VeltaEngine.Display::GetRenderingExtImpl",
-                             reinterpret_cast<const void*>(&Display_GetRenderingExtImpl));
-    ScriptingAddInternalCall("VeltaEngine.Display::RelativeMouseAtImpl",
-                             reinterpret_cast<const void*>(&Display_RelativeMouseAtImpl));
+    static const InternalCallEntry kDisplayInternalCalls[] = {
+        VELTA_INTERNAL_CALL("Display", "GetSystemExtImpl", Display_GetSystemExtImpl),
+        VELTA_INTERNAL_CALL("Display", "GetRenderingExtImpl", Display_GetRenderingExtImpl),
+        VELTA_INTERNAL_CALL("Display", "RelativeMouseAtImpl", Display_RelativeMouseAtImpl),
+    };
+    ScriptingAddInternalCalls(kDisplayInternalCalls);
 }
