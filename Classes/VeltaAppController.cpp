@@ -334,7 +334,8 @@ void InstallDisplayServices()
     SetDisplayListReceiver(
         [](DisplayScreen* const* screens, int count)
         { UpdateDisplayListEntry(reinterpret_cast<const void* const*>(screens), count); });
-    SetDisplaySurfaceRecreatedReceiver([](DisplayScreen* screen) { DisplaySurfaceRecreated(screen); });
+    SetDisplaySurfaceRecreatedReceiver([](DisplayScreen* screen)
+                                       { DisplaySurfaceRecreated(screen); });
     SetDisplaySizeQuery([](const void* display, std::int32_t* width, std::int32_t* height)
                         { DisplaySizeOf(&ShellDisplayRenderingSize, display, width, height); });
     SetScriptDisplaySizeFunctions(

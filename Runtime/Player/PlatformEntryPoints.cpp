@@ -83,7 +83,8 @@ void TellScriptsTheDisplayList()
 
 void FireDisplaysUpdated()
 {
-    if (const ScriptingMethod* fire = EngineScriptMethod(&CoreScriptingClasses::displayFireDisplaysUpdated))
+    if (const ScriptingMethod* fire =
+            EngineScriptMethod(&CoreScriptingClasses::displayFireDisplaysUpdated))
     {
         ScriptingObjectPtr exception;
         ManagedInvocation::ForMethod(fire).Invoke(&exception);

@@ -23,8 +23,9 @@ struct Extent
 Extent RenderingExt(void* display)
 {
     Extent extent;
-    InternalCall<"VeltaEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
-                 SizeCall>::Invoke(display, &extent.width, &extent.height);
+    InternalCall<
+        "VeltaEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
+        SizeCall>::Invoke(display, &extent.width, &extent.height);
     return extent;
 }
 
@@ -60,11 +61,12 @@ std::int32_t Display::get_systemHeight() const
 Vector3 Display::RelativeMouseAt(const Vector3& position)
 {
     std::int32_t x = 0, y = 0;
-    const std::int32_t display =
-        InternalCall<"VeltaEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,"
-                     "System.Int32&)",
-                     std::int32_t(std::int32_t, std::int32_t, std::int32_t*, std::int32_t*)>::
-            Invoke(static_cast<std::int32_t>(position.x), static_cast<std::int32_t>(position.y), &x, &y);
+    const std::int32_t display = InternalCall<
+        "VeltaEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,"
+        "System.Int32&)",
+        std::int32_t(std::int32_t, std::int32_t, std::int32_t*,
+                     std::int32_t*)>::Invoke(static_cast<std::int32_t>(position.x),
+                                             static_cast<std::int32_t>(position.y), &x, &y);
     return Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(display));
 }
 

@@ -11,6 +11,7 @@
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
+#include "Game/GameScriptRegistration.h"
 #include "Platform/iOS/PlatformEvent.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
@@ -23,7 +24,6 @@
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Player/TouchMouseEmulation.h"
-#include "Game/GameScriptRegistration.h"
 #include "ScriptApi/ScriptApiRegistration.h"
 #include "ScriptApi/VeltaEngine/Display.h"
 #include "Sdk/HxSDK.h"
@@ -551,8 +551,8 @@ TEST(VeltaAppControllerTest, ScriptsSeeTheDisplaysAndHearOfEachChangeOnce)
                       std::to_string(displays[0]->get_systemWidth()) + " x " +
                       std::to_string(displays[0]->get_renderingHeight()));
             const DisplayEntry* entry = GetDisplayEntry(0);
-            Check(entry != nullptr && entry->display == manager.MainScreen() && surface != nullptr &&
-                      entry->renderingWidth == int(surface->targetW) &&
+            Check(entry != nullptr && entry->display == manager.MainScreen() &&
+                      surface != nullptr && entry->renderingWidth == int(surface->targetW) &&
                       entry->renderingHeight == int(surface->targetH),
                   "the engine's table holds the main screen with its rendering size");
             Display::displaysUpdated =
@@ -577,7 +577,8 @@ TEST(VeltaAppControllerTest, ScriptsSeeTheDisplaysAndHearOfEachChangeOnce)
         }
         if (tick == 4)
         {
-            Check(g_DisplaysUpdated == 2, "a second update, not " + std::to_string(g_DisplaysUpdated));
+            Check(g_DisplaysUpdated == 2,
+                  "a second update, not " + std::to_string(g_DisplaysUpdated));
             // The engine's table keeps the place, empty, for the next screen to connect.
             const auto displays = Display::get_displays();
             Check(displays.Length() == 2 && displays[1]->nativeDisplay == nullptr,
@@ -587,7 +588,6 @@ TEST(VeltaAppControllerTest, ScriptsSeeTheDisplaysAndHearOfEachChangeOnce)
             PlatformTestInput::InjectLifecycle(PlatformEvent::kTerminate);
         }
     };
-    scenario.after = [](int exitCode, VeltaAppController&)
-    { Check(exitCode == 0, "exit code 0"); };
+    scenario.after = [](int exitCode, VeltaAppController&) { Check(exitCode == 0, "exit code 0"); };
     EXPECT_SCENARIO_PASSES(scenario);
 }

@@ -34,7 +34,8 @@ void Display_GetRenderingExtImpl(void* display, std::int32_t* width, std::int32_
 }
 
 // One display only under the mouse on this platform.
-std::int32_t Display_RelativeMouseAtImpl(std::int32_t, std::int32_t, std::int32_t* x, std::int32_t* y)
+std::int32_t Display_RelativeMouseAtImpl(std::int32_t, std::int32_t, std::int32_t* x,
+                                         std::int32_t* y)
 {
     if (x != nullptr)
         *x = 0;

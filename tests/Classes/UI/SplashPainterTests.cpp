@@ -31,7 +31,8 @@ TEST_F(SplashPainterTest, TheImageCoversTheDrawableTheRightWayUp)
         StartMainDisplay(api, 8, 8);
         GlContext* context = ShellGlesContext();
         ASSERT_NE(context, nullptr);
-        std::unique_ptr<GlDrawable> drawable = GlDrawable::Create(context->Display(), nullptr, 6, 4);
+        std::unique_ptr<GlDrawable> drawable =
+            GlDrawable::Create(context->Display(), nullptr, 6, 4);
         ASSERT_NE(drawable, nullptr);
         const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
             white{255, 255, 255, 255};

@@ -103,7 +103,8 @@ TEST_F(DisplayApiTest, AnUpdateReachesTheDelegateWhenOneIsSet)
     Display::get_displays();
     Display::displaysUpdated = Display::DisplaysUpdatedDelegate::Bind<&CountFired>();
     ScriptingObjectPtr exception;
-    ManagedInvocation::ForMethod(GetCoreScriptingClasses().displayFireDisplaysUpdated).Invoke(&exception);
+    ManagedInvocation::ForMethod(GetCoreScriptingClasses().displayFireDisplaysUpdated)
+        .Invoke(&exception);
     EXPECT_EQ(s_Fired, 1);
     Display::displaysUpdated = nullptr;
 }
@@ -122,7 +123,8 @@ TEST_F(DisplayApiTest, SizesComeFromTheShellByHandleAndTheMouseIsOnDisplayZero)
     EXPECT_EQ(displays[1]->get_renderingWidth(), 30);
     EXPECT_EQ(displays[1]->get_renderingHeight(), 60);
 
-    const VeltaEngine::Vector3 at = Display::RelativeMouseAt(VeltaEngine::Vector3(12.7f, -3.9f, 5.0f));
+    const VeltaEngine::Vector3 at =
+        Display::RelativeMouseAt(VeltaEngine::Vector3(12.7f, -3.9f, 5.0f));
     EXPECT_EQ(at.x, 0.0f);
     EXPECT_EQ(at.y, 0.0f);
     EXPECT_EQ(at.z, 0.0f);
