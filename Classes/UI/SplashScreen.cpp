@@ -1,5 +1,6 @@
 #include "Classes/UI/SplashScreen.h"
 
+#include "Classes/UI/ActivityIndicatorImage.h"
 #include "Classes/UI/SplashPainter.h"
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
 #include "Classes/Velta/DisplayManager.h"
@@ -48,6 +49,7 @@ struct SplashState
     bool fromNib = false;
     std::unique_ptr<SplashScreenController> controller;
     bool indicatorShown = false;
+    int indicatorStyle = -1;
 };
 
 SplashState s_Splash;
@@ -144,7 +146,11 @@ void PresentInWindow()
         GlDrawable::Create(context->Display(), s_Splash.window, width, height);
     if (drawable == nullptr)
         return;
-    const SplashImage shown = Rotated(s_Splash.image, QuarterTurns(s_Splash.view.transform));
+    SplashImage shown = Rotated(s_Splash.image, QuarterTurns(s_Splash.view.transform));
+    // The image fills the window, so a point of the window is shown.width / width pixels of it.
+    if (s_Splash.indicatorShown && width > 0)
+        DrawActivityIndicator(shown.pixels, shown.width, shown.height, s_Splash.indicatorStyle,
+                              float(shown.width) / float(width));
     PaintSplashImageGLES(*context, *drawable, shown.pixels.data(), shown.width, shown.height);
 }
 
@@ -437,8 +443,11 @@ int LoadingActivityIndicatorStyle()
 
 void ShowActivityIndicator(int style)
 {
-    if (!s_Splash.indicatorShown && style >= 0)
-        s_Splash.indicatorShown = true;
+    if (s_Splash.indicatorShown || style < 0)
+        return;
+    s_Splash.indicatorShown = true;
+    s_Splash.indicatorStyle = style;
+    PresentInWindow();
 }
 
 void HideActivityIndicator()
