@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/ShaderTransferHelpers.h"
@@ -53,20 +54,28 @@ Vector4f ReadVector(const std::uint8_t* bytes)
 }
 } // namespace
 
-// The shader module's stand-in for a missing shader; none exists before shaders have a
-// runtime form.
 Shader* Material::ErrorShader()
 {
-    return nullptr;
+    return Shader::GetErrorShader();
 }
 
-// The default values of the properties a shader declares, from its runtime form; null while
-// the shader has no runtime form.
+// Null while the shader has no runtime form.
 const ShaderPropertySheet* Material::RuntimeDefaultPropertiesOf(const Shader* shader)
 {
-    (void)shader;
-    return nullptr;
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    return form != nullptr ? form->GetDefaultProperties() : nullptr;
 }
+
+namespace
+{
+bool Contains(const dynamic_array<std::int32_t>& ids, std::int32_t id)
+{
+    for (std::int32_t entry : ids)
+        if (entry == id)
+            return true;
+    return false;
+}
+} // namespace
 
 Material::Material(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
@@ -160,7 +169,6 @@ void Material::UpdateStateHashes()
 
 void Material::OnPropertyChanged(std::int32_t propertyId)
 {
-    (void)propertyId;
     if (m_SharedData == nullptr || !m_SharedData->Has(SharedMaterialData::kSheetValid))
         return;
     Shader* shader = ShaderOfId(m_Shader);
@@ -168,6 +176,11 @@ void Material::OnPropertyChanged(std::int32_t propertyId)
         return;
     UnshareSharedData();
     m_SharedData->shader = shader;
+    const ShaderPass* shadowCaster = shader->GetShadowCasterPass();
+    const ParsedShader* form = shader->GetRuntimeForm();
+    if ((shadowCaster != nullptr && Contains(shadowCaster->programPropertyIds, propertyId)) ||
+        (form != nullptr && Contains(form->statePropertyIds, propertyId)))
+        m_SharedData->Set(SharedMaterialData::kHashesStale, true);
 }
 
 void Material::ClearPropertySheet()
@@ -372,13 +385,19 @@ int Material::GetRenderQueue() const
 {
     if (m_CustomRenderQueue >= 0)
         return m_CustomRenderQueue;
-    // The geometry queue, which a shader without a runtime form draws in.
-    return 2000;
+    const Shader* shader = GetShader();
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    return form != nullptr ? form->renderQueue : ParsedShader::kDefaultRenderQueue;
 }
 
 int Material::GetPassCount() const
 {
-    return 0;
+    const Shader* shader = GetShader();
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (form == nullptr || form->activeSubShader < 0 ||
+        form->activeSubShader >= static_cast<int>(form->subShaders.size()))
+        return 0;
+    return form->subShaders[form->activeSubShader]->passCount;
 }
 
 void Material::EnableKeyword(const char* name)

@@ -2,7 +2,9 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
@@ -237,4 +239,91 @@ TEST_F(MaterialTest, ARenderersInstanceIsMadeOnceAndNamedAfterItsSource)
     Material* theirs = Keep(Material::InstantiateForRenderer(mine, *rendererB, 0));
     EXPECT_STREQ(theirs->GetName(), "Grass (Instance) (Instance)");
     EXPECT_EQ(capture.Count(), 0u);
+}
+
+namespace
+{
+// A shader whose runtime form declares a float and a colour; its one pass is a grab pass,
+// which needs no programs.
+class MaterialWithDefaultsTest : public MaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialTest::SetUp();
+        m_SavedNpot = GetGraphicsCaps().npotRenderTextureSupport;
+        GetGraphicsCaps().npotRenderTextureSupport = 1;
+    }
+    void TearDown() override
+    {
+        MaterialTest::TearDown();
+        GetGraphicsCaps().npotRenderTextureSupport = m_SavedNpot;
+    }
+    std::int32_t m_SavedNpot = 0;
+
+    Shader* MakeDeclaringShader()
+    {
+        Shader* shader = Make();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = "Test/MaterialDefaults";
+        SerializedProperty gloss;
+        gloss.m_Name = "_MatDefGloss";
+        gloss.m_Type = 3;
+        gloss.m_DefValue[0] = 0.5f;
+        SerializedProperty color;
+        color.m_Name = "_MatDefColor";
+        color.m_Type = 0;
+        color.m_DefValue[0] = 1.0f;
+        color.m_DefValue[3] = 1.0f;
+        parsed.m_Props = {gloss, color};
+        parsed.m_SubShaders.emplace_back();
+        parsed.m_SubShaders.back().m_Passes.emplace_back();
+        parsed.m_SubShaders.back().m_Passes.back().m_Type = SerializedPass::kTypeGrab;
+        shader->EnsureBuilt();
+        return shader;
+    }
+};
+} // namespace
+
+TEST_F(MaterialWithDefaultsTest, TheLiveSheetStartsFromTheShaderDefaultsAndTheSavedValues)
+{
+    Shader* shader = MakeDeclaringShader();
+    ASSERT_NE(shader->GetRuntimeForm(), nullptr);
+    Material* material = MakeMaterial(shader);
+    const SharedMaterialData* live = material->GetSharedData();
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->Has(SharedMaterialData::kSheetValid));
+    EXPECT_EQ(live->shader, shader);
+    EXPECT_EQ(material->GetFloat(Id("_MatDefGloss")), 0.5f);
+    EXPECT_EQ(material->GetColor(Id("_MatDefColor")).x, 1.0f);
+    // The declared properties were added to the saved set, so saved setters now keep them.
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.at(Id("_MatDefGloss")), 0.5f);
+    material->SetFloat(Id("_MatDefGloss"), 0.8f);
+    EXPECT_EQ(material->GetSavedProperties().m_Floats.at(Id("_MatDefGloss")), 0.8f);
+    material->SetShader(shader);
+    EXPECT_EQ(material->GetFloat(Id("_MatDefGloss")), 0.8f);
+    EXPECT_EQ(material->GetPassCount(), 1);
+    EXPECT_EQ(material->GetRenderQueue(), shader->GetRuntimeForm()->renderQueue);
+
+    SharedMaterialData* current = material->TryAcquireSharedData();
+    ASSERT_NE(current, nullptr);
+    current->Release();
+}
+
+TEST_F(MaterialWithDefaultsTest, WritingANeverBuiltMaterialStoresTheShaderDefaults)
+{
+    Shader* shader = MakeDeclaringShader();
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*MakeMaterial(shader));
+
+    // Read but not activated: the live sheet was never built for the shader.
+    Material* read = Keep(Material::CreateObject(4, kMemBaseObject));
+    ReadObjectBytes(*read, bytes);
+    ASSERT_FALSE(read->GetSharedData()->Has(SharedMaterialData::kSheetValid));
+    read->GetSavedProperties() = VeltaPropertySheet();
+    dynamic_array<std::uint8_t> rewritten = WriteObjectBytes(*read);
+
+    Material* again = Keep(Material::CreateObject(4, kMemBaseObject));
+    ReadObjectBytes(*again, rewritten);
+    EXPECT_EQ(again->GetSavedProperties().m_Floats.at(Id("_MatDefGloss")), 0.5f);
+    EXPECT_EQ(again->GetSavedProperties().m_Colors.at(Id("_MatDefColor")).a, 1.0f);
 }
