@@ -55,6 +55,7 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
@@ -65,6 +66,16 @@
 
 namespace
 {
+// The built-in shaders, when the resource file has them: a missing one is no error here.
+Shader* FindBuiltinShader(const char* name)
+{
+    const BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    if (resources == nullptr || !resources->IsRegistered() ||
+        resources->FindInstanceId(Shader::s_TypeRecord, name) == 0)
+        return nullptr;
+    return static_cast<Shader*>(resources->Find(Shader::s_TypeRecord, name));
+}
+
 bool s_RuntimeInitialized = false;
 bool s_EngineInitialized = false;
 bool s_GraphicsInitialized = false;
@@ -291,6 +302,8 @@ bool InitializeEngineGraphics()
     // Every class has registered its handlers by now: one bit per (class, message) from here.
     GetMessageHandlerRegistry().BuildHandledBits();
     InitializeBuiltinResources();
+    Shader::SetBuiltinShaderFinder(&FindBuiltinShader);
+    Shader::LoadErrorShaderAtStart();
     PassContext::CreateGlobal();
     SetShaderTimeParameters(-1.0f);
     s_GraphicsInitialized = true;
@@ -447,5 +460,7 @@ void CleanupEngine()
     RemovePlayerLoadingServices();
     DestroyTempRenderTexturePool();
     ReleaseScreenManager();
+    Shader::ShutdownErrorForm();
+    Shader::SetBuiltinShaderFinder(nullptr);
     PassContext::DestroyGlobal();
 }
