@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/ShaderTransferHelpers.h"
@@ -45,6 +46,38 @@ struct HashWriter
         crc = Crc32Update(crc, &value, sizeof(value));
     }
 };
+
+// The value of a property in any section of the sheet; null when absent.
+const std::uint8_t* FindAnyValue(const ShaderPropertySheet& sheet, std::int32_t id, std::size_t* bytes)
+{
+    for (int s = 0; s < ShaderPropertySheet::kSectionCount; ++s)
+    {
+        const auto section = static_cast<ShaderPropertySheet::Section>(s);
+        int count = 0;
+        if (const std::uint8_t* value = sheet.FindValue(id, section, &count))
+        {
+            *bytes = static_cast<std::size_t>(count) * ShaderPropertySheet::ElementSize(section);
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+// Each id with its value from the material's sheet, else from the global properties.
+void HashPropertyValues(HashWriter& hash, const dynamic_array<std::int32_t>& ids,
+                        const ShaderPropertySheet& sheet, const ShaderPropertySheet* globals)
+{
+    for (std::int32_t id : ids)
+    {
+        hash.Add(id);
+        std::size_t bytes = 0;
+        const std::uint8_t* value = FindAnyValue(sheet, id, &bytes);
+        if (value == nullptr && globals != nullptr)
+            value = FindAnyValue(*globals, id, &bytes);
+        if (value != nullptr)
+            hash.crc = Crc32Update(hash.crc, value, bytes);
+    }
+}
 
 Vector4f ReadVector(const std::uint8_t* bytes)
 {
@@ -163,8 +196,24 @@ void Material::UpdateStateHashes()
     m_SharedData->Set(SharedMaterialData::kHashesStale, false);
     m_SharedData->shadowCasterHash = 0;
     m_SharedData->stateHash = 0;
-    // The hashes cover the values the shader's passes and render states read; a shader
-    // without a runtime form has none.
+    Shader* shader = ShaderOfId(m_Shader);
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (form == nullptr || !m_SharedData->Has(SharedMaterialData::kSheetValid))
+        return;
+    const PassContext* context = PassContext::GetGlobal();
+    const ShaderPropertySheet* globals = context != nullptr ? context->properties : nullptr;
+    if (const ShaderPass* shadowCaster = shader->GetShadowCasterPass())
+    {
+        HashWriter hash;
+        HashPropertyValues(hash, shadowCaster->programPropertyIds, m_SharedData->sheet, globals);
+        if (context != nullptr)
+            for (std::uint64_t word : context->keywords.words)
+                hash.Add(word);
+        m_SharedData->shadowCasterHash = Crc32Final(hash.crc);
+    }
+    HashWriter hash;
+    HashPropertyValues(hash, form->statePropertyIds, m_SharedData->sheet, globals);
+    m_SharedData->stateHash = Crc32Final(hash.crc);
 }
 
 void Material::OnPropertyChanged(std::int32_t propertyId)

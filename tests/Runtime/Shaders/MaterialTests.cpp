@@ -327,3 +327,31 @@ TEST_F(MaterialWithDefaultsTest, WritingANeverBuiltMaterialStoresTheShaderDefaul
     EXPECT_EQ(again->GetSavedProperties().m_Floats.at(Id("_MatDefGloss")), 0.5f);
     EXPECT_EQ(again->GetSavedProperties().m_Colors.at(Id("_MatDefColor")).a, 1.0f);
 }
+
+TEST_F(MaterialWithDefaultsTest, OnlyStateReferencedPropertiesMakeTheStateHashStale)
+{
+    Shader* shader = MakeDeclaringShader();
+    ASSERT_NE(shader->GetRuntimeForm(), nullptr);
+    shader->GetRuntimeForm()->statePropertyIds.PushBack(Id("_MatDefGloss"));
+    Material* material = MakeMaterial(shader);
+    const std::uint32_t initial = material->GetSharedData()->stateHash;
+
+    material->SetColor(Id("_MatDefColor"), Vector4f(0, 0, 0, 1));
+    EXPECT_FALSE(material->GetSharedData()->Has(SharedMaterialData::kHashesStale));
+    SharedMaterialData* unchanged = material->TryAcquireSharedData();
+    ASSERT_NE(unchanged, nullptr);
+    unchanged->Release();
+
+    material->SetFloat(Id("_MatDefGloss"), 0.9f);
+    EXPECT_TRUE(material->GetSharedData()->Has(SharedMaterialData::kHashesStale));
+    EXPECT_EQ(material->TryAcquireSharedData(), nullptr);
+    SharedMaterialData* current = material->AcquireSharedData();
+    EXPECT_FALSE(current->Has(SharedMaterialData::kHashesStale));
+    EXPECT_NE(current->stateHash, initial);
+    current->Release();
+
+    material->SetFloat(Id("_MatDefGloss"), 0.5f);
+    current = material->AcquireSharedData();
+    EXPECT_EQ(current->stateHash, initial);
+    current->Release();
+}
