@@ -128,8 +128,10 @@ void Material::RegisterClass()
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
-    registry->Register(DescribeClass<Material>(&NamedObject::s_TypeRecord, &Material::Produce,
-                                               "Material", kPersistentTypeId));
+    ClassRegistrationDescriptor descriptor = DescribeClass<Material>(
+        &NamedObject::s_TypeRecord, &Material::Produce, "Material", kPersistentTypeId);
+    descriptor.cleanupClass = &Material::ForgetBuiltinMaterials;
+    registry->Register(descriptor);
 }
 
 // --- live data ---

@@ -44,6 +44,8 @@ public:
     // and the one drawn with "Standard"; both live for the rest of the process.
     static Material* GetEmptyMaterial();
     static Material* GetDefaultMaterial();
+    // Drawn with "Hidden/Internal-StencilWrite".
+    static Material* GetStencilWriteMaterial();
     static void ForgetBuiltinMaterials();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
@@ -129,6 +131,7 @@ private:
     void FillMissingSavedProperties();
     // Live data of a shader change or load: keywords parsed again, sheet invalid.
     static Shader* ErrorShader();
+    static Material* CreateBuiltinWithShader(const char* shaderName);
     static const ShaderPropertySheet* RuntimeDefaultPropertiesOf(const Shader* shader);
     static Shader* ShaderOfSourceOrNull(const Material& source);
 

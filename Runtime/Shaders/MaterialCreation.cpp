@@ -29,6 +29,7 @@ constexpr std::int32_t kAwakeFromCode = 4;
 
 Material* s_EmptyMaterial = nullptr;
 Material* s_DefaultMaterial = nullptr;
+Material* s_StencilWriteMaterial = nullptr;
 } // namespace
 
 Material* Material::GetEmptyMaterial()
@@ -42,22 +43,33 @@ Material* Material::GetEmptyMaterial()
     return s_EmptyMaterial;
 }
 
+Material* Material::CreateBuiltinWithShader(const char* shaderName)
+{
+    Shader* shader = nullptr;
+    if (ScriptMapper* mapper = GetScriptMapper())
+        shader = mapper->FindShader(shaderName);
+    return CreateWithShader(shader != nullptr ? shader : ErrorShader(), kBuiltinHideFlags);
+}
+
 Material* Material::GetDefaultMaterial()
 {
     if (s_DefaultMaterial == nullptr)
-    {
-        Shader* shader = nullptr;
-        if (ScriptMapper* mapper = GetScriptMapper())
-            shader = mapper->FindShader("Standard");
-        s_DefaultMaterial = CreateWithShader(shader != nullptr ? shader : ErrorShader(), kBuiltinHideFlags);
-    }
+        s_DefaultMaterial = CreateBuiltinWithShader("Standard");
     return s_DefaultMaterial;
+}
+
+Material* Material::GetStencilWriteMaterial()
+{
+    if (s_StencilWriteMaterial == nullptr)
+        s_StencilWriteMaterial = CreateBuiltinWithShader("Hidden/Internal-StencilWrite");
+    return s_StencilWriteMaterial;
 }
 
 void Material::ForgetBuiltinMaterials()
 {
     s_EmptyMaterial = nullptr;
     s_DefaultMaterial = nullptr;
+    s_StencilWriteMaterial = nullptr;
 }
 
 Material* Material::CreateObject(std::int32_t awakeMode, MemLabelIdentifier label)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 std::int32_t Id(const char* name)
@@ -354,4 +356,37 @@ TEST_F(MaterialWithDefaultsTest, OnlyStateReferencedPropertiesMakeTheStateHashSt
     current = material->AcquireSharedData();
     EXPECT_EQ(current->stateHash, initial);
     current->Release();
+}
+
+TEST_F(MaterialWithDefaultsTest, AMaterialWhoseShaderGoesAwayKeepsTheIdAndLosesTheLiveShader)
+{
+    Shader* shader = MakeDeclaringShader();
+    Material* material = MakeMaterial(shader);
+    const std::int32_t id = shader->GetInstanceID();
+    SharedMaterialData* snapshot = material->AcquireSharedData();
+
+    Material::ReplaceShaderInMaterials(shader);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shader));
+    DeleteObjectAndFree(shader);
+
+    EXPECT_EQ(material->GetShaderInstanceId(), id);
+    EXPECT_EQ(material->GetShader(), Shader::GetErrorShader());
+    EXPECT_NE(material->GetSharedData()->shader, shader);
+    EXPECT_EQ(snapshot->shader, shader); // a job's snapshot is left alone
+    snapshot->Release();
+}
+
+TEST_F(MaterialTest, BuiltinMaterialsAreMadeOnceWithTheBuiltinHideFlags)
+{
+    Material* empty = Material::GetEmptyMaterial();
+    Material* stencil = Material::GetStencilWriteMaterial();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(stencil, nullptr);
+    Keep(empty);
+    Keep(stencil);
+    EXPECT_EQ(Material::GetEmptyMaterial(), empty);
+    EXPECT_EQ(Material::GetStencilWriteMaterial(), stencil);
+    EXPECT_NE(empty, stencil);
+    EXPECT_EQ(empty->GetHideFlags(), Material::kBuiltinHideFlags);
+    EXPECT_EQ(empty->GetShaderInstanceId(), 0);
 }
