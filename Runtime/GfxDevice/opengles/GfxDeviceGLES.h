@@ -233,6 +233,8 @@ public:
     void BindComputeResources(ComputeProgram* program,
                               const ComputeResourceBindings& resources) override;
     void DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ) override;
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
+                                 std::uint32_t argumentsOffset) override;
 
 private:
     // Frees the GL buffers of compute buffers nobody dropped.

@@ -223,3 +223,18 @@ void GfxDeviceGLES::DispatchCompute(ComputeProgram* program, int groupsX, int gr
                                static_cast<GLuint>(groupsZ));
     m_Api.gl.glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
 }
+
+// The three group counts are read from the arguments buffer at the offset; an offset that
+// leaves no room for them dispatches nothing.
+void GfxDeviceGLES::DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
+                                            std::uint32_t argumentsOffset)
+{
+    auto found = m_ComputeBuffers.find(argumentsBuffer);
+    if (program == nullptr || found == m_ComputeBuffers.end() || (argumentsOffset & 3u) != 0 ||
+        found->second->size < 12 || argumentsOffset > found->second->size - 12)
+        return;
+    m_Api.gl.glMemoryBarrier(GL_COMMAND_BARRIER_BIT);
+    m_Api.BindBuffer(found->second->name, kGlesBufferDispatchIndirect);
+    m_Api.gl.glDispatchComputeIndirect(static_cast<GLintptr>(argumentsOffset));
+    m_Api.gl.glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
+}

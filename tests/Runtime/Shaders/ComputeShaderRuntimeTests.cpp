@@ -116,6 +116,33 @@ TEST_F(ComputeShaderRuntimeTest, AKernelDispatchesAndItsBufferReadsBack)
         EXPECT_EQ(result[i], input[i] * 3.0f + 1.0f) << i;
 }
 
+TEST_F(ComputeShaderRuntimeTest, AnIndirectDispatchTakesItsGroupCountsFromABuffer)
+{
+    ComputeShader* shader = MakeShader({KernelOf(kScaleKernel)});
+    const std::vector<float> input = {1, 2, 3, 4, 5, 6, 7, 8};
+    ComputeBuffer in(8, 4, 0);
+    ComputeBuffer out(8, 4, 0);
+    in.SetData(input.data(), input.size() * 4);
+    const std::vector<float> zeros(8, 0.0f);
+    out.SetData(zeros.data(), zeros.size() * 4);
+    // At offset 4: one group of four invocations.
+    const std::uint32_t arguments[4] = {9, 1, 1, 1};
+    ComputeBuffer args(4, 4, 0);
+    args.SetData(arguments, sizeof(arguments));
+    const float scale = 2.0f;
+    shader->SetValueParam(PropertyIdForName("_ComputeScale"), 4, &scale);
+    shader->SetBufferParam(0, PropertyIdForName("_ComputeInput"), static_cast<std::int32_t>(in.GetBufferId()));
+    shader->SetBufferParam(0, PropertyIdForName("_ComputeOutput"), static_cast<std::int32_t>(out.GetBufferId()));
+    EXPECT_TRUE(shader->DispatchIndirect(0, args.GetBufferId(), 4));
+
+    std::vector<float> result(8, -1.0f);
+    out.GetData(result.data(), result.size() * 4);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(result[i], input[i] * 2.0f + 1.0f) << i;
+    for (std::size_t i = 4; i < 8; ++i)
+        EXPECT_EQ(result[i], 0.0f) << i;
+}
+
 TEST_F(ComputeShaderRuntimeTest, DispatchRefusesWhatCannotRun)
 {
     ComputeShader* shader = MakeShader({KernelOf(kScaleKernel), KernelOf("not a shader")});

@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Web/Crc32.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
 
 #include <gtest/gtest.h>
@@ -389,4 +390,45 @@ TEST_F(MaterialTest, BuiltinMaterialsAreMadeOnceWithTheBuiltinHideFlags)
     EXPECT_NE(empty, stencil);
     EXPECT_EQ(empty->GetHideFlags(), Material::kBuiltinHideFlags);
     EXPECT_EQ(empty->GetShaderInstanceId(), 0);
+}
+
+namespace
+{
+template <class T>
+void AppendBytes(std::vector<std::uint8_t>& bytes, const T& value)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof(value));
+}
+} // namespace
+
+TEST_F(MaterialTest, TheHashIsTheCrcOfShaderKeywordsAndSavedEntriesInOrder)
+{
+    Shader* shader = Make();
+    Material* material = MakeMaterial(shader);
+    material->EnableKeyword("_MATCRC_ON");
+    VeltaPropertySheet& saved = material->GetSavedProperties();
+    VeltaTexEnv& slot = saved.GetOrAddTexEnv(Id("_MatCrcTex"));
+    slot.m_Scale = Vector2f(2, 3);
+    slot.m_Offset = Vector2f(0.5f, 0.25f);
+    material->SetTexture(Id("_MatCrcTex"), shader); // any object: only its id is kept
+    saved.GetOrAddFloat(Id("_MatCrcFloat")) = 0.75f;
+    saved.GetOrAddColor(Id("_MatCrcColor")) = SavedColor{1, 0.5f, 0.25f, 1};
+
+    std::vector<std::uint8_t> bytes;
+    AppendBytes(bytes, shader->GetInstanceID());
+    for (std::uint64_t word : material->GetSharedData()->keywords.words)
+        AppendBytes(bytes, word);
+    AppendBytes(bytes, Id("_MatCrcTex"));
+    for (float f : {2.0f, 3.0f, 0.5f, 0.25f})
+        AppendBytes(bytes, f);
+    AppendBytes(bytes, shader->GetInstanceID());
+    AppendBytes(bytes, Id("_MatCrcFloat"));
+    AppendBytes(bytes, 0.75f);
+    AppendBytes(bytes, Id("_MatCrcColor"));
+    for (float f : {1.0f, 0.5f, 0.25f, 1.0f})
+        AppendBytes(bytes, f);
+    EXPECT_EQ(material->ComputeHash(), Crc32Final(Crc32Update(Crc32Initial(), bytes.data(), bytes.size())));
+    EXPECT_EQ(material->GetTexture(Id("_MatCrcTex")), shader);
+    EXPECT_EQ(material->GetTexture(Id("_MatCrcNone")), nullptr);
 }
