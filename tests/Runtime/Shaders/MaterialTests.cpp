@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -431,4 +432,29 @@ TEST_F(MaterialTest, TheHashIsTheCrcOfShaderKeywordsAndSavedEntriesInOrder)
     EXPECT_EQ(material->ComputeHash(), Crc32Final(Crc32Update(Crc32Initial(), bytes.data(), bytes.size())));
     EXPECT_EQ(material->GetTexture(Id("_MatCrcTex")), shader);
     EXPECT_EQ(material->GetTexture(Id("_MatCrcNone")), nullptr);
+}
+
+TEST_F(MaterialTest, TheTreeGuidedReadMatchesThePlainReadAndReplacesTheTags)
+{
+    Material* written = MakeMaterial(Make());
+    written->EnableKeyword("_MATTREE_ON");
+    written->SetCustomRenderQueue(2100);
+    written->SetStringTag(ShaderTagNameToId(basic_string("MatTreeTag")),
+                          ShaderTagNameToId(basic_string("Kept")));
+    written->GetSavedProperties().GetOrAddColor(Id("_MatTreeColor")).g = 0.5f;
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*written);
+    TypeTree tree;
+    GenerateTypeTree(*written, tree, 0);
+
+    Material* guided = MakeMaterial(Make());
+    guided->SetStringTag(ShaderTagNameToId(basic_string("MatTreeStale")),
+                         ShaderTagNameToId(basic_string("Gone")));
+    SafeReadObjectBytes(*guided, tree, bytes);
+    EXPECT_EQ(guided->GetCustomRenderQueue(), 2100);
+    EXPECT_STREQ(guided->GetShaderKeywords().c_str(), "_MATTREE_ON");
+    EXPECT_EQ(guided->GetSavedProperties().m_Colors.at(Id("_MatTreeColor")).g, 0.5f);
+    const auto& tags = guided->GetSharedData()->tagOverrides;
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].first, ShaderTagNameToId(basic_string("MatTreeTag")));
+    EXPECT_EQ(guided->GetShaderInstanceId(), written->GetShaderInstanceId());
 }
