@@ -149,6 +149,7 @@ void FastPropertyName::FindIdByHash(std::int32_t& id, std::uint32_t hash)
 
 void FastPropertyName::StaticInitialize()
 {
+    BuiltinShaderParamNames::Create();
     EnsureTable();
     s_Started = true;
     for (int i = 0; i < s_PendingCount; ++i)
@@ -161,6 +162,7 @@ void FastPropertyName::StaticCleanup()
     delete s_Table;
     s_Table = nullptr;
     s_Started = false;
+    BuiltinShaderParamNames::Destroy();
 }
 
 const char* FastPropertyName::GetName() const
