@@ -66,14 +66,15 @@
 
 namespace
 {
-// The built-in shaders, when the resource file has them: a missing one is no error here.
+// The built-in shaders, when the resource file holds them. Without one, shaders that cannot
+// run keep no runtime form (their users check for that), which is no start-up error.
 Shader* FindBuiltinShader(const char* name)
 {
     const BuiltinResourceManager* resources = GetBuiltinResourceManager();
-    if (resources == nullptr || !resources->IsRegistered() ||
-        resources->FindInstanceId(Shader::s_TypeRecord, name) == 0)
+    if (resources == nullptr || !resources->IsRegistered())
         return nullptr;
-    return static_cast<Shader*>(resources->Find(Shader::s_TypeRecord, name));
+    const std::int32_t instanceId = resources->FindInstanceId(Shader::s_TypeRecord, name);
+    return instanceId != 0 ? PPtr<Shader>(instanceId).Get() : nullptr;
 }
 
 bool s_RuntimeInitialized = false;

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderModuleState.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SubProgramBlob.h"
@@ -164,7 +165,9 @@ std::int32_t BufferKind(const basic_string& name, std::int32_t size, const Build
         Warn(message);
         break;
     }
-    if (name == "VeltaDrawCallInfo" || std::strncmp(name.c_str(), "VeltaInstancing", 15) == 0)
+    const std::int32_t drawCallInfo = ShaderModuleState::kDrawCallInfo.index;
+    if ((drawCallInfo != -1 && PropertyIdForName(name.c_str()) == drawCallInfo) ||
+        name == "VeltaDrawCallInfo" || std::strncmp(name.c_str(), "VeltaInstancing", 15) == 0)
         return 1;
     return 0;
 }

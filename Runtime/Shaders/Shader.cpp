@@ -319,8 +319,7 @@ void Shader::ShutdownErrorForm()
     state.errorShader = nullptr;
     state.clearShader = nullptr;
     state.maximumLODInitialized = false;
-    state.pendingErrorFallbacks = dynamic_array<std::int32_t>();
-    state.pendingRechecks = dynamic_array<std::int32_t>();
+    ClearPendingFallbacks();
 }
 
 void Shader::ScheduleErrorFallback(const Shader* shader)
@@ -361,6 +360,12 @@ void Shader::ProcessPendingFallbacks()
     }
     state.pendingErrorFallbacks = dynamic_array<std::int32_t>();
     ReplaceShaderInMaterials(nullptr);
+}
+
+void Shader::ClearPendingFallbacks()
+{
+    State().pendingErrorFallbacks = dynamic_array<std::int32_t>();
+    State().pendingRechecks = dynamic_array<std::int32_t>();
 }
 
 int Shader::GetGlobalMaximumLOD()

@@ -65,6 +65,7 @@ public:
     static void ScheduleErrorFallback(const Shader* shader);
     static void ScheduleSubShaderRecheck(const Shader* shader);
     static void ProcessPendingFallbacks();
+    static void ClearPendingFallbacks();
     static int GetGlobalMaximumLOD();
     static void SetGlobalMaximumLOD(int lod);
 
