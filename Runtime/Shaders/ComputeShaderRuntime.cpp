@@ -142,7 +142,8 @@ void ComputeShader::CreateKernels()
             device->ResolveComputeProgramResources(state.program, resolve);
         }
         std::fill(std::begin(state.cbBindPoints), std::end(state.cbBindPoints), -1);
-        const std::size_t cbCount = std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
+        const std::size_t cbCount =
+            std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
         for (const ComputeShaderResource& used : kernel.cbs)
             for (std::size_t k = 0; k < cbCount; ++k)
                 if (variant.constantBuffers[k].name == used.name)
@@ -150,14 +151,14 @@ void ComputeShader::CreateKernels()
                     state.cbBindPoints[k] = used.bindPoint;
                     break;
                 }
-        const auto slots = [](std::size_t count) {
-            return std::min<std::size_t>(count, ComputeKernelState::kSlots);
-        };
+        const auto slots = [](std::size_t count)
+        { return std::min<std::size_t>(count, ComputeKernelState::kSlots); };
         for (std::size_t j = 0; j < slots(kernel.textures.size()); ++j)
             state.textureBindPoints[j] = kernel.textures[j].bindPoint;
         for (std::size_t j = 0; j < slots(kernel.builtinSamplers.size()); ++j)
-            state.samplers[j] = static_cast<std::uint32_t>(kernel.builtinSamplers[j].bindPoint) |
-                                (static_cast<std::uint32_t>(kernel.builtinSamplers[j].sampler) << 16);
+            state.samplers[j] =
+                static_cast<std::uint32_t>(kernel.builtinSamplers[j].bindPoint) |
+                (static_cast<std::uint32_t>(kernel.builtinSamplers[j].sampler) << 16);
         for (std::size_t j = 0; j < slots(kernel.inBuffers.size()); ++j)
         {
             state.inputBindPoints[j] = kernel.inBuffers[j].bindPoint;
@@ -171,7 +172,8 @@ void ComputeShader::CreateKernels()
     }
     m_TotalSize = 0;
     m_DirtyMask = 0;
-    const std::size_t cbCount = std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
+    const std::size_t cbCount =
+        std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
     for (std::size_t k = 0; k < cbCount; ++k)
     {
         m_CbSizes[k] = std::max(variant.constantBuffers[k].byteSize, 0);
@@ -211,7 +213,8 @@ void ComputeShader::ReleaseDeviceObjects()
 bool ComputeShader::SetValueParam(std::int32_t id, std::uint32_t byteCount, const void* data)
 {
     ComputeShaderVariant& variant = FindVariant(kCurrentRenderer, 0);
-    const std::size_t cbCount = std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
+    const std::size_t cbCount =
+        std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
     for (std::size_t k = 0; k < cbCount; ++k)
         for (const ComputeShaderParam& param : variant.constantBuffers[k].params)
         {
@@ -243,13 +246,15 @@ bool ComputeShader::SetTextureParam(std::uint32_t kernel, std::int32_t id, std::
         return false;
     const ComputeShaderKernel& data = FindVariant(kCurrentRenderer, 0).kernels[kernel];
     ComputeKernelState& state = m_KernelStates[kernel];
-    for (std::size_t j = 0; j < std::min<std::size_t>(data.textures.size(), ComputeKernelState::kSlots); ++j)
+    for (std::size_t j = 0;
+         j < std::min<std::size_t>(data.textures.size(), ComputeKernelState::kSlots); ++j)
         if (data.textures[j].name == id)
         {
             state.textureIds[j] = texture;
             state.textureDimensions[j] = dimension;
         }
-    for (std::size_t j = 0; j < std::min<std::size_t>(data.outBuffers.size(), ComputeKernelState::kSlots); ++j)
+    for (std::size_t j = 0;
+         j < std::min<std::size_t>(data.outBuffers.size(), ComputeKernelState::kSlots); ++j)
         if (data.outBuffers[j].name == id)
         {
             state.outputTextureIds[j] = texture;
@@ -269,13 +274,15 @@ bool ComputeShader::SetBufferParam(std::uint32_t kernel, std::int32_t id, std::i
     }
     const ComputeShaderKernel& data = FindVariant(kCurrentRenderer, 0).kernels[kernel];
     ComputeKernelState& state = m_KernelStates[kernel];
-    for (std::size_t j = 0; j < std::min<std::size_t>(data.inBuffers.size(), ComputeKernelState::kSlots); ++j)
+    for (std::size_t j = 0;
+         j < std::min<std::size_t>(data.inBuffers.size(), ComputeKernelState::kSlots); ++j)
         if (data.inBuffers[j].name == id)
         {
             state.inputBufferIds[j] = buffer;
             break;
         }
-    for (std::size_t j = 0; j < std::min<std::size_t>(data.outBuffers.size(), ComputeKernelState::kSlots); ++j)
+    for (std::size_t j = 0;
+         j < std::min<std::size_t>(data.outBuffers.size(), ComputeKernelState::kSlots); ++j)
         if (data.outBuffers[j].name == id)
         {
             state.outputBufferIds[j] = buffer;
@@ -313,7 +320,8 @@ bool ComputeShader::PrepareDispatch(std::uint32_t kernel)
     const void* data[kMaxConstantBuffers];
     std::uint32_t sizes[kMaxConstantBuffers];
     unsigned used = 0;
-    const std::size_t cbCount = std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
+    const std::size_t cbCount =
+        std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
     for (std::size_t k = 0; k < cbCount; ++k)
         if (state.cbBindPoints[k] >= 0 && (m_DirtyMask & (1u << k)) != 0)
         {
@@ -326,9 +334,8 @@ bool ComputeShader::PrepareDispatch(std::uint32_t kernel)
         device->FillComputeConstantBuffers(state.program, used, buffers, data, sizes);
 
     const ComputeShaderKernel& k = variant.kernels[kernel];
-    const auto slots = [](std::size_t count) {
-        return static_cast<unsigned>(std::min<std::size_t>(count, ComputeKernelState::kSlots));
-    };
+    const auto slots = [](std::size_t count)
+    { return static_cast<unsigned>(std::min<std::size_t>(count, ComputeKernelState::kSlots)); };
     ComputeResourceBindings bind;
     bind.textureCount = slots(k.textures.size());
     bind.textureIds = state.textureIds;
@@ -354,7 +361,8 @@ bool ComputeShader::Dispatch(std::uint32_t kernel, int groupsX, int groupsY, int
 {
     if (!PrepareDispatch(kernel))
         return false;
-    GetGfxDevicePointer()->DispatchCompute(m_KernelStates[kernel].program, groupsX, groupsY, groupsZ);
+    GetGfxDevicePointer()->DispatchCompute(m_KernelStates[kernel].program, groupsX, groupsY,
+                                           groupsZ);
     MarkConstantBuffersClean(kernel);
     return true;
 }
@@ -365,7 +373,7 @@ bool ComputeShader::DispatchIndirect(std::uint32_t kernel, std::uint32_t argumen
     if (!PrepareDispatch(kernel))
         return false;
     GetGfxDevicePointer()->DispatchComputeIndirect(m_KernelStates[kernel].program, argumentsBuffer,
-                                            argumentsOffset);
+                                                   argumentsOffset);
     MarkConstantBuffersClean(kernel);
     return true;
 }

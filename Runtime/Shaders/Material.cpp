@@ -48,7 +48,8 @@ struct HashWriter
 };
 
 // The value of a property in any section of the sheet; null when absent.
-const std::uint8_t* FindAnyValue(const ShaderPropertySheet& sheet, std::int32_t id, std::size_t* bytes)
+const std::uint8_t* FindAnyValue(const ShaderPropertySheet& sheet, std::int32_t id,
+                                 std::size_t* bytes)
 {
     for (int s = 0; s < ShaderPropertySheet::kSectionCount; ++s)
     {
@@ -397,8 +398,8 @@ Vector4f Material::GetTextureScaleOffset(std::int32_t id)
     int count = 0;
     if (sheet.FindInSection(id, ShaderPropertySheet::kSectionTextures) != -1)
     {
-        const std::uint8_t* st =
-            sheet.FindValue(ScaleOffsetCompanionId(id), ShaderPropertySheet::kSectionVectors, &count);
+        const std::uint8_t* st = sheet.FindValue(ScaleOffsetCompanionId(id),
+                                                 ShaderPropertySheet::kSectionVectors, &count);
         return st != nullptr ? ReadVector(st) : Vector4f(1, 1, 0, 0);
     }
     auto saved = m_SavedProperties.m_TexEnvs.find(id);

@@ -138,7 +138,8 @@ void Material::CopySettingsFrom(Material& destination, Material& source)
     if (&to != &from)
         to.tagOverrides = from.tagOverrides;
     to.disabledPasses = from.disabledPasses;
-    to.Set(SharedMaterialData::kInstancingEnabled, from.Has(SharedMaterialData::kInstancingEnabled));
+    to.Set(SharedMaterialData::kInstancingEnabled,
+           from.Has(SharedMaterialData::kInstancingEnabled));
 }
 
 void Material::CopyPropertiesFrom(Material& destination, Material& source)

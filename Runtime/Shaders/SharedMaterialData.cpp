@@ -19,16 +19,10 @@ SharedMaterialData::SharedMaterialData()
 }
 
 SharedMaterialData::SharedMaterialData(const SharedMaterialData& other)
-    : ThreadSharedObject(other.GetMemoryLabel()),
-      shader(other.shader),
-      sheet(kMemMaterial),
-      keywords(other.keywords),
-      shadowCasterHash(other.shadowCasterHash),
-      stateHash(other.stateHash),
-      flags(other.flags),
-      materialInstanceId(other.materialInstanceId),
-      disabledPasses(other.disabledPasses),
-      tagOverrides(other.tagOverrides)
+    : ThreadSharedObject(other.GetMemoryLabel()), shader(other.shader), sheet(kMemMaterial),
+      keywords(other.keywords), shadowCasterHash(other.shadowCasterHash),
+      stateHash(other.stateHash), flags(other.flags), materialInstanceId(other.materialInstanceId),
+      disabledPasses(other.disabledPasses), tagOverrides(other.tagOverrides)
 {
     sheet.CopyFrom(other.sheet);
 }

@@ -37,7 +37,8 @@ bool IsTextureCompanion(const ShaderPropertySheet& sheet, int property)
             continue;
         const std::string base = name.substr(0, name.size() - length);
         const std::int32_t baseId = PropertyIdForName(base.c_str());
-        if (baseId != -1 && sheet.FindInSection(baseId, ShaderPropertySheet::kSectionTextures) != -1)
+        if (baseId != -1 &&
+            sheet.FindInSection(baseId, ShaderPropertySheet::kSectionTextures) != -1)
             return true;
     }
     return false;
@@ -53,12 +54,14 @@ float ReadFloat(const std::uint8_t* bytes)
 template <class Value>
 void SortByName(std::vector<std::pair<std::int32_t, Value>>& pairs)
 {
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-        FastPropertyName left, right;
-        left.index = a.first;
-        right.index = b.first;
-        return std::strcmp(left.GetName(), right.GetName()) < 0;
-    });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& a, const auto& b)
+              {
+                  FastPropertyName left, right;
+                  left.index = a.first;
+                  right.index = b.first;
+                  return std::strcmp(left.GetName(), right.GetName()) < 0;
+              });
 }
 
 template <class Value>
@@ -92,8 +95,9 @@ void VeltaPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
             continue;
         // The slot's scale and offset go to the texture's "_ST" companion; the bound texture
         // stays whatever the sheet holds until a texture object resolves the reference.
-        sheet.SetVectorValue(ScaleOffsetCompanionId(id),
-                             Vector4f(slot.m_Scale.x, slot.m_Scale.y, slot.m_Offset.x, slot.m_Offset.y));
+        sheet.SetVectorValue(
+            ScaleOffsetCompanionId(id),
+            Vector4f(slot.m_Scale.x, slot.m_Scale.y, slot.m_Offset.x, slot.m_Offset.y));
     }
 }
 
@@ -131,8 +135,8 @@ bool VeltaPropertySheet::AddMissingFromSheet(const ShaderPropertySheet& sheet)
             continue;
         VeltaTexEnv slot;
         int count = 0;
-        if (const std::uint8_t* st =
-                sheet.FindValue(ScaleOffsetCompanionId(id), ShaderPropertySheet::kSectionVectors, &count))
+        if (const std::uint8_t* st = sheet.FindValue(ScaleOffsetCompanionId(id),
+                                                     ShaderPropertySheet::kSectionVectors, &count))
         {
             slot.m_Scale = Vector2f(ReadFloat(st), ReadFloat(st + 4));
             slot.m_Offset = Vector2f(ReadFloat(st + 8), ReadFloat(st + 12));

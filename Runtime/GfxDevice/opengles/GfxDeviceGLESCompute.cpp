@@ -199,14 +199,16 @@ void GfxDeviceGLES::BindComputeResources(ComputeProgram* program,
                                          const ComputeResourceBindings& resources)
 {
     (void)program;
-    auto bindStorage = [this](std::int32_t bufferId, std::uint32_t bindPoint) {
+    auto bindStorage = [this](std::int32_t bufferId, std::uint32_t bindPoint)
+    {
         auto found = m_ComputeBuffers.find(static_cast<std::uint32_t>(bufferId));
         if (found != m_ComputeBuffers.end())
             m_Api.gl.glBindBufferBase(GL_SHADER_STORAGE_BUFFER, bindPoint, found->second->name);
     };
     for (unsigned i = 0; i < resources.inputCount; ++i)
         if (resources.inputBufferIds[i] != 0)
-            bindStorage(resources.inputBufferIds[i], static_cast<std::uint32_t>(resources.inputBindPoints[i]));
+            bindStorage(resources.inputBufferIds[i],
+                        static_cast<std::uint32_t>(resources.inputBindPoints[i]));
     for (unsigned i = 0; i < resources.outputCount; ++i)
     {
         const std::uint32_t bindPoint = resources.outputBindPoints[i];
@@ -226,7 +228,8 @@ void GfxDeviceGLES::DispatchCompute(ComputeProgram* program, int groupsX, int gr
 
 // The three group counts are read from the arguments buffer at the offset; an offset that
 // leaves no room for them dispatches nothing.
-void GfxDeviceGLES::DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
+void GfxDeviceGLES::DispatchComputeIndirect(ComputeProgram* program,
+                                            ComputeBufferID argumentsBuffer,
                                             std::uint32_t argumentsOffset)
 {
     auto found = m_ComputeBuffers.find(argumentsBuffer);

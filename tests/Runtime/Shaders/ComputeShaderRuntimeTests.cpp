@@ -106,8 +106,10 @@ TEST_F(ComputeShaderRuntimeTest, AKernelDispatchesAndItsBufferReadsBack)
     in.SetData(input.data(), input.size() * 4);
     const float scale = 3.0f;
     EXPECT_TRUE(shader->SetValueParam(PropertyIdForName("_ComputeScale"), 4, &scale));
-    EXPECT_TRUE(shader->SetBufferParam(0, PropertyIdForName("_ComputeInput"), static_cast<std::int32_t>(in.GetBufferId())));
-    EXPECT_TRUE(shader->SetBufferParam(0, PropertyIdForName("_ComputeOutput"), static_cast<std::int32_t>(out.GetBufferId())));
+    EXPECT_TRUE(shader->SetBufferParam(0, PropertyIdForName("_ComputeInput"),
+                                       static_cast<std::int32_t>(in.GetBufferId())));
+    EXPECT_TRUE(shader->SetBufferParam(0, PropertyIdForName("_ComputeOutput"),
+                                       static_cast<std::int32_t>(out.GetBufferId())));
     EXPECT_TRUE(shader->Dispatch(0, 2, 1, 1));
 
     std::vector<float> result(8, -1.0f);
@@ -131,8 +133,10 @@ TEST_F(ComputeShaderRuntimeTest, AnIndirectDispatchTakesItsGroupCountsFromABuffe
     args.SetData(arguments, sizeof(arguments));
     const float scale = 2.0f;
     shader->SetValueParam(PropertyIdForName("_ComputeScale"), 4, &scale);
-    shader->SetBufferParam(0, PropertyIdForName("_ComputeInput"), static_cast<std::int32_t>(in.GetBufferId()));
-    shader->SetBufferParam(0, PropertyIdForName("_ComputeOutput"), static_cast<std::int32_t>(out.GetBufferId()));
+    shader->SetBufferParam(0, PropertyIdForName("_ComputeInput"),
+                           static_cast<std::int32_t>(in.GetBufferId()));
+    shader->SetBufferParam(0, PropertyIdForName("_ComputeOutput"),
+                           static_cast<std::int32_t>(out.GetBufferId()));
     EXPECT_TRUE(shader->DispatchIndirect(0, args.GetBufferId(), 4));
 
     std::vector<float> result(8, -1.0f);
@@ -180,7 +184,8 @@ TEST_F(ComputeShaderRuntimeTest, DispatchRefusesWhatCannotRun)
 
 TEST_F(ComputeShaderRuntimeTest, VariantsMatchTheDeviceLevelOrTheHighestLowerOne)
 {
-    Object* object = ProduceObject(ComputeShader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* object =
+        ProduceObject(ComputeShader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
     m_Objects.push_back(object);
     auto* shader = static_cast<ComputeShader*>(object);
     const std::int32_t level = GetGraphicsCaps().gles.contextLevel;
@@ -208,7 +213,8 @@ TEST_F(ComputeShaderRuntimeTest, VariantsMatchTheDeviceLevelOrTheHighestLowerOne
 
 TEST_F(ComputeShaderRuntimeTest, OnGlesStoredConstantBuffersGiveWayToLooseUniforms)
 {
-    Object* object = ProduceObject(ComputeShader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* object =
+        ProduceObject(ComputeShader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
     m_Objects.push_back(object);
     auto* shader = static_cast<ComputeShader*>(object);
     ComputeShaderVariant variant;

@@ -113,7 +113,9 @@ TEST_F(MaterialTest, AnAcquiredSnapshotKeepsItsValuesWhileTheMaterialMovesOn)
     EXPECT_EQ(snapshot->RefCount(), 1);
     int count = 0;
     float old = 0.0f;
-    std::memcpy(&old, snapshot->sheet.FindValue(Id("_MatSnap"), ShaderPropertySheet::kSectionFloats, &count), 4);
+    std::memcpy(
+        &old,
+        snapshot->sheet.FindValue(Id("_MatSnap"), ShaderPropertySheet::kSectionFloats, &count), 4);
     EXPECT_EQ(old, 1.0f);
     EXPECT_EQ(material->GetFloat(Id("_MatSnap")), 2.0f);
     snapshot->Release(); // the last reference: the old copy is freed (checked by the sanitizer)
@@ -218,7 +220,8 @@ TEST_F(MaterialTest, StoredFieldsRoundTripAndTheShaderChangeDropsRenderType)
     EXPECT_EQ(ToByteVector(WriteObjectBytes(*read)), ToByteVector(bytes));
 
     read->SetShader(shader);
-    EXPECT_EQ(read->GetSharedData()->FindTagOverride(ShaderTagNameToId(basic_string("RenderType"))), -1);
+    EXPECT_EQ(read->GetSharedData()->FindTagOverride(ShaderTagNameToId(basic_string("RenderType"))),
+              -1);
     EXPECT_EQ(read->GetSharedData()->tagOverrides.size(), 1u);
     EXPECT_EQ(read->GetCustomRenderQueue(), -1);
     EXPECT_STREQ(read->GetShaderKeywords().c_str(), "_MATSTORE_A");
@@ -429,7 +432,8 @@ TEST_F(MaterialTest, TheHashIsTheCrcOfShaderKeywordsAndSavedEntriesInOrder)
     AppendBytes(bytes, Id("_MatCrcColor"));
     for (float f : {1.0f, 0.5f, 0.25f, 1.0f})
         AppendBytes(bytes, f);
-    EXPECT_EQ(material->ComputeHash(), Crc32Final(Crc32Update(Crc32Initial(), bytes.data(), bytes.size())));
+    EXPECT_EQ(material->ComputeHash(),
+              Crc32Final(Crc32Update(Crc32Initial(), bytes.data(), bytes.size())));
     EXPECT_EQ(material->GetTexture(Id("_MatCrcTex")), shader);
     EXPECT_EQ(material->GetTexture(Id("_MatCrcNone")), nullptr);
 }

@@ -25,7 +25,8 @@ struct SheetHolder
 Vector4f VectorOf(const ShaderPropertySheet& sheet, const char* name)
 {
     int count = 0;
-    const std::uint8_t* bytes = sheet.FindValue(Id(name), ShaderPropertySheet::kSectionVectors, &count);
+    const std::uint8_t* bytes =
+        sheet.FindValue(Id(name), ShaderPropertySheet::kSectionVectors, &count);
     Vector4f value;
     if (bytes != nullptr)
         std::memcpy(&value, bytes, sizeof(value));
@@ -35,7 +36,8 @@ Vector4f VectorOf(const ShaderPropertySheet& sheet, const char* name)
 float FloatOf(const ShaderPropertySheet& sheet, const char* name)
 {
     int count = 0;
-    const std::uint8_t* bytes = sheet.FindValue(Id(name), ShaderPropertySheet::kSectionFloats, &count);
+    const std::uint8_t* bytes =
+        sheet.FindValue(Id(name), ShaderPropertySheet::kSectionFloats, &count);
     float value = -1.0f;
     if (bytes != nullptr)
         std::memcpy(&value, bytes, sizeof(value));
@@ -95,7 +97,7 @@ TEST_F(SavedPropertyOperations, ATextureWithoutCompanionGetsTheDefaultSlot)
 TEST_F(SavedPropertyOperations, SavedValuesOnlyReachPropertiesOfTheirOwnKind)
 {
     saved.m_Floats[Id("_OpsGloss")] = 0.75f;
-    saved.m_Floats[Id("_OpsColor")] = 9.0f; // declared as a colour: not applied
+    saved.m_Floats[Id("_OpsColor")] = 9.0f;                   // declared as a colour: not applied
     saved.m_Colors[Id("_OpsGloss")] = SavedColor{9, 9, 9, 9}; // declared as a float: not applied
     saved.m_Colors[Id("_OpsColor")] = SavedColor{0.1f, 0.2f, 0.3f, 0.4f};
     saved.m_Floats[Id("_OpsUndeclared")] = 3.0f;
@@ -110,9 +112,13 @@ TEST_F(SavedPropertyOperations, SavedValuesOnlyReachPropertiesOfTheirOwnKind)
     EXPECT_EQ(defaults.sheet->GetPropertyCount(), propertiesBefore);
     EXPECT_EQ(FloatOf(*defaults.sheet, "_OpsGloss"), 0.75f);
     EXPECT_EQ(VectorOf(*defaults.sheet, "_OpsColor").y, 0.2f);
-    EXPECT_EQ(defaults.sheet->FindInSection(Id("_OpsColor"), ShaderPropertySheet::kSectionFloats), -1);
-    EXPECT_EQ(defaults.sheet->FindInSection(Id("_OpsGloss"), ShaderPropertySheet::kSectionVectors), -1);
-    EXPECT_EQ(defaults.sheet->FindInSection(Id("_OpsUndeclared"), ShaderPropertySheet::kSectionFloats), -1);
+    EXPECT_EQ(defaults.sheet->FindInSection(Id("_OpsColor"), ShaderPropertySheet::kSectionFloats),
+              -1);
+    EXPECT_EQ(defaults.sheet->FindInSection(Id("_OpsGloss"), ShaderPropertySheet::kSectionVectors),
+              -1);
+    EXPECT_EQ(
+        defaults.sheet->FindInSection(Id("_OpsUndeclared"), ShaderPropertySheet::kSectionFloats),
+        -1);
     const Vector4f st = VectorOf(*defaults.sheet, "_OpsTex_ST");
     EXPECT_EQ(st.x, 4.0f);
     EXPECT_EQ(st.w, 7.0f);
