@@ -6,6 +6,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/CharacterController.h"
+#include "Runtime/Physics3D/CharacterJoint.h"
 #include "Runtime/Physics3D/ConstantForce.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
@@ -48,5 +49,7 @@ void RegisterPhysicsClasses()
     RegisterComponentClass<CharacterController>(&Collider::s_TypeRecord, "CharacterController",
                                                 143);
     RegisterComponentClass<Velta::SpringJoint>(&Velta::Joint::s_TypeRecord, "SpringJoint", 145);
+    RegisterComponentClass<Velta::CharacterJoint>(&Velta::Joint::s_TypeRecord, "CharacterJoint",
+                                                  144);
     RegisterComponentClass<ConstantForce>(&Behaviour::s_TypeRecord, "ConstantForce", 75);
 }
