@@ -35,7 +35,9 @@ float Component(const KitVec3& v, int index)
     return index == 0 ? v.x : (index == 1 ? v.y : v.z);
 }
 
-// The Euler angles of Bullet's six-degree constraint (x, then y, then z) of a rotation.
+// The Euler angles of Bullet's six-degree constraint (x, then y, then z) of a rotation. Bullet
+// measures them in the opposite sense: its limits, rest points and motor velocities on the
+// angular axes are the kit's negated.
 btVector3 EulerXYZ(const KitQuat& q)
 {
     const btMatrix3x3 m(ToBullet(q));
@@ -140,7 +142,7 @@ float KitD6Joint::getRelativeCoordinate(int axis) const
     if (!constraint || axis < 0 || axis > 5)
         return 0;
     constraint->calculateTransforms();
-    return axis < 3 ? constraint->getRelativePivotPosition(axis) : constraint->getAngle(axis - 3);
+    return axis < 3 ? constraint->getRelativePivotPosition(axis) : -constraint->getAngle(axis - 3);
 }
 
 btTypedConstraint* KitD6Joint::makeConstraint()
@@ -164,7 +166,7 @@ void KitD6Joint::apply()
     const float ranges[6][2] = {{-linear, linear},
                                 {-linear, linear},
                                 {-linear, linear},
-                                {m_TwistLimit.lower, m_TwistLimit.upper},
+                                {-m_TwistLimit.upper, -m_TwistLimit.lower},
                                 {-std::min(m_SwingLimit.yAngle, kLargestSwingY),
                                  std::min(m_SwingLimit.yAngle, kLargestSwingY)},
                                 {-m_SwingLimit.zAngle, m_SwingLimit.zAngle}};
@@ -182,38 +184,111 @@ void KitD6Joint::apply()
         constraint->setBounce(axis, bounces[axis]);
     }
 
-    const bool slerp = m_Drives[kKitD6DriveSlerp].stiffness > 0 ||
-                       m_Drives[kKitD6DriveSlerp].damping > 0;
-    const KitD6JointDrive* drives[6] = {
-        &m_Drives[kKitD6DriveX],
-        &m_Drives[kKitD6DriveY],
-        &m_Drives[kKitD6DriveZ],
-        slerp ? &m_Drives[kKitD6DriveSlerp] : &m_Drives[kKitD6DriveTwist],
-        slerp ? &m_Drives[kKitD6DriveSlerp] : &m_Drives[kKitD6DriveSwing],
-        slerp ? &m_Drives[kKitD6DriveSlerp] : &m_Drives[kKitD6DriveSwing]};
-    const btVector3 angles = EulerXYZ(m_DrivePose.q);
-    for (int axis = 0; axis < 6; ++axis)
+}
+
+namespace
+{
+struct DriveBodies
+{
+    btRigidBody* a;
+    btRigidBody* b;
+    btTransform frameA;
+    btTransform frameB;
+};
+
+void PushApart(const DriveBodies& bodies, const btVector3& force, const btVector3& torque)
+{
+    if (!bodies.a->isStaticOrKinematicObject())
     {
-        const KitD6JointDrive& drive = *drives[axis];
-        const float target = axis < 3 ? Component(m_DrivePose.p, axis) : angles[axis - 3];
-        const float velocity = axis < 3 ? Component(m_DriveLinearVelocity, axis)
-                                        : Component(m_DriveAngularVelocity, axis - 3);
-        const bool spring = drive.stiffness > 0;
-        constraint->enableSpring(axis, spring);
-        if (spring)
+        bodies.a->activate();
+        bodies.a->applyForce(-force, bodies.frameA.getOrigin() - bodies.a->getCenterOfMassPosition());
+        bodies.a->applyTorque(-torque);
+    }
+    if (!bodies.b->isStaticOrKinematicObject())
+    {
+        bodies.b->activate();
+        bodies.b->applyForce(force, bodies.frameB.getOrigin() - bodies.b->getCenterOfMassPosition());
+        bodies.b->applyTorque(torque);
+    }
+}
+
+float DriveValue(const KitD6JointDrive& drive, float positionError, float velocityError)
+{
+    const float value = drive.stiffness * positionError + drive.damping * velocityError;
+    const float limit = std::min(drive.forceLimit, kLargestBulletValue);
+    return std::clamp(value, -limit, limit);
+}
+} // namespace
+
+void KitD6Joint::beforeStep(float dt)
+{
+    KitJoint::beforeStep(dt);
+    auto* constraint = static_cast<btGeneric6DofSpring2Constraint*>(m_Constraint);
+    if (!constraint || m_Broken)
+        return;
+    DriveBodies bodies{&BodyOf(*m_Scene, m_Actors[0]), &BodyOf(*m_Scene, m_Actors[1]), {}, {}};
+    bodies.frameA = bodies.a->getWorldTransform() * ToBullet(m_Frames[0]);
+    bodies.frameB = bodies.b->getWorldTransform() * ToBullet(m_Frames[1]);
+    const btMatrix3x3& basis = bodies.frameA.getBasis();
+    constraint->calculateTransforms();
+
+    // Linear drives along frame A's axes, on the velocity of B's anchor relative to A's.
+    const btVector3 pointA = bodies.frameA.getOrigin(), pointB = bodies.frameB.getOrigin();
+    const btVector3 relativeVelocity =
+        bodies.b->getVelocityInLocalPoint(pointB - bodies.b->getCenterOfMassPosition()) -
+        bodies.a->getVelocityInLocalPoint(pointA - bodies.a->getCenterOfMassPosition());
+    btVector3 force(0, 0, 0);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const KitD6JointDrive& drive = m_Drives[axis];
+        if (drive.stiffness <= 0 && drive.damping <= 0)
+            continue;
+        const btVector3 direction = basis.getColumn(axis);
+        force += direction * DriveValue(drive,
+                                        Component(m_DrivePose.p, axis) -
+                                            constraint->getRelativePivotPosition(axis),
+                                        Component(m_DriveLinearVelocity, axis) -
+                                            relativeVelocity.dot(direction));
+    }
+
+    // Angular drives: the slerp drive on the whole rotation error, else twist about x and swing
+    // about y and z.
+    const btVector3 spin = bodies.b->getAngularVelocity() - bodies.a->getAngularVelocity();
+    const btVector3 targetSpin = basis * ToBullet(m_DriveAngularVelocity);
+    btVector3 torque(0, 0, 0);
+    const KitD6JointDrive& slerp = m_Drives[kKitD6DriveSlerp];
+    if (slerp.stiffness > 0 || slerp.damping > 0)
+    {
+        const btQuaternion relative =
+            bodies.frameA.getRotation().inverse() * bodies.frameB.getRotation();
+        btQuaternion error = ToBullet(m_DrivePose.q) * relative.inverse();
+        if (error.w() < 0)
+            error = -error;
+        const btScalar angle = error.getAngle();
+        const btVector3 rotation =
+            angle > 1e-6f ? basis * (error.getAxis() * angle) : btVector3(0, 0, 0);
+        btVector3 value = rotation * slerp.stiffness + (targetSpin - spin) * slerp.damping;
+        const float limit = std::min(slerp.forceLimit, kLargestBulletValue);
+        if (value.length() > limit)
+            value *= limit / value.length();
+        torque += value;
+    }
+    else
+    {
+        const btVector3 targets = EulerXYZ(m_DrivePose.q);
+        for (int axis = 0; axis < 3; ++axis)
         {
-            constraint->setStiffness(axis, std::min(drive.stiffness, kLargestBulletValue), false);
-            constraint->setDamping(axis, std::min(drive.damping, kLargestBulletValue), false);
-            constraint->setEquilibriumPoint(axis,
-                                            target + drive.damping * velocity / drive.stiffness);
-        }
-        const bool motor = !spring && drive.damping > 0 && velocity != 0;
-        constraint->enableMotor(axis, motor);
-        if (motor)
-        {
-            constraint->setTargetVelocity(axis, velocity);
-            constraint->setMaxMotorForce(axis, std::min(drive.forceLimit, kLargestBulletValue));
+            const KitD6JointDrive& drive =
+                m_Drives[axis == 0 ? kKitD6DriveTwist : kKitD6DriveSwing];
+            if (drive.stiffness <= 0 && drive.damping <= 0)
+                continue;
+            const btVector3 direction = basis.getColumn(axis);
+            // Bullet's Euler angles are the kit's negated.
+            torque += direction * DriveValue(drive, -targets[axis] + constraint->getAngle(axis),
+                                             targetSpin.dot(direction) - spin.dot(direction));
         }
     }
+    if (!force.isZero() || !torque.isZero())
+        PushApart(bodies, force, torque);
 }
 } // namespace Velta::Kit

@@ -75,9 +75,10 @@ enum KitConstraintSetting : int
 
 // The six-degree-of-freedom joint: actor 1's frame relative to actor 0's moves along and turns
 // about the frame's axes as each axis' motion allows (twist about x, swings about y and z).
-// Limits and drives run on Bullet's six-degree spring constraint: the linear limit bounds each
-// limited axis, the swing cone bounds the two swing angles separately, the drives are springs
-// towards the drive pose with motors towards the drive velocities.
+// Limits run on Bullet's six-degree constraint: the linear limit bounds each limited axis, the
+// swing cone bounds the two swing angles separately. The drives are forces and torques of our
+// own before each step, stiffness × pose error plus damping × velocity error within the force
+// limit (Bullet's springs act about the bodies' centres, not the joint frame).
 class KitD6Joint final : public KitJoint
 {
 public:
@@ -109,6 +110,7 @@ public:
     bool getConstraintFlag(int flag) const { return (m_Settings & flag) != 0; }
     // Actor 1's frame relative to actor 0's: the offset along and the angle about each axis.
     float getRelativeCoordinate(int axis) const;
+    void beforeStep(float dt) override;
 
 private:
     btTypedConstraint* makeConstraint() override;

@@ -94,7 +94,7 @@ TEST_F(CharacterJointTest, KitJointLocksPositionAndMapsTheLimits)
 }
 
 // Spun about the twist axis either way, the limb stops at the low and the high twist limits
-// (-20 and 70 degrees); swung about the swing axis it stops at the 40-degree swing limit.
+// (-20 and 70 degrees: the world's frame turns against the limb's); swung about the swing axis it stops at the 40-degree swing limit.
 TEST_F(CharacterJointTest, SpinningLimbStopsAtItsLimits)
 {
     struct Case
@@ -104,7 +104,7 @@ TEST_F(CharacterJointTest, SpinningLimbStopsAtItsLimits)
         float expected;
     };
     const Case cases[] = {
-        {{3, 0, 0}, 0, 70}, {{-3, 0, 0}, 0, 20}, {{0, 3, 0}, 1, 40}, {{0, 0, 3}, 2, 40}};
+        {{3, 0, 0}, 0, 20}, {{-3, 0, 0}, 0, 70}, {{0, 3, 0}, 1, 40}, {{0, 0, 3}, 2, 40}};
     float reached[4];
     int index = 0;
     for (const Case& c : cases)
@@ -120,11 +120,8 @@ TEST_F(CharacterJointTest, SpinningLimbStopsAtItsLimits)
         DestroyGameObjectHierarchy(limb);
         m_Objects.clear();
     }
-    // Which twist end a spin reaches depends on the frames' sense; both ends are reached.
-    EXPECT_NEAR(std::max(reached[0], reached[1]), 70, 3);
-    EXPECT_NEAR(std::min(reached[0], reached[1]), 20, 3);
-    EXPECT_NEAR(reached[2], 40, 3);
-    EXPECT_NEAR(reached[3], 40, 3);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(reached[i], cases[i].expected, 3) << i;
 }
 
 TEST_F(CharacterJointTest, ResetGivesTheRagdollDefaults)

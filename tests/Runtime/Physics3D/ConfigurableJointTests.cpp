@@ -129,7 +129,7 @@ TEST_F(ConfigurableJointTest, LinearLimitAndDriveMoveTheBodyAlongItsFreeAxis)
     EXPECT_NEAR(stopped.y, 1.0f, 0.01f);
     const Vector3f pulled = TransformOf(driven).WorldPosition();
     // The drive target places the world's frame relative to the body's.
-    EXPECT_NEAR(std::fabs(pulled.x), 0.5f, 0.03f);
+    EXPECT_NEAR(pulled.x, -0.5f, 0.03f);
     EXPECT_NEAR(pulled.y, 3.0f, 0.01f);
     EXPECT_NEAR(pulled.z, 0.0f, 0.01f);
 }
