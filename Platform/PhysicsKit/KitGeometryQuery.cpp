@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/KitGeometry.h"
 #include "Platform/PhysicsKit/KitRigidActor.h"
 #include "Platform/PhysicsKit/KitShape.h"
+#include "Platform/PhysicsKit/KitSphereSweep.h"
 
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -130,9 +131,13 @@ bool sweep(const KitVec3& unitDirection, float distance, const KitGeometry& geom
     hit.shape = const_cast<KitShape*>(&shape1);
     hit.faceIndex = 0xFFFFFFFF;
     const btVector3 direction = ToBullet(unitDirection);
-    // Spheres, the batch queries' lanes, are made on the stack.
+    // Spheres, the batch queries' lanes, are answered exactly against the primitive shapes.
     if (geometry0.type == KitGeometryType::Sphere)
     {
+        bool found = false;
+        if (KitSweepSphereAnalytic(pose0.p, geometry0.radius, unitDirection, distance,
+                                   shape1.getGeometry(), pose1, hitFlags, hit, found))
+            return found;
         const btSphereShape sphere(geometry0.radius);
         return SweepConvex(sphere, ToBullet(pose0), direction, distance, shape1, ToBullet(pose1),
                            hit, hitFlags);

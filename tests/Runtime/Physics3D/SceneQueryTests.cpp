@@ -333,3 +333,30 @@ TEST_F(SceneQueryTest, QueryBatchMarksTouchingLanesAndKeepsCulledPackets)
     m_Raycast->QueryBatch(packets, 1, colliders, 1);
     EXPECT_EQ(packets[0].result[1], 7);
 }
+
+TEST_F(SceneQueryTest, BatchRaycastStopsSpheresOnEachPrimitiveShape)
+{
+    // Lane 0 falls onto a sphere's top, lane 1 onto a lying capsule's side, lane 2 onto a box
+    // edge turned 45 degrees, lane 3 misses everything.
+    Ball(Vector3f(0, 0, 0), 0.5f);
+    GameObject& capsule = Make("Capsule", Vector3f(1, 0, 0), "CapsuleCollider");
+    capsule.QueryComponent<CapsuleCollider>()->SetRadius(0.25f);
+    capsule.QueryComponent<CapsuleCollider>()->SetHeight(2);
+    capsule.QueryComponent<CapsuleCollider>()->SetDirection(2);
+    capsule.Activate();
+    GameObject& edge = Make("Edge", Vector3f(2, 0, 0), "BoxCollider");
+    static_cast<Transform*>(edge.QueryTransform())
+        ->SetWorldRotation(Quaternionf(0, 0, std::sin(0.3927f), std::cos(0.3927f)));
+    edge.Activate();
+    const RayBatchPacket packet = Packet(3, -3, 0.1f);
+    dynamic_array<BatchRayHit> results;
+    m_Raycast->RaycastBatch(&packet, 1, 4, results, ~0u, kQueryTriggerUseGlobal, 16, true, false);
+    ASSERT_EQ(results.size(), 3u);
+    const float expected[] = {0.6f, 0.35f, std::sqrt(0.5f) + 0.1f};
+    for (const BatchRayHit& result : results)
+    {
+        EXPECT_NEAR(result.resolvedPosition.y, expected[result.rayId], 1e-3f)
+            << "lane " << result.rayId;
+        EXPECT_NEAR(result.normal.y, 1, 1e-3f);
+    }
+}
