@@ -237,13 +237,16 @@ void PhysicsManager::RemoveRigidbody(Rigidbody& body)
 
 void PhysicsManager::WriteBackPoses()
 {
+    m_TransformMessagesEnabled = false;
     for (Rigidbody* body : m_Bodies)
     {
         Velta::Kit::KitRigidDynamic* actor = body->GetActor();
-        if (!actor || actor->isSleeping() || body->GetIsKinematic())
+        if (!actor || actor->isSleeping() || body->GetIsKinematic() ||
+            body->GetPoseFromTransform())
             continue;
         body->WritePoseToTransform();
     }
+    m_TransformMessagesEnabled = true;
 }
 
 void PhysicsManager::onConstraintBreak(void* constraints, unsigned count)

@@ -60,6 +60,9 @@ public:
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
     void SetQueriesHitBackfaces(bool hit) { m_QueriesHitBackfaces = hit; }
     void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
+    // Off while the manager writes simulated poses into transforms: awake dynamic bodies and the
+    // colliders they carry then ignore their transforms' changes.
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
     const std::vector<std::uint32_t>& GetLayerCollisionMatrix() const
@@ -105,6 +108,7 @@ private:
     int m_DefaultSolverVelocityIterations = 1;
     bool m_QueriesHitBackfaces = false;
     bool m_QueriesHitTriggers = true;
+    bool m_TransformMessagesEnabled = true;
     bool m_EnableAdaptiveForce = false;
     bool m_EnablePCM = true;
     std::vector<std::uint32_t> m_LayerCollisionMatrix;

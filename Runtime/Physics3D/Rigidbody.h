@@ -54,6 +54,11 @@ public:
     void UpdateMassDistribution();
     // Writes the actor's pose into the transform (the step's write-back).
     void WritePoseToTransform();
+    // The handler of "OnTransformChanged": another system moved the transform.
+    void OnTransformChanged(std::int32_t mask);
+    // Set when a kinematic body's pose came from its transform; the write-back skips it.
+    bool GetPoseFromTransform() const { return m_PoseFromTransform; }
+    static void InitializeClass();
 
 protected:
     ~Rigidbody() override;
@@ -75,4 +80,5 @@ private:
     std::int32_t m_Constraints = 0;
     std::int32_t m_CollisionDetection = 0;
     Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
+    bool m_PoseFromTransform = false;
 };

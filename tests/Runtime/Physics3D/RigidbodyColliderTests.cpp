@@ -326,3 +326,43 @@ TEST_F(PhysicsComponentTest, CharacterControllerClimbsAStepBelowItsOffset)
     EXPECT_EQ(flags & 4, 4);
     EXPECT_EQ(controller.Move(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0)), 0);
 }
+
+// Moves made by other systems reach the kit: static colliders, dynamic and kinematic bodies and
+// scaled shapes follow their transforms; the step's own write-back does not disturb a body.
+TEST_F(PhysicsComponentTest, BodiesAndCollidersFollowTheirTransforms)
+{
+    GameObject& wall = Make("Wall", Vector3f(0, 0, 5), "BoxCollider");
+    wall.Activate();
+    auto hitDistance = [] {
+        RaycastHit hit;
+        return GetIRaycastInterface()->RaycastClosest(Vector3f(0, 0, 0), Vector3f(0, 0, 1), 100,
+                                                      ~0u, kQueryTriggerUseGlobal, hit)
+                   ? hit.distance
+                   : -1.0f;
+    };
+    EXPECT_NEAR(hitDistance(), 4.5f, 1e-3f);
+    TransformOf(wall).SetWorldPosition(Vector3f(0, 0, 8));
+    EXPECT_NEAR(hitDistance(), 7.5f, 1e-3f);
+    TransformOf(wall).SetLocalScale(Vector3f(1, 1, 3));
+    EXPECT_NEAR(hitDistance(), 6.5f, 1e-3f);
+
+    GameObject& falling = Make("Falling", Vector3f(10, 5, 0), "SphereCollider", "Rigidbody");
+    falling.Activate();
+    Steps(5);
+    TransformOf(falling).SetWorldPosition(Vector3f(20, 50, 0));
+    const auto pose = Get<Rigidbody>(falling).GetActor()->getGlobalPose();
+    EXPECT_EQ(pose.p.x, 20);
+    EXPECT_EQ(pose.p.y, 50);
+    Steps(1);
+    // The body fell on from where it was put, by the write-back alone.
+    EXPECT_LT(TransformOf(falling).WorldPosition().y, 50);
+    EXPECT_GT(TransformOf(falling).WorldPosition().y, 49);
+
+    GameObject& lift = Make("Lift", Vector3f(-10, 0, 0), "BoxCollider", "Rigidbody");
+    Get<Rigidbody>(lift).SetIsKinematic(true);
+    lift.Activate();
+    TransformOf(lift).SetWorldPosition(Vector3f(-10, 3, 0));
+    EXPECT_EQ(Get<Rigidbody>(lift).GetActor()->getGlobalPose().p.y, 3);
+    Steps(3);
+    EXPECT_EQ(TransformOf(lift).WorldPosition().y, 3);
+}
