@@ -19,6 +19,8 @@ struct KitFilterData;
 }
 
 // The project's physics settings and the fixed simulation step (manager slot 9). Main thread.
+struct RigidbodyInterpolationRecord;
+
 class PhysicsManager : public GlobalGameManager, public Velta::Kit::KitSimulationEventCallback
 {
 public:
@@ -63,6 +65,11 @@ public:
     // Off while the manager writes simulated poses into transforms: awake dynamic bodies and the
     // colliders they carry then ignore their transforms' changes.
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    // The interpolation list: records are linked at the front.
+    void LinkInterpolation(RigidbodyInterpolationRecord& record);
+    void UnlinkInterpolation(RigidbodyInterpolationRecord& record);
+    // Once per frame after the fixed steps: interpolated and extrapolated poses on transforms.
+    void InterpolatePoses();
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
     const std::vector<std::uint32_t>& GetLayerCollisionMatrix() const
@@ -109,6 +116,8 @@ private:
     bool m_QueriesHitBackfaces = false;
     bool m_QueriesHitTriggers = true;
     bool m_TransformMessagesEnabled = true;
+    RigidbodyInterpolationRecord* m_InterpolationHead = nullptr;
+    void SnapshotInterpolation();
     bool m_EnableAdaptiveForce = false;
     bool m_EnablePCM = true;
     std::vector<std::uint32_t> m_LayerCollisionMatrix;

@@ -13,6 +13,7 @@
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
 
 using namespace Velta::Kit;
 
@@ -81,6 +82,9 @@ void Rigidbody::OnTransformChanged(std::int32_t mask)
     if (!m_IsKinematic)
     {
         m_Actor->setGlobalPose(pose, true);
+        // A teleport: the next frame shows the new pose, not a blend from the old one.
+        if (m_InterpolationRecord)
+            m_InterpolationRecord->reset = 1;
         return;
     }
     if (mask & kKinematicTargetBit)

@@ -10,6 +10,9 @@ class KitRigidDynamic;
 
 // A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
 // object and of children without a body of their own attach their shapes to.
+class PhysicsManager;
+struct RigidbodyInterpolationRecord;
+
 class Rigidbody : public Velta::Component
 {
 public:
@@ -59,6 +62,12 @@ public:
     // Set when a kinematic body's pose came from its transform; the write-back skips it.
     bool GetPoseFromTransform() const { return m_PoseFromTransform; }
     static void InitializeClass();
+    // Creates or frees the interpolation record as "m_Interpolate" and scene membership ask.
+    void UpdateInterpolationRecord();
+    // Unlinks from the list's manager (the registered one when null) and frees the record.
+    void ReleaseInterpolationRecord(PhysicsManager* list = nullptr);
+    int GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(int mode);
 
 protected:
     ~Rigidbody() override;
@@ -81,4 +90,5 @@ private:
     std::int32_t m_CollisionDetection = 0;
     Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
     bool m_PoseFromTransform = false;
+    RigidbodyInterpolationRecord* m_InterpolationRecord = nullptr;
 };
