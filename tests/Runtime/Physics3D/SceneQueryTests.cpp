@@ -18,6 +18,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/BatchQueryPackets.h"
 #include "Runtime/Physics3D/IRaycast.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PostFilteredUserCollector.h"
@@ -359,4 +360,39 @@ TEST_F(SceneQueryTest, BatchRaycastStopsSpheresOnEachPrimitiveShape)
             << "lane " << result.rayId;
         EXPECT_NEAR(result.normal.y, 1, 1e-3f);
     }
+}
+
+TEST_F(SceneQueryTest, PhysicsModuleDescribesPrimitiveShapesInWorldTerms)
+{
+    InitializePhysicsModuleInterface();
+    IPhysics& physics = *GetIPhysicsInterface();
+    GameObject& lying = Make("Lying", Vector3f(1, 2, 3), "CapsuleCollider");
+    static_cast<Transform*>(lying.QueryTransform())->SetLocalScale(Vector3f(2, 1, 1));
+    auto& capsule = *lying.QueryComponent<CapsuleCollider>();
+    capsule.SetDirection(0);
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(2);
+    lying.Activate();
+    ColliderShapeDescription description;
+    ASSERT_TRUE(physics.DescribeColliderShape(capsule, description));
+    EXPECT_EQ(description.kind, 3);
+    EXPECT_EQ(description.position, Vector3f(1, 2, 3));
+    EXPECT_EQ(description.size, Vector3f(0.5f, 4, 0.5f));
+    // The description's y axis lies along the capsule's x axis.
+    const Vector3f axis = RotateVectorByQuat(description.rotation, Vector3f(0, 1, 0));
+    EXPECT_NEAR(std::fabs(axis.x), 1, 1e-5f);
+
+    BoxCollider& box = Box(Vector3f(0, 0, 0), Vector3f(1, 2, 3));
+    ASSERT_TRUE(physics.DescribeColliderShape(box, description));
+    EXPECT_EQ(description.kind, 1);
+    EXPECT_EQ(description.size, Vector3f(1, 2, 3));
+
+    box.SetEnabled(false);
+    std::vector<Collider*> colliders;
+    physics.GetCollidersOfGameObject(*box.GetGameObject(), false, 0, colliders);
+    EXPECT_TRUE(colliders.empty());
+    physics.GetCollidersOfGameObject(*box.GetGameObject(), false, 1, colliders);
+    EXPECT_EQ(colliders, std::vector<Collider*>{&box});
+    CleanupPhysicsModuleInterface();
+    EXPECT_EQ(GetIPhysicsInterface(), nullptr);
 }
