@@ -146,40 +146,27 @@ void BoxCollider_INTERNAL_set_size(ScriptingObject* self, const Vector3f* value)
 
 namespace
 {
-struct InternalCallEntry
-{
-    const char* name;
-    const void* function;
-};
-
-#define VELTA_ENTRY(scriptClass, name, function)                                                   \
-    {                                                                                              \
-        "VeltaEngine." scriptClass "::" name, reinterpret_cast<const void*>(&function)             \
-    }
-
 const InternalCallEntry kPhysicsInternalCalls[] = {
-    VELTA_ENTRY("Physics", "INTERNAL_CALL_RaycastAll", Physics_INTERNAL_CALL_RaycastAll),
-    VELTA_ENTRY("Physics", "INTERNAL_CALL_Internal_Raycast",
+    VELTA_INTERNAL_CALL("Physics", "INTERNAL_CALL_RaycastAll", Physics_INTERNAL_CALL_RaycastAll),
+    VELTA_INTERNAL_CALL("Physics", "INTERNAL_CALL_Internal_Raycast",
                 Physics_INTERNAL_CALL_Internal_Raycast),
-    VELTA_ENTRY("Physics", "INTERNAL_CALL_Internal_CapsuleCast",
+    VELTA_INTERNAL_CALL("Physics", "INTERNAL_CALL_Internal_CapsuleCast",
                 Physics_INTERNAL_CALL_Internal_CapsuleCast),
-    VELTA_ENTRY("Physics", "INTERNAL_CALL_Internal_RaycastTest",
+    VELTA_INTERNAL_CALL("Physics", "INTERNAL_CALL_Internal_RaycastTest",
                 Physics_INTERNAL_CALL_Internal_RaycastTest),
-    VELTA_ENTRY("Rigidbody", "set_useGravity", Rigidbody_set_useGravity),
-    VELTA_ENTRY("Rigidbody", "set_isKinematic", Rigidbody_set_isKinematic),
-    VELTA_ENTRY("Collider", "get_enabled", Collider_get_enabled),
-    VELTA_ENTRY("Collider", "set_enabled", Collider_set_enabled),
-    VELTA_ENTRY("Collider", "get_attachedRigidbody", Collider_get_attachedRigidbody),
-    VELTA_ENTRY("Collider", "set_isTrigger", Collider_set_isTrigger),
-    VELTA_ENTRY("BoxCollider", "INTERNAL_get_center", BoxCollider_INTERNAL_get_center),
-    VELTA_ENTRY("BoxCollider", "INTERNAL_set_center", BoxCollider_INTERNAL_set_center),
-    VELTA_ENTRY("BoxCollider", "INTERNAL_set_size", BoxCollider_INTERNAL_set_size),
+    VELTA_INTERNAL_CALL("Rigidbody", "set_useGravity", Rigidbody_set_useGravity),
+    VELTA_INTERNAL_CALL("Rigidbody", "set_isKinematic", Rigidbody_set_isKinematic),
+    VELTA_INTERNAL_CALL("Collider", "get_enabled", Collider_get_enabled),
+    VELTA_INTERNAL_CALL("Collider", "set_enabled", Collider_set_enabled),
+    VELTA_INTERNAL_CALL("Collider", "get_attachedRigidbody", Collider_get_attachedRigidbody),
+    VELTA_INTERNAL_CALL("Collider", "set_isTrigger", Collider_set_isTrigger),
+    VELTA_INTERNAL_CALL("BoxCollider", "INTERNAL_get_center", BoxCollider_INTERNAL_get_center),
+    VELTA_INTERNAL_CALL("BoxCollider", "INTERNAL_set_center", BoxCollider_INTERNAL_set_center),
+    VELTA_INTERNAL_CALL("BoxCollider", "INTERNAL_set_size", BoxCollider_INTERNAL_set_size),
 };
-#undef VELTA_ENTRY
 } // namespace
 
 void RegisterPhysicsInternalCalls()
 {
-    for (const InternalCallEntry& entry : kPhysicsInternalCalls)
-        ScriptingAddInternalCall(entry.name, entry.function);
+    ScriptingAddInternalCalls(kPhysicsInternalCalls);
 }
