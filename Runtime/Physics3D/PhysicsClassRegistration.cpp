@@ -18,17 +18,25 @@
 namespace
 {
 template <class T>
-void RegisterComponentClass(const TypeRecord* base, const char* name, std::int32_t id)
+void RegisterComponentClass(const TypeRecord* base, const char* name, std::int32_t id,
+                            void (*initializeClass)() = nullptr)
 {
-    GetTypeRegistry()->Register(DescribeClass<T>(base, &ProduceInstanceOf<T>, name, id));
+    ClassRegistrationDescriptor descriptor =
+        DescribeClass<T>(base, &ProduceInstanceOf<T>, name, id);
+    if (initializeClass)
+        descriptor.initializeClass = initializeClass;
+    GetTypeRegistry()->Register(descriptor);
 }
 
 template <class T>
-void RegisterAbstractClass(const char* name, std::int32_t id)
+void RegisterAbstractClass(const char* name, std::int32_t id,
+                           void (*initializeClass)() = nullptr)
 {
     ClassRegistrationDescriptor descriptor =
         DescribeClass<T>(&Velta::Component::s_TypeRecord, &ProduceNothing, name, id);
     descriptor.fields.isAbstract = true;
+    if (initializeClass)
+        descriptor.initializeClass = initializeClass;
     GetTypeRegistry()->Register(descriptor);
 }
 } // namespace
@@ -37,9 +45,10 @@ void RegisterPhysicsClasses()
 {
     if (GetTypeRegistry() == nullptr)
         return;
-    RegisterComponentClass<Rigidbody>(&Velta::Component::s_TypeRecord, "Rigidbody", 54);
+    RegisterComponentClass<Rigidbody>(&Velta::Component::s_TypeRecord, "Rigidbody", 54,
+                                      &Rigidbody::InitializeClass);
     RegisterPhysicsManagerClass();
-    RegisterAbstractClass<Collider>("Collider", 56);
+    RegisterAbstractClass<Collider>("Collider", 56, &Collider::InitializeClass);
     RegisterAbstractClass<Velta::Joint>("Joint", 57);
     RegisterComponentClass<Velta::HingeJoint>(&Velta::Joint::s_TypeRecord, "HingeJoint", 59);
     RegisterComponentClass<BoxCollider>(&Collider::s_TypeRecord, "BoxCollider", 65);

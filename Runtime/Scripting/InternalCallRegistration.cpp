@@ -39,7 +39,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,
     &RegisterTransformInternalCalls,
-    nullptr, // Physics
+    &RegisterPhysicsInternalCalls,
 };
 } // namespace
 
