@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
 #include "Platform/PhysicsKit/KitGeometry.h"
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitRigidActor.h"
 #include "Platform/PhysicsKit/KitShape.h"
 #include "Platform/PhysicsKit/KitSphereSweep.h"
@@ -97,6 +98,20 @@ std::unique_ptr<btConvexShape> MakeBulletConvex(const KitGeometry& geometry)
         return std::make_unique<btSphereShape>(geometry.radius);
     case KitGeometryType::Capsule:
         return std::make_unique<btCapsuleShapeX>(geometry.radius, 2 * geometry.halfHeight);
+    case KitGeometryType::ConvexMesh:
+    {
+        auto hull = std::make_unique<btConvexHullShape>();
+        if (geometry.convexMesh == nullptr)
+            return nullptr;
+        const KitVec3& scale = geometry.meshScale;
+        for (const KitVec3& v : geometry.convexMesh->getVertices())
+            hull->addPoint(btVector3(v.x * scale.x, v.y * scale.y, v.z * scale.z), false);
+        hull->recalcLocalAabb();
+        return hull;
+    }
+    case KitGeometryType::TriangleMesh:
+        // Only convex shapes can be swept or overlapped.
+        return nullptr;
     case KitGeometryType::Box:
         break;
     }
@@ -143,6 +158,11 @@ bool sweep(const KitVec3& unitDirection, float distance, const KitGeometry& geom
                            hit, hitFlags);
     }
     const std::unique_ptr<btConvexShape> cast = MakeBulletConvex(geometry0);
+    if (!cast)
+    {
+        VELTA_KIT_INVALID_PARAMETER("PxGeometryQuery::sweep(): the swept geometry is not convex");
+        return false;
+    }
     return SweepConvex(*cast, ToBullet(pose0), direction, distance, shape1, ToBullet(pose1), hit,
                        hitFlags);
 }

@@ -308,6 +308,11 @@ bool KitScene::sweep(const KitGeometry& geometry, const KitTransform& pose,
     if (!ValidRay(pose.p, unitDirection, distance, "PxScene::sweep(): invalid sweep"))
         return false;
     std::unique_ptr<btConvexShape> shape = MakeBulletConvex(geometry);
+    if (!shape)
+    {
+        VELTA_KIT_INVALID_PARAMETER("PxScene::sweep(): the swept geometry is not convex");
+        return false;
+    }
     const float length = std::min(distance, kLongestQuery);
     const btTransform from = ToBullet(pose);
     btTransform to = from;
@@ -332,6 +337,11 @@ unsigned KitScene::overlap(const KitGeometry& geometry, const KitTransform& pose
         return 0;
     }
     std::unique_ptr<btConvexShape> query = MakeBulletConvex(geometry);
+    if (!query)
+    {
+        VELTA_KIT_INVALID_PARAMETER("PxScene::overlap(): the query geometry is not convex");
+        return 0;
+    }
     const btTransform queryPose = ToBullet(pose);
     btVector3 low, high;
     query->getAabb(queryPose, low, high);

@@ -121,6 +121,34 @@ TEST(KitMesh, ConvexHullIsTheCubeAndRestsLikeOne)
     EXPECT_TRUE(world.errors.codes.empty());
 }
 
+// Hulls sweep and overlap like the convex shapes they are; a triangle mesh, which has no
+// inside, is refused as a query geometry.
+TEST(KitMesh, HullsAreQueryGeometriesAndTriangleMeshesAreRefused)
+{
+    KitTestWorld world;
+    world.Static(KitGeometry::Box({10, 0.5f, 10}), {0, -0.5f, 0});
+    KitConvexMesh* hull = KitConvexMesh::create(CubeCorners(0.5f));
+    ASSERT_NE(hull, nullptr);
+    const KitTransform above{{0, 0, 0, 1}, {0, 3, 0}};
+    KitSweepHit hit;
+    ASSERT_TRUE(world.scene->sweep(KitGeometry::ConvexMesh(hull, {1, 2, 1}), above, {0, -1, 0},
+                                   10, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 0.05f) << "the hull is 2 m tall after its scale";
+    KitOverlapHit touches[4];
+    EXPECT_EQ(world.scene->overlap(KitGeometry::ConvexMesh(hull), {{0, 0, 0, 1}, {0, 0.2f, 0}},
+                                   touches, 4),
+              1u);
+    hull->release();
+    EXPECT_TRUE(world.errors.codes.empty());
+
+    KitTriangleMesh* floor = CookFloor();
+    ASSERT_NE(floor, nullptr);
+    EXPECT_FALSE(world.scene->sweep(KitGeometry::TriangleMesh(floor), above, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(world.scene->overlap(KitGeometry::TriangleMesh(floor), above, touches, 4), 0u);
+    floor->release();
+    EXPECT_EQ(world.errors.codes.size(), 2u);
+}
+
 TEST(KitMesh, HullsKeepTheVertexLimit)
 {
     KitTestWorld world;
