@@ -1,4 +1,5 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -162,6 +163,59 @@ TEST_F(GlesDeviceTest, ALostContextIsRecreatedWithTheDeviceObjects)
     GL().glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
+
+    SetGlesPlatformHooks(nullptr);
+    SetGfxDevice(nullptr);
+    m_Device.reset();
+    GlContext::ClearCurrent();
+    s_ReplacementContext.reset();
+}
+
+// A buffer lent out when the context was lost must neither delete nor reuse its old GL name,
+// which the new context may have given to another buffer.
+TEST_F(GlesDeviceTest, BuffersOfALostContextLeaveTheNewContextsBuffersAlone)
+{
+    s_Drawable = m_Drawable.get();
+    GlesPlatformHooks hooks;
+    hooks.recreateMasterContext = MakeReplacementContext;
+    SetGlesPlatformHooks(&hooks);
+    GL().glGetGraphicsResetStatus = ReportedResetStatus;
+    const std::uint8_t bytes[64] = {1, 2, 3, 4};
+    GfxBufferDesc desc;
+    desc.size = sizeof bytes;
+    desc.mode = kGfxBufferModeDynamic;
+    auto isBuffer = reinterpret_cast<GLboolean(GL_APIENTRY*)(GLuint)>(LookupGLFunction("glIsBuffer"));
+    ASSERT_NE(isBuffer, nullptr);
+    auto* old = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    auto* kept = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    ASSERT_NE(old->Name(), 0u);
+
+    s_ResetStatus = GL_GUILTY_CONTEXT_RESET;
+    {
+        ScopedLogCapture capture;
+        ASSERT_TRUE(m_Device->TryRecoverDevice());
+    }
+    EXPECT_EQ(old->Name(), 0u);
+    EXPECT_EQ(kept->Name(), 0u);
+    auto* fresh = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    const std::uint32_t freshName = fresh->Name();
+    ASSERT_NE(freshName, 0u);
+    m_Device->DestroyGfxBuffer(old);
+    EXPECT_TRUE(isBuffer(freshName));
+    auto* next = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    EXPECT_NE(next->Name(), freshName);
+    EXPECT_TRUE(isBuffer(next->Name()));
+
+    // A buffer written again after the loss takes storage of its own on the new context.
+    m_Device->UpdateGfxBuffer(kept, bytes, 0, sizeof bytes);
+    EXPECT_NE(kept->Name(), 0u);
+    EXPECT_NE(kept->Name(), freshName);
+    EXPECT_NE(kept->Name(), next->Name());
+    EXPECT_TRUE(isBuffer(kept->Name()));
+    m_Device->DestroyGfxBuffer(next);
+    m_Device->DestroyGfxBuffer(fresh);
+    m_Device->DestroyGfxBuffer(kept);
+    EXPECT_TRUE(GLES_CHECK("Buffers after recovery"));
 
     SetGlesPlatformHooks(nullptr);
     SetGfxDevice(nullptr);
