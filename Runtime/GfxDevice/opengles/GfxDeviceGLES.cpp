@@ -61,6 +61,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyDynamicVBO();
     if (m_Initialised)
     {
+        DestroyTexturesOfThisDevice();
         DestroyBufferPool();
         m_VertexDeclarations->Clear();
         if (m_Api.Features().hasSamplerObjects && m_Api.gl.glDeleteSamplers != nullptr)

@@ -218,6 +218,9 @@ public:
                                  const std::uint8_t* const valueStreams[kShaderStageCount]) override;
 
 private:
+    // Frees the texture records still in the texture-id map, deleting their GL textures while
+    // the context is usable.
+    void DestroyTexturesOfThisDevice();
     // Creates the record's GL texture when it has none, then uploads every level.
     void LoadTextureLevels(TextureID texture, TextureDimension dimension,
                            const TextureUploadDesc& upload, std::int64_t layerStride, int width,

@@ -273,3 +273,22 @@ TEST_F(DeviceTexturesTest, ArrayLayersTakeTheirShareOfTheData)
             << "layer " << layer;
     }
 }
+
+TEST_F(DeviceTexturesTest, DestroyingTheDeviceFreesTheTexturesLeftInTheMap)
+{
+    const TextureID loaded = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const std::uint32_t name = FindTextureGLES(loaded)->name;
+    const TextureID second = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    ASSERT_EQ(LiveTextureGLESCount(), 2u);
+    auto isTexture = reinterpret_cast<GLboolean(GL_APIENTRY*)(GLuint)>(LookupGLFunction("glIsTexture"));
+    ASSERT_NE(isTexture, nullptr);
+
+    SetGfxDevice(nullptr);
+    m_Device.reset();
+    m_Loaded.clear();
+    EXPECT_EQ(LiveTextureGLESCount(), 0u);
+    EXPECT_EQ(FindTextureGLES(loaded), nullptr);
+    EXPECT_EQ(FindTextureGLES(second), nullptr);
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    EXPECT_FALSE(isTexture(name));
+}
