@@ -69,6 +69,17 @@ void ForgetDeviceStateObjects()
 }
 } // namespace
 
+CallLayerGLES* GlesCallLayerOfCurrentContext()
+{
+    const EGLContext context = eglGetCurrentContext();
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    CallLayerGLES* device = CurrentCallLayerGLES();
+    if (device != nullptr && device->ContextHandle() == context)
+        return device;
+    return OwnLayer(Blits()[context]);
+}
+
 bool GlesDrawTextureOverTarget(std::uint32_t glTexture)
 {
     const EGLContext context = eglGetCurrentContext();
