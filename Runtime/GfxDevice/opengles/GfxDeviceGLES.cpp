@@ -174,6 +174,9 @@ void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const*, const GpuProgramPar
 void GfxDeviceGLES::OpenFrame()
 {
     SetInsideFrame(true);
+    // The first pass of the frame need not load what the back buffer held.
+    if (m_Initialised)
+        Targets().SetRenderTargetPreset(0, true);
 }
 
 void GfxDeviceGLES::DiscardDepthOfBoundTarget(bool onlyBackBuffer)

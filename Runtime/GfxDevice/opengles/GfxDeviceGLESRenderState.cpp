@@ -407,6 +407,7 @@ void GfxDeviceGLES::SetScissorOff()
 void GfxDeviceGLES::ClearTarget(std::uint32_t clearFlags, const float color[4], float depth,
                                 std::uint32_t stencil)
 {
+    Targets().PrepareClear(m_State.viewport);
     Targets().BeginPendingPass();
     ClearWithState((clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
                    (clearFlags & kGfxClearStencil) != 0, color,
