@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/SurfaceStorageGLES.h"
@@ -309,7 +310,18 @@ void FramebufferGLES::OnSurfaceDestroyed(RenderSurfaceBase* surface)
 {
     auto* gles = static_cast<RenderSurfaceGLES*>(surface);
     m_Device.RemoveFromMipmapQueue(surface);
-    if (m_Cache != nullptr)
+    ContextMapGLES* contexts = m_Device.Contexts();
+    if (contexts != nullptr && contexts->Current() != nullptr)
+    {
+        // The current context's framebuffers go now, the other contexts' when they are
+        // current again.
+        if (const std::uint32_t name = TextureName(surface))
+            contexts->OnTextureDestroyed(name);
+        for (std::uint32_t renderbuffer : {gles->renderbuffer, gles->stencilRenderbuffer})
+            if (renderbuffer != 0)
+                contexts->OnRenderbufferDestroyed(renderbuffer);
+    }
+    else if (m_Cache != nullptr)
     {
         if (const std::uint32_t name = TextureName(surface))
             m_Cache->DeleteFramebuffersUsingTexture(name);

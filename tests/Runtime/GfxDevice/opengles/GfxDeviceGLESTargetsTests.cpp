@@ -325,3 +325,37 @@ TEST_F(DeviceTargetsTest, PlatformObjectsBecomeSurfacesAndTextureIds)
         m_Device->FreeRenderSurfaceRecord(surface);
     }
 }
+
+TEST_F(DeviceTargetsTest, ASurfaceDestroyedUnderAnotherContextLeavesThatContextsFramebuffersLater)
+{
+    static GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
+    auto second = GlContext::Create(*display, 3, m_Context.get());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->SetDrawable(m_Drawable.get()));
+    ASSERT_TRUE(second->MakeCurrent());
+    m_Device->SwitchToContext(second->Handle());
+    ContextRecordGLES* secondRecord = m_Device->Contexts()->Current();
+    ASSERT_NE(secondRecord, m_Device->Contexts()->Main());
+    RenderSurfaceBase* color = Color();
+    BindAndClear(color, kOrange);
+    const std::size_t withTarget = secondRecord->framebuffers.Size();
+    ASSERT_GT(withTarget, 0u);
+
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    m_Device->SwitchToContext(m_Context->Handle());
+    {
+        ScopedLogCapture quiet;
+        m_Device->DropRenderSurface(color);
+    }
+    m_Surfaces.back() = nullptr;
+    EXPECT_TRUE(secondRecord->framebuffers.HasQueuedCleanup());
+    EXPECT_EQ(secondRecord->framebuffers.Size(), withTarget);
+
+    // The second context deletes the framebuffer when it is current again.
+    ASSERT_TRUE(second->MakeCurrent());
+    m_Device->SwitchToContext(second->Handle());
+    EXPECT_FALSE(secondRecord->framebuffers.HasQueuedCleanup());
+    EXPECT_LT(secondRecord->framebuffers.Size(), withTarget);
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    m_Device->SwitchToContext(m_Context->Handle());
+}
