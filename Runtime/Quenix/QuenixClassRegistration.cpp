@@ -4,6 +4,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/QuenixScript.h"
+#include "Runtime/Quenix/CGProgram.h"
 #include "Runtime/Quenix/TextAsset.h"
 
 namespace
@@ -33,4 +34,6 @@ void RegisterQuenixClasses()
     registry->Register(behaviour);
     registry->Register(Describe(QuenixScript::s_TypeRecord, TextAsset::s_TypeRecord,
                                 &ProduceInstanceOf<QuenixScript>, "QuenixScript", 115, sizeof(QuenixScript), false));
+    registry->Register(Describe(CGProgram::s_TypeRecord, TextAsset::s_TypeRecord, &ProduceInstanceOf<CGProgram>,
+                                "CGProgram", CGProgram::kPersistentTypeId, sizeof(CGProgram), false));
 }

@@ -65,6 +65,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_State.uniformBuffers)
         m_State.uniformBuffers->Clear();
     DestroyDynamicVBO();
+    ReleaseComputeBuffers();
     if (m_Initialised)
     {
         DestroyTexturesOfThisDevice();
