@@ -344,11 +344,6 @@ void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer* buffer) const
     return NativeVertexBufferHandle(buffer);
 }
 
-void* GfxDeviceGLES::NativeComputeBufferHandle(ComputeBufferID) const
-{
-    return nullptr;
-}
-
 void GfxDeviceGLES::SetActiveStereoEye(int eye)
 {
     // GL_BACK_LEFT and GL_BACK_RIGHT.
