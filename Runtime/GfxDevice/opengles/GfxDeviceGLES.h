@@ -237,6 +237,9 @@ public:
                                  std::uint32_t argumentsOffset) override;
 
 private:
+    // Frees the texture records still in the texture-id map, deleting their GL textures while
+    // the context is usable.
+    void DestroyTexturesOfThisDevice();
     // Frees the GL buffers of compute buffers nobody dropped.
     void ReleaseComputeBuffers();
     // Creates the record's GL texture when it has none, then uploads every level.

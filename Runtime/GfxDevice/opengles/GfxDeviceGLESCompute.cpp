@@ -47,6 +47,14 @@ void GfxDeviceGLES::MakeComputeBuffer(ComputeBufferID buffer, std::uint32_t coun
     m_ComputeBuffers[buffer] = record;
 }
 
+void* GfxDeviceGLES::NativeComputeBufferHandle(ComputeBufferID buffer) const
+{
+    auto found = m_ComputeBuffers.find(buffer);
+    return found != m_ComputeBuffers.end()
+               ? reinterpret_cast<void*>(std::uintptr_t(found->second->name))
+               : nullptr;
+}
+
 void GfxDeviceGLES::DropComputeBuffer(ComputeBufferID buffer)
 {
     auto found = m_ComputeBuffers.find(buffer);
