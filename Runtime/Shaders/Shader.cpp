@@ -14,6 +14,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -145,6 +146,10 @@ void Shader::BuildRuntimeForm()
         return;
     }
     m_RuntimeForm = built;
+    // The state objects of key 0, from the global properties alone.
+    const PassContext* context = PassContext::GetGlobal();
+    const ShaderPropertySheet* global = context != nullptr ? context->properties : nullptr;
+    built->EnsureStateObjects(0, global, global);
 }
 
 void Shader::FindShadowCasterPass()

@@ -3,6 +3,9 @@
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
@@ -108,27 +111,22 @@ protected:
 
     // Draws a full-screen quad with the first pass of the shader's active sub-shader, its
     // variant chosen for the keywords, and returns the centre pixel.
-    std::array<int, 4> DrawWith(const Shader& shader, const ShaderKeywordSet& keywords = {})
+    std::array<int, 4> DrawWith(const Shader& shader, const ShaderKeywordSet& keywords = {},
+                                const ShaderPropertySheet* material = nullptr, bool clear = true)
     {
         const float black[4] = {0, 0, 0, 1};
-        m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
+        if (clear)
+            m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
         const ParsedShader* form = shader.GetRuntimeForm();
         EXPECT_NE(form, nullptr);
         if (form == nullptr)
             return {};
-        const ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-        ShaderKeywordSet substitute;
-        int status = 0;
-        Chromaform::SubProgram* vertex =
-            pass.state.programs[1]->SelectSubProgram(keywords, &substitute, &status);
-        EXPECT_NE(vertex, nullptr);
-        if (vertex == nullptr)
-            return {};
-        vertex->EnsureBuilt();
-        GpuProgram* programs[kShaderStageCount] = {vertex->GetGpuProgram()};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-        const std::uint8_t* streams[kShaderStageCount] = {};
-        m_Device->BindShaderProgramsThreadable(programs, parameters, streams);
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        PassContext context;
+        context.keywords = keywords;
+        Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+        EXPECT_NE(pass.Apply(0, material, context, &shader, 0, selected), -1);
+        EXPECT_NE(selected[1], nullptr);
         DrawBufferRange range;
         range.vertexCount = 6;
         GfxBuffer* buffers[1] = {m_Vertices};
@@ -185,4 +183,40 @@ TEST_F(ShaderDrawTest, ShaderTheDeviceCannotRunDrawsTheErrorColour)
     Shader* broken = Build(OnePassShader("Custom/Broken", {Variant("#version 300 es\nnot glsl\n")}));
     EXPECT_FALSE(Shader::IsSupported(broken));
     EXPECT_EQ(DrawWith(*broken), (std::array<int, 4>{255, 0, 255, 255}));
+}
+
+TEST_F(ShaderDrawTest, BlendStateFromAMaterialPropertyMixesWithTheTarget)
+{
+    // Source alpha blending whose destination factor a material property supplies.
+    SerializedShader parsed =
+        OnePassShader("Custom/Transparent", {Variant(SolidColourProgram("0.0, 1.0, 0.0, 0.5"))});
+    SerializedShaderRTBlendState& blend = parsed.m_SubShaders[0].m_Passes[0].m_State.rtBlend[0];
+    blend.srcBlend = {static_cast<float>(kBlendSrcAlpha), -1};
+    blend.destBlend = {0.0f, PropertyIdForName("_DstBlend")};
+    Shader* shader = Build(parsed);
+    ShaderPropertySheet* material = new ShaderPropertySheet(kMemShader);
+    material->SetFloatValue(PropertyIdForName("_DstBlend"), static_cast<float>(kBlendOneMinusSrcAlpha));
+    const float grey[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    const std::array<int, 4> pixel = DrawWith(*shader, {}, material, false);
+    material->Release();
+    EXPECT_NEAR(pixel[0], 128, 1);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_EQ(pixel[2], 0);
+}
+
+TEST_F(ShaderDrawTest, DepthTestKeepsTheNearerQuad)
+{
+    // The second quad lies at the same depth: with "Less" it must not replace the first.
+    SerializedShader first = OnePassShader("Custom/DepthA", {Variant(SolidColourProgram("1.0, 1.0, 0.0, 1.0"))});
+    SerializedShader second = OnePassShader("Custom/DepthB", {Variant(SolidColourProgram("0.0, 0.0, 1.0, 1.0"))});
+    for (SerializedShader* parsed : {&first, &second})
+    {
+        parsed->m_SubShaders[0].m_Passes[0].m_State.zTest = {static_cast<float>(kFuncLess), -1};
+        parsed->m_SubShaders[0].m_Passes[0].m_State.zWrite = {1.0f, -1};
+    }
+    Shader* a = Build(first);
+    Shader* b = Build(second);
+    DrawWith(*a);
+    EXPECT_EQ(DrawWith(*b, {}, nullptr, false), (std::array<int, 4>{255, 255, 0, 255}));
 }
