@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderModuleState.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -459,8 +460,7 @@ ParsedShader* BuildRuntimeShader(const SerializedShader& parsed,
     return nullptr;
 }
 
-bool IsValidChannelBinding(std::int32_t source, std::int32_t target,
-                           std::vector<std::string>* errors)
+bool IsValidChannelBinding(std::int32_t source, std::int32_t target, ShaderErrors* errors)
 {
     const bool valid = (source == 0 && target == 0) || target == -1 ||
                        (target >= 12 && target <= 27) || (source == 1 && target == 2) ||
@@ -471,7 +471,30 @@ bool IsValidChannelBinding(std::int32_t source, std::int32_t target,
         char message[64];
         std::snprintf(message, sizeof(message), "Invalid channel binding (%d to %d)", source,
                       target);
-        errors->emplace_back(message);
+        ShaderErrors::AddError(*errors, message, 0, 0);
     }
     return valid;
+}
+
+void AddChannelBinding(ParserBindChannels& channels, std::int32_t source, std::int32_t target,
+                       bool validate, ShaderErrors* errors)
+{
+    if (validate && !IsValidChannelBinding(source, target, errors))
+        return;
+    if (target != -1)
+    {
+        bool replaced = false;
+        for (ShaderBindChannel& channel : channels.m_Channels)
+            if (channel.target == target)
+            {
+                channel.source = source;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            channels.m_Channels.push_back(ShaderBindChannel{source, target});
+    }
+    channels.m_SourceMap = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(channels.m_SourceMap) |
+        (1u << (static_cast<std::uint32_t>(source) % 32u)));
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
@@ -121,11 +122,27 @@ TEST(ChannelBindings, ValidityFollowsTheSourceAndTargetRanges)
 {
     for (auto [source, target] : {std::pair{5, 10}, {0, 27}, {3, 12}, {0, 0}, {9, -1}, {1, 2}})
         EXPECT_TRUE(IsValidChannelBinding(source, target, nullptr)) << source << "," << target;
-    std::vector<std::string> errors;
+    ShaderErrors errors;
     EXPECT_FALSE(IsValidChannelBinding(8, 5, &errors));
     EXPECT_FALSE(IsValidChannelBinding(1, 1, &errors));
-    EXPECT_EQ(errors, (std::vector<std::string>{"Invalid channel binding (8 to 5)",
-                                                "Invalid channel binding (1 to 1)"}));
+    EXPECT_FALSE(IsValidChannelBinding(1, 1, &errors));
+    std::vector<std::string> messages;
+    for (const ShaderError& error : errors.GetErrors())
+        messages.push_back(error.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Invalid channel binding (1 to 1)",
+                                                  "Invalid channel binding (8 to 5)"}));
+}
+
+TEST(ChannelBindings, BindingReplacesTheSourceOfABoundTargetAndMarksEverySource)
+{
+    ParserBindChannels channels;
+    AddChannelBinding(channels, 3, 12, true, nullptr);
+    AddChannelBinding(channels, 4, 12, true, nullptr);
+    AddChannelBinding(channels, 5, -1, true, nullptr);
+    AddChannelBinding(channels, 8, 5, true, nullptr);
+    ASSERT_EQ(channels.m_Channels.size(), 1u);
+    EXPECT_EQ(channels.m_Channels[0].source, 4);
+    EXPECT_EQ(channels.m_SourceMap, (1 << 3) | (1 << 4) | (1 << 5));
 }
 
 TEST_F(RuntimeShaderTest, SupportedShaderBuildsItsOwnFormAndReleasesTheStoredForm)
