@@ -19,7 +19,7 @@ namespace Chromaform
 {
 class Program;
 class SubProgram;
-}
+} // namespace Chromaform
 
 using ShaderTagMap = std::map<ShaderTagId, ShaderTagId>;
 

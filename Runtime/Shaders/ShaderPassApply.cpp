@@ -60,9 +60,8 @@ float EvaluateStateValue(const ShaderStateValue& value, const ShaderPropertyShee
 StateObjectSet PassState::MakeStateObjects(const ShaderPropertySheet* material,
                                            const ShaderPropertySheet* global) const
 {
-    auto eval = [&](const ShaderStateValue& value) {
-        return EvaluateStateValue(value, material, global);
-    };
+    auto eval = [&](const ShaderStateValue& value)
+    { return EvaluateStateValue(value, material, global); };
     GfxBlendState blendState;
     for (int rt = 0; rt < UsedRenderTargetCount(); ++rt)
     {
@@ -98,7 +97,8 @@ StateObjectSet PassState::MakeStateObjects(const ShaderPropertySheet* material,
         front = rasterState.cullMode == 1 ? &stencilOpFront : &stencilOp;
         back = rasterState.cullMode == 2 ? &stencilOpBack : &stencilOp;
     }
-    auto writeFace = [&](const ShaderStencilFace& source, GfxStencilFaceState& face) {
+    auto writeFace = [&](const ShaderStencilFace& source, GfxStencilFaceState& face)
+    {
         if (IsDefaultFace(source))
             return;
         face.func = Clamped(eval(source.comparison), 8);
@@ -187,7 +187,8 @@ void PassState::SelectSubPrograms(const ShaderKeywordSet& keywords, bool jobifie
     if (!(failed && (unusable || restarts >= kMaxSelectionRestarts)))
         return;
     const Shader* errorShader = Shader::GetErrorShader();
-    const ParsedShader* errorForm = errorShader != nullptr ? errorShader->GetRuntimeForm() : nullptr;
+    const ParsedShader* errorForm =
+        errorShader != nullptr ? errorShader->GetRuntimeForm() : nullptr;
     if (errorForm != nullptr && !errorForm->subShaders.empty())
     {
         const SubShader& active =

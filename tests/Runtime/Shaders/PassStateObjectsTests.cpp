@@ -1,7 +1,7 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxStateDescriptions.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -72,7 +72,8 @@ TEST_F(PassStateObjectsTest, PropertyValuesComeFromTheMaterialThenTheGlobalsElse
     state.blend[0][PassState::kDestFactor] = {0.0f, absent};
     const StateObjectSet set = state.MakeStateObjects(material, global);
     EXPECT_EQ(set.depth->sourceState.depthFunc, 3);
-    EXPECT_EQ(set.blend->sourceState.renderTargets[0].srcBlend, 10) << "clamped to the factor range";
+    EXPECT_EQ(set.blend->sourceState.renderTargets[0].srcBlend, 10)
+        << "clamped to the factor range";
     EXPECT_EQ(set.blend->sourceState.renderTargets[0].dstBlend, 0);
     EXPECT_EQ(set.stencil->sourceState.stencilEnable, 0);
     material->Release();

@@ -101,9 +101,9 @@ protected:
 
 TEST(RenderQueueNames, ParseWithOffsetsAndRejectUnknownNames)
 {
-    const std::pair<const char*, int> accepted[] = {
-        {"geometry+1", 2001}, {"Transparent-1", 2999}, {"Overlay", 4000}, {"AlphaTest5", 2455},
-        {"Overlay 10", 4010}, {"Background", 1000}};
+    const std::pair<const char*, int> accepted[] = {{"geometry+1", 2001}, {"Transparent-1", 2999},
+                                                    {"Overlay", 4000},    {"AlphaTest5", 2455},
+                                                    {"Overlay 10", 4010}, {"Background", 1000}};
     for (const auto& [text, expected] : accepted)
     {
         int value = -7;
@@ -162,8 +162,8 @@ TEST_F(RuntimeShaderTest, SupportedShaderBuildsItsOwnFormAndReleasesTheStoredFor
     EXPECT_EQ(form.subShaders[0]->passes[0]->name, basic_string("MAIN"));
     EXPECT_EQ(form.renderQueue, 2000);
     ShaderPropertySheet* sheet = Shader::CreateDefaultPropertySheet(*shader, kMemShader);
-    EXPECT_GE(sheet->FindInSection(PropertyIdForName("_Color"), ShaderPropertySheet::kSectionVectors),
-              0);
+    EXPECT_GE(
+        sheet->FindInSection(PropertyIdForName("_Color"), ShaderPropertySheet::kSectionVectors), 0);
     sheet->Release();
 }
 
@@ -265,11 +265,11 @@ TEST_F(RuntimeShaderTest, ShadowCasterIsFoundInALaterSubShader)
 TEST_F(RuntimeShaderTest, EachRenderPathUsesTheEarliestSuitableSubShader)
 {
     GetGraphicsCaps().supportsRenderingPath3 = false;
-    Shader* shader = Build(MakeShader(
-        "Custom/Paths",
-        {{MakePass("V", {{"LightMode", "Vertex"}}), MakePass("F", {{"LightMode", "ForwardBase"}})},
-         {MakePass("D", {{"LightMode", "Deferred"}})},
-         {MakePass("M", {{"LightMode", "MotionVectors"}})}}));
+    Shader* shader =
+        Build(MakeShader("Custom/Paths", {{MakePass("V", {{"LightMode", "Vertex"}}),
+                                           MakePass("F", {{"LightMode", "ForwardBase"}})},
+                                          {MakePass("D", {{"LightMode", "Deferred"}})},
+                                          {MakePass("M", {{"LightMode", "MotionVectors"}})}}));
     const ParsedShader& form = *shader->GetRuntimeForm();
     // The deferred pass is dropped at build time: its sub-shader has no pass left.
     ASSERT_EQ(form.subShaders.size(), 2u);
@@ -298,10 +298,10 @@ TEST_F(RuntimeShaderTest, UndefinedQueueIsLoggedAndTheDefaultStays)
 
 TEST_F(RuntimeShaderTest, UnsupportedForwardBaseTakesTheForwardAddPassesWithIt)
 {
-    Shader* shader = Build(MakeShader(
-        "Custom/Forward", {{MakePass("V", {{"LightMode", "Vertex"}}),
-                            MakePass("B", {{"LightMode", "ForwardBase"}}, 0x2),
-                            MakePass("A", {{"LightMode", "ForwardAdd"}})}}));
+    Shader* shader =
+        Build(MakeShader("Custom/Forward", {{MakePass("V", {{"LightMode", "Vertex"}}),
+                                             MakePass("B", {{"LightMode", "ForwardBase"}}, 0x2),
+                                             MakePass("A", {{"LightMode", "ForwardAdd"}})}}));
     ScopedLogCapture capture;
     const std::vector<ShaderPass*>& passes = shader->GetRuntimeForm()->subShaders[0]->passes;
     ASSERT_EQ(passes.size(), 1u);
@@ -312,8 +312,8 @@ TEST_F(RuntimeShaderTest, UnsupportedPassWithoutLightModeDropsTheSubShaderSilent
 {
     InstallErrorShader();
     Shader* shader = Build(MakeShader(
-        "Custom/Silent", {{MakePass("V", {{"LightMode", "Vertex"}}), MakePass("N", {}, 0x2)},
-                          {MakePass("K")}}));
+        "Custom/Silent",
+        {{MakePass("V", {{"LightMode", "Vertex"}}), MakePass("N", {}, 0x2)}, {MakePass("K")}}));
     const ParsedShader& form = *shader->GetRuntimeForm();
     ASSERT_EQ(form.subShaders.size(), 1u);
     EXPECT_EQ(form.subShaders[0]->passes[0]->name, basic_string("K"));
@@ -376,7 +376,8 @@ TEST_F(RuntimeShaderTest, TooManyTexturesDropTheVariantWithOneMessage)
     static int run = 0;
     const std::string name = "Custom/Textures" + std::to_string(++run);
     SerializedShader parsed = MakeShader(name.c_str(), {{MakePass("")}});
-    SerializedSubProgram& variant = parsed.m_SubShaders[0].m_Passes[0].m_Programs[2].m_SubPrograms[0];
+    SerializedSubProgram& variant =
+        parsed.m_SubShaders[0].m_Passes[0].m_Programs[2].m_SubPrograms[0];
     for (int i = 0; i < 3; ++i)
         variant.AddTextureParam(basic_string::CStringConcat("_T", std::to_string(i).c_str()), i, -1,
                                 2);
@@ -394,7 +395,8 @@ TEST_F(RuntimeShaderTest, TooManyTexturesDropTheVariantWithOneMessage)
 TEST_F(RuntimeShaderTest, StereoBufferSizesAreChecked)
 {
     SerializedShader parsed = MakeShader("Custom/Stereo", {{MakePass("")}});
-    SerializedSubProgram& variant = parsed.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
+    SerializedSubProgram& variant =
+        parsed.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
     variant.AddConstantBuffer("VeltaStereoGlobals", 1070);
     variant.AddConstantBuffer("VeltaInstancingProps", 64);
     ScopedLogCapture capture;

@@ -2,11 +2,11 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PassContext.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
@@ -159,7 +159,8 @@ protected:
 
 TEST_F(ShaderDrawTest, BuiltShaderDrawsItsColour)
 {
-    Shader* shader = Build(OnePassShader("Custom/Green", {Variant(SolidColourProgram("0.0, 1.0, 0.0, 1.0"))}));
+    Shader* shader =
+        Build(OnePassShader("Custom/Green", {Variant(SolidColourProgram("0.0, 1.0, 0.0, 1.0"))}));
     ASSERT_TRUE(Shader::IsSupported(shader));
     EXPECT_EQ(DrawWith(*shader), (std::array<int, 4>{0, 255, 0, 255}));
 }
@@ -180,7 +181,8 @@ TEST_F(ShaderDrawTest, ShaderTheDeviceCannotRunDrawsTheErrorColour)
 {
     InstallErrorShader();
     ScopedLogCapture quiet;
-    Shader* broken = Build(OnePassShader("Custom/Broken", {Variant("#version 300 es\nnot glsl\n")}));
+    Shader* broken =
+        Build(OnePassShader("Custom/Broken", {Variant("#version 300 es\nnot glsl\n")}));
     EXPECT_FALSE(Shader::IsSupported(broken));
     EXPECT_EQ(DrawWith(*broken), (std::array<int, 4>{255, 0, 255, 255}));
 }
@@ -195,7 +197,8 @@ TEST_F(ShaderDrawTest, BlendStateFromAMaterialPropertyMixesWithTheTarget)
     blend.destBlend = {0.0f, PropertyIdForName("_DstBlend")};
     Shader* shader = Build(parsed);
     ShaderPropertySheet* material = new ShaderPropertySheet(kMemShader);
-    material->SetFloatValue(PropertyIdForName("_DstBlend"), static_cast<float>(kBlendOneMinusSrcAlpha));
+    material->SetFloatValue(PropertyIdForName("_DstBlend"),
+                            static_cast<float>(kBlendOneMinusSrcAlpha));
     const float grey[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
     const std::array<int, 4> pixel = DrawWith(*shader, {}, material, false);
@@ -208,8 +211,10 @@ TEST_F(ShaderDrawTest, BlendStateFromAMaterialPropertyMixesWithTheTarget)
 TEST_F(ShaderDrawTest, DepthTestKeepsTheNearerQuad)
 {
     // The second quad lies at the same depth: with "Less" it must not replace the first.
-    SerializedShader first = OnePassShader("Custom/DepthA", {Variant(SolidColourProgram("1.0, 1.0, 0.0, 1.0"))});
-    SerializedShader second = OnePassShader("Custom/DepthB", {Variant(SolidColourProgram("0.0, 0.0, 1.0, 1.0"))});
+    SerializedShader first =
+        OnePassShader("Custom/DepthA", {Variant(SolidColourProgram("1.0, 1.0, 0.0, 1.0"))});
+    SerializedShader second =
+        OnePassShader("Custom/DepthB", {Variant(SolidColourProgram("0.0, 0.0, 1.0, 1.0"))});
     for (SerializedShader* parsed : {&first, &second})
     {
         parsed->m_SubShaders[0].m_Passes[0].m_State.zTest = {static_cast<float>(kFuncLess), -1};
