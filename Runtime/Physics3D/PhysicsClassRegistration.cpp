@@ -6,7 +6,10 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/CharacterController.h"
+#include "Runtime/Physics3D/CharacterJoint.h"
+#include "Runtime/Physics3D/ConstantForce.h"
 #include "Runtime/Physics3D/Collider.h"
+#include "Runtime/Physics3D/ConfigurableJoint.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
@@ -47,4 +50,9 @@ void RegisterPhysicsClasses()
     RegisterComponentClass<CharacterController>(&Collider::s_TypeRecord, "CharacterController",
                                                 143);
     RegisterComponentClass<Velta::SpringJoint>(&Velta::Joint::s_TypeRecord, "SpringJoint", 145);
+    RegisterComponentClass<Velta::CharacterJoint>(&Velta::Joint::s_TypeRecord, "CharacterJoint",
+                                                  144);
+    RegisterComponentClass<Velta::ConfigurableJoint>(&Velta::Joint::s_TypeRecord,
+                                                     "ConfigurableJoint", 153);
+    RegisterComponentClass<ConstantForce>(&Behaviour::s_TypeRecord, "ConstantForce", 75);
 }

@@ -8,6 +8,15 @@ namespace Velta::Kit
 class KitRigidDynamic;
 }
 
+// The engine's force modes; 3, 4 and values outside 0 to 5 act as a force.
+enum ForceMode : int
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeAcceleration = 5,
+};
+
 // A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
 // object and of children without a body of their own attach their shapes to.
 class Rigidbody : public Velta::Component
@@ -44,6 +53,11 @@ public:
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
     bool IsSleeping() const;
+    // World or body-space forces and torques; nothing for zero vectors or kinematic bodies.
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
 
     Velta::Kit::KitRigidDynamic* GetActor() const { return m_Actor; }
     // Makes the actor now when the game object is active and it has none yet (joints ask for

@@ -156,6 +156,24 @@ void RunAfterFirstSceneLoadMethods()
     RuntimeInitializeOnLoadManager::OnSceneLoadCompleted(2);
 }
 
+// The loading thread reads script components, whose script classes it resolves through the
+// script runtime: it attaches itself while it runs.
+void* ObtainLoadingThreadAttachment()
+{
+    static char attachment;
+    return &attachment;
+}
+
+void AttachLoadingThread(void*)
+{
+    ScriptingThreadAttach("Loading.PreloadManager");
+}
+
+void DetachLoadingThread()
+{
+    ScriptingThreadDetach();
+}
+
 // The player's steps around scene loads, which the loading queue calls.
 void InstallPlayerLoadingServices()
 {
@@ -165,6 +183,9 @@ void InstallPlayerLoadingServices()
     services.runAfterFirstSceneLoadMethods = &RunAfterFirstSceneLoadMethods;
     services.unloadUnusedAssets = &UnloadUnusedAssets;
     services.hideKeyboard = &KeyboardHide;
+    services.obtainManagedThreadAttachment = &ObtainLoadingThreadAttachment;
+    services.attachManagedThread = &AttachLoadingThread;
+    services.detachManagedThread = &DetachLoadingThread;
 }
 
 void RemovePlayerLoadingServices()
@@ -175,6 +196,9 @@ void RemovePlayerLoadingServices()
     services.runAfterFirstSceneLoadMethods = nullptr;
     services.unloadUnusedAssets = nullptr;
     services.hideKeyboard = nullptr;
+    services.obtainManagedThreadAttachment = nullptr;
+    services.attachManagedThread = nullptr;
+    services.detachManagedThread = nullptr;
 }
 
 // Slot 0 (the player settings) goes last, with everything else.

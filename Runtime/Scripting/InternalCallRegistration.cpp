@@ -21,7 +21,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // GUIStyle
     nullptr, // Camera
     nullptr, // Renderer
-    nullptr, // Graphics
+    &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,
     nullptr, // Material
     nullptr, // Texture

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Material.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -493,4 +494,5 @@ void RegisterShaderClasses()
     RegisterScriptMapperClass();
     ComputeShader::RegisterType();
     ShaderVariantCollection::RegisterClass();
+    Material::RegisterClass();
 }

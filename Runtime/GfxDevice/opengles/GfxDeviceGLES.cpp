@@ -59,6 +59,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_State.uniformBuffers)
         m_State.uniformBuffers->Clear();
     DestroyDynamicVBO();
+    ReleaseComputeBuffers();
     if (m_Initialised)
     {
         DestroyBufferPool();
