@@ -44,7 +44,6 @@ struct ShaderModuleState
     dynamic_array<std::int32_t> pendingErrorFallbacks;
     dynamic_array<std::int32_t> pendingRechecks;
     Shader::BuiltinShaderFinder finder = nullptr;
-    Shader::MaterialShaderReplacer replaceInMaterials = nullptr;
     // Every shader, so that shut-down can detach them all from the shared error form.
     std::unordered_set<Shader*> live;
 };
@@ -60,10 +59,9 @@ Shader* ShaderOfId(std::int32_t instanceId)
     return PPtr<Shader>(instanceId).Get();
 }
 
-void ReplaceShaderInMaterials(Shader* shader)
+void ReplaceShaderInMaterials(const Shader* shader)
 {
-    if (State().replaceInMaterials != nullptr)
-        State().replaceInMaterials(shader);
+    Material::ReplaceShaderInMaterials(shader);
 }
 
 void AppendOnce(dynamic_array<std::int32_t>& list, const Shader* shader)
@@ -383,10 +381,6 @@ void Shader::SetGlobalMaximumLOD(int lod)
     State().globalMaximumLOD = lod;
 }
 
-void Shader::SetMaterialShaderReplacer(MaterialShaderReplacer replacer)
-{
-    State().replaceInMaterials = replacer;
-}
 
 Object* Shader::Produce(MemLabelIdentifier label, ObjectCreationMode mode)
 {

@@ -1,6 +1,8 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -405,4 +407,17 @@ TEST_F(RuntimeShaderTest, StereoBufferSizesAreChecked)
                                  "found 1072 in shader 'Custom/Stereo'. Stereo rendering may not "
                                  "work."));
     ASSERT_NE(shader->GetRuntimeForm(), nullptr);
+}
+
+TEST_F(RuntimeShaderTest, DestroyingAShaderLeavesItsMaterialsOnTheErrorShader)
+{
+    InstallErrorShader();
+    Shader* shader = Build(MakeShader("Custom/Used", {{MakePass("")}}));
+    Material* material = Material::CreateWithShader(shader, 0);
+    ASSERT_NE(material, nullptr);
+    m_Objects.push_back(material);
+    ASSERT_EQ(material->GetSharedData()->shader, shader);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shader));
+    DeleteObjectAndFree(shader);
+    EXPECT_EQ(material->GetSharedData()->shader, g_ErrorShaderForFinder);
 }
