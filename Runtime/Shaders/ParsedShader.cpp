@@ -1,10 +1,12 @@
 #include "Runtime/Shaders/ParsedShader.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -61,6 +63,29 @@ Shader* FindReferencedShader(const basic_string& name, std::vector<PPtr<Shader>>
 {
     return Shader::FindDependencyShader(name.c_str(), dependencies, baked);
 }
+
+// The built-in keywords, then the pass tags, are registered by the start-up pass.
+FastPropertyName s_GrabTextureName;
+struct PassModuleRegistration
+{
+    PassModuleRegistration()
+    {
+        FastPropertyName::InitByName(s_GrabTextureName, "_GrabTexture");
+        RegisterInitCleanupPair(
+            [](void*)
+            {
+                ShaderKeywordRegistry::Initialize();
+                ShaderTagRegistry::Initialize();
+            },
+            [](void*)
+            {
+                ShaderTagRegistry::Cleanup();
+                ShaderKeywordRegistry::Cleanup();
+            },
+            0, nullptr);
+    }
+};
+const PassModuleRegistration s_PassModuleRegistration;
 
 const char* OwnerName(const Shader* owner)
 {

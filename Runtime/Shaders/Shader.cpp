@@ -381,7 +381,6 @@ void Shader::SetGlobalMaximumLOD(int lod)
     State().globalMaximumLOD = lod;
 }
 
-
 Object* Shader::Produce(MemLabelIdentifier label, ObjectCreationMode mode)
 {
     return ProduceInstanceOf<Shader>(label, mode);

@@ -1,15 +1,15 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
 
 #include <gtest/gtest.h>
