@@ -78,6 +78,10 @@ public:
     void RemoveSubPrograms(const dynamic_array<ShaderKeywordSet>& sets);
 
     bool HasVariantWithKeyword(int keyword) const;
+    SubProgram* FirstSubProgram() const
+    {
+        return m_SubPrograms.empty() ? nullptr : m_SubPrograms[0];
+    }
     int GetSubProgramCount() const { return static_cast<int>(m_SubPrograms.size()); }
     bool IsInitialized() const { return m_Initialized; }
     std::int32_t storedId = -1;

@@ -91,9 +91,10 @@ std::int32_t Register(const char* name)
     return id;
 }
 
-const StaticInitCleanupRegistrar s_NameTablePass(
-    [](void*) { FastPropertyName::StaticInitialize(); },
-    [](void*) { FastPropertyName::StaticCleanup(); }, 0);
+const StaticInitCleanupRegistrar s_NameTablePass([](void*)
+                                                 { FastPropertyName::StaticInitialize(); },
+                                                 [](void*) { FastPropertyName::StaticCleanup(); },
+                                                 0);
 } // namespace
 
 std::int32_t PropertyIdForName(const char* name)

@@ -1,10 +1,12 @@
 #include "Runtime/Shaders/ParsedShader.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -19,8 +21,8 @@ constexpr int kLightModeShadowCaster = 8;
 constexpr int kLightModeForwardBase = 4;
 constexpr int kLightModeForwardAdd = 5;
 // The render path of each light mode, -1 for none.
-constexpr int kLightModeRenderPath[ShaderPass::kLightModeUnknown + 1] = {
-    -1, 0, 1, 1, 2, 2, 3, 3, -1, -1, 4, -1, 5, -1};
+constexpr int kLightModeRenderPath[ShaderPass::kLightModeUnknown + 1] = {-1, 0,  1,  1, 2,  2, 3,
+                                                                         3,  -1, -1, 4, -1, 5, -1};
 // The built-in keywords whose forward-add variants cast shadows.
 constexpr int kShadowKeywordsFirst = 5;
 constexpr int kShadowKeywordsLast = 7;
@@ -61,6 +63,29 @@ Shader* FindReferencedShader(const basic_string& name, std::vector<PPtr<Shader>>
 {
     return Shader::FindDependencyShader(name.c_str(), dependencies, baked);
 }
+
+// The built-in keywords, then the pass tags, are registered by the start-up pass.
+FastPropertyName s_GrabTextureName;
+struct PassModuleRegistration
+{
+    PassModuleRegistration()
+    {
+        FastPropertyName::InitByName(s_GrabTextureName, "_GrabTexture");
+        RegisterInitCleanupPair(
+            [](void*)
+            {
+                ShaderKeywordRegistry::Initialize();
+                ShaderTagRegistry::Initialize();
+            },
+            [](void*)
+            {
+                ShaderTagRegistry::Cleanup();
+                ShaderKeywordRegistry::Cleanup();
+            },
+            0, nullptr);
+    }
+};
+const PassModuleRegistration s_PassModuleRegistration;
 
 const char* OwnerName(const Shader* owner)
 {
@@ -145,7 +170,8 @@ void PassState::SetProgram(int stage, Chromaform::Program* program)
 
 void PassState::CollectStateProperties(const ShaderPropertySheet* defaults)
 {
-    auto visit = [&](const ShaderStateValue& value) {
+    auto visit = [&](const ShaderStateValue& value)
+    {
         if (!IsUserPropertyId(value.property))
             return;
         if (std::find(statePropertyIds.begin(), statePropertyIds.end(), value.property) ==
@@ -391,9 +417,8 @@ void SubShader::PostLoad(const Shader* owner)
         hasForwardAddPass = true;
         bool shadows = FindIn(pass->tags, kShadowSupportTagId) != 0;
         for (const Chromaform::Program* program : pass->state.programs)
-            for (int keyword = kShadowKeywordsFirst; program != nullptr && !shadows &&
-                                                     keyword <= kShadowKeywordsLast;
-                 ++keyword)
+            for (int keyword = kShadowKeywordsFirst;
+                 program != nullptr && !shadows && keyword <= kShadowKeywordsLast; ++keyword)
                 shadows = program->HasVariantWithKeyword(keyword);
         forwardAddShadows = forwardAddShadows || shadows;
     }
@@ -494,7 +519,8 @@ void ParsedShader::PostLoad(const Shader* owner)
         hasLitPasses = hasLitPasses || subShader->hasLitPasses;
     }
     const int maxLOD = maximumLOD != -1 ? maximumLOD : Shader::GetGlobalMaximumLOD();
-    auto eligible = [&](const SubShader& subShader) {
+    auto eligible = [&](const SubShader& subShader)
+    {
         if (subShader.passes.empty() || subShader.lod > maxLOD)
             return false;
         const ShaderTagId pipeline = subShader.FindTag(kRenderPipelineTagId);

@@ -2,7 +2,9 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxDeviceFwd.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 
 #include <cstdint>
@@ -12,10 +14,12 @@
 
 class Shader;
 class ShaderPropertySheet;
+struct PassContext;
 namespace Chromaform
 {
 class Program;
-}
+class SubProgram;
+} // namespace Chromaform
 
 using ShaderTagMap = std::map<ShaderTagId, ShaderTagId>;
 
@@ -31,6 +35,16 @@ struct ShaderStencilFace
 {
     ShaderStateValue comparison{8.0f, -1};
     ShaderStateValue pass, fail, depthFail;
+};
+
+// The device state objects a pass binds for one state key.
+struct StateObjectSet
+{
+    std::int32_t key = 0;
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depth = nullptr;
+    const DeviceRasterState* raster = nullptr;
+    const DeviceStencilState* stencil = nullptr;
 };
 
 // The render state and stage programs of one pass.
@@ -63,6 +77,8 @@ struct PassState
     ShaderStateValue stencilWriteMask{255.0f, -1};
     ShaderStencilFace stencilOp, stencilOpFront, stencilOpBack;
     std::int32_t gpuProgramID = -1;
+    std::vector<StateObjectSet> stateObjectSets;
+    dynamic_array<ShaderKeywordSet> unsupportedKeywordSets;
 
     PassState() = default;
     ~PassState();
@@ -74,7 +90,17 @@ struct PassState
     int UsedRenderTargetCount() const { return separateMRTBlend ? kRenderTargetCount : 1; }
     // Gathers the user property ids the state values read; notes ids the defaults lack as floats.
     void CollectStateProperties(const ShaderPropertySheet* defaults);
+    // Evaluates the state values (material sheet, then global sheet, else 0) into device state.
+    StateObjectSet MakeStateObjects(const ShaderPropertySheet* material,
+                                    const ShaderPropertySheet* global) const;
+    // The variants of the six stages for the keywords; a stage without a program gives null.
+    void SelectSubPrograms(const ShaderKeywordSet& keywords, bool jobified, const Shader* owner,
+                           Chromaform::SubProgram* out[kStageCount]);
 };
+
+// Evaluates one state value the way state objects are made.
+float EvaluateStateValue(const ShaderStateValue& value, const ShaderPropertySheet* material,
+                         const ShaderPropertySheet* global);
 
 // One pass; shared by reference between the sub-shaders of fallbacks and UsePass entries.
 class ShaderPass
@@ -107,6 +133,11 @@ public:
     // Render path 0 to 5 of the light mode, -1 when it has none.
     int RenderPath() const;
     void AddProgramPropertyId(std::int32_t id);
+    // Binds the pass's programs and state for a draw; the vertex variant's device value, -1 when
+    // no programs were bound.
+    std::int32_t Apply(std::int32_t stateKey, const ShaderPropertySheet* material,
+                       PassContext& context, const Shader* owner, int passIndex,
+                       Chromaform::SubProgram* outSubPrograms[PassState::kStageCount]);
 
     Type type;
     PassState state;
@@ -179,6 +210,8 @@ public:
     void CheckDependencies(Shader* shader, std::vector<PPtr<Shader>>& dependencies, bool baked);
     void RemoveUnsupportedSubShaders();
     void PostLoad(const Shader* owner);
+    void EnsureStateObjects(std::int32_t key, const ShaderPropertySheet* material,
+                            const ShaderPropertySheet* global);
 
     ShaderTagId FindTagValue(ShaderTagId name, bool activeOnly) const;
     const char* FindDependency(const char* dependencyName) const;

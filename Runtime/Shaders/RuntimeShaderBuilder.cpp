@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderModuleState.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -183,9 +184,8 @@ bool WithinLimit(std::size_t used, int limit, const char* format, const BuildCon
     return false;
 }
 
-std::unique_ptr<Chromaform::SubProgram> CreateSubProgram(const SerializedSubProgram& stored,
-                                                         ShaderPass& pass,
-                                                         const BuildContext& context);
+std::unique_ptr<Chromaform::SubProgram>
+CreateSubProgram(const SerializedSubProgram& stored, ShaderPass& pass, const BuildContext& context);
 
 // The sub-program's compiled data from the shader's program blob; null when the variant is
 // dropped, the stored record itself (returned through fromBlob = false) when none was found.
@@ -204,10 +204,9 @@ std::unique_ptr<Chromaform::SubProgram> CreateFromBlob(const SerializedSubProgra
     const std::uint8_t* entry = nullptr;
     std::size_t entryLength = 0;
     const bool found =
-        context.shader != nullptr &&
-        FindBlobEntry(context.shader->GetProgramBlob().data(),
-                      context.shader->GetProgramBlob().size(), stored.m_BlobIndex, &entry,
-                      &entryLength);
+        context.shader != nullptr && FindBlobEntry(context.shader->GetProgramBlob().data(),
+                                                   context.shader->GetProgramBlob().size(),
+                                                   stored.m_BlobIndex, &entry, &entryLength);
     if (!found)
     {
         if (CurrentRenderer() != kGfxRendererNull)
@@ -238,9 +237,8 @@ std::unique_ptr<Chromaform::SubProgram> CreateFromBlob(const SerializedSubProgra
     return CreateSubProgram(*decoded, pass, context);
 }
 
-std::unique_ptr<Chromaform::SubProgram> CreateSubProgram(const SerializedSubProgram& stored,
-                                                         ShaderPass& pass,
-                                                         const BuildContext& context)
+std::unique_ptr<Chromaform::SubProgram>
+CreateSubProgram(const SerializedSubProgram& stored, ShaderPass& pass, const BuildContext& context)
 {
     if (stored.m_ShaderHardwareTier <= 2 &&
         stored.m_ShaderHardwareTier != GetGraphicsCaps().activeTier)
@@ -261,9 +259,9 @@ std::unique_ptr<Chromaform::SubProgram> CreateSubProgram(const SerializedSubProg
         if (channel.source >= 0 && channel.source < Chromaform::SubProgram::kTexcoordChannelCount &&
             channel.target >= 12 && channel.target <= 27)
             subProgram->texcoordRemap[channel.source] = channel.target - 12;
-    subProgram->vertexInputMask =
-        stored.m_Channels.m_SourceMap != 0 ? static_cast<std::uint32_t>(stored.m_Channels.m_SourceMap)
-                                           : 1u;
+    subProgram->vertexInputMask = stored.m_Channels.m_SourceMap != 0
+                                      ? static_cast<std::uint32_t>(stored.m_Channels.m_SourceMap)
+                                      : 1u;
     AddParameterIds(stored.m_VectorParams, pass);
     AddParameterIds(stored.m_MatrixParams, pass);
     for (const ConstantBuffer& buffer : stored.m_ConstantBuffers)
@@ -334,9 +332,9 @@ ShaderPass* CreatePass(const SerializedPass& stored, const BuildContext& context
     pass->name = state.m_Name;
     for (int type = 0; type < SerializedPass::kProgramTypeCount; ++type)
         if ((stored.m_ProgramMask & (1u << type)) != 0)
-            pass->state.SetProgram(type, CreateChromaformProgram(stored.m_Programs[type], type,
-                                                                 state.gpuProgramID, *pass,
-                                                                 context));
+            pass->state.SetProgram(type,
+                                   CreateChromaformProgram(stored.m_Programs[type], type,
+                                                           state.gpuProgramID, *pass, context));
     for (const Chromaform::Program* program : pass->state.programs)
         if (program != nullptr && program->GetSubProgramCount() == 0)
             pass->state.unusable = true;
@@ -365,8 +363,8 @@ bool AppendUsedPasses(const basic_string& useName, SubShader& target, const Buil
     const std::size_t slash = static_cast<std::size_t>(last - text);
     const basic_string shaderName = basic_string::Substring(useName, 0, slash);
     const basic_string passName = basic_string::Substring(useName, slash + 1);
-    Shader* used = Shader::FindDependencyShader(shaderName.c_str(), context.dependencies,
-                                                context.baked);
+    Shader* used =
+        Shader::FindDependencyShader(shaderName.c_str(), context.dependencies, context.baked);
     const ParsedShader* form = used != nullptr ? used->GetRuntimeForm() : nullptr;
     if (form == nullptr || form->subShaders.empty())
         return false;
@@ -459,8 +457,7 @@ ParsedShader* BuildRuntimeShader(const SerializedShader& parsed,
     return nullptr;
 }
 
-bool IsValidChannelBinding(std::int32_t source, std::int32_t target,
-                           std::vector<std::string>* errors)
+bool IsValidChannelBinding(std::int32_t source, std::int32_t target, ShaderErrors* errors)
 {
     const bool valid = (source == 0 && target == 0) || target == -1 ||
                        (target >= 12 && target <= 27) || (source == 1 && target == 2) ||
@@ -471,7 +468,30 @@ bool IsValidChannelBinding(std::int32_t source, std::int32_t target,
         char message[64];
         std::snprintf(message, sizeof(message), "Invalid channel binding (%d to %d)", source,
                       target);
-        errors->emplace_back(message);
+        ShaderErrors::AddError(*errors, message, 0, 0);
     }
     return valid;
+}
+
+void AddChannelBinding(ParserBindChannels& channels, std::int32_t source, std::int32_t target,
+                       bool validate, ShaderErrors* errors)
+{
+    if (validate && !IsValidChannelBinding(source, target, errors))
+        return;
+    if (target != -1)
+    {
+        bool replaced = false;
+        for (ShaderBindChannel& channel : channels.m_Channels)
+            if (channel.target == target)
+            {
+                channel.source = source;
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            channels.m_Channels.push_back(ShaderBindChannel{source, target});
+    }
+    channels.m_SourceMap =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(channels.m_SourceMap) |
+                                  (1u << (static_cast<std::uint32_t>(source) % 32u)));
 }

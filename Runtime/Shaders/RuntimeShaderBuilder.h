@@ -3,11 +3,12 @@
 #include "Runtime/Objects/PPtr.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class ParsedShader;
 class Shader;
+class ShaderErrors;
+struct ParserBindChannels;
 struct SerializedShader;
 
 // Turns a shader's stored form into its runtime form: null when no sub-shader survived (the
@@ -19,5 +20,9 @@ ParsedShader* BuildRuntimeShader(const SerializedShader& parsed,
 
 // A channel binding the shader compiler may emit; invalid ones add "Invalid channel binding
 // (%d to %d)" to errors when given.
-bool IsValidChannelBinding(std::int32_t source, std::int32_t target,
-                           std::vector<std::string>* errors);
+bool IsValidChannelBinding(std::int32_t source, std::int32_t target, ShaderErrors* errors);
+
+// Binds a source channel to a target (replacing the source of a bound target); with validate,
+// an invalid binding is refused. Every source, bound or not, sets its bit in the source map.
+void AddChannelBinding(ParserBindChannels& channels, std::int32_t source, std::int32_t target,
+                       bool validate, ShaderErrors* errors);

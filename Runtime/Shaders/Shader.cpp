@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -43,7 +44,6 @@ struct ShaderModuleState
     dynamic_array<std::int32_t> pendingErrorFallbacks;
     dynamic_array<std::int32_t> pendingRechecks;
     Shader::BuiltinShaderFinder finder = nullptr;
-    Shader::MaterialShaderReplacer replaceInMaterials = nullptr;
     // Every shader, so that shut-down can detach them all from the shared error form.
     std::unordered_set<Shader*> live;
 };
@@ -59,10 +59,9 @@ Shader* ShaderOfId(std::int32_t instanceId)
     return PPtr<Shader>(instanceId).Get();
 }
 
-void ReplaceShaderInMaterials(Shader* shader)
+void ReplaceShaderInMaterials(const Shader* shader)
 {
-    if (State().replaceInMaterials != nullptr)
-        State().replaceInMaterials(shader);
+    Material::ReplaceShaderInMaterials(shader);
 }
 
 void AppendOnce(dynamic_array<std::int32_t>& list, const Shader* shader)
@@ -146,6 +145,10 @@ void Shader::BuildRuntimeForm()
         return;
     }
     m_RuntimeForm = built;
+    // The state objects of key 0, from the global properties alone.
+    const PassContext* context = PassContext::GetGlobal();
+    const ShaderPropertySheet* global = context != nullptr ? context->properties : nullptr;
+    built->EnsureStateObjects(0, global, global);
 }
 
 void Shader::FindShadowCasterPass()
@@ -376,11 +379,6 @@ int Shader::GetGlobalMaximumLOD()
 void Shader::SetGlobalMaximumLOD(int lod)
 {
     State().globalMaximumLOD = lod;
-}
-
-void Shader::SetMaterialShaderReplacer(MaterialShaderReplacer replacer)
-{
-    State().replaceInMaterials = replacer;
 }
 
 Object* Shader::Produce(MemLabelIdentifier label, ObjectCreationMode mode)

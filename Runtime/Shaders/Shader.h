@@ -69,10 +69,6 @@ public:
     static int GetGlobalMaximumLOD();
     static void SetGlobalMaximumLOD(int lod);
 
-    // Materials replace a released shader (or, with null, a missing one) by the error shader.
-    using MaterialShaderReplacer = void (*)(Shader* shader);
-    static void SetMaterialShaderReplacer(MaterialShaderReplacer replacer);
-
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;

@@ -37,8 +37,8 @@ struct Registration
             FastPropertyName::InitByName(*holder, name);
         }
         // The shader loader's deferred lists are emptied and freed at shutdown.
-        RegisterInitCleanupPair(nullptr, [](void*) { Shader::ClearPendingFallbacks(); }, 0,
-                                nullptr);
+        RegisterInitCleanupPair(
+            nullptr, [](void*) { Shader::ClearPendingFallbacks(); }, 0, nullptr);
     }
 };
 const Registration s_Registration;

@@ -3,10 +3,13 @@
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,9 +103,9 @@ protected:
 
 TEST(RenderQueueNames, ParseWithOffsetsAndRejectUnknownNames)
 {
-    const std::pair<const char*, int> accepted[] = {
-        {"geometry+1", 2001}, {"Transparent-1", 2999}, {"Overlay", 4000}, {"AlphaTest5", 2455},
-        {"Overlay 10", 4010}, {"Background", 1000}};
+    const std::pair<const char*, int> accepted[] = {{"geometry+1", 2001}, {"Transparent-1", 2999},
+                                                    {"Overlay", 4000},    {"AlphaTest5", 2455},
+                                                    {"Overlay 10", 4010}, {"Background", 1000}};
     for (const auto& [text, expected] : accepted)
     {
         int value = -7;
@@ -121,11 +124,27 @@ TEST(ChannelBindings, ValidityFollowsTheSourceAndTargetRanges)
 {
     for (auto [source, target] : {std::pair{5, 10}, {0, 27}, {3, 12}, {0, 0}, {9, -1}, {1, 2}})
         EXPECT_TRUE(IsValidChannelBinding(source, target, nullptr)) << source << "," << target;
-    std::vector<std::string> errors;
+    ShaderErrors errors;
     EXPECT_FALSE(IsValidChannelBinding(8, 5, &errors));
     EXPECT_FALSE(IsValidChannelBinding(1, 1, &errors));
-    EXPECT_EQ(errors, (std::vector<std::string>{"Invalid channel binding (8 to 5)",
-                                                "Invalid channel binding (1 to 1)"}));
+    EXPECT_FALSE(IsValidChannelBinding(1, 1, &errors));
+    std::vector<std::string> messages;
+    for (const ShaderError& error : errors.GetErrors())
+        messages.push_back(error.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Invalid channel binding (1 to 1)",
+                                                  "Invalid channel binding (8 to 5)"}));
+}
+
+TEST(ChannelBindings, BindingReplacesTheSourceOfABoundTargetAndMarksEverySource)
+{
+    ParserBindChannels channels;
+    AddChannelBinding(channels, 3, 12, true, nullptr);
+    AddChannelBinding(channels, 4, 12, true, nullptr);
+    AddChannelBinding(channels, 5, -1, true, nullptr);
+    AddChannelBinding(channels, 8, 5, true, nullptr);
+    ASSERT_EQ(channels.m_Channels.size(), 1u);
+    EXPECT_EQ(channels.m_Channels[0].source, 4);
+    EXPECT_EQ(channels.m_SourceMap, (1 << 3) | (1 << 4) | (1 << 5));
 }
 
 TEST_F(RuntimeShaderTest, SupportedShaderBuildsItsOwnFormAndReleasesTheStoredForm)
@@ -145,8 +164,8 @@ TEST_F(RuntimeShaderTest, SupportedShaderBuildsItsOwnFormAndReleasesTheStoredFor
     EXPECT_EQ(form.subShaders[0]->passes[0]->name, basic_string("MAIN"));
     EXPECT_EQ(form.renderQueue, 2000);
     ShaderPropertySheet* sheet = Shader::CreateDefaultPropertySheet(*shader, kMemShader);
-    EXPECT_GE(sheet->FindInSection(PropertyIdForName("_Color"), ShaderPropertySheet::kSectionVectors),
-              0);
+    EXPECT_GE(
+        sheet->FindInSection(PropertyIdForName("_Color"), ShaderPropertySheet::kSectionVectors), 0);
     sheet->Release();
 }
 
@@ -248,11 +267,11 @@ TEST_F(RuntimeShaderTest, ShadowCasterIsFoundInALaterSubShader)
 TEST_F(RuntimeShaderTest, EachRenderPathUsesTheEarliestSuitableSubShader)
 {
     GetGraphicsCaps().supportsRenderingPath3 = false;
-    Shader* shader = Build(MakeShader(
-        "Custom/Paths",
-        {{MakePass("V", {{"LightMode", "Vertex"}}), MakePass("F", {{"LightMode", "ForwardBase"}})},
-         {MakePass("D", {{"LightMode", "Deferred"}})},
-         {MakePass("M", {{"LightMode", "MotionVectors"}})}}));
+    Shader* shader =
+        Build(MakeShader("Custom/Paths", {{MakePass("V", {{"LightMode", "Vertex"}}),
+                                           MakePass("F", {{"LightMode", "ForwardBase"}})},
+                                          {MakePass("D", {{"LightMode", "Deferred"}})},
+                                          {MakePass("M", {{"LightMode", "MotionVectors"}})}}));
     const ParsedShader& form = *shader->GetRuntimeForm();
     // The deferred pass is dropped at build time: its sub-shader has no pass left.
     ASSERT_EQ(form.subShaders.size(), 2u);
@@ -281,10 +300,10 @@ TEST_F(RuntimeShaderTest, UndefinedQueueIsLoggedAndTheDefaultStays)
 
 TEST_F(RuntimeShaderTest, UnsupportedForwardBaseTakesTheForwardAddPassesWithIt)
 {
-    Shader* shader = Build(MakeShader(
-        "Custom/Forward", {{MakePass("V", {{"LightMode", "Vertex"}}),
-                            MakePass("B", {{"LightMode", "ForwardBase"}}, 0x2),
-                            MakePass("A", {{"LightMode", "ForwardAdd"}})}}));
+    Shader* shader =
+        Build(MakeShader("Custom/Forward", {{MakePass("V", {{"LightMode", "Vertex"}}),
+                                             MakePass("B", {{"LightMode", "ForwardBase"}}, 0x2),
+                                             MakePass("A", {{"LightMode", "ForwardAdd"}})}}));
     ScopedLogCapture capture;
     const std::vector<ShaderPass*>& passes = shader->GetRuntimeForm()->subShaders[0]->passes;
     ASSERT_EQ(passes.size(), 1u);
@@ -295,8 +314,8 @@ TEST_F(RuntimeShaderTest, UnsupportedPassWithoutLightModeDropsTheSubShaderSilent
 {
     InstallErrorShader();
     Shader* shader = Build(MakeShader(
-        "Custom/Silent", {{MakePass("V", {{"LightMode", "Vertex"}}), MakePass("N", {}, 0x2)},
-                          {MakePass("K")}}));
+        "Custom/Silent",
+        {{MakePass("V", {{"LightMode", "Vertex"}}), MakePass("N", {}, 0x2)}, {MakePass("K")}}));
     const ParsedShader& form = *shader->GetRuntimeForm();
     ASSERT_EQ(form.subShaders.size(), 1u);
     EXPECT_EQ(form.subShaders[0]->passes[0]->name, basic_string("K"));
@@ -359,7 +378,8 @@ TEST_F(RuntimeShaderTest, TooManyTexturesDropTheVariantWithOneMessage)
     static int run = 0;
     const std::string name = "Custom/Textures" + std::to_string(++run);
     SerializedShader parsed = MakeShader(name.c_str(), {{MakePass("")}});
-    SerializedSubProgram& variant = parsed.m_SubShaders[0].m_Passes[0].m_Programs[2].m_SubPrograms[0];
+    SerializedSubProgram& variant =
+        parsed.m_SubShaders[0].m_Passes[0].m_Programs[2].m_SubPrograms[0];
     for (int i = 0; i < 3; ++i)
         variant.AddTextureParam(basic_string::CStringConcat("_T", std::to_string(i).c_str()), i, -1,
                                 2);
@@ -377,7 +397,8 @@ TEST_F(RuntimeShaderTest, TooManyTexturesDropTheVariantWithOneMessage)
 TEST_F(RuntimeShaderTest, StereoBufferSizesAreChecked)
 {
     SerializedShader parsed = MakeShader("Custom/Stereo", {{MakePass("")}});
-    SerializedSubProgram& variant = parsed.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
+    SerializedSubProgram& variant =
+        parsed.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0];
     variant.AddConstantBuffer("VeltaStereoGlobals", 1070);
     variant.AddConstantBuffer("VeltaInstancingProps", 64);
     ScopedLogCapture capture;
@@ -386,4 +407,17 @@ TEST_F(RuntimeShaderTest, StereoBufferSizesAreChecked)
                                  "found 1072 in shader 'Custom/Stereo'. Stereo rendering may not "
                                  "work."));
     ASSERT_NE(shader->GetRuntimeForm(), nullptr);
+}
+
+TEST_F(RuntimeShaderTest, DestroyingAShaderLeavesItsMaterialsOnTheErrorShader)
+{
+    InstallErrorShader();
+    Shader* shader = Build(MakeShader("Custom/Used", {{MakePass("")}}));
+    Material* material = Material::CreateWithShader(shader, 0);
+    ASSERT_NE(material, nullptr);
+    m_Objects.push_back(material);
+    ASSERT_EQ(material->GetSharedData()->shader, shader);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), shader));
+    DeleteObjectAndFree(shader);
+    EXPECT_EQ(material->GetSharedData()->shader, g_ErrorShaderForFinder);
 }
