@@ -41,6 +41,18 @@ std::size_t CountNodes(const BehaviourListNode& head)
     return count;
 }
 
+// A list gives the memory system no pattern to follow, and fetching a behaviour costs more
+// than calling it: before each call the pass asks for the next node's owner, whose first two
+// lines hold what a behaviour's per-frame call reads.
+void PrefetchOwner(const BehaviourListNode& head, const BehaviourListNode* next)
+{
+    if (next == &head)
+        return;
+    const char* owner = reinterpret_cast<const char*>(next->owner);
+    __builtin_prefetch(owner);
+    __builtin_prefetch(owner + 64);
+}
+
 // Behaviours that outlive the manager must not point at its freed heads.
 void DetachAll(BehaviourListNode& head)
 {
@@ -113,6 +125,7 @@ void BaseBehaviourManager::RunPass(PassFunction pass)
         while (!IsEmpty(local))
         {
             BehaviourListNode* node = local.next;
+            PrefetchOwner(local, node->next);
             node->Unlink();
             node->InsertBefore(active);
             (node->owner->*pass)();
