@@ -111,7 +111,8 @@ void BaseBehaviourManager::IntegrateLists()
         SpliceToTail(entry.second->pending, entry.second->active);
 }
 
-void BaseBehaviourManager::RunPass(PassFunction pass)
+template <void (Behaviour::*Pass)()>
+void BaseBehaviourManager::RunPass()
 {
     IntegrateLists();
     // Keys added by the called code are new map entries; map iterators stay valid, and such a
@@ -128,10 +129,14 @@ void BaseBehaviourManager::RunPass(PassFunction pass)
             PrefetchOwner(local, node->next);
             node->Unlink();
             node->InsertBefore(active);
-            (node->owner->*pass)();
+            (node->owner->*Pass)();
         }
     }
 }
+
+template void BaseBehaviourManager::RunPass<&Behaviour::RunUpdate>();
+template void BaseBehaviourManager::RunPass<&Behaviour::RunFixedUpdate>();
+template void BaseBehaviourManager::RunPass<&Behaviour::RunLateUpdate>();
 
 std::size_t BaseBehaviourManager::ActiveCount(std::int32_t key) const
 {
