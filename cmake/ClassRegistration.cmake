@@ -1,21 +1,24 @@
 # velta_class_registration(<library> FUNCTION <name> HEADER <header> FOLDER <dir>
-#                          CLASSES "<Class> <Base> <persistent id> [abstract] [sealed] [hooks] [in=<Stem>]" ...)
-# A library's engine classes, listed once here, in registration order; the routine that
-# registers them with the type registry is generated into the build tree and added to the
-# library. Each class's header is <dir>/<Class>.h, or <dir>/<Stem>.h with in=<Stem>. An abstract class gets no factory; "hooks"
-# registers the class's InitializeClass and CleanupClass.
+#     CLASSES "<Class> <Base> <id> [abstract] [sealed] [hooks] [in=<Stem>] [factory=<F>]" ...)
+# A library's engine classes, listed once in its CMakeLists in registration order; the routine
+# that registers them with the type registry is generated into the build tree and added to the
+# library. Each class's header is <dir>/<Class>.h, or <dir>/<Stem>.h with in=<Stem>. The id is
+# the persistent type id, or kPersistentTypeId for the class's own constant. An abstract class
+# gets no factory, factory=<F> takes the class's static <Class>::<F>, any other class
+# ProduceInstanceOf<Class>; "hooks" registers the class's InitializeClass and CleanupClass.
 function(velta_class_registration library)
   cmake_parse_arguments(ARG "" "FUNCTION;HEADER;FOLDER" "CLASSES" ${ARGN})
   if(NOT TARGET ${library})
     return()
   endif()
+  set(where "velta_class_registration(${library})")
   set(headers "")
   set(body "")
   foreach(entry IN LISTS ARG_CLASSES)
     string(REPLACE " " ";" fields "${entry}")
     list(LENGTH fields count)
     if(count LESS 3)
-      message(FATAL_ERROR "velta_class_registration(${library}): \"${entry}\" needs a class, a base and an id")
+      message(FATAL_ERROR "${where}: \"${entry}\" needs a class, a base and an id")
     endif()
     list(GET fields 0 class)
     list(GET fields 1 base)
@@ -24,51 +27,57 @@ function(velta_class_registration library)
     if(count GREATER 3)
       list(SUBLIST fields 3 -1 flags)
     endif()
+    if(id STREQUAL "kPersistentTypeId")
+      set(id "${class}::kPersistentTypeId")
+    elseif(NOT id MATCHES "^-?[0-9]+$")
+      message(FATAL_ERROR "${where}: the id of ${class} is neither a number nor kPersistentTypeId: \"${id}\"")
+    endif()
     set(stem "${class}")
+    set(factory "&ProduceInstanceOf<${class}>")
+    set(abstract false)
+    set(sealed false)
+    set(hooks "")
     foreach(flag IN LISTS flags)
       if(flag MATCHES "^in=([A-Za-z0-9_/]+)$")
         set(stem "${CMAKE_MATCH_1}")
-      elseif(NOT flag MATCHES "^(abstract|sealed|hooks)$")
-        message(FATAL_ERROR "velta_class_registration(${library}): unknown flag \"${flag}\" of ${class}")
+      elseif(flag MATCHES "^factory=([A-Za-z0-9_]+)$")
+        set(factory "&${class}::${CMAKE_MATCH_1}")
+      elseif(flag STREQUAL "abstract")
+        set(abstract true)
+        set(factory "&ProduceNothing")
+      elseif(flag STREQUAL "sealed")
+        set(sealed true)
+      elseif(flag STREQUAL "hooks")
+        string(CONCAT hooks "        descriptor.initializeClass = &${class}::InitializeClass;\n"
+               "        descriptor.cleanupClass = &${class}::CleanupClass;\n")
+      else()
+        message(FATAL_ERROR "${where}: unknown flag \"${flag}\" of ${class}")
       endif()
     endforeach()
-    if(NOT id MATCHES "^-?[0-9]+$")
-      message(FATAL_ERROR "velta_class_registration(${library}): the id of ${class} is not a number: \"${id}\"")
-    endif()
     list(APPEND headers "${ARG_FOLDER}/${stem}.h")
-    set(factory "&ProduceInstanceOf<${class}>")
-    set(abstract false)
-    if("abstract" IN_LIST flags)
-      set(factory "&ProduceNothing")
-      set(abstract true)
-    endif()
-    set(sealed false)
-    if("sealed" IN_LIST flags)
-      set(sealed true)
-    endif()
     string(APPEND body "    {\n"
-           "        ClassRegistrationDescriptor descriptor = DescribeClass<${class}>(&${base}::s_TypeRecord, ${factory}, \"${class}\", ${id});\n"
+           "        ClassRegistrationDescriptor descriptor =\n"
+           "            DescribeClass<${class}>(&${base}::s_TypeRecord, ${factory}, \"${class}\", ${id});\n"
            "        descriptor.fields.isAbstract = ${abstract};\n"
-           "        descriptor.fields.isSealed = ${sealed};\n")
-    if("hooks" IN_LIST flags)
-      string(APPEND body "        descriptor.initializeClass = &${class}::InitializeClass;\n"
-             "        descriptor.cleanupClass = &${class}::CleanupClass;\n")
-    endif()
-    string(APPEND body "        registry->Register(descriptor);\n    }\n")
+           "        descriptor.fields.isSealed = ${sealed};\n"
+           "${hooks}"
+           "        registry->Register(descriptor);\n    }\n")
   endforeach()
   list(REMOVE_DUPLICATES headers)
-  set(includes "#include \"${ARG_HEADER}\"\n\n")
+  set(includes "")
   foreach(header IN LISTS headers)
     string(APPEND includes "#include \"${header}\"\n")
   endforeach()
-  string(CONCAT content "// Generated by velta_class_registration from ${ARG_FOLDER}/CMakeLists.txt: edit the list there.\n"
-      "${includes}"
-      "#include \"Runtime/Objects/ProduceInstance.h\"\n"
-      "#include \"Runtime/Objects/TypeRegistry.h\"\n\n"
-      "void ${ARG_FUNCTION}()\n{\n"
-      "    TypeRegistry* registry = GetTypeRegistry();\n"
-      "    if (registry == nullptr)\n        return;\n"
-      "${body}}\n")
+  file(RELATIVE_PATH list_file "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_LIST_FILE}")
+  string(CONCAT content "// Generated by velta_class_registration from ${list_file}: edit the list there.\n"
+         "#include \"${ARG_HEADER}\"\n\n"
+         "${includes}"
+         "#include \"Runtime/Objects/ProduceInstance.h\"\n"
+         "#include \"Runtime/Objects/TypeRegistry.h\"\n\n"
+         "void ${ARG_FUNCTION}()\n{\n"
+         "    TypeRegistry* registry = GetTypeRegistry();\n"
+         "    if (registry == nullptr)\n        return;\n"
+         "${body}}\n")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${ARG_FUNCTION}.cpp")
   file(CONFIGURE OUTPUT "${output}" CONTENT "${content}" @ONLY)
   target_sources(${library} PRIVATE "${output}")
