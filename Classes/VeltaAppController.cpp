@@ -24,6 +24,7 @@
 #include "Runtime/Player/PlayerHelpers.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
 #include "Runtime/Player/ShellServices.h"
+#include "Runtime/Scripting/InternalCalls/GraphicsInternalCalls.h"
 
 #include <cstdio>
 
@@ -59,6 +60,10 @@ VeltaAppController::~VeltaAppController()
     SetGfxInitedCallback(nullptr);
     if (DisplayManager::HasInstance())
         DisplayManager::DestroyInstance();
+    SetDisplayListReceiver(nullptr);
+    SetDisplaySurfaceRecreatedReceiver(nullptr);
+    SetDisplaySizeQuery(nullptr);
+    SetScriptDisplaySizeFunctions(nullptr, nullptr);
     // The EGL display stays open: terminating it unloads the GL driver, whose global state
     // then counts as leaked.
     ResetRenderingApiSelection();
@@ -308,6 +313,39 @@ void VeltaAppController::RemoveSnapshotView()
     Application::Shared()->PerformOnNextTurn([this] { m_SnapshotView = false; });
 }
 
+namespace
+{
+// A headless run makes no surfaces: its displays answer 0 x 0 rather than build one.
+void DisplaySizeOf(void (*query)(const DisplayScreen*, int*, int*), const void* display,
+                   std::int32_t* width, std::int32_t* height)
+{
+    int w = 0;
+    int h = 0;
+    if (!Application::Shared()->IsHeadless())
+        query(static_cast<const DisplayScreen*>(display), &w, &h);
+    *width = w;
+    *height = h;
+}
+
+// The display manager tells the engine its displays and rebuilt surfaces; the engine and its
+// scripts ask the shell for the sizes.
+void InstallDisplayServices()
+{
+    SetDisplayListReceiver(
+        [](DisplayScreen* const* screens, int count)
+        { UpdateDisplayListEntry(reinterpret_cast<const void* const*>(screens), count); });
+    SetDisplaySurfaceRecreatedReceiver([](DisplayScreen* screen)
+                                       { DisplaySurfaceRecreated(screen); });
+    SetDisplaySizeQuery([](const void* display, std::int32_t* width, std::int32_t* height)
+                        { DisplaySizeOf(&ShellDisplayRenderingSize, display, width, height); });
+    SetScriptDisplaySizeFunctions(
+        [](const void* display, std::int32_t* width, std::int32_t* height)
+        { DisplaySizeOf(&ShellDisplaySystemSize, display, width, height); },
+        [](const void* display, std::int32_t* width, std::int32_t* height)
+        { DisplaySizeOf(&ShellDisplayRenderingSize, display, width, height); });
+}
+} // namespace
+
 void VeltaAppController::InstallShellServiceTable()
 {
     ShellServiceTable table;
@@ -325,6 +363,7 @@ void VeltaAppController::InstallShellServiceTable()
     table.displayCount = []
     { return DisplayManager::HasInstance() ? DisplayManager::Instance().DisplayCount() : 1; };
     InstallKeyboardServices(table);
+    InstallDisplayServices();
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);
     // Device creation tells the shell once its device exists (a headless run shows nothing).

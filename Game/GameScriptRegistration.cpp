@@ -1,10 +1,12 @@
 #include "Game/GameScriptRegistration.h"
 
 #include "Game/Samples/SampleBehaviours.h"
+#include "Game/Samples/SampleFieldBehaviours.h"
 #include "Platform/Quenix/Image.h"
 
 void RegisterGameScripts()
 {
     Quenix::Image& image = Quenix::RegisterImage("Game.dll");
     RegisterSampleBehaviours(image);
+    RegisterSampleFieldBehaviours(image);
 }

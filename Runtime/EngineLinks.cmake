@@ -51,3 +51,5 @@ velta_link_if_present(velta_player velta_physics3d)
 if(TARGET velta_physics3d)
   set_property(TARGET velta_physics3d PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The physics family of internal calls reaches the 3D physics queries and components.
+velta_link_if_present(velta_scripting velta_physics3d)

@@ -9,6 +9,7 @@
 #include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Component.h"
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
+#include "ScriptApi/VeltaEngine/Display.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Object.h"
@@ -52,6 +53,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::SinglePerGameObjectAttribute::StaticClass(),
         &VeltaEngine::RunsInEditorAttribute::StaticClass(),
         &VeltaEngine::DefaultExecutionOrder::StaticClass(),
+        &VeltaEngine::Display::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

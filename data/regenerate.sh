@@ -17,3 +17,9 @@ for source in sources/*.json; do
     "$writer" "$source" "$name"
     echo "wrote $name"
 done
+# The physics sample: its own player data, beside the main sample's.
+for source in physics/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "physics/$name"
+    echo "wrote physics/$name"
+done

@@ -1,7 +1,14 @@
 #include "Classes/UI/SplashScreen.h"
 
+#include "Classes/UI/ActivityIndicatorImage.h"
+#include "Classes/UI/SplashPainter.h"
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
+#include "Classes/Velta/DisplayManager.h"
+#include "Classes/Velta/GlesHelper.h"
 #include "Classes/Velta/ObjCRuntime.h"
+#include "Platform/GL/GlContext.h"
+#include "Platform/GL/GlDrawable.h"
+#include "Platform/GL/RenderingApiChoice.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/BundleInfo.h"
 #include "Platform/iOS/DeviceIdentityKit.h"
@@ -16,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -43,6 +49,7 @@ struct SplashState
     bool fromNib = false;
     std::unique_ptr<SplashScreenController> controller;
     bool indicatorShown = false;
+    int indicatorStyle = -1;
 };
 
 SplashState s_Splash;
@@ -116,30 +123,35 @@ SplashImage Rotated(const SplashImage& image, int turns)
     return out;
 }
 
-// SDL's window surface takes the X11 window for software drawing, after which EGL can no
-// longer make a surface of it current; there the launch screen is chosen but not painted.
-bool WindowSurfaceIsSafe()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver == nullptr || std::strcmp(driver, "x11") != 0;
-}
-
+// Painted through GL on the shell's context, into a window surface made for the one frame and
+// destroyed after it: SDL's window surface would take an X11 window for software drawing, after
+// which EGL could no longer make a surface of it, and the main display's own surface is made
+// later on the same window. Once that surface exists the game's frames take over.
 void PresentInWindow()
 {
-    if (s_Splash.window == nullptr || s_Splash.image.pixels.empty() || !WindowSurfaceIsSafe())
+    if (s_Splash.window == nullptr || s_Splash.image.pixels.empty())
         return;
-    SDL_Surface* windowSurface = SDL_GetWindowSurface(s_Splash.window);
-    if (windowSurface == nullptr)
+    GlContext* context = ShellGlesContext();
+    if (context == nullptr)
+        return;
+    if (DisplayManager::HasInstance())
+        if (const DisplayConnection* main = DisplayManager::Instance().MainDisplay())
+            if (const VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES())
+                if (HasSystemSurfaceGLES(surface))
+                    return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(s_Splash.window, &width, &height);
+    std::unique_ptr<GlDrawable> drawable =
+        GlDrawable::Create(context->Display(), s_Splash.window, width, height);
+    if (drawable == nullptr)
         return;
     SplashImage shown = Rotated(s_Splash.image, QuarterTurns(s_Splash.view.transform));
-    SDL_Surface* image =
-        SDL_CreateRGBSurfaceWithFormatFrom(shown.pixels.data(), shown.width, shown.height, 32,
-                                           shown.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (image == nullptr)
-        return;
-    SDL_BlitScaled(image, nullptr, windowSurface, nullptr);
-    SDL_FreeSurface(image);
-    SDL_UpdateWindowSurface(s_Splash.window);
+    // The image fills the window, so a point of the window is shown.width / width pixels of it.
+    if (s_Splash.indicatorShown && width > 0)
+        DrawActivityIndicator(shown.pixels, shown.width, shown.height, s_Splash.indicatorStyle,
+                              float(shown.width) / float(width));
+    PaintSplashImageGLES(*context, *drawable, shown.pixels.data(), shown.width, shown.height);
 }
 
 float MainScreenScale()
@@ -431,8 +443,11 @@ int LoadingActivityIndicatorStyle()
 
 void ShowActivityIndicator(int style)
 {
-    if (!s_Splash.indicatorShown && style >= 0)
-        s_Splash.indicatorShown = true;
+    if (s_Splash.indicatorShown || style < 0)
+        return;
+    s_Splash.indicatorShown = true;
+    s_Splash.indicatorStyle = style;
+    PresentInWindow();
 }
 
 void HideActivityIndicator()

@@ -2,7 +2,8 @@
 
 #include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
-#include "Platform/PhysicsKit/KitRigidActor.h"
+#include "Platform/PhysicsKit/KitGeometry.h"
+#include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitSceneWorld.h"
 #include "Platform/PhysicsKit/KitShape.h"
@@ -28,14 +29,16 @@ btVector3 V(const KitVec3& v)
 class ClosestSolidSweep final : public btCollisionWorld::ClosestConvexResultCallback
 {
 public:
-    ClosestSolidSweep(const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), m_Direction((to - from).normalized())
+    ClosestSolidSweep(const btVector3& from, const btVector3& to, const KitRigidActor* own)
+        : ClosestConvexResultCallback(from, to), m_Direction((to - from).normalized()), m_Own(own)
     {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                              bool normalInWorldSpace) override
     {
         auto* actor = static_cast<KitRigidActor*>(result.m_hitCollisionObject->getUserPointer());
+        if (actor && actor == m_Own)
+            return m_closestHitFraction;
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         KitShape* shape = actor ? actor->shapeOfChild(child) : nullptr;
         if (!shape || shape->isTrigger() || !(shape->getFlags() & kKitShapeSimulation))
@@ -53,7 +56,31 @@ public:
 
 private:
     btVector3 m_Direction;
+    const KitRigidActor* m_Own;
 };
+
+// The closest ray hit on anything but the controller's own capsule.
+class ClosestRayIgnoring final : public btCollisionWorld::ClosestRayResultCallback
+{
+public:
+    ClosestRayIgnoring(const btVector3& from, const btVector3& to, const KitRigidActor* own)
+        : ClosestRayResultCallback(from, to), m_Own(own)
+    {
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override
+    {
+        if (m_Own && result.m_collisionObject->getUserPointer() == m_Own)
+            return m_closestHitFraction;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+private:
+    const KitRigidActor* m_Own;
+};
+
+// Kit capsules lie along x; the controller's stands along y.
+const KitQuat kUpright{0, 0, 0.70710678f, 0.70710678f};
 } // namespace
 
 struct KitCapsuleController::SweepHit
@@ -76,15 +103,42 @@ KitCapsuleController::KitCapsuleController(KitScene& scene, const KitCapsuleCont
             m_Position = {};
     }
     m_Shape = std::make_unique<btCapsuleShape>(m_Desc.radius, m_Desc.height);
+    if (m_Desc.material)
+        createActor();
 }
 
-KitCapsuleController::~KitCapsuleController() = default;
+KitCapsuleController::~KitCapsuleController()
+{
+    if (!m_Actor)
+        return;
+    m_Actor->release();
+    delete m_ActorShape;
+}
+
+void KitCapsuleController::createActor()
+{
+    m_ActorShape =
+        new KitShape(KitGeometry::Capsule(m_Desc.radius, m_Desc.height / 2), *m_Desc.material,
+                     kKitShapeSimulation | kKitShapeSceneQuery);
+    m_ActorShape->userData = m_Desc.userData;
+    m_Actor = new KitRigidDynamic({kUpright, m_Position});
+    m_Actor->setRigidBodyFlag(kKitRigidBodyKinematic, true);
+    m_Actor->attachShape(*m_ActorShape);
+    m_Scene.addActor(*m_Actor);
+}
+
+void KitCapsuleController::placeActor()
+{
+    if (m_Actor)
+        m_Actor->setGlobalPose({kUpright, m_Position});
+}
 
 bool KitCapsuleController::setPosition(const KitVec3& position)
 {
     if (!KitIsFinite(position))
         return false;
     m_Position = position;
+    placeActor();
     return true;
 }
 
@@ -93,7 +147,7 @@ bool KitCapsuleController::sweep(const KitVec3& from, const KitVec3& direction, 
 {
     const btVector3 start = V(from);
     const btVector3 end = start + V(direction) * distance;
-    ClosestSolidSweep callback(start, end);
+    ClosestSolidSweep callback(start, end, m_Actor);
     m_Scene.bulletWorld().world.convexSweepTest(
         m_Shape.get(), btTransform(btQuaternion::getIdentity(), start),
         btTransform(btQuaternion::getIdentity(), end), callback);
@@ -110,7 +164,7 @@ bool KitCapsuleController::WalkableBelow(const btVector3& centre, const btVector
 {
     const btVector3 to = centre - up * (m_Desc.height / 2 + m_Desc.radius + m_Desc.stepOffset +
                                         m_Desc.contactOffset);
-    btCollisionWorld::ClosestRayResultCallback ray(centre, to);
+    ClosestRayIgnoring ray(centre, to, m_Actor);
     m_Scene.bulletWorld().world.rayTest(centre, to, ray);
     return ray.hasHit() && ray.m_hitNormalWorld.normalized().dot(up) >= m_Desc.slopeLimit;
 }
@@ -244,6 +298,7 @@ unsigned KitCapsuleController::move(const KitVec3& displacement, float minDistan
             p -= up * drop;
     }
     m_Position = FromBullet(p);
+    placeActor();
     return flags;
 }
 } // namespace Velta::Kit

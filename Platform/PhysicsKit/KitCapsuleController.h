@@ -9,7 +9,9 @@ class btVector3;
 
 namespace Velta::Kit
 {
+class KitMaterial;
 class KitRigidActor;
+class KitRigidDynamic;
 class KitScene;
 class KitShape;
 
@@ -29,6 +31,10 @@ struct KitCapsuleControllerDesc
     float slopeLimit = 0.707f; // cosine of the steepest walkable slope
     float contactOffset = 0.1f;
     KitVec3 upDirection{0, 1, 0};
+    // With a material the capsule is also a kinematic actor of the scene, so that queries and
+    // bodies meet it; its shape carries the user data and filter words.
+    KitMaterial* material = nullptr;
+    void* userData = nullptr;
 };
 
 // A capsule moved by collide-and-slide: swept up by the step offset, across with sliding along
@@ -58,17 +64,24 @@ public:
     // One sweep of the capsule from its position, for measurements: the distance to the first
     // hit, or the full distance.
     float sweepDistance(const KitVec3& direction, float distance) const;
+    // The capsule's own actor and shape (null without a material); the controller owns them.
+    KitRigidDynamic* getActor() const { return m_Actor; }
+    KitShape* getShape() const { return m_ActorShape; }
 
 private:
     struct SweepHit;
     bool sweep(const KitVec3& from, const KitVec3& direction, float distance, SweepHit& hit) const;
     KitVec3 slide(KitVec3 position, KitVec3 motion, unsigned& flags, bool climbing);
     bool WalkableBelow(const btVector3& centre, const btVector3& up) const;
+    void createActor();
+    void placeActor();
 
     KitScene& m_Scene;
     KitCapsuleControllerDesc m_Desc;
     KitVec3 m_Position;
     std::unique_ptr<btCapsuleShape> m_Shape;
+    KitRigidDynamic* m_Actor = nullptr;
+    KitShape* m_ActorShape = nullptr;
     KitShape* m_LastHitShape = nullptr;
     KitVec3 m_LastHitNormal;
 };

@@ -9,7 +9,12 @@ enum class KitGeometryType
     Sphere,
     Capsule,
     Box,
+    TriangleMesh,
+    ConvexMesh,
 };
+
+class KitTriangleMesh;
+class KitConvexMesh;
 
 // A shape's geometry. Capsules lie along the x axis, as the kit's do: a cylinder of twice the
 // half height between two hemispheres of the radius.
@@ -19,6 +24,10 @@ struct KitGeometry
     KitVec3 halfExtents;  // box
     float radius = 0;     // sphere, capsule
     float halfHeight = 0; // capsule
+    // Meshes, scaled along the mesh's axes; the shape holds a reference to its mesh.
+    KitTriangleMesh* triangleMesh = nullptr;
+    KitConvexMesh* convexMesh = nullptr;
+    KitVec3 meshScale{1, 1, 1};
 
     static KitGeometry Sphere(float radius) { return {KitGeometryType::Sphere, {}, radius, 0}; }
     static KitGeometry Box(KitVec3 halfExtents)
@@ -28,6 +37,20 @@ struct KitGeometry
     static KitGeometry Capsule(float radius, float halfHeight)
     {
         return {KitGeometryType::Capsule, {}, radius, halfHeight};
+    }
+    static KitGeometry TriangleMesh(KitTriangleMesh* mesh, KitVec3 scale = {1, 1, 1})
+    {
+        KitGeometry geometry{KitGeometryType::TriangleMesh, {}, 0, 0};
+        geometry.triangleMesh = mesh;
+        geometry.meshScale = scale;
+        return geometry;
+    }
+    static KitGeometry ConvexMesh(KitConvexMesh* mesh, KitVec3 scale = {1, 1, 1})
+    {
+        KitGeometry geometry{KitGeometryType::ConvexMesh, {}, 0, 0};
+        geometry.convexMesh = mesh;
+        geometry.meshScale = scale;
+        return geometry;
     }
     // Positive finite sizes (a capsule's half height may be zero).
     bool isValid() const;

@@ -42,7 +42,10 @@ btVector3 ShapeInertia(const KitShape& shape, float mass)
                          mass / 12 * (x * x + y * y));
     }
     case KitGeometryType::Capsule:
+    case KitGeometryType::ConvexMesh:
+    case KitGeometryType::TriangleMesh:
     {
+        // Bullet gives meshes the inertia of their bounding box.
         btVector3 inertia;
         shape.bulletShape()->calculateLocalInertia(mass, inertia);
         return inertia;

@@ -19,6 +19,7 @@ class KitJoint;
 class KitRigidActor;
 class KitShape;
 class KitSceneWorld;
+struct KitGeometry;
 
 enum KitSceneFlag : int
 {
@@ -51,15 +52,6 @@ enum KitQueryHitType : int
     kKitQueryBlock = 2,
 };
 
-// Decides per shape whether a query sees it.
-class KitQueryFilterCallback
-{
-public:
-    virtual ~KitQueryFilterCallback() = default;
-    virtual KitQueryHitType preFilter(const KitFilterData& queryData, const KitShape& shape,
-                                      const KitRigidActor& actor) = 0;
-};
-
 struct KitRaycastHit
 {
     KitRigidActor* actor = nullptr;
@@ -68,6 +60,62 @@ struct KitRaycastHit
     KitVec3 normal;
     float distance = 0;
     unsigned faceIndex = 0xFFFFFFFF;
+    float u = 0, v = 0;
+};
+using KitSweepHit = KitRaycastHit;
+using KitOverlapHit = KitRaycastHit;
+
+// Which shapes a query visits and which filter stages it runs.
+enum KitQueryFlag : int
+{
+    kKitQueryStatic = 1,
+    kKitQueryDynamic = 2,
+    kKitQueryPrefilter = 4,
+    kKitQueryPostfilter = 8,
+    kKitQueryAnyHit = 16,
+    kKitQueryDefault = 15,
+};
+
+// Hit fields a query computes; the values are the kit's own.
+enum KitHitFlag : int
+{
+    kKitHitPosition = 1,
+    kKitHitDistance = 2,
+    kKitHitNormal = 4,
+    kKitHitUv = 8,
+    kKitHitMeshBothSides = 0x80,
+    kKitHitMtd = 0x200,
+};
+
+// Decides per shape whether a query sees it: preFilter before the exact test, postFilter on the
+// hit the exact test found.
+class KitQueryFilterCallback
+{
+public:
+    virtual ~KitQueryFilterCallback() = default;
+    virtual KitQueryHitType preFilter(const KitFilterData& queryData, const KitShape& shape,
+                                      const KitRigidActor& actor) = 0;
+    virtual KitQueryHitType postFilter(const KitFilterData&, const KitRaycastHit&)
+    {
+        return kKitQueryBlock;
+    }
+};
+
+// Receives the touches of an all-hits query, a full buffer at a time.
+class KitRaycastCallback
+{
+public:
+    KitRaycastCallback(KitRaycastHit* buffer, unsigned capacity)
+        : touches(buffer), maxNbTouches(capacity)
+    {
+    }
+    virtual ~KitRaycastCallback() = default;
+    // False stops the query.
+    virtual bool processTouches(const KitRaycastHit* hits, unsigned count) = 0;
+
+    KitRaycastHit* touches;
+    unsigned maxNbTouches;
+    unsigned nbTouches = 0;
 };
 
 // One simulated world. Steps run as a task through the scene's dispatcher; reports are kept
@@ -107,6 +155,27 @@ public:
     bool raycast(const KitVec3& origin, const KitVec3& unitDirection, float distance,
                  KitRaycastHit& hit, const KitFilterData& queryData = {},
                  KitQueryFilterCallback* filter = nullptr, bool hitBackfaces = false) const;
+
+    // Every hit along the ray, handed to the callback in full buffers.
+    void raycastAll(const KitVec3& origin, const KitVec3& unitDirection, float distance,
+                    KitRaycastCallback& callback, const KitFilterData& queryData = {},
+                    KitQueryFilterCallback* filter = nullptr, bool hitBackfaces = false,
+                    int queryFlags = kKitQueryDefault) const;
+    // Whether anything blocks the ray; no hit data.
+    bool raycastAny(const KitVec3& origin, const KitVec3& unitDirection, float distance,
+                    const KitFilterData& queryData = {}, KitQueryFilterCallback* filter = nullptr,
+                    int queryFlags = kKitQueryDefault | kKitQueryAnyHit) const;
+    // The closest hit of a convex geometry swept from the pose along a unit direction.
+    bool sweep(const KitGeometry& geometry, const KitTransform& pose, const KitVec3& unitDirection,
+               float distance, KitSweepHit& hit, const KitFilterData& queryData = {},
+               KitQueryFilterCallback* filter = nullptr, int hitFlags = 0xF,
+               int queryFlags = kKitQueryDefault) const;
+    // The shapes the geometry at the pose overlaps, up to the buffer's capacity; the count of
+    // touches written.
+    unsigned overlap(const KitGeometry& geometry, const KitTransform& pose, KitOverlapHit* buffer,
+                     unsigned capacity, const KitFilterData& queryData = {},
+                     KitQueryFilterCallback* filter = nullptr,
+                     int queryFlags = kKitQueryDefault) const;
 
     void release() { delete this; }
     // Bullet's world behind the scene, for measurements against Bullet itself.

@@ -1,14 +1,48 @@
 #include "Platform/PhysicsKit/KitShape.h"
 
+#include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitRigidActor.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 namespace Velta::Kit
 {
+namespace
+{
+bool IsValidScale(const KitVec3& s)
+{
+    return KitIsFinite(s) && s.x != 0 && s.y != 0 && s.z != 0;
+}
+
+KitMeshBase* MeshOf(const KitGeometry& geometry)
+{
+    if (geometry.type == KitGeometryType::TriangleMesh)
+        return geometry.triangleMesh;
+    if (geometry.type == KitGeometryType::ConvexMesh)
+        return geometry.convexMesh;
+    return nullptr;
+}
+
+void Acquire(const KitGeometry& geometry)
+{
+    if (KitMeshBase* mesh = MeshOf(geometry))
+        mesh->acquireReference();
+}
+
+void Release(const KitGeometry& geometry)
+{
+    if (KitMeshBase* mesh = MeshOf(geometry))
+        mesh->release();
+}
+} // namespace
+
 bool KitGeometry::isValid() const
 {
     switch (type)
@@ -20,6 +54,10 @@ bool KitGeometry::isValid() const
     case KitGeometryType::Box:
         return KitIsFinite(halfExtents) && halfExtents.x > 0 && halfExtents.y > 0 &&
                halfExtents.z > 0;
+    case KitGeometryType::TriangleMesh:
+        return triangleMesh && IsValidScale(meshScale);
+    case KitGeometryType::ConvexMesh:
+        return convexMesh && IsValidScale(meshScale);
     }
     return false;
 }
@@ -27,12 +65,21 @@ bool KitGeometry::isValid() const
 KitShape::KitShape(const KitGeometry& geometry, KitMaterial& material, int flags)
     : m_Geometry(geometry), m_Material(&material), m_Flags(flags)
 {
+    if (!m_Geometry.isValid() && MeshOf(m_Geometry) == nullptr &&
+        (m_Geometry.type == KitGeometryType::TriangleMesh ||
+         m_Geometry.type == KitGeometryType::ConvexMesh))
+    {
+        VELTA_KIT_INVALID_PARAMETER("PxShape::create: mesh geometry without a mesh");
+        m_Geometry = KitGeometry::Sphere(0.01f);
+    }
+    Acquire(m_Geometry);
     rebuild();
 }
 
 KitShape::~KitShape()
 {
     delete m_BulletShape;
+    Release(m_Geometry);
 }
 
 void KitShape::release()
@@ -61,6 +108,20 @@ void KitShape::rebuild()
         m_BulletShape = box;
         break;
     }
+    case KitGeometryType::TriangleMesh:
+        m_BulletShape = new btScaledBvhTriangleMeshShape(m_Geometry.triangleMesh->bulletShape(),
+                                                         ToBullet(m_Geometry.meshScale));
+        break;
+    case KitGeometryType::ConvexMesh:
+    {
+        const auto& vertices = m_Geometry.convexMesh->getVertices();
+        auto* hull = new btConvexHullShape(&vertices[0].x, static_cast<int>(vertices.size()),
+                                           sizeof(KitVec3));
+        hull->setLocalScaling(ToBullet(m_Geometry.meshScale));
+        hull->setMargin(0.01f);
+        m_BulletShape = hull;
+        break;
+    }
     }
     m_BulletShape->setUserPointer(this);
 }
@@ -71,11 +132,14 @@ void KitShape::setGeometry(const KitGeometry& geometry)
         return VELTA_KIT_INVALID_PARAMETER("PxShape::setGeometry: geometry is not valid");
     // The actor lets go of the old Bullet shape before it is freed.
     btCollisionShape* old = m_BulletShape;
+    const KitGeometry previous = m_Geometry;
+    Acquire(geometry);
     m_Geometry = geometry;
     rebuild();
     if (m_Actor)
         m_Actor->rebuildCollisionShape();
     delete old;
+    Release(previous);
 }
 
 void KitShape::setLocalPose(const KitTransform& pose)

@@ -31,6 +31,8 @@ struct GpuProgramSource
     std::size_t dataSize = 0;
     GpuProgramParameters* parameters = nullptr;
     std::uint8_t extraBlocks[32] = {};
+    // The shader's display name for messages about this program; may be null.
+    const char* shaderName = nullptr;
 };
 
 // A shader stage's program on the device. The back ends derive their program objects and

@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
 
+#include <cstring>
+
 LabelledBitArray::~LabelledBitArray()
 {
     LabelFree(m_Words, m_Label);
@@ -49,4 +51,10 @@ void LabelledBitArray::Set(std::size_t bit, bool value)
         m_Words[bit >> 5] |= mask;
     else
         m_Words[bit >> 5] &= ~mask;
+}
+
+void LabelledBitArray::ClearAll()
+{
+    if (m_Words != nullptr)
+        std::memset(m_Words, 0, m_WordCount * sizeof(std::uint32_t));
 }

@@ -24,6 +24,8 @@ public:
         return bit < m_BitCount && (m_Words[bit >> 5] & (1u << (bit & 31))) != 0;
     }
     void Set(std::size_t bit, bool value);
+    // Clears every bit, a word at a time.
+    void ClearAll();
 
     std::size_t BitCount() const { return m_BitCount; }
     std::size_t WordCount() const { return m_WordCount; }

@@ -1,5 +1,6 @@
 #include "Runtime/Physics3D/BasicJoints.h"
 
+#include "Platform/PhysicsKit/KitD6Joint.h"
 #include "Platform/PhysicsKit/KitJoint.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -27,6 +28,19 @@ constexpr float kDegreesToRadians = 6.28318530718f / 360.0f;
 float Clamp(float value, float low, float high)
 {
     return std::isnan(value) ? low : std::clamp(value, low, high);
+}
+
+constexpr float kFloatMax = 3.4028235e38f;
+
+// 1e-5 for a bouncy limit; otherwise at least 0.2 radians, from the contact distance clamped to
+// the limits' range.
+float HingeContactDistance(const JointLimits& limits, float range)
+{
+    if (limits.bounciness > 0)
+        return 1e-5f;
+    if (!(limits.contactDistance > 0))
+        return 0.2f;
+    return std::max(0.2f, std::clamp(limits.contactDistance * kDegreesToRadians, 0.0f, range));
 }
 
 // The kit measures hinge angles the other way round.
@@ -112,14 +126,52 @@ void HingeJoint::SetMotor(const JointMotor& motor, bool use)
     ApplyLimitsAndMotor();
 }
 
+void HingeJoint::SetSpring(const JointSpring& spring, bool use)
+{
+    m_Spring = spring;
+    m_UseSpring = use;
+    CheckConsistency();
+}
+
 float HingeJoint::GetAngle() const
 {
-    auto* revolute = static_cast<KitRevoluteJoint*>(m_KitJoint);
-    return revolute ? -revolute->getAngle() / kDegreesToRadians : 0.0f;
+    if (!m_KitJoint)
+        return 0.0f;
+    const float kitAngle = m_UseD6
+                               ? static_cast<KitD6Joint*>(m_KitJoint)->getRelativeCoordinate(kKitD6Twist)
+                               : static_cast<KitRevoluteJoint*>(m_KitJoint)->getAngle();
+    return -kitAngle / kDegreesToRadians;
+}
+
+// A spring without a motor: the twist of a six-degree joint is the only free degree, its drive
+// the spring towards the target angle.
+void HingeJoint::ApplySpringOnD6()
+{
+    auto* d6 = static_cast<KitD6Joint*>(m_KitJoint);
+    for (int axis : {kKitD6X, kKitD6Y, kKitD6Z, kKitD6Swing1, kKitD6Swing2})
+        d6->setMotion(axis, kKitD6Locked);
+    d6->setMotion(kKitD6Twist, m_UseLimits ? kKitD6Limited : kKitD6Free);
+    if (m_UseLimits)
+    {
+        KitJointAngularLimitPair pair;
+        pair.upper = KitHingeAngle(m_Limits.min);
+        pair.lower = KitHingeAngle(m_Limits.max);
+        if (pair.upper == pair.lower)
+            d6->setMotion(kKitD6Twist, kKitD6Locked);
+        pair.restitution = m_Limits.bounciness;
+        pair.bounceThreshold = m_Limits.bounceMinVelocity;
+        pair.contactDistance = HingeContactDistance(m_Limits, pair.upper - pair.lower);
+        d6->setTwistLimit(pair);
+    }
+    d6->setDrive(kKitD6DriveTwist, {m_Spring.spring, m_Spring.damper, kFloatMax, 0});
+    const float h = -m_Spring.targetPosition * kDegreesToRadians * 0.5f;
+    d6->setDrivePosition({{std::sin(h), 0, 0, std::cos(h)}, {}});
 }
 
 void HingeJoint::ApplyLimitsAndMotor()
 {
+    if (m_UseD6)
+        return;
     auto* revolute = static_cast<KitRevoluteJoint*>(m_KitJoint);
     if (!revolute)
         return;
@@ -139,7 +191,14 @@ void HingeJoint::CreateKitJoint()
     KitRigidActor *own = nullptr, *connected = nullptr;
     if (!ResolveActors(own, connected))
         return ReleaseKitJoint();
-    MakeKitJoint<KitRevoluteJoint>(*this, m_KitJoint, ComputeFrames(), own, connected);
+    m_UseD6 = !m_UseMotor && m_UseSpring;
+    if (m_UseD6)
+    {
+        MakeKitJoint<KitD6Joint>(*this, m_KitJoint, ComputeFrames(), own, connected);
+        ApplySpringOnD6();
+    }
+    else
+        MakeKitJoint<KitRevoluteJoint>(*this, m_KitJoint, ComputeFrames(), own, connected);
     ConfigureKitJoint();
     ApplyLimitsAndMotor();
 }

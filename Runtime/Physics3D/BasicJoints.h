@@ -71,6 +71,8 @@ public:
 
     void SetLimits(const JointLimits& limits, bool use);
     void SetMotor(const JointMotor& motor, bool use);
+    // Takes effect at the next creation of the kit joint.
+    void SetSpring(const JointSpring& spring, bool use);
     // The current angle in degrees, in the engine's sense.
     float GetAngle() const;
 
@@ -81,7 +83,9 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     void ApplyLimitsAndMotor();
+    void ApplySpringOnD6();
 
+    bool m_UseD6 = false;
     bool m_UseSpring = false;
     JointSpring m_Spring;
     bool m_UseMotor = false;

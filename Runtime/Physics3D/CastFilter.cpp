@@ -30,3 +30,8 @@ KitQueryHitType CastFilter::preFilter(const KitFilterData& queryData, const KitS
         return kKitQueryNone;
     return m_HitType;
 }
+
+KitQueryHitType CastFilter::postFilter(const KitFilterData&, const KitRaycastHit& hit)
+{
+    return hit.distance > 0 ? m_HitType : kKitQueryNone;
+}

@@ -2,6 +2,9 @@
 
 #include "Platform/PhysicsKit/KitCapsuleController.h"
 #include "Platform/PhysicsKit/KitGeometry.h"
+#include "Platform/PhysicsKit/KitMaterial.h"
+#include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
@@ -96,7 +99,21 @@ void CharacterController::CreateController()
     desc.stepOffset = m_StepOffset;
     desc.slopeLimit = std::cos(m_SlopeLimit * kDegreesToRadians);
     desc.contactOffset = std::max(m_SkinWidth, 1e-4f);
+    // The controller's capsule is this collider's shape for queries and bodies.
+    PhysicMaterial* material = GetMaterial();
+    desc.material = material && material->GetKitMaterial() ? material->GetKitMaterial()
+                                                           : GetPhysicsModuleState().kitDefaultMaterial;
+    desc.userData = this;
     m_Controller = std::make_unique<KitCapsuleController>(*scene, desc);
+    if (KitShape* shape = m_Controller->getShape())
+    {
+        const GameObject* gameObject = GetGameObject();
+        const std::uint32_t layer = gameObject ? gameObject->GetLayer() & 0xFF : 0;
+        const auto identity = reinterpret_cast<std::uintptr_t>(this);
+        shape->setSimulationFilterData({layer, static_cast<std::uint32_t>(identity), 2u,
+                                        static_cast<std::uint32_t>(std::uint64_t(identity) >> 32)});
+        shape->setQueryFilterData({layer, 0, 0, 0});
+    }
 }
 
 void CharacterController::ReleaseController()

@@ -50,6 +50,9 @@ public:
     Velta::Kit::KitShape* GetShape() const { return m_Shape; }
     // Makes the shape again (after a size change or when a body comes or goes).
     void RecreateShape();
+    // The handler of "OnTransformChanged": the shape follows the transform.
+    void OnTransformChanged(std::int32_t mask);
+    static void InitializeClass();
     void ReleaseShape();
 
 protected:

@@ -159,8 +159,15 @@ void Joint::SetBreakTorque(float torque)
 
 void Joint::GetWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& secondary) const
 {
+    const Vector3f a = SqrMagnitude(m_Axis) < 1e-5f ? Vector3f(1, 0, 0) : m_Axis;
+    WorldFrameWithSecondary(Cross(a, m_Anchor), false, anchor, axis, secondary);
+}
+
+void Joint::WorldFrameWithSecondary(const Vector3f& secondaryAxis, bool axesInWorldSpace,
+                                    Vector3f& anchor, Vector3f& axis, Vector3f& secondary) const
+{
     Vector3f a = SqrMagnitude(m_Axis) < 1e-5f ? Vector3f(1, 0, 0) : m_Axis;
-    Vector3f s = Cross(a, m_Anchor);
+    Vector3f s = secondaryAxis;
     OrthoNormalize(a, s);
     const Transform* transform = TransformOf(this);
     if (!transform)
@@ -171,6 +178,12 @@ void Joint::GetWorldFrame(Vector3f& anchor, Vector3f& axis, Vector3f& secondary)
         return;
     }
     anchor = transform->TransformPointToWorld(m_Anchor);
+    if (axesInWorldSpace)
+    {
+        axis = a;
+        secondary = s;
+        return;
+    }
     const Quaternionf rotation = transform->WorldRotation();
     axis = RotateVectorByQuat(rotation, a);
     secondary = RotateVectorByQuat(rotation, s);

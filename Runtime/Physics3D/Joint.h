@@ -69,6 +69,10 @@ protected:
     JointFrames ComputeFrames();
     // Break forces, user data; called after each creation.
     void ConfigureKitJoint();
+    // The world frame from the joint's axis and a secondary axis, both ortho-normalised; the
+    // axes turn with the transform unless they are world directions already.
+    void WorldFrameWithSecondary(const Vector3f& secondaryAxis, bool axesInWorldSpace,
+                                 Vector3f& anchor, Vector3f& axis, Vector3f& secondary) const;
 
     Velta::Kit::KitJoint* m_KitJoint = nullptr;
     Vector3f m_Anchor;

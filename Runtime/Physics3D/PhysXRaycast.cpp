@@ -2,11 +2,18 @@
 
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics3D/BatchQueryPackets.h"
 #include "Runtime/Physics3D/CastFilter.h"
+#include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
+#include "Runtime/Physics3D/PhysicsQueries.h"
+#include "Runtime/Physics3D/RaycastCallback.h"
+#include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Physics3D/SphereBatchSweeper.h"
 
-#include <cmath>
 #include <limits>
 
 bool PhysXRaycast::RaycastClosest(const Vector3f& origin, const Vector3f& direction,
@@ -14,29 +21,64 @@ bool PhysXRaycast::RaycastClosest(const Vector3f& origin, const Vector3f& direct
                                   QueryTriggerInteraction triggers, RaycastHit& hit)
 {
     Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene;
-    if (!scene)
+    Vector3f unit;
+    if (!scene || !NormalizeQueryDirection(direction, unit))
         return false;
-    // A direction of zero length or with a NaN has no unit form: no hit.
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y +
-                                   direction.z * direction.z);
-    if (!(length > 1e-5f) || !std::isfinite(length))
-        return false;
-    if (std::isinf(maximumDistance) && maximumDistance > 0)
+    if (maximumDistance == std::numeric_limits<float>::infinity())
         maximumDistance = std::numeric_limits<float>::max();
-    const Velta::Kit::KitVec3 unit{direction.x / length, direction.y / length,
-                                   direction.z / length};
     const PhysicsManager* manager = GetPhysicsManagerInstance();
     CastFilter filter(Velta::Kit::kKitQueryBlock, layerMask, triggers);
     Velta::Kit::KitRaycastHit kitHit;
-    if (!scene->raycast({origin.x, origin.y, origin.z}, unit, maximumDistance, kitHit, {}, &filter,
-                        manager && manager->GetQueriesHitBackfaces()))
+    if (!scene->raycast({origin.x, origin.y, origin.z}, {unit.x, unit.y, unit.z}, maximumDistance,
+                        kitHit, {}, &filter, manager && manager->GetQueriesHitBackfaces()))
         return false;
-    hit.point = Vector3f(kitHit.position.x, kitHit.position.y, kitHit.position.z);
-    hit.normal = Vector3f(kitHit.normal.x, kitHit.normal.y, kitHit.normal.z);
-    hit.faceIndex = kitHit.faceIndex;
-    hit.distance = kitHit.distance;
-    hit.collider = static_cast<Collider*>(kitHit.shape->userData);
-    hit.barycentricU = 0;
-    hit.barycentricV = 0;
+    hit = MakeRaycastHit(kitHit);
     return true;
+}
+
+void PhysXRaycast::RaycastAll(const Vector3f& origin, const Vector3f& direction,
+                              float maximumDistance, std::uint32_t layerMask,
+                              QueryTriggerInteraction triggers, dynamic_array<RaycastHit>& hits)
+{
+    const dynamic_array<RaycastHit>& found =
+        CollectAllRayHits(origin, direction, maximumDistance, layerMask, triggers);
+    hits.Reserve(hits.size() + found.size());
+    for (const RaycastHit& hit : found)
+        hits.PushBack(hit);
+}
+
+GameObject* PhysXRaycast::GetColliderBody(const RaycastHit& hit)
+{
+    if (!hit.collider)
+        return nullptr;
+    if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+        return body->GetGameObject();
+    return hit.collider->GetGameObject();
+}
+
+void PhysXRaycast::RaycastBatch(const RayBatchPacket* packets, std::size_t packetCount,
+                                std::int32_t validIdCount, dynamic_array<BatchRayHit>& results,
+                                std::uint32_t layerMask, QueryTriggerInteraction triggers,
+                                std::size_t maximumCandidates, bool includeDynamic,
+                                bool acceptInitialOverlaps)
+{
+    Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene;
+    if (!scene || packetCount == 0)
+        return;
+    SphereBatchSweeper sweeper;
+    if (!sweeper.GatherSceneCandidates(*scene, packets, packetCount, layerMask, triggers,
+                                       maximumCandidates, includeDynamic))
+        return;
+    sweeper.SweepNearest(packets, packetCount, validIdCount, acceptInitialOverlaps, results);
+}
+
+void PhysXRaycast::QueryBatch(QueryBatchPacket* packets, std::size_t packetCount,
+                              Collider* const* colliders, std::size_t colliderCount)
+{
+    if (packetCount == 0)
+        return;
+    SphereBatchSweeper sweeper;
+    if (!sweeper.GatherGivenCandidates(packets, packetCount, colliders, colliderCount))
+        return;
+    sweeper.SweepAnyTouch(packets, packetCount);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
 
 #include "Platform/PhysicsKit/KitFilterData.h"
 #include "Platform/PhysicsKit/KitJoint.h"
@@ -67,6 +68,8 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
 
 PhysicsManager::~PhysicsManager()
 {
+    for (int guard = 0; m_InterpolationHead && guard < 1 << 24; ++guard)
+        m_InterpolationHead->body->ReleaseInterpolationRecord(this);
     if (Velta::Kit::KitScene* scene = GetPhysicsModuleState().scene)
         if (scene->getSimulationEventCallback() == this)
             scene->setSimulationEventCallback(nullptr);
@@ -209,6 +212,7 @@ void PhysicsManager::FixedUpdate()
     const TimeManager* time = GetTimeManagerInstance();
     const float dt = time ? time->GetFixedDeltaTime() : 0.02f;
     CompletionTask& completion = GetSimulationCompletionTask();
+    SnapshotInterpolation();
     completion.Prepare(scene);
     scene.simulate(dt, &completion);
     completion.removeReference();
@@ -223,11 +227,13 @@ void PhysicsManager::AddRigidbody(Rigidbody& body)
 {
     if (std::find(m_Bodies.begin(), m_Bodies.end(), &body) == m_Bodies.end())
         m_Bodies.push_back(&body);
+    body.UpdateInterpolationRecord();
 }
 
 void PhysicsManager::RemoveRigidbody(Rigidbody& body)
 {
     m_Bodies.erase(std::remove(m_Bodies.begin(), m_Bodies.end(), &body), m_Bodies.end());
+    body.ReleaseInterpolationRecord();
     // Reports that name the body's colliders are dropped with it.
     for (QueuedCollision& queued : m_CollisionQueue)
         for (Rigidbody*& queuedBody : queued.record.bodies)
@@ -237,13 +243,16 @@ void PhysicsManager::RemoveRigidbody(Rigidbody& body)
 
 void PhysicsManager::WriteBackPoses()
 {
+    m_TransformMessagesEnabled = false;
     for (Rigidbody* body : m_Bodies)
     {
         Velta::Kit::KitRigidDynamic* actor = body->GetActor();
-        if (!actor || actor->isSleeping() || body->GetIsKinematic())
+        if (!actor || actor->isSleeping() || body->GetIsKinematic() ||
+            body->GetPoseFromTransform())
             continue;
         body->WritePoseToTransform();
     }
+    m_TransformMessagesEnabled = true;
 }
 
 void PhysicsManager::onConstraintBreak(void* constraints, unsigned count)

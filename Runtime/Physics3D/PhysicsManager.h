@@ -19,6 +19,8 @@ struct KitFilterData;
 }
 
 // The project's physics settings and the fixed simulation step (manager slot 9). Main thread.
+struct RigidbodyInterpolationRecord;
+
 class PhysicsManager : public GlobalGameManager, public Velta::Kit::KitSimulationEventCallback
 {
 public:
@@ -58,6 +60,16 @@ public:
     int GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitBackfaces(bool hit) { m_QueriesHitBackfaces = hit; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
+    // Off while the manager writes simulated poses into transforms: awake dynamic bodies and the
+    // colliders they carry then ignore their transforms' changes.
+    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    // The interpolation list: records are linked at the front.
+    void LinkInterpolation(RigidbodyInterpolationRecord& record);
+    void UnlinkInterpolation(RigidbodyInterpolationRecord& record);
+    // Once per frame after the fixed steps: interpolated and extrapolated poses on transforms.
+    void InterpolatePoses();
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     bool GetEnablePCM() const { return m_EnablePCM; }
     const std::vector<std::uint32_t>& GetLayerCollisionMatrix() const
@@ -103,6 +115,9 @@ private:
     int m_DefaultSolverVelocityIterations = 1;
     bool m_QueriesHitBackfaces = false;
     bool m_QueriesHitTriggers = true;
+    bool m_TransformMessagesEnabled = true;
+    RigidbodyInterpolationRecord* m_InterpolationHead = nullptr;
+    void SnapshotInterpolation();
     bool m_EnableAdaptiveForce = false;
     bool m_EnablePCM = true;
     std::vector<std::uint32_t> m_LayerCollisionMatrix;

@@ -44,7 +44,13 @@ void PhysicsSimulation()
         manager->FixedUpdate();
 }
 
-void PhysicsPostSimulation() {}
+void PhysicsPostSimulation()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerInstance())
+        manager->InterpolatePoses();
+}
 
 void RecreateSceneIfEmptyCallback()
 {

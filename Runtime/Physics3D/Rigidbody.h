@@ -8,8 +8,20 @@ namespace Velta::Kit
 class KitRigidDynamic;
 }
 
+// The engine's force modes; 3, 4 and values outside 0 to 5 act as a force.
+enum ForceMode : int
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeAcceleration = 5,
+};
+
 // A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
 // object and of children without a body of their own attach their shapes to.
+class PhysicsManager;
+struct RigidbodyInterpolationRecord;
+
 class Rigidbody : public Velta::Component
 {
 public:
@@ -44,6 +56,11 @@ public:
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
     bool IsSleeping() const;
+    // World or body-space forces and torques; nothing for zero vectors or kinematic bodies.
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
 
     Velta::Kit::KitRigidDynamic* GetActor() const { return m_Actor; }
     // Makes the actor now when the game object is active and it has none yet (joints ask for
@@ -54,6 +71,17 @@ public:
     void UpdateMassDistribution();
     // Writes the actor's pose into the transform (the step's write-back).
     void WritePoseToTransform();
+    // The handler of "OnTransformChanged": another system moved the transform.
+    void OnTransformChanged(std::int32_t mask);
+    // Set when a kinematic body's pose came from its transform; the write-back skips it.
+    bool GetPoseFromTransform() const { return m_PoseFromTransform; }
+    static void InitializeClass();
+    // Creates or frees the interpolation record as "m_Interpolate" and scene membership ask.
+    void UpdateInterpolationRecord();
+    // Unlinks from the list's manager (the registered one when null) and frees the record.
+    void ReleaseInterpolationRecord(PhysicsManager* list = nullptr);
+    int GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(int mode);
 
 protected:
     ~Rigidbody() override;
@@ -75,4 +103,6 @@ private:
     std::int32_t m_Constraints = 0;
     std::int32_t m_CollisionDetection = 0;
     Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
+    bool m_PoseFromTransform = false;
+    RigidbodyInterpolationRecord* m_InterpolationRecord = nullptr;
 };

@@ -55,6 +55,7 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
@@ -65,6 +66,17 @@
 
 namespace
 {
+// The built-in shaders, when the resource file holds them. Without one, shaders that cannot
+// run keep no runtime form (their users check for that), which is no start-up error.
+Shader* FindBuiltinShader(const char* name)
+{
+    const BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    if (resources == nullptr || !resources->IsRegistered())
+        return nullptr;
+    const std::int32_t instanceId = resources->FindInstanceId(Shader::s_TypeRecord, name);
+    return instanceId != 0 ? PPtr<Shader>(instanceId).Get() : nullptr;
+}
+
 bool s_RuntimeInitialized = false;
 bool s_EngineInitialized = false;
 bool s_GraphicsInitialized = false;
@@ -144,6 +156,24 @@ void RunAfterFirstSceneLoadMethods()
     RuntimeInitializeOnLoadManager::OnSceneLoadCompleted(2);
 }
 
+// The loading thread reads script components, whose script classes it resolves through the
+// script runtime: it attaches itself while it runs.
+void* ObtainLoadingThreadAttachment()
+{
+    static char attachment;
+    return &attachment;
+}
+
+void AttachLoadingThread(void*)
+{
+    ScriptingThreadAttach("Loading.PreloadManager");
+}
+
+void DetachLoadingThread()
+{
+    ScriptingThreadDetach();
+}
+
 // The player's steps around scene loads, which the loading queue calls.
 void InstallPlayerLoadingServices()
 {
@@ -153,6 +183,9 @@ void InstallPlayerLoadingServices()
     services.runAfterFirstSceneLoadMethods = &RunAfterFirstSceneLoadMethods;
     services.unloadUnusedAssets = &UnloadUnusedAssets;
     services.hideKeyboard = &KeyboardHide;
+    services.obtainManagedThreadAttachment = &ObtainLoadingThreadAttachment;
+    services.attachManagedThread = &AttachLoadingThread;
+    services.detachManagedThread = &DetachLoadingThread;
 }
 
 void RemovePlayerLoadingServices()
@@ -163,6 +196,9 @@ void RemovePlayerLoadingServices()
     services.runAfterFirstSceneLoadMethods = nullptr;
     services.unloadUnusedAssets = nullptr;
     services.hideKeyboard = nullptr;
+    services.obtainManagedThreadAttachment = nullptr;
+    services.attachManagedThread = nullptr;
+    services.detachManagedThread = nullptr;
 }
 
 // Slot 0 (the player settings) goes last, with everything else.
@@ -291,6 +327,8 @@ bool InitializeEngineGraphics()
     // Every class has registered its handlers by now: one bit per (class, message) from here.
     GetMessageHandlerRegistry().BuildHandledBits();
     InitializeBuiltinResources();
+    Shader::SetBuiltinShaderFinder(&FindBuiltinShader);
+    Shader::LoadErrorShaderAtStart();
     PassContext::CreateGlobal();
     SetShaderTimeParameters(-1.0f);
     s_GraphicsInitialized = true;
@@ -447,5 +485,7 @@ void CleanupEngine()
     RemovePlayerLoadingServices();
     DestroyTempRenderTexturePool();
     ReleaseScreenManager();
+    Shader::ShutdownErrorForm();
+    Shader::SetBuiltinShaderFinder(nullptr);
     PassContext::DestroyGlobal();
 }

@@ -164,9 +164,7 @@ void InputManager::CheckConsistency()
 
 void InputManager::ClearBits(LabelledBitArray& bits)
 {
-    for (std::size_t bit = 0; bit < bits.BitCount(); ++bit)
-        if (bits.Test(bit))
-            bits.Set(bit, false);
+    bits.ClearAll();
 }
 
 void InputManager::SetKeyState(std::int32_t code, bool down)

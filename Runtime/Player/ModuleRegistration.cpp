@@ -1,6 +1,7 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
 #include "Runtime/Player/EngineCallbackSet.h"
+#include "Runtime/Physics3D/PhysicsModule.h"
 
 namespace
 {
@@ -44,8 +45,14 @@ void CleanupLegacyParticlesModule() {}
 void InitializePerformanceReportingModule() {}
 void CleanupPerformanceReportingModule() {}
 
-void InitializePhysicsModule() {}
-void CleanupPhysicsModule() {}
+void InitializePhysicsModule()
+{
+    InitializePhysicsModuleInterface();
+}
+void CleanupPhysicsModule()
+{
+    CleanupPhysicsModuleInterface();
+}
 
 void InitializePhysics2DModule() {}
 void CleanupPhysics2DModule() {}

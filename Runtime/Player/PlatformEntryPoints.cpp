@@ -24,6 +24,11 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Player/TouchMouseEmulation.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ManagedInvocation.h"
+#include "Runtime/Scripting/ScriptingArray.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Storage/FileSystem/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
@@ -47,6 +52,44 @@ struct EntryState
 EntryState s_Entry;
 DisplaySizeQuery s_DisplaySizeQuery = nullptr;
 AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
+
+// A method of the engine's script classes, once the script runtime has opened them.
+const ScriptingMethod* EngineScriptMethod(const ScriptingMethod* CoreScriptingClasses::*method)
+{
+    if (!ScriptingRuntimeIsRunning() || GetScriptingEngineImage() == nullptr)
+        return nullptr;
+    return GetCoreScriptingClasses().*method;
+}
+
+// Scripts get one handle per table entry, null for an empty one.
+void TellScriptsTheDisplayList()
+{
+    const ScriptingMethod* recreate =
+        EngineScriptMethod(&CoreScriptingClasses::displayRecreateDisplayList);
+    const ScriptingClass* intPtr = recreate != nullptr ? GetCorlibTypes().intPtr : nullptr;
+    if (intPtr == nullptr)
+        return;
+    ScriptingObjectPtr handles = ScriptingArrayNew(intPtr, s_Entry.displayCount);
+    if (handles.Get() == nullptr)
+        return;
+    for (int i = 0; i < s_Entry.displayCount; ++i)
+        *static_cast<const void**>(ScriptingArrayElementAddress(handles.Get(), i)) =
+            s_Entry.displays[i].display;
+    ManagedInvocation invocation = ManagedInvocation::ForMethod(recreate);
+    invocation.AddArgumentTag7(handles.Get());
+    ScriptingObjectPtr exception;
+    invocation.Invoke(&exception);
+}
+
+void FireDisplaysUpdated()
+{
+    if (const ScriptingMethod* fire =
+            EngineScriptMethod(&CoreScriptingClasses::displayFireDisplaysUpdated))
+    {
+        ScriptingObjectPtr exception;
+        ManagedInvocation::ForMethod(fire).Invoke(&exception);
+    }
+}
 
 void WarnOffMainThread()
 {
@@ -301,9 +344,11 @@ void AfterResumeEntry()
 
 void DeliverPendingApplicationNotifications()
 {
-    // Scripts learn of display changes through the script runtime, which this player does not
-    // run; the change is consumed all the same.
-    s_Entry.displayListChanged = false;
+    if (s_Entry.displayListChanged)
+    {
+        FireDisplaysUpdated();
+        s_Entry.displayListChanged = false;
+    }
     if (s_Entry.pausePending)
     {
         SendToAllGameObjects(OnApplicationPauseMessage(), true);
@@ -348,6 +393,7 @@ void UpdateDisplayListEntry(const void* const* displays, int count)
             AddDisplay(displays[i]);
     for (bool& known : s_Entry.renderingSizeKnown)
         known = false;
+    TellScriptsTheDisplayList();
 }
 
 void DisplaySurfaceRecreated(const void* display)

@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 
 // Bodies whose work lies in services that are not part of the engine yet (the graphics
@@ -258,8 +259,11 @@ void ClearInputEvents()
         events->Clear();
 }
 
-// Slot 100: materials whose shader changed.
-void RefreshChangedMaterials() {}
+// Slot 100: materials whose shader changed; shaders whose programs failed at draw time.
+void RefreshChangedMaterials()
+{
+    Shader::ProcessPendingFallbacks();
+}
 
 // Slot 104.
 void EndOfFrameAllocatorMaintenance()

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers TextAsset, QuenixBehaviour and QuenixScript with the type registry. Generated from
-// the class list in Runtime/Quenix/CMakeLists.txt.
+// Registers TextAsset, QuenixBehaviour, QuenixScript and CGProgram with the type registry.
+// Generated from the class list in Runtime/Quenix/CMakeLists.txt.
 void RegisterQuenixClasses();

@@ -12,6 +12,12 @@ TypeRecord TextAsset::s_TypeRecord;
 
 TextAsset::TextAsset(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
+const basic_string& TextAsset::GetExtraText() const
+{
+    static const basic_string empty;
+    return empty;
+}
+
 template <class TransferFunction>
 void TextAsset::TransferText(TransferFunction& transfer)
 {

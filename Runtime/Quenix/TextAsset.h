@@ -28,6 +28,8 @@ public:
         m_Script = text;
     }
     virtual basic_string ScriptClassName() const { return basic_string(); }
+    // A second text some derived assets carry beside the stored one; empty here.
+    virtual const basic_string& GetExtraText() const;
 
     const basic_string& GetText() const { return m_Script; }
 

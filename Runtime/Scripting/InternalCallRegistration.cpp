@@ -21,7 +21,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // GUIStyle
     nullptr, // Camera
     nullptr, // Renderer
-    nullptr, // Graphics
+    &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,
     nullptr, // Material
     nullptr, // Texture
@@ -39,7 +39,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,
     &RegisterTransformInternalCalls,
-    nullptr, // Physics
+    &RegisterPhysicsInternalCalls,
 };
 } // namespace
 

@@ -15,3 +15,9 @@ void ScriptingAddInternalCall(const char* fullName, ScriptingInternalCallFunctio
                                 "' was not registered: " + InternalCallRegistrationText(result);
     ErrorString(message.c_str());
 }
+
+void ScriptingAddInternalCalls(const InternalCallEntry* entries, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        ScriptingAddInternalCall(entries[i].fullName, entries[i].function);
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/NavigationScriptingClasses.h"
 #include "Runtime/Scripting/Physics2DScriptingClasses.h"
+#include "Runtime/Scripting/PhysicsScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
@@ -35,6 +36,7 @@ void ScriptingRuntimeShutdown()
     ResetScriptStackTraceState();
     ResetCoreScriptingClasses();
     ResetPhysics2DScriptingClasses();
+    ResetPhysicsScriptingClasses();
     ResetNavigationScriptingClasses();
     DestroyScriptFieldHandlerTables();
     Quenix::RuntimeShutdown();

@@ -100,6 +100,14 @@ void Program::AddSubProgram(std::unique_ptr<SubProgram> subProgram)
     m_UnsupportedKeywordSets.PushBack(subProgram->GetKeywords());
 }
 
+bool Program::HasVariantWithKeyword(int keyword) const
+{
+    for (const ShaderKeywordSet& keywords : m_SubProgramKeywords)
+        if (keywords.IsEnabled(keyword))
+            return true;
+    return false;
+}
+
 bool Program::IsUnsupportedLocked(const ShaderKeywordSet& set) const
 {
     for (const ShaderKeywordSet& unsupported : m_UnsupportedKeywordSets)

@@ -33,6 +33,20 @@ public:
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     int GetDeviceValue() const { return m_DeviceValue; }
 
+    struct ConstantBufferSlot
+    {
+        std::int32_t propertyId = -1;
+        std::int32_t size = 0;
+        std::int32_t bindIndex = -1;
+        // 0 ordinary, 1 per instance, 2 stereo.
+        std::int32_t kind = 0;
+    };
+    static constexpr int kTexcoordChannelCount = 8;
+    // By source channel: the texture coordinate it feeds, -1 none.
+    std::int32_t texcoordRemap[kTexcoordChannelCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::uint32_t vertexInputMask = 1;
+    dynamic_array<ConstantBufferSlot> constantBuffers;
+
 private:
     GpuProgram* m_GpuProgram = nullptr;
     ShaderKeywordSet m_Keywords;
@@ -63,6 +77,11 @@ public:
     bool UsesUnsupported(const dynamic_array<ShaderKeywordSet>& sets) const;
     void RemoveSubPrograms(const dynamic_array<ShaderKeywordSet>& sets);
 
+    bool HasVariantWithKeyword(int keyword) const;
+    SubProgram* FirstSubProgram() const
+    {
+        return m_SubPrograms.empty() ? nullptr : m_SubPrograms[0];
+    }
     int GetSubProgramCount() const { return static_cast<int>(m_SubPrograms.size()); }
     bool IsInitialized() const { return m_Initialized; }
     std::int32_t storedId = -1;

@@ -49,6 +49,18 @@ void ComputeBuffer::SetData(const void* data, std::uint64_t bytes)
     device->WriteComputeBuffer(m_BufferId, data, static_cast<std::uint32_t>(sent));
 }
 
+void ComputeBuffer::GetData(void* destination, std::uint64_t bytes) const
+{
+    if (destination == nullptr || bytes == 0 || m_BufferId == 0)
+        return;
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    const std::uint64_t read =
+        m_Stride == 0 ? 0 : m_Stride * (std::min(m_Count * m_Stride, bytes) / m_Stride);
+    device->ReadComputeBuffer(m_BufferId, destination, static_cast<std::uint32_t>(read));
+}
+
 void ComputeBuffer::SetCounterValue(std::uint32_t value)
 {
     if (m_BufferId == 0 || !HasCounter())

@@ -19,6 +19,8 @@ public:
     void ReleaseDeviceBuffer();
     // Uploads the whole elements that fit both the buffer and the source.
     void SetData(const void* data, std::uint64_t bytes);
+    // Reads back whole elements that fit in `bytes`.
+    void GetData(void* destination, std::uint64_t bytes) const;
     void SetCounterValue(std::uint32_t value);
     static void CopyCount(const ComputeBuffer* source, const ComputeBuffer* destination,
                           std::uint32_t destinationOffset);

@@ -11,8 +11,17 @@ struct FastPropertyName
     std::int32_t index = -1;
 
     void Init(const char* name);
-    // The name of the id, "" for an id that was never handed out.
+    // The name of the id, "<noninit>" for -1 and ids never handed out.
     const char* GetName() const;
+
+    // Before the start-up pass the request is queued and answered by it, in order.
+    static void InitByName(FastPropertyName& holder, const char* name);
+    // The id of a registered name whose PropertyNameHash is the hash (the last in name order),
+    // else -1.
+    static void FindIdByHash(std::int32_t& id, std::uint32_t hash);
+    // The name table's start-up and shutdown pass.
+    static void StaticInitialize();
+    static void StaticCleanup();
     bool IsValid() const { return index != -1; }
     bool IsBuiltin() const { return IsBuiltinPropertyId(index); }
 
@@ -26,3 +35,6 @@ struct FastPropertyName
 
 // The id of a name (see above); null or empty names give -1.
 std::int32_t PropertyIdForName(const char* name);
+std::int32_t PropertyNameToId(const char* name);
+// The low 28 bits of the CRC-32 of the name.
+std::uint32_t PropertyNameHash(const char* name);

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+class ParsedShader;
+class ShaderPass;
+class ShaderPropertySheet;
 struct SerializedShader;
 
 // The shader asset: its parsed form (properties, sub-shaders, passes, render state and the
@@ -29,6 +32,42 @@ public:
     void SetName(const char* name) override;
     // After a read on the loading thread: the runtime form is to be built on the main thread.
     void PrepareOnLoadThread() override;
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void ReleaseBeforeDestroy() override;
+
+    // Builds the runtime form when it is still missing.
+    void EnsureBuilt();
+    // Null before the build, or when there is no error shader to fall back on.
+    ParsedShader* GetRuntimeForm() const { return m_RuntimeForm; }
+    static bool IsSupported(const Shader* shader);
+    const ShaderPass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
+    int GetShadowCasterPassIndex() const { return m_ShadowCasterPassIndex; }
+    static const ShaderPass* GetShadowCasterPassForSubShader(const Shader& shader, int subShader,
+                                                             int* passIndex);
+    static int GetActiveSubShaderIndex(const Shader& shader);
+    static int FindSubShaderWithTag(const Shader& shader, std::int32_t tag, std::int32_t value);
+    static ShaderPropertySheet* CreateDefaultPropertySheet(const Shader& shader,
+                                                           MemLabelIdentifier label);
+    Shader* GetDependency(const char* dependencyName);
+    // Baked: only among the list; otherwise by name, recorded in the list once.
+    static Shader* FindDependencyShader(const char* name, std::vector<PPtr<Shader>>& dependencies,
+                                        bool baked);
+
+    // Finds built-in resources by (class, name); set by the player at start-up.
+    using BuiltinShaderFinder = Shader* (*)(const char* name);
+    static void SetBuiltinShaderFinder(BuiltinShaderFinder finder);
+    static Shader* GetErrorShader();
+    static void LoadErrorShaderAtStart();
+    static ParsedShader* GetSharedErrorForm();
+    static void ShutdownErrorForm();
+
+    // Called when a pass finds at draw time that its programs cannot run.
+    static void ScheduleErrorFallback(const Shader* shader);
+    static void ScheduleSubShaderRecheck(const Shader* shader);
+    static void ProcessPendingFallbacks();
+    static void ClearPendingFallbacks();
+    static int GetGlobalMaximumLOD();
+    static void SetGlobalMaximumLOD(int lod);
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
@@ -48,6 +87,10 @@ protected:
     ~Shader() override;
 
 private:
+    void BuildRuntimeForm();
+    void FindShadowCasterPass();
+    void DestroyRuntimeForm();
+
     template <class TransferFunction>
     void TransferBody(TransferFunction& transfer);
     template <class TransferFunction>
@@ -59,6 +102,11 @@ private:
     bool m_ShaderIsBaked = false;
     bool m_NeedsBuild = false;
     std::unique_ptr<SerializedShader> m_ParsedForm;
+    ParsedShader* m_RuntimeForm = nullptr;
+    const ShaderPass* m_ShadowCasterPass = nullptr;
+    int m_ShadowCasterPassIndex = 0;
 };
+
+Shader* GetInternalClearShader();
 
 void RegisterShaderClasses();

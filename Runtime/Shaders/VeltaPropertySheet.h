@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
+
+class ShaderPropertySheet;
 
 // One texture slot of a material's saved properties.
 struct VeltaTexEnv
@@ -38,7 +42,28 @@ struct VeltaPropertySheet
     static const char* TypeName() { return "VeltaPropertySheet"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+
+    // Writes the saved values into the properties the live sheet already has under the same
+    // kind; nothing is added to the sheet.
+    void ApplyToSheet(ShaderPropertySheet& sheet) const;
+    // Adds every float, colour and texture of the sheet that this set lacks; true when anything
+    // was added. Existing entries stay as they are.
+    bool AddMissingFromSheet(const ShaderPropertySheet& sheet);
+    // Adds every entry of the other set whose id this set lacks.
+    void AddMissingFrom(const VeltaPropertySheet& other);
+
+    VeltaTexEnv& GetOrAddTexEnv(std::int32_t id) { return m_TexEnvs[id]; }
+    float& GetOrAddFloat(std::int32_t id) { return m_Floats[id]; }
+    SavedColor& GetOrAddColor(std::int32_t id) { return m_Colors[id]; }
+
+    // One map's {id, value} pairs ordered byte-wise by property name.
+    void SortedTexEnvs(std::vector<std::pair<std::int32_t, VeltaTexEnv>>& out) const;
+    void SortedFloats(std::vector<std::pair<std::int32_t, float>>& out) const;
+    void SortedColors(std::vector<std::pair<std::int32_t, SavedColor>>& out) const;
 };
+
+// The id of a texture property's scale-and-offset companion vector (name + "_ST").
+std::int32_t ScaleOffsetCompanionId(std::int32_t textureId);
 
 // The material's "stringTagMap": a read empties the map and keeps the first of equal keys.
 template <class TransferFunction>

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/TextureDecompression.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/Services/ASTCDecoder.h"
 #include "Runtime/GfxDevice/Services/DXTDecoder.h"
 #include "Runtime/GfxDevice/Services/ETCDecoder.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -84,6 +85,15 @@ bool DecompressTextureImage(TextureFormat source, TextureFormat target, int widt
                             destinationHeight);
             return true;
         default: break;
+        }
+        if (source >= 48 && source <= 59)
+        {
+            // Each run of six: 4x4, 5x5, 6x6, 8x8, 10x10 and 12x12 blocks.
+            static const int kBlockSides[6] = {4, 5, 6, 8, 10, 12};
+            const int side = kBlockSides[(source - 48) % 6];
+            if (DecodeASTC(destination, blocks, width, height, destinationWidth, destinationHeight,
+                           side, side))
+                return true;
         }
     }
     const int bytes = target == kTexFormatRGBAHalf ? 8 : 4;

@@ -11,6 +11,7 @@
 #include "Classes/UI/VeltaViewControllerBaseiOS.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
+#include "Game/GameScriptRegistration.h"
 #include "Platform/iOS/PlatformEvent.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
@@ -23,6 +24,8 @@
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Player/TouchMouseEmulation.h"
+#include "ScriptApi/ScriptApiRegistration.h"
+#include "ScriptApi/VeltaEngine/Display.h"
 #include "Sdk/HxSDK.h"
 
 #include <cmath>
@@ -515,3 +518,76 @@ TEST(VeltaAppControllerTest, TheDeviceCreationTellsTheShellBeforeTheGraphicsMana
     EXPECT_SCENARIO_PASSES(scenario);
 }
 } // namespace
+
+int g_DisplaysUpdated = 0;
+
+// Scripts see the displays the display manager drives, main first, with the shell's sizes, and
+// hear of each change once, after the frame's updates.
+TEST(VeltaAppControllerTest, ScriptsSeeTheDisplaysAndHearOfEachChangeOnce)
+{
+    using VeltaEngine::Display;
+    Scenario scenario;
+    scenario.arguments = {"--frames", "20", "--frame-time", "0.02"};
+    scenario.beforeRun = [](VeltaAppController&)
+    {
+        RegisterScriptApiClasses();
+        RegisterGameScripts();
+    };
+    static std::shared_ptr<DisplayScreen> second;
+    scenario.tick = [](long tick, VeltaAppController&)
+    {
+        DisplayManager& manager = DisplayManager::Instance();
+        if (tick == 0)
+        {
+            const auto displays = Display::get_displays();
+            Check(displays.Length() == 1 && displays[0]->nativeDisplay == manager.MainScreen(),
+                  "one display, the main screen");
+            const VeltaDisplaySurfaceBase* surface = manager.MainDisplay()->Surface();
+            Check(displays.Length() == 1 && surface != nullptr &&
+                      displays[0]->get_systemWidth() == int(surface->systemW) &&
+                      displays[0]->get_renderingHeight() == int(surface->targetH) &&
+                      surface->systemW > 0,
+                  "the main display has the main surface's sizes, not " +
+                      std::to_string(displays[0]->get_systemWidth()) + " x " +
+                      std::to_string(displays[0]->get_renderingHeight()));
+            const DisplayEntry* entry = GetDisplayEntry(0);
+            Check(entry != nullptr && entry->display == manager.MainScreen() &&
+                      surface != nullptr && entry->renderingWidth == int(surface->targetW) &&
+                      entry->renderingHeight == int(surface->targetH),
+                  "the engine's table holds the main screen with its rendering size");
+            Display::displaysUpdated =
+                Display::DisplaysUpdatedDelegate::From([] { ++g_DisplaysUpdated; });
+            second = std::make_shared<DisplayScreen>();
+            second->pixelWidth = 640;
+            second->pixelHeight = 480;
+            manager.ScreenDidConnect(second);
+            const auto after = Display::get_displays();
+            Check(after.Length() == 2 && after[1]->nativeDisplay == second.get(),
+                  "a connected screen is listed second at once");
+            Check(g_DisplaysUpdated == 0, "scripts hear of it with the next frame");
+        }
+        if (tick == 2)
+        {
+            Check(g_DisplaysUpdated == 1, "one update, not " + std::to_string(g_DisplaysUpdated));
+            const auto displays = Display::get_displays();
+            Check(displays.Length() == 2 && displays[1]->get_systemWidth() == 640 &&
+                      displays[1]->get_systemHeight() == 480,
+                  "the second display has its screen's size");
+            manager.ScreenDidDisconnect(second.get());
+        }
+        if (tick == 4)
+        {
+            Check(g_DisplaysUpdated == 2,
+                  "a second update, not " + std::to_string(g_DisplaysUpdated));
+            // The engine's table keeps the place, empty, for the next screen to connect.
+            const auto displays = Display::get_displays();
+            Check(displays.Length() == 2 && displays[1]->nativeDisplay == nullptr,
+                  "the disconnected screen's place is empty");
+            Display::displaysUpdated = nullptr;
+            second.reset();
+            PlatformTestInput::InjectLifecycle(PlatformEvent::kTerminate);
+        }
+    };
+    scenario.after = [](int exitCode, VeltaAppController&) { Check(exitCode == 0, "exit code 0"); };
+    EXPECT_SCENARIO_PASSES(scenario);
+}

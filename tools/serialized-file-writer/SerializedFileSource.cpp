@@ -2,10 +2,14 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Quenix/QuenixBehaviour.h"
+#include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
@@ -18,12 +22,15 @@
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
+#include "tools/serialized-file-writer/ScriptFieldValues.h"
 #include "tools/serialized-file-writer/SourceObjectChecks.h"
 #include "tools/serialized-file-writer/SourceObjectName.h"
 #include "tools/serialized-file-writer/SourceObjectTable.h"
+#include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +45,7 @@ struct ObjectDescription
     std::int64_t pathId;
     const TypeRecord* record;
     const rapidjson::Value* fields;
+    const rapidjson::Value* scriptFields;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -134,7 +142,7 @@ bool ReadExternals(const rapidjson::Document& document, std::vector<std::string>
 bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
-    static const char* const kMembers[] = {"pathID", "class", "fields", nullptr};
+    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -169,6 +177,14 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     }
     const auto fields = value.FindMember("fields");
     description.fields = fields != value.MemberEnd() ? &fields->value : nullptr;
+    const auto scriptFields = value.FindMember("scriptFields");
+    description.scriptFields = scriptFields != value.MemberEnd() ? &scriptFields->value : nullptr;
+    if (description.scriptFields != nullptr && description.record != &QuenixBehaviour::s_TypeRecord)
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): \"scriptFields\" are given only to a QuenixBehaviour";
+        return false;
+    }
     return true;
 }
 
@@ -259,11 +275,204 @@ bool FillObject(Object& object, const ObjectDescription& description,
     transfer.SetupRead(tree.Root(), 0, bytes.size(), flags, object.AllocationLabel())
         .InitRead(cacher, 0, bytes.size());
     SafeReadUnderRoot(object, transfer);
-    if (transfer.GetCachedReader().EndRead() != bytes.size())
+    // The reader passes over the padding after a last field that aligns only when it reads on.
+    const std::uint64_t readEnd = transfer.GetCachedReader().EndRead();
+    if (readEnd != bytes.size() && ((readEnd + 3) & ~std::uint64_t(3)) != bytes.size())
     {
         error = name + ": its class read back fewer or more bytes than its fields were encoded in";
         return false;
     }
+    return true;
+}
+
+bool UsesScripts(const std::vector<ObjectDescription>& descriptions)
+{
+    for (const ObjectDescription& description : descriptions)
+        if (description.record == &QuenixBehaviour::s_TypeRecord ||
+            description.record == &QuenixScript::s_TypeRecord)
+            return true;
+    return false;
+}
+
+// The objects that the script fields of a source refer to: its own objects by path id, and
+// objects of its external files, which are stood in for by objects of the class the field
+// holds while the file is written (they are not part of it).
+class ScriptFieldReferences
+{
+public:
+    ScriptFieldReferences(const char* outputPath, const std::vector<std::string>& externals,
+                          const SourceObjectTable& table)
+        : m_OutputPath(outputPath), m_Externals(externals), m_Table(table)
+    {
+    }
+
+    std::int32_t Resolve(const char* className, const rapidjson::Value& reference,
+                         std::string& error)
+    {
+        const TypeRecord* held = FindTypeByName(className);
+        if (held == nullptr)
+        {
+            error = std::string("the engine has no class ") + className;
+            return 0;
+        }
+        if (reference.IsInt64())
+            return ResolveLocal(*held, reference.GetInt64(), error);
+        static const char* const kMembers[] = {"m_FileID", "m_PathID", nullptr};
+        if (!reference.IsObject() || !reference.HasMember("m_FileID") ||
+            !reference.HasMember("m_PathID") || !reference["m_FileID"].IsInt64() ||
+            !reference["m_PathID"].IsInt64() || !CheckMembers(reference, kMembers, "", error))
+        {
+            error = "expected a path id or {\"m_FileID\": n, \"m_PathID\": id}";
+            return 0;
+        }
+        const std::int64_t fileId = reference["m_FileID"].GetInt64();
+        const std::int64_t pathId = reference["m_PathID"].GetInt64();
+        if (fileId == 0)
+            return ResolveLocal(*held, pathId, error);
+        if (fileId < 0 || std::uint64_t(fileId) > m_Externals.size())
+        {
+            error = "m_FileID " + std::to_string(fileId) + " names no external file of the source";
+            return 0;
+        }
+        return StandIn(*held, m_Externals[std::size_t(fileId - 1)], pathId, error);
+    }
+
+private:
+    std::int32_t ResolveLocal(const TypeRecord& held, std::int64_t pathId, std::string& error)
+    {
+        if (pathId == 0)
+            return 0;
+        const auto found = m_Table.classes.find(pathId);
+        if (found == m_Table.classes.end())
+        {
+            error = "no object of the source has pathID " + std::to_string(pathId);
+            return 0;
+        }
+        if (!found->second->IsDerivedFrom(held))
+        {
+            error = "pathID " + std::to_string(pathId) + " is a " + found->second->className +
+                    ", not a " + held.className;
+            return 0;
+        }
+        return GetPersistentManager().InstanceIdOfFileObject(m_OutputPath, pathId);
+    }
+
+    std::int32_t StandIn(const TypeRecord& held, const std::string& external, std::int64_t pathId,
+                         std::string& error)
+    {
+        if (pathId == 0)
+            return 0;
+        const std::int32_t instanceId =
+            GetPersistentManager().InstanceIdOfFileObject(external.c_str(), pathId);
+        InstanceIdMap* map = GetInstanceIdMap();
+        if (Object* existing = map != nullptr ? map->Find(instanceId) : nullptr)
+        {
+            if (existing->IsDerivedFrom(held))
+                return instanceId;
+            error = "the object of " + external + " pathID " + std::to_string(pathId) +
+                    " is referred to as a " + existing->GetTypeRecord()->className + " already";
+            return 0;
+        }
+        if (held.factory == nullptr || held.isAbstract)
+        {
+            error = std::string("a reference into another file needs a field of a class that can "
+                                "be made, not ") +
+                    held.className;
+            return 0;
+        }
+        Object* standIn = ProduceObject(held, instanceId, kMemBaseObject, kCreateObjectDefault);
+        if (standIn == nullptr)
+        {
+            error = std::string("no ") + held.className + " could be made";
+            return 0;
+        }
+        m_StandIns.Add(*standIn, pathId);
+        return instanceId;
+    }
+
+    const char* m_OutputPath;
+    const std::vector<std::string>& m_Externals;
+    const SourceObjectTable& m_Table;
+    ProducedObjects m_StandIns;
+};
+
+// The path id of the script that a behaviour's fields name in the same file, 0 for none.
+std::int64_t LocalScriptPathId(const ObjectDescription& description)
+{
+    if (description.fields == nullptr || !description.fields->IsObject())
+        return 0;
+    const auto found = description.fields->FindMember("m_Script");
+    if (found == description.fields->MemberEnd())
+        return 0;
+    const rapidjson::Value& script = found->value;
+    if (script.IsInt64())
+        return script.GetInt64();
+    if (script.IsObject() && script.HasMember("m_FileID") && script["m_FileID"].IsInt64() &&
+        script["m_FileID"].GetInt64() == 0 && script.HasMember("m_PathID") &&
+        script["m_PathID"].IsInt64())
+        return script["m_PathID"].GetInt64();
+    return 0;
+}
+
+// The engine reads a file's objects in path id order and binds a behaviour to its script as it
+// reads it: a script of the same file must come first, or the behaviour loses its fields.
+bool CheckScriptComesFirst(const ObjectDescription& description, std::string& error)
+{
+    const std::int64_t script = LocalScriptPathId(description);
+    if (script <= description.pathId)
+        return true;
+    error = SourceObjectName(description.pathId, description.record->className) +
+            ", field \"m_Script\": the script (pathID " + std::to_string(script) +
+            ") must have a lower pathID than its behaviour, so that it is loaded first";
+    return false;
+}
+
+bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& description,
+                      ScriptFieldReferences& references, std::string& error)
+{
+    const std::string name = SourceObjectName(description.pathId, description.record->className);
+    ScriptingObject* instance = behaviour.GetInstance();
+    if (instance == nullptr)
+    {
+        error = name + ": \"scriptFields\" need an m_Script that names a script of a class of the "
+                       "script assemblies";
+        return false;
+    }
+    ScriptFieldValues values([&references](const char* className, const rapidjson::Value& reference,
+                                           std::string& referenceError)
+                             { return references.Resolve(className, reference, referenceError); });
+    if (!values.Assign(instance, behaviour.GetScriptClass(), *description.scriptFields))
+    {
+        error = name + ", " + values.Error();
+        return false;
+    }
+    return true;
+}
+
+bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
+                 ScriptFieldReferences& references, const SourceObjectTable& table,
+                 std::string& error)
+{
+    // The scripts first and resolved to their classes, so that behaviours bind to them.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < descriptions.size(); ++i)
+        {
+            const bool isScript = descriptions[i].record == &QuenixScript::s_TypeRecord;
+            if (isScript != (pass == 0))
+                continue;
+            Object& object = *produced.All()[i].object;
+            if (descriptions[i].record == &QuenixBehaviour::s_TypeRecord &&
+                !CheckScriptComesFirst(descriptions[i], error))
+                return false;
+            if (!FillObject(object, descriptions[i], table, error))
+                return false;
+            if (isScript)
+                static_cast<QuenixScript&>(object).Rebuild();
+            if (descriptions[i].scriptFields != nullptr &&
+                !FillScriptFields(static_cast<QuenixBehaviour&>(object), descriptions[i],
+                                  references, error))
+                return false;
+        }
     return true;
 }
 
@@ -282,6 +491,18 @@ bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& 
         reference.pathName = external.c_str();
         writer.AddExternalReference(reference);
     }
+    // Declared before the objects, so that it ends after they are gone.
+    std::optional<WriterScriptRuntime> scripts;
+    if (UsesScripts(descriptions))
+    {
+        scripts.emplace();
+        if (!scripts->IsStarted())
+        {
+            error = "the script runtime could not be started for the script components";
+            return false;
+        }
+    }
+    ScriptFieldReferences references(outputPath, externals, table);
     ProducedObjects produced;
     for (const ObjectDescription& description : descriptions)
     {
@@ -298,9 +519,8 @@ bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& 
     }
     {
         ActiveFileScope active(fileIndex);
-        for (std::size_t i = 0; i < descriptions.size(); ++i)
-            if (!FillObject(*produced.All()[i].object, descriptions[i], table, error))
-                return false;
+        if (!FillObjects(descriptions, produced, references, table, error))
+            return false;
     }
     if (!CheckFilledSourceObjects(produced.All(), error))
         return false;

@@ -6,6 +6,8 @@
 #include "Runtime/Storage/Containers/FixedBlockPool.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -21,13 +23,31 @@ bool IsPowerOfTwo(std::int32_t value)
 }
 } // namespace
 
+namespace
+{
+std::uint64_t LoadPair(const std::int32_t* first)
+{
+    std::uint64_t pair;
+    std::memcpy(&pair, first, sizeof(pair));
+    return pair;
+}
+} // namespace
+
 bool RenderTextureDesc::MatchesForReuse(const RenderTextureDesc& other) const
 {
+    // The pool scans its free list with this every request: the fields are compared two at a
+    // time, without a branch per field. Width to dimension are adjacent; the sampling mode
+    // between dimension and the VR usage is not compared.
+    static_assert(offsetof(RenderTextureDesc, dimension) == 24 &&
+                  offsetof(RenderTextureDesc, vrUsage) == 32);
     constexpr std::uint32_t kComparedFlags = kSRGB | kPassThrough10 | kPassThrough40 | kFurther100;
-    return width == other.width && height == other.height && antiAliasing == other.antiAliasing &&
-           volumeDepth == other.volumeDepth && colorFormat == other.colorFormat &&
-           depthFormat == other.depthFormat && dimension == other.dimension &&
-           vrUsage == other.vrUsage && (flags & kComparedFlags) == (other.flags & kComparedFlags);
+    const std::uint64_t differences =
+        (LoadPair(&width) ^ LoadPair(&other.width)) |
+        (LoadPair(&antiAliasing) ^ LoadPair(&other.antiAliasing)) |
+        (LoadPair(&colorFormat) ^ LoadPair(&other.colorFormat)) |
+        std::uint32_t(dimension ^ other.dimension) | std::uint32_t(vrUsage ^ other.vrUsage) |
+        ((flags ^ other.flags) & kComparedFlags);
+    return differences == 0;
 }
 
 FixedBlockPool& GetTempTextureEntryPool()
@@ -48,9 +68,20 @@ TempRenderTexturePool::TempRenderTexturePool(TempRenderTextureHost& host) : m_Ho
 std::vector<TempRenderTexturePool::HandedOut>::iterator
 TempRenderTexturePool::LowerBound(std::int32_t instanceId)
 {
-    return std::lower_bound(
-        m_HandedOut.begin(), m_HandedOut.end(), instanceId,
-        [](const HandedOut& handedOut, std::int32_t id) { return handedOut.instanceId < id; });
+    // Every request and release bisects the few handed-out textures; halving without a branch
+    // per step keeps the search free of mispredictions.
+    std::size_t count = m_HandedOut.size();
+    if (count == 0)
+        return m_HandedOut.end();
+    const HandedOut* base = m_HandedOut.data();
+    while (count > 1)
+    {
+        const std::size_t half = count / 2;
+        base = base[half - 1].instanceId < instanceId ? base + half : base;
+        count -= half;
+    }
+    const std::size_t index = std::size_t(base - m_HandedOut.data()) + (base->instanceId < instanceId);
+    return m_HandedOut.begin() + std::ptrdiff_t(index);
 }
 
 const TempRenderTexturePool::HandedOut*
@@ -148,7 +179,7 @@ std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
     if (!m_Host.LinearColorSpace() || resolvedFormat == m_Host.DefaultHdrColorFormat())
         desc.flags &= ~std::uint32_t(RenderTextureDesc::kSRGB);
 
-    if (!ResolveSize(desc))
+    if ((desc.width < 1 || desc.height < 1) && !ResolveSize(desc))
         return 0;
     if (desc.dimension == kCubeDimension &&
         (desc.width != desc.height || !IsPowerOfTwo(desc.width)))

@@ -28,7 +28,7 @@ void BufferGLES::EnsureStorage(std::int64_t size)
     BufferPoolGLES& pool = GetBufferPool();
     if (m_Data != nullptr)
     {
-        if (m_Data->Size() < size || m_Data->IsInFlight())
+        if (m_Data->Size() < size || m_Data->IsInFlight() || m_Data->IsStale())
         {
             pool.ReleaseBuffer(m_Data);
             m_Data = nullptr;

@@ -64,6 +64,12 @@ void BufferPoolGLES::ReleaseBuffer(DataBufferGLES* buffer)
 {
     if (buffer == nullptr)
         return;
+    // A buffer of a lost context is not lent out again under a name it no longer owns.
+    if (buffer->IsStale())
+    {
+        delete buffer;
+        return;
+    }
     if (buffer->IsInFlight())
         m_InFlight.push_back(buffer);
     else
@@ -148,6 +154,7 @@ void BufferPoolGLES::ReleaseAllBuffers()
         list.clear();
     }
     m_Fences.clear();
+    ++m_Generation;
 }
 
 std::size_t BufferPoolGLES::FreeCount(int usage) const

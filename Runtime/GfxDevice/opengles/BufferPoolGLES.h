@@ -29,7 +29,12 @@ public:
     // Once per presented frame: finishes frames, frees buffers the GPU is done with, trims.
     void OnFrameEnd();
     // Forgets every pooled buffer without GL calls (the objects are gone with the context).
+    // Buffers still lent out are of the old context from then on: their names are dropped
+    // without GL calls and they take new GL buffers when next written.
     void ReleaseAllBuffers();
+    // Counts the contexts the pool's buffers were made on; a buffer made under an earlier
+    // count names nothing on the current context.
+    std::uint32_t Generation() const { return m_Generation; }
 
     std::uint32_t CurrentFrame() const { return m_CurrentFrame; }
     std::uint32_t CompletedFrame() const { return m_CompletedFrame; }
@@ -42,6 +47,7 @@ private:
 
     std::uint32_t m_CurrentFrame = 4;
     std::uint32_t m_CompletedFrame = 0;
+    std::uint32_t m_Generation = 0;
     bool m_UseFences = false;
     std::vector<DataBufferGLES*> m_InFlight;
     std::multimap<std::int64_t, DataBufferGLES*> m_Free[kBufferUsageCount];

@@ -19,7 +19,7 @@ CallLayerGLES& Layer()
 } // namespace
 
 DataBufferGLES::DataBufferGLES(BufferPoolGLES& pool, std::int64_t size, int usage, bool zeroFill)
-    : m_Pool(pool), m_Size(size), m_Usage(usage)
+    : m_Pool(pool), m_Size(size), m_Usage(usage), m_Generation(pool.Generation())
 {
     if (usage < 0 || usage >= kBufferUsageCount)
     {
@@ -39,6 +39,7 @@ DataBufferGLES::DataBufferGLES(BufferPoolGLES& pool, std::int64_t size, int usag
 
 DataBufferGLES::~DataBufferGLES()
 {
+    ForgetIfStale();
     if (m_Name != 0 && CurrentCallLayerGLES() != nullptr)
         Layer().DeleteBuffer(m_Name);
 }
@@ -58,8 +59,23 @@ GlesBufferTarget DataBufferGLES::UploadTarget() const
     }
 }
 
+bool DataBufferGLES::IsStale() const
+{
+    return m_Generation != m_Pool.Generation();
+}
+
+void DataBufferGLES::ForgetIfStale()
+{
+    if (!IsStale())
+        return;
+    m_Name = 0;
+    m_Allocated = false;
+    m_Generation = m_Pool.Generation();
+}
+
 void DataBufferGLES::Allocate(std::int64_t size, const void* data)
 {
+    ForgetIfStale();
     CallLayerGLES& layer = Layer();
     if (m_Name != 0 && m_Name != kDeletedGLName)
         layer.BufferData(m_Name, UploadTarget(), size, data, m_UsageHint);
@@ -72,12 +88,14 @@ void DataBufferGLES::Allocate(std::int64_t size, const void* data)
 
 void DataBufferGLES::EnsureAllocated(std::int64_t size)
 {
+    ForgetIfStale();
     if (!m_Allocated || m_Size < size)
         Allocate(size, nullptr);
 }
 
 void DataBufferGLES::Upload(std::int64_t offset, std::int64_t size, const void* data)
 {
+    ForgetIfStale();
     if (!m_Allocated && offset == 0 && size == m_Size)
     {
         Allocate(size, data);
@@ -118,6 +136,8 @@ void DataBufferGLES::CopyFrom(DataBufferGLES& source, std::int64_t readOffset,
                               std::int64_t writeOffset, std::int64_t size)
 {
     EnsureAllocated(m_Size);
+    if (source.Name() == 0)
+        return;
     CallLayerGLES& layer = Layer();
     layer.BindBuffer(m_Name, kGlesBufferCopyWrite);
     layer.BindBuffer(source.m_Name, kGlesBufferCopyRead);

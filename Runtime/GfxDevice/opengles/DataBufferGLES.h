@@ -49,7 +49,11 @@ public:
     void MarkUsed();
     bool IsInFlight() const;
 
-    std::uint32_t Name() const { return m_Name; }
+    // 0 for a buffer whose context was lost (see IsStale).
+    std::uint32_t Name() const { return IsStale() ? 0 : m_Name; }
+    // True when the pool has moved to a new context since this buffer was made or last
+    // allocated: its GL name belongs to the lost context and is never used or deleted.
+    bool IsStale() const;
     std::int64_t Size() const { return m_Size; }
     int Usage() const { return m_Usage; }
     GLenum UsageHint() const { return m_UsageHint; }
@@ -60,6 +64,8 @@ public:
 
 private:
     GlesBufferTarget UploadTarget() const;
+    // Drops the name and storage of a stale buffer without GL calls.
+    void ForgetIfStale();
 
     BufferPoolGLES& m_Pool;
     std::uint32_t m_Name = 0;
@@ -71,4 +77,5 @@ private:
     std::uint32_t m_AllocationFrame = 0;
     std::uint32_t m_UpdateFrame = 0;
     std::uint32_t m_LastUseFrame = 0;
+    std::uint32_t m_Generation = 0;
 };

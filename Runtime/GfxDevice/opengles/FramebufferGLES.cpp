@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/SurfaceStorageGLES.h"
@@ -169,24 +170,89 @@ void FramebufferGLES::ActivateTarget(int which)
     m_Layer.BindFramebuffer(0, m_BoundHandle);
 }
 
+void FramebufferGLES::SetRenderTargetPreset(int which, bool discard)
+{
+    RenderTargetSetup setup = which == 0 ? m_BackBuffer : which == 1 ? m_Requested : m_Bound;
+    if (discard)
+    {
+        setup.colorLoadAction[0] = 2;
+        setup.depthLoadAction = 2;
+        if (setup.colorCount > 0 && setup.color[0] != nullptr)
+            setup.color[0]->loadAction = 2;
+        if (setup.depth != nullptr)
+            setup.depth->loadAction = 2;
+    }
+    SetRenderTarget(setup);
+}
+
+void FramebufferGLES::PrepareClear(const RectInt& viewport)
+{
+    if (!GetGraphicsCaps().gles.isPowerVROrMali || !m_Pending || !m_RequestedValid)
+        return;
+    RenderSurfaceBase* first = m_Requested.colorCount > 0 ? m_Requested.color[0] : nullptr;
+    if (first == nullptr || viewport.x != 0 || viewport.y != 0 || viewport.width < first->width ||
+        viewport.height < first->height)
+        return;
+    first->loadAction = 0;
+    if (m_Requested.depth != nullptr)
+        m_Requested.depth->loadAction = 0;
+}
+
+void FramebufferGLES::InvalidateBound(const bool colors[kMaxSupportedRenderTargets], bool depth)
+{
+    GLenum attachments[kMaxSupportedRenderTargets + 2];
+    int count = 0;
+    const bool own = m_BoundHandle.name == 0;
+    for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
+        if (colors[i])
+            attachments[count++] = own ? (i == 0 ? GL_COLOR : GL_NONE) : GL_COLOR_ATTACHMENT0 + i;
+    if (depth)
+    {
+        attachments[count++] = own ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+        attachments[count++] = own ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    }
+    // A context's own framebuffer has one colour buffer.
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (attachments[i] != GL_NONE)
+            attachments[kept++] = attachments[i];
+    if (kept > 0 && m_Layer.gl.glInvalidateFramebuffer != nullptr &&
+        GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        m_Layer.gl.glInvalidateFramebuffer(GL_DRAW_FRAMEBUFFER, kept, attachments);
+}
+
 void FramebufferGLES::BeginPendingPass()
 {
     if (!m_Pending)
         return;
     ActivateTarget(1);
     m_Device.GenerateQueuedMipmapsGLES();
+    bool discardedColors[kMaxSupportedRenderTargets] = {};
+    bool discardedDepth = false;
     if (m_Bound.depth != nullptr)
+    {
+        discardedDepth = m_Bound.depth->loadAction == 2;
         m_Bound.depth->loadAction = 0;
+    }
     for (std::uint32_t i = 0; i < m_Bound.colorCount && i < std::uint32_t(kMaxSupportedRenderTargets);
          ++i)
         if (RenderSurfaceBase* color = m_Bound.color[i])
         {
+            discardedColors[i] = color->loadAction == 2;
             color->loadAction = 0;
             const std::uint32_t automatic = kSurfaceMipmapped | kSurfaceAutoGenerateMips;
             if ((color->flags & automatic) == automatic)
                 m_Device.QueueMipmapRegeneration(color);
         }
     m_Pending = false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.gles.isAdrenoForFramebuffers)
+        InvalidateBound(discardedColors, discardedDepth);
+    if (caps.gles.isPowerVROrMali && (discardedColors[0] || discardedDepth))
+    {
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_Device.ClearWithState(discardedColors[0], discardedDepth, discardedDepth, black, 1.0f, 0);
+    }
 }
 
 void FramebufferGLES::FinishPass()
@@ -244,7 +310,18 @@ void FramebufferGLES::OnSurfaceDestroyed(RenderSurfaceBase* surface)
 {
     auto* gles = static_cast<RenderSurfaceGLES*>(surface);
     m_Device.RemoveFromMipmapQueue(surface);
-    if (m_Cache != nullptr)
+    ContextMapGLES* contexts = m_Device.Contexts();
+    if (contexts != nullptr && contexts->Current() != nullptr)
+    {
+        // The current context's framebuffers go now, the other contexts' when they are
+        // current again.
+        if (const std::uint32_t name = TextureName(surface))
+            contexts->OnTextureDestroyed(name);
+        for (std::uint32_t renderbuffer : {gles->renderbuffer, gles->stencilRenderbuffer})
+            if (renderbuffer != 0)
+                contexts->OnRenderbufferDestroyed(renderbuffer);
+    }
+    else if (m_Cache != nullptr)
     {
         if (const std::uint32_t name = TextureName(surface))
             m_Cache->DeleteFramebuffersUsingTexture(name);

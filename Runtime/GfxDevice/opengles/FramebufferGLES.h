@@ -53,6 +53,13 @@ public:
     void SetRenderTarget(const RenderTargetSetup& setup);
     // 1 binds the requested target, 0 the back buffer.
     void ActivateTarget(int which);
+    // Requests the back buffer (0), the requested (1) or the bound setup (2) again. With
+    // discard, the load actions of its first colour and its depth (setup and surfaces) become
+    // 2: their contents need not be loaded by the next pass.
+    void SetRenderTargetPreset(int which, bool discard);
+    // Before a clear of the requested target: on PowerVR and Mali a clear of its whole first
+    // colour surface replaces the clear that discarding would make.
+    void PrepareClear(const RectInt& viewport);
     // Binds a pending requested target, regenerating the mipmaps queued by the one before.
     void BeginPendingPass();
     // Invalidates the attachments of the bound target marked to be discarded.
@@ -71,6 +78,7 @@ public:
     BlitProgramGLES& GetBlitProgram();
 
 private:
+    void InvalidateBound(const bool colors[kMaxSupportedRenderTargets], bool depth);
     FramebufferAttachmentsGLES AttachmentsOf(const RenderTargetSetup& setup) const;
     bool IsBackBuffer(const RenderTargetSetup& setup) const;
 

@@ -13,11 +13,17 @@
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationCacheGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {
+// Object kinds of the call layer's labels.
+constexpr int kLabelTexture = 7;
+constexpr int kLabelRenderbuffer = 8;
+
 int s_CurrentLevel = kLevelNone;
 
 GfxDeviceRenderer RendererForLevel(int level, GfxDeviceRenderer unchanged)
@@ -59,8 +65,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_State.uniformBuffers)
         m_State.uniformBuffers->Clear();
     DestroyDynamicVBO();
+    ReleaseComputeBuffers();
     if (m_Initialised)
     {
+        DestroyTexturesOfThisDevice();
         DestroyBufferPool();
         m_VertexDeclarations->Clear();
         if (m_Api.Features().hasSamplerObjects && m_Api.gl.glDeleteSamplers != nullptr)
@@ -167,6 +175,9 @@ void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const*, const GpuProgramPar
 void GfxDeviceGLES::OpenFrame()
 {
     SetInsideFrame(true);
+    // The first pass of the frame need not load what the back buffer held.
+    if (m_Initialised)
+        Targets().SetRenderTargetPreset(0, true);
 }
 
 void GfxDeviceGLES::DiscardDepthOfBoundTarget(bool onlyBackBuffer)
@@ -267,9 +278,28 @@ void GfxDeviceGLES::ReleaseContextOwnership()
     ReleaseCurrentGlesContext();
 }
 
-void GfxDeviceGLES::SetTextureDebugName(TextureID, const char*) {}
+void GfxDeviceGLES::SetTextureDebugName(TextureID texture, const char* name)
+{
+    const TextureGLES* record = FindTextureGLES(texture);
+    if (record != nullptr && record->name != 0 && name != nullptr &&
+        GetGraphicsCaps().gles.hasDebugLabel)
+        m_Api.SetObjectLabel(kLabelTexture, record->name, name);
+}
 
-void GfxDeviceGLES::SetSurfaceDebugName(RenderSurfaceBase*, const char*) {}
+void GfxDeviceGLES::SetSurfaceDebugName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr || name == nullptr || (surface->flags & kSurfaceNoBackendObject) != 0 ||
+        !GetGraphicsCaps().gles.hasDebugLabel)
+        return;
+    if (surface->textureID == 0)
+    {
+        const std::uint32_t renderbuffer = AsSurfaceGLES(surface)->renderbuffer;
+        if (renderbuffer != 0)
+            m_Api.SetObjectLabel(kLabelRenderbuffer, renderbuffer, name);
+        return;
+    }
+    SetTextureDebugName(surface->textureID, name);
+}
 
 void GfxDeviceGLES::SetBufferDebugName(GfxBuffer* buffer, const char* name)
 {
@@ -296,9 +326,10 @@ int GfxDeviceGLES::GetDefaultHdrRenderTextureFormat() const
     return caps.supportsRenderTextureFormat[2] ? 2 : caps.gles.defaultFramebufferFormat;
 }
 
-void* GfxDeviceGLES::NativeTextureHandle(TextureID) const
+void* GfxDeviceGLES::NativeTextureHandle(TextureID texture) const
 {
-    return nullptr;
+    const TextureGLES* record = FindTextureGLES(texture);
+    return record != nullptr ? reinterpret_cast<void*>(std::uintptr_t(record->name)) : nullptr;
 }
 
 void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer* buffer) const
@@ -311,11 +342,6 @@ void* GfxDeviceGLES::NativeVertexBufferHandle(GfxBuffer* buffer) const
 void* GfxDeviceGLES::NativeIndexBufferHandle(GfxBuffer* buffer) const
 {
     return NativeVertexBufferHandle(buffer);
-}
-
-void* GfxDeviceGLES::NativeComputeBufferHandle(ComputeBufferID) const
-{
-    return nullptr;
 }
 
 void GfxDeviceGLES::SetActiveStereoEye(int eye)

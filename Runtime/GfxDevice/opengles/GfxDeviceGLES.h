@@ -217,7 +217,31 @@ public:
                                  const GpuProgramParameters* const parameters[kShaderStageCount],
                                  const std::uint8_t* const valueStreams[kShaderStageCount]) override;
 
+    // --- Compute --------------------------------------------------------------------------
+    void MakeComputeBuffer(ComputeBufferID buffer, std::uint32_t count, std::uint32_t stride,
+                           std::uint32_t flags) override;
+    void DropComputeBuffer(ComputeBufferID buffer) override;
+    void WriteComputeBuffer(ComputeBufferID buffer, const void* data, std::uint32_t size) override;
+    void ReadComputeBuffer(ComputeBufferID buffer, void* destination, std::uint32_t size) override;
+    ComputeProgram* BuildComputeProgram(const std::uint8_t* code, std::size_t codeSize) override;
+    void DropComputeProgram(ComputeProgram* program) override;
+    void ResolveComputeProgramResources(ComputeProgram* program,
+                                        ComputeResourceBindings& resources) override;
+    void SetComputeUniform(ComputeProgram* program, int location, std::uint32_t byteCount,
+                           const void* data) override;
+    void BindComputeProgram(ComputeProgram* program) override;
+    void BindComputeResources(ComputeProgram* program,
+                              const ComputeResourceBindings& resources) override;
+    void DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ) override;
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
+                                 std::uint32_t argumentsOffset) override;
+
 private:
+    // Frees the texture records still in the texture-id map, deleting their GL textures while
+    // the context is usable.
+    void DestroyTexturesOfThisDevice();
+    // Frees the GL buffers of compute buffers nobody dropped.
+    void ReleaseComputeBuffers();
     // Creates the record's GL texture when it has none, then uploads every level.
     void LoadTextureLevels(TextureID texture, TextureDimension dimension,
                            const TextureUploadDesc& upload, std::int64_t layerStride, int width,

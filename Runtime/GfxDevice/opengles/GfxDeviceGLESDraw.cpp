@@ -262,6 +262,9 @@ void GfxDeviceGLES::DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* v
 {
     if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
         return;
+    // An index buffer without GL storage (its context was lost) would be read as client memory.
+    if (indexBuffer != nullptr && AsBuffer(indexBuffer)->Name() == 0)
+        return;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const std::uint32_t channelMask =
         m_State.program != nullptr ? m_State.program->ChannelMask() : GlslGpuProgramGLES::kAllChannels;
@@ -338,7 +341,7 @@ void GfxDeviceGLES::DrawProcedural(GfxPrimitiveType topology, int vertexCount, i
 void GfxDeviceGLES::DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
                                           int indexCount, int instanceCount)
 {
-    if (indexBuffer == nullptr)
+    if (indexBuffer == nullptr || AsBuffer(indexBuffer)->Name() == 0)
         return;
     PrepareDrawConstants();
     m_Api.BindElementArrayBuffer(AsBuffer(indexBuffer)->Name());

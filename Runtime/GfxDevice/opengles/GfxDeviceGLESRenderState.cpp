@@ -106,6 +106,9 @@ const BlendStateGLES* GfxDeviceGLES::ForceBlendWriteMask(const BlendStateGLES* s
 {
     if (state == nullptr)
         state = m_State.blendState;
+    // After a blit of the shell the applied state is unknown: the default one stands in.
+    if (state == nullptr)
+        state = m_State.MakeBlendState(GfxBlendState());
     bool same = true;
     for (const GfxRenderTargetBlendState& target : state->sourceState.renderTargets)
         same = same && target.writeMask == mask;
@@ -121,6 +124,10 @@ const DepthStateGLES* GfxDeviceGLES::ForceDepthWrite(const DepthStateGLES* state
 {
     if (state == nullptr)
         state = m_State.depthState;
+    if (state == nullptr)
+        state = m_State.defaultDepthState;
+    if (state == nullptr)
+        return nullptr;
     if ((state->sourceState.depthWrite != 0) == write)
         return state;
     GfxDepthState description = state->sourceState;
@@ -254,7 +261,7 @@ void GfxDeviceGLES::BindDepthStateObject(const DeviceDepthState* state)
 void GfxDeviceGLES::ApplyDepthState(const DepthStateGLES* next)
 {
     const DepthStateGLES* previous = m_State.depthState;
-    if (next == previous)
+    if (next == previous || next == nullptr)
         return;
     m_State.depthState = next;
     if (previous == nullptr || previous->glComparison != next->glComparison)
@@ -400,6 +407,7 @@ void GfxDeviceGLES::SetScissorOff()
 void GfxDeviceGLES::ClearTarget(std::uint32_t clearFlags, const float color[4], float depth,
                                 std::uint32_t stencil)
 {
+    Targets().PrepareClear(m_State.viewport);
     Targets().BeginPendingPass();
     ClearWithState((clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
                    (clearFlags & kGfxClearStencil) != 0, color,

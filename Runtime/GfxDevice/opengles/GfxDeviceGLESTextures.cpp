@@ -176,7 +176,21 @@ void GfxDeviceGLES::DropTexture(TextureID texture)
     std::uint32_t name = record->name;
     TextureIdMap::Unregister(texture);
     DeleteTexture(m_Api, name);
-    delete record;
+    FreeTextureGLES(texture, record);
+}
+
+void GfxDeviceGLES::DestroyTexturesOfThisDevice()
+{
+    for (DeviceStateGLES::TextureUnit& unit : m_State.textureUnits)
+        unit = DeviceStateGLES::TextureUnit();
+    if (!IsDeviceUsable())
+    {
+        DestroyAllTexturesGLES(nullptr, nullptr);
+        return;
+    }
+    DestroyAllTexturesGLES(
+        [](void* user, std::uint32_t name) { DeleteTexture(*static_cast<CallLayerGLES*>(user), name); },
+        &m_Api);
 }
 
 void GfxDeviceGLES::GenerateSurfaceMips(RenderSurfaceBase* surface)

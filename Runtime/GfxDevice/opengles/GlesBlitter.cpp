@@ -66,10 +66,30 @@ void ForgetDeviceStateObjects()
     // The blit program is now in use: the next draw binds its own again.
     state->program = nullptr;
     state->programParameters = nullptr;
+    // Unit 0 holds the blitted texture without a sampler object.
+    state->textureUnits[0] = DeviceStateGLES::TextureUnit();
+    state->activeTextureUnit = -1;
 }
 } // namespace
 
+CallLayerGLES* GlesCallLayerOfCurrentContext()
+{
+    const EGLContext context = eglGetCurrentContext();
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    CallLayerGLES* device = CurrentCallLayerGLES();
+    if (device != nullptr && device->ContextHandle() == context)
+        return device;
+    return OwnLayer(Blits()[context]);
+}
+
 bool GlesDrawTextureOverTarget(std::uint32_t glTexture)
+{
+    const float full[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    return GlesDrawTextureRegionOverTarget(glTexture, full);
+}
+
+bool GlesDrawTextureRegionOverTarget(std::uint32_t glTexture, const float uvOffsetAndScale[4])
 {
     const EGLContext context = eglGetCurrentContext();
     if (context == EGL_NO_CONTEXT)
@@ -89,7 +109,8 @@ bool GlesDrawTextureOverTarget(std::uint32_t glTexture)
         std::fprintf(stderr, "GL: the blit program could not be made on this context\n");
         return false;
     }
-    DrawBlitFull(*layer, entry.blit, glTexture);
+    layer->BindSampler(0, 0);
+    DrawBlit(*layer, entry.blit, glTexture, uvOffsetAndScale);
     if (onDevice)
         ForgetDeviceStateObjects();
     return true;

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
-#include <GLES2/gl2.h>
+#include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
 #include <memory>
 #include <unordered_map>
@@ -119,25 +119,31 @@ std::uint32_t GlesSurfaceFramebuffer(const RenderSurfaceBase* surface)
 bool GlesSetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     RenderSurfaceBase* target = color != nullptr ? color : depth;
-    if (target == nullptr)
+    CallLayerGLES* layer = GlesCallLayerOfCurrentContext();
+    if (target == nullptr || layer == nullptr)
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, GlesSurfaceFramebuffer(target));
-    glViewport(0, 0, target->width, target->height);
+    layer->gl.glBindFramebuffer(GL_FRAMEBUFFER, GlesSurfaceFramebuffer(target));
+    layer->gl.glViewport(0, 0, target->width, target->height);
     return true;
 }
 
 void GlesResetCachedState()
 {
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_CULL_FACE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    CallLayerGLES* layer = GlesCallLayerOfCurrentContext();
+    if (layer == nullptr)
+        return;
+    GLEntryPoints& gl = layer->gl;
+    for (GLenum capability :
+         {GL_SCISSOR_TEST, GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE})
+        gl.glDisable(capability);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GlesClearColorTarget()
 {
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    CallLayerGLES* layer = GlesCallLayerOfCurrentContext();
+    if (layer == nullptr)
+        return;
+    layer->gl.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    layer->gl.glClear(GL_COLOR_BUFFER_BIT);
 }

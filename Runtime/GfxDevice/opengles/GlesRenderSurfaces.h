@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class CallLayerGLES;
 struct RenderSurfaceBase;
 
 // The OpenGL ES back end's share of the render surfaces that the app shell makes around its own
@@ -59,6 +60,13 @@ void GlesClearColorTarget();
 // Draws the 2D texture over the whole bound target. False (printed) when the blit program
 // cannot be made on the current context.
 bool GlesDrawTextureOverTarget(std::uint32_t glTexture);
+// The same for a region of the texture: uvOffsetAndScale maps the target's 0-1 coordinates
+// into the texture's.
+bool GlesDrawTextureRegionOverTarget(std::uint32_t glTexture, const float uvOffsetAndScale[4]);
+// The call layer for GL calls on the current context: the graphics device's on its own context,
+// else one that only loads the entry points, made once per context. Null without a current
+// context or when GL cannot be loaded.
+CallLayerGLES* GlesCallLayerOfCurrentContext();
 // Forgets the blit programs and call layers made for the contexts drawn on, before the engine's
 // heaps close. Their GL names go with their contexts, which the shell destroys.
 void GlesForgetBlitPrograms();

@@ -364,5 +364,5 @@ void GlslGpuProgramGLES::DescribeParameters(CallLayerGLES& gl, GpuProgramParamet
 GpuProgram* CreateGlslGpuProgram(GpuProgramType, const GpuProgramSource& source)
 {
     std::string text = source.data != nullptr ? std::string(source.data, source.dataSize) : "";
-    return new GlslGpuProgramGLES(text, nullptr, source.parameters);
+    return new GlslGpuProgramGLES(text, source.shaderName, source.parameters);
 }

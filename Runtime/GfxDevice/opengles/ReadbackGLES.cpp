@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 #include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
@@ -99,6 +100,7 @@ public:
                              GL_NEAREST);
         layer.BindFramebuffer(1, {m_Framebuffer, layer.ContextHandle()});
     }
+    GLObjectHandle Framebuffer() const { return {m_Framebuffer, m_Layer.ContextHandle()}; }
     ~ResolvedCopy()
     {
         GLObjectHandle framebuffer = {m_Framebuffer, m_Layer.ContextHandle()};
@@ -107,12 +109,82 @@ public:
     }
     ResolvedCopy(const ResolvedCopy&) = delete;
     ResolvedCopy& operator=(const ResolvedCopy&) = delete;
+    std::uint32_t Texture() const { return m_Texture; }
 
 private:
     CallLayerGLES& m_Layer;
     std::uint32_t m_Texture = 0;
     std::uint32_t m_Framebuffer = 0;
 };
+
+// The GL texture a surface's pixels can be sampled from: a single-sampled 2D texture, else 0.
+std::uint32_t SampledTextureOf(const RenderSurfaceBase* surface)
+{
+    if (surface->backBuffer || surface->textureID == 0 || surface->samples > 1)
+        return 0;
+    const TextureGLES* record = FindTextureGLES(surface->textureID);
+    return record != nullptr && record->target == GL_TEXTURE_2D ? record->name : 0;
+}
+
+// A framebuffer of its own around one level of the destination texture, bound for drawing.
+class DestinationFramebuffer
+{
+public:
+    DestinationFramebuffer(CallLayerGLES& layer, const TextureGLES& destination, int mipLevel)
+        : m_Layer(layer)
+    {
+        layer.gl.glGenFramebuffers(1, &m_Handle.name);
+        m_Handle.context = layer.ContextHandle();
+        layer.BindFramebuffer(0, m_Handle);
+        layer.gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                        destination.name, mipLevel);
+    }
+    ~DestinationFramebuffer() { m_Layer.DeleteFramebuffer(m_Handle); }
+    DestinationFramebuffer(const DestinationFramebuffer&) = delete;
+    DestinationFramebuffer& operator=(const DestinationFramebuffer&) = delete;
+
+    bool Complete() const
+    {
+        return m_Layer.gl.glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+private:
+    CallLayerGLES& m_Layer;
+    GLObjectHandle m_Handle = {0, nullptr};
+};
+
+// Blits the rectangle of the bound read framebuffer into the destination level.
+void BlitIntoTexture(CallLayerGLES& layer, const TextureGLES& destination, int mipLevel, int x,
+                     int y, int width, int height, int destinationX, int destinationY)
+{
+    DestinationFramebuffer into(layer, destination, mipLevel);
+    layer.gl.glBlitFramebuffer(x, y, x + width, y + height, destinationX, destinationY,
+                               destinationX + width, destinationY + height, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+}
+
+// Draws the rectangle of a source texture into the destination level with the blit program.
+// False, with nothing drawn, when the level cannot be rendered into.
+bool DrawIntoTexture(CallLayerGLES& layer, std::uint32_t sourceTexture, int sourceWidth,
+                     int sourceHeight, const TextureGLES& destination, int mipLevel, int x, int y,
+                     int width, int height, int destinationX, int destinationY)
+{
+    DestinationFramebuffer into(layer, destination, mipLevel);
+    if (!into.Complete())
+        return false;
+    GLint viewport[4] = {};
+    layer.gl.glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool scissor = layer.IsEnabled(kGlesCapScissorTest);
+    layer.Disable(kGlesCapScissorTest);
+    layer.gl.glViewport(destinationX, destinationY, width, height);
+    const float region[4] = {float(x) / float(sourceWidth), float(y) / float(sourceHeight),
+                             float(width) / float(sourceWidth), float(height) / float(sourceHeight)};
+    const bool drawn = GlesDrawTextureRegionOverTarget(sourceTexture, region);
+    layer.gl.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor)
+        layer.Enable(kGlesCapScissorTest);
+    return drawn;
+}
 
 int ImageBytesPerPixel(TextureFormat format)
 {
@@ -207,6 +279,11 @@ void CopyTargetToTextureGLES(GfxDeviceGLES& device, TextureGLES& destination, in
     const TranslationGLES& translation = layer.Translation();
     const GLFormatGLES sourceRow = SurfaceRow(source);
     const GLFormatGLES destinationRow = GLFormatGLES(destination.format);
+    const bool sourceInteger = translation.FormatIsInteger(sourceRow);
+    const bool destinationInteger = translation.FormatIsInteger(destinationRow);
+    const bool floats = translation.FormatIsFloat(sourceRow) || translation.FormatIsFloat(destinationRow);
+    const ChannelLayout from = GetChannelLayoutGLES(translation.GetGLFormatDesc(sourceRow));
+    const ChannelLayout to = GetChannelLayoutGLES(translation.GetGLFormatDesc(destinationRow));
     SavedFramebuffers saved(layer);
     layer.BindFramebuffer(1, targets.BoundFramebuffer());
 
@@ -214,22 +291,37 @@ void CopyTargetToTextureGLES(GfxDeviceGLES& device, TextureGLES& destination, in
     if (NeedsResolveGLES(layer, source, nullptr))
     {
         BarrierIfWrittenGLES(device.State(), destination.writeStamp, kBarrierFramebuffer);
+        // The whole target resolves straight into the destination. GL ES resolves only between
+        // identical formats, so a covering layout is enough on desktop GL alone.
+        const bool whole = x == 0 && y == 0 && width == source->width &&
+                           height == source->height && destinationX == 0 && destinationY == 0;
+        if (whole && (sourceRow == destinationRow || (IsDesktopLevel(layer.Level()) && Covers(from, to))))
+        {
+            BlitIntoTexture(layer, destination, mipLevel, 0, 0, width, height, 0, 0);
+            return;
+        }
         resolved = std::make_unique<ResolvedCopy>(layer, targets.BoundFramebuffer().name, sourceRow,
                                                   source->width, source->height);
     }
     BindTextureOnUnit(layer, 0, destination.name, destination.target);
     BarrierIfWrittenGLES(device.State(), destination.writeStamp, kBarrierTextureUpdate);
 
-    const bool sourceInteger = translation.FormatIsInteger(sourceRow);
-    const bool destinationInteger = translation.FormatIsInteger(destinationRow);
-    const bool floats = translation.FormatIsFloat(sourceRow) || translation.FormatIsFloat(destinationRow);
-    const ChannelLayout from = GetChannelLayoutGLES(translation.GetGLFormatDesc(sourceRow));
-    const ChannelLayout to = GetChannelLayoutGLES(translation.GetGLFormatDesc(destinationRow));
+    // A source with a texture is drawn into the destination with the blit program.
+    const std::uint32_t sourceTexture = resolved ? resolved->Texture() : SampledTextureOf(source);
+    if (sourceTexture != 0 && sourceTexture != destination.name && !sourceInteger &&
+        destination.target == GL_TEXTURE_2D &&
+        DrawIntoTexture(layer, sourceTexture, source->width, source->height, destination,
+                        mipLevel, x, y, width, height, destinationX, destinationY))
+        return;
+    if (resolved)
+        layer.BindFramebuffer(1, resolved->Framebuffer());
+
     const bool copyable =
         sourceRow == destinationRow ||
         (sourceInteger == destinationInteger &&
          (IsDesktopLevel(layer.Level()) ||
           (!floats && Covers(from, to) && (to.channels > 0 || to.alpha))));
+    BindTextureOnUnit(layer, 0, destination.name, destination.target);
     if (copyable)
     {
         layer.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, mipLevel, destinationX, destinationY, x, y,
@@ -238,16 +330,8 @@ void CopyTargetToTextureGLES(GfxDeviceGLES& device, TextureGLES& destination, in
     }
     if (GetGraphicsCaps().gles.hasBlitFramebuffer && sourceInteger == destinationInteger)
     {
-        GLuint framebuffer = 0;
-        layer.gl.glGenFramebuffers(1, &framebuffer);
-        GLObjectHandle handle = {framebuffer, layer.ContextHandle()};
-        layer.BindFramebuffer(0, handle);
-        layer.gl.glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                        destination.name, mipLevel);
-        layer.gl.glBlitFramebuffer(x, y, x + width, y + height, destinationX, destinationY,
-                                   destinationX + width, destinationY + height,
-                                   GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        layer.DeleteFramebuffer(handle);
+        BlitIntoTexture(layer, destination, mipLevel, x, y, width, height, destinationX,
+                        destinationY);
         return;
     }
     BarrierIfWrittenGLES(device.State(), destination.writeStamp, kBarrierPixelBuffer);

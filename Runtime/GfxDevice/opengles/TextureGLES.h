@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The OpenGL ES back end's record of one texture id, kept in the texture-id map. It may exist
@@ -31,3 +32,11 @@ TextureGLES* GetOrCreateTextureGLES(TextureID texture);
 void RegisterTextureGLES(TextureID texture, TextureGLES* record);
 // Removes the id from the map under the writer lock and frees its record; false without one.
 bool DestroyTextureGLES(TextureID texture);
+// Frees the record of an id the caller has already taken out of the map.
+void FreeTextureGLES(TextureID texture, TextureGLES* record);
+// Takes every record made here out of the map and frees it, handing each GL name to
+// `deleteName` first (which may be null: the names went with their context). For device
+// destruction.
+void DestroyAllTexturesGLES(void (*deleteName)(void* user, std::uint32_t name), void* user);
+// The number of records made here that are not freed yet.
+std::size_t LiveTextureGLESCount();

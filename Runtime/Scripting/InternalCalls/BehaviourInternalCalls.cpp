@@ -150,12 +150,6 @@ void Coroutine_ReleaseCoroutine(ScriptingObject* self)
     Coroutine::Release(CoroutineOfHandle(self));
 }
 
-struct InternalCallEntry
-{
-    const char* name;
-    const void* function;
-};
-
 #define BEHAVIOUR_CALL(className, member)                                                                              \
     {                                                                                                                  \
         "VeltaEngine." #className "::" #member, reinterpret_cast<const void*>(&className##_##member)                  \
@@ -186,6 +180,5 @@ const InternalCallEntry kBehaviourInternalCalls[] = {
 
 void RegisterBehaviourInternalCalls()
 {
-    for (const InternalCallEntry& entry : kBehaviourInternalCalls)
-        ScriptingAddInternalCall(entry.name, entry.function);
+    ScriptingAddInternalCalls(kBehaviourInternalCalls);
 }

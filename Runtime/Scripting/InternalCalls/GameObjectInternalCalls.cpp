@@ -387,47 +387,35 @@ basic_string FullClassName(const ScriptingClass* scriptClass)
     return FormatString("%s.%s", classNamespace, ScriptingClassName(scriptClass));
 }
 
-struct InternalCallEntry
-{
-    const char* name;
-    const void* function;
-};
-
-#define VELTA_ENTRY(scriptClass, name, function)                                                   \
-    {                                                                                              \
-        "VeltaEngine." scriptClass "::" name, reinterpret_cast<const void*>(&function)             \
-    }
-
 // The message calls (SendMessage, BroadcastMessage, SendMessageUpwards) come with the script
 // behaviours, whose message natives they forward to.
 const InternalCallEntry kGameObjectInternalCalls[] = {
-    VELTA_ENTRY("GameObject", "GetComponent", GameObject_GetComponent),
-    VELTA_ENTRY("GameObject", "GetComponentFastPath", GameObject_GetComponentFastPath),
-    VELTA_ENTRY("GameObject", "GetComponentByName", GameObject_GetComponentByName),
-    VELTA_ENTRY("GameObject", "GetComponentInChildren", GameObject_GetComponentInChildren),
-    VELTA_ENTRY("GameObject", "GetComponentInParent", GameObject_GetComponentInParent),
-    VELTA_ENTRY("GameObject", "GetComponentsInternal", GameObject_GetComponentsInternal),
-    VELTA_ENTRY("GameObject", "get_transform", GameObject_get_transform),
-    VELTA_ENTRY("GameObject", "get_layer", GameObject_get_layer),
-    VELTA_ENTRY("GameObject", "set_layer", GameObject_set_layer),
-    VELTA_ENTRY("GameObject", "SetActive", GameObject_SetActive),
-    VELTA_ENTRY("GameObject", "get_activeSelf", GameObject_get_activeSelf),
-    VELTA_ENTRY("GameObject", "get_activeInHierarchy", GameObject_get_activeInHierarchy),
-    VELTA_ENTRY("GameObject", "get_tag", GameObject_get_tag),
-    VELTA_ENTRY("GameObject", "set_tag", GameObject_set_tag),
-    VELTA_ENTRY("GameObject", "Internal_AddComponentWithType",
+    VELTA_INTERNAL_CALL("GameObject", "GetComponent", GameObject_GetComponent),
+    VELTA_INTERNAL_CALL("GameObject", "GetComponentFastPath", GameObject_GetComponentFastPath),
+    VELTA_INTERNAL_CALL("GameObject", "GetComponentByName", GameObject_GetComponentByName),
+    VELTA_INTERNAL_CALL("GameObject", "GetComponentInChildren", GameObject_GetComponentInChildren),
+    VELTA_INTERNAL_CALL("GameObject", "GetComponentInParent", GameObject_GetComponentInParent),
+    VELTA_INTERNAL_CALL("GameObject", "GetComponentsInternal", GameObject_GetComponentsInternal),
+    VELTA_INTERNAL_CALL("GameObject", "get_transform", GameObject_get_transform),
+    VELTA_INTERNAL_CALL("GameObject", "get_layer", GameObject_get_layer),
+    VELTA_INTERNAL_CALL("GameObject", "set_layer", GameObject_set_layer),
+    VELTA_INTERNAL_CALL("GameObject", "SetActive", GameObject_SetActive),
+    VELTA_INTERNAL_CALL("GameObject", "get_activeSelf", GameObject_get_activeSelf),
+    VELTA_INTERNAL_CALL("GameObject", "get_activeInHierarchy", GameObject_get_activeInHierarchy),
+    VELTA_INTERNAL_CALL("GameObject", "get_tag", GameObject_get_tag),
+    VELTA_INTERNAL_CALL("GameObject", "set_tag", GameObject_set_tag),
+    VELTA_INTERNAL_CALL("GameObject", "Internal_AddComponentWithType",
                 GameObject_Internal_AddComponentWithType),
-    VELTA_ENTRY("GameObject", "Internal_CreateGameObject", GameObject_Internal_CreateGameObject),
-    VELTA_ENTRY("GameObject", "Find", GameObject_Find),
-    VELTA_ENTRY("Component", "get_transform", Component_get_transform),
-    VELTA_ENTRY("Component", "get_gameObject", Component_get_gameObject),
-    VELTA_ENTRY("Component", "GetComponentFastPath", Component_GetComponentFastPath),
-    VELTA_ENTRY("Component", "GetComponent", Component_GetComponent),
-    VELTA_ENTRY("Component", "GetComponentsForListInternal",
+    VELTA_INTERNAL_CALL("GameObject", "Internal_CreateGameObject", GameObject_Internal_CreateGameObject),
+    VELTA_INTERNAL_CALL("GameObject", "Find", GameObject_Find),
+    VELTA_INTERNAL_CALL("Component", "get_transform", Component_get_transform),
+    VELTA_INTERNAL_CALL("Component", "get_gameObject", Component_get_gameObject),
+    VELTA_INTERNAL_CALL("Component", "GetComponentFastPath", Component_GetComponentFastPath),
+    VELTA_INTERNAL_CALL("Component", "GetComponent", Component_GetComponent),
+    VELTA_INTERNAL_CALL("Component", "GetComponentsForListInternal",
                 Component_GetComponentsForListInternal),
-    VELTA_ENTRY("Component", "CompareTag", Component_CompareTag),
+    VELTA_INTERNAL_CALL("Component", "CompareTag", Component_CompareTag),
 };
-#undef VELTA_ENTRY
 } // namespace
 
 GameObject& UnwrapGameObjectSelf(ScriptingObject* self)
@@ -680,7 +668,6 @@ bool Component_CompareTag(ScriptingObject* self, ScriptingObject* tag)
 void RegisterGameObjectInternalCalls()
 {
     RegisterScriptingReloadCallbacks(&ForgetRequestedTypes, nullptr);
-    for (const InternalCallEntry& entry : kGameObjectInternalCalls)
-        ScriptingAddInternalCall(entry.name, entry.function);
+    ScriptingAddInternalCalls(kGameObjectInternalCalls);
     RegisterScriptMessageInternalCalls();
 }

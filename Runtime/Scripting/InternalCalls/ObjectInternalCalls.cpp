@@ -81,12 +81,6 @@ void DisableBehavioursOf(GameObject& gameObject)
     }
 }
 
-struct InternalCallEntry
-{
-    const char* name;
-    const void* function;
-};
-
 const InternalCallEntry kObjectInternalCalls[] = {
     {"VeltaEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle)},
     {"VeltaEngine.Object::Internal_CloneSingleWithParent",
@@ -308,6 +302,5 @@ void ScriptingDestroyImmediate(Object* object)
 
 void RegisterObjectInternalCalls()
 {
-    for (const InternalCallEntry& entry : kObjectInternalCalls)
-        ScriptingAddInternalCall(entry.name, entry.function);
+    ScriptingAddInternalCalls(kObjectInternalCalls);
 }

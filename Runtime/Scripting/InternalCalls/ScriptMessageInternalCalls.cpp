@@ -33,12 +33,6 @@ void SendFromSelf(ScriptingObject* self, ScriptingObject* methodName, ScriptingO
     Send(gameObject, name.c_str(), value);
 }
 
-struct InternalCallEntry
-{
-    const char* name;
-    const void* function;
-};
-
 const InternalCallEntry kScriptMessageInternalCalls[] = {
     {"VeltaEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&SendFromSelf<&ScriptingSendMessage>)},
     {"VeltaEngine.GameObject::BroadcastMessage",
@@ -53,6 +47,5 @@ const InternalCallEntry kScriptMessageInternalCalls[] = {
 
 void RegisterScriptMessageInternalCalls()
 {
-    for (const InternalCallEntry& entry : kScriptMessageInternalCalls)
-        ScriptingAddInternalCall(entry.name, entry.function);
+    ScriptingAddInternalCalls(kScriptMessageInternalCalls);
 }

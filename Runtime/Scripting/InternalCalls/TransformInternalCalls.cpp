@@ -37,68 +37,56 @@ void StoreMatrix(const Matrix4x4f& m, float* elements)
     std::memcpy(elements, m.m_Data, sizeof(m.m_Data));
 }
 
-struct InternalCallEntry
-{
-    const char* name;
-    const void* function;
-};
-
-#define VELTA_ENTRY(scriptClass, name, function)                                                   \
-    {                                                                                              \
-        "VeltaEngine." scriptClass "::" name, reinterpret_cast<const void*>(&function)             \
-    }
-
 const InternalCallEntry kTransformInternalCalls[] = {
-    VELTA_ENTRY("Transform", "INTERNAL_get_position", Transform_INTERNAL_get_position),
-    VELTA_ENTRY("Transform", "INTERNAL_set_position", Transform_INTERNAL_set_position),
-    VELTA_ENTRY("Transform", "INTERNAL_get_localPosition", Transform_INTERNAL_get_localPosition),
-    VELTA_ENTRY("Transform", "INTERNAL_set_localPosition", Transform_INTERNAL_set_localPosition),
-    VELTA_ENTRY("Transform", "INTERNAL_get_rotation", Transform_INTERNAL_get_rotation),
-    VELTA_ENTRY("Transform", "INTERNAL_set_rotation", Transform_INTERNAL_set_rotation),
-    VELTA_ENTRY("Transform", "INTERNAL_get_localRotation", Transform_INTERNAL_get_localRotation),
-    VELTA_ENTRY("Transform", "INTERNAL_set_localRotation", Transform_INTERNAL_set_localRotation),
-    VELTA_ENTRY("Transform", "INTERNAL_get_localScale", Transform_INTERNAL_get_localScale),
-    VELTA_ENTRY("Transform", "INTERNAL_set_localScale", Transform_INTERNAL_set_localScale),
-    VELTA_ENTRY("Transform", "get_parentInternal", Transform_get_parentInternal),
-    VELTA_ENTRY("Transform", "set_parentInternal", Transform_set_parentInternal),
-    VELTA_ENTRY("Transform", "SetParent", Transform_SetParent),
-    VELTA_ENTRY("Transform", "INTERNAL_get_worldToLocalMatrix",
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_position", Transform_INTERNAL_get_position),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_set_position", Transform_INTERNAL_set_position),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_localPosition", Transform_INTERNAL_get_localPosition),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_set_localPosition", Transform_INTERNAL_set_localPosition),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_rotation", Transform_INTERNAL_get_rotation),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_set_rotation", Transform_INTERNAL_set_rotation),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_localRotation", Transform_INTERNAL_get_localRotation),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_set_localRotation", Transform_INTERNAL_set_localRotation),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_localScale", Transform_INTERNAL_get_localScale),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_set_localScale", Transform_INTERNAL_set_localScale),
+    VELTA_INTERNAL_CALL("Transform", "get_parentInternal", Transform_get_parentInternal),
+    VELTA_INTERNAL_CALL("Transform", "set_parentInternal", Transform_set_parentInternal),
+    VELTA_INTERNAL_CALL("Transform", "SetParent", Transform_SetParent),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_worldToLocalMatrix",
                 Transform_INTERNAL_get_worldToLocalMatrix),
-    VELTA_ENTRY("Transform", "INTERNAL_get_localToWorldMatrix",
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_localToWorldMatrix",
                 Transform_INTERNAL_get_localToWorldMatrix),
-    VELTA_ENTRY("Transform", "INTERNAL_CALL_LookAt", Transform_INTERNAL_CALL_LookAt),
-    VELTA_ENTRY("Transform", "INTERNAL_CALL_TransformDirection",
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_CALL_LookAt", Transform_INTERNAL_CALL_LookAt),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_CALL_TransformDirection",
                 Transform_INTERNAL_CALL_TransformDirection),
-    VELTA_ENTRY("Transform", "INTERNAL_CALL_InverseTransformDirection",
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_CALL_InverseTransformDirection",
                 Transform_INTERNAL_CALL_InverseTransformDirection),
-    VELTA_ENTRY("Transform", "INTERNAL_CALL_TransformPoint",
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_CALL_TransformPoint",
                 Transform_INTERNAL_CALL_TransformPoint),
-    VELTA_ENTRY("Transform", "INTERNAL_CALL_InverseTransformPoint",
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_CALL_InverseTransformPoint",
                 Transform_INTERNAL_CALL_InverseTransformPoint),
-    VELTA_ENTRY("Transform", "get_childCount", Transform_get_childCount),
-    VELTA_ENTRY("Transform", "DetachChildren", Transform_DetachChildren),
-    VELTA_ENTRY("Transform", "SetAsFirstSibling", Transform_SetAsFirstSibling),
-    VELTA_ENTRY("Transform", "Find", Transform_Find),
-    VELTA_ENTRY("Transform", "INTERNAL_get_lossyScale", Transform_INTERNAL_get_lossyScale),
-    VELTA_ENTRY("Transform", "IsChildOf", Transform_IsChildOf),
-    VELTA_ENTRY("Transform", "get_hasChanged", Transform_get_hasChanged),
-    VELTA_ENTRY("Transform", "set_hasChanged", Transform_set_hasChanged),
-    VELTA_ENTRY("Transform", "GetChild", Transform_GetChild),
-    VELTA_ENTRY("RectTransform", "INTERNAL_get_rect", RectTransform_INTERNAL_get_rect),
-    VELTA_ENTRY("RectTransform", "INTERNAL_get_anchorMin", RectTransform_INTERNAL_get_anchorMin),
-    VELTA_ENTRY("RectTransform", "INTERNAL_set_anchorMin", RectTransform_INTERNAL_set_anchorMin),
-    VELTA_ENTRY("RectTransform", "INTERNAL_get_anchorMax", RectTransform_INTERNAL_get_anchorMax),
-    VELTA_ENTRY("RectTransform", "INTERNAL_set_anchorMax", RectTransform_INTERNAL_set_anchorMax),
-    VELTA_ENTRY("RectTransform", "INTERNAL_get_anchoredPosition",
+    VELTA_INTERNAL_CALL("Transform", "get_childCount", Transform_get_childCount),
+    VELTA_INTERNAL_CALL("Transform", "DetachChildren", Transform_DetachChildren),
+    VELTA_INTERNAL_CALL("Transform", "SetAsFirstSibling", Transform_SetAsFirstSibling),
+    VELTA_INTERNAL_CALL("Transform", "Find", Transform_Find),
+    VELTA_INTERNAL_CALL("Transform", "INTERNAL_get_lossyScale", Transform_INTERNAL_get_lossyScale),
+    VELTA_INTERNAL_CALL("Transform", "IsChildOf", Transform_IsChildOf),
+    VELTA_INTERNAL_CALL("Transform", "get_hasChanged", Transform_get_hasChanged),
+    VELTA_INTERNAL_CALL("Transform", "set_hasChanged", Transform_set_hasChanged),
+    VELTA_INTERNAL_CALL("Transform", "GetChild", Transform_GetChild),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_get_rect", RectTransform_INTERNAL_get_rect),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_get_anchorMin", RectTransform_INTERNAL_get_anchorMin),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_set_anchorMin", RectTransform_INTERNAL_set_anchorMin),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_get_anchorMax", RectTransform_INTERNAL_get_anchorMax),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_set_anchorMax", RectTransform_INTERNAL_set_anchorMax),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_get_anchoredPosition",
                 RectTransform_INTERNAL_get_anchoredPosition),
-    VELTA_ENTRY("RectTransform", "INTERNAL_set_anchoredPosition",
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_set_anchoredPosition",
                 RectTransform_INTERNAL_set_anchoredPosition),
-    VELTA_ENTRY("RectTransform", "INTERNAL_get_sizeDelta", RectTransform_INTERNAL_get_sizeDelta),
-    VELTA_ENTRY("RectTransform", "INTERNAL_set_sizeDelta", RectTransform_INTERNAL_set_sizeDelta),
-    VELTA_ENTRY("RectTransform", "INTERNAL_get_pivot", RectTransform_INTERNAL_get_pivot),
-    VELTA_ENTRY("RectTransform", "INTERNAL_set_pivot", RectTransform_INTERNAL_set_pivot),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_get_sizeDelta", RectTransform_INTERNAL_get_sizeDelta),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_set_sizeDelta", RectTransform_INTERNAL_set_sizeDelta),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_get_pivot", RectTransform_INTERNAL_get_pivot),
+    VELTA_INTERNAL_CALL("RectTransform", "INTERNAL_set_pivot", RectTransform_INTERNAL_set_pivot),
 };
-#undef VELTA_ENTRY
 } // namespace
 
 Transform& UnwrapTransformSelf(ScriptingObject* self)
@@ -350,6 +338,5 @@ void RectTransform_INTERNAL_set_pivot(ScriptingObject* self, const Vector2f* val
 
 void RegisterTransformInternalCalls()
 {
-    for (const InternalCallEntry& entry : kTransformInternalCalls)
-        ScriptingAddInternalCall(entry.name, entry.function);
+    ScriptingAddInternalCalls(kTransformInternalCalls);
 }

@@ -30,4 +30,15 @@ TEST(LabelledBitArray, ResizeKeepsOldBitsFillsNewOnesAndClearsTheTail)
     EXPECT_EQ(bits.Words(), nullptr);
     EXPECT_EQ(bits.BitCount(), 0u);
 }
+
+TEST(LabelledBitArray, ClearAllClearsEveryWordAndKeepsTheCount)
+{
+    LabelledBitArray bits(kMemDefault);
+    bits.ClearAll();
+    bits.Resize(70, true);
+    bits.ClearAll();
+    EXPECT_EQ(bits.BitCount(), 70u);
+    for (std::size_t word = 0; word < bits.WordCount(); ++word)
+        EXPECT_EQ(bits.Words()[word], 0u) << word;
+}
 } // namespace

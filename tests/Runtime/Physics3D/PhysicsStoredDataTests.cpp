@@ -3,6 +3,9 @@
 
 #include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/CharacterController.h"
+#include "Runtime/Physics3D/CharacterJoint.h"
+#include "Runtime/Physics3D/ConfigurableJoint.h"
+#include "Runtime/Physics3D/ConstantForce.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
@@ -69,6 +72,9 @@ TEST(PhysicsStoredData, DamagedBytesOfEveryClassReadWithoutACrash)
     ReadDamagedCopies<Velta::HingeJoint>();
     ReadDamagedCopies<Velta::FixedJoint>();
     ReadDamagedCopies<Velta::SpringJoint>();
+    ReadDamagedCopies<Velta::CharacterJoint>();
+    ReadDamagedCopies<Velta::ConfigurableJoint>();
+    ReadDamagedCopies<ConstantForce>();
 }
 
 // The stored mass and drags: out of range or not a number, they are repaired on reading.

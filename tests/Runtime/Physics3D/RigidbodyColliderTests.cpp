@@ -28,12 +28,14 @@
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
+#include "Runtime/Player/TimeManager.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace
@@ -325,4 +327,104 @@ TEST_F(PhysicsComponentTest, CharacterControllerClimbsAStepBelowItsOffset)
     EXPECT_TRUE(controller.IsGrounded());
     EXPECT_EQ(flags & 4, 4);
     EXPECT_EQ(controller.Move(Vector3f(std::numeric_limits<float>::quiet_NaN(), 0, 0)), 0);
+}
+
+// Moves made by other systems reach the kit: static colliders, dynamic and kinematic bodies and
+// scaled shapes follow their transforms; the step's own write-back does not disturb a body.
+TEST_F(PhysicsComponentTest, BodiesAndCollidersFollowTheirTransforms)
+{
+    GameObject& wall = Make("Wall", Vector3f(0, 0, 5), "BoxCollider");
+    wall.Activate();
+    auto hitDistance = [] {
+        RaycastHit hit;
+        return GetIRaycastInterface()->RaycastClosest(Vector3f(0, 0, 0), Vector3f(0, 0, 1), 100,
+                                                      ~0u, kQueryTriggerUseGlobal, hit)
+                   ? hit.distance
+                   : -1.0f;
+    };
+    EXPECT_NEAR(hitDistance(), 4.5f, 1e-3f);
+    TransformOf(wall).SetWorldPosition(Vector3f(0, 0, 8));
+    EXPECT_NEAR(hitDistance(), 7.5f, 1e-3f);
+    TransformOf(wall).SetLocalScale(Vector3f(1, 1, 3));
+    EXPECT_NEAR(hitDistance(), 6.5f, 1e-3f);
+
+    GameObject& falling = Make("Falling", Vector3f(10, 5, 0), "SphereCollider", "Rigidbody");
+    falling.Activate();
+    Steps(5);
+    TransformOf(falling).SetWorldPosition(Vector3f(20, 50, 0));
+    const auto pose = Get<Rigidbody>(falling).GetActor()->getGlobalPose();
+    EXPECT_EQ(pose.p.x, 20);
+    EXPECT_EQ(pose.p.y, 50);
+    Steps(1);
+    // The body fell on from where it was put, by the write-back alone.
+    EXPECT_LT(TransformOf(falling).WorldPosition().y, 50);
+    EXPECT_GT(TransformOf(falling).WorldPosition().y, 49);
+
+    GameObject& lift = Make("Lift", Vector3f(-10, 0, 0), "BoxCollider", "Rigidbody");
+    Get<Rigidbody>(lift).SetIsKinematic(true);
+    lift.Activate();
+    TransformOf(lift).SetWorldPosition(Vector3f(-10, 3, 0));
+    EXPECT_EQ(Get<Rigidbody>(lift).GetActor()->getGlobalPose().p.y, 3);
+    Steps(3);
+    EXPECT_EQ(TransformOf(lift).WorldPosition().y, 3);
+}
+
+namespace
+{
+class SteppedTime : public TimeManager
+{
+public:
+    SteppedTime() : TimeManager(kMemDefault, kCreateObjectDefault) {}
+    ~SteppedTime() override = default;
+    static double s_Now;
+    static double Now() { return s_Now; }
+};
+double SteppedTime::s_Now = 0;
+} // namespace
+
+// Frames of 1/60 s over fixed steps of 0.02 s: an interpolated body shows a pose between its
+// last two simulated ones, an extrapolated one a pose ahead; a teleport is shown unblended.
+TEST_F(PhysicsComponentTest, InterpolatedAndExtrapolatedBodiesShowPosesBetweenSteps)
+{
+    SteppedTime::s_Now = 0;
+    TimeManager::SetRealTimeFunction(&SteppedTime::Now);
+    std::optional<SteppedTime> time;
+    time.emplace();
+    time->ResetTime(true);
+    SetManagerInSlot(kTimeManagerSlot, &*time);
+
+    GameObject& blended = Make("Blended", Vector3f(0, 50, 0), "SphereCollider", "Rigidbody");
+    Get<Rigidbody>(blended).SetInterpolation(1);
+    blended.Activate();
+    GameObject& ahead = Make("Ahead", Vector3f(5, 50, 0), "SphereCollider", "Rigidbody");
+    Get<Rigidbody>(ahead).SetInterpolation(2);
+    ahead.Activate();
+    const Quaternionf aheadRotation = TransformOf(ahead).WorldRotation();
+
+    int between = 0, beyond = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        SteppedTime::s_Now += 1.0 / 60;
+        time->StepFrameTime();
+        while (time->StepFixedTime())
+            m_Manager->FixedUpdate();
+        m_Manager->InterpolatePoses();
+        const float shown = TransformOf(blended).WorldPosition().y;
+        const float simulated = Get<Rigidbody>(blended).GetActor()->getGlobalPose().p.y;
+        between += shown > simulated;
+        EXPECT_GE(shown, simulated - 1e-5f);
+        const float aheadShown = TransformOf(ahead).WorldPosition().y;
+        beyond += aheadShown < Get<Rigidbody>(ahead).GetActor()->getGlobalPose().p.y;
+        EXPECT_EQ(TransformOf(ahead).WorldRotation(), aheadRotation);
+    }
+    EXPECT_GT(between, 10);
+    EXPECT_GT(beyond, 10);
+
+    TransformOf(blended).SetWorldPosition(Vector3f(0, 100, 0));
+    m_Manager->InterpolatePoses();
+    EXPECT_EQ(TransformOf(blended).WorldPosition().y, 100);
+
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
+    time.reset();
+    TimeManager::SetRealTimeFunction(nullptr);
 }

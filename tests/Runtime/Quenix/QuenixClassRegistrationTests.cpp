@@ -1,6 +1,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Quenix/CGProgram.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/QuenixScript.h"
 #include "Runtime/Quenix/TextAsset.h"
@@ -28,6 +29,7 @@ TEST_F(QuenixClassRegistrationTest, TheListedClassesAreRegisteredAsListed)
         {&TextAsset::s_TypeRecord, "TextAsset", 49, &NamedObject::s_TypeRecord, false},
         {&QuenixBehaviour::s_TypeRecord, "QuenixBehaviour", 114, &Behaviour::s_TypeRecord, true},
         {&QuenixScript::s_TypeRecord, "QuenixScript", 115, &TextAsset::s_TypeRecord, false},
+        {&CGProgram::s_TypeRecord, "CGProgram", 109, &TextAsset::s_TypeRecord, false},
     };
     for (const Expected& expected : cases)
     {

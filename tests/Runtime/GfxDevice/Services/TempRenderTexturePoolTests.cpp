@@ -117,6 +117,44 @@ TEST_F(TempRenderTexturePoolTest, OnlyTheComparedFieldsDecideAReuse)
     EXPECT_FALSE(m_Host.m_Textures[script].surfaces);
 }
 
+TEST(RenderTextureDescTest, EveryComparedFieldAndOnlyThoseDecideAMatch)
+{
+    struct Case
+    {
+        const char* field;
+        void (*change)(RenderTextureDesc&);
+        bool matches;
+    } const cases[] = {
+        {"width", [](RenderTextureDesc& d) { d.width = 33; }, false},
+        {"height", [](RenderTextureDesc& d) { d.height = 33; }, false},
+        {"antiAliasing", [](RenderTextureDesc& d) { d.antiAliasing = 4; }, false},
+        {"volumeDepth", [](RenderTextureDesc& d) { d.volumeDepth = 2; }, false},
+        {"colorFormat", [](RenderTextureDesc& d) { d.colorFormat = 2; }, false},
+        {"depthFormat", [](RenderTextureDesc& d) { d.depthFormat = 2; }, false},
+        {"dimension", [](RenderTextureDesc& d) { d.dimension = 4; }, false},
+        {"vrUsage", [](RenderTextureDesc& d) { d.vrUsage = 1; }, false},
+        {"sRGB flag", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kSRGB; }, false},
+        {"flag 0x10", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kPassThrough10; }, false},
+        {"flag 0x40", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kPassThrough40; }, false},
+        {"flag 0x100", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kFurther100; }, false},
+        {"samplingMode", [](RenderTextureDesc& d) { d.samplingMode = 0; }, true},
+        {"script flag", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kScriptRequested; }, true},
+        {"mipmap flag", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kMipMaps; }, true},
+        {"flag 0x200", [](RenderTextureDesc& d) { d.flags ^= RenderTextureDesc::kFurther200; }, true},
+    };
+    RenderTextureDesc base;
+    base.width = base.height = 32;
+    base.flags = RenderTextureDesc::kPoolRequest | RenderTextureDesc::kSRGB;
+    EXPECT_TRUE(base.MatchesForReuse(base));
+    for (const Case& c : cases)
+    {
+        RenderTextureDesc other = base;
+        c.change(other);
+        EXPECT_EQ(base.MatchesForReuse(other), c.matches) << c.field;
+        EXPECT_EQ(other.MatchesForReuse(base), c.matches) << c.field;
+    }
+}
+
 TEST_F(TempRenderTexturePoolTest, SizesOfZeroOrLessComeFromTheRenderingCamera)
 {
     EXPECT_EQ(Get(-2, -2), 0);

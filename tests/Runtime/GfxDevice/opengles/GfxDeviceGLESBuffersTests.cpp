@@ -165,3 +165,16 @@ TEST_F(GlesBufferTest, ConstantBufferBytesAreUploadedByTheNextDrawsConstants)
     buffers.Buffer(index)->Unmap();
     EXPECT_EQ(read[3], 4.0f);
 }
+
+TEST_F(GlesDeviceTest, TheNativeHandleOfAComputeBufferIsItsGLBuffer)
+{
+    auto isBuffer = reinterpret_cast<GLboolean(GL_APIENTRY*)(GLuint)>(LookupGLFunction("glIsBuffer"));
+    ASSERT_NE(isBuffer, nullptr);
+    EXPECT_EQ(m_Device->NativeComputeBufferHandle(77), nullptr);
+    m_Device->MakeComputeBuffer(77, 4, 16, 0);
+    void* handle = m_Device->NativeComputeBufferHandle(77);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(isBuffer(GLuint(reinterpret_cast<std::uintptr_t>(handle))));
+    m_Device->DropComputeBuffer(77);
+    EXPECT_EQ(m_Device->NativeComputeBufferHandle(77), nullptr);
+}

@@ -77,9 +77,10 @@ protected:
         GlesDeviceTest::TearDown();
     }
 
-    GpuProgram* BuildProgram(const char* text)
+    GpuProgram* BuildProgram(const char* text, const char* shaderName = nullptr)
     {
         GpuProgramSource source;
+        source.shaderName = shaderName;
         source.data = text;
         source.dataSize = std::strlen(text);
         return m_Device->BuildGpuProgram(static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2),
@@ -207,18 +208,26 @@ TEST_F(GlesDrawTest, RangesCountDrawsBatchesAndPrimitives)
 
 TEST_F(GlesDrawTest, AProgramThatDoesNotCompileStaysUnsupported)
 {
-    ScopedLogCapture capture;
-    GpuProgram* broken = BuildProgram("#version 300 es\n#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n"
-                                      "#ifdef FRAGMENT\nout highp vec4 o;\nvoid main() { o = vec4(1); }\n#endif\n");
-    ASSERT_NE(broken, nullptr);
-    EXPECT_FALSE(broken->IsSupported());
-    EXPECT_NE(capture.ConsoleText().find("Note: Creation of internal variant of shader '<unknown>' failed."),
-              std::string::npos)
-        << capture.ConsoleText();
-    GpuProgram* programs[kShaderStageCount] = {broken};
-    m_Device->BindShaderProgramsThreadable(programs, nullptr, nullptr);
-    EXPECT_FALSE(m_Device->IsProgramStageActive(kShaderStageVertex));
-    m_Device->ReleaseGpuProgram(broken);
+    struct Case
+    {
+        const char* shaderName;
+        const char* note;
+    };
+    for (Case c : {Case{nullptr, "Note: Creation of internal variant of shader '<unknown>' failed."},
+                   Case{"Hidden/Broken", "Note: Creation of internal variant of shader 'Hidden/Broken' failed."}})
+    {
+        ScopedLogCapture capture;
+        GpuProgram* broken = BuildProgram("#version 300 es\n#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n"
+                                          "#ifdef FRAGMENT\nout highp vec4 o;\nvoid main() { o = vec4(1); }\n#endif\n",
+                                          c.shaderName);
+        ASSERT_NE(broken, nullptr);
+        EXPECT_FALSE(broken->IsSupported());
+        EXPECT_NE(capture.ConsoleText().find(c.note), std::string::npos) << capture.ConsoleText();
+        GpuProgram* programs[kShaderStageCount] = {broken};
+        m_Device->BindShaderProgramsThreadable(programs, nullptr, nullptr);
+        EXPECT_FALSE(m_Device->IsProgramStageActive(kShaderStageVertex));
+        m_Device->ReleaseGpuProgram(broken);
+    }
 }
 
 TEST(GlslSourcePatching, StagesSplitFromOneText)

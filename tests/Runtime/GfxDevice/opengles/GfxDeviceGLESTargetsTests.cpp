@@ -154,6 +154,61 @@ TEST_F(DeviceTargetsTest, TargetRectangleCopiesIntoATexture)
     m_Device->DropTexture(texture);
 }
 
+// Copies of the whole target and of a rectangle, from a single-sampled target with a texture
+// (drawn with the blit program) and from a multisampled one (resolved straight into the
+// destination when whole, else through a resolved copy).
+TEST_F(DeviceTargetsTest, TargetCopiesMoveTheRightPixels)
+{
+    ASSERT_GE(GetGraphicsCaps().gles.maxSamples, 4);
+    struct Case
+    {
+        int samples;
+        RectInt source;
+        int destinationX, destinationY;
+    };
+    const std::vector<std::uint8_t> green = {0, 255, 0, 255};
+    for (Case c : {Case{1, {0, 0, kSide, kSide}, 0, 0}, Case{4, {0, 0, kSide, kSide}, 0, 0},
+                   Case{1, {2, 1, 3, 2}, 4, 5}, Case{4, {2, 1, 3, 2}, 4, 5}})
+    {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples, " << c.source.width << " wide");
+        RenderSurfaceBase* color = Color(c.samples, c.samples == 1);
+        // Orange, with a green column at x = 3.
+        BindAndClear(color, kOrange);
+        m_Device->SetScissorRectOn({3, 0, 1, kSide});
+        const float greenColour[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        m_Device->ClearTarget(kGfxClearColor, greenColour, 1.0f, 0);
+        m_Device->SetScissorOff();
+
+        const TextureID texture = m_Device->AllocateTextureId();
+        const std::vector<std::uint8_t> black(kSide * kSide * 4, 0);
+        TextureUploadDesc upload;
+        upload.data = black.data();
+        upload.dataSize = std::uint32_t(black.size());
+        upload.width = kSide;
+        upload.height = kSide;
+        upload.format = kTexFormatRGBA32;
+        m_Device->LoadTexture2DLevels(texture, upload);
+        m_Device->CopyTargetToTexture(texture, kTexDim2D, 0, 0, c.source, c.destinationX,
+                                      c.destinationY);
+        const std::vector<std::uint8_t> pixels = ReadTextureImage(
+            m_Device->Api(), FindTextureGLES(texture)->name, GL_TEXTURE_2D, kSide, kSide);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const int sx = x - c.destinationX + c.source.x;
+                const int sy = y - c.destinationY + c.source.y;
+                const bool inside = sx >= c.source.x && sx < c.source.x + c.source.width &&
+                                    sy >= c.source.y && sy < c.source.y + c.source.height;
+                const std::vector<std::uint8_t> expected =
+                    !inside ? std::vector<std::uint8_t>{0, 0, 0, 0} : sx == 3 ? green : kOrangeBytes;
+                const auto at = pixels.begin() + (y * kSide + x) * 4;
+                ASSERT_EQ(std::vector<std::uint8_t>(at, at + 4), expected) << "at " << x << ", " << y;
+            }
+        m_Device->DropTexture(texture);
+    }
+    EXPECT_TRUE(GLES_CHECK("Target copies"));
+}
+
 TEST_F(DeviceTargetsTest, APendingTargetIsBoundByTheNextClear)
 {
     RenderSurfaceBase* first = Color();
@@ -269,4 +324,38 @@ TEST_F(DeviceTargetsTest, PlatformObjectsBecomeSurfacesAndTextureIds)
         delete surface->referenceCount;
         m_Device->FreeRenderSurfaceRecord(surface);
     }
+}
+
+TEST_F(DeviceTargetsTest, ASurfaceDestroyedUnderAnotherContextLeavesThatContextsFramebuffersLater)
+{
+    static GlDisplay* display = GlDisplay::Open(GlPlatform::kSurfaceless);
+    auto second = GlContext::Create(*display, 3, m_Context.get());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->SetDrawable(m_Drawable.get()));
+    ASSERT_TRUE(second->MakeCurrent());
+    m_Device->SwitchToContext(second->Handle());
+    ContextRecordGLES* secondRecord = m_Device->Contexts()->Current();
+    ASSERT_NE(secondRecord, m_Device->Contexts()->Main());
+    RenderSurfaceBase* color = Color();
+    BindAndClear(color, kOrange);
+    const std::size_t withTarget = secondRecord->framebuffers.Size();
+    ASSERT_GT(withTarget, 0u);
+
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    m_Device->SwitchToContext(m_Context->Handle());
+    {
+        ScopedLogCapture quiet;
+        m_Device->DropRenderSurface(color);
+    }
+    m_Surfaces.back() = nullptr;
+    EXPECT_TRUE(secondRecord->framebuffers.HasQueuedCleanup());
+    EXPECT_EQ(secondRecord->framebuffers.Size(), withTarget);
+
+    // The second context deletes the framebuffer when it is current again.
+    ASSERT_TRUE(second->MakeCurrent());
+    m_Device->SwitchToContext(second->Handle());
+    EXPECT_FALSE(secondRecord->framebuffers.HasQueuedCleanup());
+    EXPECT_LT(secondRecord->framebuffers.Size(), withTarget);
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    m_Device->SwitchToContext(m_Context->Handle());
 }

@@ -1,5 +1,9 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/SurfaceStorageGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesPlatformGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
@@ -170,6 +174,59 @@ TEST_F(GlesDeviceTest, ALostContextIsRecreatedWithTheDeviceObjects)
     s_ReplacementContext.reset();
 }
 
+// A buffer lent out when the context was lost must neither delete nor reuse its old GL name,
+// which the new context may have given to another buffer.
+TEST_F(GlesDeviceTest, BuffersOfALostContextLeaveTheNewContextsBuffersAlone)
+{
+    s_Drawable = m_Drawable.get();
+    GlesPlatformHooks hooks;
+    hooks.recreateMasterContext = MakeReplacementContext;
+    SetGlesPlatformHooks(&hooks);
+    GL().glGetGraphicsResetStatus = ReportedResetStatus;
+    const std::uint8_t bytes[64] = {1, 2, 3, 4};
+    GfxBufferDesc desc;
+    desc.size = sizeof bytes;
+    desc.mode = kGfxBufferModeDynamic;
+    auto isBuffer = reinterpret_cast<GLboolean(GL_APIENTRY*)(GLuint)>(LookupGLFunction("glIsBuffer"));
+    ASSERT_NE(isBuffer, nullptr);
+    auto* old = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    auto* kept = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    ASSERT_NE(old->Name(), 0u);
+
+    s_ResetStatus = GL_GUILTY_CONTEXT_RESET;
+    {
+        ScopedLogCapture capture;
+        ASSERT_TRUE(m_Device->TryRecoverDevice());
+    }
+    EXPECT_EQ(old->Name(), 0u);
+    EXPECT_EQ(kept->Name(), 0u);
+    auto* fresh = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    const std::uint32_t freshName = fresh->Name();
+    ASSERT_NE(freshName, 0u);
+    m_Device->DestroyGfxBuffer(old);
+    EXPECT_TRUE(isBuffer(freshName));
+    auto* next = static_cast<BufferGLES*>(m_Device->MakeGfxBuffer(desc, bytes));
+    EXPECT_NE(next->Name(), freshName);
+    EXPECT_TRUE(isBuffer(next->Name()));
+
+    // A buffer written again after the loss takes storage of its own on the new context.
+    m_Device->UpdateGfxBuffer(kept, bytes, 0, sizeof bytes);
+    EXPECT_NE(kept->Name(), 0u);
+    EXPECT_NE(kept->Name(), freshName);
+    EXPECT_NE(kept->Name(), next->Name());
+    EXPECT_TRUE(isBuffer(kept->Name()));
+    m_Device->DestroyGfxBuffer(next);
+    m_Device->DestroyGfxBuffer(fresh);
+    m_Device->DestroyGfxBuffer(kept);
+    EXPECT_TRUE(GLES_CHECK("Buffers after recovery"));
+
+    SetGlesPlatformHooks(nullptr);
+    SetGfxDevice(nullptr);
+    m_Device.reset();
+    GlContext::ClearCurrent();
+    s_ReplacementContext.reset();
+}
+
 TEST_F(GlesDeviceTest, RecoveryFailsWhenNoNewContextCanBeMade)
 {
     GlesPlatformHooks hooks;
@@ -232,4 +289,111 @@ TEST_F(GlesDeviceTest, SwitchingContextsKeepsTheViewportAndResetsTheState)
     EXPECT_EQ(viewport[3], 7);
     EXPECT_EQ(m_Device->State().depthState, m_Device->State().defaultDepthState);
     EXPECT_EQ(GetInteger(GL_DEPTH_FUNC), GL_ALWAYS);
+}
+
+namespace
+{
+// Surface records of the fixture's back buffer, installed on the device while alive.
+class BackBufferSurfaces
+{
+public:
+    BackBufferSurfaces(GfxDeviceGLES& device, int width, int height) : m_Device(device)
+    {
+        NativeSurfaceDescGLES description;
+        description.width = width;
+        description.height = height;
+        description.backBuffer = true;
+        m_Color = CreateBackBufferSurfaceGLES(device, true, description);
+        m_Depth = CreateBackBufferSurfaceGLES(device, false, description);
+        device.InstallBackBufferSurfaces(m_Color, m_Depth);
+    }
+    ~BackBufferSurfaces()
+    {
+        m_Device.InstallBackBufferSurfaces(nullptr, nullptr);
+        for (RenderSurfaceGLES* surface : {m_Color, m_Depth})
+        {
+            delete surface->referenceCount;
+            m_Device.FreeRenderSurfaceRecord(surface);
+        }
+    }
+
+private:
+    GfxDeviceGLES& m_Device;
+    RenderSurfaceGLES* m_Color;
+    RenderSurfaceGLES* m_Depth;
+};
+} // namespace
+
+// Opening a frame makes the back buffer the pending target with its contents discarded: on
+// PowerVR and Mali its first pass clears it, on Adreno it invalidates it, elsewhere it loads.
+TEST_F(GlesDeviceTest, OpeningAFrameDiscardsTheBackBufferAsTheVendorNeeds)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    BackBufferSurfaces backBuffer(*m_Device, kWidth, kHeight);
+    struct Case
+    {
+        bool powerVROrMali;
+        bool adreno;
+        std::uint8_t red;
+    };
+    for (Case c : {Case{false, false, 255}, Case{true, false, 0}, Case{false, true, 255}})
+    {
+        SCOPED_TRACE(testing::Message() << "PowerVR/Mali " << c.powerVROrMali << ", Adreno " << c.adreno);
+        const float red[4] = {1, 0, 0, 1};
+        m_Device->ClearTarget(kGfxClearAll, red, 1.0f, 0);
+        caps.gles.isPowerVROrMali = c.powerVROrMali;
+        caps.gles.isAdrenoForFramebuffers = c.adreno;
+        m_Device->OpenFrame();
+        EXPECT_TRUE(m_Device->Targets().Pending());
+        m_Device->Targets().BeginPendingPass();
+        caps.gles.isPowerVROrMali = false;
+        caps.gles.isAdrenoForFramebuffers = false;
+        EXPECT_FALSE(m_Device->Targets().Pending());
+        std::uint8_t pixel[4] = {};
+        GL().glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        // Invalidated contents are undefined; llvmpipe keeps them.
+        EXPECT_EQ(pixel[0], c.red);
+        EXPECT_EQ(pixel[3], 255);
+        m_Device->CloseFrame();
+    }
+    EXPECT_TRUE(GLES_CHECK("Frame open"));
+}
+
+namespace
+{
+int s_Clears = 0;
+PFNGLCLEARPROC s_Clear = nullptr;
+void GL_APIENTRY CountedClear(GLbitfield mask)
+{
+    ++s_Clears;
+    s_Clear(mask);
+}
+} // namespace
+
+// On PowerVR and Mali a clear of the whole back buffer right after opening the frame is the
+// only clear; a partial one follows the discard clear.
+TEST_F(GlesDeviceTest, AWholeClearReplacesTheDiscardClear)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    BackBufferSurfaces backBuffer(*m_Device, kWidth, kHeight);
+    s_Clear = GL().glClear;
+    GL().glClear = CountedClear;
+    struct Case
+    {
+        RectInt viewport;
+        int clears;
+    };
+    for (Case c : {Case{{0, 0, kWidth, kHeight}, 1}, Case{{0, 0, kWidth / 2, kHeight}, 2}})
+    {
+        caps.gles.isPowerVROrMali = true;
+        m_Device->OpenFrame();
+        m_Device->SetViewportRect(c.viewport);
+        s_Clears = 0;
+        const float green[4] = {0, 1, 0, 1};
+        m_Device->ClearTarget(kGfxClearColor, green, 1.0f, 0);
+        caps.gles.isPowerVROrMali = false;
+        EXPECT_EQ(s_Clears, c.clears) << "viewport width " << c.viewport.width;
+        m_Device->CloseFrame();
+    }
+    GL().glClear = s_Clear;
 }

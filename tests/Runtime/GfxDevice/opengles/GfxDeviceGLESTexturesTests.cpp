@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
@@ -272,4 +273,42 @@ TEST_F(DeviceTexturesTest, ArrayLayersTakeTheirShareOfTheData)
                                                    layers.begin() + layer * 4 + 4))
             << "layer " << layer;
     }
+}
+
+TEST_F(DeviceTexturesTest, DestroyingTheDeviceFreesTheTexturesLeftInTheMap)
+{
+    const TextureID loaded = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const std::uint32_t name = FindTextureGLES(loaded)->name;
+    const TextureID second = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    ASSERT_EQ(LiveTextureGLESCount(), 2u);
+    auto isTexture = reinterpret_cast<GLboolean(GL_APIENTRY*)(GLuint)>(LookupGLFunction("glIsTexture"));
+    ASSERT_NE(isTexture, nullptr);
+
+    SetGfxDevice(nullptr);
+    m_Device.reset();
+    m_Loaded.clear();
+    EXPECT_EQ(LiveTextureGLESCount(), 0u);
+    EXPECT_EQ(FindTextureGLES(loaded), nullptr);
+    EXPECT_EQ(FindTextureGLES(second), nullptr);
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    EXPECT_FALSE(isTexture(name));
+}
+
+TEST_F(DeviceTexturesTest, NativeHandlesAndDebugNamesNameTheGLTexture)
+{
+    EXPECT_EQ(m_Device->NativeTextureHandle(m_Device->AllocateTextureId()), nullptr);
+    const TextureID id = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const std::uint32_t name = FindTextureGLES(id)->name;
+    EXPECT_EQ(m_Device->NativeTextureHandle(id), reinterpret_cast<void*>(std::uintptr_t(name)));
+
+    // Ids without a record and null names are ignored.
+    m_Device->SetTextureDebugName(999999, "nothing");
+    m_Device->SetTextureDebugName(id, nullptr);
+    // llvmpipe has GL_EXT_debug_label.
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasDebugLabel);
+    m_Device->SetTextureDebugName(id, "Quadrants");
+    char label[32] = {};
+    int length = 0;
+    m_Device->Api().GetObjectLabel(7, name, sizeof label, &length, label);
+    EXPECT_STREQ(label, "Quadrants");
 }

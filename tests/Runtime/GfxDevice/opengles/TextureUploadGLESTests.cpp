@@ -93,6 +93,28 @@ TEST_F(TextureUploadTest, UnsupportedETCIsDecompressedWithOneWarning)
             << "pixel " << i;
 }
 
+TEST_F(TextureUploadTest, UnsupportedASTCIsDecodedByTheCodecLibrary)
+{
+    const TextureFormat astc6x6 = 50;
+    GetGraphicsCaps().supportsTextureFormat[astc6x6] = false;
+    // One constant-colour block of 6 x 6 texels holding (0x40, 0x80, 0xC0, 0xFF).
+    const std::array<std::uint8_t, 16> block = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0x40, 0x40, 0x80, 0x80, 0xC0, 0xC0, 0xFF, 0xFF};
+    ScopedLogCapture capture(true);
+    TextureGLES& record = Record(GL_TEXTURE_2D);
+    UploadTextureLevelsGLES(m_Layer, record, astc6x6, block.data(), 0, 6, 6, 1, 1, false);
+    EXPECT_EQ(record.format, std::uint32_t(kGLFormatRGBA8));
+    EXPECT_NE(capture.ConsoleText().find(
+                  "WARNING: ASTC texture format is not supported, decompressing texture"),
+              std::string::npos)
+        << capture.ConsoleText();
+    const std::vector<std::uint8_t> pixels = Read(GL_TEXTURE_2D, 6, 6);
+    for (int i = 0; i < 36; ++i)
+        ASSERT_EQ(std::vector<std::uint8_t>(pixels.begin() + i * 4, pixels.begin() + i * 4 + 4),
+                  (std::vector<std::uint8_t>{0x40, 0x80, 0xC0, 0xFF}))
+            << "pixel " << i;
+}
+
 TEST_F(TextureUploadTest, ConvertedLevelsReadBackInTheirNewFormat)
 {
     // ARGB32 bytes A, R, G, B: a 2 x 2 level 0 and a 1 x 1 level 1.

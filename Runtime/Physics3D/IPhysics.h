@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Physics3D/RaycastHit.h"
+
+#include <cstdint>
+#include <vector>
+
+class Collider;
+class GameObject;
+class OverlapColliderCallback;
+class Rigidbody;
+
+// A collider's shape in world terms, for systems that draw or export colliders.
+struct ColliderShapeDescription
+{
+    Collider* collider = nullptr;
+    std::int32_t kind = -1; // 0 mesh, 1 box, 2 sphere, 3 capsule
+    Vector3f position;
+    Quaternionf rotation = Quaternionf::identity;
+    Vector3f size;
+    void* mesh = nullptr;
+};
+
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation = Quaternionf::identity;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
+// What other engine subsystems reach of 3D physics without depending on it.
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+    virtual void OverlapBox(const Vector3f& centre, const Vector3f& halfExtents,
+                            const Quaternionf& rotation, std::uint32_t layerMask,
+                            QueryTriggerInteraction triggers,
+                            OverlapColliderCallback& callback) = 0;
+    virtual bool DescribeColliderShape(Collider& collider, ColliderShapeDescription& out) = 0;
+    // The colliders of the object and its children; without bit 0 of the flags the disabled
+    // ones are removed.
+    virtual void GetCollidersOfGameObject(GameObject& gameObject, bool includeInactive,
+                                          std::uint32_t keepDisabled,
+                                          std::vector<Collider*>& out) = 0;
+    virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
+    virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& out) = 0;
+    virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
+    virtual Vector3f GetGravity() = 0;
+    virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
+    virtual void SetCapsuleHeight(Collider& collider, float height) = 0;
+    virtual std::int32_t GetColliderMaterialId(Collider& collider) = 0;
+    virtual void FreeBuffer(void* buffer) = 0;
+};

@@ -1,0 +1,121 @@
+#include "Runtime/Physics3D/PhysicsFuzzInput.h"
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Physics3D/BasicJoints.h"
+#include "Runtime/Physics3D/CharacterController.h"
+#include "Runtime/Physics3D/PhysicMaterial.h"
+#include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PrimitiveColliders.h"
+#include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+// An object outside the registry, with a destructor the input may call.
+template <class T>
+class Loose final : public T
+{
+public:
+    Loose() : T(kMemDefault, kCreateObjectDefault) {}
+    ~Loose() override = default;
+};
+
+dynamic_array<std::uint8_t> Write(Object& object)
+{
+    dynamic_array<std::uint8_t> bytes(kMemDefault);
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(writer);
+    object.TransferWrite(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+template <class ReadTransfer>
+void Read(Object& object, dynamic_array<std::uint8_t>& bytes, void (Object::*read)(ReadTransfer&))
+{
+    MemoryCacheReader reader(bytes);
+    ReadTransfer transfer(0, kMemBaseObject);
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    (object.*read)(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+template <class T>
+PhysicsFuzzResult RoundTrip(dynamic_array<std::uint8_t>& bytes)
+{
+    {
+        Loose<T> swapped;
+        Read(swapped, bytes, &Object::TransferReadSwapped);
+    }
+    Loose<T> first;
+    Read(first, bytes, &Object::TransferRead);
+    dynamic_array<std::uint8_t> written = Write(first);
+    Loose<T> second;
+    Read(second, written, &Object::TransferRead);
+    const dynamic_array<std::uint8_t> rewritten = Write(second);
+    const bool same = written.size() == rewritten.size() &&
+                      (written.empty() ||
+                       std::memcmp(written.data(), rewritten.data(), written.size()) == 0);
+    return same ? kPhysicsFuzzStable : kPhysicsFuzzRewriteDiffers;
+}
+
+template <class T>
+std::vector<std::uint8_t> DefaultBytes()
+{
+    Loose<T> object;
+    const dynamic_array<std::uint8_t> bytes = Write(object);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+struct FuzzClass
+{
+    PhysicsFuzzResult (*roundTrip)(dynamic_array<std::uint8_t>&);
+    std::vector<std::uint8_t> (*defaults)();
+};
+
+template <class T>
+constexpr FuzzClass Entry()
+{
+    return {&RoundTrip<T>, &DefaultBytes<T>};
+}
+
+constexpr FuzzClass kClasses[] = {
+    Entry<PhysicsManager>(),      Entry<PhysicMaterial>(),     Entry<Rigidbody>(),
+    Entry<BoxCollider>(),         Entry<SphereCollider>(),     Entry<CapsuleCollider>(),
+    Entry<CharacterController>(), Entry<Velta::HingeJoint>(),  Entry<Velta::FixedJoint>(),
+    Entry<Velta::SpringJoint>(),
+};
+constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
+} // namespace
+
+PhysicsFuzzResult ReadPhysicsFuzzInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return kPhysicsFuzzStable;
+    dynamic_array<std::uint8_t> bytes(kMemDefault);
+    bytes.Reserve(size - 1);
+    for (std::size_t i = 1; i < size; ++i)
+        bytes.PushBack(data[i]);
+    return kClasses[data[0] % kClassCount].roundTrip(bytes);
+}
+
+std::size_t PhysicsFuzzClassCount()
+{
+    return kClassCount;
+}
+
+std::vector<std::uint8_t> PhysicsFuzzDefaultInput(std::size_t classIndex)
+{
+    std::vector<std::uint8_t> input = kClasses[classIndex % kClassCount].defaults();
+    input.insert(input.begin(), static_cast<std::uint8_t>(classIndex % kClassCount));
+    return input;
+}

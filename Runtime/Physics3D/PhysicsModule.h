@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Runtime/Physics3D/IPhysics.h"
+
+// The module interface of 3D physics, made at engine initialization.
+class PhysicsModule final : public IPhysics
+{
+public:
+    void OverlapBox(const Vector3f& centre, const Vector3f& halfExtents,
+                    const Quaternionf& rotation, std::uint32_t layerMask,
+                    QueryTriggerInteraction triggers, OverlapColliderCallback& callback) override;
+    bool DescribeColliderShape(Collider& collider, ColliderShapeDescription& out) override;
+    void GetCollidersOfGameObject(GameObject& gameObject, bool includeInactive,
+                                  std::uint32_t keepDisabled,
+                                  std::vector<Collider*>& out) override;
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Rigidbody& body, RigidbodyState& out) override;
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override;
+    Vector3f GetGravity() override;
+    bool IsRigidbodyKinematic(Rigidbody& body) override;
+    void SetCapsuleHeight(Collider& collider, float height) override;
+    std::int32_t GetColliderMaterialId(Collider& collider) override;
+    void FreeBuffer(void* buffer) override;
+};
+
+// The module's start and shutdown: publish the interface, then withdraw and free it.
+void InitializePhysicsModuleInterface();
+void CleanupPhysicsModuleInterface();

@@ -1,0 +1,124 @@
+// How bodies and colliders follow moves of their transforms made by other systems.
+
+#include "Platform/PhysicsKit/KitGeometry.h"
+#include "Platform/PhysicsKit/KitRigidDynamic.h"
+#include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Physics3D/Collider.h"
+#include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
+
+using namespace Velta::Kit;
+
+namespace
+{
+constexpr std::int32_t kPositionBit = 1;
+constexpr std::int32_t kRotationBit = 2;
+constexpr std::int32_t kScaleBit = 8;
+constexpr std::int32_t kKinematicTargetBit = 64;
+
+Transform* TransformOfComponent(const Velta::Component& component)
+{
+    GameObject* gameObject = component.GetGameObject();
+    return gameObject ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+bool TransformMessagesOff()
+{
+    const PhysicsManager* manager = GetPhysicsManagerInstance();
+    return manager && !manager->GetTransformMessagesEnabled();
+}
+
+void HandleRigidbodyTransformChanged(Object* receiver, std::int32_t, MessageData& data)
+{
+    static_cast<Rigidbody*>(receiver)->OnTransformChanged(data.GetData<std::int32_t>());
+}
+
+void HandleColliderTransformChanged(Object* receiver, std::int32_t, MessageData& data)
+{
+    static_cast<Collider*>(receiver)->OnTransformChanged(data.GetData<std::int32_t>());
+}
+} // namespace
+
+void Rigidbody::InitializeClass()
+{
+    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnTransformChanged,
+                                                &HandleRigidbodyTransformChanged,
+                                                &MessageParameterTypes::Int);
+}
+
+void Collider::InitializeClass()
+{
+    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnTransformChanged,
+                                                &HandleColliderTransformChanged,
+                                                &MessageParameterTypes::Int);
+}
+
+void Rigidbody::OnTransformChanged(std::int32_t mask)
+{
+    Transform* transform = TransformOfComponent(*this);
+    if (!m_Actor || !transform)
+        return;
+    // The manager's own write-back moved the transform of an awake simulated body.
+    if (TransformMessagesOff() && !m_IsKinematic && !m_Actor->isSleeping())
+        return;
+    const Vector3f position = transform->WorldPosition();
+    const Quaternionf rotation = transform->WorldRotation();
+    KitTransform pose = m_Actor->getGlobalPose();
+    const bool whole = ((mask & kPositionBit) && (mask & kRotationBit)) || (mask & kScaleBit);
+    if (whole || (mask & kRotationBit))
+        pose.q = {rotation.x, rotation.y, rotation.z, rotation.w};
+    if (whole || (mask & kPositionBit))
+        pose.p = {position.x, position.y, position.z};
+    if (!whole && !(mask & (kPositionBit | kRotationBit)))
+        return;
+    if (!m_IsKinematic)
+    {
+        m_Actor->setGlobalPose(pose, true);
+        // A teleport: the next frame shows the new pose, not a blend from the old one.
+        if (m_InterpolationRecord)
+            m_InterpolationRecord->reset = 1;
+        return;
+    }
+    if (mask & kKinematicTargetBit)
+    {
+        if (m_Actor->getScene())
+            m_Actor->setKinematicTarget(pose);
+    }
+    else
+        m_Actor->setGlobalPose(pose, true);
+    m_PoseFromTransform = true;
+}
+
+void Collider::OnTransformChanged(std::int32_t mask)
+{
+    Transform* transform = TransformOfComponent(*this);
+    if (!m_Shape || !transform)
+        return;
+    // Sizes follow the world scale: the shape is made again.
+    if (mask & kScaleBit)
+        return RecreateShape();
+    if (!(mask & (kPositionBit | kRotationBit)))
+        return;
+    KitGeometry geometry;
+    Vector3f center;
+    Quaternionf axis = Quaternionf::identity;
+    if (!MakeGeometry(transform->LossyWorldScale(), geometry, center, axis))
+        return;
+    if (m_StaticActor)
+        return m_StaticActor->setGlobalPose(ShapePoseRelativeTo(nullptr, center, axis), true);
+    // A collider on its body's own object, or carried by a write-back, keeps its place on the
+    // body; one on a child moved on its own changes it.
+    if (!m_AttachedBody || TransformMessagesOff() ||
+        m_AttachedBody->GetGameObject() == GetGameObject())
+        return;
+    m_Shape->setLocalPose(ShapePoseRelativeTo(m_AttachedBody, center, axis));
+    m_AttachedBody->UpdateMassDistribution();
+}

@@ -1,0 +1,54 @@
+#include "Runtime/Scripting/PhysicsScriptingClasses.h"
+
+#include "Runtime/Scripting/ScriptingClassTableEntry.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+PhysicsScriptingClasses& Table()
+{
+    static PhysicsScriptingClasses table;
+    return table;
+}
+
+bool& Built()
+{
+    static bool built = false;
+    return built;
+}
+
+void Build()
+{
+    PhysicsScriptingClasses table;
+    constexpr const char* kNamespace = "VeltaEngine";
+    // Pending: their script classes come with the physics script API.
+    table.raycastHit = LookUpEngineClass(kNamespace, "RaycastHit", ScriptingEntryKind::Pending);
+    table.collision = LookUpEngineClass(kNamespace, "Collision", ScriptingEntryKind::Pending);
+    table.contactPoint = LookUpEngineClass(kNamespace, "ContactPoint", ScriptingEntryKind::Pending);
+    table.controllerColliderHit =
+        LookUpEngineClass(kNamespace, "ControllerColliderHit", ScriptingEntryKind::Pending);
+    table.physicsRaycast =
+        LookUpEngineMethod(kNamespace, "Physics", "Raycast", ScriptingEntryKind::Pending);
+    table.physicsRaycastAll =
+        LookUpEngineMethod(kNamespace, "Physics", "RaycastAll", ScriptingEntryKind::Pending);
+    Table() = table;
+}
+} // namespace
+
+PhysicsScriptingClasses& GetPhysicsScriptingClasses()
+{
+    if (!Built() && ScriptingRuntimeIsRunning())
+    {
+        Built() = true;
+        RegisterScriptingReloadCallbacks(&Build, nullptr);
+        Build();
+    }
+    return Table();
+}
+
+void ResetPhysicsScriptingClasses()
+{
+    Table() = PhysicsScriptingClasses();
+    Built() = false;
+}

@@ -1,0 +1,1 @@
+target_link_libraries(bench_physics_batch_query PRIVATE velta_physics3d velta_physicskit)

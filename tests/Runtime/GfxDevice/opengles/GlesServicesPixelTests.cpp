@@ -1,0 +1,236 @@
+#include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/Services/DrawingServices.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+// The device layer's drawing services and command buffers rendering on the GL ES device,
+// read back and compared with their reference images.
+namespace
+{
+const char* const kTexturedProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_TEXCOORD0;
+out vec2 v_UV;
+void main() { v_UV = in_TEXCOORD0.xy; gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+in vec2 v_UV;
+out vec4 o_Colour;
+void main() { o_Colour = texture(_MainTex, v_UV); }
+#endif
+)";
+
+// Colours by vertex, placed by the device's view-projection and world matrices.
+const char* const kCameraProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 v_Colour;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
+#endif
+)";
+
+// Appends command-buffer records: each at a 4-byte boundary, starting with its command id.
+class Records
+{
+public:
+    explicit Records(RenderingCommandBuffer& buffer) : m_Stream(buffer.Stream()) {}
+
+    template <class T>
+    Records& Put(const T& value)
+    {
+        const std::size_t at = m_Stream.size();
+        m_Stream.Resize(at + sizeof(T));
+        std::memcpy(m_Stream.data() + at, &value, sizeof(T));
+        return *this;
+    }
+    Records& Begin(std::uint32_t id)
+    {
+        while (m_Stream.size() % 4 != 0)
+            m_Stream.PushBack(0);
+        return Put(id);
+    }
+    Records& Matrix(const Matrix4x4f& matrix)
+    {
+        for (int i = 0; i < 16; ++i)
+            Put(matrix[i]);
+        return *this;
+    }
+
+private:
+    dynamic_array<std::uint8_t>& m_Stream;
+};
+
+class GlesServicesPixelTest : public GlesDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GlesDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->BindRasterStateObject(m_Device->MakeRasterStateObject(noCull));
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device->StoreWorldMatrix(identity);
+        m_Device->StoreViewMatrix(identity);
+        m_Device->StoreProjectionMatrix(identity);
+        // A colour target of the whole size, so that the device knows what a whole clear is.
+        m_Target = m_Device->MakeColorSurface(m_Device->AllocateTextureId(), kWidth, kHeight, 1, 1,
+                                              kTexDim2D, kRTFormatARGB32, 0);
+        ASSERT_NE(m_Target, nullptr);
+        RenderTargetSetup setup;
+        setup.color[0] = m_Target;
+        setup.colorCount = 1;
+        setup.flags = 0x10; // apply now
+        m_Device->BindRenderTargets(setup);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            m_Device->ReleaseGpuProgram(m_Program);
+            if (m_Texture != 0)
+                m_Device->DropTexture(m_Texture);
+            ScopedLogCapture quiet; // dropping the bound target warns
+            m_Device->DropRenderSurface(m_Target);
+        }
+        GlesDeviceTest::TearDown();
+    }
+
+    void Use(const char* text)
+    {
+        GpuProgramSource source;
+        source.data = text;
+        source.dataSize = std::strlen(text);
+        m_Program = m_Device->BuildGpuProgram(
+            static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2), source);
+        ASSERT_NE(m_Program, nullptr);
+        ASSERT_TRUE(m_Program->IsSupported());
+        GpuProgram* programs[kShaderStageCount] = {m_Program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const std::uint8_t* streams[kShaderStageCount] = {};
+        m_Device->BindShaderProgramsThreadable(programs, parameters, streams);
+    }
+
+    // A 4 x 4 texture of four coloured quadrants on unit 0.
+    void BindQuadrantTexture()
+    {
+        std::vector<std::uint8_t> texels(4 * 4 * 4);
+        const std::array<std::uint8_t, 4> quadrants[4] = {
+            {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                for (int c = 0; c < 4; ++c)
+                    texels[(y * 4 + x) * 4 + c] = quadrants[(y / 2) * 2 + x / 2][c];
+        m_Texture = m_Device->AllocateTextureId();
+        TextureUploadDesc upload;
+        upload.data = texels.data();
+        upload.dataSize = std::uint32_t(texels.size());
+        upload.width = 4;
+        upload.height = 4;
+        upload.format = kTexFormatRGBA32;
+        upload.mipCount = 1;
+        m_Device->LoadTexture2DLevels(m_Texture, upload);
+        const GfxTextureBinding binding = {0, -1, m_Texture, kTexDim2D};
+        m_Device->BindTextures(kShaderStageFragment, 1, &binding);
+    }
+
+    // The target's texture, turned top row first.
+    RgbaImage Read()
+    {
+        const std::vector<std::uint8_t> bottomUp =
+            ReadTextureImage(m_Device->Api(), FindTextureGLES(m_Target->textureID)->name,
+                             GL_TEXTURE_2D, kWidth, kHeight);
+        RgbaImage image{kWidth, kHeight, std::vector<std::uint8_t>(bottomUp.size())};
+        const std::size_t row = std::size_t(kWidth) * 4;
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&image.pixels[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
+        return image;
+    }
+
+    GpuProgram* m_Program = nullptr;
+    TextureID m_Texture = 0;
+    RenderSurfaceBase* m_Target = nullptr;
+};
+
+Matrix4x4f Scale(float s)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[0] = matrix[5] = s;
+    return matrix;
+}
+} // namespace
+
+TEST_F(GlesServicesPixelTest, TheDrawingServicesClearAndDrawATexturedQuad)
+{
+    Use(kTexturedProgram);
+    BindQuadrantTexture();
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    ASSERT_EQ(ChooseClearPath(*m_Device), ClearPath::Device);
+    ClearActiveRenderTarget(*m_Device, kGfxClearAll, grey, 1.0f, 0);
+    // Position and first texture coordinate; the quad covers the upper right quarter.
+    DrawTexturedQuad(*m_Device, 0x9, false, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_services_textured_quad"));
+    EXPECT_TRUE(GLES_CHECK("Drawing services"));
+}
+
+TEST_F(GlesServicesPixelTest, ACommandBufferClearsThenPlacesTheNextDraw)
+{
+    Use(kCameraProgram);
+    RenderingCommandBuffer* buffer = new RenderingCommandBuffer("pixel test");
+    Records records(*buffer);
+    records.Begin(RenderingCommandBuffer::kClearRenderTarget)
+        .Put(0.0f).Put(0.2f).Put(0.4f).Put(1.0f)
+        .Put(std::uint32_t(kGfxClearAll)).Put(1.0f).Put(std::uint32_t(0));
+    records.Begin(RenderingCommandBuffer::kSetViewport).Put(4.0f).Put(0.0f).Put(12.0f).Put(12.0f);
+    records.Begin(RenderingCommandBuffer::kSetViewProjectionMatrices)
+        .Matrix(Scale(0.5f))
+        .Matrix(Scale(1.0f))
+        .Put(std::uint8_t(1))
+        .Put(std::uint8_t(1))
+        .Put(std::uint16_t(0));
+    RenderLoopState state;
+    buffer->Execute(*m_Device, state, true);
+    buffer->Release();
+
+    m_Device->ImmediateBeginPrimitive(kPrimitiveTriangles);
+    m_Device->ImmediateSetColor(1, 0, 0, 1);
+    m_Device->ImmediateAddVertex(-1.0f, -1.0f, 0);
+    m_Device->ImmediateSetColor(0, 1, 0, 1);
+    m_Device->ImmediateAddVertex(1.0f, -1.0f, 0);
+    m_Device->ImmediateSetColor(0, 0, 1, 1);
+    m_Device->ImmediateAddVertex(0.0f, 1.0f, 0);
+    m_Device->ImmediateEndAndDraw();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_command_buffer"));
+    EXPECT_TRUE(GLES_CHECK("Command buffer"));
+}
