@@ -43,8 +43,10 @@ class Mover : public VeltaEngine::QuenixBehaviour
     QUENIX_CLASS(Mover, VeltaEngine::QuenixBehaviour);
 
 public:
-    // Virtual, so that the baseline calls the same body through the object as C++ code would.
-    virtual void Update() { motion.Step(g_ScriptCalls); }
+    // Virtual, so that the baseline calls the same body through the object as C++ code would;
+    // kept out of line, or the compiler guesses the target in the loop, inlines the body there
+    // and the baseline makes no call at all.
+    [[gnu::noinline]] virtual void Update() { motion.Step(g_ScriptCalls); }
     Motion motion;
 };
 

@@ -40,6 +40,29 @@ Ref<Object> WrapNativeFailure(const char* what)
 {
     return Ref<Object>(New<System::Exception>(String::FromUtf8(what)));
 }
+
+// Called inside a catch-all: the exception in flight as a script exception object. A script
+// exception is itself; a native failure becomes a System.Exception with its text; anything
+// else goes on unwinding.
+[[gnu::noinline, gnu::cold]] Ref<Object> CaughtAsScriptException()
+{
+    try
+    {
+        throw;
+    }
+    catch (const ThrownException& thrown)
+    {
+        return thrown.Reference();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return WrapNativeFailure("Out of memory.");
+    }
+    catch (const std::exception& failure)
+    {
+        return WrapNativeFailure(failure.what());
+    }
+}
 } // namespace
 } // namespace detail
 
@@ -76,20 +99,27 @@ Ref<Object> InvokeMethod(const MethodInfo& method, Object* target, void* const* 
         ScriptFrame frame(&method);
         return method.invoker(method.IsStatic() ? nullptr : target, arguments);
     }
-    catch (const ThrownException& thrown)
+    catch (...)
     {
+        Ref<Object> caught = detail::CaughtAsScriptException();
         if (exception != nullptr)
-            *exception = thrown.Reference();
+            *exception = static_cast<Ref<Object>&&>(caught);
     }
-    catch (const std::bad_alloc&)
+    return nullptr;
+}
+
+Ref<Object> InvokeWithoutArguments(const MethodInfo& method, Object* target)
+{
+    if (!detail::t_ThreadAttached || method.invoker == nullptr) [[unlikely]]
+        return detail::RefuseCall(method);
+    try
     {
-        if (exception != nullptr)
-            *exception = detail::WrapNativeFailure("Out of memory.");
+        ScriptFrame frame(&method);
+        method.invoker(method.IsStatic() ? nullptr : target, nullptr);
     }
-    catch (const std::exception& failure)
+    catch (...)
     {
-        if (exception != nullptr)
-            *exception = detail::WrapNativeFailure(failure.what());
+        return detail::CaughtAsScriptException();
     }
     return nullptr;
 }

@@ -17,6 +17,11 @@ struct MethodInfo;
 Ref<Object> InvokeMethod(const MethodInfo& method, Object* target, void* const* arguments,
                          Ref<Object>* exception);
 
+// The per-frame form of a call of a method without parameters whose result is not wanted:
+// the same checks, frame and exception handling, without the argument and result records.
+// Returns the script exception the call raised, null when it returned normally.
+Ref<Object> InvokeWithoutArguments(const MethodInfo& method, Object* target);
+
 // The same with boxed arguments: each value parameter takes the value inside its box (which
 // must be of the parameter's class), each reference parameter the object itself. A mismatch
 // raises ArgumentException into `exception`.

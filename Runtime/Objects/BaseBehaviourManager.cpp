@@ -41,6 +41,18 @@ std::size_t CountNodes(const BehaviourListNode& head)
     return count;
 }
 
+// A list gives the memory system no pattern to follow, and fetching a behaviour costs more
+// than calling it: before each call the pass asks for the next node's owner, whose first two
+// lines hold what a behaviour's per-frame call reads.
+void PrefetchOwner(const BehaviourListNode& head, const BehaviourListNode* next)
+{
+    if (next == &head)
+        return;
+    const char* owner = reinterpret_cast<const char*>(next->owner);
+    __builtin_prefetch(owner);
+    __builtin_prefetch(owner + 64);
+}
+
 // Behaviours that outlive the manager must not point at its freed heads.
 void DetachAll(BehaviourListNode& head)
 {
@@ -99,7 +111,8 @@ void BaseBehaviourManager::IntegrateLists()
         SpliceToTail(entry.second->pending, entry.second->active);
 }
 
-void BaseBehaviourManager::RunPass(PassFunction pass)
+template <void (Behaviour::*Pass)()>
+void BaseBehaviourManager::RunPass()
 {
     IntegrateLists();
     // Keys added by the called code are new map entries; map iterators stay valid, and such a
@@ -113,12 +126,17 @@ void BaseBehaviourManager::RunPass(PassFunction pass)
         while (!IsEmpty(local))
         {
             BehaviourListNode* node = local.next;
+            PrefetchOwner(local, node->next);
             node->Unlink();
             node->InsertBefore(active);
-            (node->owner->*pass)();
+            (node->owner->*Pass)();
         }
     }
 }
+
+template void BaseBehaviourManager::RunPass<&Behaviour::RunUpdate>();
+template void BaseBehaviourManager::RunPass<&Behaviour::RunFixedUpdate>();
+template void BaseBehaviourManager::RunPass<&Behaviour::RunLateUpdate>();
 
 std::size_t BaseBehaviourManager::ActiveCount(std::int32_t key) const
 {

@@ -32,8 +32,9 @@ public:
     std::size_t PendingCount(std::int32_t key) const;
 
 protected:
-    using PassFunction = void (Behaviour::*)();
-    void RunPass(PassFunction pass);
+    // One pass calling Pass on each behaviour; instantiated for the Behaviour's Run methods.
+    template <void (Behaviour::*Pass)()>
+    void RunPass();
 
 private:
     struct KeyLists

@@ -27,22 +27,22 @@ void DestroyManager(Manager*& manager)
 
 void BehaviourManager::Update()
 {
-    RunPass(&Behaviour::RunUpdate);
+    RunPass<&Behaviour::RunUpdate>();
 }
 
 void FixedBehaviourManager::Update()
 {
-    RunPass(&Behaviour::RunFixedUpdate);
+    RunPass<&Behaviour::RunFixedUpdate>();
 }
 
 void LateBehaviourManager::Update()
 {
-    RunPass(&Behaviour::RunLateUpdate);
+    RunPass<&Behaviour::RunLateUpdate>();
 }
 
 void UpdateManager::Update()
 {
-    RunPass(&Behaviour::RunUpdate);
+    RunPass<&Behaviour::RunUpdate>();
 }
 
 BehaviourManager& GetBehaviourManager()

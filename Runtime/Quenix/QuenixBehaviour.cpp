@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
+#include "Runtime/Scripting/ScriptingPerFrameCall.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -427,12 +428,15 @@ void QuenixBehaviour::CallStartOnce()
         RunMethodAsCoroutine(start, 0, nullptr);
 }
 
-void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
+// The update passes' call, inlined into each of them: the instance and its liveness are read
+// inline and the method (which takes no parameters) is called without argument or result
+// records.
+inline void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
 {
     if (m_Methods == nullptr || m_IsStateMachine)
         return;
     const std::int32_t instanceId = GetInstanceID();
-    if (!m_DidStart)
+    if (!m_DidStart) [[unlikely]]
     {
         CallStartOnce();
         if (!StillExists(instanceId, this) || m_Methods == nullptr)
@@ -441,8 +445,6 @@ void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
     const ScriptingMethod* method = m_Methods[slot].method;
     if (method == nullptr)
         return;
-    // The per-frame path: the instance and its liveness are read inline, and the method (which
-    // takes no parameters) is invoked without building an argument record.
     const ScriptingObjectHandle& handle = GetScriptHandle();
     ScriptingObject* instance = handle.kind == kScriptingHandleStrong ? handle.cachedObject : handle.Resolve();
     // A behaviour in its managers has an active game object: the added flag answers without
@@ -450,8 +452,7 @@ void QuenixBehaviour::RunCachedMethod(std::int32_t slot)
     if (instance == nullptr || ScriptingObjectFirstField<const Object*>(instance) != this ||
         !(IsAddedToManager() || ActiveInHierarchy(*this)))
         return;
-    ScriptingObjectPtr exception;
-    ScriptingInvokeMethod(method, instance, nullptr, &exception);
+    ScriptingObjectPtr exception = ScriptingInvokeWithoutArguments(*method, instance);
     if (exception.Get() != nullptr) [[unlikely]]
         LogManagedException(exception.Get(), instanceId, nullptr);
 }

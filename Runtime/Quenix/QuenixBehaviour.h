@@ -110,7 +110,6 @@ public:
     bool CallMethod(const ScriptingMethod* method, std::uint8_t info = 0);
     bool CallMethodByName(const char* name);
     const ScriptingMethod* FindMethodByName(const char* name) const;
-    void RunCachedMethod(std::int32_t slot);
     void CallAwake();
     bool CallDisableForUnload();
     void RunOnRenderObject();
@@ -171,6 +170,8 @@ private:
     void TransferScriptFields(TransferFunction&)
     {
     }
+    // The update passes' call of the method in the slot (Update, FixedUpdate or LateUpdate).
+    void RunCachedMethod(std::int32_t slot);
     void AddToManagerLists();
     void UnlinkFromLists();
     void ReleaseScriptInstance();

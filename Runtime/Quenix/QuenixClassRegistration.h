@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers TextAsset, QuenixScript and QuenixBehaviour with the type registry.
+// Registers TextAsset, QuenixBehaviour, QuenixScript and CGProgram with the type registry.
+// Generated from the class list in Runtime/Quenix/CMakeLists.txt.
 void RegisterQuenixClasses();

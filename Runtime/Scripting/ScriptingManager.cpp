@@ -345,15 +345,6 @@ QuenixManager* GetQuenixManagerInstance()
     return static_cast<QuenixManager*>(manager);
 }
 
-void RegisterQuenixManagerClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<QuenixManager>(&GlobalGameManager::s_TypeRecord, &QuenixManager::Produce,
-                                                    "QuenixManager", 116));
-}
-
 const ScriptingImage* GetScriptingEngineImage()
 {
     if (const QuenixManager* manager = GetQuenixManagerInstance())

@@ -87,7 +87,8 @@ private:
 
 // The manager of slot 5, null before the global managers load.
 QuenixManager* GetQuenixManagerInstance();
-// Enters "QuenixManager" (persistent class id 116, base GlobalGameManager).
+// Enters "QuenixManager" (persistent class id 116, base GlobalGameManager); generated from the
+// class list in Runtime/Scripting/CMakeLists.txt.
 void RegisterQuenixManagerClass();
 
 // The image of the engine's script classes: the manager's first loaded assembly, else the

@@ -355,12 +355,3 @@ void AssetBundle::GetScenePaths(std::vector<basic_string>& out) const
     for (const AssetBundleEntry& entry : m_Container.entries)
         out.push_back(entry.first);
 }
-
-void RegisterAssetBundleClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<AssetBundle>(&NamedObject::s_TypeRecord, &AssetBundle::Produce,
-                                                  "AssetBundle", AssetBundle::kPersistentTypeId));
-}

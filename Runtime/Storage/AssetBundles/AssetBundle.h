@@ -228,6 +228,3 @@ private:
     std::vector<ConstantString> m_Dependencies;
     bool m_IsStreamedSceneAssetBundle;
 };
-
-// Enters "AssetBundle" (persistent class id 142, base NamedObject) in the type registry.
-void RegisterAssetBundleClass();

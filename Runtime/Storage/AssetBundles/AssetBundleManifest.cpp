@@ -79,13 +79,3 @@ void AssetBundleManifest::TransferFields(TransferFunction& transfer)
 }
 
 DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(AssetBundleManifest, NamedObject, TransferFields)
-
-void RegisterAssetBundleManifestClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<AssetBundleManifest>(
-        &NamedObject::s_TypeRecord, &AssetBundleManifest::Produce, "AssetBundleManifest",
-        AssetBundleManifest::kPersistentTypeId));
-}

@@ -85,6 +85,3 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
 };
-
-// Enters "AssetBundleManifest" (persistent class id 290, base NamedObject).
-void RegisterAssetBundleManifestClass();

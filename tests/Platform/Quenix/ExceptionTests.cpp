@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace
 {
 using namespace Quenix;
@@ -25,6 +27,9 @@ public:
     void Dereference() { other->other = nullptr; }
     static void ThrowFormat() { Throw<System::FormatException>("bad cell"_qs); }
     static std::int32_t Add(std::int32_t a, std::int32_t b) { return a + b; }
+    static void FailNatively() { throw std::runtime_error("disk gone"); }
+    void Touch() { ++touches; }
+    std::int32_t touches = 0;
 };
 
 const ClassInfo& Thrower::DescribeQuenixClass()
@@ -33,6 +38,8 @@ const ClassInfo& Thrower::DescribeQuenixClass()
         DescribeMethod<&Thrower::Dereference>("Dereference"),
         DescribeMethod<&Thrower::ThrowFormat>("ThrowFormat"),
         DescribeMethod<&Thrower::Add>("Add"),
+        DescribeMethod<&Thrower::FailNatively>("FailNatively"),
+        DescribeMethod<&Thrower::Touch>("Touch"),
     };
     static const ClassInfo info = DescribeClass<Thrower>("Tests", "Thrower", methods);
     return info;
@@ -139,6 +146,39 @@ TEST(QuenixExceptions, AnInvocationCapturesTheExceptionWithTheFramesStackTrace)
     // A null target of an instance method raises inside the invocation.
     EXPECT_EQ(InvokeMethod(Thrower::StaticClass().methods[0], nullptr, nullptr, &exception), nullptr);
     EXPECT_EQ(exception->GetClass(), &System::NullReferenceException::StaticClass());
+}
+
+TEST(QuenixExceptions, ACallWithoutArgumentsReturnsTheExceptionItRaised)
+{
+    RuntimeInitialize("QUENIX Root Domain");
+    const MethodInfo* methods = Thrower::StaticClass().methods;
+    Ref<Thrower> thrower = New<Thrower>();
+    EXPECT_EQ(InvokeWithoutArguments(methods[4], thrower.Get()), nullptr);
+    EXPECT_EQ(thrower->touches, 1);
+
+    Ref<Object> format = InvokeWithoutArguments(methods[1], nullptr);
+    ASSERT_NE(format.Get(), nullptr);
+    ASSERT_EQ(format->GetClass(), &System::FormatException::StaticClass());
+    EXPECT_NE(ToUtf8(static_cast<System::Exception*>(format.Get())->get_StackTrace()).find("ThrowFormat ()"),
+              std::string::npos);
+    Ref<Object> nullTarget = InvokeWithoutArguments(methods[0], nullptr);
+    ASSERT_NE(nullTarget.Get(), nullptr);
+    EXPECT_EQ(nullTarget->GetClass(), &System::NullReferenceException::StaticClass());
+}
+
+TEST(QuenixExceptions, ANativeFailureInsideACallBecomesAnExceptionWithItsText)
+{
+    RuntimeInitialize("QUENIX Root Domain");
+    const MethodInfo& failNatively = Thrower::StaticClass().methods[3];
+    Ref<Object> fromPerFrameCall = InvokeWithoutArguments(failNatively, nullptr);
+    Ref<Object> exception;
+    EXPECT_EQ(InvokeMethod(failNatively, nullptr, nullptr, &exception), nullptr);
+    for (const Ref<Object>& caught : {fromPerFrameCall, exception})
+    {
+        ASSERT_NE(caught.Get(), nullptr);
+        ASSERT_EQ(caught->GetClass(), &System::Exception::StaticClass());
+        EXPECT_EQ(ToUtf8(static_cast<System::Exception*>(caught.Get())->get_Message()), "disk gone");
+    }
 }
 
 TEST(QuenixExceptions, NullMessagesReadAsTheDefaultTextAndEmptyOnesStayEmpty)

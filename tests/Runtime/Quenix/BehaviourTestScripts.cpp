@@ -372,6 +372,26 @@ const Quenix::ClassInfo& MessageProbe::DescribeQuenixClass()
     static const ClassInfo info = DescribeClass<MessageProbe>("", "MessageProbe", methods);
     return info;
 }
+// Throws from every Update.
+class ThrowingUpdateProbe : public VeltaEngine::QuenixBehaviour
+{
+    QUENIX_CLASS(ThrowingUpdateProbe, VeltaEngine::QuenixBehaviour);
+
+public:
+    void Update()
+    {
+        Note("ThrowingUpdate");
+        Quenix::Throw<System::InvalidOperationException>("Update failed"_qs);
+    }
+};
+
+const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {DescribeMethod<&ThrowingUpdateProbe::Update>("Update")};
+    static const ClassInfo info = DescribeClass<ThrowingUpdateProbe>("", "ThrowingUpdateProbe", methods);
+    return info;
+}
 } // namespace Game
 
 void RegisterBehaviourTestScripts()
@@ -391,4 +411,5 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::SelfDestroyingProbe::StaticClass());
     image.AddClass(Game::PlainStartAsset::StaticClass());
     image.AddClass(Game::PlainObject::StaticClass());
+    image.AddClass(Game::ThrowingUpdateProbe::StaticClass());
 }

@@ -76,6 +76,24 @@ TEST_F(QuenixBehaviourLifecycleTest, AnExceptionInAwakeIsLoggedWithTheInstanceId
     EXPECT_EQ(logged[0].instanceId, behaviour->GetInstanceID());
 }
 
+TEST_F(QuenixBehaviourLifecycleTest, AnExceptionInUpdateIsLoggedWithTheInstanceIdAndThePassGoesOn)
+{
+    GameObject* gameObject = MakeGameObject("Probe");
+    QuenixBehaviour* thrower = AddBehaviour(*gameObject, "ThrowingUpdateProbe");
+    AddBehaviour(*gameObject, "LifecycleProbe");
+    Received().clear();
+    RunFrame();
+    EXPECT_THAT(Received(), ElementsAre("Start", "FixedUpdate", "ThrowingUpdate", "Update", "LateUpdate"));
+    Received().clear();
+    RunFrame();
+    EXPECT_THAT(Received(), ElementsAre("FixedUpdate", "ThrowingUpdate", "Update", "LateUpdate"));
+    EXPECT_TRUE(thrower->GetEnabled());
+    const auto logged = EntriesContaining("Update failed");
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0].instanceId, thrower->GetInstanceID());
+    EXPECT_EQ(logged[1].instanceId, thrower->GetInstanceID());
+}
+
 TEST_F(QuenixBehaviourLifecycleTest, StartRunsInTheFirstPassAfterEnablingWithoutAnyUpdate)
 {
     GameObject* gameObject = MakeGameObject("Probe");
