@@ -1,11 +1,12 @@
 # velta_class_registration(<library> FUNCTION <name> HEADER <header> FOLDER <dir>
-#     CLASSES "<Class> <Base> <id> [abstract] [sealed] [hooks] [in=<Stem>] [factory=<F>]" ...)
+#     CLASSES "<Class> <Base> <id> [abstract] [sealed] [hooks] [in=<Stem>] [factory=<F>] [ns=<N>]" ...)
 # A library's engine classes, listed once in its CMakeLists in registration order; the routine
 # that registers them with the type registry is generated into the build tree and added to the
 # library. Each class's header is <dir>/<Class>.h, or <dir>/<Stem>.h with in=<Stem>. The id is
 # the persistent type id, or kPersistentTypeId for the class's own constant. An abstract class
 # gets no factory, factory=<F> takes the class's static <Class>::<F>, any other class
 # ProduceInstanceOf<Class>; "hooks" registers the class's InitializeClass and CleanupClass.
+# ns=<N> names a class of the C++ namespace <N>, registered under that namespace.
 function(velta_class_registration library)
   cmake_parse_arguments(ARG "" "FUNCTION;HEADER;FOLDER" "CLASSES" ${ARGN})
   if(NOT TARGET ${library})
@@ -27,13 +28,19 @@ function(velta_class_registration library)
     if(count GREATER 3)
       list(SUBLIST fields 3 -1 flags)
     endif()
-    if(id STREQUAL "kPersistentTypeId")
-      set(id "${class}::kPersistentTypeId")
-    elseif(NOT id MATCHES "^-?[0-9]+$")
+    if(NOT id STREQUAL "kPersistentTypeId" AND NOT id MATCHES "^-?[0-9]+$")
       message(FATAL_ERROR "${where}: the id of ${class} is neither a number nor kPersistentTypeId: \"${id}\"")
     endif()
     set(stem "${class}")
-    set(factory "&ProduceInstanceOf<${class}>")
+    set(type "${class}")
+    set(namespace "")
+    foreach(flag IN LISTS flags)
+      if(flag MATCHES "^ns=([A-Za-z0-9_]+)$")
+        set(namespace "${CMAKE_MATCH_1}")
+        set(type "${namespace}::${class}")
+      endif()
+    endforeach()
+    set(factory "&ProduceInstanceOf<${type}>")
     set(abstract false)
     set(sealed false)
     set(hooks "")
@@ -41,23 +48,31 @@ function(velta_class_registration library)
       if(flag MATCHES "^in=([A-Za-z0-9_/]+)$")
         set(stem "${CMAKE_MATCH_1}")
       elseif(flag MATCHES "^factory=([A-Za-z0-9_]+)$")
-        set(factory "&${class}::${CMAKE_MATCH_1}")
+        set(factory "&${type}::${CMAKE_MATCH_1}")
       elseif(flag STREQUAL "abstract")
         set(abstract true)
         set(factory "&ProduceNothing")
       elseif(flag STREQUAL "sealed")
         set(sealed true)
       elseif(flag STREQUAL "hooks")
-        string(CONCAT hooks "        descriptor.initializeClass = &${class}::InitializeClass;\n"
-               "        descriptor.cleanupClass = &${class}::CleanupClass;\n")
-      else()
+        string(CONCAT hooks "        descriptor.initializeClass = &${type}::InitializeClass;\n"
+               "        descriptor.cleanupClass = &${type}::CleanupClass;\n")
+      elseif(NOT flag MATCHES "^ns=")
         message(FATAL_ERROR "${where}: unknown flag \"${flag}\" of ${class}")
       endif()
     endforeach()
+    if(id STREQUAL "kPersistentTypeId")
+      set(id "${type}::kPersistentTypeId")
+    endif()
+    set(namespace_line "")
+    if(namespace)
+      set(namespace_line "        descriptor.fields.classNamespace = \"${namespace}\";\n")
+    endif()
     list(APPEND headers "${ARG_FOLDER}/${stem}.h")
     string(APPEND body "    {\n"
            "        ClassRegistrationDescriptor descriptor =\n"
-           "            DescribeClass<${class}>(&${base}::s_TypeRecord, ${factory}, \"${class}\", ${id});\n"
+           "            DescribeClass<${type}>(&${base}::s_TypeRecord, ${factory}, \"${class}\", ${id});\n"
+           "${namespace_line}"
            "        descriptor.fields.isAbstract = ${abstract};\n"
            "        descriptor.fields.isSealed = ${sealed};\n"
            "${hooks}"

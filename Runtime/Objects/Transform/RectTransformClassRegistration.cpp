@@ -4,15 +4,12 @@
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
-#include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
 
 #include <new>
@@ -54,17 +51,3 @@ void RectTransform::CleanupClass()
     s_PropertyBinding = nullptr;
 }
 } // namespace UI
-
-void RegisterRectTransformClasses()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    ClassRegistrationDescriptor descriptor = DescribeClass<UI::RectTransform>(
-        &Transform::s_TypeRecord, &ProduceInstanceOf<UI::RectTransform>, "RectTransform", 224);
-    descriptor.fields.classNamespace = "UI";
-    descriptor.fields.isSealed = true;
-    descriptor.initializeClass = &UI::RectTransform::InitializeClass;
-    descriptor.cleanupClass = &UI::RectTransform::CleanupClass;
-    registry->Register(descriptor);
-}
