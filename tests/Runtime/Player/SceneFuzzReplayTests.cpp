@@ -1,6 +1,7 @@
 #include "Runtime/Player/SceneFuzzInput.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "tests/FuzzCorpus.h"
 
@@ -13,7 +14,14 @@ namespace
 class SceneFuzzReplayTest : public testing::Test
 {
 protected:
-    void SetUp() override { InitializeRuntimeBasics(); }
+    void SetUp() override
+    {
+        // Other suites of this executable end with the object model torn down; start from a
+        // fresh one, as the process does.
+        CleanupObjectModel();
+        InitializeObjectModel();
+        InitializeRuntimeBasics();
+    }
     void TearDown() override { CleanupRuntimeBasics(); }
 };
 
