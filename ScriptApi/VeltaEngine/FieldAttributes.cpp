@@ -12,8 +12,8 @@ const Quenix::ClassInfo& VerticalGapAttribute::DescribeQuenixClass()
     static const FieldInfo fields[] = {
         DescribeField(&VerticalGapAttribute::gapHeight, "gapHeight", kFieldPublic),
     };
-    static const ClassInfo info = DescribeClass<VerticalGapAttribute>("VeltaEngine", "VerticalGapAttribute",
-                                                                      fields, Flags(kClassSealed));
+    static const ClassInfo info = DescribeClass<VerticalGapAttribute>(
+        "VeltaEngine", "VerticalGapAttribute", fields, Flags(kClassSealed));
     return info;
 }
 

@@ -11,8 +11,8 @@ namespace VeltaEngineInternal
 struct DelegateUtility
 {
     template <class Signature>
-    static Quenix::Delegate<Signature> CreateBoundDelegate(const Quenix::MethodInfo* method,
-                                                           const Quenix::Ref<Quenix::Object>& target)
+    static Quenix::Delegate<Signature>
+    CreateBoundDelegate(const Quenix::MethodInfo* method, const Quenix::Ref<Quenix::Object>& target)
     {
         return Quenix::CreateDelegate<Signature>(method, target);
     }

@@ -49,8 +49,8 @@ const Quenix::ClassInfo& FloatLimits::DescribeQuenixClass()
         DescribeStaticField(&FloatLimits::s_MinDenormal, "MinDenormal", kFieldPublic),
         DescribeStaticField(&FloatLimits::s_FlushesToZero, "FlushesToZero", kFieldPublic),
     };
-    static const ClassInfo info = DescribeClass<FloatLimits>("VeltaEngineInternal", "FloatLimits", fields,
-                                                             Flags(kClassSealed | kClassAbstract));
+    static const ClassInfo info = DescribeClass<FloatLimits>(
+        "VeltaEngineInternal", "FloatLimits", fields, Flags(kClassSealed | kClassAbstract));
     return info;
 }
 } // namespace VeltaEngineInternal

@@ -24,8 +24,8 @@ const Quenix::ClassInfo& InferenceRuleAttribute::DescribeQuenixClass()
     };
     static const ClassInfo info = []
     {
-        ClassInfo described = DescribeClass<InferenceRuleAttribute>("VeltaEngineInternal", "InferenceRuleAttribute",
-                                                                   fields, Flags(kClassSealed));
+        ClassInfo described = DescribeClass<InferenceRuleAttribute>(
+            "VeltaEngineInternal", "InferenceRuleAttribute", fields, Flags(kClassSealed));
         described.parent = &Corlib::Attribute();
         return described;
     }();

@@ -16,7 +16,7 @@ class InferenceRuleAttribute final : public Quenix::Object
 public:
     // A rule of an enumeration is stored as the value's text.
     template <class Rule>
-        requires std::is_enum_v<Rule>
+    requires std::is_enum_v<Rule>
     explicit InferenceRuleAttribute(Rule rule) : InferenceRuleAttribute(TextOf(Quenix::Box(rule)))
     {
     }

@@ -28,7 +28,8 @@ QUENIX_ENUM(Rule);
 
 const Quenix::ClassInfo& QuenixDescribeEnum(Rule)
 {
-    static const Quenix::EnumValueInfo values[] = {{"FirstArgument", 0}, {"ArrayOfFirstArgument", 3}};
+    static const Quenix::EnumValueInfo values[] = {{"FirstArgument", 0},
+                                                   {"ArrayOfFirstArgument", 3}};
     static const Quenix::ClassInfo info = Quenix::DescribeEnum<Rule>("", "Rule", values);
     return info;
 }
@@ -52,7 +53,8 @@ const Quenix::ClassInfo& Counter::DescribeQuenixClass()
         DescribeMethod<&Counter::Add>("Add"),
         DescribeMethod<&Counter::Twice>("Twice"),
     };
-    static const ClassInfo info = DescribeClass<Counter>("InternalUtilitiesTests", "Counter", methods);
+    static const ClassInfo info =
+        DescribeClass<Counter>("InternalUtilitiesTests", "Counter", methods);
     return info;
 }
 } // namespace InternalUtilitiesTests
@@ -88,21 +90,27 @@ TEST_F(InternalUtilitiesTest, FieldAttributesKeepTheirArguments)
 {
     EXPECT_EQ(Quenix::New<VeltaEngine::VerticalGapAttribute>()->gapHeight, 8.0f);
     EXPECT_EQ(Quenix::New<VeltaEngine::VerticalGapAttribute>(2.5f)->gapHeight, 2.5f);
-    Ref<VeltaEngine::MultiLineFieldAttribute> lines = Quenix::New<VeltaEngine::MultiLineFieldAttribute>(2, 6);
+    Ref<VeltaEngine::MultiLineFieldAttribute> lines =
+        Quenix::New<VeltaEngine::MultiLineFieldAttribute>(2, 6);
     EXPECT_EQ(lines->minLineCount, 2);
     EXPECT_EQ(lines->maxLineCount, 6);
-    EXPECT_EQ(Quenix::ToUtf8(Quenix::New<VeltaEngine::HintAttribute>("Pitch speed"_qs)->hintText), "Pitch speed");
+    EXPECT_EQ(Quenix::ToUtf8(Quenix::New<VeltaEngine::HintAttribute>("Pitch speed"_qs)->hintText),
+              "Pitch speed");
     // The annotations are attributes for the class library's reflection.
-    EXPECT_TRUE(Quenix::IsSubclassOf(&VeltaEngine::HintAttribute::StaticClass(), &Quenix::Corlib::Attribute()));
+    EXPECT_TRUE(Quenix::IsSubclassOf(&VeltaEngine::HintAttribute::StaticClass(),
+                                     &Quenix::Corlib::Attribute()));
 }
 
 TEST_F(InternalUtilitiesTest, AnInferenceRuleIsStoredAsTheTextOfItsValue)
 {
-    EXPECT_EQ(Quenix::ToUtf8(Quenix::New<VeltaEngineInternal::InferenceRuleAttribute>(Rule::ArrayOfFirstArgument)
+    EXPECT_EQ(Quenix::ToUtf8(Quenix::New<VeltaEngineInternal::InferenceRuleAttribute>(
+                                 Rule::ArrayOfFirstArgument)
                                  ->ToString()),
               "ArrayOfFirstArgument");
-    EXPECT_EQ(Quenix::ToUtf8(Quenix::New<VeltaEngineInternal::InferenceRuleAttribute>("Custom"_qs)->ToString()),
-              "Custom");
+    EXPECT_EQ(
+        Quenix::ToUtf8(
+            Quenix::New<VeltaEngineInternal::InferenceRuleAttribute>("Custom"_qs)->ToString()),
+        "Custom");
 }
 
 TEST_F(InternalUtilitiesTest, TheObjectStackIsTheLibrarysStack)
@@ -112,8 +120,8 @@ TEST_F(InternalUtilitiesTest, TheObjectStackIsTheLibrarysStack)
     stack->Push(Quenix::Box(2));
     EXPECT_EQ(Quenix::Unbox<std::int32_t>(stack->Pop()), 2);
     EXPECT_EQ(stack->get_Count(), 1);
-    EXPECT_TRUE(
-        Quenix::IsSubclassOf(&VeltaEngineInternal::ObjectStack::StaticClass(), &System::Collections::Stack::StaticClass()));
+    EXPECT_TRUE(Quenix::IsSubclassOf(&VeltaEngineInternal::ObjectStack::StaticClass(),
+                                     &System::Collections::Stack::StaticClass()));
 }
 
 TEST_F(InternalUtilitiesTest, DelegatesAreMadeFromMethodRecordsAndGiveTheirMethodBack)
@@ -127,16 +135,20 @@ TEST_F(InternalUtilitiesTest, DelegatesAreMadeFromMethodRecordsAndGiveTheirMetho
 
     const Quenix::MethodInfo* twice = MethodNamed("Twice");
     EXPECT_EQ(DelegateUtility::CreateUnboundDelegate<Adder>(twice)(21), 42);
-    EXPECT_EQ(DelegateUtility::MethodOf(Quenix::Delegate<Adder>::Bind<&Counter::Add>(counter)), add);
+    EXPECT_EQ(DelegateUtility::MethodOf(Quenix::Delegate<Adder>::Bind<&Counter::Add>(counter)),
+              add);
 }
 
 TEST_F(InternalUtilitiesTest, BindingFailuresAndANullDelegateRaise)
 {
     const Quenix::MethodInfo* add = MethodNamed("Add");
     // An instance method needs a target; a signature of the wrong length does not fit.
-    EXPECT_THROW(DelegateUtility::CreateUnboundDelegate<Adder>(add), Quenix::Thrown<System::ArgumentException>);
-    EXPECT_THROW((DelegateUtility::CreateBoundDelegate<std::int32_t()>(add, Quenix::New<Counter>())),
+    EXPECT_THROW(DelegateUtility::CreateUnboundDelegate<Adder>(add),
                  Quenix::Thrown<System::ArgumentException>);
-    EXPECT_THROW(DelegateUtility::MethodOf(Quenix::Delegate<Adder>()), Quenix::Thrown<System::NullReferenceException>);
+    EXPECT_THROW(
+        (DelegateUtility::CreateBoundDelegate<std::int32_t()>(add, Quenix::New<Counter>())),
+        Quenix::Thrown<System::ArgumentException>);
+    EXPECT_THROW(DelegateUtility::MethodOf(Quenix::Delegate<Adder>()),
+                 Quenix::Thrown<System::NullReferenceException>);
 }
 } // namespace
