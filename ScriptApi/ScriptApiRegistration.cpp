@@ -25,6 +25,11 @@
 #include "ScriptApi/VeltaEngine/Vector3.h"
 #include "ScriptApi/VeltaEngine/Vector4.h"
 #include "ScriptApi/VeltaEngine/VeltaException.h"
+#include "ScriptApi/VeltaEngine/FieldAttributeBase.h"
+#include "ScriptApi/VeltaEngine/FieldAttributes.h"
+#include "ScriptApi/VeltaEngineInternal/FloatLimits.h"
+#include "ScriptApi/VeltaEngineInternal/InferenceRuleAttribute.h"
+#include "ScriptApi/VeltaEngineInternal/ObjectStack.h"
 
 void RegisterScriptApiClasses()
 {
@@ -54,6 +59,13 @@ void RegisterScriptApiClasses()
         &VeltaEngine::RunsInEditorAttribute::StaticClass(),
         &VeltaEngine::DefaultExecutionOrder::StaticClass(),
         &VeltaEngine::Display::StaticClass(),
+        &VeltaEngine::FieldAttributeBase::StaticClass(),
+        &VeltaEngine::VerticalGapAttribute::StaticClass(),
+        &VeltaEngine::MultiLineFieldAttribute::StaticClass(),
+        &VeltaEngine::HintAttribute::StaticClass(),
+        &VeltaEngineInternal::FloatLimits::StaticClass(),
+        &VeltaEngineInternal::InferenceRuleAttribute::StaticClass(),
+        &VeltaEngineInternal::ObjectStack::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

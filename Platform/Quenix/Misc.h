@@ -19,7 +19,7 @@ struct Convert
 namespace System::Collections
 {
 // System.Collections.Stack of objects.
-class Stack final : public Quenix::Object
+class Stack : public Quenix::Object
 {
     QUENIX_CLASS(Stack, Quenix::Object);
 

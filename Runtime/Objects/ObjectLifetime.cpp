@@ -8,7 +8,7 @@
 
 namespace
 {
-bool g_ImmediateDestroyBlocked = false;
+std::uint32_t g_ImmediateDestroyBlocked = 0;
 } // namespace
 
 Object* ProduceObject(const TypeRecord& record, std::int32_t instanceId, MemLabelIdentifier label,
@@ -93,14 +93,14 @@ void DeleteObjectByInstanceId(std::int32_t instanceId)
     UnlockObjectMap();
 }
 
-bool IsImmediateDestroyBlocked()
+std::uint32_t IsImmediateDestroyBlocked()
 {
     return g_ImmediateDestroyBlocked;
 }
 
-bool SetImmediateDestroyBlocked(bool blocked)
+std::uint32_t SetImmediateDestroyBlocked(std::uint32_t blocked)
 {
-    const bool previous = g_ImmediateDestroyBlocked;
+    const std::uint32_t previous = g_ImmediateDestroyBlocked;
     g_ImmediateDestroyBlocked = blocked;
     return previous;
 }

@@ -28,7 +28,11 @@ void DestroyAndFreeUnregistered(Object* object);
 // clears the id and lets go of the script wrapper. The caller holds the mutex.
 void UnregisterObjectFromMap(Object& object);
 
-// Forbids immediate destruction while physics, animation or validation callbacks run.
-bool IsImmediateDestroyBlocked();
+// The blocking state is a flag word: any bit forbids immediate destruction (physics, animation
+// or validation callbacks are running); kBlockedDuringAwake also forbids sending messages,
+// as during Awake, CheckConsistency and OnValidate.
+inline constexpr std::uint32_t kBlockedDuringAwake = 4;
+
+std::uint32_t IsImmediateDestroyBlocked();
 // Returns the previous value.
-bool SetImmediateDestroyBlocked(bool blocked);
+std::uint32_t SetImmediateDestroyBlocked(std::uint32_t blocked);

@@ -1,5 +1,8 @@
 #include "Runtime/Quenix/LazyScriptMethodCache.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 
 #define XXH_INLINE_ALL
@@ -107,10 +110,47 @@ void LazyScriptMethodCache::Clear()
     m_DeletedSinceCheck = false;
 }
 
+namespace
+{
+StaticObjectHolder<LazyScriptMethodCache>& CacheHolder()
+{
+    static StaticObjectHolder<LazyScriptMethodCache> holder(
+        kMemLazyScriptCache, alignof(LazyScriptMethodCache), "Scripting", "LazyScriptMethodCache",
+        kStaticObjectCreateAtRuntimeInit);
+    return holder;
+}
+
+// Keys are class addresses: whenever the engine drops its caches, a class may be about to go
+// and another to take its address, so the cache forgets everything.
+void ClearLazyScriptMethodCache()
+{
+    if (LazyScriptMethodCache* cache = CacheHolder().Get())
+        cache->Clear();
+}
+
+void RegisterClearCallback(void*)
+{
+    CallbackArray<>& callbacks = GetGlobalCallbacks().scriptDomainReloaded;
+    if (!callbacks.IsRegistered(&ClearLazyScriptMethodCache))
+        callbacks.Register(&ClearLazyScriptMethodCache);
+}
+
+void UnregisterClearCallback(void*)
+{
+    GetGlobalCallbacks().scriptDomainReloaded.Unregister(&ClearLazyScriptMethodCache);
+}
+
+// The holder's creation and destruction pair and the callback's pair are registered while the
+// static initializers run; the callback is in place from then on, so that a cache made on
+// demand before the runtime start is emptied too.
+[[maybe_unused]] const bool s_HolderRegistered = (CacheHolder(), true);
+const StaticInitCleanupRegistrar s_ClearCallbackRegistrar(&RegisterClearCallback, &UnregisterClearCallback);
+[[maybe_unused]] const bool s_ClearCallbackRegistered = (RegisterClearCallback(nullptr), true);
+} // namespace
+
 LazyScriptMethodCache& GetLazyScriptMethodCache()
 {
-    static LazyScriptMethodCache cache;
-    return cache;
+    return *CacheHolder().EnsureCreated();
 }
 
 LazyScriptMethodCache::Result FindScriptMethodCached(const ScriptingClass* scriptClass, const char* name)

@@ -1,6 +1,8 @@
 #include "Runtime/Quenix/ScriptMessages.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
@@ -49,6 +51,8 @@ bool ScriptingSendMessage(GameObject& gameObject, const char* methodName, Script
 {
     if (!gameObject.IsActiveInHierarchy() || methodName == nullptr)
         return false;
+    if ((IsImmediateDestroyBlocked() & kBlockedDuringAwake) != 0)
+        WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
     const std::int32_t gameObjectId = gameObject.GetInstanceID();
     // Handlers may add or remove components: the behaviours are collected first.
     std::vector<std::int32_t> behaviours;

@@ -13,8 +13,6 @@
 namespace
 {
 constexpr std::int32_t kAwakeFromLoad = 3;
-// While game objects are activated, immediate destruction is refused.
-constexpr bool kBlockImmediateDestroy = true;
 
 enum class Match
 {
@@ -143,8 +141,9 @@ void ActivationQueue::ActivateBucketSortedById(int bucket, std::int32_t awakeMod
     // Loads often queue their objects in id order already.
     if (!std::is_sorted(items.begin(), items.end(), byId))
         std::sort(items.begin(), items.end(), byId);
+    // While game objects are awakened, immediate destruction and sending messages are refused.
     const bool blocks = bucket == kGameObjectBucket;
-    const bool previous = blocks ? SetImmediateDestroyBlocked(kBlockImmediateDestroy) : false;
+    const std::uint32_t previous = blocks ? SetImmediateDestroyBlocked(kBlockedDuringAwake) : 0;
     for (std::size_t i = 0; i < items.size(); ++i)
         ActivateItem(items[i], awakeMode, false);
     if (blocks)

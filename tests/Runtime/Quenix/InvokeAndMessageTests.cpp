@@ -1,4 +1,5 @@
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
 #include "Runtime/Quenix/ScriptMessages.h"
@@ -125,6 +126,22 @@ TEST_F(ScriptMessageTest, SendMessageReachesEveryBehaviourWithTheMethod)
     EXPECT_FALSE(ScriptingSendMessage(*gameObject, "NobodyHasThis", nullptr));
     gameObject->SetActive(false);
     EXPECT_FALSE(ScriptingSendMessage(*gameObject, "Fire", nullptr));
+}
+
+TEST_F(ScriptMessageTest, SendMessageWhileAwakeningWarnsAndStillDelivers)
+{
+    GameObject* gameObject = MakeGameObject("Target");
+    AddBehaviour(*gameObject, "InvokeProbe");
+    const char* warning = "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.";
+    // Another blocking reason (a physics callback) does not forbid messages.
+    const std::uint32_t previous = SetImmediateDestroyBlocked(1);
+    EXPECT_TRUE(ScriptingSendMessage(*gameObject, "Fire", nullptr));
+    EXPECT_TRUE(EntriesContaining(warning).empty());
+    SetImmediateDestroyBlocked(kBlockedDuringAwake);
+    EXPECT_TRUE(ScriptingSendMessage(*gameObject, "Fire", nullptr));
+    SetImmediateDestroyBlocked(previous);
+    EXPECT_EQ(EntriesContaining(warning).size(), 1u);
+    EXPECT_EQ(CountOf("Fire"), 2u);
 }
 
 TEST_F(ScriptMessageTest, BroadcastGoesDownAndUpwardsGoesUp)

@@ -63,6 +63,7 @@ TEST_F(QuenixScriptCacheTest, SharedCacheLivesUntilTheLastUserReleasesIt)
 }
 } // namespace
 
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Quenix/LazyScriptMethodCache.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 
@@ -91,5 +92,18 @@ TEST_F(LazyScriptMethodCacheTest, FindsInheritedMethodsCachesMissesAndGrowsPastH
     cache.Clear();
     EXPECT_EQ(cache.BucketCount(), 32u);
     EXPECT_EQ(cache.Size(), 0u);
+}
+
+TEST_F(LazyScriptMethodCacheTest, TheEnginesCacheClearingCallbacksEmptyTheSharedCache)
+{
+    const ScriptingClass* scriptClass = TestClass("SelfDisablingProbe");
+    for (const char* name : {"OnEnable", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"})
+        FindScriptMethodCached(scriptClass, name);
+    LazyScriptMethodCache& shared = GetLazyScriptMethodCache();
+    ASSERT_GT(shared.BucketCount(), 32u);
+    GetGlobalCallbacks().scriptDomainReloaded.Invoke();
+    EXPECT_EQ(shared.Size(), 0u);
+    EXPECT_EQ(shared.BucketCount(), 32u);
+    EXPECT_STREQ(ScriptingMethodName(FindScriptMethodCached(scriptClass, "OnEnable").method), "OnEnable");
 }
 } // namespace

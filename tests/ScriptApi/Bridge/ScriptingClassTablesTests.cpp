@@ -194,7 +194,8 @@ TEST_F(AttributeQueryTest, ANullClassOrAMissingMemberAsksNothing)
     EXPECT_EQ(QueryDefaultExecutionOrder(nullptr), 0);
     EXPECT_EQ(Game::AttributeProbe::s_Calls, 0);
 
-    // This build's engine API has no attribute helper: the rebuilt table leaves the members null.
+    // The rebuilt table points at the engine API's own helper again, which reads the probe
+    // class's real (absent) attributes without asking the probe.
     m_Manager->ActivateAfterLoad(0);
     const ScriptingClass* asked = &Game::BridgeProbe::StaticClass();
     EXPECT_EQ(QueryParentTypeDisallowingMultipleInclusion(asked), nullptr);

@@ -82,6 +82,27 @@ TEST_F(ActivationQueueTest, ScriptsGoByExecutionOrderThenLargerIdsFirst)
     }
 }
 
+TEST_F(ActivationQueueTest, GameObjectsAwakenWithMessagesAndImmediateDestructionBlocked)
+{
+    struct Case
+    {
+        std::int32_t bucket;
+        std::uint32_t blocking;
+    };
+    const Case cases[] = {{ActivationQueue::kGameObjectBucket, kBlockedDuringAwake}, {7, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bucket);
+        OverrideBucket(LoadProbe::s_TypeRecord, c.bucket, 0);
+        ActivationQueue queue(kMemTempAlloc);
+        queue.Add(*Make<LoadProbe>(1));
+        LoadProbe::s_BlockingOnAwake = 99;
+        queue.ActivateAllSortedById();
+        EXPECT_EQ(LoadProbe::s_BlockingOnAwake, c.blocking);
+        EXPECT_EQ(IsImmediateDestroyBlocked(), 0u);
+    }
+}
+
 TEST_F(ActivationQueueTest, AnObjectDestroyedByAnEarlierActivationIsSkipped)
 {
     ActivationQueue queue(kMemTempAlloc);

@@ -32,6 +32,7 @@ TypeRecord ProbeComponent::s_TypeRecord;
 TypeRecord ProbeScript::s_TypeRecord;
 std::int32_t LoadProbe::s_DereferenceOnAwake = 0;
 std::int32_t LoadProbe::s_DestroyOnAwake = 0;
+std::uint32_t LoadProbe::s_BlockingOnAwake = 0;
 
 namespace
 {
@@ -78,6 +79,7 @@ LoadProbe::~LoadProbe()
 void LoadProbe::ActivateAfterLoad(std::int32_t awakeMode)
 {
     RecordProbeEvent("awake:" + std::to_string(m_Value) + ":" + std::to_string(awakeMode));
+    s_BlockingOnAwake = IsImmediateDestroyBlocked();
     if (s_DereferenceOnAwake != 0)
     {
         const std::int32_t id = s_DereferenceOnAwake;

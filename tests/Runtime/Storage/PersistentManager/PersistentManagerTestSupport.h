@@ -42,6 +42,8 @@ public:
     static std::int32_t s_DereferenceOnAwake;
     // Object the probe destroys while it is activated (0: none).
     static std::int32_t s_DestroyOnAwake;
+    // The destroy-blocking state the last activation saw.
+    static std::uint32_t s_BlockingOnAwake;
 
 protected:
     ~LoadProbe() override;
