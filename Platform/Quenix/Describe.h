@@ -363,7 +363,12 @@ ClassInfo DescribeInterface(const char* classNamespace, const char* name, const 
 }
 
 // An enumeration's record, for QUENIX_ENUM's function: DescribeEnum<State>("Game", "State",
-// values) with values {{"None", 0}, ...}.
+// values) with `static const EnumValueInfo values[] = {{"None", 0}, ...}`. The record keeps the
+// array, so it must outlive the record: a braced list in the call would be a temporary, and is
+// refused.
+template <class E, std::size_t N>
+ClassInfo DescribeEnum(const char* classNamespace, const char* name, const EnumValueInfo (&&values)[N],
+                       std::uint32_t extraFlags = 0) = delete;
 template <class E, std::size_t N>
 ClassInfo DescribeEnum(const char* classNamespace, const char* name, const EnumValueInfo (&values)[N],
                        std::uint32_t extraFlags = 0)

@@ -79,7 +79,8 @@ public:
 
 const Quenix::ClassInfo& QuenixDescribeEnum(Mode)
 {
-    static const Quenix::ClassInfo info = Quenix::DescribeEnum<Mode>("Fuzz", "Mode", {{"Off", 0}, {"On", 3}});
+    static const Quenix::EnumValueInfo values[] = {{"Off", 0}, {"On", 3}};
+    static const Quenix::ClassInfo info = Quenix::DescribeEnum<Mode>("Fuzz", "Mode", values);
     return info;
 }
 

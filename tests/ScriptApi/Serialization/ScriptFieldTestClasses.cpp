@@ -32,13 +32,15 @@ std::int32_t SfRules::s_Shared = 0;
 
 const ClassInfo& QuenixDescribeEnum(SfSmallEnum)
 {
-    static const ClassInfo info = DescribeEnum<SfSmallEnum>("", "SfSmallEnum", {{"A", 0}, {"B", 7}});
+    static const EnumValueInfo values[] = {{"A", 0}, {"B", 7}};
+    static const ClassInfo info = DescribeEnum<SfSmallEnum>("", "SfSmallEnum", values);
     return info;
 }
 
 const ClassInfo& QuenixDescribeEnum(SfWideEnum)
 {
-    static const ClassInfo info = DescribeEnum<SfWideEnum>("", "SfWideEnum", {{"A", 0}});
+    static const EnumValueInfo values[] = {{"A", 0}};
+    static const ClassInfo info = DescribeEnum<SfWideEnum>("", "SfWideEnum", values);
     return info;
 }
 
