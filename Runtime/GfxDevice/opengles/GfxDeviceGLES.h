@@ -115,11 +115,11 @@ public:
     void OverrideCullMode(int cullMode) override;
     void SetMirroredWinding(bool mirrored) override;
     void SetViewportRect(const RectInt& rect) override;
-    RectInt GetViewportRect() const override { return m_State.viewport; }
+    RectInt GetViewportRect() const override;
     void SetScissorRectOn(const RectInt& rect) override;
     void SetScissorOff() override;
     bool IsScissorOn() const override { return m_State.scissorEnabled; }
-    RectInt GetScissorRect() const override { return m_State.scissor; }
+    RectInt GetScissorRect() const override;
     // The clear of a load action: forces colour, depth and stencil writes for what it clears.
     void ClearWithState(bool clearColor, bool clearDepth, bool clearStencil, const float color[4],
                         float depth, int stencil);
