@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/Services/ASTCDecoder.h"
 #include "Runtime/GfxDevice/Services/DXTDecoder.h"
 #include "Runtime/GfxDevice/Services/ETCDecoder.h"
+#include "Runtime/GfxDevice/Services/PVRTCDecoder.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstring>
@@ -71,6 +72,13 @@ bool DecompressTextureImage(TextureFormat source, TextureFormat target, int widt
             return true;
         case kTexFormatDXT5:
             DecodeDXT5(destination, blocks, width, height, destinationWidth, destinationHeight);
+            return true;
+        case kTexFormatPVRTC_RGB2:
+        case kTexFormatPVRTC_RGBA2:
+        case kTexFormatPVRTC_RGB4:
+        case kTexFormatPVRTC_RGBA4:
+            DecodePVRTC(destination, blocks, width, height, destinationWidth, destinationHeight,
+                        source <= kTexFormatPVRTC_RGBA2);
             return true;
         case kTexFormatETC_RGB4: // ETC1 blocks decode as ETC2 RGB blocks
         case kTexFormatETC2RGB:

@@ -501,6 +501,22 @@ void CallLayerGLES::DrawElements(GlesTopology topology, std::uintptr_t indexOffs
         gl.glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
 }
 
+void CallLayerGLES::DrawArraysIndirect(GlesTopology topology, std::uint32_t buffer,
+                                       std::intptr_t offset)
+{
+    BindBuffer(buffer, kGlesBufferDrawIndirect);
+    gl.glDrawArraysIndirect(m_ProgramHasTessellation ? GL_PATCHES : kTopologies[topology],
+                            reinterpret_cast<const void*>(offset));
+}
+
+void CallLayerGLES::DrawElementsIndirect(GlesTopology topology, std::uint32_t buffer,
+                                         std::intptr_t offset)
+{
+    BindBuffer(buffer, kGlesBufferDrawIndirect);
+    gl.glDrawElementsIndirect(m_ProgramHasTessellation ? GL_PATCHES : kTopologies[topology],
+                              GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
+}
+
 void CallLayerGLES::Clear(GLbitfield mask, const float colour[4], bool alphaOnly, int stencil,
                           float depth)
 {

@@ -197,6 +197,11 @@ public:
     void DrawElements(GlesTopology topology, std::uintptr_t indexOffset, int count,
                       int baseVertex, int instances);
 
+    // The arguments are read from `buffer` at the byte offset, bound as the draw-indirect
+    // buffer first; elements are 16-bit indices of the bound element buffer.
+    void DrawArraysIndirect(GlesTopology topology, std::uint32_t buffer, std::intptr_t offset);
+    void DrawElementsIndirect(GlesTopology topology, std::uint32_t buffer, std::intptr_t offset);
+
     void Dispatch(std::uint32_t x, std::uint32_t y, std::uint32_t z);
     void DispatchIndirect(std::uint32_t buffer, std::intptr_t offset);
     void BindShaderStorageBufferBase(int slot, std::uint32_t buffer);

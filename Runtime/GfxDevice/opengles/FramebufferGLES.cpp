@@ -34,6 +34,14 @@ bool Uses(const RenderTargetSetup& setup, const RenderSurfaceBase* surface)
     return false;
 }
 
+// The size a setup renders at: its first colour surface's, or its depth surface's.
+const RenderSurfaceBase* SizingSurface(const RenderTargetSetup& setup)
+{
+    if (setup.colorCount > 0 && setup.color[0] != nullptr)
+        return setup.color[0];
+    return setup.depth;
+}
+
 RenderTargetSetup OneSurfaceSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     RenderTargetSetup setup;
@@ -83,6 +91,7 @@ void FramebufferGLES::SetContext(FramebufferCacheGLES* cache, std::uint32_t defa
     m_DefaultHandle = {defaultFramebuffer, m_Layer.ContextHandle()};
     m_BoundValid = false;
     m_Pending = m_RequestedValid;
+    ForgetAppliedRectangles();
 }
 
 void FramebufferGLES::SetDefaultSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -151,6 +160,11 @@ void FramebufferGLES::SetRenderTarget(const RenderTargetSetup& setup)
     m_Requested = setup;
     m_RequestedValid = true;
     m_Pending = true;
+    if (const RenderSurfaceBase* sizing = SizingSurface(m_Requested))
+    {
+        m_RequestedViewport = {0, 0, sizing->width, sizing->height};
+        m_RequestedScissor = m_RequestedViewport;
+    }
     m_RequestedHandle = GetOrCreateFramebuffer(m_Requested);
 }
 
@@ -168,6 +182,66 @@ void FramebufferGLES::ActivateTarget(int which)
     }
     m_BoundValid = true;
     m_Layer.BindFramebuffer(0, m_BoundHandle);
+    ApplyViewport();
+    ApplyScissor();
+}
+
+void FramebufferGLES::SetViewport(const RectInt& rect)
+{
+    m_RequestedViewport = rect;
+    if (!m_Pending)
+        ApplyViewport();
+}
+
+void FramebufferGLES::SetScissor(const RectInt& rect)
+{
+    m_RequestedScissor = rect;
+    if (!m_Pending)
+        ApplyScissor();
+}
+
+void FramebufferGLES::ApplyViewport()
+{
+    if (m_ViewportApplied && m_AppliedViewport == m_RequestedViewport)
+        return;
+    const RectInt& r = m_RequestedViewport;
+    m_Layer.gl.glViewport(r.x, r.y, r.width, r.height);
+    m_AppliedViewport = r;
+    m_ViewportApplied = true;
+}
+
+void FramebufferGLES::ApplyScissor()
+{
+    if (m_ScissorApplied && m_AppliedScissor == m_RequestedScissor)
+        return;
+    const RectInt& r = m_RequestedScissor;
+    m_Layer.gl.glScissor(r.x, r.y, r.width, r.height);
+    m_AppliedScissor = r;
+    m_ScissorApplied = true;
+}
+
+void FramebufferGLES::ForgetAppliedRectangles()
+{
+    m_ViewportApplied = false;
+    m_ScissorApplied = false;
+}
+
+void FramebufferGLES::MarkTargetDirty()
+{
+    // Binding a target needs one that was requested; without one the next request sets it.
+    m_Pending = m_RequestedValid;
+    m_BoundHandle.name = std::uint32_t(m_Layer.GetInteger(GL_DRAW_FRAMEBUFFER_BINDING));
+    ForgetAppliedRectangles();
+}
+
+void FramebufferGLES::ResetForContext()
+{
+    MarkTargetDirty();
+    if (!m_Pending)
+    {
+        ApplyViewport();
+        ApplyScissor();
+    }
 }
 
 void FramebufferGLES::SetRenderTargetPreset(int which, bool discard)
@@ -185,8 +259,9 @@ void FramebufferGLES::SetRenderTargetPreset(int which, bool discard)
     SetRenderTarget(setup);
 }
 
-void FramebufferGLES::PrepareClear(const RectInt& viewport)
+void FramebufferGLES::PrepareClear()
 {
+    const RectInt& viewport = m_RequestedViewport;
     if (!GetGraphicsCaps().gles.isPowerVROrMali || !m_Pending || !m_RequestedValid)
         return;
     RenderSurfaceBase* first = m_Requested.colorCount > 0 ? m_Requested.color[0] : nullptr;

@@ -58,8 +58,21 @@ public:
     // 2: their contents need not be loaded by the next pass.
     void SetRenderTargetPreset(int which, bool discard);
     // Before a clear of the requested target: on PowerVR and Mali a clear of its whole first
-    // colour surface replaces the clear that discarding would make.
-    void PrepareClear(const RectInt& viewport);
+    // colour surface (by the requested viewport) replaces the clear that discarding would make.
+    void PrepareClear();
+    // The viewport and scissor rectangles to draw with. Setting a target requests the whole of
+    // it; a rectangle reaches GL at once, or with a pending target when that is bound, and
+    // only when it differs from what GL last received.
+    void SetViewport(const RectInt& rect);
+    void SetScissor(const RectInt& rect);
+    const RectInt& RequestedViewport() const { return m_RequestedViewport; }
+    const RectInt& RequestedScissor() const { return m_RequestedScissor; }
+    // GL's framebuffer binding, viewport or scissor may have been changed behind the manager:
+    // the requested target and both rectangles are sent again before the next draw.
+    void MarkTargetDirty();
+    // The context became current again: as MarkTargetDirty, and without a requested target
+    // the rectangles are sent at once.
+    void ResetForContext();
     // Binds a pending requested target, regenerating the mipmaps queued by the one before.
     void BeginPendingPass();
     // Invalidates the attachments of the bound target marked to be discarded.
@@ -81,6 +94,9 @@ private:
     void InvalidateBound(const bool colors[kMaxSupportedRenderTargets], bool depth);
     FramebufferAttachmentsGLES AttachmentsOf(const RenderTargetSetup& setup) const;
     bool IsBackBuffer(const RenderTargetSetup& setup) const;
+    void ApplyViewport();
+    void ApplyScissor();
+    void ForgetAppliedRectangles();
 
     CallLayerGLES& m_Layer;
     GfxDeviceGLES& m_Device;
@@ -94,5 +110,11 @@ private:
     GLObjectHandle m_RequestedHandle;
     bool m_RequestedValid = false;
     bool m_Pending = false;
+    RectInt m_RequestedViewport;
+    RectInt m_RequestedScissor;
+    RectInt m_AppliedViewport;
+    RectInt m_AppliedScissor;
+    bool m_ViewportApplied = false;
+    bool m_ScissorApplied = false;
     BlitProgramGLES m_Blit;
 };

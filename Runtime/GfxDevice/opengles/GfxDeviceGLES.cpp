@@ -123,6 +123,7 @@ void GfxDeviceGLES::ResetCachedState()
     m_State.worldMatrixDirty = true;
     ResetDeviceState();
     ApplyFrontFace();
+    Targets().MarkTargetDirty();
 }
 
 void GfxDeviceGLES::ApplyFrontFace()
@@ -146,8 +147,9 @@ void GfxDeviceGLES::SwitchToContext(void* handle)
     if (m_State.defaultDepthState == nullptr)
         return;
     ResetDeviceState();
-    // The new context's viewport is its own until the device's is applied again.
-    ApplyViewport();
+    // The new context's binding, viewport and scissor are its own until the requested ones
+    // are applied again.
+    Targets().ResetForContext();
 }
 
 void GfxDeviceGLES::PrepareForNativePlugin()

@@ -115,11 +115,11 @@ public:
     void OverrideCullMode(int cullMode) override;
     void SetMirroredWinding(bool mirrored) override;
     void SetViewportRect(const RectInt& rect) override;
-    RectInt GetViewportRect() const override { return m_State.viewport; }
+    RectInt GetViewportRect() const override;
     void SetScissorRectOn(const RectInt& rect) override;
     void SetScissorOff() override;
     bool IsScissorOn() const override { return m_State.scissorEnabled; }
-    RectInt GetScissorRect() const override { return m_State.scissor; }
+    RectInt GetScissorRect() const override;
     // The clear of a load action: forces colour, depth and stencil writes for what it clears.
     void ClearWithState(bool clearColor, bool clearDepth, bool clearStencil, const float color[4],
                         float depth, int stencil);
@@ -204,7 +204,17 @@ public:
                           const std::uint32_t* strides, int vertexStreamCount,
                           const DrawBufferRange* ranges, int rangeCount,
                           VertexDeclaration* declaration) override;
+    void DrawFromBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers,
+                                 const std::uint32_t* strides, int vertexStreamCount,
+                                 VertexDeclaration* declaration, GfxPrimitiveType topology,
+                                 ComputeBufferID argumentsBuffer,
+                                 std::uint32_t argumentsOffset) override;
     void PrepareDrawConstants() override;
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argumentsBuffer,
+                                std::uint32_t argumentsOffset) override;
+    void DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                       ComputeBufferID argumentsBuffer,
+                                       std::uint32_t argumentsOffset) override;
     void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawProceduralIndexed(GfxBuffer* indexBuffer, GfxPrimitiveType topology, int indexCount,
                                int instanceCount) override;
@@ -264,6 +274,14 @@ private:
                               GfxBuffer* const* streams, const std::uint32_t* strides,
                               std::uint32_t baseVertex, int streamCount);
     void ApplyScissor();
+    // The GL buffer of the compute buffer when it holds `bytes` of draw or dispatch arguments
+    // at the (4-aligned) offset; 0 otherwise.
+    std::uint32_t IndirectArgumentsBuffer(ComputeBufferID id, std::uint32_t offset,
+                                          std::uint32_t bytes) const;
+    // Readies an indirect draw: the arguments may have been written by compute work.
+    void PrepareIndirectDraw();
+    // Reports, once per device, a draw whose topology the bound geometry stage does not take.
+    void CheckGeometryTopology(GfxPrimitiveType topology);
     const BlendStateGLES* ForceBlendWriteMask(const BlendStateGLES* state, std::uint8_t mask);
     const DepthStateGLES* ForceDepthWrite(const DepthStateGLES* state, bool write);
     const StencilStateGLES* ForceStencilWriteMask(const StencilStateGLES* state,

@@ -234,6 +234,16 @@ void GfxDeviceGLES::DispatchCompute(ComputeProgram* program, int groupsX, int gr
     m_Api.gl.glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
 }
 
+std::uint32_t GfxDeviceGLES::IndirectArgumentsBuffer(ComputeBufferID id, std::uint32_t offset,
+                                                     std::uint32_t bytes) const
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (id == 0 || found == m_ComputeBuffers.end() || (offset & 3u) != 0 ||
+        found->second->size < bytes || offset > found->second->size - bytes)
+        return 0;
+    return found->second->name;
+}
+
 // The three group counts are read from the arguments buffer at the offset; an offset that
 // leaves no room for them dispatches nothing.
 void GfxDeviceGLES::DispatchComputeIndirect(ComputeProgram* program,

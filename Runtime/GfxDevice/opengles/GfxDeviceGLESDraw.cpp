@@ -61,6 +61,13 @@ std::int32_t PrimitiveCount(GfxPrimitiveType topology, std::int32_t n)
     }
 }
 
+// Indirect arguments: {count, instances, first vertex, reserved} for arrays and {count,
+// instances, first index, base vertex, reserved} for elements, each a 32-bit word.
+constexpr std::uint32_t kIndirectArgumentBytes = 16;
+// Desktop GL's switch for shader-written point sizes (always on in GL ES).
+constexpr GLenum kProgramPointSize = 0x8642;
+constexpr std::uint32_t kIndexedIndirectArgumentBytes = 20;
+
 BufferGLES* AsBuffer(GfxBuffer* buffer)
 {
     return static_cast<BufferGLES*>(buffer);
@@ -288,16 +295,10 @@ void GfxDeviceGLES::DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* v
             }
             baseVertex = 0;
         }
-        if (m_State.program != nullptr && m_State.program->HasGeometry() &&
-            m_State.program->GeometryInputTopology() != range.topology && !m_TopologyReported)
-        {
-            m_TopologyReported = true;
-            ErrorString("The given primitive topology does not match with the topology expected "
-                        "by the geometry shader");
-        }
+        CheckGeometryTopology(range.topology);
         const bool points = range.topology == kPrimitivePoints && caps.gles.hasProgramPointSize;
         if (points && m_Api.gl.glEnable != nullptr)
-            m_Api.gl.glEnable(0x8642);
+            m_Api.gl.glEnable(kProgramPointSize);
         const int instances = static_cast<int>(range.instanceCount);
         const GlesTopology topology = ToGlesTopology(range.topology);
         std::int32_t elements = 0;
@@ -314,7 +315,7 @@ void GfxDeviceGLES::DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* v
             elements = static_cast<std::int32_t>(range.vertexCount);
         }
         if (points && m_Api.gl.glDisable != nullptr)
-            m_Api.gl.glDisable(0x8642);
+            m_Api.gl.glDisable(kProgramPointSize);
         const std::int32_t count = std::max(1, instances);
         const std::int32_t primitives = PrimitiveCount(range.topology, elements) * count;
         ++stats.drawCalls;
@@ -330,6 +331,97 @@ void GfxDeviceGLES::DrawBufferRanges(GfxBuffer* indexBuffer, GfxBuffer* const* v
     for (int s = 0; s < vertexStreamCount; ++s)
         MarkUsed(vertexBuffers[s]);
     FinishDrawCall();
+}
+
+void GfxDeviceGLES::CheckGeometryTopology(GfxPrimitiveType topology)
+{
+    if (m_State.program != nullptr && m_State.program->HasGeometry() &&
+        m_State.program->GeometryInputTopology() != topology && !m_TopologyReported)
+    {
+        m_TopologyReported = true;
+        ErrorString("The given primitive topology does not match with the topology expected "
+                    "by the geometry shader");
+    }
+}
+
+void GfxDeviceGLES::PrepareIndirectDraw()
+{
+    m_State.barrierMask = kBarrierIndirectDrawMask;
+    // Compute work leaves its buffers visible to shaders, not yet to the command stream.
+    m_Api.MemoryBarrier(GL_COMMAND_BARRIER_BIT);
+}
+
+void GfxDeviceGLES::DrawFromBuffersIndirect(GfxBuffer* indexBuffer, GfxBuffer* const* vertexBuffers,
+                                            const std::uint32_t* strides, int vertexStreamCount,
+                                            VertexDeclaration* declaration,
+                                            GfxPrimitiveType topology,
+                                            ComputeBufferID argumentsBuffer,
+                                            std::uint32_t argumentsOffset)
+{
+    const std::uint32_t arguments = IndirectArgumentsBuffer(
+        argumentsBuffer, argumentsOffset,
+        indexBuffer != nullptr ? kIndexedIndirectArgumentBytes : kIndirectArgumentBytes);
+    if (arguments == 0 || !m_Api.Features().hasDrawIndirect)
+        return;
+    PrepareIndirectDraw();
+    if (declaration == nullptr)
+        return;
+    if (indexBuffer != nullptr && AsBuffer(indexBuffer)->Name() == 0)
+        return;
+    const std::uint32_t channelMask = m_State.program != nullptr ? m_State.program->ChannelMask()
+                                                                 : GlslGpuProgramGLES::kAllChannels;
+    BindVertexAttributes(channelMask, *declaration, vertexBuffers, strides, 0, vertexStreamCount);
+    PrepareDrawConstants();
+    CheckGeometryTopology(topology);
+    const bool points = topology == kPrimitivePoints && GetGraphicsCaps().gles.hasProgramPointSize;
+    if (points)
+        m_Api.gl.glEnable(kProgramPointSize);
+    if (indexBuffer != nullptr)
+    {
+        m_Api.BindElementArrayBuffer(AsBuffer(indexBuffer)->Name());
+        m_Api.DrawElementsIndirect(ToGlesTopology(topology), arguments, argumentsOffset);
+    }
+    else
+    {
+        m_Api.DrawArraysIndirect(ToGlesTopology(topology), arguments, argumentsOffset);
+    }
+    if (points)
+        m_Api.gl.glDisable(kProgramPointSize);
+    MarkUsed(indexBuffer);
+    if (m_State.uniformBuffers)
+        m_State.uniformBuffers->MarkAllUsed();
+    for (int s = 0; s < vertexStreamCount; ++s)
+        MarkUsed(vertexBuffers[s]);
+    FinishDrawCall();
+}
+
+void GfxDeviceGLES::DrawProceduralIndirect(GfxPrimitiveType topology,
+                                           ComputeBufferID argumentsBuffer,
+                                           std::uint32_t argumentsOffset)
+{
+    const std::uint32_t arguments =
+        IndirectArgumentsBuffer(argumentsBuffer, argumentsOffset, kIndirectArgumentBytes);
+    if (arguments == 0 || !m_Api.Features().hasDrawIndirect)
+        return;
+    PrepareIndirectDraw();
+    PrepareDrawConstants();
+    m_Api.DrawArraysIndirect(ToGlesTopology(topology), arguments, argumentsOffset);
+}
+
+void GfxDeviceGLES::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, GfxPrimitiveType topology,
+                                                  ComputeBufferID argumentsBuffer,
+                                                  std::uint32_t argumentsOffset)
+{
+    if (indexBuffer == nullptr || AsBuffer(indexBuffer)->Name() == 0)
+        return;
+    const std::uint32_t arguments =
+        IndirectArgumentsBuffer(argumentsBuffer, argumentsOffset, kIndexedIndirectArgumentBytes);
+    if (arguments == 0 || !m_Api.Features().hasDrawIndirect)
+        return;
+    PrepareIndirectDraw();
+    PrepareDrawConstants();
+    m_Api.BindElementArrayBuffer(AsBuffer(indexBuffer)->Name());
+    m_Api.DrawElementsIndirect(ToGlesTopology(topology), arguments, argumentsOffset);
 }
 
 void GfxDeviceGLES::DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount)

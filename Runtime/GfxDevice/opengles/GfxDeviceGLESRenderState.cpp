@@ -375,8 +375,17 @@ void GfxDeviceGLES::SetViewportRect(const RectInt& rect)
 
 void GfxDeviceGLES::ApplyViewport()
 {
-    const RectInt& r = m_State.viewport;
-    m_Api.gl.glViewport(r.x, r.y, r.width, r.height);
+    Targets().SetViewport(m_State.viewport);
+}
+
+RectInt GfxDeviceGLES::GetViewportRect() const
+{
+    return m_Targets ? m_Targets->RequestedViewport() : m_State.viewport;
+}
+
+RectInt GfxDeviceGLES::GetScissorRect() const
+{
+    return m_Targets ? m_Targets->RequestedScissor() : m_State.scissor;
 }
 
 void GfxDeviceGLES::SetScissorRectOn(const RectInt& rect)
@@ -392,8 +401,7 @@ void GfxDeviceGLES::SetScissorRectOn(const RectInt& rect)
 
 void GfxDeviceGLES::ApplyScissor()
 {
-    const RectInt& r = m_State.scissor;
-    m_Api.gl.glScissor(r.x, r.y, r.width, r.height);
+    Targets().SetScissor(m_State.scissor);
 }
 
 void GfxDeviceGLES::SetScissorOff()
@@ -407,7 +415,7 @@ void GfxDeviceGLES::SetScissorOff()
 void GfxDeviceGLES::ClearTarget(std::uint32_t clearFlags, const float color[4], float depth,
                                 std::uint32_t stencil)
 {
-    Targets().PrepareClear(m_State.viewport);
+    Targets().PrepareClear();
     Targets().BeginPendingPass();
     ClearWithState((clearFlags & kGfxClearColor) != 0, (clearFlags & kGfxClearDepth) != 0,
                    (clearFlags & kGfxClearStencil) != 0, color,

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/ComputeResourceBindings.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -467,4 +468,191 @@ TEST_F(GlesDrawTest, ImmediateModeQuadsAreDrawnAsTwoTriangles)
     const RgbaImage image = Read();
     for (std::size_t i = 0; i < image.pixels.size(); i += 4)
         ASSERT_EQ(image.pixels[i], 255) << "pixel " << i / 4;
+}
+
+namespace
+{
+// The triangle of the draws above, made from the vertex number alone.
+const char* const kProceduralTriangleProgram = R"(#version 300 es
+#ifdef VERTEX
+out vec4 v_Colour;
+const vec2 kPositions[3] = vec2[3](vec2(-0.75, -0.75), vec2(0.75, -0.75), vec2(0.0, 0.75));
+const vec3 kColours[3] = vec3[3](vec3(1.0, 0.0, 0.0), vec3(0.0, 1.0, 0.0), vec3(0.0, 0.0, 1.0));
+void main()
+{
+    v_Colour = vec4(kColours[gl_VertexID], 1.0);
+    gl_Position = vec4(kPositions[gl_VertexID], 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
+#endif
+)";
+
+// Writes the arguments of one instance of three vertices (or indices) from the start.
+const char* const kWriteArgumentsKernel = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) buffer Arguments { uint words[]; };
+void main()
+{
+    words[0] = 3u;
+    words[1] = 1u;
+    words[2] = 0u;
+    words[3] = 0u;
+    words[4] = 0u;
+}
+)";
+
+constexpr ComputeBufferID kArguments = 7;
+
+class GlesIndirectDrawTest : public GlesDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        GlesDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(GetGraphicsCaps().hasComputeShaders);
+        m_Device->MakeComputeBuffer(kArguments, 16, 4, 256);
+        SetVertices(
+            {{-0.75f, -0.75f, 0, 1, 0, 0}, {0.75f, -0.75f, 0, 0, 1, 0}, {0.0f, 0.75f, 0, 0, 0, 1}});
+        ClearBlack();
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+            m_Device->DropComputeBuffer(kArguments);
+        GlesDrawTest::TearDown();
+    }
+
+    void WriteArguments(std::vector<std::uint32_t> words)
+    {
+        words.resize(16, 0);
+        m_Device->WriteComputeBuffer(kArguments, words.data(), 64);
+    }
+
+    void MakeTriangleIndices()
+    {
+        const std::uint16_t indices[3] = {0, 1, 2};
+        GfxBufferDesc desc;
+        desc.size = sizeof indices;
+        desc.target = kGfxBufferTargetIndex;
+        m_Indices = m_Device->MakeGfxBuffer(desc, indices);
+    }
+
+    void DrawIndirect(std::uint32_t offset, ComputeBufferID arguments = kArguments)
+    {
+        GfxBuffer* streams[1] = {m_Vertices};
+        const std::uint32_t strides[1] = {sizeof(Vertex)};
+        m_Device->DrawFromBuffersIndirect(m_Indices, streams, strides, 1, m_Declaration,
+                                          kPrimitiveTriangles, arguments, offset);
+    }
+
+    bool NothingDrawn()
+    {
+        const RgbaImage image = Read();
+        for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+            if (image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2] != 0)
+                return false;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(GlesIndirectDrawTest, BufferDrawsTakeTheirArgumentsFromAComputeBuffer)
+{
+    // Arrays read {count, instances, first vertex, 0} and elements {count, instances, first
+    // index, base vertex, 0}, here 16 bytes into the buffer, behind words that would draw
+    // nothing.
+    Bind();
+    for (bool indexed : {false, true})
+    {
+        SCOPED_TRACE(indexed ? "indexed" : "arrays");
+        if (indexed)
+            MakeTriangleIndices();
+        ClearBlack();
+        WriteArguments({0, 0, 0, 0, 3, 1, 0, 0, 0});
+        DrawIndirect(16);
+        EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_triangle"));
+    }
+    EXPECT_TRUE(GLES_CHECK("Indirect draws"));
+}
+
+TEST_F(GlesIndirectDrawTest, ProceduralDrawsTakeArgumentsAComputeProgramWrote)
+{
+    const std::string kernel = kWriteArgumentsKernel;
+    ComputeProgram* writer = m_Device->BuildComputeProgram(
+        reinterpret_cast<const std::uint8_t*>(kernel.data()), kernel.size());
+    ASSERT_NE(writer, nullptr);
+    GpuProgram* procedural = BuildProgram(kProceduralTriangleProgram);
+    ASSERT_TRUE(procedural->IsSupported());
+    for (bool indexed : {false, true})
+    {
+        SCOPED_TRACE(indexed ? "indexed" : "arrays");
+        WriteArguments({});
+        const std::int32_t outputs[1] = {kArguments};
+        const std::uint32_t bindPoints[1] = {0};
+        ComputeResourceBindings bindings;
+        bindings.outputCount = 1;
+        bindings.outputBufferIds = outputs;
+        bindings.outputBindPoints = bindPoints;
+        m_Device->BindComputeProgram(writer);
+        m_Device->BindComputeResources(writer, bindings);
+        m_Device->DispatchCompute(writer, 1, 1, 1);
+
+        GpuProgram* programs[kShaderStageCount] = {procedural};
+        m_Device->BindShaderProgramsThreadable(programs, nullptr, nullptr);
+        ClearBlack();
+        if (indexed)
+        {
+            MakeTriangleIndices();
+            m_Device->DrawProceduralIndexedIndirect(m_Indices, kPrimitiveTriangles, kArguments, 0);
+        }
+        else
+        {
+            m_Device->DrawProceduralIndirect(kPrimitiveTriangles, kArguments, 0);
+        }
+        EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_triangle"));
+    }
+    m_Device->ReleaseGpuProgram(procedural);
+    m_Device->DropComputeProgram(writer);
+    EXPECT_TRUE(GLES_CHECK("Procedural indirect draws"));
+}
+
+TEST_F(GlesIndirectDrawTest, ArgumentsOutsideTheBufferDrawNothing)
+{
+    // The buffer holds 64 bytes: arrays need 16 of them at the offset, elements 20.
+    Bind();
+    WriteArguments({3, 1, 0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 3, 1, 0, 0});
+    struct Case
+    {
+        const char* what;
+        ComputeBufferID buffer;
+        std::uint32_t offset;
+        bool indexed;
+    };
+    const Case cases[] = {
+        {"no buffer", 0, 0, false},
+        {"unknown buffer", 99, 0, false},
+        {"unaligned offset", kArguments, 2, false},
+        {"offset past the end", kArguments, 52, false},
+        {"elements past the end", kArguments, 48, true},
+        {"huge offset", kArguments, 0xFFFFFFF0u, true},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.indexed && m_Indices == nullptr)
+            MakeTriangleIndices();
+        ClearBlack();
+        if (c.indexed)
+            DrawIndirect(c.offset, c.buffer);
+        else
+            m_Device->DrawProceduralIndirect(kPrimitiveTriangles, c.buffer, c.offset);
+        EXPECT_TRUE(NothingDrawn()) << c.what;
+    }
+    EXPECT_TRUE(GLES_CHECK("Refused indirect draws"));
 }

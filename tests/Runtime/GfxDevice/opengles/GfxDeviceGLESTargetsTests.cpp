@@ -359,3 +359,96 @@ TEST_F(DeviceTargetsTest, ASurfaceDestroyedUnderAnotherContextLeavesThatContexts
     ASSERT_TRUE(m_Context->MakeCurrent());
     m_Device->SwitchToContext(m_Context->Handle());
 }
+
+namespace
+{
+std::vector<RectInt> s_Viewports;
+std::vector<RectInt> s_Scissors;
+PFNGLVIEWPORTPROC s_Viewport = nullptr;
+PFNGLSCISSORPROC s_Scissor = nullptr;
+void GL_APIENTRY RecordedViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    s_Viewports.push_back({x, y, width, height});
+    s_Viewport(x, y, width, height);
+}
+void GL_APIENTRY RecordedScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    s_Scissors.push_back({x, y, width, height});
+    s_Scissor(x, y, width, height);
+}
+
+class TargetRectanglesTest : public DeviceTargetsTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTargetsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        s_Viewports.clear();
+        s_Scissors.clear();
+        s_Viewport = GL().glViewport;
+        s_Scissor = GL().glScissor;
+        GL().glViewport = RecordedViewport;
+        GL().glScissor = RecordedScissor;
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            GL().glViewport = s_Viewport;
+            GL().glScissor = s_Scissor;
+        }
+        DeviceTargetsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(TargetRectanglesTest, ViewportAndScissorReachGLWithTheTargetAndOnlyWhenChanged)
+{
+    RenderSurfaceBase* color = Color();
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    m_Device->BindRenderTargets(setup);
+    // A new target asks for all of itself; nothing is sent before it is bound.
+    EXPECT_EQ(m_Device->GetViewportRect(), (RectInt{0, 0, kSide, kSide}));
+    EXPECT_EQ(m_Device->GetScissorRect(), (RectInt{0, 0, kSide, kSide}));
+    m_Device->SetViewportRect({1, 1, 4, 4});
+    EXPECT_TRUE(s_Viewports.empty());
+    EXPECT_TRUE(s_Scissors.empty());
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->ClearTarget(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ(s_Viewports, (std::vector<RectInt>{{1, 1, 4, 4}}));
+    EXPECT_EQ(s_Scissors, (std::vector<RectInt>{{0, 0, kSide, kSide}}));
+
+    // Bound: a repeat is not sent, a change at once.
+    m_Device->SetViewportRect({1, 1, 4, 4});
+    m_Device->SetScissorRectOn({0, 0, kSide, kSide});
+    EXPECT_EQ(s_Viewports.size(), 1u);
+    EXPECT_EQ(s_Scissors.size(), 1u);
+    m_Device->SetViewportRect({0, 0, 2, 2});
+    EXPECT_EQ(s_Viewports.back(), (RectInt{0, 0, 2, 2}));
+
+    // After a state reset GL's rectangles are unknown: the next pass sends them again.
+    m_Device->ResetCachedState();
+    m_Device->ClearTarget(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ(s_Viewports, (std::vector<RectInt>{{1, 1, 4, 4}, {0, 0, 2, 2}, {0, 0, 2, 2}}));
+    EXPECT_EQ(s_Scissors, (std::vector<RectInt>{{0, 0, kSide, kSide}, {0, 0, kSide, kSide}}));
+
+    // The scissor GL received bounds a clear.
+    m_Device->SetScissorRectOn({0, 0, 2, 2});
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->ClearTarget(kGfxClearColor, green, 1.0f, 0);
+    m_Device->SetScissorOff();
+    const std::vector<std::uint8_t> pixels = ReadSurface(color);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            const bool inside = x < 2 && y < 2;
+            const std::uint8_t* p = &pixels[std::size_t(y * kSide + x) * 4];
+            EXPECT_EQ(p[0], inside ? 0 : 255) << x << ", " << y;
+            EXPECT_EQ(p[1], inside ? 255 : 0) << x << ", " << y;
+        }
+}

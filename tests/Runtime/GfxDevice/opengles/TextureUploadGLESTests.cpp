@@ -115,6 +115,42 @@ TEST_F(TextureUploadTest, UnsupportedASTCIsDecodedByTheCodecLibrary)
             << "pixel " << i;
 }
 
+TEST_F(TextureUploadTest, UnsupportedPVRTCIsDecompressedWithOneWarning)
+{
+    // The rasteriser cannot sample PVRTC. Four identical 4-bit blocks: colour A opaque
+    // (red 8 and green 16 of 5 bits, blue 12 of 4), colour B opaque white; texel (1, 0) takes code 3
+    // (all B), every other texel code 0 (all A).
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatPVRTC_RGB4] = false;
+    const std::uint32_t colours = 0x8000u | (8u << 10) | (16u << 5) | (12u << 1) | 0xFFFF0000u;
+    std::vector<std::uint8_t> blocks;
+    for (int block = 0; block < 4; ++block)
+        for (std::uint32_t word : {3u << 2, colours})
+            for (int shift = 0; shift < 32; shift += 8)
+                blocks.push_back(std::uint8_t(word >> shift));
+    ScopedLogCapture capture(true);
+    TextureGLES& record = Record(GL_TEXTURE_2D);
+    EXPECT_EQ(UploadTextureLevelsGLES(m_Layer, record, kTexFormatPVRTC_RGB4, blocks.data(), 0, 8,
+                                      8, 1, 1, false),
+              256);
+    EXPECT_EQ(record.format, std::uint32_t(kGLFormatRGBA8));
+    const std::string console = capture.ConsoleText();
+    EXPECT_NE(console.find("WARNING: PVRTC texture format is not supported, decompressing texture"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("decompressing", console.find("decompressing") + 1), std::string::npos);
+    const std::vector<std::uint8_t> pixels = Read(GL_TEXTURE_2D, 8, 8);
+    for (int i = 0; i < 64; ++i)
+    {
+        const bool allB = i % 4 == 1 && (i / 8) % 4 == 0;
+        const std::vector<std::uint8_t> expected =
+            allB ? std::vector<std::uint8_t>{255, 255, 255, 255}
+                 : std::vector<std::uint8_t>{66, 132, 206, 255};
+        EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin() + i * 4, pixels.begin() + i * 4 + 4),
+                  expected)
+            << "pixel " << i;
+    }
+}
+
 TEST_F(TextureUploadTest, ConvertedLevelsReadBackInTheirNewFormat)
 {
     // ARGB32 bytes A, R, G, B: a 2 x 2 level 0 and a 1 x 1 level 1.
