@@ -1,0 +1,87 @@
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ModuleClassRegistration.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+class ModuleClassListsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CleanupObjectModel();
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        RegisterModuleClasses();
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+
+struct ListedClass
+{
+    const TypeRecord* record;
+    const char* name;
+    std::int32_t id;
+    const TypeRecord* base;
+    ObjectFactoryFunction factory;
+    std::int32_t size;
+    bool isAbstract;
+    bool isSealed;
+};
+
+template <class T>
+ListedClass Listed(const char* name, std::int32_t id, const TypeRecord& base,
+                   ObjectFactoryFunction factory, bool isAbstract = false, bool isSealed = false)
+{
+    return {&T::s_TypeRecord,
+            name,
+            id,
+            &base,
+            factory,
+            static_cast<std::int32_t>(sizeof(T)),
+            isAbstract,
+            isSealed};
+}
+
+void ExpectRegisteredAsListed(const ListedClass& expected)
+{
+    SCOPED_TRACE(expected.name);
+    EXPECT_EQ(FindTypeByPersistentId(expected.id), expected.record);
+    EXPECT_EQ(FindTypeByName(expected.name), expected.record);
+    EXPECT_STREQ(expected.record->className, expected.name);
+    EXPECT_STREQ(expected.record->classNamespace, "");
+    EXPECT_EQ(expected.record->base, expected.base);
+    EXPECT_EQ(expected.record->factory, expected.factory);
+    EXPECT_EQ(expected.record->size, expected.size);
+    EXPECT_EQ(expected.record->isAbstract, expected.isAbstract);
+    EXPECT_EQ(expected.record->isSealed, expected.isSealed);
+}
+
+// The player's managers are registered from their library's class lists, each under its name
+// and id, below its base, with its own factory.
+TEST_F(ModuleClassListsTest, ThePlayerManagersAreRegisteredAsListed)
+{
+    const TypeRecord& manager = GlobalGameManager::s_TypeRecord;
+    const ListedClass cases[] = {
+        Listed<InputManager>("InputManager", 13, manager, &InputManager::Create),
+        Listed<PlayerSettings>("PlayerSettings", 129, manager, &PlayerSettings::Produce),
+        Listed<ResourceManager>("ResourceManager", 147, manager, &ResourceManager::Produce),
+        Listed<RuntimeInitializeOnLoadManager>("RuntimeInitializeOnLoadManager", 300, manager,
+                                               &RuntimeInitializeOnLoadManager::Produce),
+        Listed<TimeManager>("TimeManager", 5, manager, &TimeManager::Create),
+    };
+    for (const ListedClass& expected : cases)
+        ExpectRegisteredAsListed(expected);
+}
+} // namespace
