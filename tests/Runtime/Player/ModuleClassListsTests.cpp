@@ -1,5 +1,9 @@
+#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/InputManager.h"
@@ -8,6 +12,11 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderVariantCollection.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +89,25 @@ TEST_F(ModuleClassListsTest, ThePlayerManagersAreRegisteredAsListed)
         Listed<RuntimeInitializeOnLoadManager>("RuntimeInitializeOnLoadManager", 300, manager,
                                                &RuntimeInitializeOnLoadManager::Produce),
         Listed<TimeManager>("TimeManager", 5, manager, &TimeManager::Create),
+    };
+    for (const ListedClass& expected : cases)
+        ExpectRegisteredAsListed(expected);
+}
+
+TEST_F(ModuleClassListsTest, TheGraphicsSettingsAndShaderClassesAreRegisteredAsListed)
+{
+    const TypeRecord& manager = GlobalGameManager::s_TypeRecord;
+    const TypeRecord& named = NamedObject::s_TypeRecord;
+    const ListedClass cases[] = {
+        Listed<GraphicsSettings>("GraphicsSettings", 30, manager,
+                                 &ProduceInstanceOf<GraphicsSettings>),
+        Listed<QualitySettings>("QualitySettings", 47, manager, &QualitySettings::Create),
+        Listed<Shader>("Shader", 48, named, &Shader::Produce),
+        Listed<ScriptMapper>("ScriptMapper", 94, manager, &ScriptMapper::Produce),
+        Listed<ComputeShader>("ComputeShader", 72, named, &ComputeShader::Create),
+        Listed<ShaderVariantCollection>("ShaderVariantCollection", 200, named,
+                                        &ShaderVariantCollection::Produce),
+        Listed<Material>("Material", 21, named, &Material::Produce),
     };
     for (const ListedClass& expected : cases)
         ExpectRegisteredAsListed(expected);
