@@ -4,6 +4,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/InputManager.h"
@@ -77,9 +78,9 @@ void ExpectRegisteredAsListed(const ListedClass& expected)
     EXPECT_EQ(expected.record->isSealed, expected.isSealed);
 }
 
-// The player's managers are registered from their library's class lists, each under its name
+// The player's managers and the preload data are registered from their library's class lists, each under its name
 // and id, below its base, with its own factory.
-TEST_F(ModuleClassListsTest, ThePlayerManagersAreRegisteredAsListed)
+TEST_F(ModuleClassListsTest, ThePlayerManagersAndPreloadDataAreRegisteredAsListed)
 {
     const TypeRecord& manager = GlobalGameManager::s_TypeRecord;
     const ListedClass cases[] = {
@@ -89,6 +90,8 @@ TEST_F(ModuleClassListsTest, ThePlayerManagersAreRegisteredAsListed)
         Listed<RuntimeInitializeOnLoadManager>("RuntimeInitializeOnLoadManager", 300, manager,
                                                &RuntimeInitializeOnLoadManager::Produce),
         Listed<TimeManager>("TimeManager", 5, manager, &TimeManager::Create),
+        Listed<PreloadData>("PreloadData", 150, NamedObject::s_TypeRecord,
+                            &ProduceInstanceOf<PreloadData>),
     };
     for (const ListedClass& expected : cases)
         ExpectRegisteredAsListed(expected);
