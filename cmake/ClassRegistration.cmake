@@ -1,12 +1,15 @@
 # velta_class_registration(<library> FUNCTION <name> HEADER <header> FOLDER <dir>
-#     CLASSES "<Class> <Base> <id> [abstract] [sealed] [hooks] [in=<Stem>] [factory=<F>] [ns=<N>]" ...)
+#     CLASSES "<Class> <Base> <id> [abstract] [sealed] [hooks] [init=<F>] [cleanup=<F>] [in=<Stem>]
+#              [factory=<F>] [ns=<N>] [scope=<N>]" ...)
 # A library's engine classes, listed once in its CMakeLists in registration order; the routine
 # that registers them with the type registry is generated into the build tree and added to the
 # library. Each class's header is <dir>/<Class>.h, or <dir>/<Stem>.h with in=<Stem>. The id is
 # the persistent type id, or kPersistentTypeId for the class's own constant. An abstract class
 # gets no factory, factory=<F> takes the class's static <Class>::<F>, any other class
-# ProduceInstanceOf<Class>; "hooks" registers the class's InitializeClass and CleanupClass.
-# ns=<N> names a class of the C++ namespace <N>, registered under that namespace.
+# ProduceInstanceOf<Class>; "hooks" registers the class's InitializeClass and CleanupClass,
+# init=<F> and cleanup=<F> the class's static <Class>::<F> as the one hook or the other.
+# ns=<N> names a class of the C++ namespace <N>, registered under that namespace; scope=<N> one
+# of the C++ namespace <N> registered without a namespace.
 function(velta_class_registration library)
   cmake_parse_arguments(ARG "" "FUNCTION;HEADER;FOLDER" "CLASSES" ${ARGN})
   if(NOT TARGET ${library})
@@ -38,12 +41,15 @@ function(velta_class_registration library)
       if(flag MATCHES "^ns=([A-Za-z0-9_]+)$")
         set(namespace "${CMAKE_MATCH_1}")
         set(type "${namespace}::${class}")
+      elseif(flag MATCHES "^scope=([A-Za-z0-9_]+)$")
+        set(type "${CMAKE_MATCH_1}::${class}")
       endif()
     endforeach()
     set(factory "&ProduceInstanceOf<${type}>")
     set(abstract false)
     set(sealed false)
-    set(hooks "")
+    set(initialize "")
+    set(cleanup "")
     foreach(flag IN LISTS flags)
       if(flag MATCHES "^in=([A-Za-z0-9_/]+)$")
         set(stem "${CMAKE_MATCH_1}")
@@ -55,14 +61,25 @@ function(velta_class_registration library)
       elseif(flag STREQUAL "sealed")
         set(sealed true)
       elseif(flag STREQUAL "hooks")
-        string(CONCAT hooks "        descriptor.initializeClass = &${type}::InitializeClass;\n"
-               "        descriptor.cleanupClass = &${type}::CleanupClass;\n")
-      elseif(NOT flag MATCHES "^ns=")
+        set(initialize "InitializeClass")
+        set(cleanup "CleanupClass")
+      elseif(flag MATCHES "^init=([A-Za-z0-9_]+)$")
+        set(initialize "${CMAKE_MATCH_1}")
+      elseif(flag MATCHES "^cleanup=([A-Za-z0-9_]+)$")
+        set(cleanup "${CMAKE_MATCH_1}")
+      elseif(NOT flag MATCHES "^(ns|scope)=[A-Za-z0-9_]+$")
         message(FATAL_ERROR "${where}: unknown flag \"${flag}\" of ${class}")
       endif()
     endforeach()
     if(id STREQUAL "kPersistentTypeId")
       set(id "${type}::kPersistentTypeId")
+    endif()
+    set(hooks "")
+    if(initialize)
+      string(APPEND hooks "        descriptor.initializeClass = &${type}::${initialize};\n")
+    endif()
+    if(cleanup)
+      string(APPEND hooks "        descriptor.cleanupClass = &${type}::${cleanup};\n")
     endif()
     set(namespace_line "")
     if(namespace)

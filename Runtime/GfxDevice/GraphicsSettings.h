@@ -1,9 +1,6 @@
 #pragma once
 
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 
 // The global game manager of the graphics settings (the shaders always included, the tier
 // settings...). The player loads it with the managers needed before graphics exist; the graphics
@@ -24,12 +21,4 @@ protected:
 
 // Enters "GraphicsSettings" (persistent class id 30, base GlobalGameManager) into the type
 // registry.
-inline void RegisterGraphicsSettingsClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<GraphicsSettings>(
-        &GlobalGameManager::s_TypeRecord, &ProduceInstanceOf<GraphicsSettings>, "GraphicsSettings",
-        GraphicsSettings::kPersistentTypeId));
-}
+void RegisterGraphicsSettingsClass();

@@ -4,11 +4,9 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Meshes/LODGroupManager.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -361,14 +359,4 @@ float GetCurrentQualityLevelValue()
     if (settings == nullptr || settings->GetLevelCount() == 0)
         return 0.0f;
     return settings->GetCurrent().shadowDistance;
-}
-
-void RegisterQualitySettingsClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<QualitySettings>(&GlobalGameManager::s_TypeRecord,
-                                                      &QualitySettings::Create, "QualitySettings",
-                                                      QualitySettings::kPersistentTypeId));
 }

@@ -3,7 +3,6 @@
 #include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitPhysics.h"
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -40,6 +39,11 @@ PhysicMaterial::~PhysicMaterial()
 Object* PhysicMaterial::Create(MemLabelIdentifier label, ObjectCreationMode mode)
 {
     return ProduceInstanceOf<PhysicMaterial>(label, mode);
+}
+
+void PhysicMaterial::InitializeClass()
+{
+    RegisterRenamedField("PhysicMaterial", "bouncyness", "bounciness");
 }
 
 void PhysicMaterial::ResetToDefaults()
@@ -138,14 +142,4 @@ void PhysicMaterial::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
 {
     NamedObject::TransferSafeRead(transfer);
     TransferFields(transfer);
-}
-
-void RegisterPhysicMaterialClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<PhysicMaterial>(
-        &NamedObject::s_TypeRecord, &PhysicMaterial::Create, "PhysicMaterial", 134));
-    RegisterRenamedField("PhysicMaterial", "bouncyness", "bounciness");
 }

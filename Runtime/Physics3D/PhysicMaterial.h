@@ -17,6 +17,8 @@ public:
 
     PhysicMaterial(MemLabelIdentifier label, ObjectCreationMode mode);
     static Object* Create(MemLabelIdentifier label, ObjectCreationMode mode);
+    // Registers the former name of the bounciness field.
+    static void InitializeClass();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ResetToDefaults() override;
@@ -61,4 +63,3 @@ private:
     Velta::Kit::KitMaterial* m_KitMaterial = nullptr;
 };
 
-void RegisterPhysicMaterialClass();

@@ -10,7 +10,6 @@
 #include "Platform/PhysicsKit/KitShape.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
@@ -78,6 +77,16 @@ PhysicsManager::~PhysicsManager()
 Object* PhysicsManager::Create(MemLabelIdentifier label, ObjectCreationMode mode)
 {
     return ProduceInstanceOf<PhysicsManager>(label, mode);
+}
+
+void PhysicsManager::InitializeClass()
+{
+    InitializePhysicsClass();
+}
+
+void PhysicsManager::CleanupClass()
+{
+    CleanupPhysicsClass();
 }
 
 void PhysicsManager::ResetToDefaults()
@@ -461,16 +470,4 @@ void PhysicsManager::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
 PhysicsManager* GetPhysicsManagerInstance()
 {
     return static_cast<PhysicsManager*>(ManagerFromSlot(kPhysicsManagerSlot));
-}
-
-void RegisterPhysicsManagerClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    ClassRegistrationDescriptor descriptor = DescribeClass<PhysicsManager>(
-        &GlobalGameManager::s_TypeRecord, &PhysicsManager::Create, "PhysicsManager", 55);
-    descriptor.initializeClass = &InitializePhysicsClass;
-    descriptor.cleanupClass = &CleanupPhysicsClass;
-    registry->Register(descriptor);
 }

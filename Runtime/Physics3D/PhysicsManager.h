@@ -30,6 +30,9 @@ public:
 
     PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode);
     static Object* Create(MemLabelIdentifier label, ObjectCreationMode mode);
+    // The class hooks: the module's kit objects are made and released with the class.
+    static void InitializeClass();
+    static void CleanupClass();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ResetToDefaults() override;
@@ -145,4 +148,3 @@ private:
 };
 
 PhysicsManager* GetPhysicsManagerInstance();
-void RegisterPhysicsManagerClass();

@@ -1,10 +1,8 @@
 #include "Runtime/Player/InputManager.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -372,16 +370,4 @@ void InputManager::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
 InputManager* GetInputManagerInstance()
 {
     return static_cast<InputManager*>(ManagerFromSlot(kInputManagerSlot));
-}
-
-void RegisterInputManagerClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    ClassRegistrationDescriptor descriptor = DescribeClass<InputManager>(
-        &GlobalGameManager::s_TypeRecord, &InputManager::Create, "InputManager", 13);
-    descriptor.initializeClass = &InputManager::StaticInitialize;
-    descriptor.cleanupClass = &InputManager::StaticDestroy;
-    registry->Register(descriptor);
 }

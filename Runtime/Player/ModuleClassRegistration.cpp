@@ -17,7 +17,8 @@
 namespace
 {
 // Each module's class registration: its class descriptors and type records. A module that is
-// not part of the build yet registers nothing; its routine gains a body when the module lands.
+// not part of the build yet registers nothing; its routine gives way to the one generated from
+// the module library's class list when the module lands.
 void RegisterCanvasUIModuleClasses() {}
 
 void RegisterAnimationModuleClasses() {}
@@ -31,11 +32,6 @@ void RegisterTerrainModuleClasses() {}
 void RegisterNavigationModuleClasses() {}
 
 void RegisterTerrainColliderModuleClasses() {}
-
-void RegisterPhysicsModuleClasses()
-{
-    RegisterPhysicsClasses();
-}
 
 void RegisterPhysics2DModuleClasses() {}
 
@@ -72,7 +68,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterTerrainModuleClasses,                      // terrain
     &RegisterNavigationModuleClasses,                   // navigation
     &RegisterTerrainColliderModuleClasses,              // terrain collider
-    &RegisterPhysicsModuleClasses,                      // 3D physics
+    &RegisterPhysicsClasses,                            // 3D physics
     &RegisterPhysics2DModuleClasses,                    // 2D physics
     &RegisterConnectSettingsModuleClasses,              // connect settings
     &RegisterAdsModuleClasses,                          // ads

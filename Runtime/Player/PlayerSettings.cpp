@@ -3,10 +3,8 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Log/StackTraceLogType.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/GeometrySerializeTraits.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -411,15 +409,4 @@ std::int32_t GetActiveColorSpaceSetting()
 {
     const PlayerSettings* settings = GetPlayerSettingsInstance();
     return settings != nullptr ? settings->ColorSpace() : -1;
-}
-
-void RegisterPlayerSettingsClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    ClassRegistrationDescriptor descriptor = DescribeClass<PlayerSettings>(
-        &GlobalGameManager::s_TypeRecord, &PlayerSettings::Produce, "PlayerSettings", 129);
-    descriptor.initializeClass = &PlayerSettings::InitializeClass;
-    registry->Register(descriptor);
 }

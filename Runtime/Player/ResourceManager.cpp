@@ -1,11 +1,9 @@
 #include "Runtime/Player/ResourceManager.h"
 
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/InstanceIdMap.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -186,13 +184,4 @@ void ResourceManager::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
 ResourceManager* GetResourceManager()
 {
     return static_cast<ResourceManager*>(ManagerFromSlot(kResourceManagerSlot));
-}
-
-void RegisterResourceManagerClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<ResourceManager>(
-        &GlobalGameManager::s_TypeRecord, &ResourceManager::Produce, "ResourceManager", 147));
 }

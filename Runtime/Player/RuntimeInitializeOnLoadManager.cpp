@@ -1,10 +1,8 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
@@ -161,17 +159,4 @@ RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManager()
 {
     return static_cast<RuntimeInitializeOnLoadManager*>(
         ManagerFromSlot(kRuntimeInitializeOnLoadManagerSlot));
-}
-
-void RegisterRuntimeInitializeOnLoadManagerClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    ClassRegistrationDescriptor descriptor = DescribeClass<RuntimeInitializeOnLoadManager>(
-        &GlobalGameManager::s_TypeRecord, &RuntimeInitializeOnLoadManager::Produce,
-        "RuntimeInitializeOnLoadManager", 300);
-    descriptor.initializeClass = &RuntimeInitializeOnLoadManager::InitializeClass;
-    descriptor.cleanupClass = &RuntimeInitializeOnLoadManager::CleanupClass;
-    registry->Register(descriptor);
 }

@@ -1,11 +1,9 @@
 #include "Runtime/Player/TimeManager.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -301,13 +299,4 @@ DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(TimeManager, GlobalGameManager, Transf
 TimeManager* GetTimeManagerInstance()
 {
     return static_cast<TimeManager*>(ManagerFromSlot(kTimeManagerSlot));
-}
-
-void RegisterTimeManagerClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<TimeManager>(&GlobalGameManager::s_TypeRecord,
-                                                  &TimeManager::Create, "TimeManager", 5));
 }

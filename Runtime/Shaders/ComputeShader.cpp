@@ -1,8 +1,6 @@
 #include "Runtime/Shaders/ComputeShader.h"
 
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -31,12 +29,3 @@ void ComputeShader::TransferVariants(TransferFunction& transfer)
 
 // The data holds no object references.
 DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(ComputeShader, NamedObject, TransferVariants)
-
-void ComputeShader::RegisterType()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<ComputeShader>(&NamedObject::s_TypeRecord, &ComputeShader::Create,
-                                                    "ComputeShader", ComputeShader::kPersistentTypeId));
-}

@@ -45,7 +45,6 @@ public:
 
     ComputeShader(MemLabelIdentifier label, ObjectCreationMode mode);
     static Object* Create(MemLabelIdentifier label, ObjectCreationMode mode);
-    static void RegisterType();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
 

@@ -5,12 +5,10 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -122,17 +120,6 @@ Material::~Material()
 Object* Material::Produce(MemLabelIdentifier label, ObjectCreationMode mode)
 {
     return ProduceInstanceOf<Material>(label, mode);
-}
-
-void Material::RegisterClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    ClassRegistrationDescriptor descriptor = DescribeClass<Material>(
-        &NamedObject::s_TypeRecord, &Material::Produce, "Material", kPersistentTypeId);
-    descriptor.cleanupClass = &Material::ForgetBuiltinMaterials;
-    registry->Register(descriptor);
 }
 
 // --- live data ---

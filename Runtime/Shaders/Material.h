@@ -27,7 +27,6 @@ public:
 
     Material(MemLabelIdentifier label, ObjectCreationMode mode);
     static Object* Produce(MemLabelIdentifier label, ObjectCreationMode mode);
-    static void RegisterClass();
 
     // Creation from code.
     static Material* CreateObject(std::int32_t awakeMode, MemLabelIdentifier label);

@@ -1,9 +1,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -206,14 +204,4 @@ Shader* ScriptMapper::FindShader(const char* name) const
 ScriptMapper* GetScriptMapper()
 {
     return static_cast<ScriptMapper*>(ManagerFromSlot(kScriptMapperSlot));
-}
-
-void RegisterScriptMapperClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<ScriptMapper>(&GlobalGameManager::s_TypeRecord,
-                                                   &ScriptMapper::Produce, "ScriptMapper",
-                                                   ScriptMapper::kPersistentTypeId));
 }

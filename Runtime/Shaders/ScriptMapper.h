@@ -75,4 +75,3 @@ private:
 
 // The manager in its slot, or null before it is loaded.
 ScriptMapper* GetScriptMapper();
-void RegisterScriptMapperClass();

@@ -3,9 +3,7 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -475,17 +473,4 @@ void Shader::TransferRemapReferences(ReferenceRemapTransfer& transfer)
 {
     NamedObject::TransferRemapReferences(transfer);
     transfer.Transfer(m_Dependencies, "m_Dependencies");
-}
-
-void RegisterShaderClasses()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<Shader>(&NamedObject::s_TypeRecord, &Shader::Produce, "Shader",
-                                             Shader::kPersistentTypeId));
-    RegisterScriptMapperClass();
-    ComputeShader::RegisterType();
-    ShaderVariantCollection::RegisterClass();
-    Material::RegisterClass();
 }

@@ -109,4 +109,6 @@ private:
 
 Shader* GetInternalClearShader();
 
+// Enters the shader classes into the type registry: Shader, ScriptMapper, ComputeShader,
+// ShaderVariantCollection and Material, in this order.
 void RegisterShaderClasses();

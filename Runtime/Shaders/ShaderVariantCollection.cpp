@@ -1,8 +1,6 @@
 #include "Runtime/Shaders/ShaderVariantCollection.h"
 
-#include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -106,13 +104,3 @@ void ShaderVariantCollection::TransferShaders(TransferFunction& transfer)
 }
 
 DEFINE_FIELD_TRANSFERS(ShaderVariantCollection, NamedObject, TransferShaders)
-
-void ShaderVariantCollection::RegisterClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<ShaderVariantCollection>(
-        &NamedObject::s_TypeRecord, &ShaderVariantCollection::Produce, "ShaderVariantCollection",
-        ShaderVariantCollection::kPersistentTypeId));
-}

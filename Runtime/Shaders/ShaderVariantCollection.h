@@ -41,7 +41,6 @@ public:
 
     ShaderVariantCollection(MemLabelIdentifier label, ObjectCreationMode mode);
     static Object* Produce(MemLabelIdentifier label, ObjectCreationMode mode);
-    static void RegisterClass();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ActivateAfterLoad(std::int32_t) override {}

@@ -1,7 +1,5 @@
 #include "Runtime/Objects/Scenes/PreloadData.h"
 
-#include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -26,13 +24,3 @@ void PreloadData::TransferFields(TransferFunction& transfer)
 }
 
 DEFINE_FIELD_TRANSFERS(PreloadData, NamedObject, TransferFields)
-
-void RegisterPreloadDataClass()
-{
-    TypeRegistry* registry = GetTypeRegistry();
-    if (registry == nullptr)
-        return;
-    registry->Register(DescribeClass<PreloadData>(&NamedObject::s_TypeRecord,
-                                                  &ProduceInstanceOf<PreloadData>, "PreloadData",
-                                                  PreloadData::kPersistentTypeId));
-}
