@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Core/Utilities/StaticObjectHolder.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/DeviceQueries.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -13,7 +15,14 @@
 
 namespace
 {
-GraphicsCaps s_GraphicsCaps;
+// The record is made on first use with the graphics device's label and freed at engine cleanup
+// with the other runtime statics.
+StaticObjectHolder<GraphicsCaps>& CapsHolder()
+{
+    static StaticObjectHolder<GraphicsCaps> holder(kMemGfxDevice, 16, "GraphicsCaps",
+                                                   "gGraphicsCaps", kStaticObjectCreateOnDemand);
+    return holder;
+}
 } // namespace
 
 GraphicsCapsGLES::GraphicsCapsGLES()
@@ -64,7 +73,7 @@ bool GraphicsCaps::SupportsRenderTextureFormat(int format) const
 
 GraphicsCaps& GetGraphicsCaps()
 {
-    return s_GraphicsCaps;
+    return *CapsHolder().EnsureCreated();
 }
 
 void GraphicsCaps::FinishInitialization(int physicalMemoryMB)
@@ -77,7 +86,7 @@ void GraphicsCaps::FinishInitialization(int physicalMemoryMB)
 
 void FinishGraphicsCaps()
 {
-    s_GraphicsCaps.FinishInitialization(SystemMemorySizeMB());
+    GetGraphicsCaps().FinishInitialization(SystemMemorySizeMB());
 }
 
 namespace
@@ -139,12 +148,12 @@ basic_string GetUnsupportedGraphicsMessage()
     const int renderer =
         device != nullptr ? static_cast<int>(device->GetRenderer()) : static_cast<int>(kGfxRendererNull);
     const std::int32_t colorSpace = GetActiveColorSpaceSetting();
-    return s_GraphicsCaps.GetUnsupportedGraphicsMessage(renderer, colorSpace);
+    return GetGraphicsCaps().GetUnsupportedGraphicsMessage(renderer, colorSpace);
 }
 
 void ReleaseGraphicsCaps()
 {
-    s_GraphicsCaps.ClearStrings();
+    GetGraphicsCaps().ClearStrings();
 }
 
 float EstimateVideoMemoryMB(int physicalMemoryMB)

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 TEST(GraphicsCaps, BeforeAnyDeviceEveryFieldHoldsItsDefault)
@@ -74,4 +76,12 @@ TEST(GraphicsCaps, VideoMemoryIsAQuarterOfThePowerOfTwoAboveThePhysicalMemory)
     for (const Case& c : {Case{3000, 1024.0f}, Case{4096, 1024.0f}, Case{4097, 2048.0f},
                           Case{1, 0.0f}, Case{3, 1.0f}, Case{0, 0.0f}})
         EXPECT_FLOAT_EQ(EstimateVideoMemoryMB(c.physicalMB), c.expected) << c.physicalMB;
+}
+
+// The record is one runtime static, made on first use and aligned for its vector fields.
+TEST(GraphicsCaps, TheRecordIsOneAlignedRuntimeStatic)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    EXPECT_EQ(&GetGraphicsCaps(), &caps);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&caps) % 16, 0u);
 }

@@ -19,6 +19,8 @@ using Calls = std::vector<std::string>;
 class DrawingServicesTest : public testing::Test
 {
 protected:
+    // Device tests of the same executable leave the capabilities of the context they detected.
+    void SetUp() override { GetGraphicsCaps() = GraphicsCaps(); }
     void TearDown() override
     {
         m_Device.DropRenderSurface(m_Color);
