@@ -80,6 +80,25 @@ int ChildOf(const btCollisionWorld::LocalRayResult& result)
     return result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
 }
 
+// The hit of a ray result along from..to when both filter stages admit it.
+bool AdmittedRayHit(const btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace,
+                    const btVector3& from, const btVector3& to, const btVector3& direction,
+                    int queryFlags, const KitFilterData& queryData, KitQueryFilterCallback* filter,
+                    KitRaycastHit& hit)
+{
+    KitShape* shape =
+        AdmittedShape(result.m_collisionObject, ChildOf(result), queryFlags, queryData, filter);
+    if (!shape)
+        return false;
+    const btVector3 point = from.lerp(to, result.m_hitFraction);
+    const btVector3 normal =
+        normalInWorldSpace
+            ? result.m_hitNormalLocal
+            : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    hit = MakeRayHit(*shape, from, direction, point, normal);
+    return !PostFilterRejects(hit, queryFlags, queryData, filter);
+}
+
 // Bullet's closest-hit callback with the kit's filter stages.
 class ClosestRay final : public btCollisionWorld::ClosestRayResultCallback
 {
@@ -94,18 +113,9 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override
     {
-        KitShape* shape = AdmittedShape(result.m_collisionObject, ChildOf(result), m_QueryFlags,
-                                        m_QueryData, m_Filter);
-        if (!shape)
-            return m_closestHitFraction;
-        const btVector3 point = m_rayFromWorld.lerp(m_rayToWorld, result.m_hitFraction);
-        const btVector3 normal =
-            normalInWorldSpace
-                ? result.m_hitNormalLocal
-                : result.m_collisionObject->getWorldTransform().getBasis() *
-                      result.m_hitNormalLocal;
-        const KitRaycastHit hit = MakeRayHit(*shape, m_rayFromWorld, m_Direction, point, normal);
-        if (PostFilterRejects(hit, m_QueryFlags, m_QueryData, m_Filter))
+        KitRaycastHit hit;
+        if (!AdmittedRayHit(result, normalInWorldSpace, m_rayFromWorld, m_rayToWorld, m_Direction,
+                            m_QueryFlags, m_QueryData, m_Filter, hit))
             return m_closestHitFraction;
         m_Hit = hit;
         m_Found = true;
@@ -146,18 +156,9 @@ public:
     {
         if (m_Stopped)
             return 0;
-        KitShape* shape = AdmittedShape(result.m_collisionObject, ChildOf(result), m_QueryFlags,
-                                        m_QueryData, m_Filter);
-        if (!shape)
-            return 1;
-        const btVector3 point = m_From.lerp(m_To, result.m_hitFraction);
-        const btVector3 normal =
-            normalInWorldSpace
-                ? result.m_hitNormalLocal
-                : result.m_collisionObject->getWorldTransform().getBasis() *
-                      result.m_hitNormalLocal;
-        const KitRaycastHit hit = MakeRayHit(*shape, m_From, m_Direction, point, normal);
-        if (PostFilterRejects(hit, m_QueryFlags, m_QueryData, m_Filter))
+        KitRaycastHit hit;
+        if (!AdmittedRayHit(result, normalInWorldSpace, m_From, m_To, m_Direction, m_QueryFlags,
+                            m_QueryData, m_Filter, hit))
             return 1;
         m_collisionObject = result.m_collisionObject;
         if (m_Callback.maxNbTouches == 0)
