@@ -9,6 +9,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace kinetra
 {
 namespace
@@ -72,32 +76,52 @@ void UpdateStreamedKeyCache(const StreamedClip& streamed, float time, StreamedKe
     cache.lastTime = time;
 }
 
+inline float EvaluateKey(const StreamedKeyCacheEntry& e, float time)
+{
+    const float dt = time - e.time;
+    return ((e.c0 * dt + e.c1) * dt + e.c2) * dt + e.c3;
+}
+
+// Four curves at a time: the four entries {time, c0, c1, c2} are transposed into lanes and
+// c3 gathered, then the same operations as EvaluateKey run lane-wise, so the results are
+// identical to the one-by-one remainder.
 void EvaluateStreamed(const StreamedKeyCache& cache, float time, float* output)
 {
     const StreamedKeyCacheEntry* entries = cache.entries;
     const std::uint32_t count = cache.count;
     std::uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 t = _mm_set1_ps(time);
+    for (; i + 4 <= count; i += 4)
+    {
+        const StreamedKeyCacheEntry* e = entries + i;
+        __m128 keyTime = _mm_loadu_ps(&e[0].time);
+        __m128 c0 = _mm_loadu_ps(&e[1].time);
+        __m128 c1 = _mm_loadu_ps(&e[2].time);
+        __m128 c2 = _mm_loadu_ps(&e[3].time);
+        _MM_TRANSPOSE4_PS(keyTime, c0, c1, c2);
+        const __m128 c3 = _mm_setr_ps(e[0].c3, e[1].c3, e[2].c3, e[3].c3);
+        const __m128 dt = _mm_sub_ps(t, keyTime);
+        __m128 value = _mm_add_ps(_mm_mul_ps(c0, dt), c1);
+        value = _mm_add_ps(_mm_mul_ps(value, dt), c2);
+        value = _mm_add_ps(_mm_mul_ps(value, dt), c3);
+        _mm_storeu_ps(output + i, value);
+    }
+#else
     for (; i + 4 <= count; i += 4)
     {
         float result[4];
         for (int lane = 0; lane < 4; ++lane)
-        {
-            const StreamedKeyCacheEntry& e = entries[i + lane];
-            const float dt = time - e.time;
-            result[lane] = ((e.c0 * dt + e.c1) * dt + e.c2) * dt + e.c3;
-        }
+            result[lane] = EvaluateKey(entries[i + lane], time);
         std::memcpy(output + i, result, sizeof(result));
     }
+#endif
     for (; i < count; ++i)
-    {
-        const StreamedKeyCacheEntry& e = entries[i];
-        const float dt = time - e.time;
-        output[i] = ((e.c0 * dt + e.c1) * dt + e.c2) * dt + e.c3;
-    }
+        output[i] = EvaluateKey(entries[i], time);
 }
 
 // Rows come only from whole rows the sample array holds; without any, the values are 0.
-void SampleDense(const DenseClip& dense, float time, float* output)
+void SampleDense(const DenseClip& dense, float time, float* __restrict output)
 {
     const std::uint32_t curves = dense.m_CurveCount;
     const std::uint64_t storedRows = dense.m_SampleArraySize / curves;
@@ -109,20 +133,26 @@ void SampleDense(const DenseClip& dense, float time, float* output)
         std::fill(output, output + curves, 0.0f);
         return;
     }
+    // The integer part truncated toward zero and the fraction with the sign of x. Beyond the
+    // int range (and for NaN) the frame clamps like any other frame past the ends.
     const float x = (time - dense.m_BeginTime) * dense.m_SampleRate;
-    float whole = 0.0f;
-    float fraction = std::modf(x, &whole);
-    // Frames beyond the int range clamp like any other frame past the ends.
     const float limit = 2147483520.0f;
-    const std::int64_t frame =
-        std::isnan(whole) ? 0 : static_cast<std::int64_t>(std::clamp(whole, -limit, limit));
-    if (std::isnan(fraction))
-        fraction = 0.0f;
+    std::int64_t frame = 0;
+    float fraction = 0.0f;
+    if (x >= -limit && x <= limit)
+    {
+        frame = static_cast<std::int64_t>(x);
+        fraction = x - static_cast<float>(frame);
+    }
+    else if (x > limit)
+        frame = static_cast<std::int64_t>(limit);
+    else if (x < -limit)
+        frame = -static_cast<std::int64_t>(limit);
     const std::int64_t last = rows - 1;
     const std::int64_t rowA = std::clamp<std::int64_t>(frame, 0, last);
     const std::int64_t rowB = std::min<std::int64_t>(frame + 1 > 0 ? frame + 1 : 0, last);
-    const float* a = dense.m_SampleArray.Get() + rowA * curves;
-    const float* b = dense.m_SampleArray.Get() + rowB * curves;
+    const float* __restrict a = dense.m_SampleArray.Get() + rowA * curves;
+    const float* __restrict b = dense.m_SampleArray.Get() + rowB * curves;
     for (std::uint32_t i = 0; i < curves; ++i)
         output[i] = a[i] + fraction * (b[i] - a[i]);
 }
