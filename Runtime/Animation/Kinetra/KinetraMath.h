@@ -14,6 +14,14 @@ struct alignas(16) float4
     float w = 0.0f;
 };
 
+// A three-component value in a float4; only x, y and z are stored.
+struct alignas(16) float3 : float4
+{
+    float3() = default;
+    float3(float inX, float inY, float inZ, float inW = 0.0f) : float4{inX, inY, inZ, inW} {}
+    float3(const float4& value) : float4(value) {}
+};
+
 inline float4 operator+(const float4& a, const float4& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
@@ -79,10 +87,11 @@ inline float4 QuatRotate(const float4& q, const float4& v)
 // Translation, rotation and scale. 48 bytes, 16-byte aligned.
 struct alignas(16) xform
 {
-    float4 t{0.0f, 0.0f, 0.0f, 0.0f};
+    float3 t{0.0f, 0.0f, 0.0f, 0.0f};
     float4 q{0.0f, 0.0f, 0.0f, 1.0f};
-    float4 s{1.0f, 1.0f, 1.0f, 1.0f};
+    float3 s{1.0f, 1.0f, 1.0f, 1.0f};
 };
+static_assert(sizeof(xform) == 48);
 
 // Parent times child (the child expressed in the parent's space).
 inline xform XformMul(const xform& parent, const xform& child)
