@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/Kinetra/KinetraMath.h"
 
+#include <cstdint>
+
 namespace kinetra
 {
 inline constexpr int kHumanGoalCount = 4; // left foot, right foot, left hand, right hand
@@ -40,4 +42,37 @@ struct HumanPose
     float m_DoFArray[kHumanDoFCount] = {};
     float3 m_TDoFArray[kHumanTDoFCount];
 };
+
+// 70 bits in three words (bit n is bit n mod 32 of word n / 32): 0 the root, 1-55 the
+// muscles, 56-59 the goals, 60 and 61 the left and right finger muscles, 62-69 the
+// translation values.
+struct HumanPoseMask
+{
+    std::uint32_t word0 = 0;
+    std::uint32_t word1 = 0;
+    std::uint32_t word2 = 0;
+
+    bool Test(int bit) const
+    {
+        const std::uint32_t word = bit < 32 ? word0 : (bit < 64 ? word1 : word2);
+        return ((word >> (bit % 32)) & 1u) != 0;
+    }
+};
+
+inline constexpr int kMaskRootBit = 0;
+inline constexpr int kMaskLeftFootGoalBit = 56;
+inline constexpr int kMaskRightFootGoalBit = 57;
+
+inline HumanPoseMask FullHumanPoseMask()
+{
+    return {0xFFFFFFFFu, 0xFFFFFFFFu, 63u};
+}
+inline bool MaskHasLeftFootGoal(const HumanPoseMask& mask)
+{
+    return mask.Test(kMaskLeftFootGoalBit);
+}
+inline bool MaskHasRightFootGoal(const HumanPoseMask& mask)
+{
+    return mask.Test(kMaskRightFootGoalBit);
+}
 } // namespace kinetra
