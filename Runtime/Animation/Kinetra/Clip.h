@@ -47,4 +47,10 @@ struct Clip
 
 inline constexpr std::uint32_t kStreamedFrameHeaderWords = 2;
 inline constexpr std::uint32_t kStreamedKeyWords = 5;
+
+// After a read: a curve count that the stored data cannot back (a streamed curve needs at
+// least one key, a dense curve at least one sample) is lowered to what the data holds, with an
+// error naming the field, so that the values sized by the counts stay within the data read.
+// False when something was lowered.
+bool RepairClipCurveCounts(Clip& clip);
 } // namespace kinetra

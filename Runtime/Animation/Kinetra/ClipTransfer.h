@@ -85,5 +85,7 @@ struct SerializeTraits<kinetra::Clip> : KinetraRecordSerializeTraits
         transfer.Transfer(data.m_DenseClip, "m_DenseClip");
         transfer.Transfer(data.m_ConstantClip, "m_ConstantClip");
         transfer.Transfer(data.m_Binding, "m_Binding");
+        if constexpr (TransferFunction::IsReading())
+            kinetra::RepairClipCurveCounts(data);
     }
 };
