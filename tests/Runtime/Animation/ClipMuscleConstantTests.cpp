@@ -303,3 +303,37 @@ TEST(StaticVectorTransferTest, ReadersKeepAtMostTheCapacity)
         }
     }
 }
+
+TEST(ClipMuscleConstantTest, TypeTreeDescribesPointersArraysAndVectors)
+{
+    MuscleClipOwner owner;
+    const TypeTree tree = BuildTree(owner);
+    struct Case
+    {
+        const char* path;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"m_MuscleClip", "ClipMuscleConstant"},
+        {"m_MuscleClip.m_Clip", "OffsetPtr"},
+        {"m_MuscleClip.m_Clip.data", "Clip"},
+        {"m_MuscleClip.m_Clip.data.m_Binding.data.m_ValueArray", "vector"},
+        {"m_MuscleClip.m_Clip.data.m_StreamedClip.data", "vector"},
+        {"m_MuscleClip.m_IndexArray", "staticvector"},
+        {"m_MuscleClip.m_DeltaPose.m_GoalArray", "staticvector"},
+        {"m_MuscleClip.m_DeltaPose.m_TDoFArray", "staticvector"},
+        {"m_MuscleClip.m_StartX", "xform"},
+        {"m_MuscleClip.m_StartX.t", "float3"},
+        {"m_MuscleClip.m_StartX.q", "float4"},
+        {"m_MuscleClip.m_ValueArrayDelta", "vector"},
+    };
+    for (const Case& c : cases)
+    {
+        const TypeTreeIterator node = tree.Root().FindChildByPath(c.path);
+        ASSERT_FALSE(node.IsNull()) << c.path;
+        EXPECT_STREQ(node.Type(), c.type) << c.path;
+    }
+    EXPECT_EQ(tree.Root().FindChildByPath("m_MuscleClip.m_StartX.t").Node().m_MetaFlag & kMetaBlobVector,
+              kMetaBlobVector);
+    EXPECT_EQ(tree.Root().FindChildByPath("m_MuscleClip").Node().m_Version, 3);
+}
