@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Kinetra/Skeleton.h"
 #include "Runtime/Animation/Kinetra/SkeletonTransfer.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
@@ -197,4 +198,41 @@ TEST(SkeletonTransferTest, StreamKeepsOneCountForNodesAndIds)
     Skeleton clamped;
     read(clamped);
     EXPECT_EQ(clamped.m_Count, 2u);
+}
+
+// Every value of a skeleton's stream is four bytes wide: reversing each of them gives the
+// other byte order, which the swapping reader reads back to the same skeleton.
+TEST(SkeletonTransferTest, SwappedStreamReadsTheSameSkeleton)
+{
+    memory::ChainedAllocator allocator{kMemAnimation};
+    Skeleton* skeleton = CreateSkeleton(2, 1, allocator);
+    skeleton->m_Node[1].m_ParentId = 0;
+    skeleton->m_ID[1] = 0x01020304u;
+    skeleton->m_AxesArray[0].m_Limit.m_Max = {0.5f, -0.25f, 2.0f, 0.0f};
+    dynamic_array<std::uint8_t> bytes;
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(writer);
+        transfer.Transfer(*skeleton, "Base");
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    ASSERT_EQ(bytes.size() % 4, 0u);
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+    {
+        std::swap(bytes[i], bytes[i + 3]);
+        std::swap(bytes[i + 1], bytes[i + 2]);
+    }
+    Skeleton copy;
+    MemoryCacheReader reader(bytes);
+    StreamReadSwapTransfer transfer(0);
+    transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    transfer.Transfer(copy, "Base");
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    ASSERT_EQ(copy.m_Count, 2u);
+    EXPECT_EQ(copy.m_ID[1], 0x01020304u);
+    EXPECT_EQ(copy.m_Node[1].m_ParentId, 0);
+    EXPECT_EQ(copy.m_Node[0].m_ParentId, -1);
+    EXPECT_EQ(copy.m_AxesArray[0].m_Limit.m_Max.y, -0.25f);
 }
