@@ -212,8 +212,12 @@ BENCHMARK(BM_PlainInterpolation)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Processor time of the one working thread; the medians of interleaved repetitions, so
+    // that a busy machine weighs on subject and baseline alike.
     RatioReporter reporter(RatioTime::Cpu);
-    if (!RunBenchmarksWithRatios(argc, argv, reporter))
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, runOptions))
         return 1;
     const double streamed = reporter.Ratio("BM_CurveEvaluate", "BM_StreamedClip");
     if (streamed > 0.0)
