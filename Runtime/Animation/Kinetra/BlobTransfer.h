@@ -27,10 +27,13 @@ memory::Allocator& BlobAllocator(TransferFunction& transfer)
     return *static_cast<memory::Allocator*>(transfer.GetUserData());
 }
 
+// Null when the allocator cannot serve the part.
 template <class T>
 T* NewBlobPart(memory::Allocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(T), alignof(T));
+    if (memory == nullptr)
+        return nullptr;
     std::memset(memory, 0, sizeof(T));
     return new (memory) T();
 }
@@ -64,6 +67,13 @@ public:
             return;
         }
         void* memory = m_Allocator->Allocate(sizeof(T) * count, alignof(T));
+        if (memory == nullptr)
+        {
+            // An allocator that cannot hold the elements leaves the array empty.
+            m_Count = 0;
+            m_Pointer.Reset();
+            return;
+        }
         std::memset(memory, 0, sizeof(T) * count);
         T* elements = static_cast<T*>(memory);
         for (std::size_t i = 0; i < count; ++i)
@@ -198,7 +208,15 @@ struct SerializeTraits<kinetra::OffsetPtr<T>>
         {
             if (data.IsNull())
                 data.Set(kinetra::NewBlobPart<T>(kinetra::BlobAllocator(transfer)));
-            transfer.Transfer(*data, "data");
+            if (!data.IsNull())
+                transfer.Transfer(*data, "data");
+            else
+            {
+                // The allocator could not hold the pointee: it is transferred through a stand-in
+                // so that the fields after it stay in place, and the pointer stays null.
+                T standIn;
+                transfer.Transfer(standIn, "data");
+            }
         }
     }
 };

@@ -2,6 +2,7 @@
 #include "Runtime/Animation/ClipCurveCompiler.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/ClipMuscleConstantTransfer.h"
+#include "Runtime/Animation/InPlaceAllocator.h"
 #include "Runtime/Animation/Kinetra/ClipSampling.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -336,4 +337,30 @@ TEST(ClipMuscleConstantTest, TypeTreeDescribesPointersArraysAndVectors)
     EXPECT_EQ(tree.Root().FindChildByPath("m_MuscleClip.m_StartX.t").Node().m_MetaFlag & kMetaBlobVector,
               kMetaBlobVector);
     EXPECT_EQ(tree.Root().FindChildByPath("m_MuscleClip").Node().m_Version, 3);
+}
+
+// Read through an allocator too small for the blob: what does not fit stays null or empty and
+// the fields after it are still read in place.
+TEST(ClipMuscleConstantTest, BlobPartsThatDoNotFitStayEmpty)
+{
+    MuscleClipOwner owner;
+    owner.muscleClip = CreateClipMuscleConstant(owner.allocator, 0);
+    owner.muscleClip->m_StopTime = 2.5f;
+    owner.muscleClip->m_HeightFromFeet = true;
+    dynamic_array<std::uint8_t> bytes = Write(owner);
+
+    alignas(16) static std::uint8_t buffer[sizeof(ClipMuscleConstant) + 64];
+    memory::InPlaceAllocator small(buffer, sizeof(buffer));
+    auto* read = new (small.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
+    MemoryCacheReader reader(bytes);
+    StreamReadTransfer transfer(0);
+    transfer.SetUserData(static_cast<memory::Allocator*>(&small));
+    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+    std::uint32_t size = 0;
+    transfer.Transfer(size, "m_MuscleClipSize");
+    transfer.Transfer(*read, "m_MuscleClip");
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(read->m_StopTime, 2.5f);
+    EXPECT_TRUE(read->m_HeightFromFeet);
+    EXPECT_TRUE(read->m_Clip.IsNull());
 }

@@ -119,7 +119,7 @@ TEST(CompressedAnimationCurveTest, EmptyCurveStoresNothingAndDecodesWithoutKeys)
 
 // A rotating curve sampled through its compressed form stays within what the quantization
 // allows: the values' 9 and 10 bits, and the slopes' 6 bits over their range.
-TEST(CompressedAnimationCurveTest, SamplesWithinTheQuantizationBound)
+TEST(CompressedAnimationCurveTest, StoredCurveSamplesWithinTheQuantizationBound)
 {
     std::vector<KeyframeQuat> keys;
     for (int k = 0; k <= 10; ++k)
@@ -133,7 +133,13 @@ TEST(CompressedAnimationCurveTest, SamplesWithinTheQuantizationBound)
     }
     const QuaternionCurve source = MakeCurve(keys);
     CompressedAnimationCurve compressed;
-    const QuaternionCurve decoded = RoundTrip(source, compressed);
+    compressed.CompressQuatCurve(source);
+    // Stored and read back before it is decompressed, as a compressed clip is.
+    const ByteVector bytes = WriteToBytes(compressed);
+    CompressedAnimationCurve stored;
+    ReadFromBytes<StreamReadTransfer>(bytes, stored);
+    QuaternionCurve decoded;
+    stored.DecompressQuatCurve(decoded);
     ASSERT_EQ(decoded.curve.GetKeyCount(), 11);
     const float valueBound = 2.0f / 511.0f + 1e-3f;
     const float slopeBound = compressed.m_Slopes.m_Range / 126.0f;
