@@ -299,7 +299,9 @@ TEST(StaticVectorTransferTest, ReadersKeepAtMostTheCapacity)
             const int kept = std::min(stored, 25);
             EXPECT_EQ(read.values[kept - 1], kept) << stored << (guided ? " guided" : " stream");
             if (kept < 25)
+            {
                 EXPECT_EQ(read.values[kept], -5);
+            }
             EXPECT_EQ(read.after, 77) << stored << (guided ? " guided" : " stream");
         }
     }

@@ -26,9 +26,13 @@ TEST(MuscleClipFuzzReplay, CorpusFilesReadOrEndWithoutAFault)
         ScopedLogCapture capture;
         const MuscleClipFuzzResult result = ReadMuscleClipFuzzInput(bytes.data(), bytes.size());
         if (HasFuzzSeedPrefix(name, "valid_"))
+        {
             EXPECT_EQ(result, MuscleClipFuzzResult::kRead);
+        }
         if (HasFuzzSeedPrefix(name, "huge_"))
+        {
             EXPECT_TRUE(capture.Contains("Corrupt clip data: m_StreamedClip.curveCount claims 2147483647 curves"));
+        }
     });
 }
 

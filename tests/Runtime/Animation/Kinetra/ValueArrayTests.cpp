@@ -192,7 +192,9 @@ TEST_F(ValueFixture, LayerIntegersNeedMoreThanHalfAndFullLayersCopyRotations)
         EXPECT_EQ(output->m_IntValues[0], w > 0.5f ? 5 : 3) << w;
         EXPECT_EQ(unwritten->m_IntValues[0], 0);
         if (w == 1.0f)
+        {
             EXPECT_EQ(output->m_QuaternionValues[0].z, 2.0f);
+        }
     }
 }
 
