@@ -366,3 +366,56 @@ TEST(ClipMuscleConstantTest, BlobPartsThatDoNotFitStayEmpty)
     EXPECT_TRUE(read->m_HeightFromFeet);
     EXPECT_TRUE(read->m_Clip.IsNull());
 }
+
+namespace
+{
+// Clip data stored before the clip had its value-array description.
+struct ClipWithoutBinding
+{
+    StreamedClip m_StreamedClip;
+    DenseClip m_DenseClip;
+    ConstantClip m_ConstantClip;
+    static const char* TypeName() { return "Clip"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StreamedClip, "m_StreamedClip");
+        transfer.Transfer(m_DenseClip, "m_DenseClip");
+        transfer.Transfer(m_ConstantClip, "m_ConstantClip");
+    }
+};
+} // namespace
+
+TEST(ClipMuscleConstantTest, GuidedReadOfDataWithoutAPointerFieldLeavesItNull)
+{
+    memory::ChainedAllocator allocator{kMemAnimation};
+    ClipWithoutBinding stored;
+    stored.m_ConstantClip.dataSize = 1;
+    auto* value = static_cast<float*>(allocator.Allocate(4, 4));
+    *value = 3.5f;
+    stored.m_ConstantClip.data.Set(value);
+    dynamic_array<std::uint8_t> bytes;
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer transfer(0);
+        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+        transfer.GetCachedWriter().InitWrite(writer);
+        transfer.Transfer(stored, "Base");
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer transfer(tree, 0, &stored, sizeof(stored));
+        transfer.Transfer(stored, "Base");
+    }
+    Clip read;
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault).InitRead(reader, 0, bytes.size());
+    transfer.Transfer(read, "Base");
+    transfer.GetCachedReader().EndRead();
+    EXPECT_TRUE(read.m_Binding.IsNull());
+    ASSERT_EQ(read.m_ConstantClip.dataSize, 1u);
+    EXPECT_EQ(read.m_ConstantClip.data[0], 3.5f);
+}
