@@ -88,6 +88,9 @@ protected:
         desc.size = sizeof quad;
         desc.stride = sizeof quad[0];
         m_Vertices = m_Device->MakeGfxBuffer(desc, quad);
+        const float clockwise[6][3] = {{-1, -1, 0}, {1, 1, 0},  {1, -1, 0},
+                                       {-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+        m_ClockwiseVertices = m_Device->MakeGfxBuffer(desc, clockwise);
     }
 
     void TearDown() override
@@ -99,6 +102,7 @@ protected:
             g_ErrorShader = nullptr;
             m_Objects.TearDown();
             m_Device->DestroyGfxBuffer(m_Vertices);
+            m_Device->DestroyGfxBuffer(m_ClockwiseVertices);
         }
         GlesDeviceTest::TearDown();
     }
@@ -137,12 +141,13 @@ protected:
             m_Device->ClearTarget(kGfxClearAll, colour, 1.0f, 0);
     }
 
-    // Draws the full-screen quad with whatever is bound and returns the centre pixel.
-    std::array<int, 4> DrawQuad()
+    // Draws the full-screen quad with whatever is bound and returns the centre pixel. Its
+    // triangles wind counter-clockwise, or clockwise (the engine's front faces) when asked.
+    std::array<int, 4> DrawQuad(bool clockwise = false)
     {
         DrawBufferRange range;
         range.vertexCount = 6;
-        GfxBuffer* buffers[1] = {m_Vertices};
+        GfxBuffer* buffers[1] = {clockwise ? m_ClockwiseVertices : m_Vertices};
         const std::uint32_t strides[1] = {12};
         m_Device->DrawBufferRanges(nullptr, buffers, strides, 1, &range, 1, m_Declaration);
         std::uint8_t pixel[4] = {};
@@ -170,5 +175,6 @@ protected:
     } m_Objects;
     VertexDeclaration* m_Declaration = nullptr;
     GfxBuffer* m_Vertices = nullptr;
+    GfxBuffer* m_ClockwiseVertices = nullptr;
 };
 } // namespace ShaderDrawing
