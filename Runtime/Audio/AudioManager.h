@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Objects/GameManager.h"
+
+// The audio module's global manager (manager slot 3): the project's audio settings. The
+// settings are read by the sources' distance and doppler computations; "m_DisableAudio"
+// switches audio off for the whole process.
+class AudioManager : public GlobalGameManager
+{
+public:
+    static TypeRecord s_TypeRecord;
+
+    AudioManager(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ResetToDefaults() override;
+    void CheckConsistency() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+
+    float m_Volume = 1;
+    float m_RolloffScale = 1;
+    float m_DopplerFactor = 1;
+    std::int32_t m_DefaultSpeakerMode = 2;
+    std::int32_t m_SampleRate = 0;
+    std::int32_t m_DSPBufferSize = 0;
+    std::int32_t m_VirtualVoiceCount = 512;
+    std::int32_t m_RealVoiceCount = 32;
+    basic_string m_SpatializerPlugin;
+    bool m_DisableAudio = false;
+    bool m_VirtualizeEffects = true;
+
+protected:
+    ~AudioManager() override = default;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+};
+
+// The manager in slot 3, or null when none is loaded.
+AudioManager* GetAudioManagerPointer();
+// True when there is no audio manager or it has audio switched off: every audio operation then
+// answers at once with empty, false or 0.
+bool IsAudioDisabledForProcess();

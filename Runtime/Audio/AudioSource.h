@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Core/Math/Curves/AnimationCurve.h"
+#include "Runtime/Objects/PPtr.h"
+
+#include <cstdint>
+
+class AudioClip;
+class AudioMixerGroup;
+
+// The component through which the game makes sound. This holds the source's stored settings,
+// their repair after loading, and the distance-driven gains that its 3D update applies.
+class AudioSource : public AudioBehaviour
+{
+public:
+    static TypeRecord s_TypeRecord;
+    static constexpr int kClassVersion = 4;
+
+    enum RolloffMode : std::int32_t
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2,
+    };
+
+    AudioSource(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The distance gain 0..1 of the rolloff mode at distance d.
+    float ComputeRolloff(float distance) const;
+    float GetMaxDistance() const { return m_MaxDistance; }
+
+    // A distance curve's value at distance: evaluated at distance / MaxDistance, or its first
+    // key's value when it has exactly one key (or MaxDistance is not positive). The cache may be
+    // null (the curve's own); callers off the main thread pass one of their own.
+    float EvaluateDistanceCurve(const AnimationCurve& curve, float distance,
+                                AnimationCurve::Cache* cache = nullptr) const;
+
+    // The reverb send's room level in millibels for a reverb zone mix value: silent at 0, 0 dB
+    // at 1, up to +10 dB at 1.1.
+    static std::int32_t ReverbRoomLevelForMix(float mix);
+
+    // The pitch factor of the source's own doppler: radialSpeed is the speed at which the
+    // source moves away from the listener, spatial the spatial blend 0..1.
+    static float ComputeDopplerFactor(float spatial, float dopplerFactor, float dopplerLevel,
+                                      float radialSpeed);
+
+    // Replaces the rolloff curve by the one data of the oldest layout described with a rolloff
+    // factor and a volume range; its key times are absolute distances.
+    void BuildLegacyRolloffCurve(float rolloffFactor, float minVolume, float maxVolume);
+
+    bool NeedsUpgrade() const { return m_NeedsUpgrade; }
+
+    PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
+    PPtr<AudioClip> m_AudioClip;
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1;
+    float m_Pitch = 1;
+    bool m_Loop = false;
+    bool m_Mute = false;
+    bool m_Spatialize = false;
+    bool m_SpatializePostEffects = false;
+    std::int32_t m_Priority = 128;
+    float m_DopplerLevel = 1;
+    float m_MinDistance = 1;
+    float m_MaxDistance = 500;
+    float m_Pan2D = 0;
+    std::int32_t m_RolloffMode = kRolloffLogarithmic;
+    bool m_BypassEffects = false;
+    bool m_BypassListenerEffects = false;
+    bool m_BypassReverbZones = false;
+    AnimationCurve m_RolloffCustomCurve;
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+
+protected:
+    ~AudioSource() override = default;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+    template <class TransferFunction>
+    bool TransferOldestLayout(TransferFunction& transfer);
+    void ScaleOldDistanceCurves();
+    void UpgradeLegacy2DSettings();
+
+    bool m_NeedsUpgrade = false;
+};
