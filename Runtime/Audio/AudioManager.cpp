@@ -1,5 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -16,6 +18,23 @@ TypeRecord AudioManager::s_TypeRecord;
 AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
 {
+}
+
+void AudioManager::ReleaseBeforeDestroy()
+{
+    m_Listeners.Clear();
+    m_Mixers.Clear();
+    GlobalGameManager::ReleaseBeforeDestroy();
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    m_Listeners.Add(listener.m_RegistryNode);
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    m_Mixers.Add(mixer.m_RegistryNode);
 }
 
 void AudioManager::ResetToDefaults()

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
+
+class AudioListener;
+class AudioMixer;
+class AudioSource;
 
 // The audio module's global manager (manager slot 3): the project's audio settings. The
 // settings are read by the sources' distance and doppler computations; "m_DisableAudio"
@@ -28,6 +33,25 @@ public:
     float GetDopplerFactor() const { return m_DopplerFactor; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
 
+    // The registries through which the per-frame work reaches the live audio objects.
+    void AddListener(AudioListener& listener);
+    // The most recently registered listener still registered, or null.
+    AudioListener* GetActiveListener() const { return m_Listeners.Newest(); }
+    void AddMixer(AudioMixer& mixer);
+    template <class Visit>
+    void ForEachMixer(Visit&& visit)
+    {
+        m_Mixers.ForEach(visit);
+    }
+
+    // Pause of the listener (scripts) and of the whole output (the player).
+    void SetListenerPause(bool paused) { m_ListenerPaused = paused; }
+    void SetPlayerPause(bool paused) { m_PlayerPaused = paused; }
+    bool IsPaused(bool ignoreListenerPause) const
+    {
+        return m_PlayerPaused || (m_ListenerPaused && !ignoreListenerPause);
+    }
+
     float m_Volume = 1;
     float m_RolloffScale = 1;
     float m_DopplerFactor = 1;
@@ -42,10 +66,16 @@ public:
 
 protected:
     ~AudioManager() override = default;
+    void ReleaseBeforeDestroy() override;
 
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+
+    bool m_ListenerPaused = false;
+    bool m_PlayerPaused = false;
+    AudioRegistry<AudioListener> m_Listeners;
+    AudioRegistry<AudioMixer> m_Mixers;
 };
 
 // The manager in slot 3, or null when none is loaded.

@@ -18,8 +18,16 @@
 
 TypeRecord AudioMixer::s_TypeRecord;
 
-AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode) : NamedObject(label, mode)
+AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_RegistryNode(this)
 {
+}
+
+void AudioMixer::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    NamedObject::ActivateAfterLoad(awakeMode);
+    if (AudioManager* manager = GetAudioManagerPointer())
+        manager->AddMixer(*this);
 }
 
 AudioMixer::~AudioMixer() = default;
@@ -27,6 +35,7 @@ AudioMixer::~AudioMixer() = default;
 void AudioMixer::ReleaseBeforeDestroy()
 {
     ReleaseRuntime();
+    m_RegistryNode.Unlink();
     NamedObject::ReleaseBeforeDestroy();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -23,6 +24,8 @@ public:
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ReleaseBeforeDestroy() override;
+    // Joins the manager's mixer registry.
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
@@ -59,6 +62,7 @@ public:
     float m_SuspendThreshold = -80;
     bool m_EnableSuspend = true;
     std::int32_t m_UpdateMode = 0;
+    AudioRegistryNode<AudioMixer> m_RegistryNode;
 
 protected:
     ~AudioMixer() override;
