@@ -1,8 +1,13 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AnimationCurveSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -192,6 +197,57 @@ float AudioSource::ComputeDopplerFactor(float spatial, float dopplerFactor, floa
         std::max((kSpeedOfSound - dopplerFactor * dopplerLevel * radialSpeed) / kSpeedOfSound,
                  0.000001f);
     return (1 - spatial) + spatial * shift;
+}
+
+AudioSource3DValues AudioSource::Compute3DValues(const Vector3f& position, const Vector3f& velocity,
+                                                const AudioListener* listener) const
+{
+    AudioSource3DValues values;
+    const Vector3f toSource = listener ? position - listener->GetPosition() : Vector3f(0, 0, 0);
+    const float distance = Magnitude(toSource);
+    values.distance = distance;
+    values.rolloffGain = ComputeRolloff(distance);
+
+    if (const GameObject* gameObject = GetGameObject())
+        if (const auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
+            values.lowPassCutoff = AudioLowPassFilter::CutoffForLevel(
+                EvaluateDistanceCurve(lowPass->m_LowpassLevelCustomCurve, distance));
+
+    const float spatial = ClampValue(EvaluateDistanceCurve(m_PanLevelCustomCurve, distance), 0, 1);
+    values.spatialBlend = spatial;
+    values.spreadDegrees =
+        ClampValue(EvaluateDistanceCurve(m_SpreadCustomCurve, distance), 0, 1) * 360.0f;
+    values.stereoPan = ClampValue(m_Pan2D, -1, 1);
+
+    if (!m_BypassReverbZones)
+        values.reverbRoomLevel =
+            ReverbRoomLevelForMix(EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, distance));
+
+    if (listener && spatial > 0 && m_DopplerLevel > 0)
+    {
+        const Vector3f relativeVelocity = velocity - listener->GetVelocity();
+        const float radial = distance > 0 ? Dot(relativeVelocity, toSource) / distance : 0.0f;
+        const AudioManager* manager = GetAudioManagerPointer();
+        values.dopplerPitch = ComputeDopplerFactor(
+            spatial, manager ? manager->GetDopplerFactor() : 1.0f, m_DopplerLevel, radial);
+    }
+    return values;
+}
+
+AudioSource3DValues AudioSource::Update3DValues()
+{
+    const GameObject* gameObject = GetGameObject();
+    const Transform* transform =
+        gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    const Vector3f position = transform ? transform->WorldPosition() : Vector3f(0, 0, 0);
+    const TimeManager* time = GetTimeManagerInstance();
+    const float inverseStep = time ? CalcInvDeltaTime(time->GetDeltaTime()) : 1.0f;
+    const Vector3f velocity = (position - m_LastPosition) * inverseStep;
+    const AudioManager* manager = GetAudioManagerPointer();
+    const AudioSource3DValues values =
+        Compute3DValues(position, velocity, manager ? manager->GetActiveListener() : nullptr);
+    m_LastPosition = position;
+    return values;
 }
 
 void AudioSource::BuildLegacyRolloffCurve(float rolloffFactor, float minVolume, float maxVolume)

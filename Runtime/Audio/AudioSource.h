@@ -2,12 +2,30 @@
 
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/PPtr.h"
 
 #include <cstdint>
 
 class AudioClip;
+class AudioListener;
 class AudioMixerGroup;
+
+// What a channel's 3D update hands to the kit for the source at one place.
+struct AudioSource3DValues
+{
+    float distance = 0;
+    // The distance gain of the rolloff (the kit's rolloff callback answers it).
+    float rolloffGain = 1;
+    float spatialBlend = 0;
+    float spreadDegrees = 0;
+    float stereoPan = 0;
+    // Millibels of the reverb zone send; -10000 is silent.
+    std::int32_t reverbRoomLevel = -10000;
+    float dopplerPitch = 1;
+    // The cutoff of the game object's low-pass filter, or -1 without one.
+    float lowPassCutoff = -1;
+};
 
 // The component through which the game makes sound. This holds the source's stored settings,
 // their repair after loading, and the distance-driven gains that its 3D update applies.
@@ -64,6 +82,14 @@ public:
 
     bool NeedsUpgrade() const { return m_NeedsUpgrade; }
 
+    // The 3D values at position moving with velocity, heard by listener (null: none, the
+    // source is then at distance 0 and gets no doppler).
+    AudioSource3DValues Compute3DValues(const Vector3f& position, const Vector3f& velocity,
+                                        const AudioListener* listener) const;
+    // One 3D step of the source: reads its world position, takes the velocity from the step
+    // since the last one, and computes the values for the active listener.
+    AudioSource3DValues Update3DValues();
+
     PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
     PPtr<AudioClip> m_AudioClip;
     bool m_PlayOnAwake = true;
@@ -99,4 +125,5 @@ private:
     void UpgradeLegacy2DSettings();
 
     bool m_NeedsUpgrade = false;
+    Vector3f m_LastPosition;
 };

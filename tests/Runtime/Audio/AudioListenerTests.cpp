@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
@@ -71,4 +72,70 @@ TEST_F(AudioListenerTest, AZeroScaleGivesZeroDirectionsInsteadOfDividingByZero)
     listener.Update3D();
     EXPECT_EQ(listener.GetForward(), Vector3f(0, 0, 0));
     EXPECT_EQ(listener.GetUp(), Vector3f(0, 1, 0));
+}
+
+namespace
+{
+class AudioSource3DTest : public AudioListenerTest
+{
+protected:
+    AudioSource& MakeSource(const Vector3f& position, bool lowPass = false)
+    {
+        GameObject* gameObject = CreateGameObjectWithHideFlags(
+            "Speaker", false, 0, "Transform", "AudioSource",
+            lowPass ? "AudioLowPassFilter" : nullptr, nullptr);
+        m_GameObjects.push_back(gameObject);
+        static_cast<Transform*>(gameObject->QueryTransform())->SetWorldPosition(position);
+        gameObject->Activate();
+        AudioSource& source = *gameObject->QueryComponent<AudioSource>();
+        source.ResetToDefaults();
+        return source;
+    }
+};
+} // namespace
+
+TEST_F(AudioSource3DTest, ValuesFollowTheDistanceToTheActiveListener)
+{
+    AudioSource& source = MakeSource(Vector3f(10, 0, 0), true);
+    source.m_PanLevelCustomCurve.EraseKeys(0, 1);
+    source.m_PanLevelCustomCurve.AddKey(MakeKeyframe(0, 1));
+    source.m_ReverbZoneMixCustomCurve.EraseKeys(0, 1);
+    source.m_ReverbZoneMixCustomCurve.AddKey(MakeKeyframe(0, 0.5f));
+
+    // Without a listener the source is at distance 0: full gain, no doppler.
+    AudioSource3DValues values = source.Compute3DValues(Vector3f(10, 0, 0), Vector3f(50, 0, 0),
+                                                        nullptr);
+    EXPECT_EQ(values.distance, 0);
+    EXPECT_EQ(values.rolloffGain, 1);
+    EXPECT_EQ(values.dopplerPitch, 1);
+
+    MakeListener(Vector3f(0, 0, 0));
+    values = source.Update3DValues();
+    EXPECT_FLOAT_EQ(values.distance, 10);
+    EXPECT_FLOAT_EQ(values.rolloffGain, 0.1f);
+    EXPECT_EQ(values.spatialBlend, 1);
+    EXPECT_EQ(values.reverbRoomLevel, -602);
+    EXPECT_NEAR(values.lowPassCutoff, 5008, 1);
+
+    source.m_BypassReverbZones = true;
+    EXPECT_EQ(source.Update3DValues().reverbRoomLevel, -10000);
+}
+
+TEST_F(AudioSource3DTest, AListenerClosingInHearsAHigherPitch)
+{
+    AudioSource& source = MakeSource(Vector3f(0, 0, 0));
+    source.m_PanLevelCustomCurve.EraseKeys(0, 1);
+    source.m_PanLevelCustomCurve.AddKey(MakeKeyframe(0, 1));
+    AudioListener& listener = MakeListener(Vector3f(10, 0, 0));
+    // The listener's velocity is its last step; give it one of -34 units per second in x.
+    TransformOf(listener).SetWorldPosition(Vector3f(10 - 34, 0, 0));
+    listener.Update3D();
+    ASSERT_NEAR(listener.GetVelocity().x, -34, 1e-3f);
+    const AudioSource3DValues values =
+        source.Compute3DValues(Vector3f(0, 0, 0), Vector3f(0, 0, 0), &listener);
+    // The listener passed the source: it now moves away from it, so the pitch drops.
+    EXPECT_NEAR(values.dopplerPitch, 0.9f, 1e-5f);
+    const AudioSource3DValues before =
+        source.Compute3DValues(Vector3f(-50, 0, 0), Vector3f(0, 0, 0), &listener);
+    EXPECT_NEAR(before.dopplerPitch, 1.1f, 1e-5f);
 }
