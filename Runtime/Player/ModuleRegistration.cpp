@@ -1,5 +1,6 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
+#include "Runtime/Audio/ScriptCallbackTable.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 
@@ -16,7 +17,11 @@ void InitializeAnimationModule() {}
 void CleanupAnimationModule() {}
 
 void InitializeAudioModule() {}
-void CleanupAudioModule() {}
+// The audio module's runtime statics go with the engine.
+void CleanupAudioModule()
+{
+    ResetScriptCallbackTable();
+}
 
 void InitializeClothModule() {}
 void CleanupClothModule() {}
