@@ -24,6 +24,17 @@ void AudioChorusFilter::ResetToDefaults()
     m_Depth = 0.03f;
 }
 
+void AudioChorusFilter::RunUpdate()
+{
+    SetDSPParameter(0, m_DryMix);
+    SetDSPParameter(1, m_WetMix1);
+    SetDSPParameter(2, m_WetMix2);
+    SetDSPParameter(3, m_WetMix3);
+    SetDSPParameter(4, m_Delay);
+    SetDSPParameter(5, m_Rate);
+    SetDSPParameter(6, m_Depth);
+}
+
 void AudioChorusFilter::CheckConsistency()
 {
     AudioFilter::CheckConsistency();

@@ -1,5 +1,12 @@
 #include "Runtime/Audio/AudioClip.h"
 
+#include "Platform/SoundKit/Sound.h"
+#include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -12,6 +19,59 @@ TypeRecord AudioClip::s_TypeRecord;
 
 AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode) : SampleClip(label, mode)
 {
+}
+
+using namespace Velta::SoundKit;
+
+void AudioClip::ReleaseBeforeDestroy()
+{
+    ReleaseSound();
+    SampleClip::ReleaseBeforeDestroy();
+}
+
+bool AudioClip::LoadSound()
+{
+    if (m_KitSound)
+        return true;
+    AudioManager* manager = GetAudioManagerPointer();
+    System* system = manager && !manager->IsAudioDisabled() ? manager->GetKitSystem() : nullptr;
+    if (system == nullptr || m_Resource.m_Source.empty())
+        return false;
+    CreateSoundInfo info{};
+    info.cbsize = sizeof(info);
+    info.fileoffset = static_cast<unsigned int>(m_Resource.m_Offset);
+    info.length = static_cast<unsigned int>(m_Resource.m_Size);
+    const Mode mode = kMode3D | kModeLoopOff |
+                      (m_LoadType == kStreaming ? kModeCreateStream : kModeCreateSample);
+    const Result result = system->createSound(m_Resource.m_Source.c_str(), mode, &info, &m_KitSound);
+    if (result != kOk)
+    {
+        ErrorStringObject(FormatString("Error loading the audio data of the clip \"%s\" from "
+                                       "\"%s\": %s",
+                                       GetName(), m_Resource.m_Source.c_str(), ResultText(result)),
+                          GetInstanceID());
+        m_KitSound = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void AudioClip::ReleaseSound()
+{
+    if (m_KitSound)
+        AUDIO_KIT_CHECK(m_KitSound->release());
+    m_KitSound = nullptr;
+}
+
+Channel* AudioClip::CreateChannel(bool paused)
+{
+    if (!LoadSound())
+        return nullptr;
+    Channel* channel = nullptr;
+    System* system = GetAudioManagerPointer()->GetKitSystem();
+    if (!AUDIO_KIT_CHECK(system->playSound(kChannelFree, m_KitSound, paused, &channel)))
+        return nullptr;
+    return channel;
 }
 
 template <class TransferFunction>

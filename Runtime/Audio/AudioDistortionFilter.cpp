@@ -21,6 +21,11 @@ void AudioDistortionFilter::ResetToDefaults()
     m_DistortionLevel = 0.5f;
 }
 
+void AudioDistortionFilter::RunUpdate()
+{
+    SetDSPParameter(0, m_DistortionLevel);
+}
+
 void AudioDistortionFilter::CheckConsistency()
 {
     AudioFilter::CheckConsistency();

@@ -25,6 +25,14 @@ void AudioEchoFilter::ResetToDefaults()
     m_DryMix = m_WetMix = 1;
 }
 
+void AudioEchoFilter::RunUpdate()
+{
+    SetDSPParameter(0, static_cast<float>(m_Delay));
+    SetDSPParameter(1, m_DecayRatio);
+    SetDSPParameter(3, m_DryMix);
+    SetDSPParameter(4, m_WetMix);
+}
+
 void AudioEchoFilter::CheckConsistency()
 {
     AudioFilter::CheckConsistency();

@@ -13,6 +13,8 @@ public:
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // Pushes the parameters to the DSP.
+    void RunUpdate() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;

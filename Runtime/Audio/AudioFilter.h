@@ -17,6 +17,7 @@ public:
     AudioFilter(MemLabelIdentifier label, ObjectCreationMode mode, std::int32_t kitDSPType);
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ReleaseBeforeDestroy() override;
     void ActivateAfterLoad(std::int32_t awakeMode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -24,8 +25,16 @@ public:
     std::int32_t GetKitDSPType() const { return m_KitDSPType; }
     Velta::SoundKit::DSP* GetDSP() const { return m_DSP; }
 
+    // Creates the DSP of the kit type (bypassed while the component is disabled); nothing
+    // without a running kit, when it exists, or for a filter without a built-in type.
+    void EnsureDSP();
+    Velta::SoundKit::DSP* GetOrCreateDSP();
+    void ReleaseDSP();
+
 protected:
     ~AudioFilter() override = default;
+    // Sets a kit parameter of the DSP when it exists.
+    void SetDSPParameter(int index, float value);
 
     std::int32_t m_KitDSPType;
     Velta::SoundKit::DSP* m_DSP = nullptr;

@@ -22,6 +22,12 @@ void AudioHighPassFilter::ResetToDefaults()
     m_HighpassResonanceQ = 1;
 }
 
+void AudioHighPassFilter::RunUpdate()
+{
+    SetDSPParameter(0, m_CutoffFrequency);
+    SetDSPParameter(1, m_HighpassResonanceQ);
+}
+
 void AudioHighPassFilter::CheckConsistency()
 {
     AudioFilter::CheckConsistency();

@@ -1,5 +1,8 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -101,5 +104,19 @@ void AudioListener::Update3D()
     m_Velocity = (position - m_LastPosition) * CurrentInverseTimeStep();
     m_Forward = NormalizedOrZero(transform->TransformVectorToWorld(Vector3f(0, 0, 1)));
     m_Up = NormalizedOrZero(transform->TransformVectorToWorld(Vector3f(0, 1, 0)));
+    const AudioManager* manager = GetAudioManagerPointer();
+    if (Velta::SoundKit::System* system = manager ? manager->GetKitSystem() : nullptr)
+    {
+        const Velta::SoundKit::Vector3 kitPosition{position.x, position.y, position.z};
+        const Velta::SoundKit::Vector3 kitVelocity{m_Velocity.x, m_Velocity.y, m_Velocity.z};
+        const Velta::SoundKit::Vector3 kitForward{m_Forward.x, m_Forward.y, m_Forward.z};
+        const Velta::SoundKit::Vector3 kitUp{m_Up.x, m_Up.y, m_Up.z};
+        AUDIO_KIT_CHECK(
+            system->set3DListenerAttributes(0, &kitPosition, &kitVelocity, &kitForward, &kitUp));
+    }
     m_LastPosition = position;
+    if (auto* lowPass = GetGameObject()->QueryComponent<AudioLowPassFilter>())
+        if (lowPass->GetDSP() && lowPass->m_LowpassLevelCustomCurve.GetKeyCount() > 0)
+            lowPass->ApplyCutoff(AudioLowPassFilter::CutoffForLevel(
+                lowPass->m_LowpassLevelCustomCurve.GetKey(0).value));
 }

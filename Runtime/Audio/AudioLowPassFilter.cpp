@@ -57,6 +57,11 @@ void AudioLowPassFilter::ResetToDefaults()
     CheckConsistency();
 }
 
+void AudioLowPassFilter::RunUpdate()
+{
+    SetDSPParameter(1, m_LowpassResonanceQ);
+}
+
 void AudioLowPassFilter::CheckConsistency()
 {
     AudioFilter::CheckConsistency();

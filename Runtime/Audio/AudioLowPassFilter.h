@@ -14,6 +14,8 @@ public:
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // Pushes the parameters to the DSP.
+    void RunUpdate() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
@@ -25,6 +27,8 @@ public:
 
     // The cutoff in Hz for a level curve value: 10 Hz below 0, 10 to 22000 Hz for 0..1.
     static float CutoffForLevel(float level);
+    // Sets the DSP's cutoff (the source or listener drives it; the stored curve is unchanged).
+    void ApplyCutoff(float hertz) { SetDSPParameter(0, hertz); }
 
     AnimationCurve m_LowpassLevelCustomCurve;
     float m_LowpassResonanceQ = 1;

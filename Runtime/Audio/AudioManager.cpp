@@ -1,6 +1,12 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioSourceRolloff.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -20,10 +26,15 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
 {
 }
 
+using namespace Velta::SoundKit;
+
 void AudioManager::ReleaseBeforeDestroy()
 {
+    ShutdownKitSystem();
     m_Listeners.Clear();
     m_Mixers.Clear();
+    m_PlayingSources.Clear();
+    m_ScheduledSources.Clear();
     GlobalGameManager::ReleaseBeforeDestroy();
 }
 
@@ -35,6 +46,139 @@ void AudioManager::AddListener(AudioListener& listener)
 void AudioManager::AddMixer(AudioMixer& mixer)
 {
     m_Mixers.Add(mixer.m_RegistryNode);
+}
+
+void AudioManager::AddPlayingSource(AudioSource& source)
+{
+    m_PlayingSources.Add(source.m_PlayingNode);
+}
+
+void AudioManager::ScheduleSourceStart(AudioSource& source)
+{
+    m_ScheduledSources.Add(source.m_ScheduledNode);
+}
+
+// Positive times name a point of the audio timeline without its paused stretches; negative
+// ones count from the clock read here.
+void AudioManager::StartScheduledSources()
+{
+    const unsigned long long now = GetDSPClock();
+    const double rate = GetOutputSampleRate();
+    m_ScheduledSources.ForEach([&](AudioSource& source) {
+        const double time = source.GetScheduledTime();
+        unsigned long long start = 0;
+        if (time > 0)
+            start = static_cast<unsigned long long>(time * rate) + m_PausedDSPTicks;
+        else if (time < 0)
+            start = static_cast<unsigned long long>(-time * rate) + now;
+        source.m_ScheduledNode.Unlink();
+        AddPlayingSource(source);
+        source.StartScheduled(start);
+    });
+    m_ScheduledSources.Clear();
+}
+
+bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
+{
+    if (m_DisableAudio)
+        return false;
+    if (m_KitSystem)
+        return true;
+    System* system = nullptr;
+    bool started = AUDIO_KIT_CHECK(SystemCreate(&system));
+    if (started)
+    {
+        AUDIO_KIT_CHECK(system->setOutput(static_cast<OutputType>(outputType)));
+        if (outputFile != nullptr)
+            AUDIO_KIT_CHECK(system->setOutputFile(outputFile));
+        if (m_SampleRate > 0)
+            AUDIO_KIT_CHECK(system->setSoftwareFormat(m_SampleRate, kFormatPCMFloat, 0, 0,
+                                                      kResampleLinear));
+        AUDIO_KIT_CHECK(system->setSoftwareChannels(m_RealVoiceCount));
+        started = AUDIO_KIT_CHECK(system->init(m_VirtualVoiceCount, 0, nullptr));
+    }
+    if (!started)
+    {
+        // The game runs silent: every audio operation answers at once from now on.
+        if (system)
+            system->release();
+        m_DisableAudio = true;
+        return false;
+    }
+    m_KitSystem = system;
+    // The sources compute their own doppler; the kit's stays off.
+    AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
+    AUDIO_KIT_CHECK(m_KitSystem->set3DRolloffCallback(&SourceRolloffCallback));
+    AUDIO_KIT_CHECK(m_KitSystem->getMasterChannelGroup(&m_MasterGroup));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("FX_IgnoreVol", &m_FXIgnoreVolume));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("FX_UseVol", &m_FXUseVolume));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("NoFX_IgnoreVol", &m_NoFXIgnoreVolume));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("NoFX_UseVol", &m_NoFXUseVolume));
+    if (m_MasterGroup && m_FXIgnoreVolume && m_FXUseVolume && m_NoFXIgnoreVolume && m_NoFXUseVolume)
+    {
+        AUDIO_KIT_CHECK(m_MasterGroup->addGroup(m_FXIgnoreVolume));
+        AUDIO_KIT_CHECK(m_FXIgnoreVolume->addGroup(m_FXUseVolume));
+        AUDIO_KIT_CHECK(m_MasterGroup->addGroup(m_NoFXIgnoreVolume));
+        AUDIO_KIT_CHECK(m_NoFXIgnoreVolume->addGroup(m_NoFXUseVolume));
+        AUDIO_KIT_CHECK(m_FXUseVolume->setVolume(m_Volume));
+        AUDIO_KIT_CHECK(m_NoFXUseVolume->setVolume(m_Volume));
+    }
+    return true;
+}
+
+void AudioManager::ShutdownKitSystem()
+{
+    if (!m_KitSystem)
+        return;
+    m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
+    m_PlayingSources.Clear();
+    m_ScheduledSources.Clear();
+    for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume,
+                                 &m_NoFXUseVolume})
+    {
+        if (*group)
+            AUDIO_KIT_CHECK((*group)->release());
+        *group = nullptr;
+    }
+    m_MasterGroup = nullptr;
+    AUDIO_KIT_CHECK(m_KitSystem->release());
+    m_KitSystem = nullptr;
+}
+
+unsigned long long AudioManager::GetDSPClock() const
+{
+    if (!m_KitSystem)
+        return 0;
+    unsigned int high = 0, low = 0;
+    AUDIO_KIT_CHECK(m_KitSystem->getDSPClock(&high, &low));
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    int rate = 0;
+    if (m_KitSystem)
+        AUDIO_KIT_CHECK(
+            m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    return rate;
+}
+
+void AudioManager::Update()
+{
+    if (!m_KitSystem)
+        return;
+    StartScheduledSources();
+    m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
+    m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });
+    AUDIO_KIT_CHECK(m_KitSystem->update());
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_KitSystem)
+        return;
+    m_Listeners.ForEach([](AudioListener& listener) { listener.RunFixedUpdate(); });
+    m_PlayingSources.ForEach([](AudioSource& source) { source.RunFixedUpdate(); });
 }
 
 void AudioManager::ResetToDefaults()

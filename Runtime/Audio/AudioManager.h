@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SoundKit/SoundKitFwd.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
@@ -44,6 +45,28 @@ public:
         m_Mixers.ForEach(visit);
     }
 
+    void AddPlayingSource(AudioSource& source);
+    // Queues the source's start for the next update (its scheduled time is stored in it).
+    void ScheduleSourceStart(AudioSource& source);
+
+    // Starts the kit on the given output (the kit's output type numbering; a file output
+    // writes the mix to outputFile). A kit that cannot start switches audio off for the
+    // process. True when the kit runs.
+    bool StartKitSystem(int outputType, const char* outputFile);
+    void ShutdownKitSystem();
+    Velta::SoundKit::System* GetKitSystem() const { return m_KitSystem; }
+    Velta::SoundKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_FXIgnoreVolume; }
+    Velta::SoundKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_FXUseVolume; }
+    Velta::SoundKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_NoFXUseVolume; }
+    // The kit's DSP clock (sample frames mixed since start-up), 0 without a kit.
+    unsigned long long GetDSPClock() const;
+    int GetOutputSampleRate() const;
+
+    // The per-frame and fixed-step updates: listeners, then playing sources, then the kit.
+    // Nothing while the kit does not run.
+    void Update();
+    void FixedUpdate();
+
     // Pause of the listener (scripts) and of the whole output (the player).
     void SetListenerPause(bool paused) { m_ListenerPaused = paused; }
     void SetPlayerPause(bool paused) { m_PlayerPaused = paused; }
@@ -76,6 +99,16 @@ private:
     bool m_PlayerPaused = false;
     AudioRegistry<AudioListener> m_Listeners;
     AudioRegistry<AudioMixer> m_Mixers;
+    AudioRegistry<AudioSource> m_PlayingSources;
+    AudioRegistry<AudioSource> m_ScheduledSources;
+    unsigned long long m_PausedDSPTicks = 0;
+    void StartScheduledSources();
+    Velta::SoundKit::System* m_KitSystem = nullptr;
+    Velta::SoundKit::ChannelGroup* m_MasterGroup = nullptr;
+    Velta::SoundKit::ChannelGroup* m_FXIgnoreVolume = nullptr;
+    Velta::SoundKit::ChannelGroup* m_FXUseVolume = nullptr;
+    Velta::SoundKit::ChannelGroup* m_NoFXIgnoreVolume = nullptr;
+    Velta::SoundKit::ChannelGroup* m_NoFXUseVolume = nullptr;
 };
 
 // The manager in slot 3, or null when none is loaded.

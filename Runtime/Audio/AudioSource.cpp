@@ -58,8 +58,9 @@ constexpr float kLegacyMaxVolume = 1;
 } // namespace
 
 AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
-    : AudioBehaviour(label, mode)
+    : AudioBehaviour(label, mode), m_PlayingNode(this), m_ScheduledNode(this)
 {
+    m_ChannelData.source = this;
     SetSingleKey(m_PanLevelCustomCurve, 1);
     SetSingleKey(m_SpreadCustomCurve, 0);
     SetSingleKey(m_ReverbZoneMixCustomCurve, 1);
@@ -131,9 +132,6 @@ void AudioSource::UpgradeLegacy2DSettings()
         SetSingleKeyValue(m_ReverbZoneMixCustomCurve, 0);
 }
 
-void AudioSource::AddToManager() {}
-
-void AudioSource::RemoveFromManager() {}
 
 float AudioSource::EvaluateDistanceCurve(const AnimationCurve& curve, float distance,
                                          AnimationCurve::Cache* cache) const
@@ -234,7 +232,7 @@ AudioSource3DValues AudioSource::Compute3DValues(const Vector3f& position, const
     return values;
 }
 
-AudioSource3DValues AudioSource::Update3DValues()
+AudioSource3DValues AudioSource::Update3DValues(Vector3f* positionOut, Vector3f* velocityOut)
 {
     const GameObject* gameObject = GetGameObject();
     const Transform* transform =
@@ -247,6 +245,10 @@ AudioSource3DValues AudioSource::Update3DValues()
     const AudioSource3DValues values =
         Compute3DValues(position, velocity, manager ? manager->GetActiveListener() : nullptr);
     m_LastPosition = position;
+    if (positionOut)
+        *positionOut = position;
+    if (velocityOut)
+        *velocityOut = velocity;
     return values;
 }
 

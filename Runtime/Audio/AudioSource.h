@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/SoundKit/SoundKitFwd.h"
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioRegistry.h"
+#include "Runtime/Audio/AudioSourceRolloff.h"
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/PPtr.h"
@@ -54,8 +57,32 @@ public:
     void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
+    void ReleaseBeforeDestroy() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void RunUpdate() override;
+    void RunFixedUpdate() override;
+
+    // Starts the clip on the main channel: time 0 at the next update, above 0 at that audio
+    // time in seconds (paused time excluded), below 0 after -time seconds.
+    void Play(double time = 0);
+    void Stop(bool stopOneShots);
+    bool IsPlaying() const;
+    Velta::SoundKit::Channel* GetMainChannel() const { return m_Channel; }
+    double GetScheduledTime() const { return m_ScheduledTime; }
+    // Called by the manager's scheduled-start pass: delays the main channel's start to the
+    // DSP clock (0: no delay) and lets it play.
+    void StartScheduled(unsigned long long startClock);
+
+    // The gain of the rolloff at the distance to the active listener.
+    float ComputeAttenuation() const;
+    // The kit channel groups and the filter chain of the source (created when missing).
+    void SetupGroups();
+    void RouteGroups();
+    void ApplyFilters();
+    void ReleaseGroups();
+    // Pushes the 3D values of the current place to the main channel.
+    void UpdateChannels3D();
 
     // The distance gain 0..1 of the rolloff mode at distance d.
     float ComputeRolloff(float distance) const;
@@ -88,7 +115,8 @@ public:
                                         const AudioListener* listener) const;
     // One 3D step of the source: reads its world position, takes the velocity from the step
     // since the last one, and computes the values for the active listener.
-    AudioSource3DValues Update3DValues();
+    // position and velocity, when given, receive the place and velocity used.
+    AudioSource3DValues Update3DValues(Vector3f* position = nullptr, Vector3f* velocity = nullptr);
 
     PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
     PPtr<AudioClip> m_AudioClip;
@@ -124,6 +152,19 @@ private:
     void ScaleOldDistanceCurves();
     void UpgradeLegacy2DSettings();
 
+    void UpdateChannel3D(Velta::SoundKit::Channel& channel);
+    void ApplyChannelParameters(Velta::SoundKit::Channel& channel);
+
     bool m_NeedsUpgrade = false;
     Vector3f m_LastPosition;
+    std::int32_t m_VelocityUpdateMode = 0;
+    double m_ScheduledTime = 0;
+    Velta::SoundKit::Channel* m_Channel = nullptr;
+    Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
+    Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
+    AudioSourceChannelData m_ChannelData;
+
+public:
+    AudioRegistryNode<AudioSource> m_PlayingNode;
+    AudioRegistryNode<AudioSource> m_ScheduledNode;
 };
