@@ -17,7 +17,8 @@
 
 TypeRecord AudioClip::s_TypeRecord;
 
-AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode) : SampleClip(label, mode)
+AudioClip::AudioClip(MemLabelIdentifier label, ObjectCreationMode mode)
+    : SampleClip(label, mode), m_LoadedNode(this)
 {
 }
 
@@ -53,6 +54,7 @@ bool AudioClip::LoadSound()
         m_KitSound = nullptr;
         return false;
     }
+    manager->AddLoadedClip(*this);
     return true;
 }
 
@@ -61,6 +63,7 @@ void AudioClip::ReleaseSound()
     if (m_KitSound)
         AUDIO_KIT_CHECK(m_KitSound->release());
     m_KitSound = nullptr;
+    m_LoadedNode.Unlink();
 }
 
 Channel* AudioClip::CreateChannel(bool paused)

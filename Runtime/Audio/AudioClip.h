@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SoundKit/SoundKitFwd.h"
+#include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/SampleClip.h"
 
 // The audio asset: the description of a sound and the reference to its encoded data.
@@ -27,6 +28,10 @@ public:
     Velta::SoundKit::Sound* GetKitSound() const { return m_KitSound; }
     // A channel of the clip's sound, loaded first when needed; null without a sound.
     Velta::SoundKit::Channel* CreateChannel(bool paused);
+
+    // Membership in the manager's list of clips whose sounds the kit holds: the kit's shutdown
+    // releases them first.
+    AudioRegistryNode<AudioClip> m_LoadedNode;
 
 protected:
     ~AudioClip() override = default;

@@ -2,6 +2,7 @@
 
 #include "Platform/SoundKit/ChannelGroup.h"
 #include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -35,6 +36,7 @@ void AudioManager::ReleaseBeforeDestroy()
     m_Mixers.Clear();
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
+    m_LoadedClips.Clear();
     GlobalGameManager::ReleaseBeforeDestroy();
 }
 
@@ -51,6 +53,11 @@ void AudioManager::AddMixer(AudioMixer& mixer)
 void AudioManager::AddPlayingSource(AudioSource& source)
 {
     m_PlayingSources.Add(source.m_PlayingNode);
+}
+
+void AudioManager::AddLoadedClip(AudioClip& clip)
+{
+    m_LoadedClips.Add(clip.m_LoadedNode);
 }
 
 void AudioManager::ScheduleSourceStart(AudioSource& source)
@@ -133,6 +140,7 @@ void AudioManager::ShutdownKitSystem()
     m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
+    m_LoadedClips.ForEach([](AudioClip& clip) { clip.ReleaseSound(); });
     for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume,
                                  &m_NoFXUseVolume})
     {

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
 
+class AudioClip;
 class AudioListener;
 class AudioMixer;
 class AudioSource;
@@ -46,6 +47,7 @@ public:
     }
 
     void AddPlayingSource(AudioSource& source);
+    void AddLoadedClip(AudioClip& clip);
     // Queues the source's start for the next update (its scheduled time is stored in it).
     void ScheduleSourceStart(AudioSource& source);
 
@@ -101,6 +103,7 @@ private:
     AudioRegistry<AudioMixer> m_Mixers;
     AudioRegistry<AudioSource> m_PlayingSources;
     AudioRegistry<AudioSource> m_ScheduledSources;
+    AudioRegistry<AudioClip> m_LoadedClips;
     unsigned long long m_PausedDSPTicks = 0;
     void StartScheduledSources();
     Velta::SoundKit::System* m_KitSystem = nullptr;
