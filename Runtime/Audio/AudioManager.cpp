@@ -19,6 +19,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include <algorithm>
+#include <string>
 
 TypeRecord AudioManager::s_TypeRecord;
 
@@ -28,6 +29,31 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
 }
 
 using namespace Velta::SoundKit;
+
+namespace
+{
+int g_RequestedOutput = -1;
+std::string& RequestedOutputFile()
+{
+    static std::string file;
+    return file;
+}
+} // namespace
+
+void SetAudioOutputRequest(int outputType, const char* outputFile)
+{
+    g_RequestedOutput = outputType;
+    RequestedOutputFile() = outputFile ? outputFile : "";
+}
+
+void AudioManager::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    GlobalGameManager::ActivateAfterLoad(awakeMode);
+    if (g_RequestedOutput < 0 || m_KitSystem)
+        return;
+    const std::string& file = RequestedOutputFile();
+    StartKitSystem(g_RequestedOutput, file.empty() ? nullptr : file.c_str());
+}
 
 void AudioManager::ReleaseBeforeDestroy()
 {

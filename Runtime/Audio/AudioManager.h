@@ -21,6 +21,9 @@ public:
     AudioManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    // Starts the kit on the output the process asked for (SetAudioOutputRequest); without a
+    // request the kit stays off.
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
     void ResetToDefaults() override;
     void CheckConsistency() override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
@@ -113,6 +116,11 @@ private:
     Velta::SoundKit::ChannelGroup* m_NoFXIgnoreVolume = nullptr;
     Velta::SoundKit::ChannelGroup* m_NoFXUseVolume = nullptr;
 };
+
+// The output the audio manager starts the kit on when it wakes: the kit's output type
+// numbering, and the file of the WAV outputs (empty: the kit's default name). The player sets
+// it from its mode and options before the managers load; -1 keeps the kit off.
+void SetAudioOutputRequest(int outputType, const char* outputFile);
 
 // The manager in slot 3, or null when none is loaded.
 AudioManager* GetAudioManagerPointer();

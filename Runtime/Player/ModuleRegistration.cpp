@@ -1,6 +1,6 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
-#include "Runtime/Audio/ScriptCallbackTable.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 
@@ -16,11 +16,13 @@ void CleanupNavigationModule() {}
 void InitializeAnimationModule() {}
 void CleanupAnimationModule() {}
 
-void InitializeAudioModule() {}
-// The audio module's runtime statics go with the engine.
+void InitializeAudioModule()
+{
+    InitializeAudioModuleInterface();
+}
 void CleanupAudioModule()
 {
-    ResetScriptCallbackTable();
+    CleanupAudioModuleInterface();
 }
 
 void InitializeClothModule() {}
