@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceRolloff.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -166,6 +167,8 @@ void AudioManager::ShutdownKitSystem()
     m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
+    // The runtimes go with the kit; the constants stay for the next start.
+    m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_LoadedClips.ForEach([](AudioClip& clip) { clip.ReleaseSound(); });
     for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume,
                                  &m_NoFXUseVolume})
@@ -201,6 +204,15 @@ void AudioManager::Update()
 {
     if (!m_KitSystem)
         return;
+    const TimeManager* time = GetTimeManagerInstance();
+    m_Mixers.ForEach([time](AudioMixer& mixer) {
+        if (mixer.GetRuntime() == nullptr)
+            return;
+        const float step = time == nullptr          ? 0.0f
+                           : mixer.m_UpdateMode == 0 ? time->GetDeltaTime()
+                                                     : time->GetUnscaledDeltaTime();
+        mixer.Update(step);
+    });
     StartScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
     m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });

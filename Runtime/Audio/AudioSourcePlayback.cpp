@@ -13,6 +13,8 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -201,8 +203,14 @@ void AudioSource::RouteGroups()
     AudioManager* manager = GetAudioManagerPointer();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || manager == nullptr)
         return;
-    ChannelGroup* output = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume()
-                                                   : manager->GetChannelGroup_FX_UseVolume();
+    ChannelGroup* output = nullptr;
+    if (const AudioMixerGroup* group = m_OutputAudioMixerGroup)
+        if (AudioMixer* mixer = group->m_AudioMixer)
+            if (mixer->EnsureRuntime())
+                output = mixer->GetGroupChannelGroup(group->m_GroupID);
+    if (output == nullptr)
+        output = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume()
+                                         : manager->GetChannelGroup_FX_UseVolume();
     ChannelGroup* dryParent = m_BypassEffects ? output : m_WetGroup;
     ChannelGroup* parentGroup = nullptr;
     AUDIO_KIT_CHECK(m_DryGroup->getParentGroup(&parentGroup));

@@ -5,6 +5,8 @@
 #include "Runtime/Audio/mixer/AudioMixerEvaluation.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
+#include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include "Platform/SoundKit/ChannelGroup.h"
 #include "Runtime/Audio/mixer/AudioMixerSnapshot.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -30,7 +32,10 @@ void AudioMixer::ActivateAfterLoad(std::int32_t awakeMode)
         manager->AddMixer(*this);
 }
 
-AudioMixer::~AudioMixer() = default;
+AudioMixer::~AudioMixer()
+{
+    delete m_Runtime;
+}
 
 void AudioMixer::ReleaseBeforeDestroy()
 {
@@ -68,12 +73,54 @@ bool AudioMixer::EnsureRuntime()
     // Constants only come from loading: there is nothing to build one from.
     if (!m_Constant)
         return false;
-    m_Runtime = std::make_unique<AudioMixerMemory>();
-    InitializeMixerValues(*m_Constant, *m_Runtime, GetStartSnapshotIndex());
-    EvaluateMixerValues(*m_Constant, *m_Runtime, 0);
-    CommitMixerValues(*m_Runtime);
+    AudioManager* manager = GetAudioManagerPointer();
+    if (manager->GetKitSystem() != nullptr)
+    {
+        m_Runtime = CreateAudioMixerMemory(*m_Constant, *manager->GetKitSystem(),
+                                           GetStartSnapshotIndex());
+    }
+    else
+    {
+        // Without a running kit the values are still evaluated; the graph comes with the kit.
+        m_Runtime = new AudioMixerMemory();
+        InitializeMixerValues(*m_Constant, *m_Runtime, GetStartSnapshotIndex());
+        EvaluateMixerValues(*m_Constant, *m_Runtime, 0);
+        CommitMixerValues(*m_Runtime);
+    }
     ApplyMuteSolo();
+    RouteOutput();
     return true;
+}
+
+Velta::SoundKit::ChannelGroup* AudioMixer::GetGroupChannelGroup(const GUID& groupID)
+{
+    if (IsAudioDisabledForProcess() || !RequireRuntime())
+        return nullptr;
+    return ::GetGroupChannelGroup(*m_Constant, *m_Runtime, groupID);
+}
+
+void AudioMixer::RouteOutput()
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    if (IsAudioDisabledForProcess() || !RequireRuntime() || manager->GetKitSystem() == nullptr)
+        return;
+    Velta::SoundKit::ChannelGroup* target = manager->GetChannelGroup_FX_IgnoreVolume();
+    if (const AudioMixerGroup* output = m_OutputGroup)
+    {
+        AudioMixer* outputMixer = output->m_AudioMixer;
+        Velta::SoundKit::ChannelGroup* group =
+            outputMixer && outputMixer != this && outputMixer->EnsureRuntime()
+                ? outputMixer->GetGroupChannelGroup(output->m_GroupID)
+                : nullptr;
+        if (group)
+            target = group;
+        else
+            ErrorString(FormatString("Invalid AudioMixerGroup output for mixer: %s, routing "
+                                     "directly to device output.",
+                                     GetName()));
+    }
+    if (target)
+        ConnectMixerOutput(*m_Runtime, *target);
 }
 
 bool AudioMixer::RequireRuntime() const
@@ -174,8 +221,7 @@ void AudioMixer::Update(float deltaTime)
 {
     if (IsAudioDisabledForProcess() || !RequireRuntime())
         return;
-    EvaluateMixerValues(*m_Constant, *m_Runtime, deltaTime);
-    CommitMixerValues(*m_Runtime);
+    UpdateAudioMixer(*m_Constant, *m_Runtime, deltaTime);
 }
 
 // With any group soloed, a group is silenced unless it or an ancestor is soloed; otherwise a
@@ -196,13 +242,20 @@ void AudioMixer::ApplyMuteSolo()
              g = groups[static_cast<std::size_t>(g)].parentConstantIndex)
             flagged = anySolo ? groups[static_cast<std::size_t>(g)].solo
                               : groups[static_cast<std::size_t>(g)].mute;
-        m_Runtime->m_GroupMuted[i] = anySolo ? !flagged : flagged;
+        SetGroupMuted(*m_Runtime, static_cast<int>(i), anySolo ? !flagged : flagged);
     }
 }
 
 void AudioMixer::ReleaseRuntime()
 {
-    m_Runtime.reset();
+    if (m_Runtime == nullptr)
+        return;
+    AudioManager* manager = GetAudioManagerPointer();
+    if (manager && manager->GetKitSystem() && !m_Runtime->m_GroupChannelGroups.empty())
+        DestroyAudioMixerMemory(m_Runtime, *manager->GetKitSystem());
+    else
+        delete m_Runtime;
+    m_Runtime = nullptr;
 }
 
 template <class TransferFunction>

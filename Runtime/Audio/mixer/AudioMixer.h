@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SoundKit/SoundKitFwd.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
@@ -36,6 +37,12 @@ public:
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     bool EnsureRuntime();
+    // The kit channel group of the group with that GUID (its mute group when muted); null
+    // without a runtime or for an unknown GUID.
+    Velta::SoundKit::ChannelGroup* GetGroupChannelGroup(const GUID& groupID);
+    // Connects the master group to the output group's channel group, or to the manager's
+    // FX_IgnoreVol group.
+    void RouteOutput();
     bool SetFloat(const char* name, float value);
     bool ClearFloat(const char* name);
     int GetSnapshotIndex(const AudioMixerSnapshot* snapshot) const;
@@ -53,7 +60,7 @@ public:
     // Takes a constant that passed AudioMixerConstant::Validate.
     void SetConstant(std::unique_ptr<AudioMixerConstant> constant);
     const AudioMixerConstant* GetConstant() const { return m_Constant.get(); }
-    const AudioMixerMemory* GetRuntime() const { return m_Runtime.get(); }
+    const AudioMixerMemory* GetRuntime() const { return m_Runtime; }
 
     PPtr<AudioMixerGroup> m_MasterGroup;
     std::vector<PPtr<AudioMixerSnapshot>> m_Snapshots;
@@ -75,5 +82,5 @@ private:
     bool RequireRuntime() const;
 
     std::unique_ptr<AudioMixerConstant> m_Constant;
-    std::unique_ptr<AudioMixerMemory> m_Runtime;
+    AudioMixerMemory* m_Runtime = nullptr;
 };

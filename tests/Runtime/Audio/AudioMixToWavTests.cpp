@@ -7,6 +7,10 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerConstant.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Audio/mixer/AudioMixerSnapshot.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
@@ -233,4 +237,61 @@ TEST_F(AudioMixToWavTest, AScheduledStartLandsOnTheRequestedSample)
     while (first < mix.left.size() && mix.left[first] == 0)
         ++first;
     EXPECT_EQ(first, kStart);
+}
+
+// A mixer group's volume follows a snapshot transition of 1 s: from 0 dB toward -20 dB,
+// linearly in decibels, reaching -10 dB halfway and -20 dB at the end.
+TEST_F(AudioMixToWavTest, ASnapshotTransitionMovesTheGroupVolumeOverOneSecond)
+{
+    auto constant = std::make_unique<AudioMixerConstant>();
+    constant->groups = {{-1, 0xFFFFFFFF, 0xFFFFFFFF, false, false, false},
+                        {0, 0, 0xFFFFFFFF, false, false, false}};
+    constant->groupGUIDs.resize(2);
+    constant->groupGUIDs[1].data[0] = 42;
+    const char names[] = "Master\0Music";
+    constant->groupNameBuffer.assign(names, names + sizeof(names));
+    constant->snapshots = {{MixerNameHash("Loud"), {0}, 0, {}, {}},
+                           {MixerNameHash("Quiet"), {-20}, 0, {}, {}}};
+    constant->snapshotGUIDs.resize(2);
+    AudioMixer& mixer = Make<AudioMixer>();
+    mixer.ResetToDefaults();
+    mixer.SetConstant(std::move(constant));
+    AudioMixerSnapshot& loud = Make<AudioMixerSnapshot>();
+    loud.SetName("Loud");
+    AudioMixerSnapshot& quiet = Make<AudioMixerSnapshot>();
+    quiet.SetName("Quiet");
+    mixer.m_StartSnapshot = PPtr<AudioMixerSnapshot>(&loud);
+    mixer.m_EnableSuspend = false;
+    mixer.ActivateAfterLoad(0);
+    AudioMixerGroup& music = Make<AudioMixerGroup>();
+    music.m_AudioMixer = PPtr<AudioMixer>(&mixer);
+    music.m_GroupID.data[0] = 42;
+
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    AudioClip& clip = MakeToneClip(440);
+    AudioSource& source = MakeSource(Vector3f(0, 0, 1), clip);
+    source.m_OutputAudioMixerGroup = PPtr<AudioMixerGroup>(&music);
+    source.m_Loop = true;
+    source.Play();
+    m_Manager->Update();
+    ASSERT_TRUE(mixer.GetRuntime() != nullptr);
+    mixer.TransitionToSnapshot(&quiet, 1);
+    // One block of 1024 frames per update; the mixer advances by the block's length.
+    const float block = 1024.0f / kRate;
+    const std::size_t startFrame = 1024;
+    for (int i = 0; i < 70; ++i)
+    {
+        mixer.Update(block);
+        m_Manager->Update();
+    }
+    const StereoMix mix = MixAndRead(0);
+    const double full = 0.5 / std::sqrt(2.0) * std::sqrt(0.5);
+    auto levelAt = [&](double seconds) {
+        const std::size_t centre = startFrame + static_cast<std::size_t>(seconds * kRate);
+        return Decibels(Rms(mix.left, centre - 480, centre + 480) / full);
+    };
+    EXPECT_NEAR(levelAt(0.25), -5, 0.5);
+    EXPECT_NEAR(levelAt(0.5), -10, 0.5);
+    EXPECT_NEAR(levelAt(0.75), -15, 0.5);
+    EXPECT_NEAR(levelAt(1.2), -20, 0.5);
 }
