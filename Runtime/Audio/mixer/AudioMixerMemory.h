@@ -28,6 +28,8 @@ struct AudioMixerMemory
     std::vector<Velta::SoundKit::ChannelGroup*> m_GroupChannelGroups;
     std::vector<Velta::SoundKit::DSP*> m_GroupFaderDSPs;
     std::vector<AudioMixerFaderState> m_FaderStates;
+    // The kit DSP of each effect, null for one that could not be made.
+    std::vector<Velta::SoundKit::DSP*> m_EffectDSPs;
     Velta::SoundKit::ChannelGroup* m_MuteGroup = nullptr;
 
     std::size_t m_ValueCount = 0;

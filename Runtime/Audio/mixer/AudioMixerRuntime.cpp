@@ -6,6 +6,7 @@
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
 #include "Runtime/Audio/mixer/AudioMixerEvaluation.h"
 #include "Runtime/Audio/mixer/AudioMixerMemory.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
 #include <cstdio>
@@ -39,6 +40,9 @@ Result FaderRead(DSPState* state, float* input, float* output, unsigned int leng
         return kOk;
     const float from = fader->currentGain;
     const float to = (fader->flags & AudioMixerFaderState::kApplyGain) ? fader->targetGain : 1.0f;
+    // The output already holds the input: a fader at rest at unity leaves it.
+    if (from == 1.0f && to == 1.0f)
+        return kOk;
     const float step = (to - from) / static_cast<float>(length);
     for (unsigned int frame = 0; frame < length; ++frame)
     {
@@ -91,6 +95,27 @@ AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, Sys
         if (parent && memory->m_GroupChannelGroups[i])
             MIXER_KIT_CHECK(parent->addGroup(memory->m_GroupChannelGroups[i]));
     }
+    // The kit's built-in effects, in the constant's order within their groups; the faders
+    // come after them, nearest each group's output.
+    memory->m_EffectDSPs.assign(constant.effects.size(), nullptr);
+    for (std::size_t e = 0; e < constant.effects.size(); ++e)
+    {
+        const EffectConstant& effect = constant.effects[e];
+        if (effect.type >= 1000 || effect.type == 0 || effect.type == -2 || effect.type == -3 ||
+            effect.type == -4 || effect.type == -5)
+            continue;
+        const int kitType = effect.type < 0 ? 1 : effect.type;
+        DSP* dsp = nullptr;
+        if (!MIXER_KIT_CHECK(system.createDSPByType(static_cast<DSPType>(kitType), &dsp)))
+        {
+            ErrorString("Could not initialise internal audio effect");
+            continue;
+        }
+        memory->m_EffectDSPs[e] = dsp;
+        ChannelGroup* group = memory->m_GroupChannelGroups[effect.groupConstantIndex];
+        if (group)
+            MIXER_KIT_CHECK(group->addDSP(dsp, nullptr));
+    }
     for (std::size_t i = 0; i < groups; ++i)
     {
         if (memory->m_GroupChannelGroups[i] == nullptr)
@@ -111,6 +136,9 @@ void DestroyAudioMixerMemory(AudioMixerMemory* memory, System& system)
 {
     if (memory == nullptr)
         return;
+    for (DSP* dsp : memory->m_EffectDSPs)
+        if (dsp)
+            MIXER_KIT_CHECK(dsp->release());
     for (std::size_t i = 0; i < memory->m_GroupChannelGroups.size(); ++i)
     {
         if (memory->m_GroupFaderDSPs[i])
@@ -169,6 +197,22 @@ void UpdateAudioMixer(const AudioMixerConstant& constant, AudioMixerMemory& memo
         }
         if (group.pitchIndex != kNoIndex && memory.m_ChangedValues[group.pitchIndex] && channelGroup)
             MIXER_KIT_CHECK(channelGroup->setPitch(memory.m_CurrentValues[group.pitchIndex]));
+    }
+    // Only the parameters that changed are sent.
+    for (std::size_t e = 0; e < constant.effects.size() && e < memory.m_EffectDSPs.size(); ++e)
+    {
+        DSP* dsp = memory.m_EffectDSPs[e];
+        if (dsp == nullptr)
+            continue;
+        const std::vector<std::uint32_t>& parameters = constant.effects[e].parameterIndices;
+        for (std::size_t j = 0; j < parameters.size(); ++j)
+            if (memory.m_ChangedValues[parameters[j]])
+            {
+                const Result result =
+                    dsp->setParameter(static_cast<int>(j), memory.m_CurrentValues[parameters[j]]);
+                if (result != kErrInvalidFloat)
+                    MIXER_KIT_CHECK(result);
+            }
     }
     CommitMixerValues(memory);
 }
