@@ -16,6 +16,7 @@
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 #include <vector>
@@ -51,6 +52,8 @@ void AudioSource::AddToManager()
         gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
     if (transform)
         m_LastPosition = transform->WorldPosition();
+    if (m_PlayOnAwake && IsWorldPlaying())
+        Play(0);
 }
 
 void AudioSource::RemoveFromManager()

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "tests/Runtime/Audio/AudioFixture.h"
 
@@ -294,4 +295,24 @@ TEST_F(AudioMixToWavTest, ASnapshotTransitionMovesTheGroupVolumeOverOneSecond)
     EXPECT_NEAR(levelAt(0.5), -10, 0.5);
     EXPECT_NEAR(levelAt(0.75), -15, 0.5);
     EXPECT_NEAR(levelAt(1.2), -20, 0.5);
+}
+
+// A source set to play on awake starts when it becomes active (the player's world always
+// plays), and is silenced when it becomes inactive.
+TEST_F(AudioMixToWavTest, PlayOnAwakeStartsTheSourceWhenItBecomesActiveInPlayMode)
+{
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    AudioClip& clip = MakeToneClip(440);
+    ASSERT_TRUE(IsWorldPlaying());
+    GameObject* gameObject = CreateGameObjectWithHideFlags("Speaker", false, 0, "Transform",
+                                                           "AudioSource", nullptr);
+    m_GameObjects.push_back(gameObject);
+    AudioSource& source = *gameObject->QueryComponent<AudioSource>();
+    source.m_AudioClip = PPtr<AudioClip>(&clip);
+    EXPECT_TRUE(source.m_PlayOnAwake);
+    gameObject->Activate();
+    m_Manager->Update();
+    EXPECT_TRUE(source.IsPlaying());
+    gameObject->Deactivate(0);
+    EXPECT_FALSE(source.IsPlaying());
 }
