@@ -316,3 +316,40 @@ TEST_F(AudioMixToWavTest, PlayOnAwakeStartsTheSourceWhenItBecomesActiveInPlayMod
     gameObject->Deactivate(0);
     EXPECT_FALSE(source.IsPlaying());
 }
+
+// A clip whose file is not audio reports the kit's failure naming the clip; the source stays
+// silent and nothing else is disturbed.
+TEST_F(AudioMixToWavTest, AClipOfABadFileFailsToLoadAndPlaysNothing)
+{
+    const std::string path = (m_Folder / "bad.wav").string();
+    std::ofstream(path, std::ios::binary) << "RIFF\x10\0\0\0WAVEfmt garbage";
+    AudioClip& clip = Make<AudioClip>();
+    clip.SetName("BadTone");
+    clip.m_Resource.m_Source = path.c_str();
+    clip.m_Resource.m_Size = std::filesystem::file_size(path);
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    AudioSource& source = MakeSource(Vector3f(0, 0, 1), clip);
+    ScopedLogCapture capture;
+    source.Play();
+    m_Manager->Update();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(clip.GetKitSound(), nullptr);
+    EXPECT_TRUE(capture.Contains("Error loading the audio data of the clip \"BadTone\""));
+}
+
+// An output that cannot start switches audio off for the process: the game runs silent and
+// every audio operation answers at once.
+using AudioKitStartFailure = AudioFixture;
+
+TEST_F(AudioKitStartFailure, AnOutputThatCannotStartSwitchesAudioOff)
+{
+    AudioManager& manager = *m_Manager;
+    ScopedLogCapture capture;
+    EXPECT_FALSE(manager.StartKitSystem(Velta::SoundKit::kOutputWavWriterNRT,
+                                        "/nonexistent-folder/for/velta/mix.wav"));
+    EXPECT_TRUE(manager.IsAudioDisabled());
+    EXPECT_TRUE(IsAudioDisabledForProcess());
+    EXPECT_TRUE(capture.Contains("Error executing system->init"));
+    EXPECT_EQ(manager.GetKitSystem(), nullptr);
+    EXPECT_EQ(manager.GetDSPClock(), 0u);
+}
