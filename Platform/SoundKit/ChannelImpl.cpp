@@ -140,11 +140,10 @@ void ChannelImpl::Recompute()
     }
     targetSend = reverb.Room <= -10000 ? 0.0f : total * MillibelsToGain(reverb.Room);
     audibility = total * (group ? group->EffectiveAudibility() : 1.0f);
-    if (!gainsStarted)
+    if (!hasMixed)
     {
         std::copy(&targetGains[0][0], &targetGains[0][0] + 2 * kMaxOutputChannels, &currentGains[0][0]);
         currentSend = targetSend;
-        gainsStarted = true;
     }
 }
 
@@ -309,7 +308,9 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
         s->streamChannel = made;
         s->loopStream = (s->mode & (kModeLoopNormal | kModeLoopBidi)) != 0;
         s->streamLoopsLeft = s->loopCount;
-        if (s->ring.read.load() != 0 || s->decodePosition != s->ring.written.load())
+        // Unless the ring holds the stream's untouched start, it starts again from the top
+        // (with the channel's loop settings, which the first decoding did not know).
+        if (s->ring.read.load() != 0 || s->ring.ended || s->decodePosition != s->ring.written.load())
         {
             s->seekTarget = 0;
             s->seekPending = true;

@@ -200,7 +200,7 @@ public:
     float targetSend = 0.0f, currentSend = 0.0f;
     float dopplerFactor = 1.0f;
     float audibility = 0.0f;
-    bool gainsStarted = false;
+    bool hasMixed = false; // until the first mixed frame, gain changes apply at once
     bool isVirtual = false;
     bool reportedVirtual = false;
     bool virtualPending = false;
@@ -328,7 +328,8 @@ public:
     Result OpenSound(SoundImpl& sound, const char* nameOrData, bool fromLoader);
     void LoaderThreadMain();
     void StreamThreadMain();
-    bool FillStream(SoundImpl& sound);
+    // Decodes into the stream's ring; wait = take the stream's fill lock even if another filler has it.
+    bool FillStream(SoundImpl& sound, bool wait = false);
     void DestroySound(SoundImpl* sound);
 
     // Objects.

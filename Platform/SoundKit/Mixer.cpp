@@ -329,7 +329,7 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
         if (channel.streamWindow.size() < want * sourceChannels)
             channel.streamWindow.resize(size_t(want) * sourceChannels);
         if (!RealtimeOutput())
-            FillStream(sound); // without a real-time output nothing else is guaranteed to keep up
+            FillStream(sound, true); // without a real-time output nothing else is guaranteed to keep up
         if (!sound.seekPending.load() && channel.windowFrames < want)
         {
             uint32_t take = uint32_t(std::min<uint64_t>(want - channel.windowFrames, ring.Available()));
@@ -374,6 +374,7 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
         else
             Render(region, channel.loopCount, channel.position, step, count, out, rev, outputs, ramp, mix, ended);
     }
+    channel.hasMixed = channel.hasMixed || (mix && count > 0);
     // The gains reached their targets over this block.
     std::copy(&channel.targetGains[0][0], &channel.targetGains[0][0] + 2 * kMaxOutputChannels, &channel.currentGains[0][0]);
     channel.currentSend = channel.targetSend;

@@ -179,15 +179,15 @@ Result SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, bool from
         return OpenPlayable(*this, sound, nullptr, kSoundTypeUser);
     if (sound.mode & kModeOpenMemory)
     {
-        if (!sound.memoryCopy.empty())
-            file = OpenMemoryFile(sound.memoryCopy.data(), sound.memoryCopy.size());
-        else
+        // The kit keeps its own copy: streams and open-only sounds read it long after creation.
+        if (sound.memoryCopy.empty())
         {
             if (!nameOrData || !sound.hasInfo || sound.info.length == 0)
                 return kErrInvalidParam;
-            file = OpenMemoryFile(reinterpret_cast<const uint8_t*>(nameOrData) + sound.info.fileoffset,
-                                  sound.info.length);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(nameOrData) + sound.info.fileoffset;
+            sound.memoryCopy.assign(bytes, bytes + sound.info.length);
         }
+        file = OpenMemoryFile(sound.memoryCopy.data(), sound.memoryCopy.size());
     }
     else
     {
@@ -229,8 +229,7 @@ Result SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, bool from
         std::unique_ptr<KitFile> part;
         if (stream)
             result = (sound.mode & kModeOpenMemory)
-                         ? (part = OpenMemoryFile(reinterpret_cast<const uint8_t*>(nameOrData) + sound.info.fileoffset + entry.offset,
-                                                  entry.size), kOk)
+                         ? (part = OpenMemoryFile(sound.memoryCopy.data() + entry.offset, entry.size), kOk)
                          : OpenKitFile(hooks, sound.name.c_str(), sound.windowOffset + entry.offset, entry.size, part);
         else
             part = OpenMemoryFile(sound.bankBytes.data() + entry.offset, entry.size);
@@ -365,9 +364,13 @@ void SystemImpl::LoaderThreadMain()
     }
 }
 
-bool SystemImpl::FillStream(SoundImpl& sound)
+bool SystemImpl::FillStream(SoundImpl& sound, bool wait)
 {
-    std::unique_lock<std::mutex> fill(sound.fillLock, std::try_to_lock);
+    std::unique_lock<std::mutex> fill(sound.fillLock, std::defer_lock);
+    if (wait)
+        fill.lock();
+    else
+        fill.try_lock();
     if (!fill.owns_lock() || !sound.decoder)
         return false;
     StreamRing& ring = sound.ring;
