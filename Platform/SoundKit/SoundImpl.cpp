@@ -392,16 +392,12 @@ bool SystemImpl::FillStream(SoundImpl& sound, bool wait)
     }
     for (int rounds = 0; rounds < 64 && !ring.ended && !ring.failed && ring.Free() >= kDecodeChunk; ++rounds)
     {
-        float chunk[kDecodeChunk * 8];
-        uint32_t got = 0;
-        Result result = sound.decoder->Read(chunk, kDecodeChunk, &got);
-        // Copy into the ring, wrapping at its end.
+        // Decoded straight into the ring, up to its end; the next round continues at its start.
         uint64_t at = ring.written.load();
-        for (uint32_t i = 0; i < got; ++i)
-        {
-            size_t slot = size_t((at + i) % ring.capacity) * ring.channels;
-            std::memcpy(&ring.frames[slot], chunk + size_t(i) * ring.channels, sizeof(float) * ring.channels);
-        }
+        uint32_t slot = uint32_t(at % ring.capacity);
+        uint32_t run = std::min<uint32_t>(kDecodeChunk, ring.capacity - slot);
+        uint32_t got = 0;
+        Result result = sound.decoder->Read(&ring.frames[size_t(slot) * ring.channels], run, &got);
         ring.written.store(at + got);
         sound.decodePosition += got;
         worked = worked || got > 0;
