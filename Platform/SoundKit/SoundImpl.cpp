@@ -44,7 +44,8 @@ Result ReadBankTable(KitFile& file, std::vector<BankEntry>& entries)
     if (Le32(header + 4) != kSoundBankVersion)
         return kErrUnsupported;
     uint32_t count = Le32(header + 8);
-    if (count > kSoundBankMaxEntries || 12 + uint64_t(count) * 12 > file.Size())
+    // A container holds at least one sound.
+    if (count == 0 || count > kSoundBankMaxEntries || 12 + uint64_t(count) * 12 > file.Size())
         return kErrFileBad;
     entries.resize(count);
     for (BankEntry& entry : entries)
