@@ -89,7 +89,7 @@ public:
         size_t bytes = 0;
         size_t wanted = size_t(frames) * channels * sizeof(float);
         *got = 0;
-        while (*got < frames)
+        for (int guard = 0; *got < frames && guard < 100000; ++guard)
         {
             int status = mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(out + size_t(*got) * channels),
                                      wanted - size_t(*got) * channels * sizeof(float), &bytes);
@@ -103,7 +103,8 @@ public:
             if (bytes == 0)
                 return kErrFileEOF;
         }
-        return kOk;
+        // A stream that keeps changing its format without giving frames ends here.
+        return *got == frames ? kOk : kErrFileEOF;
     }
 
     Result Seek(uint64_t frame) override

@@ -11,8 +11,10 @@ namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Longest sample the kit decodes into memory when the length is not known beforehand.
-constexpr uint64_t kMaxSampleFrames = uint64_t(48000) * 60 * 60;
+// Longest sample the kit decodes into memory (ten minutes at 48 kHz); longer sounds are streams.
+constexpr uint64_t kMaxSampleFrames = uint64_t(48000) * 60 * 10;
+// A sample whose PCM callback keeps answering "not ready" is given up after this many tries.
+constexpr int kMaxNotReadyTries = 2000;
 constexpr uint32_t kDecodeChunk = 4096;
 
 uint32_t Le32(const uint8_t* p)
@@ -76,8 +78,10 @@ static Result DecodeAll(Decoder& decoder, SampleVector<float>& samples, uint64_t
     if (known > kMaxSampleFrames)
         return kErrMemory;
     samples.clear();
-    samples.reserve(size_t(known ? known : kDecodeChunk) * decoder.channels);
+    // A stored length is a claim, not a promise: memory grows with what actually decodes.
+    samples.reserve(size_t(std::min<uint64_t>(known ? known : kDecodeChunk, uint64_t(1) << 20)) * decoder.channels);
     frames = 0;
+    int notReady = 0;
     while (frames < kMaxSampleFrames)
     {
         size_t at = samples.size();
@@ -89,12 +93,23 @@ static Result DecodeAll(Decoder& decoder, SampleVector<float>& samples, uint64_t
         if (result == kErrFileEOF)
             break;
         if (result == kErrNotReady)
-            continue; // a sample waits for all of its data
+        {
+            // A sample waits for all of its data, but not for ever.
+            if (got > 0)
+                notReady = 0;
+            else if (++notReady > kMaxNotReadyTries)
+                return kErrNotReady;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
         if (result != kOk)
             return result;
     }
     if (frames == 0)
         return kErrFileEOF;
+    if (frames >= kMaxSampleFrames)
+        return kErrMemory;
     return kOk;
 }
 
@@ -706,23 +721,28 @@ Result Sound::readData(void* buffer, unsigned int lenbytes, unsigned int* read)
             return kErrInvalidParam;
         result = kOk;
         StreamRing& ring = self->ring;
+        int idle = 0;
         while (got < frames)
         {
-            if (self->seekPending)
-            {
-                self->system->FillStream(*self);
-                continue;
-            }
-            uint32_t available = std::min(ring.Available(), frames - got);
+            uint32_t available = self->seekPending ? 0 : std::min(ring.Available(), frames - got);
             if (available == 0)
             {
-                if (ring.ended)
+                if (ring.ended && !self->seekPending)
                 {
                     result = ring.failed ? self->openResult : kErrFileEOF;
                     break;
                 }
-                if (!self->system->FillStream(*self))
-                    std::this_thread::yield(); // the stream thread is filling it
+                if (self->system->FillStream(*self))
+                    idle = 0;
+                else if (++idle > 20000)
+                {
+                    result = kErrNotReady; // the data does not come
+                    break;
+                }
+                else if (idle > 100)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                else
+                    std::this_thread::yield(); // the stream thread may be filling it
                 continue;
             }
             uint64_t at = ring.read.load();

@@ -554,3 +554,29 @@ TEST_F(KitMixing, UserStreamWithLateDataPlaysSilenceWithoutStopping)
 }
 } // namespace
 } // namespace Velta::SoundKit::Test
+
+namespace Velta::SoundKit::Test
+{
+namespace
+{
+Result NeverReady(Sound*, void*, unsigned int)
+{
+    return kErrNotReady;
+}
+
+// A sample whose data never comes is given up instead of waited for without end.
+TEST_F(KitMixing, SampleWhoseDataNeverComesIsRefused)
+{
+    CreateSoundInfo info{};
+    info.cbsize = sizeof(info);
+    info.numchannels = 1;
+    info.defaultfrequency = 8000;
+    info.format = kFormatPCM16;
+    info.length = 8000 * 2;
+    info.pcmreadcallback = NeverReady;
+    Sound* sound = reinterpret_cast<Sound*>(1);
+    EXPECT_EQ(m_System->createSound(nullptr, kModeOpenUser | kModeCreateSample, &info, &sound), kErrNotReady);
+    EXPECT_EQ(sound, nullptr);
+}
+} // namespace
+} // namespace Velta::SoundKit::Test
