@@ -308,6 +308,7 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
         s->streamChannel = made;
         s->loopStream = (s->mode & (kModeLoopNormal | kModeLoopBidi)) != 0;
         s->streamLoopsLeft = s->loopCount;
+        s->streamLoopCount = s->loopCount;
         // Unless the ring holds the stream's untouched start, it starts again from the top
         // (with the channel's loop settings, which the first decoding did not know).
         if (s->ring.read.load() != 0 || s->ring.ended || s->decodePosition != s->ring.written.load())
@@ -509,7 +510,10 @@ Result Channel::setLoopCount(int loopcount)
         return kErrInvalidParam;
     self->loopCount = loopcount;
     if (self->sound && self->sound->stream)
+    {
         self->sound->streamLoopsLeft = loopcount;
+        self->sound->streamLoopCount = loopcount;
+    }
     return kOk;
 }
 

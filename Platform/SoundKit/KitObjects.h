@@ -147,6 +147,7 @@ public:
     std::mutex fillLock;            // one filler at a time (stream thread or non-realtime mixer)
     std::atomic<bool> loopStream{false};
     std::atomic<int> streamLoopsLeft{-1};
+    std::atomic<int> streamLoopCount{-1}; // the playing channel's loop count, restored by a seek
     std::atomic<bool> seekPending{false};
     std::atomic<uint64_t> seekTarget{0};
     uint64_t decodePosition = 0; // frames decoded since the last seek (stream thread)

@@ -402,7 +402,7 @@ bool SystemImpl::FillStream(SoundImpl& sound, bool wait)
         sound.decodePosition = seek == kOk ? target : 0;
         if (seek != kOk)
             sound.decoder->Seek(0);
-        sound.streamLoopsLeft = sound.streamChannel ? sound.streamChannel->loopCount : sound.loopCount;
+        sound.streamLoopsLeft = sound.streamLoopCount.load();
         sound.seekPending = false;
         worked = true;
     }
