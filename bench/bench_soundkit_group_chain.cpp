@@ -153,7 +153,10 @@ int main(int argc, char** argv)
     g_Direct = new Graph;
     g_Direct->Build(false, wav);
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    // The machine may be busy: medians of interleaved repetitions are compared.
+    RatioRunOptions options;
+    options.repetitions = 9;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, options);
     if (ran)
     {
         // Fresh graphs from the same start give the same block.

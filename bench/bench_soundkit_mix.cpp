@@ -229,7 +229,10 @@ int main(int argc, char** argv)
     g_Plain = new PlainSide;
     g_Plain->Build(sources);
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    // The machine may be busy: medians of interleaved repetitions are compared.
+    RatioRunOptions options;
+    options.repetitions = 9;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, options);
     if (ran)
     {
         reporter.CheckResult("a voice mixed by the kit matches its reference resampling",

@@ -37,6 +37,8 @@ void PanGains(float pan, float& left, float& right)
 
 float MillibelsToGain(int mb)
 {
+    if (mb == 0)
+        return 1.0f;
     return mb <= -10000 ? 0.0f : std::pow(10.0f, float(mb) / 2000.0f);
 }
 
@@ -116,8 +118,13 @@ void ChannelImpl::Recompute()
     float total = gain * distanceGain * coneGain;
     int sourceChannels = dsp ? sys.outputChannels : sound ? sound->channels : 1;
     int outputs = sys.outputChannels;
-    float left, right;
-    PanGains(finalPan, left, right);
+    // Most updates change a volume, not the pan: the pan law's gains are kept.
+    if (finalPan != cachedPan)
+    {
+        cachedPan = finalPan;
+        PanGains(finalPan, cachedLeft, cachedRight);
+    }
+    float left = cachedLeft, right = cachedRight;
     for (auto& row : targetGains)
         std::fill(std::begin(row), std::end(row), 0.0f);
     if (outputs == 1)

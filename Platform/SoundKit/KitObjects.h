@@ -201,6 +201,8 @@ public:
     float targetSend = 0.0f, currentSend = 0.0f;
     float dopplerFactor = 1.0f;
     float audibility = 0.0f;
+    float cachedPan = 2.0f; // outside -1..1: nothing cached yet
+    float cachedLeft = 0.0f, cachedRight = 0.0f;
     bool hasMixed = false; // until the first mixed frame, gain changes apply at once
     bool isVirtual = false;
     bool reportedVirtual = false;
@@ -288,6 +290,7 @@ public:
     DSPImpl* outputUnit = nullptr;
     DSPImpl* reverbUnit = nullptr;
     DSPVector<float> reverbInput; // this block's reverb sends
+    bool reverbAudible = false;   // the kit's reverb is on: channels send into it
     std::vector<GroupImpl*> groups;
     std::vector<DSPImpl*> dsps;
     std::vector<SoundImpl*> sounds;
