@@ -469,6 +469,10 @@ void SystemImpl::DestroySound(SoundImpl* sound)
         for (ChannelImpl* channel : std::vector<ChannelImpl*>(playing))
             if (channel->sound == sound)
                 channel->EndNow(true);
+        // Channels that ended but are not delivered yet forget it too.
+        for (const PendingCallback& item : pending)
+            if (item.channel->sound == sound)
+                item.channel->sound = nullptr;
         sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
     }
     {
