@@ -165,7 +165,10 @@ void ChannelImpl::EndNow(bool deliver)
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     if (sound && sound->streamChannel == this)
+    {
         sound->streamChannel = nullptr;
+        sound->streamPlaying = false;
+    }
     if (dsp && dsp->playedBy == this)
         dsp->playedBy = nullptr;
     sys.playing.erase(std::remove(sys.playing.begin(), sys.playing.end(), this), sys.playing.end());
@@ -313,6 +316,7 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
     if (s->stream)
     {
         s->streamChannel = made;
+        s->streamPlaying = true;
         s->loopStream = (s->mode & (kModeLoopNormal | kModeLoopBidi)) != 0;
         s->streamLoopsLeft = s->loopCount;
         s->streamLoopCount = s->loopCount;

@@ -152,6 +152,7 @@ public:
     std::atomic<uint64_t> seekTarget{0};
     uint64_t decodePosition = 0; // frames decoded since the last seek (stream thread)
     ChannelImpl* streamChannel = nullptr; // a stream plays on one channel at a time
+    std::atomic<bool> streamPlaying{false}; // the stream thread fills only streams that play
 };
 
 class ChannelImpl final : public Channel, public KitObject

@@ -453,7 +453,8 @@ void SystemImpl::StreamThreadMain()
     {
         bool worked = false;
         for (SoundImpl* sound : streams)
-            worked = FillStream(*sound) || worked;
+            if (sound->streamPlaying)
+                worked = FillStream(*sound) || worked;
         if (!worked)
             streamWake.wait_for(guard, std::chrono::milliseconds(5));
     }
@@ -729,6 +730,33 @@ Result Sound::readData(void* buffer, unsigned int lenbytes, unsigned int* read)
         while (got < frames)
         {
             uint32_t available = self->seekPending ? 0 : std::min(ring.Available(), frames - got);
+            if (available == 0 && !self->seekPending && !ring.ended)
+            {
+                // Nothing buffered: the stream's decoder writes straight into the caller's block.
+                std::unique_lock<std::mutex> fill(self->fillLock);
+                if (ring.Available() == 0 && !self->seekPending)
+                {
+                    uint32_t direct = 0;
+                    Result decoded = self->decoder->Read(static_cast<float*>(buffer) + size_t(got) * self->channels,
+                                                         frames - got, &direct);
+                    got += direct;
+                    self->decodePosition += direct;
+                    if (decoded == kErrFileEOF)
+                        ring.ended = true;
+                    else if (decoded == kErrNotReady && direct == 0 && ++idle > 20000)
+                    {
+                        result = kErrNotReady;
+                        break;
+                    }
+                    else if (decoded != kOk && decoded != kErrNotReady)
+                    {
+                        self->openResult = decoded;
+                        ring.failed = true;
+                        ring.ended = true;
+                    }
+                    continue;
+                }
+            }
             if (available == 0)
             {
                 if (ring.ended && !self->seekPending)
