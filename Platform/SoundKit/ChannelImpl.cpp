@@ -37,6 +37,8 @@ void PanGains(float pan, float& left, float& right)
 
 float MillibelsToGain(int mb)
 {
+    if (mb == 0)
+        return 1.0f;
     return mb <= -10000 ? 0.0f : std::pow(10.0f, float(mb) / 2000.0f);
 }
 
@@ -116,8 +118,13 @@ void ChannelImpl::Recompute()
     float total = gain * distanceGain * coneGain;
     int sourceChannels = dsp ? sys.outputChannels : sound ? sound->channels : 1;
     int outputs = sys.outputChannels;
-    float left, right;
-    PanGains(finalPan, left, right);
+    // Most updates change a volume, not the pan: the pan law's gains are kept.
+    if (finalPan != cachedPan)
+    {
+        cachedPan = finalPan;
+        PanGains(finalPan, cachedLeft, cachedRight);
+    }
+    float left = cachedLeft, right = cachedRight;
     for (auto& row : targetGains)
         std::fill(std::begin(row), std::end(row), 0.0f);
     if (outputs == 1)
@@ -140,11 +147,10 @@ void ChannelImpl::Recompute()
     }
     targetSend = reverb.Room <= -10000 ? 0.0f : total * MillibelsToGain(reverb.Room);
     audibility = total * (group ? group->EffectiveAudibility() : 1.0f);
-    if (!gainsStarted)
+    if (!hasMixed)
     {
         std::copy(&targetGains[0][0], &targetGains[0][0] + 2 * kMaxOutputChannels, &currentGains[0][0]);
         currentSend = targetSend;
-        gainsStarted = true;
     }
 }
 
@@ -159,7 +165,10 @@ void ChannelImpl::EndNow(bool deliver)
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     if (sound && sound->streamChannel == this)
+    {
         sound->streamChannel = nullptr;
+        sound->streamPlaying = false;
+    }
     if (dsp && dsp->playedBy == this)
         dsp->playedBy = nullptr;
     sys.playing.erase(std::remove(sys.playing.begin(), sys.playing.end(), this), sys.playing.end());
@@ -307,9 +316,13 @@ Result System::playSound(ChannelIndex channelid, Sound* sound, bool paused, Chan
     if (s->stream)
     {
         s->streamChannel = made;
+        s->streamPlaying = true;
         s->loopStream = (s->mode & (kModeLoopNormal | kModeLoopBidi)) != 0;
         s->streamLoopsLeft = s->loopCount;
-        if (s->ring.read.load() != 0 || s->decodePosition != s->ring.written.load())
+        s->streamLoopCount = s->loopCount;
+        // Unless the ring holds the stream's untouched start, it starts again from the top
+        // (with the channel's loop settings, which the first decoding did not know).
+        if (s->ring.read.load() != 0 || s->ring.ended || s->decodePosition != s->ring.written.load())
         {
             s->seekTarget = 0;
             s->seekPending = true;
@@ -508,7 +521,10 @@ Result Channel::setLoopCount(int loopcount)
         return kErrInvalidParam;
     self->loopCount = loopcount;
     if (self->sound && self->sound->stream)
+    {
         self->sound->streamLoopsLeft = loopcount;
+        self->sound->streamLoopCount = loopcount;
+    }
     return kOk;
 }
 

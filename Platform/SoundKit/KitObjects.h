@@ -147,10 +147,12 @@ public:
     std::mutex fillLock;            // one filler at a time (stream thread or non-realtime mixer)
     std::atomic<bool> loopStream{false};
     std::atomic<int> streamLoopsLeft{-1};
+    std::atomic<int> streamLoopCount{-1}; // the playing channel's loop count, restored by a seek
     std::atomic<bool> seekPending{false};
     std::atomic<uint64_t> seekTarget{0};
     uint64_t decodePosition = 0; // frames decoded since the last seek (stream thread)
     ChannelImpl* streamChannel = nullptr; // a stream plays on one channel at a time
+    std::atomic<bool> streamPlaying{false}; // the stream thread fills only streams that play
 };
 
 class ChannelImpl final : public Channel, public KitObject
@@ -200,7 +202,9 @@ public:
     float targetSend = 0.0f, currentSend = 0.0f;
     float dopplerFactor = 1.0f;
     float audibility = 0.0f;
-    bool gainsStarted = false;
+    float cachedPan = 2.0f; // outside -1..1: nothing cached yet
+    float cachedLeft = 0.0f, cachedRight = 0.0f;
+    bool hasMixed = false; // until the first mixed frame, gain changes apply at once
     bool isVirtual = false;
     bool reportedVirtual = false;
     bool virtualPending = false;
@@ -287,6 +291,7 @@ public:
     DSPImpl* outputUnit = nullptr;
     DSPImpl* reverbUnit = nullptr;
     DSPVector<float> reverbInput; // this block's reverb sends
+    bool reverbAudible = false;   // the kit's reverb is on: channels send into it
     std::vector<GroupImpl*> groups;
     std::vector<DSPImpl*> dsps;
     std::vector<SoundImpl*> sounds;
@@ -328,7 +333,8 @@ public:
     Result OpenSound(SoundImpl& sound, const char* nameOrData, bool fromLoader);
     void LoaderThreadMain();
     void StreamThreadMain();
-    bool FillStream(SoundImpl& sound);
+    // Decodes into the stream's ring; wait = take the stream's fill lock even if another filler has it.
+    bool FillStream(SoundImpl& sound, bool wait = false);
     void DestroySound(SoundImpl* sound);
 
     // Objects.

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Velta::SoundKit
 {
 namespace
@@ -80,6 +84,52 @@ void RenderStereo(const float* data, uint64_t& pos, uint64_t step, unsigned n, f
         r.gains[1][1] = g1;
     r.send = send;
 }
+
+#if defined(__SSE2__)
+// Stereo source to stereo output without a reverb send, two frames at a time: each frame's
+// pair and its neighbour come in one load, and the two frames leave in one store.
+void RenderStereoPairs(const float* data, uint64_t& pos, uint64_t step, unsigned n, float* out, Ramp& r)
+{
+    float g0 = r.gains[0][0], g1 = r.gains[1][1];
+    const float d0 = r.deltas[0][0], d1 = r.deltas[1][1];
+    __m128 gains = _mm_setr_ps(g0, g1, g0 + d0, g1 + d1);
+    const __m128 gainStep = _mm_setr_ps(2 * d0, 2 * d1, 2 * d0, 2 * d1);
+    uint64_t p = pos;
+    unsigned i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        uint64_t p1 = p + step;
+        __m128 a = _mm_loadu_ps(data + (p >> 32) * 2);  // L0 R0 L0' R0'
+        __m128 b = _mm_loadu_ps(data + (p1 >> 32) * 2); // L1 R1 L1' R1'
+        __m128 fa = _mm_set1_ps(float(uint32_t(p)) * kFracScale);
+        __m128 fb = _mm_set1_ps(float(uint32_t(p1)) * kFracScale);
+        __m128 ya = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(a, a), a), fa));
+        __m128 yb = _mm_add_ps(b, _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(b, b), b), fb));
+        __m128 frames = _mm_movelh_ps(ya, yb);
+        _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(frames, gains)));
+        gains = _mm_add_ps(gains, gainStep);
+        out += 4;
+        p = p1 + step;
+    }
+    float g[4];
+    _mm_storeu_ps(g, gains);
+    g0 = g[0];
+    g1 = g[1];
+    if (i < n)
+    {
+        const float* a = data + (p >> 32) * 2;
+        float frac = float(uint32_t(p)) * kFracScale;
+        out[0] += (a[0] + (a[2] - a[0]) * frac) * g0;
+        out[1] += (a[1] + (a[3] - a[1]) * frac) * g1;
+        g0 += d0;
+        g1 += d1;
+        p += step;
+    }
+    pos = p;
+    r.gains[0][0] = g0;
+    r.gains[1][1] = g1;
+}
+#endif
 
 // Any layout: frame by frame through the gain matrix. next is the neighbour frame's index.
 void RenderGeneric(const float* data, int sourceChannels, uint64_t& pos, uint64_t step, unsigned n, float* out,
@@ -189,9 +239,14 @@ unsigned Render(Region& region, int& loopCount, uint64_t& pos, uint64_t step, un
             if (region.channels == 1)
                 rev ? RenderStereo<1, true>(region.data, pos, step, n, out, rev, r)
                     : RenderStereo<1, false>(region.data, pos, step, n, out, rev, r);
+            else if (rev)
+                RenderStereo<2, true>(region.data, pos, step, n, out, rev, r);
             else
-                rev ? RenderStereo<2, true>(region.data, pos, step, n, out, rev, r)
-                    : RenderStereo<2, false>(region.data, pos, step, n, out, rev, r);
+#if defined(__SSE2__)
+                RenderStereoPairs(region.data, pos, step, n, out, r);
+#else
+                RenderStereo<2, false>(region.data, pos, step, n, out, rev, r);
+#endif
         }
         else
             RenderGeneric(region.data, region.channels, pos, step, n, out, rev, outputs, r, nullptr);
@@ -265,7 +320,7 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
     unsigned count = end - begin;
     bool mix = !channel.isVirtual;
     float* out = mix ? Accumulator(*channel.group, size_t(frames) * outputs) + size_t(begin) * outputs : nullptr;
-    bool send = mix && (channel.targetSend > 0 || channel.currentSend > 0);
+    bool send = mix && reverbAudible && (channel.targetSend > 0 || channel.currentSend > 0);
     float* rev = send ? reverbInput.data() + size_t(begin) * outputs : nullptr;
 
     Ramp ramp;
@@ -329,7 +384,7 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
         if (channel.streamWindow.size() < want * sourceChannels)
             channel.streamWindow.resize(size_t(want) * sourceChannels);
         if (!RealtimeOutput())
-            FillStream(sound); // without a real-time output nothing else is guaranteed to keep up
+            FillStream(sound, true); // without a real-time output nothing else is guaranteed to keep up
         if (!sound.seekPending.load() && channel.windowFrames < want)
         {
             uint32_t take = uint32_t(std::min<uint64_t>(want - channel.windowFrames, ring.Available()));
@@ -374,6 +429,7 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
         else
             Render(region, channel.loopCount, channel.position, step, count, out, rev, outputs, ramp, mix, ended);
     }
+    channel.hasMixed = channel.hasMixed || (mix && count > 0);
     // The gains reached their targets over this block.
     std::copy(&channel.targetGains[0][0], &channel.targetGains[0][0] + 2 * kMaxOutputChannels, &channel.currentGains[0][0]);
     channel.currentSend = channel.targetSend;
@@ -527,6 +583,7 @@ void SystemImpl::UpdateReverb()
     // A room level of -10000 switches a side off entirely; blending happens in gain terms.
     auto roomGain = [](int mb) { return mb <= -10000 ? 0.0f : std::pow(10.0f, float(mb) / 2000.0f); };
     float room = blend(roomGain(a.Room), roomGain(p.Room));
+    reverbAudible = room > 0.0f;
     effect.SetParameter(kReverbDryLevel, -10000.0f);
     effect.SetParameter(kReverbRoom, room <= 0.0f ? -10000.0f : 2000.0f * std::log10(room));
     effect.SetParameter(kReverbRoomHF, blend(float(a.RoomHF), float(p.RoomHF)));

@@ -54,8 +54,14 @@ public:
         m_Handle = mpg123_new(nullptr, &error);
         if (!m_Handle)
             return kErrMemory;
-        mpg123_param(m_Handle, MPG123_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
-        mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+        mpg123_param(m_Handle, MPG123_FLAGS, MPG123_QUIET, 0.0);
+        // Float output at every rate the decoder knows, so no stream needs converting.
+        mpg123_format_none(m_Handle);
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i)
+            mpg123_format(m_Handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
         mpg123_param(m_Handle, MPG123_RESYNC_LIMIT, 16384, 0.0);
         if (mpg123_replace_reader_handle(m_Handle, ReadCallback, SeekCallback, nullptr) != MPG123_OK ||
             mpg123_open_handle(m_Handle, m_File.get()) != MPG123_OK)
@@ -66,8 +72,6 @@ public:
             return kErrFormat;
         if (encoding != MPG123_ENC_FLOAT_32 || channelCount < 1 || channelCount > 2)
             return kErrFileBad;
-        mpg123_format_none(m_Handle);
-        mpg123_format(m_Handle, sampleRate, channelCount, MPG123_ENC_FLOAT_32);
         if (scan)
             mpg123_scan(m_Handle);
         off_t total = mpg123_length(m_Handle);
@@ -85,7 +89,7 @@ public:
         size_t bytes = 0;
         size_t wanted = size_t(frames) * channels * sizeof(float);
         *got = 0;
-        while (*got < frames)
+        for (int guard = 0; *got < frames && guard < 100000; ++guard)
         {
             int status = mpg123_read(m_Handle, reinterpret_cast<unsigned char*>(out + size_t(*got) * channels),
                                      wanted - size_t(*got) * channels * sizeof(float), &bytes);
@@ -99,7 +103,8 @@ public:
             if (bytes == 0)
                 return kErrFileEOF;
         }
-        return kOk;
+        // A stream that keeps changing its format without giving frames ends here.
+        return *got == frames ? kOk : kErrFileEOF;
     }
 
     Result Seek(uint64_t frame) override

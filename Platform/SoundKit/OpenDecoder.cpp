@@ -57,7 +57,8 @@ private:
 
 SoundType DetectType(const uint8_t* head, uint32_t size)
 {
-    if (size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0)
+    // A RIFF file cut short before its form type is a truncated WAV.
+    if (size >= 4 && std::memcmp(head, "RIFF", 4) == 0 && (size < 12 || std::memcmp(head + 8, "WAVE", 4) == 0))
         return kSoundTypeWAV;
     if (size >= 4 && std::memcmp(head, "OggS", 4) == 0)
         return kSoundTypeOggVorbis;

@@ -11,8 +11,10 @@ namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Longest sample the kit decodes into memory when the length is not known beforehand.
-constexpr uint64_t kMaxSampleFrames = uint64_t(48000) * 60 * 60;
+// Longest sample the kit decodes into memory (ten minutes at 48 kHz); longer sounds are streams.
+constexpr uint64_t kMaxSampleFrames = uint64_t(48000) * 60 * 10;
+// A sample whose PCM callback keeps answering "not ready" is given up after this many tries.
+constexpr int kMaxNotReadyTries = 2000;
 constexpr uint32_t kDecodeChunk = 4096;
 
 uint32_t Le32(const uint8_t* p)
@@ -44,7 +46,8 @@ Result ReadBankTable(KitFile& file, std::vector<BankEntry>& entries)
     if (Le32(header + 4) != kSoundBankVersion)
         return kErrUnsupported;
     uint32_t count = Le32(header + 8);
-    if (count > kSoundBankMaxEntries || 12 + uint64_t(count) * 12 > file.Size())
+    // A container holds at least one sound.
+    if (count == 0 || count > kSoundBankMaxEntries || 12 + uint64_t(count) * 12 > file.Size())
         return kErrFileBad;
     entries.resize(count);
     for (BankEntry& entry : entries)
@@ -75,8 +78,10 @@ static Result DecodeAll(Decoder& decoder, SampleVector<float>& samples, uint64_t
     if (known > kMaxSampleFrames)
         return kErrMemory;
     samples.clear();
-    samples.reserve(size_t(known ? known : kDecodeChunk) * decoder.channels);
+    // A stored length is a claim, not a promise: memory grows with what actually decodes.
+    samples.reserve(size_t(std::min<uint64_t>(known ? known : kDecodeChunk, uint64_t(1) << 20)) * decoder.channels);
     frames = 0;
+    int notReady = 0;
     while (frames < kMaxSampleFrames)
     {
         size_t at = samples.size();
@@ -88,12 +93,23 @@ static Result DecodeAll(Decoder& decoder, SampleVector<float>& samples, uint64_t
         if (result == kErrFileEOF)
             break;
         if (result == kErrNotReady)
-            continue; // a sample waits for all of its data
+        {
+            // A sample waits for all of its data, but not for ever.
+            if (got > 0)
+                notReady = 0;
+            else if (++notReady > kMaxNotReadyTries)
+                return kErrNotReady;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
         if (result != kOk)
             return result;
     }
     if (frames == 0)
         return kErrFileEOF;
+    if (frames >= kMaxSampleFrames)
+        return kErrMemory;
     return kOk;
 }
 
@@ -179,15 +195,15 @@ Result SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, bool from
         return OpenPlayable(*this, sound, nullptr, kSoundTypeUser);
     if (sound.mode & kModeOpenMemory)
     {
-        if (!sound.memoryCopy.empty())
-            file = OpenMemoryFile(sound.memoryCopy.data(), sound.memoryCopy.size());
-        else
+        // The kit keeps its own copy: streams and open-only sounds read it long after creation.
+        if (sound.memoryCopy.empty())
         {
             if (!nameOrData || !sound.hasInfo || sound.info.length == 0)
                 return kErrInvalidParam;
-            file = OpenMemoryFile(reinterpret_cast<const uint8_t*>(nameOrData) + sound.info.fileoffset,
-                                  sound.info.length);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(nameOrData) + sound.info.fileoffset;
+            sound.memoryCopy.assign(bytes, bytes + sound.info.length);
         }
+        file = OpenMemoryFile(sound.memoryCopy.data(), sound.memoryCopy.size());
     }
     else
     {
@@ -229,8 +245,7 @@ Result SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, bool from
         std::unique_ptr<KitFile> part;
         if (stream)
             result = (sound.mode & kModeOpenMemory)
-                         ? (part = OpenMemoryFile(reinterpret_cast<const uint8_t*>(nameOrData) + sound.info.fileoffset + entry.offset,
-                                                  entry.size), kOk)
+                         ? (part = OpenMemoryFile(sound.memoryCopy.data() + entry.offset, entry.size), kOk)
                          : OpenKitFile(hooks, sound.name.c_str(), sound.windowOffset + entry.offset, entry.size, part);
         else
             part = OpenMemoryFile(sound.bankBytes.data() + entry.offset, entry.size);
@@ -365,9 +380,13 @@ void SystemImpl::LoaderThreadMain()
     }
 }
 
-bool SystemImpl::FillStream(SoundImpl& sound)
+bool SystemImpl::FillStream(SoundImpl& sound, bool wait)
 {
-    std::unique_lock<std::mutex> fill(sound.fillLock, std::try_to_lock);
+    std::unique_lock<std::mutex> fill(sound.fillLock, std::defer_lock);
+    if (wait)
+        fill.lock();
+    else
+        fill.try_lock();
     if (!fill.owns_lock() || !sound.decoder)
         return false;
     StreamRing& ring = sound.ring;
@@ -383,22 +402,18 @@ bool SystemImpl::FillStream(SoundImpl& sound)
         sound.decodePosition = seek == kOk ? target : 0;
         if (seek != kOk)
             sound.decoder->Seek(0);
-        sound.streamLoopsLeft = sound.streamChannel ? sound.streamChannel->loopCount : sound.loopCount;
+        sound.streamLoopsLeft = sound.streamLoopCount.load();
         sound.seekPending = false;
         worked = true;
     }
     for (int rounds = 0; rounds < 64 && !ring.ended && !ring.failed && ring.Free() >= kDecodeChunk; ++rounds)
     {
-        float chunk[kDecodeChunk * 8];
-        uint32_t got = 0;
-        Result result = sound.decoder->Read(chunk, kDecodeChunk, &got);
-        // Copy into the ring, wrapping at its end.
+        // Decoded straight into the ring, up to its end; the next round continues at its start.
         uint64_t at = ring.written.load();
-        for (uint32_t i = 0; i < got; ++i)
-        {
-            size_t slot = size_t((at + i) % ring.capacity) * ring.channels;
-            std::memcpy(&ring.frames[slot], chunk + size_t(i) * ring.channels, sizeof(float) * ring.channels);
-        }
+        uint32_t slot = uint32_t(at % ring.capacity);
+        uint32_t run = std::min<uint32_t>(kDecodeChunk, ring.capacity - slot);
+        uint32_t got = 0;
+        Result result = sound.decoder->Read(&ring.frames[size_t(slot) * ring.channels], run, &got);
         ring.written.store(at + got);
         sound.decodePosition += got;
         worked = worked || got > 0;
@@ -438,7 +453,8 @@ void SystemImpl::StreamThreadMain()
     {
         bool worked = false;
         for (SoundImpl* sound : streams)
-            worked = FillStream(*sound) || worked;
+            if (sound->streamPlaying)
+                worked = FillStream(*sound) || worked;
         if (!worked)
             streamWake.wait_for(guard, std::chrono::milliseconds(5));
     }
@@ -454,6 +470,10 @@ void SystemImpl::DestroySound(SoundImpl* sound)
         for (ChannelImpl* channel : std::vector<ChannelImpl*>(playing))
             if (channel->sound == sound)
                 channel->EndNow(true);
+        // Channels that ended but are not delivered yet forget it too.
+        for (const PendingCallback& item : pending)
+            if (item.channel->sound == sound)
+                item.channel->sound = nullptr;
         sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
     }
     {
@@ -706,23 +726,55 @@ Result Sound::readData(void* buffer, unsigned int lenbytes, unsigned int* read)
             return kErrInvalidParam;
         result = kOk;
         StreamRing& ring = self->ring;
+        int idle = 0;
         while (got < frames)
         {
-            if (self->seekPending)
+            uint32_t available = self->seekPending ? 0 : std::min(ring.Available(), frames - got);
+            if (available == 0 && !self->seekPending && !ring.ended)
             {
-                self->system->FillStream(*self);
-                continue;
+                // Nothing buffered: the stream's decoder writes straight into the caller's block.
+                std::unique_lock<std::mutex> fill(self->fillLock);
+                if (ring.Available() == 0 && !self->seekPending)
+                {
+                    uint32_t direct = 0;
+                    Result decoded = self->decoder->Read(static_cast<float*>(buffer) + size_t(got) * self->channels,
+                                                         frames - got, &direct);
+                    got += direct;
+                    self->decodePosition += direct;
+                    if (decoded == kErrFileEOF)
+                        ring.ended = true;
+                    else if (decoded == kErrNotReady && direct == 0 && ++idle > 20000)
+                    {
+                        result = kErrNotReady;
+                        break;
+                    }
+                    else if (decoded != kOk && decoded != kErrNotReady)
+                    {
+                        self->openResult = decoded;
+                        ring.failed = true;
+                        ring.ended = true;
+                    }
+                    continue;
+                }
             }
-            uint32_t available = std::min(ring.Available(), frames - got);
             if (available == 0)
             {
-                if (ring.ended)
+                if (ring.ended && !self->seekPending)
                 {
                     result = ring.failed ? self->openResult : kErrFileEOF;
                     break;
                 }
-                if (!self->system->FillStream(*self))
-                    std::this_thread::yield(); // the stream thread is filling it
+                if (self->system->FillStream(*self))
+                    idle = 0;
+                else if (++idle > 20000)
+                {
+                    result = kErrNotReady; // the data does not come
+                    break;
+                }
+                else if (idle > 100)
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                else
+                    std::this_thread::yield(); // the stream thread may be filling it
                 continue;
             }
             uint64_t at = ring.read.load();

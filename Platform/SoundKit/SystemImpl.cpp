@@ -484,12 +484,18 @@ void SystemImpl::CloseEverything()
         sink->Close();
         sink.reset();
     }
-    for (ChannelImpl* channel : playing)
-        channel->EndNow(false);
+    // Every channel object: playing, ended but not delivered, and retired.
+    std::vector<ChannelImpl*> channels(playing.begin(), playing.end());
+    for (const PendingCallback& item : pending)
+        if (item.type == kChannelCallbackEnd)
+            channels.push_back(item.channel);
+    channels.insert(channels.end(), dead.begin(), dead.end());
+    std::sort(channels.begin(), channels.end());
+    channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
+    for (ChannelImpl* channel : channels)
+        delete channel;
     playing.clear();
     pending.clear();
-    for (ChannelImpl* channel : dead)
-        delete channel;
     dead.clear();
     loaderQueue.clear();
     while (!sounds.empty())
