@@ -24,6 +24,7 @@ protected:
         InitializeObjectModel();
         RegisterAllEngineClasses();
         RegisterAudioClasses();
+        RegisterMoreClasses();
         StartRegisteredClasses();
         m_Manager = static_cast<AudioManager*>(
             ProduceObject(AudioManager::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
@@ -40,6 +41,9 @@ protected:
         GetTypeRegistry()->CleanupAllClasses();
         CleanupObjectModel();
     }
+
+    // For fixtures that need classes of other modules too.
+    virtual void RegisterMoreClasses() {}
 
     template <class T>
     T& Make()

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "tests/Runtime/Audio/AudioFixture.h"
 
 namespace
@@ -138,4 +139,36 @@ TEST_F(AudioSource3DTest, AListenerClosingInHearsAHigherPitch)
     const AudioSource3DValues before =
         source.Compute3DValues(Vector3f(-50, 0, 0), Vector3f(0, 0, 0), &listener);
     EXPECT_NEAR(before.dopplerPitch, 1.1f, 1e-5f);
+}
+
+namespace
+{
+class AudioVelocityModeTest : public AudioListenerTest
+{
+protected:
+    // The rigid body class, as the physics module registers it, without its manager.
+    void RegisterMoreClasses() override { RegisterPhysicsClasses(); }
+};
+} // namespace
+
+// A listener under a parent with a rigid body follows the fixed step; the mode is decided once.
+TEST_F(AudioVelocityModeTest, ARigidBodyAboveTheListenerMovesItToTheFixedStep)
+{
+    GameObject* parent =
+        CreateGameObjectWithHideFlags("Body", false, 0, "Transform", "Rigidbody", nullptr);
+    m_GameObjects.push_back(parent);
+    AudioListener& listener = MakeListener(Vector3f(0, 0, 0));
+    static_cast<Transform*>(listener.GetGameObject()->QueryTransform())
+        ->SetParent(static_cast<Transform*>(parent->QueryTransform()), Transform::kWorldPositionStays);
+    EXPECT_EQ(DecideAudioVelocityUpdateMode(listener), AudioListener::kVelocityFixedUpdate);
+
+    AudioListener& free = MakeListener(Vector3f(1, 0, 0));
+    free.RunUpdate();
+    EXPECT_EQ(free.GetVelocityUpdateMode(), AudioListener::kVelocityFrameUpdate);
+    static_cast<Transform*>(free.GetGameObject()->QueryTransform())
+        ->SetParent(static_cast<Transform*>(parent->QueryTransform()), Transform::kWorldPositionStays);
+    free.RunUpdate();
+    EXPECT_EQ(free.GetVelocityUpdateMode(), AudioListener::kVelocityFrameUpdate);
+    // Both listeners now go with their parent's hierarchy.
+    m_GameObjects = {parent};
 }
