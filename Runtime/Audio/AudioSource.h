@@ -159,6 +159,7 @@ private:
     Vector3f m_LastPosition;
     std::int32_t m_VelocityUpdateMode = 0;
     double m_ScheduledTime = 0;
+    bool m_ReportedInvalid3D = false;
     Velta::SoundKit::Channel* m_Channel = nullptr;
     Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;

@@ -15,6 +15,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -169,7 +171,20 @@ void AudioSource::UpdateChannel3D(Channel& channel)
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
     const Velta::SoundKit::Vector3 kitPosition = KitVector(position);
     const Velta::SoundKit::Vector3 kitVelocity = KitVector(velocity);
-    AUDIO_KIT_CHECK(channel.set3DAttributes(&kitPosition, &kitVelocity));
+    // A position or velocity that is not finite is refused by the kit, which keeps the last
+    // valid one; it is reported once per source rather than every frame.
+    const Result placed = channel.set3DAttributes(&kitPosition, &kitVelocity);
+    if (placed == kErrInvalidParam)
+    {
+        if (!m_ReportedInvalid3D)
+            ErrorStringObject(FormatString("The audio source \"%s\" has a position or velocity "
+                                           "that is not finite; its channel keeps the last valid one",
+                                           gameObject ? gameObject->GetName() : ""),
+                              GetInstanceID());
+        m_ReportedInvalid3D = true;
+    }
+    else
+        AUDIO_KIT_CHECK(placed);
     if (values.lowPassCutoff >= 0)
         if (auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
             lowPass->ApplyCutoff(values.lowPassCutoff);

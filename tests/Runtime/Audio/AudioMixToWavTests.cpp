@@ -353,3 +353,25 @@ TEST_F(AudioKitStartFailure, AnOutputThatCannotStartSwitchesAudioOff)
     EXPECT_EQ(manager.GetKitSystem(), nullptr);
     EXPECT_EQ(manager.GetDSPClock(), 0u);
 }
+
+// A source moved to a position that is not finite keeps playing from its last valid place; the
+// refusal is reported once, not every frame.
+TEST_F(AudioMixToWavTest, ANonFinitePositionIsReportedOnceAndTheLastValidOneKept)
+{
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    AudioClip& clip = MakeToneClip(440);
+    AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
+    source.Play();
+    m_Manager->Update();
+    ScopedLogCapture capture;
+    static_cast<Transform*>(source.GetGameObject()->QueryTransform())
+        ->SetWorldPosition(Vector3f(NAN, 0, 0));
+    for (int i = 0; i < 5; ++i)
+        m_Manager->Update();
+    int reports = 0;
+    for (const CapturedLogEntry& entry : capture.Entries())
+        reports += entry.message.find("not finite") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(capture.Entries().size(), 1u);
+    EXPECT_TRUE(source.IsPlaying());
+}
