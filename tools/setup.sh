@@ -17,6 +17,8 @@ packages=(
   # Platform layers: GL contexts, window and audio, physics kit, URL loading, digests, sound.
   libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libbullet-dev libcurl4-openssl-dev
   libssl-dev libvorbis-dev libogg-dev
+  libmpg123-dev      # the sound kit's MPEG decoder (clips and streams of type MPEG)
+  libxmp-dev         # the sound kit's tracker-module decoder (IT, MOD, S3M and XM clips)
   fonts-dejavu-core
   libsparsehash-dev  # dense hash maps of the archive and asset-bundle code
   libmimalloc-dev    # the system heap beneath the engine's heaps (builds without sanitizers)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_soundkit_group_chain PRIVATE velta_soundkit)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_soundkit_mix PRIVATE velta_soundkit)

@@ -1,0 +1,3 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BENCH_VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbisfile vorbis ogg)
+target_link_libraries(bench_soundkit_vorbis_stream PRIVATE velta_soundkit PkgConfig::BENCH_VORBISENC)
