@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -210,6 +212,76 @@ void TexturedTargetScene(GfxDevice& device, SceneResources& resources)
     device.ImmediateEndAndDraw();
 }
 
+// Colours by vertex, placed by the device's view-projection and world matrices.
+const char* const kCameraProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 v_Colour;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
+#endif
+)";
+
+template <class T>
+void Put(dynamic_array<std::uint8_t>& stream, const T& value)
+{
+    const std::size_t at = stream.size();
+    stream.Resize(at + sizeof(T));
+    std::memcpy(stream.data() + at, &value, sizeof(T));
+}
+
+// A command buffer clears, sets a viewport and view-projection matrices; an immediate-mode
+// triangle is then placed by them.
+void CommandBufferScene(GfxDevice& device, SceneResources& resources)
+{
+    CommonState(device);
+    BindProgram(device, BuildProgram(device, kCameraProgram, resources));
+    auto* buffer = new RenderingCommandBuffer("client pixel test");
+    dynamic_array<std::uint8_t>& stream = buffer->Stream();
+    Put<std::uint32_t>(stream, RenderingCommandBuffer::kClearRenderTarget);
+    for (float value : {0.0f, 0.2f, 0.4f, 1.0f})
+        Put(stream, value);
+    Put<std::uint32_t>(stream, kGfxClearAll);
+    Put(stream, 1.0f);
+    Put<std::uint32_t>(stream, 0);
+    Put<std::uint32_t>(stream, RenderingCommandBuffer::kSetViewport);
+    for (float value : {4.0f, 0.0f, 12.0f, 12.0f})
+        Put(stream, value);
+    Put<std::uint32_t>(stream, RenderingCommandBuffer::kSetViewProjectionMatrices);
+    Matrix4x4f half;
+    half.SetIdentity();
+    half[0] = half[5] = 0.5f;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (int i = 0; i < 16; ++i)
+        Put(stream, half[i]);
+    for (int i = 0; i < 16; ++i)
+        Put(stream, identity[i]);
+    Put<std::uint8_t>(stream, 1);
+    Put<std::uint8_t>(stream, 1);
+    Put<std::uint16_t>(stream, 0);
+    RenderLoopState state;
+    buffer->Execute(device, state, true);
+    buffer->Release();
+
+    device.ImmediateBeginPrimitive(kPrimitiveTriangles);
+    device.ImmediateSetColor(1, 0, 0, 1);
+    device.ImmediateAddVertex(-1.0f, -1.0f, 0);
+    device.ImmediateSetColor(0, 1, 0, 1);
+    device.ImmediateAddVertex(1.0f, -1.0f, 0);
+    device.ImmediateSetColor(0, 0, 1, 1);
+    device.ImmediateAddVertex(0.0f, 1.0f, 0);
+    device.ImmediateEndAndDraw();
+}
+
 void Release(GfxDevice& device, SceneResources& resources)
 {
     ScopedLogCapture quiet; // dropping the bound target warns
@@ -297,4 +369,5 @@ TEST_P(GfxDeviceClientPixelTest, TheRenderThreadDrawsTheSameBytesAsTheDeviceItse
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GfxDeviceClientPixelTest,
-                         ::testing::Values(&BufferScene, &TexturedTargetScene));
+                         ::testing::Values(&BufferScene, &TexturedTargetScene,
+                                           &CommandBufferScene));
