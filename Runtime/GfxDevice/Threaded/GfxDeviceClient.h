@@ -145,6 +145,8 @@ public:
                                  std::uint32_t argumentsOffset) override;
 
     // --- Dynamic batches and shared data -----------------------------------------------------
+    // Buffer-fill jobs keep the base behaviour on the client's own job records: they map the
+    // client buffers (staging blocks) and their unmaps travel as range writes.
     bool OpenDynamicBatch(std::uint32_t channelMask, std::uint32_t streamChannelMask,
                           std::uint32_t vertexStride, VertexDeclaration* declaration,
                           std::uint32_t vertexCapacity, std::uint32_t indexCapacity,

@@ -406,3 +406,4 @@ bool GfxDeviceClient::HasRandomWriteTargets() const
 {
     return GetGraphicsCaps().hasComputeShaders && m_RandomWriteBound;
 }
+

@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -13,6 +14,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -411,4 +413,40 @@ TEST_F(GfxDeviceClientTest, TwoPresentsBeforeTheNextFrameAreWaitedForOnce)
     m_Client->FinishCommands();
     EXPECT_EQ(m_Backend->presents.load(), 3);
     EXPECT_EQ(m_Client->GetPresentCount(), 3);
+}
+
+namespace
+{
+struct OneFill
+{
+    GeometryBufferFillJob job;
+    GeometryBufferFillOutput output;
+};
+
+void FillSevens(void* data, unsigned)
+{
+    auto* fill = static_cast<OneFill*>(data);
+    std::memset(fill->output.vertices, 7, fill->output.vertexSize);
+}
+} // namespace
+
+TEST_P(GfxDeviceClientTest, BufferFillJobsReachTheBackEndBufferAndEndOnTheClientsHandle)
+{
+    Start(GetParam());
+    GfxBufferDesc desc;
+    desc.size = 16;
+    GfxBuffer* buffer = m_Client->MakeGfxBuffer(desc, nullptr);
+    OneFill fill;
+    fill.job.handle = m_Client->GetGeometryJobTasks().AllocateHandle();
+    fill.job.output = &fill.output;
+    fill.job.vertexBuffer = buffer;
+    fill.job.vertexSize = 16;
+    m_Client->ScheduleVertexBufferFillJobs(&FillSevens, &fill.job, 1);
+    m_Client->WaitGeometryFillJob(fill.job.handle);
+    m_Client->WaitGeometryFillJob(fill.job.handle); // a freed handle ends nothing twice
+    m_Client->WaitAllGeometryFillJobs();
+    m_Client->DestroyGfxBuffer(buffer);
+    m_Client->FinishCommands();
+    EXPECT_EQ(m_Backend->Lines(),
+              (std::vector<std::string>{"MakeGfxBuffer 16 -", "UnmapGfxBuffer 0 16"}));
 }
