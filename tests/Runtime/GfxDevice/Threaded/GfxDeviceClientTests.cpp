@@ -326,7 +326,7 @@ TEST_F(GfxDeviceClientTest, AnUnhandledIdInTheRangeIsReportedAndTheNextCommandRu
 
 TEST_F(GfxDeviceClientTest, AnIdOutsideTheRangeStopsTheWorkerAndEveryWaitAnswersFailure)
 {
-    Start(true);
+    Start(true, 64 * 1024);
     ScopedLogCapture capture;
     ThreadedStreamBuffer& stream = *m_Client->GetCurrentStream();
     GfxStream::Write<std::uint32_t>(stream, 77);
