@@ -7,6 +7,11 @@
 // per iteration, real time.
 // - "ratio_vs_direct": client frame time / direct frame time. Target: at most 0.7 (two or
 //   more cores).
+// - "render_thread_cpu_per_frame" (client only): the render thread's processor time per frame,
+//   in seconds. The client's frame cannot be shorter than that, nor than the main thread's work
+//   and recording; so the ratio can reach the target only when the draws cost the back end
+//   less than about 2.3 times the main-thread work, and only while the render thread has a
+//   processor of its own.
 // Checked: both read back the same pixels after their last frame, and the scene is not empty.
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/GlDrawable.h"
@@ -14,7 +19,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxStateDescriptions.h"
+#include "Runtime/Core/Threads/EngineThread.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "bench/support/BenchGlContext.h"
 #include "bench/support/RatioReporter.h"
@@ -22,6 +30,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <pthread.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -151,6 +161,20 @@ private:
     VertexDeclaration* m_Declaration = nullptr;
 };
 
+// The processor time of the client's render thread so far, in seconds; 0 without one.
+double RenderThreadSeconds(GfxDevice& device)
+{
+    auto* client = dynamic_cast<GfxDeviceClient*>(&device);
+    if (client == nullptr || client->GetWorker()->GetThread() == nullptr)
+        return 0.0;
+    clockid_t clock{};
+    if (pthread_getcpuclockid(client->GetWorker()->GetThread()->GetPlatformHandle(), &clock) != 0)
+        return 0.0;
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void Run(benchmark::State& state, std::uint32_t flags, int variant)
 {
     s_Context->MakeCurrent();
@@ -164,9 +188,15 @@ void Run(benchmark::State& state, std::uint32_t flags, int variant)
     {
         Scene scene(*device);
         scene.Frame();
+        device->FinishCommands();
+        const double renderStart = RenderThreadSeconds(*device);
         for (auto _ : state)
             scene.Frame();
         device->FinishCommands();
+        if (variant == 0 && state.iterations() > 0)
+            state.counters["render_thread_cpu_per_frame"] =
+                (RenderThreadSeconds(*device) - renderStart) /
+                static_cast<double>(state.iterations());
         s_Pixels[variant] = scene.Read();
     }
     SetGfxDevice(nullptr);

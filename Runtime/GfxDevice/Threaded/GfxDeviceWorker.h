@@ -44,6 +44,8 @@ public:
     // Starts the render thread; the back end must have given up the graphics context.
     void StartThread();
     bool HasThread() const { return m_Thread != nullptr; }
+    // The render thread; null without one.
+    EngineThread* GetThread() const { return m_Thread; }
 
     // Reads and executes exactly one command.
     void RunCommand(ThreadedStreamBuffer& stream);
