@@ -282,6 +282,26 @@ void CommandBufferScene(GfxDevice& device, SceneResources& resources)
     device.ImmediateEndAndDraw();
 }
 
+// The buffer scene, then the main thread takes the graphics context from the render thread
+// (the client forwards while it holds it), clears a corner itself and gives the context back
+// for a last clear through the render thread.
+void ContextHandOverScene(GfxDevice& device, SceneResources& resources)
+{
+    BufferScene(device, resources);
+    auto* client = dynamic_cast<GfxDeviceClient*>(&device);
+    if (client != nullptr)
+        client->AcquireContextOwnership();
+    device.SetScissorRectOn({12, 0, 4, 4});
+    const float green[4] = {0, 1, 0, 1};
+    device.ClearTarget(kGfxClearColor, green, 1.0f, 0);
+    if (client != nullptr)
+        client->ReleaseContextOwnership();
+    device.SetScissorRectOn({12, 12, 4, 4});
+    const float blue[4] = {0, 0, 1, 1};
+    device.ClearTarget(kGfxClearColor, blue, 1.0f, 0);
+    device.SetScissorOff();
+}
+
 void Release(GfxDevice& device, SceneResources& resources)
 {
     ScopedLogCapture quiet; // dropping the bound target warns
@@ -370,4 +390,4 @@ TEST_P(GfxDeviceClientPixelTest, TheRenderThreadDrawsTheSameBytesAsTheDeviceItse
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GfxDeviceClientPixelTest,
                          ::testing::Values(&BufferScene, &TexturedTargetScene,
-                                           &CommandBufferScene));
+                                           &CommandBufferScene, &ContextHandOverScene));
