@@ -332,8 +332,6 @@ public:
     VertexDeclaration* BackendDeclaration(VertexDeclaration* declaration) const;
 
 private:
-    friend class GfxDeviceClientTestAccess;
-
     // Whether an operation governed by the serializing flag (S), the threaded flag (T) or
     // either is recorded rather than forwarded.
     bool RecordsS() const { return m_Serializing; }

@@ -5,15 +5,6 @@
 
 // The client's buffers, state objects and draws from buffers.
 
-namespace
-{
-template <class Device>
-const Device* AsDevice(const void* record)
-{
-    return static_cast<const Device*>(record);
-}
-} // namespace
-
 template <class Record, class Map>
 Record* GfxDeviceClient::FindOrAddStateRecord(Map& map,
                                               const decltype(Record::description)& description,

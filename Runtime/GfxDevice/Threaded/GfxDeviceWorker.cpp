@@ -25,6 +25,8 @@ constexpr std::size_t kRenderThreadTempAllocatorSize = 0x40000;
 // nothing, so the bracket is empty.
 struct AutoreleasePool
 {
+    AutoreleasePool() {}
+    ~AutoreleasePool() {}
 };
 
 void SleepBriefly()

@@ -659,9 +659,6 @@ void RunDropComputeProgram(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream
     DeleteWithLabel(kMemGfxThread, cell);
 }
 
-template <class... Rest>
-using ComputeMethod = void (GfxDevice::*)(ComputeProgram*, Rest...);
-
 void RunBindComputeProgram(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
 {
     Backend(worker).BindComputeProgram(BackendProgram(Read<ComputeProgram*>(stream)));
