@@ -151,6 +151,11 @@ public:
                           std::uint32_t vertexStride, VertexDeclaration* declaration,
                           std::uint32_t vertexCapacity, std::uint32_t indexCapacity,
                           GfxPrimitiveType primitive) override;
+    void AppendToDynamicBatch(const Matrix4x4f& objectToWorld,
+                              const VertexDataDescription& vertexData, std::uint32_t firstVertex,
+                              std::uint32_t vertexCount, const std::uint16_t* indices,
+                              std::uint32_t indexCount, std::uint32_t passThrough0,
+                              std::uint32_t passThrough1) override;
     void CloseDynamicBatch(int matrixKind) override;
     void CountSetPassCall() override;
     void ReleaseSharedData(ThreadSharedObject* shared) override;

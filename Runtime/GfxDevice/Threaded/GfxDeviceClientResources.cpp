@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRecording.h"
+#include "Runtime/GfxDevice/VertexDataDescription.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclarationCache.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -305,10 +306,38 @@ bool GfxDeviceClient::OpenDynamicBatch(std::uint32_t channelMask, std::uint32_t 
         return m_Backend->OpenDynamicBatch(channelMask, streamChannelMask, vertexStride,
                                            BackendDeclaration(declaration), vertexCapacity,
                                            indexCapacity, primitive);
-    // The batch's vertices come from the caller's meshes while the render thread appends
-    // them; that needs the threaded streaming buffer, so the client refuses the batch and
-    // the caller draws the meshes one by one.
-    return false;
+    // Whether the render thread finds room is known only there; a batch it could not open
+    // takes no meshes and draws nothing.
+    RecordOrForward<&GfxDevice::OpenDynamicBatch>(true, kGfxCmdOpenDynamicBatch, false,
+                                                  channelMask, streamChannelMask, vertexStride,
+                                                  declaration, vertexCapacity, indexCapacity,
+                                                  primitive);
+    return true;
+}
+
+// The mesh's vertices and indices travel with the command: the render thread appends them
+// after the caller may have changed or freed its mesh.
+void GfxDeviceClient::AppendToDynamicBatch(const Matrix4x4f& objectToWorld,
+                                           const VertexDataDescription& vertexData,
+                                           std::uint32_t firstVertex, std::uint32_t vertexCount,
+                                           const std::uint16_t* indices, std::uint32_t indexCount,
+                                           std::uint32_t passThrough0, std::uint32_t passThrough1)
+{
+    if (!RecordsT())
+        return m_Backend->AppendToDynamicBatch(objectToWorld, vertexData, firstVertex,
+                                               vertexCount, indices, indexCount, passThrough0,
+                                               passThrough1);
+    if (indices == nullptr || vertexData.data == nullptr)
+        return;
+    ThreadedStreamBuffer& stream = *m_CurrentStream;
+    GfxStream::WriteCommand(stream, kGfxCmdAppendToDynamicBatch);
+    GfxStream::Write(stream, objectToWorld);
+    GfxStream::Write(stream, vertexData);
+    for (std::uint32_t value : {firstVertex, vertexCount, indexCount, passThrough0, passThrough1})
+        GfxStream::Write<std::uint32_t>(stream, value);
+    WriteBufferData(vertexData.data, vertexData.dataSize, false);
+    WriteBufferData(indices, indexCount * 2u, false);
+    Publish();
 }
 
 // --- Procedural and compute draws that name buffers ------------------------------------------

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/VertexDataDescription.h"
 #include "Runtime/GfxDevice/Threaded/ClientResourceProxies.h"
 #include "Runtime/GfxDevice/Threaded/GfxComputeCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
@@ -171,6 +172,48 @@ void RunUploadConstantBuffer(GfxDeviceWorker& worker, ThreadedStreamBuffer& stre
     const bool hasData = Read<bool>(stream);
     const void* data = hasData ? ReadArray<std::uint8_t>(stream, size) : nullptr;
     Backend(worker).UploadConstantBuffer(id, size, data);
+}
+
+void RunOpenDynamicBatch(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    const auto channelMask = Read<std::uint32_t>(stream);
+    const auto streamChannelMask = Read<std::uint32_t>(stream);
+    const auto stride = Read<std::uint32_t>(stream);
+    auto* declaration = Read<VertexDeclaration*>(stream);
+    const auto vertexCapacity = Read<std::uint32_t>(stream);
+    const auto indexCapacity = Read<std::uint32_t>(stream);
+    const auto primitive = Read<GfxPrimitiveType>(stream);
+    GfxDevice& backend = Backend(worker);
+    backend.OpenDynamicBatch(channelMask, streamChannelMask, stride,
+                             ResolveDeclaration(backend, declaration), vertexCapacity,
+                             indexCapacity, primitive);
+}
+
+void RunAppendToDynamicBatch(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    const auto objectToWorld = Read<Matrix4x4f>(stream);
+    VertexDataDescription vertexData = Read<VertexDataDescription>(stream);
+    std::uint32_t values[5];
+    for (std::uint32_t& value : values)
+        value = Read<std::uint32_t>(stream);
+    // Two blocks: the vertices are kept aside while the indices are read.
+    const void* vertices = worker.ReadUploadData(stream, vertexData.dataSize, false);
+    dynamic_array<std::uint8_t> vertexCopy(kMemGfxThread);
+    if (vertices != nullptr && vertexData.dataSize != 0)
+    {
+        vertexCopy.Resize(vertexData.dataSize);
+        std::memcpy(vertexCopy.data(), vertices, vertexData.dataSize);
+    }
+    static const std::uint16_t kNoIndices[1] = {};
+    const auto* indices =
+        static_cast<const std::uint16_t*>(worker.ReadUploadData(stream, values[2] * 2u, false));
+    if (values[2] == 0)
+        indices = kNoIndices; // an empty block reads as null; the caller gave a list
+    if (indices == nullptr || vertexCopy.size() == 0)
+        return;
+    vertexData.data = vertexCopy.data();
+    Backend(worker).AppendToDynamicBatch(objectToWorld, vertexData, values[0], values[1], indices,
+                                         values[2], values[3], values[4]);
 }
 
 void RunReleaseShared(GfxDeviceWorker&, ThreadedStreamBuffer& stream)
@@ -720,6 +763,8 @@ std::array<GfxWorkerCommand, kGfxCommandCount>& Table()
         set(kGfxCmdSetShadersMainThread, &RunSetShaders);
         set(kGfxCmdReleaseSubProgram, &RunPlain<&GfxDevice::ReleaseSubProgram>);
         set(kGfxCmdUploadConstantBuffer, &RunUploadConstantBuffer, true);
+        set(kGfxCmdOpenDynamicBatch, &RunOpenDynamicBatch);
+        set(kGfxCmdAppendToDynamicBatch, &RunAppendToDynamicBatch, true);
         set(kGfxCmdCloseDynamicBatch, &RunPlain<&GfxDevice::CloseDynamicBatch>, true);
         set(kGfxCmdCountSetPassCall, &RunPlain<&GfxDevice::CountSetPassCall>);
         set(kGfxCmdReleaseSharedData, &RunReleaseShared);

@@ -5,9 +5,12 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/VertexDataDescription.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +26,9 @@
 
 namespace
 {
-// A back end that notes the operations the worker runs on it, and on which thread.
-class NotingDevice : public GfxDeviceNull
+// A back end that notes the operations the worker runs on it, and on which thread; its
+// streaming buffer hands out real memory.
+class NotingDevice : public RecordingGfxDevice
 {
 public:
     void Note(const std::string& line)
@@ -449,4 +453,30 @@ TEST_P(GfxDeviceClientTest, BufferFillJobsReachTheBackEndBufferAndEndOnTheClient
     m_Client->FinishCommands();
     EXPECT_EQ(m_Backend->Lines(),
               (std::vector<std::string>{"MakeGfxBuffer 16 -", "UnmapGfxBuffer 0 16"}));
+}
+
+TEST_P(GfxDeviceClientTest, ADynamicBatchTakesCopiesOfItsMeshes)
+{
+    Start(GetParam());
+    std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::vector<std::uint16_t> indices = {0, 1, 2};
+    VertexDataDescription mesh;
+    mesh.channels.channels[0] = {0, 0, 0, 3};
+    mesh.streams[0] = {1u, 0u, 12u};
+    mesh.data = reinterpret_cast<const std::uint8_t*>(positions.data());
+    mesh.dataSize = static_cast<std::uint32_t>(positions.size() * sizeof(float));
+    mesh.vertexCount = 3;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    ASSERT_TRUE(m_Client->OpenDynamicBatch(1u, 1u, 12, nullptr, 16, 16, kPrimitiveTriangles));
+    m_Client->AppendToDynamicBatch(identity, mesh, 0, 3, indices.data(), 3, 0, 0);
+    positions.assign(positions.size(), -1.0f); // the caller's mesh changes at once
+    indices.assign(indices.size(), 0xFFFF);
+    m_Client->AppendToDynamicBatch(identity, mesh, 0, 3, indices.data(), 0, 0, 0);
+    m_Client->CloseDynamicBatch(0);
+    m_Client->FinishCommands();
+    const GfxDeviceStats::DrawStats& stats = m_Backend->GetFrameStats().GetDrawStats();
+    EXPECT_EQ(stats.dynamicBatches, 1);
+    EXPECT_EQ(stats.dynamicBatchedMeshes, 2);
+    EXPECT_EQ(stats.dynamicBatchedVertices, 6);
 }
