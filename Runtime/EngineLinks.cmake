@@ -53,3 +53,5 @@ if(TARGET velta_physics3d)
 endif()
 # The physics family of internal calls reaches the 3D physics queries and components.
 velta_link_if_present(velta_scripting velta_physics3d)
+# The player's module list registers the lightmap settings manager.
+velta_link_if_present(velta_player velta_gi)

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
@@ -95,6 +96,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterQualitySettingsClass,                  // the quality settings
     &RegisterQuenixClasses,                         // script assets and script behaviours
     &RegisterShaderClasses,                         // shaders
+    &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
 };
 } // namespace
 
