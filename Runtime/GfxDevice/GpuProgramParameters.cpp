@@ -152,7 +152,7 @@ void WriteValueList(const GpuProgramParameters::ValueList& list, const StreamSou
             else
                 AppendZeros(stream, static_cast<std::size_t>(count) * elementSize);
             if (sources.patches != nullptr && !source.fromMaterial)
-                sources.patches->push_back({dataOffset, value.nameId, count});
+                sources.patches->push_back({dataOffset, value.nameId, count, group});
         }
         begin = groupEnds[group];
     }

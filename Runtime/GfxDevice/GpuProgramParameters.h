@@ -94,6 +94,7 @@ public:
         std::uint32_t streamOffset;
         std::int32_t nameId;
         std::int32_t elementCount;
+        std::int32_t group = 0; // 0 floats, 1 vectors, 2 matrices
     };
 
     GpuProgramParameters();

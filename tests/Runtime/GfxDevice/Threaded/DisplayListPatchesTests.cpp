@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Threaded/DisplayListPatches.h"
+#include "Runtime/GfxDevice/Threaded/DisplayListValuePatches.h"
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -158,4 +159,24 @@ TEST_F(DisplayListPatchesTest, ValuesThroughAStreamLandWhereTheSheetWouldPutThem
     DisplayListPatches none;
     none.WriteValues(empty, m_Sheet, m_Builtins);
     EXPECT_EQ(empty.GetWrittenSize(), 0u);
+}
+
+TEST_F(DisplayListPatchesTest, ProgramValuePatchesAreLookedUpByNameAtTheirPlaceInTheList)
+{
+    std::vector<GpuProgramParameters::ValuePatch> values = {
+        {4, kVectors, 1, 1}, {24, kFloats, 3, 0}, {40, kMatrices, 1, 2}, {0, kBuffer, 1, 7}};
+    DisplayListPatches patches;
+    AppendProgramValuePatches(patches, values, 100);
+    ASSERT_EQ(patches.Patches(kDisplayListPatchVector).size(), 1u);
+    EXPECT_EQ(patches.Patches(kDisplayListPatchVector)[0].dataOffset, 104u);
+    EXPECT_EQ(patches.Patches(kDisplayListPatchVector)[0].valueOffset, -1);
+    EXPECT_EQ(patches.Total(kDisplayListPatchFloat), 3u);
+    EXPECT_EQ(patches.Patches(kDisplayListPatchMatrix)[0].dataOffset, 140u);
+    EXPECT_TRUE(patches.Patches(kDisplayListPatchBuffer).empty()); // not a value group
+
+    std::vector<std::uint8_t> bytes(204, 0);
+    patches.ApplyFromSheet(bytes.data(), m_Sheet, m_Builtins);
+    Vector4f vector;
+    std::memcpy(&vector, bytes.data() + 104, 16);
+    EXPECT_EQ(vector, Vector4f(1, 2, 3, 4));
 }
