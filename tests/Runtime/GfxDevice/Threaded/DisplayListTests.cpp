@@ -1,11 +1,16 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -186,3 +191,43 @@ TEST_P(DisplayListTest, RecordingsReuseTheStreamAndRestoreTheLiveStageFlags)
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedAndForwarding, DisplayListTest, ::testing::Bool());
+
+namespace
+{
+class TestProgram : public GpuProgram
+{
+};
+} // namespace
+
+TEST_P(DisplayListTest, ProgramValuesNotFromTheDrawSheetArePatchedFromTheCallersSheet)
+{
+    GpuProgramParameters layout;
+    layout.AddVectorParam("_ListTestColor", 0, 0, 0, 4, -1, nullptr);
+    layout.AddMatrixParamDefault("_ListTestMatrix", 1, 0, 0, 4, 4, -1, nullptr);
+    layout.ComputeValueStreamSize();
+    TestProgram vertex;
+    GpuProgram* programs[kShaderStageCount] = {&vertex};
+    const GpuProgramParameters* layouts[kShaderStageCount] = {&layout};
+    ShaderPropertySheet* drawSheet = new ShaderPropertySheet(kMemShader);
+
+    ASSERT_TRUE(m_Client->StartDisplayListRecording());
+    m_Client->SetShadersMainThread(programs, layouts, drawSheet);
+    GfxDisplayList* recorded = nullptr;
+    ASSERT_TRUE(m_Client->FinishDisplayListRecording(&recorded, m_Sheet));
+    auto* list = static_cast<ThreadedDisplayList*>(recorded);
+    EXPECT_TRUE(m_Client->IsProgramStageActive(kShaderStageVertex)) << "the list's last binding";
+    ASSERT_EQ(list->Patches().Patches(kDisplayListPatchVector).size(), 1u);
+    ASSERT_EQ(list->Patches().Patches(kDisplayListPatchMatrix).size(), 1u);
+
+    m_Sheet->SetVectorValue(PropertyIdForName("_ListTestColor"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    list->Call(m_Sheet);
+    m_Client->FinishCommands();
+    Vector4f color;
+    std::memcpy(&color, list->Bytes() + list->Patches().Patches(kDisplayListPatchVector)[0].dataOffset, 16);
+    EXPECT_EQ(color, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    Matrix4x4f matrix;
+    std::memcpy(&matrix, list->Bytes() + list->Patches().Patches(kDisplayListPatchMatrix)[0].dataOffset, 64);
+    EXPECT_EQ(std::memcmp(&matrix, &Matrix4x4f::identity, 64), 0) << "absent: the identity";
+    list->Release(kMemGfxDevice);
+    drawSheet->Release();
+}
