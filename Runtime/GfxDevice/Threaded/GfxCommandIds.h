@@ -145,6 +145,8 @@ enum GfxCommand : std::uint32_t
     kGfxCmdDrawProceduralIndirect = 10163,
     kGfxCmdDrawProceduralIndexed = 10164,
     kGfxCmdDrawProceduralIndexedIndirect = 10165,
+    // A compute program's loose uniform (the GL ES back end sets compute values this way).
+    kGfxCmdSetComputeUniform = 10166,
     kGfxCmdReleaseGpuProgram = 10167,
     kGfxCmdSetActiveStereoEye = 10168,
     kGfxCmdClearStereoEyeSelection = 10169,

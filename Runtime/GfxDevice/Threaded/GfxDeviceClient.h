@@ -299,6 +299,12 @@ public:
     void MakeComputeBuffer(ComputeBufferID buffer, std::uint32_t count, std::uint32_t stride,
                            std::uint32_t flags) override;
     void DropComputeBuffer(ComputeBufferID buffer) override;
+    void ResolveComputeProgramResources(ComputeProgram* program,
+                                        ComputeResourceBindings& resources) override;
+    void SetComputeUniform(ComputeProgram* program, int location, std::uint32_t byteCount,
+                           const void* data) override;
+    void BindComputeResources(ComputeProgram* program,
+                              const ComputeResourceBindings& resources) override;
     void BindComputeProgram(ComputeProgram* program) override;
     void DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ) override;
     void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
@@ -316,6 +322,9 @@ public:
     void SetActiveStereoEye(int eye) override;
     void ClearStereoEyeSelection() override;
     void SetSinglePassStereoMode(int mode) override;
+    void NotifyVrDevice(int event, void* data) override;
+    void UpdateAsyncTextureUpload(std::uint32_t uploadId, void* entry, std::uint32_t version,
+                                  int timeSliceMs) override;
     bool QueryFeatureFlag213() const override;
     void* GetRecordingObject() const override { return m_RecordingObject; }
     int SetTargetDisplay(int display) override;

@@ -1,4 +1,6 @@
+#include "Runtime/GfxDevice/ComputeResourceBindings.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Threaded/GfxComputeCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRecording.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 
@@ -348,4 +350,57 @@ void GfxDeviceClient::DispatchComputeIndirect(ComputeProgram* program,
     GfxStream::PlainCommand<&GfxDevice::DispatchComputeIndirect>::Write(
         *m_CurrentStream, kGfxCmdDispatchComputeIndirect, program, argumentsBuffer,
         argumentsOffset);
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program,
+                                                     ComputeResourceBindings& resources)
+{
+    if (program == nullptr)
+        return;
+    if (!RecordsS())
+        return m_Backend->ResolveComputeProgramResources(BackendProgram(program), resources);
+    // The worker fills the caller's bindings before it signals.
+    GfxStream::WriteCommand(*m_CurrentStream, kGfxCmdResolveComputeProgramResources);
+    GfxStream::Write<ComputeProgram*>(*m_CurrentStream, program);
+    GfxStream::Write<ComputeResourceBindings*>(*m_CurrentStream, &resources);
+    PublishAndWait();
+}
+
+void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int location,
+                                        std::uint32_t byteCount, const void* data)
+{
+    if (program == nullptr)
+        return;
+    if (!RecordsS())
+        return m_Backend->SetComputeUniform(BackendProgram(program), location, byteCount, data);
+    ThreadedStreamBuffer& stream = *m_CurrentStream;
+    const std::uint32_t size = data != nullptr ? byteCount : 0u;
+    GfxStream::WriteCommand(stream, kGfxCmdSetComputeUniform);
+    GfxStream::Write<ComputeProgram*>(stream, program);
+    GfxStream::Write<std::int32_t>(stream, location);
+    GfxStream::Write<std::uint32_t>(stream, size);
+    GfxStream::WriteArray(stream, static_cast<const std::uint8_t*>(data), size);
+}
+
+void GfxDeviceClient::BindComputeResources(ComputeProgram* program,
+                                           const ComputeResourceBindings& resources)
+{
+    if (!RecordsS())
+        return m_Backend->BindComputeResources(BackendProgram(program), resources);
+    GfxStream::WriteCommand(*m_CurrentStream, kGfxCmdBindComputeResources);
+    GfxStream::Write<ComputeProgram*>(*m_CurrentStream, program);
+    WriteComputeBindings(*m_CurrentStream, resources);
+}
+
+void GfxDeviceClient::NotifyVrDevice(int event, void* data)
+{
+    RecordOrForward<&GfxDevice::NotifyVrDevice>(RecordsS(), kGfxCmdNotifyVrDevice, false, event,
+                                                data);
+}
+
+void GfxDeviceClient::UpdateAsyncTextureUpload(std::uint32_t uploadId, void* entry,
+                                               std::uint32_t version, int timeSliceMs)
+{
+    RecordOrForward<&GfxDevice::UpdateAsyncTextureUpload>(
+        RecordsS(), kGfxCmdUpdateAsyncTextureUpload, true, uploadId, entry, version, timeSliceMs);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/ClientResourceProxies.h"
+#include "Runtime/GfxDevice/Threaded/GfxComputeCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -826,6 +827,9 @@ std::array<GfxWorkerCommand, kGfxCommandCount>& Table()
         set(kGfxCmdSetBufferDebugName, &RunBufferDebugName);
         set(kGfxCmdSetProgramDebugName, &RunProgramDebugName);
         set(kGfxCmdSetTargetDisplay, &RunPlain<&GfxDevice::SetTargetDisplay>);
+        set(kGfxCmdNotifyVrDevice, &RunPlain<&GfxDevice::NotifyVrDevice>);
+        set(kGfxCmdUpdateAsyncTextureUpload, &RunPlain<&GfxDevice::UpdateAsyncTextureUpload>, true);
+        AddComputeWorkerCommands(t.data());
         return t;
     }();
     return table;

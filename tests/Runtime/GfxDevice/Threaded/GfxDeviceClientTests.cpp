@@ -3,6 +3,7 @@
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -344,4 +345,70 @@ TEST_F(GfxDeviceClientTest, AnIdOutsideTheRangeStopsTheWorkerAndEveryWaitAnswers
         m_Client->SetViewportRect({i, 0, 1, 1});
     EXPECT_TRUE(m_Backend->Lines().empty()) << "nothing after the damage ran";
     EXPECT_EQ(m_Backend->viewports.load(), 0);
+}
+
+TEST(GfxDeviceClientCreationTest, ARendererWithoutABackEndGivesNoDeviceAndNoThreading)
+{
+    ScopedLogCapture quiet;
+    EXPECT_EQ(CreateGfxDevice(static_cast<GfxDeviceRenderer>(99), kGfxCreateThreaded), nullptr);
+    EXPECT_EQ(GetGfxThreadingMode(), kGfxThreadingModeDirect);
+}
+
+TEST_F(GfxDeviceClientTest, SurfaceRecordsAnswerFromTheClientAndReportMismatchedTargets)
+{
+    Start(true);
+    GfxDeviceClient& client = *m_Client;
+    RenderSurfaceBase* color =
+        client.MakeColorSurface(client.AllocateTextureId(), 256, 256, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceBase* depth =
+        client.MakeDepthSurface(client.AllocateTextureId(), 128, 128, 1, 1, kTexDim2D, 0, 0);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    {
+        ScopedLogCapture capture;
+        client.BindRenderTargets(setup);
+        EXPECT_EQ(capture.Count(), 1u);
+        EXPECT_TRUE(
+            capture.Contains("Dimensions of color surface does not match dimensions of depth surface"));
+    }
+    EXPECT_EQ(client.ActiveColorSurfaceAt(0), color);
+    EXPECT_EQ(client.ActiveDepthSurface(), depth);
+    EXPECT_EQ(client.ActiveSurfaceWidth(), 256);
+    client.FinishCommands();
+    // A record whose own width is not known answers its back-end record's.
+    AsClientSurface(color)->width = 0;
+    AsClientSurface(color)->backend->width = 64;
+    EXPECT_EQ(client.ActiveSurfaceWidth(), 64);
+    client.DiscardSurfaceContents(nullptr);
+
+    RenderTargetSetup backBuffer;
+    backBuffer.color[0] = client.BackBufferColorSurface();
+    backBuffer.depth = client.BackBufferDepthSurface();
+    backBuffer.colorCount = 1;
+    client.BindRenderTargets(backBuffer);
+    EXPECT_TRUE(client.ActiveSurfaceIsBackBuffer());
+    client.DropRenderSurface(color);
+    client.DropRenderSurface(depth);
+    client.FinishCommands();
+}
+
+TEST_F(GfxDeviceClientTest, TwoPresentsBeforeTheNextFrameAreWaitedForOnce)
+{
+    Start(true);
+    m_Backend->presentDelayMs = 5;
+    m_Client->PresentBackBuffer();
+    m_Client->PresentBackBuffer();
+    m_Client->OpenFrame();
+    EXPECT_FALSE(m_Client->IsPresentPending());
+    EXPECT_GE(m_Backend->presents.load(), 1);
+    m_Client->CloseFrame();
+    m_Client->PresentBackBuffer();
+    m_Client->OpenFrame(); // would wait for ever on a second signal of the earlier pair
+    m_Client->FinishCommands();
+    EXPECT_EQ(m_Backend->presents.load(), 3);
+    EXPECT_EQ(m_Client->GetPresentCount(), 3);
 }
