@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
@@ -97,6 +98,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterQuenixClasses,                         // script assets and script behaviours
     &RegisterShaderClasses,                         // shaders
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
+    &RegisterLightProbeGroupClass,                  // light probe groups
 };
 } // namespace
 
