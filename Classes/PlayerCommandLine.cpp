@@ -164,6 +164,13 @@ bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i
             return Refuse("velta-player: option '--gfx' needs none, gles or metal");
         ++i;
     }
+    else if (std::strcmp(argument, "--audio-wav") == 0)
+    {
+        if (value == nullptr || *value == '\0')
+            return Refuse("velta-player: option '--audio-wav' needs a file");
+        m_AudioWavFile = value;
+        ++i;
+    }
     else if (std::strcmp(argument, "--log-level") == 0)
     {
         if (value == nullptr || !ParseLogLevel(value, m_LogLevel))
@@ -237,6 +244,9 @@ const char* PlayerCommandLine::Usage()
            "                       at most 604800 (default: none; with --frames, whichever\n"
            "                       ends first). With --frame-time the seconds are counted\n"
            "                       as frames times the frame time, else on the real clock\n"
+           "  --audio-wav FILE     write the audio mix to the WAV file FILE, one block of\n"
+           "                       the mix per frame (default: the audio device; headless,\n"
+           "                       no output)\n"
            "  --frame-time S       each frame lasts S seconds on the engine clock, above 0\n"
            "                       and at most 10; frames run as fast as they can (default:\n"
            "                       the real clock; the display link starts frames at the\n"

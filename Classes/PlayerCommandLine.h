@@ -37,6 +37,9 @@ public:
     int RenderingApi() const { return m_RenderingApi; }
     // The highest console level that prints (0 errors ... 5 everything).
     int LogLevel() const { return m_LogLevel; }
+    // The file the audio mix is written to; empty: the mix goes to the device (or, headless,
+    // nowhere).
+    const std::string& AudioWavFile() const { return m_AudioWavFile; }
     const std::string& Error() const { return m_Error; }
 
     static const char* Usage();
@@ -56,4 +59,5 @@ private:
     int m_LogLevel = 5;
     int m_RenderingApi = 0;
     std::string m_Error;
+    std::string m_AudioWavFile;
 };

@@ -22,6 +22,8 @@
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Platform/SoundKit/SoundKitTypes.h"
 #include "Runtime/Player/GlesDeviceGlue.h"
 #include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
@@ -298,6 +300,19 @@ bool PlayerSession::IsHeadless() const
     return m_CommandLine.IsHeadless();
 }
 
+// The audio manager starts its kit on this output when the global managers load: the WAV
+// file of --audio-wav, mixed one block per frame; else the device, or nothing when headless.
+void PlayerSession::RequestAudioOutput() const
+{
+    const std::string& wav = m_CommandLine.AudioWavFile();
+    if (!wav.empty())
+        SetAudioOutputRequest(Velta::SoundKit::kOutputWavWriterNRT, wav.c_str());
+    else
+        SetAudioOutputRequest(m_CommandLine.IsHeadless() ? Velta::SoundKit::kOutputNoSound
+                                                         : Velta::SoundKit::kOutputAutoDetect,
+                              nullptr);
+}
+
 int PlayerSession::Launch()
 {
     const std::string dataFolder = ReadableFolder(m_DataFolder);
@@ -310,6 +325,7 @@ int PlayerSession::Launch()
     m_DataFolder = dataFolder;
     SetInstallationFolder(dataFolder.c_str());
     BundleInfo::Main().LoadFromFolder(dataFolder);
+    RequestAudioOutput();
     if (!InitEngineNamingTheFileOnExit(dataFolder, ParentFolder(dataFolder)))
     {
         if (IsRegularFile(dataFolder + "/" + kGlobalManagersFile))

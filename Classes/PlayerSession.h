@@ -23,6 +23,7 @@ public:
 
     // 0, or the exit code of a start that failed (the reason was printed).
     int Launch();
+    void RequestAudioOutput() const;
     int StartGraphics();
     int LoadFirstScene();
 

@@ -53,3 +53,8 @@ if(TARGET velta_physics3d)
 endif()
 # The physics family of internal calls reaches the 3D physics queries and components.
 velta_link_if_present(velta_scripting velta_physics3d)
+# The player's module list registers the audio classes.
+velta_link_if_present(velta_player velta_audio)
+if(TARGET velta_audio)
+  set_property(TARGET velta_audio PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()

@@ -10,13 +10,17 @@ cd "$(dirname "$0")"
 if [ $# -eq 0 ]; then
     writer="$(realpath ../build/run/tools/serialized-file-writer/velta-serialized-file-writer)"
     (cd .. && source tools/env.sh && cmake --preset run >/dev/null &&
-        cmake --build --preset run --target velta-serialized-file-writer)
+        cmake --build --preset run --target velta-serialized-file-writer velta-shader-writer)
 fi
+shader_writer="$(dirname "$writer")/../shader-writer/velta-shader-writer"
 for source in sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "$name"
     echo "wrote $name"
 done
+# The sample shaders, one file of them, from the sources in name order.
+"$shader_writer" shaders.assets $(ls sources/shaders/*.json | LC_ALL=C sort)
+echo "wrote shaders.assets"
 # The physics sample: its own player data, beside the main sample's.
 for source in physics/sources/*.json; do
     name="$(basename "$source" .json)"

@@ -25,6 +25,8 @@ packages=(
   # Test-only and benchmark-only references.
   libglm-dev libeigen3-dev   # independent maths references for the maths tests
   libtbb-dev                 # task-group baseline in the job-system benchmarks
+  # Content-time validation of the sample shaders' GLSL.
+  glslang-tools
   # A virtual X server for the player's X11 window test.
   xvfb xauth
   # Fuzzing with clang's libFuzzer.

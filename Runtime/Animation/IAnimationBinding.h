@@ -13,10 +13,19 @@ struct AnimationValueType
 
 inline constexpr AnimationValueType kAnimationFloatValueType{"float"};
 
-// A resolved animation curve target: the attribute is the hash of the attribute's path.
+// A resolved animation curve target: the bound object's path hash, the bound property (the
+// hash of the attribute's path; for a Transform 1 position, 2 rotation, 3 scale, 4 rotation as
+// Euler angles), the script class asset for script properties, the bound class's persistent
+// type id, the custom binding kind and whether the curve animates an object reference. The
+// attribute comes first so that a binding can be made from its attribute alone.
 struct GenericBinding
 {
     std::uint32_t attribute = 0;
+    std::uint32_t path = 0;
+    std::int32_t script = 0;
+    std::int32_t typeID = 0;
+    std::uint8_t customType = 0;
+    std::uint8_t isPPtrCurve = 0;
 };
 
 // How the animation system reads and writes the animated properties of one engine class.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Meshes/DynamicVBOFrameCounter.h"
@@ -205,16 +206,7 @@ GfxDevice* CreateDirectGfxDevice(GfxDeviceRenderer renderer, std::uint32_t)
 
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, std::uint32_t flags)
 {
-    if ((flags & kGfxCreateDirect) != 0)
-        return CreateDirectGfxDevice(renderer, flags);
-    // The client's worker would make the back end first; its failure is the reason given.
-    GfxDevice* backend = CreateDirectGfxDevice(renderer, flags);
-    SetGfxThreadingMode(kGfxThreadingModeDirect);
-    if (backend == nullptr)
-        return nullptr;
-    delete backend;
-    ErrorString("The threaded graphics device client is not available");
-    return nullptr;
+    return CreateGfxDeviceClient(renderer, flags);
 }
 
 GfxDevice* InitializeGraphicsDevice(std::uint32_t flags)

@@ -152,7 +152,7 @@ void WriteValueList(const GpuProgramParameters::ValueList& list, const StreamSou
             else
                 AppendZeros(stream, static_cast<std::size_t>(count) * elementSize);
             if (sources.patches != nullptr && !source.fromMaterial)
-                sources.patches->push_back({dataOffset, value.nameId, count});
+                sources.patches->push_back({dataOffset, value.nameId, count, group});
         }
         begin = groupEnds[group];
     }
@@ -414,6 +414,28 @@ std::uint32_t GpuProgramParameters::PrepareValuesWithDefaults(
     }
     AppendWord(stream, kStreamEnd);
     return static_cast<std::uint32_t>(stream.size() - start);
+}
+
+void GpuProgramParameters::RefreshPatches(const std::vector<ValuePatch>& patches,
+                                          const ShaderPropertySheet* global,
+                                          const BuiltinShaderParamValues* builtins,
+                                          std::uint8_t* stream)
+{
+    const StreamSources sources{nullptr, global, builtins, true, nullptr};
+    for (const ValuePatch& patch : patches)
+    {
+        const std::uint32_t elementSize = kGroupElementSizes[patch.group];
+        const ValueSource source = FindValueSource(sources, patch.nameId, patch.group);
+        const std::size_t found =
+            source.data != nullptr
+                ? static_cast<std::size_t>(std::min(source.count, patch.elementCount))
+                : 0;
+        std::uint8_t* destination = stream + patch.streamOffset;
+        if (found != 0)
+            std::memcpy(destination, source.data, found * elementSize);
+        const std::size_t total = static_cast<std::size_t>(patch.elementCount) * elementSize;
+        std::memset(destination + found * elementSize, 0, total - found * elementSize);
+    }
 }
 
 const std::uint8_t* ReadTextureBindings(const std::uint8_t* position, GfxDevice& device,

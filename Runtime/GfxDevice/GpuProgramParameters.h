@@ -94,6 +94,8 @@ public:
         std::uint32_t streamOffset;
         std::int32_t nameId;
         std::int32_t elementCount;
+        // 0 scalars, 1 vectors, 2 matrices.
+        std::int32_t group;
     };
 
     GpuProgramParameters();
@@ -141,6 +143,12 @@ public:
                                             dynamic_array<std::uint8_t>& stream,
                                             std::vector<ValuePatch>* patches,
                                             bool* lateBinding) const;
+
+    // Reads the patched values of a stream again from the global sheet, then the built-in
+    // values; a value found in neither becomes zeros, as when the stream was written.
+    static void RefreshPatches(const std::vector<ValuePatch>& patches,
+                               const ShaderPropertySheet* global,
+                               const BuiltinShaderParamValues* builtins, std::uint8_t* stream);
 
     const ValueList& GetGlobalValues() const { return m_GlobalValues; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }

@@ -1,5 +1,6 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
@@ -45,8 +46,6 @@ void RegisterAnalyticsModuleClasses() {}
 
 void RegisterCrashAndPerformanceReportingModuleClasses() {}
 
-void RegisterAudioModuleClasses() {}
-
 void RegisterVideoTexturesModuleClasses() {}
 
 void RegisterTextRenderingModuleClasses() {}
@@ -76,7 +75,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterAnalyticsModuleClasses,                    // analytics manager
     &RegisterCrashAndPerformanceReportingModuleClasses, // crash reporting and performance reporting
                                                         // managers
-    &RegisterAudioModuleClasses,                        // audio
+    &RegisterAudioClasses,                              // audio
     &RegisterVideoTexturesModuleClasses, // video textures: BaseVideoTexture, WebCamTexture
     &RegisterTextRenderingModuleClasses, // text rendering
     &RegisterOcclusionCullingSettingsModuleClasses, // occlusion culling settings

@@ -1,5 +1,6 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 
@@ -15,8 +16,14 @@ void CleanupNavigationModule() {}
 void InitializeAnimationModule() {}
 void CleanupAnimationModule() {}
 
-void InitializeAudioModule() {}
-void CleanupAudioModule() {}
+void InitializeAudioModule()
+{
+    InitializeAudioModuleInterface();
+}
+void CleanupAudioModule()
+{
+    CleanupAudioModuleInterface();
+}
 
 void InitializeClothModule() {}
 void CleanupClothModule() {}

@@ -23,7 +23,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Renderer
     &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,
-    nullptr, // Material
+    &RegisterMaterialInternalCalls,
     nullptr, // Texture
     nullptr, // Mesh
     nullptr, // Sprite

@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
+#include <atomic>
 #include <bit>
 #include <climits>
 #define XXH_INLINE_ALL
@@ -14,6 +16,7 @@ namespace
 {
 constexpr std::uint32_t kKeywordHashSeed = 0x8f37154bu;
 constexpr int kExtraKeywordPenalty = 16;
+std::atomic<std::uint64_t> g_NextSubProgramSerial{1};
 
 bool OnNullRenderer()
 {
@@ -41,7 +44,8 @@ std::uint32_t HashKeywordSet(const ShaderKeywordSet& set)
 
 SubProgram::SubProgram(int programType, const ShaderKeywordSet& keywords,
                        dynamic_array<std::uint8_t> code)
-    : m_Keywords(keywords), m_ProgramType(programType), m_Code(std::move(code))
+    : m_Keywords(keywords), m_ProgramType(programType), m_Code(std::move(code)),
+      m_Serial(g_NextSubProgramSerial.fetch_add(1, std::memory_order_relaxed))
 {
 }
 
@@ -60,12 +64,17 @@ void SubProgram::EnsureBuilt()
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
+    auto parameters = std::make_unique<GpuProgramParameters>();
     GpuProgramSource source;
     source.data = reinterpret_cast<const char*>(m_Code.data());
     source.dataSize = m_Code.size();
+    source.parameters = parameters.get();
     m_GpuProgram = device->BuildGpuProgram(static_cast<GpuProgramType>(m_ProgramType), source);
     if (m_GpuProgram != nullptr)
+    {
+        m_Parameters = std::move(parameters);
         m_Code = dynamic_array<std::uint8_t>();
+    }
 }
 
 bool SubProgram::IsUsable() const

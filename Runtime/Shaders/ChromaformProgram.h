@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 class GpuProgram;
+class GpuProgramParameters;
 
 namespace Chromaform
 {
@@ -31,7 +32,12 @@ public:
 
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
+    // Where each property goes in the built program's value stream; null before building.
+    const GpuProgramParameters* GetParameters() const { return m_Parameters.get(); }
     int GetDeviceValue() const { return m_DeviceValue; }
+    // Unique for the process's lifetime, so that a cache can tell a new variant from a freed
+    // one at the same address.
+    std::uint64_t GetSerial() const { return m_Serial; }
 
     struct ConstantBufferSlot
     {
@@ -49,10 +55,12 @@ public:
 
 private:
     GpuProgram* m_GpuProgram = nullptr;
+    std::unique_ptr<GpuProgramParameters> m_Parameters;
     ShaderKeywordSet m_Keywords;
     int m_ProgramType;
     dynamic_array<std::uint8_t> m_Code;
     int m_DeviceValue = 0;
+    std::uint64_t m_Serial;
 };
 
 // The variants of one pass stage. The best variant for a keyword set is chosen by score

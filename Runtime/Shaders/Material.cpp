@@ -132,8 +132,13 @@ void Material::EnsureSharedData()
 
 void Material::UnshareSharedData()
 {
-    if (m_SharedData == nullptr || m_SharedData->RefCount() == 1)
+    if (m_SharedData == nullptr)
         return;
+    if (m_SharedData->RefCount() == 1)
+    {
+        m_SharedData->ForgetKeptValueStreams();
+        return;
+    }
     SharedMaterialData* copy = new SharedMaterialData(*m_SharedData);
     m_SharedData->Release();
     m_SharedData = copy;
@@ -187,7 +192,7 @@ void Material::UpdateStateHashes()
     m_SharedData->shadowCasterHash = 0;
     m_SharedData->stateHash = 0;
     Shader* shader = ShaderOfId(m_Shader);
-    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
     if (form == nullptr || !m_SharedData->Has(SharedMaterialData::kSheetValid))
         return;
     const PassContext* context = PassContext::GetGlobal();
@@ -204,6 +209,8 @@ void Material::UpdateStateHashes()
     HashWriter hash;
     HashPropertyValues(hash, form->statePropertyIds, m_SharedData->sheet, globals);
     m_SharedData->stateHash = Crc32Final(hash.crc);
+    form->EnsureStateObjects(static_cast<std::int32_t>(m_SharedData->stateHash),
+                             &m_SharedData->sheet, globals);
 }
 
 void Material::OnPropertyChanged(std::int32_t propertyId)

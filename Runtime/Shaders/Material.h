@@ -10,9 +10,15 @@
 
 class Matrix4x4f;
 class Shader;
+class ShaderPass;
 class ShaderPropertySheet;
 class SharedMaterialData;
+struct PassContext;
 struct Vector4f;
+namespace Chromaform
+{
+class SubProgram;
+}
 
 // A shader bound to property values, keywords and a few render settings. The saved properties
 // are what is stored and edited; the live data (shared with render jobs, copied on write) is
@@ -109,6 +115,20 @@ public:
     void GetKeywordNames(std::vector<basic_string>& out) const;
     void UpdateKeywordString();
     const basic_string& GetShaderKeywords() const { return m_ShaderKeywords; }
+
+    // Readies pass `passIndex` of sub-shader `subShaderIndex` of the shader (or the error
+    // shader) for drawing; both indices must be in range. The result is that of the pass
+    // application: the vertex variant's device value, -1 when no programs were bound.
+    std::int32_t SetPass(int passIndex, PassContext& context, int subShaderIndex, int flags);
+    // The material's keywords join the context's only while the pass is applied.
+    std::int32_t ApplyPass(ShaderPass& pass, PassContext& context, const Shader* shader,
+                           int passIndex, int flags);
+    // For render jobs holding live data they acquired earlier: nothing is rebuilt. The six
+    // selected sub-programs are copied to `outSelected` when given.
+    static std::int32_t ApplyPassWithSharedData(const SharedMaterialData& data,
+                                                PassContext& context, const Shader* shader,
+                                                ShaderPass& pass, int passIndex, int extra,
+                                                Chromaform::SubProgram** outSelected);
 
     std::uint32_t ComputeHash() const;
     void SetStringTag(std::int32_t tagId, std::int32_t valueId);

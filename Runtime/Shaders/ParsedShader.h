@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class PassValueStreams;
 class Shader;
 class ShaderPropertySheet;
 struct PassContext;
@@ -133,11 +134,13 @@ public:
     // Render path 0 to 5 of the light mode, -1 when it has none.
     int RenderPath() const;
     void AddProgramPropertyId(std::int32_t id);
-    // Binds the pass's programs and state for a draw; the vertex variant's device value, -1 when
-    // no programs were bound.
+    // Binds the pass's programs, their values and the pass's state for a draw; the vertex
+    // variant's device value, -1 when no programs were bound. With `kept`, the value streams of
+    // the last application through it are reused when they still fit (main thread only).
     std::int32_t Apply(std::int32_t stateKey, const ShaderPropertySheet* material,
                        PassContext& context, const Shader* owner, int passIndex,
-                       Chromaform::SubProgram* outSubPrograms[PassState::kStageCount]);
+                       Chromaform::SubProgram* outSubPrograms[PassState::kStageCount],
+                       PassValueStreams* kept = nullptr);
 
     Type type;
     PassState state;

@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/PassValueStreams.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -43,6 +44,27 @@ void AddUnique(dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& se
 {
     if (std::find(sets.begin(), sets.end(), set) == sets.end())
         sets.PushBack(set);
+}
+} // namespace
+
+namespace
+{
+void BindPrograms(GfxDevice& device, Chromaform::SubProgram* const selected[PassState::kStageCount],
+                  const ShaderPropertySheet* material, const ShaderPropertySheet* global,
+                  PassValueStreams* kept)
+{
+    PassValueStreams local;
+    PassValueStreams& values = kept != nullptr ? *kept : local;
+    values.Prepare(selected, material, global, &device.GetBuiltinParamValues());
+    GpuProgram* gpuPrograms[kShaderStageCount] = {};
+    // Device stages start at the vertex stage.
+    for (int stage = 1; stage < PassState::kStageCount; ++stage)
+        if (selected[stage] != nullptr)
+            gpuPrograms[kShaderStageVertex + stage - 1] = selected[stage]->GetGpuProgram();
+    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+        threadable->BindShaderProgramsThreadable(gpuPrograms, values.parameters, values.streams);
+    else
+        device.SetShadersMainThread(gpuPrograms, values.parameters, material);
 }
 } // namespace
 
@@ -210,7 +232,8 @@ void PassState::SelectSubPrograms(const ShaderKeywordSet& keywords, bool jobifie
 
 std::int32_t ShaderPass::Apply(std::int32_t stateKey, const ShaderPropertySheet* material,
                                PassContext& context, const Shader* owner, int passIndex,
-                               Chromaform::SubProgram* outSubPrograms[PassState::kStageCount])
+                               Chromaform::SubProgram* outSubPrograms[PassState::kStageCount],
+                               PassValueStreams* kept)
 {
     (void)passIndex;
     if (type != kTypeNormal)
@@ -225,17 +248,8 @@ std::int32_t ShaderPass::Apply(std::int32_t stateKey, const ShaderPropertySheet*
     if (outSubPrograms != nullptr)
         std::copy(selected, selected + PassState::kStageCount, outSubPrograms);
     GfxDevice* device = GetGfxDevicePointer();
-    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(device))
-    {
-        GpuProgram* gpuPrograms[kShaderStageCount] = {};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-        const std::uint8_t* streams[kShaderStageCount] = {};
-        // Device stages start at the vertex stage.
-        for (int stage = 1; stage < PassState::kStageCount; ++stage)
-            if (selected[stage] != nullptr)
-                gpuPrograms[kShaderStageVertex + stage - 1] = selected[stage]->GetGpuProgram();
-        threadable->BindShaderProgramsThreadable(gpuPrograms, parameters, streams);
-    }
+    if (device != nullptr)
+        BindPrograms(*device, selected, material, context.properties, kept);
     const std::int32_t result = selected[1] != nullptr ? selected[1]->GetDeviceValue() : -1;
     if (device == nullptr)
         return result;

@@ -8,7 +8,9 @@
 #include <map>
 #include <vector>
 
+class DynamicVBO;
 class Shader;
+struct DynamicVBOChunkHandle;
 
 // An asset listing, per shader, the variants (a light mode and a keyword set) to have ready
 // before their first use.
@@ -52,6 +54,10 @@ public:
     void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
+    // Draws an invisible triangle with every listed variant, so that the driver compiles their
+    // programs now rather than on first use. Only the first call does anything.
+    void WarmUp();
+
     ShaderMap& GetShaders() { return m_Shaders; }
     bool IsWarmedUp() const { return m_IsWarmedUp != 0; }
 
@@ -61,6 +67,7 @@ protected:
 private:
     template <class TransferFunction>
     void TransferShaders(TransferFunction& transfer);
+    void WarmUpVariants(DynamicVBO& vbo, const DynamicVBOChunkHandle& chunk);
 
     ShaderMap m_Shaders;
     std::uint8_t m_IsWarmedUp = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Shaders/PassValueStreams.h"
 
 #include <algorithm>
 
@@ -25,6 +26,24 @@ SharedMaterialData::SharedMaterialData(const SharedMaterialData& other)
       disabledPasses(other.disabledPasses), tagOverrides(other.tagOverrides)
 {
     sheet.CopyFrom(other.sheet);
+}
+
+SharedMaterialData::~SharedMaterialData()
+{
+    delete m_KeptValueStreams;
+}
+
+PassValueStreams& SharedMaterialData::KeptValueStreams()
+{
+    if (m_KeptValueStreams == nullptr)
+        m_KeptValueStreams = new PassValueStreams();
+    return *m_KeptValueStreams;
+}
+
+void SharedMaterialData::ForgetKeptValueStreams()
+{
+    if (m_KeptValueStreams != nullptr)
+        m_KeptValueStreams->Forget();
 }
 
 void SharedMaterialData::SetTagOverride(std::int32_t tagId, std::int32_t valueId)

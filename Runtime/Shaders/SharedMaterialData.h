@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class PassValueStreams;
 class Shader;
 
 // A property sheet held by value inside another record.
@@ -48,6 +49,11 @@ public:
     // The override's value id, or -1.
     std::int32_t FindTagOverride(std::int32_t tagId) const;
 
+    // The value streams of the material's last pass application on the main thread, made on
+    // first use. A copy starts without them; the material forgets them before every change.
+    PassValueStreams& KeptValueStreams();
+    void ForgetKeptValueStreams();
+
     Shader* shader = nullptr;
     EmbeddedPropertySheet sheet;
     ShaderKeywordSet keywords;
@@ -60,5 +66,8 @@ public:
     std::vector<std::pair<std::int32_t, std::int32_t>> tagOverrides;
 
 protected:
-    ~SharedMaterialData() override = default;
+    ~SharedMaterialData() override;
+
+private:
+    PassValueStreams* m_KeptValueStreams = nullptr;
 };

@@ -134,7 +134,7 @@ public:
 private:
     [[gnu::noinline]] static Native Bind()
     {
-        const Native native = reinterpret_cast<Native>(BindInternalCall(kSignature));
+        const Native native = reinterpret_cast<Native>(const_cast<void*>(BindInternalCall(kSignature)));
         __atomic_store_n(&s_Native, native, __ATOMIC_RELAXED);
         return native;
     }

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"

@@ -202,6 +202,12 @@ std::uint32_t ThreadedStreamBuffer::WriterRoom() const
                     ClampedDifference(readerTotal + m_Writer.bufferSize, m_Writer.base));
 }
 
+bool ThreadedStreamBuffer::HasUnreadData() const
+{
+    const std::uint32_t writerTotal = m_WriterTotal.value.load(std::memory_order_seq_cst);
+    return ClampedDifference(writerTotal, m_Reader.base + m_Reader.position) > 0;
+}
+
 std::uint32_t ThreadedStreamBuffer::ReaderData() const
 {
     const std::uint32_t writerTotal = m_WriterTotal.value.load(std::memory_order_seq_cst);
@@ -243,6 +249,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(std::uint32_t& begin, std::uint32
 
 bool ThreadedStreamBuffer::HandleReadOverflow(std::uint32_t& begin, std::uint32_t& end)
 {
+    OnReadOverflow();
     if (end > m_Reader.bufferSize)
     {
         end -= begin;

@@ -81,6 +81,8 @@ public:
         return data != nullptr ? *static_cast<const T*>(data) : T();
     }
     void PublishReadData();
+    // Whether the writer has published bytes the reader has not read yet; never waits.
+    bool HasUnreadData() const;
 
     // A payload of any size, even larger than the ring, in chunks of chunkSize bytes.
     void WriteStreamingData(const void* data, std::uint32_t size, std::uint32_t alignment = 4,
@@ -98,6 +100,9 @@ public:
 protected:
     // For derived buffers; called when a write range overflows, before it is handled.
     virtual void OnWriteOverflow() {}
+    // For derived buffers; called when a read range lies beyond the data seen so far, before
+    // the reader waits for more.
+    virtual void OnReadOverflow() {}
 
 private:
     struct alignas(64) SideState

@@ -16,6 +16,7 @@
 // Program binding, the built-in matrices of the bound program, vertex attributes and draws.
 namespace
 {
+static_assert(kBuiltinMatrixSlotCount <= GlslGpuProgramGLES::kRememberedLocationSlots);
 const char* const kBuiltinMatrixNames[kBuiltinMatrixSlotCount] = {
     "velta_ObjectToWorld",       "velta_WorldToObject", "velta_MatrixV", "velta_MatrixInvV",
     "glstate_matrix_projection", "velta_MatrixVP",
@@ -161,7 +162,8 @@ void GfxDeviceGLES::BindShaderProgramsThreadable(
         program->UniformCache()->UploadSection(m_Api, stream,
                                                programParameters->GetValueStreamSize());
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
-        m_BuiltinMatrices[i].location = program->UniformLocation(kBuiltinMatrixNames[i]);
+        m_BuiltinMatrices[i].location =
+            program->RememberedUniformLocation(i, kBuiltinMatrixNames[i]);
     // A newly bound program holds none of the matrices yet.
     m_MatrixChangeFlags |= 3;
 }

@@ -228,6 +228,14 @@ int GlslGpuProgramGLES::UniformLocation(const char* name) const
     return gl->gl.glGetUniformLocation(m_Program, name);
 }
 
+int GlslGpuProgramGLES::RememberedUniformLocation(int slot, const char* name)
+{
+    int& location = m_RememberedLocations[slot];
+    if (location == -2 && CurrentCallLayerGLES() != nullptr)
+        location = UniformLocation(name);
+    return location == -2 ? -1 : location;
+}
+
 bool GlslGpuProgramGLES::Create(const GlslStageSources& sources)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -50,6 +50,10 @@ public:
     GlslUniformCache* UniformCache() const { return m_UniformCache.get(); }
     // The uniform location of a name, -1 when the program has none.
     int UniformLocation(const char* name) const;
+    // The same for a name the device asks for on every bind, looked up once per slot (a slot
+    // always names the same uniform).
+    static constexpr int kRememberedLocationSlots = 8;
+    int RememberedUniformLocation(int slot, const char* name);
 
 private:
     bool Create(const GlslStageSources& sources);
@@ -69,6 +73,8 @@ private:
     std::uint32_t m_ChannelMask = kAllChannels;
     GlslProgramParameters m_Parameters;
     std::unique_ptr<GlslUniformCache> m_UniformCache;
+    // -2: not looked up yet.
+    int m_RememberedLocations[kRememberedLocationSlots] = {-2, -2, -2, -2, -2, -2, -2, -2};
 };
 
 // Text routines of program building.

@@ -94,13 +94,13 @@ SerializedFileWriter::SerializedFileWriter(std::int32_t persistentFileIndex)
 {
 }
 
-bool SerializedFileWriter::AddObject(Object& object)
+bool SerializedFileWriter::AddObject(Object& object, BytesCompletion complete, void* user)
 {
     const ObjectLocation location =
         GetPersistentManager().InstanceIdToLocation(object.GetInstanceID());
     if (location.serializedFileIndex != m_FileIndex)
         return false;
-    m_Objects.push_back(PendingObject{location.localIdentifierInFile, &object});
+    m_Objects.push_back(PendingObject{location.localIdentifierInFile, &object, complete, user});
     return true;
 }
 
@@ -145,6 +145,8 @@ void SerializedFileWriter::Write(dynamic_array<std::uint8_t>& output)
             data.PushBack(0);
         dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
         WriteObjectBytes(*pending.object, bytes);
+        if (pending.complete != nullptr)
+            pending.complete(*pending.object, bytes, pending.user);
         starts.push_back(static_cast<std::uint32_t>(data.size()));
         sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
         ByteSink(data).Append(bytes.data(), bytes.size());

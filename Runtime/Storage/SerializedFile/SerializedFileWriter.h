@@ -25,8 +25,13 @@ public:
 
     explicit SerializedFileWriter(std::int32_t persistentFileIndex);
 
+    // After the object's transfer wrote its bytes, a tool may complete them with what the
+    // runtime's own write leaves out (a shader's program blob).
+    using BytesCompletion = void (*)(Object& object, dynamic_array<std::uint8_t>& bytes,
+                                     void* user);
+
     // False when the object is not bound to this writer's file.
-    bool AddObject(Object& object);
+    bool AddObject(Object& object, BytesCompletion complete = nullptr, void* user = nullptr);
     void AddExternalReference(const ExternalReference& reference);
     void SetWritesTypeTrees(bool writesTypeTrees) { m_WritesTypeTrees = writesTypeTrees; }
 
@@ -40,6 +45,8 @@ private:
     {
         std::int64_t localId;
         Object* object;
+        BytesCompletion complete;
+        void* user;
     };
 
     std::int32_t m_FileIndex;

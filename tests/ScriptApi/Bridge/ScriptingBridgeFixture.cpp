@@ -10,6 +10,7 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "ScriptApi/ScriptApiRegistration.h"
@@ -57,6 +58,7 @@ void ScriptingBridgeTest::SetUp()
     InitializeObjectModel();
     RegisterAllEngineClasses();
     RegisterQuenixManagerClass();
+    RegisterShaderClasses();
     StartRegisteredClasses();
 
     RegisterScriptApiClasses();

@@ -332,6 +332,9 @@ TEST_F(SerializedFileSourceTest, TheSampleSourcesGiveTheSampleContent)
     std::size_t compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(data / "sources"))
     {
+        // The shader sources have their own writer.
+        if (entry.path().extension() != ".json")
+            continue;
         const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
         std::string error;

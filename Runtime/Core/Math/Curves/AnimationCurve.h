@@ -74,6 +74,10 @@ public:
         return CurveWrapToScriptWrapMode(m_PostInfinity);
     }
 
+    // The stored wrap modes (CurveWrap), for every value type.
+    int32_t GetPreInfinity() const { return m_PreInfinity; }
+    int32_t GetPostInfinity() const { return m_PostInfinity; }
+
     void ResetCaches() const;
 
     // The index i of the segment [key i, key i + 1] holding time, or -1 when there are no

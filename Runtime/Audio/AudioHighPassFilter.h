@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Runtime/Audio/AudioFilter.h"
+
+// High-pass filter on the sound of its source or listener.
+class AudioHighPassFilter : public AudioFilter
+{
+public:
+    static TypeRecord s_TypeRecord;
+
+    AudioHighPassFilter(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    // Pushes the parameters to the DSP.
+    void RunUpdate() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    float m_CutoffFrequency = 5000;
+    float m_HighpassResonanceQ = 1;
+protected:
+    ~AudioHighPassFilter() override = default;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+};

@@ -1,0 +1,291 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioKitCheck.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioSourceRolloff.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <algorithm>
+#include <string>
+
+TypeRecord AudioManager::s_TypeRecord;
+
+AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+{
+}
+
+using namespace Velta::SoundKit;
+
+namespace
+{
+int g_RequestedOutput = -1;
+std::string& RequestedOutputFile()
+{
+    static std::string file;
+    return file;
+}
+} // namespace
+
+void SetAudioOutputRequest(int outputType, const char* outputFile)
+{
+    g_RequestedOutput = outputType;
+    RequestedOutputFile() = outputFile ? outputFile : "";
+}
+
+void AudioManager::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    GlobalGameManager::ActivateAfterLoad(awakeMode);
+    if (g_RequestedOutput < 0 || m_KitSystem)
+        return;
+    const std::string& file = RequestedOutputFile();
+    StartKitSystem(g_RequestedOutput, file.empty() ? nullptr : file.c_str());
+}
+
+void AudioManager::ReleaseBeforeDestroy()
+{
+    ShutdownKitSystem();
+    m_Listeners.Clear();
+    m_Mixers.Clear();
+    m_PlayingSources.Clear();
+    m_ScheduledSources.Clear();
+    m_LoadedClips.Clear();
+    GlobalGameManager::ReleaseBeforeDestroy();
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    m_Listeners.Add(listener.m_RegistryNode);
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    m_Mixers.Add(mixer.m_RegistryNode);
+}
+
+void AudioManager::AddPlayingSource(AudioSource& source)
+{
+    m_PlayingSources.Add(source.m_PlayingNode);
+}
+
+void AudioManager::AddLoadedClip(AudioClip& clip)
+{
+    m_LoadedClips.Add(clip.m_LoadedNode);
+}
+
+void AudioManager::ScheduleSourceStart(AudioSource& source)
+{
+    m_ScheduledSources.Add(source.m_ScheduledNode);
+}
+
+// Positive times name a point of the audio timeline without its paused stretches; negative
+// ones count from the clock read here.
+void AudioManager::StartScheduledSources()
+{
+    const unsigned long long now = GetDSPClock();
+    const double rate = GetOutputSampleRate();
+    m_ScheduledSources.ForEach([&](AudioSource& source) {
+        const double time = source.GetScheduledTime();
+        unsigned long long start = 0;
+        if (time > 0)
+            start = static_cast<unsigned long long>(time * rate) + m_PausedDSPTicks;
+        else if (time < 0)
+            start = static_cast<unsigned long long>(-time * rate) + now;
+        source.m_ScheduledNode.Unlink();
+        AddPlayingSource(source);
+        source.StartScheduled(start);
+    });
+    m_ScheduledSources.Clear();
+}
+
+bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
+{
+    if (m_DisableAudio)
+        return false;
+    if (m_KitSystem)
+        return true;
+    System* system = nullptr;
+    bool started = AUDIO_KIT_CHECK(SystemCreate(&system));
+    if (started)
+    {
+        AUDIO_KIT_CHECK(system->setOutput(static_cast<OutputType>(outputType)));
+        if (outputFile != nullptr)
+            AUDIO_KIT_CHECK(system->setOutputFile(outputFile));
+        if (m_SampleRate > 0)
+            AUDIO_KIT_CHECK(system->setSoftwareFormat(m_SampleRate, kFormatPCMFloat, 0, 0,
+                                                      kResampleLinear));
+        AUDIO_KIT_CHECK(system->setSoftwareChannels(m_RealVoiceCount));
+        started = AUDIO_KIT_CHECK(system->init(m_VirtualVoiceCount, 0, nullptr));
+    }
+    if (!started)
+    {
+        // The game runs silent: every audio operation answers at once from now on.
+        if (system)
+            system->release();
+        m_DisableAudio = true;
+        return false;
+    }
+    m_KitSystem = system;
+    // The sources compute their own doppler; the kit's stays off.
+    AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
+    AUDIO_KIT_CHECK(m_KitSystem->set3DRolloffCallback(&SourceRolloffCallback));
+    AUDIO_KIT_CHECK(m_KitSystem->getMasterChannelGroup(&m_MasterGroup));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("FX_IgnoreVol", &m_FXIgnoreVolume));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("FX_UseVol", &m_FXUseVolume));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("NoFX_IgnoreVol", &m_NoFXIgnoreVolume));
+    AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("NoFX_UseVol", &m_NoFXUseVolume));
+    if (m_MasterGroup && m_FXIgnoreVolume && m_FXUseVolume && m_NoFXIgnoreVolume && m_NoFXUseVolume)
+    {
+        AUDIO_KIT_CHECK(m_MasterGroup->addGroup(m_FXIgnoreVolume));
+        AUDIO_KIT_CHECK(m_FXIgnoreVolume->addGroup(m_FXUseVolume));
+        AUDIO_KIT_CHECK(m_MasterGroup->addGroup(m_NoFXIgnoreVolume));
+        AUDIO_KIT_CHECK(m_NoFXIgnoreVolume->addGroup(m_NoFXUseVolume));
+        AUDIO_KIT_CHECK(m_FXUseVolume->setVolume(m_Volume));
+        AUDIO_KIT_CHECK(m_NoFXUseVolume->setVolume(m_Volume));
+    }
+    return true;
+}
+
+void AudioManager::ShutdownKitSystem()
+{
+    if (!m_KitSystem)
+        return;
+    m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
+    m_PlayingSources.Clear();
+    m_ScheduledSources.Clear();
+    // The runtimes go with the kit; the constants stay for the next start.
+    m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
+    m_LoadedClips.ForEach([](AudioClip& clip) { clip.ReleaseSound(); });
+    for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume,
+                                 &m_NoFXUseVolume})
+    {
+        if (*group)
+            AUDIO_KIT_CHECK((*group)->release());
+        *group = nullptr;
+    }
+    m_MasterGroup = nullptr;
+    AUDIO_KIT_CHECK(m_KitSystem->release());
+    m_KitSystem = nullptr;
+}
+
+unsigned long long AudioManager::GetDSPClock() const
+{
+    if (!m_KitSystem)
+        return 0;
+    unsigned int high = 0, low = 0;
+    AUDIO_KIT_CHECK(m_KitSystem->getDSPClock(&high, &low));
+    return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    int rate = 0;
+    if (m_KitSystem)
+        AUDIO_KIT_CHECK(
+            m_KitSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    return rate;
+}
+
+void AudioManager::Update()
+{
+    if (!m_KitSystem)
+        return;
+    const TimeManager* time = GetTimeManagerInstance();
+    m_Mixers.ForEach([time](AudioMixer& mixer) {
+        if (mixer.GetRuntime() == nullptr)
+            return;
+        const float step = time == nullptr          ? 0.0f
+                           : mixer.m_UpdateMode == 0 ? time->GetDeltaTime()
+                                                     : time->GetUnscaledDeltaTime();
+        mixer.Update(step);
+    });
+    StartScheduledSources();
+    m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
+    m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });
+    AUDIO_KIT_CHECK(m_KitSystem->update());
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_KitSystem)
+        return;
+    m_Listeners.ForEach([](AudioListener& listener) { listener.RunFixedUpdate(); });
+    m_PlayingSources.ForEach([](AudioSource& source) { source.RunFixedUpdate(); });
+}
+
+void AudioManager::ResetToDefaults()
+{
+    GlobalGameManager::ResetToDefaults();
+    m_Volume = 1;
+    m_RolloffScale = 1;
+    m_DopplerFactor = 1;
+    m_DefaultSpeakerMode = 2;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin = basic_string();
+    m_DisableAudio = false;
+    m_VirtualizeEffects = true;
+}
+
+void AudioManager::CheckConsistency()
+{
+    // The clamps also catch NaN: std::clamp of a NaN keeps it, so test explicitly.
+    auto clampFloat = [](float value, float low, float high) {
+        return value >= low ? std::min(value, high) : low;
+    };
+    m_Volume = clampFloat(m_Volume, 0, 1);
+    m_RolloffScale = clampFloat(m_RolloffScale, 0, 10);
+    m_DopplerFactor = clampFloat(m_DopplerFactor, 0, 10);
+    m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+template <class TransferFunction>
+void AudioManager::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+    transfer.Align();
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Transfer(m_VirtualizeEffects, "m_VirtualizeEffects");
+    transfer.Align();
+}
+
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(AudioManager, GlobalGameManager, TransferFields)
+
+AudioManager* GetAudioManagerPointer()
+{
+    return static_cast<AudioManager*>(ManagerFromSlot(kAudioManagerSlot));
+}
+
+bool IsAudioDisabledForProcess()
+{
+    const AudioManager* manager = GetAudioManagerPointer();
+    return manager == nullptr || manager->IsAudioDisabled();
+}

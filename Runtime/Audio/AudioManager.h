@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Platform/SoundKit/SoundKitFwd.h"
+#include "Runtime/Audio/AudioRegistry.h"
+#include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Objects/GameManager.h"
+
+class AudioClip;
+class AudioListener;
+class AudioMixer;
+class AudioSource;
+
+// The audio module's global manager (manager slot 3): the project's audio settings. The
+// settings are read by the sources' distance and doppler computations; "m_DisableAudio"
+// switches audio off for the whole process.
+class AudioManager : public GlobalGameManager
+{
+public:
+    static TypeRecord s_TypeRecord;
+
+    AudioManager(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    // Starts the kit on the output the process asked for (SetAudioOutputRequest); without a
+    // request the kit stays off.
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void ResetToDefaults() override;
+    void CheckConsistency() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+
+    // The registries through which the per-frame work reaches the live audio objects.
+    void AddListener(AudioListener& listener);
+    // The most recently registered listener still registered, or null.
+    AudioListener* GetActiveListener() const { return m_Listeners.Newest(); }
+    void AddMixer(AudioMixer& mixer);
+    template <class Visit>
+    void ForEachMixer(Visit&& visit)
+    {
+        m_Mixers.ForEach(visit);
+    }
+
+    void AddPlayingSource(AudioSource& source);
+    void AddLoadedClip(AudioClip& clip);
+    // Queues the source's start for the next update (its scheduled time is stored in it).
+    void ScheduleSourceStart(AudioSource& source);
+
+    // Starts the kit on the given output (the kit's output type numbering; a file output
+    // writes the mix to outputFile). A kit that cannot start switches audio off for the
+    // process. True when the kit runs.
+    bool StartKitSystem(int outputType, const char* outputFile);
+    void ShutdownKitSystem();
+    Velta::SoundKit::System* GetKitSystem() const { return m_KitSystem; }
+    Velta::SoundKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_FXIgnoreVolume; }
+    Velta::SoundKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_FXUseVolume; }
+    Velta::SoundKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_NoFXUseVolume; }
+    // The kit's DSP clock (sample frames mixed since start-up), 0 without a kit.
+    unsigned long long GetDSPClock() const;
+    int GetOutputSampleRate() const;
+
+    // The per-frame and fixed-step updates: listeners, then playing sources, then the kit.
+    // Nothing while the kit does not run.
+    void Update();
+    void FixedUpdate();
+
+    // Pause of the listener (scripts) and of the whole output (the player).
+    void SetListenerPause(bool paused) { m_ListenerPaused = paused; }
+    void SetPlayerPause(bool paused) { m_PlayerPaused = paused; }
+    bool IsPaused(bool ignoreListenerPause) const
+    {
+        return m_PlayerPaused || (m_ListenerPaused && !ignoreListenerPause);
+    }
+
+    float m_Volume = 1;
+    float m_RolloffScale = 1;
+    float m_DopplerFactor = 1;
+    std::int32_t m_DefaultSpeakerMode = 2;
+    std::int32_t m_SampleRate = 0;
+    std::int32_t m_DSPBufferSize = 0;
+    std::int32_t m_VirtualVoiceCount = 512;
+    std::int32_t m_RealVoiceCount = 32;
+    basic_string m_SpatializerPlugin;
+    bool m_DisableAudio = false;
+    bool m_VirtualizeEffects = true;
+
+protected:
+    ~AudioManager() override = default;
+    void ReleaseBeforeDestroy() override;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+
+    bool m_ListenerPaused = false;
+    bool m_PlayerPaused = false;
+    AudioRegistry<AudioListener> m_Listeners;
+    AudioRegistry<AudioMixer> m_Mixers;
+    AudioRegistry<AudioSource> m_PlayingSources;
+    AudioRegistry<AudioSource> m_ScheduledSources;
+    AudioRegistry<AudioClip> m_LoadedClips;
+    unsigned long long m_PausedDSPTicks = 0;
+    void StartScheduledSources();
+    Velta::SoundKit::System* m_KitSystem = nullptr;
+    Velta::SoundKit::ChannelGroup* m_MasterGroup = nullptr;
+    Velta::SoundKit::ChannelGroup* m_FXIgnoreVolume = nullptr;
+    Velta::SoundKit::ChannelGroup* m_FXUseVolume = nullptr;
+    Velta::SoundKit::ChannelGroup* m_NoFXIgnoreVolume = nullptr;
+    Velta::SoundKit::ChannelGroup* m_NoFXUseVolume = nullptr;
+};
+
+// The output the audio manager starts the kit on when it wakes: the kit's output type
+// numbering, and the file of the WAV outputs (empty: the kit's default name). The player sets
+// it from its mode and options before the managers load; -1 keeps the kit off.
+void SetAudioOutputRequest(int outputType, const char* outputFile);
+
+// The manager in slot 3, or null when none is loaded.
+AudioManager* GetAudioManagerPointer();
+// True when there is no audio manager or it has audio switched off: every audio operation then
+// answers at once with empty, false or 0.
+bool IsAudioDisabledForProcess();

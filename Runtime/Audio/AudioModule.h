@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Runtime/Audio/IAudio.h"
+
+// The audio module: forwards the engine's calls to the audio manager.
+class AudioModule final : public IAudio
+{
+public:
+    void SetListenerPause(bool paused) override;
+    void SetPlayerPause(bool paused) override;
+    void FixedUpdate() override;
+    void Update() override;
+    bool IsAudioDisabled() override;
+};
+
+// The player-loop slots the module fills while it runs.
+inline constexpr int kAudioFixedUpdateSlot = 36;
+inline constexpr int kAudioUpdateSlot = 72;
+
+// The module's start (allocates and publishes the module, fills its player-loop slots) and
+// its cleanup (clears the slots, frees the module, frees the module's runtime statics).
+void InitializeAudioModuleInterface();
+void CleanupAudioModuleInterface();

@@ -1,0 +1,355 @@
+#include "Runtime/Audio/AudioSource.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/AnimationCurveSerializeTraits.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+
+TypeRecord AudioSource::s_TypeRecord;
+
+namespace
+{
+constexpr float kMinDistanceGap = 0.000001f;
+
+// Keeps NaN out as well: a value that is not at least low becomes low.
+float ClampValue(float value, float low, float high)
+{
+    return value >= low ? std::min(value, high) : low;
+}
+
+void SetSingleKey(AnimationCurve& curve, float value)
+{
+    const Keyframe key = MakeKeyframe(0, value);
+    curve.AssignKeys(&key, &key + 1);
+}
+
+void SetSingleKeyValue(AnimationCurve& curve, float value)
+{
+    Keyframe key = curve.GetKey(0);
+    key.value = value;
+    curve.AssignKeys(&key, &key + 1);
+}
+
+void ClampSingleKey(AnimationCurve& curve, float low, float high)
+{
+    if (curve.GetKeyCount() == 1)
+        SetSingleKeyValue(curve, ClampValue(curve.GetKey(0).value, low, high));
+}
+
+// Values of the oldest layout's rolloff when the stored data leaves them out.
+constexpr float kLegacyRolloffFactor = 0.1f;
+constexpr float kLegacyMinVolume = 0;
+constexpr float kLegacyMaxVolume = 1;
+} // namespace
+
+AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
+    : AudioBehaviour(label, mode), m_PlayingNode(this), m_ScheduledNode(this)
+{
+    m_ChannelData.source = this;
+    SetSingleKey(m_PanLevelCustomCurve, 1);
+    SetSingleKey(m_SpreadCustomCurve, 0);
+    SetSingleKey(m_ReverbZoneMixCustomCurve, 1);
+}
+
+void AudioSource::ResetToDefaults()
+{
+    AudioBehaviour::ResetToDefaults();
+    m_OutputAudioMixerGroup = PPtr<AudioMixerGroup>();
+    m_AudioClip = PPtr<AudioClip>();
+    m_PlayOnAwake = true;
+    m_Volume = 1;
+    m_Pitch = 1;
+    m_Loop = m_Mute = m_Spatialize = m_SpatializePostEffects = false;
+    m_Priority = 128;
+    m_DopplerLevel = 1;
+    m_MinDistance = 1;
+    m_MaxDistance = 500;
+    m_Pan2D = 0;
+    m_RolloffMode = kRolloffLogarithmic;
+    m_BypassEffects = m_BypassListenerEffects = m_BypassReverbZones = false;
+    for (AnimationCurve* curve : {&m_RolloffCustomCurve, &m_PanLevelCustomCurve,
+                                  &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
+        curve->EraseKeys(0, curve->GetKeyCount());
+    CheckConsistency();
+}
+
+void AudioSource::CheckConsistency()
+{
+    AudioBehaviour::CheckConsistency();
+    m_Volume = ClampValue(m_Volume, 0, 1);
+    m_Priority = std::clamp(m_Priority, 0, 256);
+    m_Pitch = ClampValue(m_Pitch, -3, 3);
+    m_DopplerLevel = ClampValue(m_DopplerLevel, 0, 5);
+    m_MinDistance = ClampValue(m_MinDistance, 0, INFINITY);
+    m_MaxDistance = ClampValue(m_MaxDistance, m_MinDistance + kMinDistanceGap, INFINITY);
+
+    if (m_RolloffCustomCurve.GetKeyCount() == 0)
+    {
+        const Keyframe keys[] = {MakeKeyframe(0, 1), MakeKeyframe(1, 0)};
+        m_RolloffCustomCurve.AssignKeys(keys, keys + 2);
+    }
+    ClampSingleKey(m_RolloffCustomCurve, 0, 1);
+    for (AnimationCurve* curve : {&m_PanLevelCustomCurve, &m_SpreadCustomCurve})
+    {
+        if (curve->GetKeyCount() == 0)
+            SetSingleKey(*curve, 0);
+        ClampSingleKey(*curve, 0, 1);
+    }
+    if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 0)
+        SetSingleKey(m_ReverbZoneMixCustomCurve, 1);
+    ClampSingleKey(m_ReverbZoneMixCustomCurve, 0, 1.1f);
+
+    if (m_NeedsUpgrade)
+        UpgradeLegacy2DSettings();
+}
+
+// Sources stored before clips carried their own 3D flag were 3D only through their clip: a
+// source of a 2D clip becomes fully 2D and sends nothing to reverb zones.
+void AudioSource::UpgradeLegacy2DSettings()
+{
+    if (m_AudioClip.IsNull() || m_PanLevelCustomCurve.GetKeyCount() != 1)
+        return;
+    const AudioClip* clip = m_AudioClip;
+    if (clip == nullptr || clip->m_Legacy3D)
+        return;
+    SetSingleKeyValue(m_PanLevelCustomCurve, 0);
+    if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 1)
+        SetSingleKeyValue(m_ReverbZoneMixCustomCurve, 0);
+}
+
+
+float AudioSource::EvaluateDistanceCurve(const AnimationCurve& curve, float distance,
+                                         AnimationCurve::Cache* cache) const
+{
+    const int keys = curve.GetKeyCount();
+    if (keys == 0)
+        return 0;
+    if (m_MaxDistance > 0 && keys != 1)
+        return curve.Evaluate(cache, distance / m_MaxDistance);
+    return curve.GetKey(0).value;
+}
+
+float AudioSource::ComputeRolloff(float distance) const
+{
+    float gain = 1;
+    switch (m_RolloffMode)
+    {
+    case kRolloffLogarithmic: {
+        const AudioManager* manager = GetAudioManagerPointer();
+        const float scale = manager ? manager->GetRolloffScale() : 1.0f;
+        if (scale != 1 && m_MinDistance < distance)
+            distance = m_MinDistance + scale * (distance - m_MinDistance);
+        gain = m_MinDistance / std::max(distance, 0.000001f);
+        break;
+    }
+    case kRolloffLinear: {
+        const float range = m_MaxDistance - m_MinDistance;
+        if (range > 0)
+            gain = (m_MaxDistance - distance) / range;
+        break;
+    }
+    case kRolloffCustom:
+        if (m_MaxDistance > 0)
+        {
+            AnimationCurve::Cache cache;
+            gain = m_RolloffCustomCurve.Evaluate(&cache, distance / m_MaxDistance);
+        }
+        break;
+    default:
+        break;
+    }
+    return ClampValue(gain, 0, 1);
+}
+
+std::int32_t AudioSource::ReverbRoomLevelForMix(float mix)
+{
+    if (mix > 1.1f)
+        return 1000;
+    if (mix > 1)
+        return static_cast<std::int32_t>((mix - 1) * 10000);
+    if (mix > 0)
+        return static_cast<std::int32_t>(2000 * std::log10(mix));
+    return -10000;
+}
+
+float AudioSource::ComputeDopplerFactor(float spatial, float dopplerFactor, float dopplerLevel,
+                                        float radialSpeed)
+{
+    constexpr float kSpeedOfSound = 340;
+    const float shift =
+        std::max((kSpeedOfSound - dopplerFactor * dopplerLevel * radialSpeed) / kSpeedOfSound,
+                 0.000001f);
+    return (1 - spatial) + spatial * shift;
+}
+
+AudioSource3DValues AudioSource::Compute3DValues(const Vector3f& position, const Vector3f& velocity,
+                                                const AudioListener* listener) const
+{
+    AudioSource3DValues values;
+    const Vector3f toSource = listener ? position - listener->GetPosition() : Vector3f(0, 0, 0);
+    const float distance = Magnitude(toSource);
+    values.distance = distance;
+    values.rolloffGain = ComputeRolloff(distance);
+
+    if (const GameObject* gameObject = GetGameObject())
+        if (const auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
+            values.lowPassCutoff = AudioLowPassFilter::CutoffForLevel(
+                EvaluateDistanceCurve(lowPass->m_LowpassLevelCustomCurve, distance));
+
+    const float spatial = ClampValue(EvaluateDistanceCurve(m_PanLevelCustomCurve, distance), 0, 1);
+    values.spatialBlend = spatial;
+    values.spreadDegrees =
+        ClampValue(EvaluateDistanceCurve(m_SpreadCustomCurve, distance), 0, 1) * 360.0f;
+    values.stereoPan = ClampValue(m_Pan2D, -1, 1);
+
+    if (!m_BypassReverbZones)
+        values.reverbRoomLevel =
+            ReverbRoomLevelForMix(EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, distance));
+
+    if (listener && spatial > 0 && m_DopplerLevel > 0)
+    {
+        const Vector3f relativeVelocity = velocity - listener->GetVelocity();
+        const float radial = distance > 0 ? Dot(relativeVelocity, toSource) / distance : 0.0f;
+        const AudioManager* manager = GetAudioManagerPointer();
+        values.dopplerPitch = ComputeDopplerFactor(
+            spatial, manager ? manager->GetDopplerFactor() : 1.0f, m_DopplerLevel, radial);
+    }
+    return values;
+}
+
+AudioSource3DValues AudioSource::Update3DValues(Vector3f* positionOut, Vector3f* velocityOut)
+{
+    const GameObject* gameObject = GetGameObject();
+    const Transform* transform =
+        gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    const Vector3f position = transform ? transform->WorldPosition() : Vector3f(0, 0, 0);
+    const TimeManager* time = GetTimeManagerInstance();
+    const float inverseStep = time ? CalcInvDeltaTime(time->GetDeltaTime()) : 1.0f;
+    const Vector3f velocity = (position - m_LastPosition) * inverseStep;
+    const AudioManager* manager = GetAudioManagerPointer();
+    const AudioSource3DValues values =
+        Compute3DValues(position, velocity, manager ? manager->GetActiveListener() : nullptr);
+    m_LastPosition = position;
+    if (positionOut)
+        *positionOut = position;
+    if (velocityOut)
+        *velocityOut = velocity;
+    return values;
+}
+
+void AudioSource::BuildLegacyRolloffCurve(float rolloffFactor, float minVolume, float maxVolume)
+{
+    auto gain = [&](float distance) {
+        const float denominator = (distance - 1) * rolloffFactor + 1;
+        const float attenuation = denominator > 0 ? 1 / denominator : 1;
+        return std::max(std::min(m_Volume * attenuation, maxVolume), minVolume);
+    };
+    m_RolloffCustomCurve.EraseKeys(0, m_RolloffCustomCurve.GetKeyCount());
+    m_RolloffCustomCurve.AddKey(MakeKeyframe(0, gain(0)));
+    // Doubling from 0.1 reaches any finite distance in fewer than 140 steps.
+    for (float d = 0.1f; d < m_MaxDistance; d *= 2)
+    {
+        const float step = d / 10;
+        const float value = gain(d);
+        m_RolloffCustomCurve.AddKey(
+            Keyframe{d, value, (value - gain(d - step)) / step, (gain(d + step) - value) / step});
+    }
+    m_RolloffCustomCurve.AddKey(MakeKeyframe(m_MaxDistance, gain(m_MaxDistance)));
+}
+
+// Curves of version 2 were keyed by absolute distance; they are now keyed by the fraction of
+// the maximum distance.
+void AudioSource::ScaleOldDistanceCurves()
+{
+    if (!(m_MaxDistance > 0))
+        return;
+    const float factor = 1 / m_MaxDistance;
+    m_RolloffCustomCurve.ScaleTimes(factor);
+    m_PanLevelCustomCurve.ScaleTimes(factor);
+    m_SpreadCustomCurve.ScaleTimes(factor);
+}
+
+template <class TransferFunction>
+bool AudioSource::TransferOldestLayout(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::IsSafeRead())
+    {
+        if (!transfer.IsCurrentVersion())
+            m_NeedsUpgrade = true;
+        if (transfer.VersionEquals(1))
+        {
+            float minVolume = kLegacyMinVolume;
+            float maxVolume = kLegacyMaxVolume;
+            float rolloffFactor = kLegacyRolloffFactor;
+            transfer.Transfer(m_AudioClip, "m_audioClip");
+            transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+            transfer.Transfer(m_Volume, "m_Volume");
+            transfer.Transfer(m_Pitch, "m_Pitch");
+            transfer.Transfer(minVolume, "m_MinVolume");
+            transfer.Transfer(maxVolume, "m_MaxVolume");
+            transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+            transfer.Transfer(m_Loop, "Loop");
+            BuildLegacyRolloffCurve(rolloffFactor, minVolume, maxVolume);
+            m_RolloffMode = kRolloffCustom;
+            return true;
+        }
+    }
+    (void)transfer;
+    return false;
+}
+
+template <class TransferFunction>
+void AudioSource::TransferFields(TransferFunction& transfer)
+{
+    transfer.SetClassVersion(kClassVersion);
+    if (TransferOldestLayout(transfer))
+        return;
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Transfer(m_SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_Pan2D, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    if constexpr (!TransferFunction::IsReferenceRemap())
+    {
+        transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
+        transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
+        transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+        transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+    }
+    if constexpr (TransferFunction::IsSafeRead())
+        if (transfer.VersionEquals(2))
+            ScaleOldDistanceCurves();
+}
+
+DEFINE_FIELD_TRANSFERS(AudioSource, AudioBehaviour, TransferFields)

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "Platform/SoundKit/SoundKitFwd.h"
+#include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioRegistry.h"
+#include "Runtime/Audio/AudioSourceRolloff.h"
+#include "Runtime/Core/Math/Curves/AnimationCurve.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Objects/PPtr.h"
+
+#include <cstdint>
+
+class AudioClip;
+class AudioListener;
+class AudioMixerGroup;
+
+// What a channel's 3D update hands to the kit for the source at one place.
+struct AudioSource3DValues
+{
+    float distance = 0;
+    // The distance gain of the rolloff (the kit's rolloff callback answers it).
+    float rolloffGain = 1;
+    float spatialBlend = 0;
+    float spreadDegrees = 0;
+    float stereoPan = 0;
+    // Millibels of the reverb zone send; -10000 is silent.
+    std::int32_t reverbRoomLevel = -10000;
+    float dopplerPitch = 1;
+    // The cutoff of the game object's low-pass filter, or -1 without one.
+    float lowPassCutoff = -1;
+};
+
+// The component through which the game makes sound. This holds the source's stored settings,
+// their repair after loading, and the distance-driven gains that its 3D update applies.
+class AudioSource : public AudioBehaviour
+{
+public:
+    static TypeRecord s_TypeRecord;
+    static constexpr int kClassVersion = 4;
+
+    enum RolloffMode : std::int32_t
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2,
+    };
+
+    AudioSource(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    void ReleaseBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void RunUpdate() override;
+    void RunFixedUpdate() override;
+
+    // Starts the clip on the main channel: time 0 at the next update, above 0 at that audio
+    // time in seconds (paused time excluded), below 0 after -time seconds.
+    void Play(double time = 0);
+    void Stop(bool stopOneShots);
+    bool IsPlaying() const;
+    Velta::SoundKit::Channel* GetMainChannel() const { return m_Channel; }
+    double GetScheduledTime() const { return m_ScheduledTime; }
+    // Called by the manager's scheduled-start pass: delays the main channel's start to the
+    // DSP clock (0: no delay) and lets it play.
+    void StartScheduled(unsigned long long startClock);
+
+    // The gain of the rolloff at the distance to the active listener.
+    float ComputeAttenuation() const;
+    // The kit channel groups and the filter chain of the source (created when missing).
+    void SetupGroups();
+    void RouteGroups();
+    void ApplyFilters();
+    void ReleaseGroups();
+    // Pushes the 3D values of the current place to the main channel.
+    void UpdateChannels3D();
+
+    // The distance gain 0..1 of the rolloff mode at distance d.
+    float ComputeRolloff(float distance) const;
+    float GetMaxDistance() const { return m_MaxDistance; }
+
+    // A distance curve's value at distance: evaluated at distance / MaxDistance, or its first
+    // key's value when it has exactly one key (or MaxDistance is not positive). The cache may be
+    // null (the curve's own); callers off the main thread pass one of their own.
+    float EvaluateDistanceCurve(const AnimationCurve& curve, float distance,
+                                AnimationCurve::Cache* cache = nullptr) const;
+
+    // The reverb send's room level in millibels for a reverb zone mix value: silent at 0, 0 dB
+    // at 1, up to +10 dB at 1.1.
+    static std::int32_t ReverbRoomLevelForMix(float mix);
+
+    // The pitch factor of the source's own doppler: radialSpeed is the speed at which the
+    // source moves away from the listener, spatial the spatial blend 0..1.
+    static float ComputeDopplerFactor(float spatial, float dopplerFactor, float dopplerLevel,
+                                      float radialSpeed);
+
+    // Replaces the rolloff curve by the one data of the oldest layout described with a rolloff
+    // factor and a volume range; its key times are absolute distances.
+    void BuildLegacyRolloffCurve(float rolloffFactor, float minVolume, float maxVolume);
+
+    bool NeedsUpgrade() const { return m_NeedsUpgrade; }
+
+    // The 3D values at position moving with velocity, heard by listener (null: none, the
+    // source is then at distance 0 and gets no doppler).
+    AudioSource3DValues Compute3DValues(const Vector3f& position, const Vector3f& velocity,
+                                        const AudioListener* listener) const;
+    // One 3D step of the source: reads its world position, takes the velocity from the step
+    // since the last one, and computes the values for the active listener.
+    // position and velocity, when given, receive the place and velocity used.
+    AudioSource3DValues Update3DValues(Vector3f* position = nullptr, Vector3f* velocity = nullptr);
+
+    PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
+    PPtr<AudioClip> m_AudioClip;
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1;
+    float m_Pitch = 1;
+    bool m_Loop = false;
+    bool m_Mute = false;
+    bool m_Spatialize = false;
+    bool m_SpatializePostEffects = false;
+    std::int32_t m_Priority = 128;
+    float m_DopplerLevel = 1;
+    float m_MinDistance = 1;
+    float m_MaxDistance = 500;
+    float m_Pan2D = 0;
+    std::int32_t m_RolloffMode = kRolloffLogarithmic;
+    bool m_BypassEffects = false;
+    bool m_BypassListenerEffects = false;
+    bool m_BypassReverbZones = false;
+    AnimationCurve m_RolloffCustomCurve;
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+
+protected:
+    ~AudioSource() override = default;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+    template <class TransferFunction>
+    bool TransferOldestLayout(TransferFunction& transfer);
+    void ScaleOldDistanceCurves();
+    void UpgradeLegacy2DSettings();
+
+    void UpdateChannel3D(Velta::SoundKit::Channel& channel);
+    void ApplyChannelParameters(Velta::SoundKit::Channel& channel);
+
+    bool m_NeedsUpgrade = false;
+    Vector3f m_LastPosition;
+    std::int32_t m_VelocityUpdateMode = 0;
+    double m_ScheduledTime = 0;
+    bool m_ReportedInvalid3D = false;
+    Velta::SoundKit::Channel* m_Channel = nullptr;
+    Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
+    Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
+    AudioSourceChannelData m_ChannelData;
+
+public:
+    AudioRegistryNode<AudioSource> m_PlayingNode;
+    AudioRegistryNode<AudioSource> m_ScheduledNode;
+};

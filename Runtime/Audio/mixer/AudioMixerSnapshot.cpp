@@ -1,0 +1,40 @@
+#include "Runtime/Audio/mixer/AudioMixerSnapshot.h"
+
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+TypeRecord AudioMixerSnapshot::s_TypeRecord;
+
+namespace
+{
+// The awake-mode bit of an object created from code.
+constexpr std::int32_t kAwakeCreatedFromCode = 4;
+} // namespace
+
+AudioMixerSnapshot::AudioMixerSnapshot(MemLabelIdentifier label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+{
+}
+
+void AudioMixerSnapshot::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    NamedObject::ActivateAfterLoad(awakeMode);
+    if ((awakeMode & kAwakeCreatedFromCode) != 0)
+        NewGUID(m_SnapshotID);
+}
+
+template <class TransferFunction>
+void AudioMixerSnapshot::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_AudioMixer, "m_AudioMixer");
+    if constexpr (!TransferFunction::IsReferenceRemap())
+        transfer.Transfer(m_SnapshotID, "m_SnapshotID");
+}
+
+DEFINE_FIELD_TRANSFERS(AudioMixerSnapshot, NamedObject, TransferFields)

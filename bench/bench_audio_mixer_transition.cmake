@@ -1,0 +1,1 @@
+target_link_libraries(bench_audio_mixer_transition PRIVATE velta_audio velta_soundkit)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_audio_source_update PRIVATE velta_audio)

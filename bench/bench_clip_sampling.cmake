@@ -1,0 +1,1 @@
+target_link_libraries(bench_clip_sampling PRIVATE velta_animation)

@@ -1,0 +1,201 @@
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+using Pixel = std::array<int, 4>;
+
+// Both stages in one text; the fragment stage writes the named colour uniform.
+std::string UniformColourProgram(const char* uniform)
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\n"
+                       "void main() { gl_Position = in_POSITION0; }\n#endif\n"
+                       "#ifdef FRAGMENT\nout highp vec4 o_Colour;\nuniform highp vec4 ") +
+           uniform + ";\nvoid main() { o_Colour = " + uniform + "; }\n#endif\n";
+}
+
+SerializedProperty ColourProperty(const char* name, float r, float g, float b, float a)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = 0;
+    property.m_DefValue[0] = r;
+    property.m_DefValue[1] = g;
+    property.m_DefValue[2] = b;
+    property.m_DefValue[3] = a;
+    return property;
+}
+
+SerializedProperty FloatProperty(const char* name, float value)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = 2;
+    property.m_DefValue[0] = value;
+    return property;
+}
+} // namespace
+
+class MaterialDrawTest : public ShaderDrawTest
+{
+protected:
+    void TearDown() override
+    {
+        for (Material* material : m_Materials)
+            DeleteObjectAndFree(material);
+        m_Materials.clear();
+        ShaderDrawTest::TearDown();
+    }
+
+    Material* MakeMaterial(Shader* shader)
+    {
+        m_Materials.push_back(Material::CreateWithShader(shader, 0));
+        return m_Materials.back();
+    }
+
+    // A shader whose one pass draws the "_Color" property, white by default.
+    Shader* ColourShader()
+    {
+        SerializedShader parsed =
+            OnePassShader("Custom/Colour", {Variant(UniformColourProgram("_Color"))});
+        parsed.m_Props.push_back(ColourProperty("_Color", 1, 1, 1, 1));
+        return Build(parsed);
+    }
+
+    Pixel DrawMaterial(Material& material, bool clear = true)
+    {
+        ClearIf(clear);
+        EXPECT_NE(material.SetPass(0, m_Context, 0, 0), -1);
+        return DrawQuad();
+    }
+
+    PassContext m_Context;
+    std::vector<Material*> m_Materials;
+};
+
+TEST_F(MaterialDrawTest, ColourPropertyReachesTheProgramAndFollowsChanges)
+{
+    Material* material = MakeMaterial(ColourShader());
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 255, 255, 255}));
+    material->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
+    // The same values again, drawn from the streams kept with the live data.
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
+    material->SetColor(PropertyIdForName("_Color"), Vector4f(1, 0, 0, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(material->GetSavedProperties().m_Colors.at(PropertyIdForName("_Color")).r, 1.0f);
+}
+
+TEST_F(MaterialDrawTest, TwoMaterialsOfOneShaderDrawTheirOwnColours)
+{
+    Shader* shader = ColourShader();
+    Material* blue = MakeMaterial(shader);
+    Material* yellow = MakeMaterial(shader);
+    blue->SetColor(PropertyIdForName("_Color"), Vector4f(0, 0, 1, 1));
+    yellow->SetColor(PropertyIdForName("_Color"), Vector4f(1, 1, 0, 1));
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(DrawMaterial(*blue), (Pixel{0, 0, 255, 255}));
+        EXPECT_EQ(DrawMaterial(*yellow), (Pixel{255, 255, 0, 255}));
+    }
+}
+
+TEST_F(MaterialDrawTest, GlobalValueChangesReachAMaterialDrawnAgain)
+{
+    Material* material =
+        MakeMaterial(Build(OnePassShader("Custom/Global", {Variant(UniformColourProgram("_Tint"))})));
+    m_Context.properties->SetVectorValue(PropertyIdForName("_Tint"), Vector4f(0, 1, 1, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 255, 255}));
+    m_Context.properties->SetVectorValue(PropertyIdForName("_Tint"), Vector4f(1, 0, 1, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 255, 255}));
+    // A material value of the same name hides the global one.
+    material->SetColor(PropertyIdForName("_Tint"), Vector4f(0, 0, 0, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 0, 0, 255}));
+}
+
+TEST_F(MaterialDrawTest, MaterialKeywordPicksItsVariantOnlyWhileItsPassIsApplied)
+{
+    ShaderKeywordRegistry::Initialize();
+    ShaderKeywordSet blue;
+    blue.Enable(ShaderKeyword::Create("MATERIAL_TEST_BLUE"));
+    Material* material = MakeMaterial(Build(OnePassShader(
+        "Custom/MaterialVariants", {Variant(SolidColourProgram("1.0, 0.0, 0.0, 1.0")),
+                                    Variant(SolidColourProgram("0.0, 0.0, 1.0, 1.0"), blue)})));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+    material->EnableKeyword("MATERIAL_TEST_BLUE");
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(m_Context.keywords, ShaderKeywordSet());
+    material->DisableKeyword("MATERIAL_TEST_BLUE");
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(MaterialDrawTest, BlendAndDepthStateFollowMaterialProperties)
+{
+    SerializedShader parsed =
+        OnePassShader("Custom/MaterialBlend", {Variant(UniformColourProgram("_Color"))});
+    parsed.m_Props = {ColourProperty("_Color", 0, 1, 0, 0.5f),
+                      FloatProperty("_DstBlend", static_cast<float>(kBlendZero)),
+                      FloatProperty("_ZTest", static_cast<float>(kFuncAlways))};
+    SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+    pass.m_State.rtBlend[0].srcBlend = {static_cast<float>(kBlendSrcAlpha), -1};
+    pass.m_State.rtBlend[0].destBlend = {0.0f, PropertyIdForName("_DstBlend")};
+    pass.m_State.zTest = {0.0f, PropertyIdForName("_ZTest")};
+    pass.m_State.zWrite = {1.0f, -1};
+    Material* material = MakeMaterial(Build(parsed));
+    const float red[4] = {1, 0, 0, 1};
+
+    ClearIf(true, red);
+    EXPECT_EQ(DrawMaterial(*material, false), (Pixel{0, 128, 0, 128}));
+    material->SetFloat(PropertyIdForName("_DstBlend"), static_cast<float>(kBlendOneMinusSrcAlpha));
+    ClearIf(true, red);
+    const Pixel mixed = DrawMaterial(*material, false);
+    EXPECT_NEAR(mixed[0], 128, 1);
+    EXPECT_NEAR(mixed[1], 128, 1);
+
+    // With "Less", a second quad at the same depth leaves the first in place.
+    material->SetFloat(PropertyIdForName("_ZTest"), static_cast<float>(kFuncLess));
+    material->SetFloat(PropertyIdForName("_DstBlend"), static_cast<float>(kBlendZero));
+    ClearIf(true, red);
+    DrawMaterial(*material, false);
+    material->SetColor(PropertyIdForName("_Color"), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(DrawMaterial(*material, false), (Pixel{0, 128, 0, 128}));
+}
+
+TEST_F(MaterialDrawTest, MaterialWithoutAShaderDrawsTheErrorColour)
+{
+    InstallErrorShader();
+    Material* material = MakeMaterial(nullptr);
+    EXPECT_EQ(material->GetShader(), g_ErrorShader);
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 255, 255}));
+}
+
+TEST_F(MaterialDrawTest, SharedDataAppliesTheValuesItWasAcquiredWith)
+{
+    Material* material = MakeMaterial(ColourShader());
+    material->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    SharedMaterialData* acquired = material->AcquireSharedData();
+    material->SetColor(PropertyIdForName("_Color"), Vector4f(1, 0, 0, 1));
+    const ParsedShader* form = material->GetShader()->GetRuntimeForm();
+    ShaderPass& pass = *form->subShaders[0]->passes[0];
+    Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+    ClearIf(true);
+    EXPECT_NE(Material::ApplyPassWithSharedData(*acquired, m_Context, material->GetShader(), pass, 0,
+                                                0, selected),
+              -1);
+    EXPECT_NE(selected[1], nullptr);
+    EXPECT_EQ(DrawQuad(), (Pixel{0, 255, 0, 255}));
+    acquired->Release();
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+}

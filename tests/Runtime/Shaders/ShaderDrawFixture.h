@@ -1,0 +1,180 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/Shaders/ChromaformProgram.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "tests/Runtime/Shaders/ShaderAssetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ShaderDrawing
+{
+// One GLSL text per variant holding both stages, as the shader writer stores it.
+inline std::string SolidColourProgram(const char* colour)
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\n"
+                       "void main() { gl_Position = in_POSITION0; }\n#endif\n"
+                       "#ifdef FRAGMENT\nout highp vec4 o_Colour;\n"
+                       "void main() { o_Colour = vec4(") +
+           colour + "); }\n#endif\n";
+}
+
+inline constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
+
+inline SerializedSubProgram Variant(const std::string& text, const ShaderKeywordSet& keywords = {})
+{
+    SerializedSubProgram variant;
+    variant.m_GpuProgramType = kGlslEs3;
+    variant.m_ProgramCode.Resize(text.size());
+    std::memcpy(variant.m_ProgramCode.data(), text.data(), text.size());
+    variant.m_KeywordSet = keywords;
+    return variant;
+}
+
+// A one-pass shader whose vertex and fragment stages carry the same variants.
+inline SerializedShader OnePassShader(const char* name, const std::vector<SerializedSubProgram>& variants)
+{
+    SerializedPass pass;
+    pass.m_ProgramMask = 0x6;
+    for (int stage = 1; stage <= 2; ++stage)
+        pass.m_Programs[stage].m_SubPrograms = variants;
+    SerializedSubShader subShader;
+    subShader.m_Passes.push_back(pass);
+    SerializedShader parsed;
+    parsed.m_Name = name;
+    parsed.m_SubShaders.push_back(subShader);
+    return parsed;
+}
+
+inline Shader* g_ErrorShader = nullptr;
+inline Shader* FindErrorShader(const char*)
+{
+    return g_ErrorShader;
+}
+
+class ShaderDrawTest : public GlesDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GlesDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Objects.SetUp();
+        ShaderTagRegistry::Cleanup();
+        ShaderTagRegistry::Initialize();
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->BindRasterStateObject(m_Device->MakeRasterStateObject(noCull));
+        VertexChannelsInfo channels{};
+        channels.channels[0] = {0, 0, 0, 3};
+        m_Declaration = m_Device->LookupVertexDeclaration(channels);
+        const float quad[6][3] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0},
+                                  {-1, -1, 0}, {1, 1, 0},  {-1, 1, 0}};
+        GfxBufferDesc desc;
+        desc.size = sizeof quad;
+        desc.stride = sizeof quad[0];
+        m_Vertices = m_Device->MakeGfxBuffer(desc, quad);
+        const float clockwise[6][3] = {{-1, -1, 0}, {1, 1, 0},  {1, -1, 0},
+                                       {-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+        m_ClockwiseVertices = m_Device->MakeGfxBuffer(desc, clockwise);
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            Shader::ShutdownErrorForm();
+            Shader::SetBuiltinShaderFinder(nullptr);
+            g_ErrorShader = nullptr;
+            m_Objects.TearDown();
+            m_Device->DestroyGfxBuffer(m_Vertices);
+            m_Device->DestroyGfxBuffer(m_ClockwiseVertices);
+        }
+        GlesDeviceTest::TearDown();
+    }
+
+    Shader* Build(const SerializedShader& parsed)
+    {
+        Shader* shader = m_Objects.Make();
+        *shader->GetParsedForm() = parsed;
+        shader->PrepareOnLoadThread();
+        shader->EnsureBuilt();
+        return shader;
+    }
+
+    // Draws a full-screen quad with the first pass of the shader's active sub-shader, its
+    // variant chosen for the keywords, and returns the centre pixel.
+    std::array<int, 4> DrawWith(const Shader& shader, const ShaderKeywordSet& keywords = {},
+                                const ShaderPropertySheet* material = nullptr, bool clear = true)
+    {
+        ClearIf(clear);
+        const ParsedShader* form = shader.GetRuntimeForm();
+        EXPECT_NE(form, nullptr);
+        if (form == nullptr)
+            return {};
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        PassContext context;
+        context.keywords = keywords;
+        Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+        EXPECT_NE(pass.Apply(0, material, context, &shader, 0, selected), -1);
+        EXPECT_NE(selected[1], nullptr);
+        return DrawQuad();
+    }
+
+    void ClearIf(bool clear, const float (&colour)[4] = kBlack)
+    {
+        if (clear)
+            m_Device->ClearTarget(kGfxClearAll, colour, 1.0f, 0);
+    }
+
+    // Draws the full-screen quad with whatever is bound and returns the centre pixel. Its
+    // triangles wind counter-clockwise, or clockwise (the engine's front faces) when asked.
+    std::array<int, 4> DrawQuad(bool clockwise = false)
+    {
+        DrawBufferRange range;
+        range.vertexCount = 6;
+        GfxBuffer* buffers[1] = {clockwise ? m_ClockwiseVertices : m_Vertices};
+        const std::uint32_t strides[1] = {12};
+        m_Device->DrawBufferRanges(nullptr, buffers, strides, 1, &range, 1, m_Declaration);
+        std::uint8_t pixel[4] = {};
+        GL().glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    }
+
+    static constexpr float kBlack[4] = {0, 0, 0, 1};
+
+    void InstallErrorShader()
+    {
+        g_ErrorShader = Build(OnePassShader("Hidden/InternalErrorShader",
+                                            {Variant(SolidColourProgram("1.0, 0.0, 1.0, 1.0"))}));
+        Shader::SetBuiltinShaderFinder(&FindErrorShader);
+        ASSERT_EQ(Shader::GetErrorShader(), g_ErrorShader);
+    }
+
+    // The object model part of the shader asset fixture, driven by hand.
+    struct Objects : ShaderAssetTest
+    {
+        void TestBody() override {}
+        using ShaderAssetTest::Make;
+        using ShaderAssetTest::SetUp;
+        using ShaderAssetTest::TearDown;
+    } m_Objects;
+    VertexDeclaration* m_Declaration = nullptr;
+    GfxBuffer* m_Vertices = nullptr;
+    GfxBuffer* m_ClockwiseVertices = nullptr;
+};
+} // namespace ShaderDrawing

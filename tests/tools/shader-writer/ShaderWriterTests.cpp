@@ -1,0 +1,199 @@
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/SerializedFile/SerializedFile.h"
+#include "tests/Platform/iOS/TemporaryFolder.h"
+#include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+#include "tools/shader-writer/ShaderAssetFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+using Pixel = std::array<int, 4>;
+const std::filesystem::path kData = std::filesystem::path(VELTA_TEST_DATA_DIR) / "../../data";
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sample sources in the order the content script gives them to the writer.
+std::vector<std::string> SampleSources()
+{
+    std::vector<std::string> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(kData / "sources/shaders"))
+        if (entry.path().extension() == ".json")
+            sources.push_back(entry.path().string());
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+} // namespace
+
+class ShaderWriterTest : public ShaderDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderDrawTest::SetUp();
+        ShaderKeywordRegistry::Initialize();
+    }
+
+    void TearDown() override
+    {
+        for (Object* object : m_Read)
+            DeleteObjectAndFree(object);
+        m_Read.clear();
+        ShaderDrawTest::TearDown();
+    }
+
+    std::string Write(const std::vector<std::string>& sources)
+    {
+        std::string error;
+        WriteShaderAssetFile(sources, (m_Folder.Path() + "/out").c_str(), error);
+        return error;
+    }
+
+    std::string WriteSource(const std::string& name, const std::string& text)
+    {
+        std::ofstream(m_Folder.Path() + "/" + name) << text;
+        return m_Folder.Path() + "/" + name;
+    }
+
+    // The shader of that path id in a written file, loaded and built.
+    Shader& Load(const std::string& path, std::int64_t pathId)
+    {
+        auto* shader = static_cast<Shader*>(
+            ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Read.push_back(shader);
+        const std::string text = FileText(path);
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        bytes.Resize(text.size());
+        std::memcpy(bytes.data(), text.data(), text.size());
+        auto* file = new SerializedFile(kMemSerialization);
+        EXPECT_EQ(
+            file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+            kSerializedFileLoaded);
+        EXPECT_TRUE(file->HasObject(pathId));
+        file->ReadObject(pathId, 0, false, nullptr, nullptr, *shader);
+        file->Release();
+        shader->PrepareOnLoadThread();
+        shader->EnsureBuilt();
+        return *shader;
+    }
+
+    // Draws the full-screen quad in clip space, facing the way the engine's front faces do
+    // (the sample shaders cull back faces).
+    Pixel DrawMaterial(Material& material)
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device->StoreWorldMatrix(identity);
+        m_Device->StoreViewMatrix(identity);
+        m_Device->StoreProjectionMatrix(identity);
+        ClearIf(true);
+        PassContext context;
+        EXPECT_NE(material.SetPass(0, context, 0, 0), -1);
+        return DrawQuad(true);
+    }
+
+    TemporaryFolder m_Folder;
+    std::vector<Object*> m_Read;
+};
+
+// Writing the sample sources again gives the committed content.
+TEST_F(ShaderWriterTest, TheSampleSourcesGiveTheSampleShaders)
+{
+    ASSERT_EQ(Write(SampleSources()), "");
+    EXPECT_TRUE(FileText(m_Folder.Path() + "/out") == FileText(kData / "shaders.assets"));
+}
+
+TEST_F(ShaderWriterTest, SampleShadersLoadAndDrawWithTheirMaterialsAndKeywords)
+{
+    const std::vector<std::string> sources = SampleSources();
+    const std::string path = (kData / "shaders.assets").string();
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        Shader& shader = Load(path, static_cast<std::int64_t>(i + 1));
+        EXPECT_TRUE(Shader::IsSupported(&shader)) << shader.GetName();
+    }
+    const auto index = [&](const char* stem)
+    {
+        const auto found = std::find_if(sources.begin(), sources.end(), [&](const std::string& s)
+                                        { return std::filesystem::path(s).stem() == stem; });
+        return static_cast<std::int64_t>(found - sources.begin()) + 1;
+    };
+    Shader& error = Load(path, index("error"));
+    Material* magenta = Material::CreateWithShader(&error, 0);
+    m_Read.push_back(magenta);
+    EXPECT_EQ(DrawMaterial(*magenta), (Pixel{255, 0, 255, 255}));
+    Shader& unlit = Load(path, index("unlit-colour"));
+    EXPECT_STREQ(unlit.GetName(), "Unlit/Color");
+    Material* colour = Material::CreateWithShader(&unlit, 0);
+    m_Read.push_back(colour);
+    colour->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    EXPECT_EQ(DrawMaterial(*colour), (Pixel{0, 255, 0, 255}));
+
+    Shader& lit = Load(path, index("simple-lit"));
+    Material* glowing = Material::CreateWithShader(&lit, 0);
+    m_Read.push_back(glowing);
+    glowing->SetColor(PropertyIdForName("_Color"), Vector4f(0, 0, 0, 1));
+    glowing->SetColor(PropertyIdForName("_EmissionColor"), Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(DrawMaterial(*glowing)[2], 0) << "no emission without its keyword";
+    glowing->EnableKeyword("_EMISSION");
+    EXPECT_EQ(DrawMaterial(*glowing)[2], 255);
+}
+
+TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
+{
+    const std::string program = WriteSource(
+        "broken.glsl", "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = nope; }\n"
+                       "#endif\n#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\n"
+                       "void main() { c = vec4(1.0); }\n#endif\n");
+    (void)program;
+    struct Case
+    {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\"name\": \"A\"", "not JSON"},
+        {"{\"subShaders\": []}", "\"name\" is missing"},
+        {"{\"name\": \"A\", \"subShaders\": []}", "\"subShaders\" must be a non-empty list"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"none.glsl\"}]}]}",
+         "sub-shader 0, pass 0: cannot read the program \"none.glsl\""},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\", "
+         "\"zTest\": \"Sometimes\"}]}]}",
+         "\"zTest\" has no value \"Sometimes\""},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
+         "sub-shader 0, pass 0, variant []: the vert stage does not compile"},
+        {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"colour\"}], "
+         "\"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
+         "property 0: unknown property type \"colour\""},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.source);
+        const std::string source = WriteSource("source.json", entry.source);
+        const std::string error = Write({source});
+        EXPECT_NE(error.find(source), std::string::npos) << error;
+        EXPECT_NE(error.find(entry.expected), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.Path() + "/out"));
+    }
+}

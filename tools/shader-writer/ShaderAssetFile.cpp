@@ -1,0 +1,143 @@
+#include "tools/shader-writer/ShaderAssetFile.h"
+
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/SubProgramBlob.h"
+#include "Runtime/Storage/PersistentManager.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "tools/serialized-file-writer/AtomicFileOutput.h"
+#include "tools/shader-writer/ShaderSource.h"
+
+#include <lz4.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr std::uint32_t kGlesPlatform = 9;
+// What the shader's own write leaves after its stored form: the five empty blob lists, the
+// dependency count and the baked flag with its padding.
+constexpr std::size_t kWrittenTailSize = 5 * 4 + 4 + 4;
+
+using Bytes = dynamic_array<std::uint8_t>;
+
+void AppendWord(Bytes& bytes, std::uint32_t word)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.PushBack(static_cast<std::uint8_t>(word >> shift));
+}
+
+void AppendPadded(Bytes& bytes, const void* data, std::size_t size)
+{
+    AppendWord(bytes, static_cast<std::uint32_t>(size));
+    const std::size_t at = bytes.size();
+    bytes.Resize(at + ((size + 3) & ~std::size_t(3)));
+    std::memset(bytes.data() + at, 0, bytes.size() - at);
+    if (size != 0)
+        std::memcpy(bytes.data() + at, data, size);
+}
+
+// One variant's compiled sub-program: its type, keywords and code; the device reads the
+// program's parameters from the code itself.
+Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programType)
+{
+    Bytes entry(kMemTempAlloc);
+    AppendWord(entry, kSubProgramBlobMagic);
+    AppendWord(entry, static_cast<std::uint32_t>(programType));
+    for (int i = 0; i < 4; ++i)
+        AppendWord(entry, 0);
+    AppendWord(entry, static_cast<std::uint32_t>(variant.keywords.size()));
+    for (const std::string& keyword : variant.keywords)
+        AppendPadded(entry, keyword.data(), keyword.size());
+    AppendPadded(entry, variant.text.data(), variant.text.size());
+    AppendWord(entry, 0); // source map
+    AppendWord(entry, 0); // channels
+    AppendWord(entry, 1); // parameter groups: the globals, empty
+    AppendPadded(entry, "", 0);
+    AppendWord(entry, 0);
+    AppendWord(entry, 0);
+    AppendWord(entry, 0); // bindings
+    return entry;
+}
+
+// The decompressed part: the entry table, then the entries.
+Bytes BlobPart(const ShaderSource& source)
+{
+    std::vector<Bytes> entries;
+    const std::int32_t type =
+        source.parsed.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0].m_GpuProgramType;
+    for (const ShaderSourceVariant& variant : source.variants)
+        entries.push_back(SubProgramEntry(variant, type));
+    Bytes part(kMemTempAlloc);
+    AppendWord(part, static_cast<std::uint32_t>(entries.size()));
+    std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(entries.size());
+    for (const Bytes& entry : entries)
+    {
+        AppendWord(part, offset);
+        AppendWord(part, static_cast<std::uint32_t>(entry.size()));
+        offset += static_cast<std::uint32_t>(entry.size());
+    }
+    for (const Bytes& entry : entries)
+        for (std::uint8_t byte : entry)
+            part.PushBack(byte);
+    return part;
+}
+
+// Completes a shader's written bytes with its program blob.
+void AppendProgramBlob(Object&, Bytes& bytes, void* user)
+{
+    const Bytes& part = *static_cast<const Bytes*>(user);
+    Bytes block(kMemTempAlloc);
+    block.Resize(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(part.size()))));
+    const int compressed = LZ4_compress_default(reinterpret_cast<const char*>(part.data()),
+                                                reinterpret_cast<char*>(block.data()),
+                                                static_cast<int>(part.size()),
+                                                static_cast<int>(block.size()));
+    block.Resize(static_cast<std::size_t>(compressed));
+    bytes.Resize(bytes.size() - kWrittenTailSize);
+    for (std::uint32_t list : {kGlesPlatform, 0u, static_cast<std::uint32_t>(compressed),
+                               static_cast<std::uint32_t>(part.size())})
+    {
+        AppendWord(bytes, 1);
+        AppendWord(bytes, list);
+    }
+    AppendPadded(bytes, block.data(), block.size());
+    AppendWord(bytes, 0); // dependencies
+    AppendWord(bytes, 0); // not baked
+}
+} // namespace
+
+bool WriteShaderAssetFile(const std::vector<std::string>& sourcePaths, const char* outputPath,
+                          std::string& error)
+{
+    std::vector<ShaderSource> sources(sourcePaths.size());
+    for (std::size_t i = 0; i < sourcePaths.size(); ++i)
+        if (!ReadShaderSource(sourcePaths[i], sources[i], error))
+            return false;
+    PersistentManager& manager = GetPersistentManager();
+    const std::int32_t fileIndex = manager.InsertFileIndex(outputPath);
+    SerializedFileWriter writer(fileIndex);
+    std::vector<Bytes> parts;
+    parts.reserve(sources.size());
+    std::vector<Shader*> shaders;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        auto* shader = static_cast<Shader*>(
+            ProduceObject(Shader::s_TypeRecord,
+                          manager.InstanceIdOfFileObject(outputPath, static_cast<std::int64_t>(i + 1)),
+                          kMemBaseObject, kCreateObjectDefault));
+        shaders.push_back(shader);
+        shader->NamedObject::SetName(sources[i].parsed.m_Name.c_str());
+        *shader->GetParsedForm() = sources[i].parsed;
+        parts.push_back(BlobPart(sources[i]));
+        writer.AddObject(*shader, &AppendProgramBlob, &parts.back());
+    }
+    dynamic_array<std::uint8_t> file(kMemTempAlloc);
+    writer.Write(file);
+    for (Shader* shader : shaders)
+        DeleteObjectAndFree(shader);
+    return WriteFileAtomically(outputPath, file.data(), file.size(), error);
+}

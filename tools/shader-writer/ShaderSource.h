@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/Shaders/SerializedShader.h"
+
+#include <string>
+#include <vector>
+
+// A shader described by a readable JSON source (see README.md): its stored form, with every
+// sub-program pointing at a blob entry, and the GLSL text of each entry.
+struct ShaderSourceVariant
+{
+    std::vector<std::string> keywords;
+    std::string text;
+};
+
+struct ShaderSource
+{
+    SerializedShader parsed;
+    // By blob index.
+    std::vector<ShaderSourceVariant> variants;
+};
+
+// Reads the source at path (program files are named relative to it) and validates every
+// variant's GLSL. False with one message naming the file and the place when the source is not
+// well formed or a program does not compile.
+bool ReadShaderSource(const std::string& path, ShaderSource& out, std::string& error);
