@@ -1,6 +1,7 @@
 // Decoding a 60 s stereo Vorbis clip through the sound kit's stream path (a stream sound
-// created from memory, decoded into its ring by libvorbisfile and read out with readData)
-// against an ov_read_float loop over the same bytes. Target: the kit within 1.1x of the loop.
+// created from memory, decoded by libvorbisfile and read out with readData as interleaved
+// blocks) against an ov_read_float loop over the same bytes that hands on the same
+// interleaved blocks. Target: the kit within 1.1x of the loop.
 //
 // Checked after the runs: both sides decode every frame of the clip, and the kit's frames are
 // the loop's frames.
@@ -163,16 +164,18 @@ Decoded LoopDecode(std::vector<float>* keep = nullptr)
     float** pcm = nullptr;
     int link = 0;
     long count;
+    static std::vector<float> block(8192 * 2);
     while ((count = ov_read_float(&file, &pcm, 8192, &link)) > 0)
     {
+        for (long i = 0; i < count; ++i)
+        {
+            block[size_t(i) * 2] = pcm[0][i];
+            block[size_t(i) * 2 + 1] = pcm[1][i];
+        }
         result.frames += uint64_t(count);
-        result.sum += pcm[0][0];
+        result.sum += block[0];
         if (keep)
-            for (long i = 0; i < count; ++i)
-            {
-                keep->push_back(pcm[0][i]);
-                keep->push_back(pcm[1][i]);
-            }
+            keep->insert(keep->end(), block.begin(), block.begin() + count * 2);
     }
     ov_clear(&file);
     return result;
@@ -203,7 +206,7 @@ int main(int argc, char** argv)
     g_System->init(8, 0, nullptr);
     RatioReporter reporter;
     RatioRunOptions options;
-    options.repetitions = 5;
+    options.repetitions = 9;
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, options);
     if (ran)
     {

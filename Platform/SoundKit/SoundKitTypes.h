@@ -276,7 +276,7 @@ using MemoryReallocCallback = void* (*)(void* ptr, unsigned int size, MemoryType
 using MemoryFreeCallback = void (*)(void* ptr, MemoryType type, const char* sourcestr);
 
 // Extra description of a sound to create. Zero means "not given" for every field; cbsize must
-// be sizeof(CreateSoundInfo).
+// be sizeof(CreateSoundInfo) (216).
 struct CreateSoundInfo
 {
     int cbsize;
@@ -298,7 +298,9 @@ struct CreateSoundInfo
     SoundType suggestedsoundtype; // tried first; others are still tried after it
     void* userdata;               // the new sound's user data (Sound::getUserData)
     void* fileuserdata;           // handed to the file callbacks
+    void* reserved[12];           // zero; the record is 216 bytes, the size its callers give
 };
+static_assert(sizeof(void*) != 8 || sizeof(CreateSoundInfo) == 216, "CreateSoundInfo is 216 bytes");
 
 // State handed to every DSP description callback.
 struct DSPState
@@ -345,5 +347,8 @@ struct DSPDescription
     DSPSetParamCallback setparameter;
     DSPGetParamCallback getparameter;
     void* userdata; // the new DSP's user data (DSP::getUserData)
+    void* reserved[2]; // zero; the record is 136 bytes
 };
+static_assert(sizeof(void*) != 8 || sizeof(DSPDescription) == 136, "DSPDescription is 136 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(DSPParameterDesc) == 56, "DSPParameterDesc is 56 bytes");
 } // namespace Velta::SoundKit

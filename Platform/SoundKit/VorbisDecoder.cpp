@@ -89,9 +89,20 @@ public:
             if (count < 0)
                 return kErrFileBad;
             float* target = out + size_t(*got) * channels;
-            for (long i = 0; i < count; ++i)
-                for (int c = 0; c < channels; ++c)
-                    *target++ = pcm[c][i];
+            if (channels == 2)
+            {
+                const float* left = pcm[0];
+                const float* right = pcm[1];
+                for (long i = 0; i < count; ++i)
+                {
+                    target[2 * i] = left[i];
+                    target[2 * i + 1] = right[i];
+                }
+            }
+            else
+                for (long i = 0; i < count; ++i)
+                    for (int c = 0; c < channels; ++c)
+                        *target++ = pcm[c][i];
             *got += uint32_t(count);
         }
         return kOk;

@@ -1,5 +1,7 @@
 #include "tests/Platform/SoundKit/KitTestAudio.h"
 
+#include <atomic>
+
 namespace Velta::SoundKit::Test
 {
 namespace
@@ -516,7 +518,7 @@ TEST_F(KitMixing, StreamsPlayTheirFileAndLoop)
     EXPECT_NEAR(mixed[2 * 10], 0.01f, 1e-6);
 }
 
-int g_UserReads = 0;
+std::atomic<int> g_UserReads{0};  // the stream thread calls the reader too
 Result LateReader(Sound*, void* data, unsigned int length)
 {
     // Every other read has nothing yet: the kit plays silence for what is missing.

@@ -184,3 +184,60 @@ TEST(KitOutput, MemoryCallbacksReceiveTheKitsAllocations)
 }
 } // namespace
 } // namespace Velta::SoundKit::Test
+
+namespace Velta::SoundKit::Test
+{
+namespace
+{
+int g_RealtimeEnds = 0;
+Result CountEnd(Channel*, ChannelCallbackType type, void*, void*)
+{
+    if (type == kChannelCallbackEnd)
+        ++g_RealtimeEnds;
+    return kOk;
+}
+
+// On a real-time output the mixer, stream and loader threads run on their own: a stream and a
+// sample opened without blocking play out, and their ends arrive through update.
+TEST(KitOutput, RealTimePlaybackEndsThroughUpdate)
+{
+    g_RealtimeEnds = 0;
+    SystemOwner owner;
+    ASSERT_EQ(SystemCreate(&owner.system), kOk);
+    System* system = owner.system;
+    ASSERT_EQ(system->setOutput(kOutputNoSound), kOk);
+    ASSERT_EQ(system->setDSPBufferSize(256, 4), kOk);
+    ASSERT_EQ(system->init(16, 0, nullptr), kOk);
+    std::string oggPath = WriteTempFile("realtime.ogg", MakeOgg(Tone(440.0f, 22050, 0.3f, 2), 2, 22050));
+    std::string wavPath = WriteTempFile("realtime.wav", MakeWav(Tone(300.0f, 48000, 0.2f, 1), 1, 48000, 16));
+    Sound* stream = nullptr;
+    Sound* sample = nullptr;
+    ASSERT_EQ(system->createStream(oggPath.c_str(), kMode2D | kModeLoopOff, nullptr, &stream), kOk);
+    ASSERT_EQ(system->createSound(wavPath.c_str(), kModeNonBlocking | kMode2D, nullptr, &sample), kOk);
+    OpenState state = kOpenStateLoading;
+    for (int i = 0; i < 5000 && state == kOpenStateLoading; ++i)
+    {
+        sample->getOpenState(&state, nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(state, kOpenStateReady);
+    for (Sound* sound : {stream, sample})
+    {
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(kChannelFree, sound, false, &channel), kOk);
+        ASSERT_EQ(channel->setCallback(CountEnd), kOk);
+    }
+    for (int i = 0; i < 1000 && g_RealtimeEnds < 2; ++i)
+    {
+        ASSERT_EQ(system->update(), kOk);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(g_RealtimeEnds, 2);
+    int playing = -1;
+    EXPECT_EQ(system->getChannelsPlaying(&playing), kOk);
+    EXPECT_EQ(playing, 0);
+    EXPECT_EQ(stream->release(), kOk);
+    EXPECT_EQ(sample->release(), kOk);
+}
+} // namespace
+} // namespace Velta::SoundKit::Test
