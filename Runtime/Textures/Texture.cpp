@@ -193,9 +193,9 @@ bool Texture::CompleteStreamedUpload()
     return true;
 }
 
-bool Texture::ReloadFromDisk(const SharedTextureData* image, bool isReadable)
+bool Texture::ReloadFromDisk(bool hasCpuImage, bool isReadable)
 {
-    if (image != nullptr || isReadable)
+    if (hasCpuImage || isReadable)
         return false;
     const GLTextureSettings saved = m_TextureSettings;
     if (IsPersistent())

@@ -100,7 +100,7 @@ public:
 protected:
     ~Texture() override = default;
 
-    bool ReloadFromDisk(const SharedTextureData* image, bool isReadable);
+    bool ReloadFromDisk(bool hasCpuImage, bool isReadable);
     bool CanReloadFromDisk() const;
 
     GLTextureSettings m_TextureSettings;

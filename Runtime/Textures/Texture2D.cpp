@@ -11,6 +11,7 @@
 #include "Runtime/Textures/TextureDeviceSize.h"
 #include "Runtime/Textures/TextureDecompression.h"
 #include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/Textures/TextureMipChain.h"
 #include "Runtime/Textures/TextureUpload.h"
 
 #include <algorithm>
@@ -69,41 +70,6 @@ void ExtractLevelInto(const SharedTextureData& data, int image, int level, Image
     }
 }
 
-// Box-filters every level of one image from the level above it.
-void GenerateMipLevelsInPlace(SharedTextureData& data, int image)
-{
-    const std::int32_t format = data.Format();
-    const int channels = TextureFormatBytesPerPixel(format);
-    const bool byteChannels = format == kTexFormatAlpha8 || format == kTexFormatRGB24 ||
-                              format == kTexFormatRGBA32 || format == kTexFormatARGB32 ||
-                              format == kTexFormatBGRA32 || format == kTexFormatR8;
-    if (!byteChannels)
-        return;
-    for (int level = 1; level < data.MipCount(); ++level)
-    {
-        const ImageView above = data.GetImageViewByValue(image, level - 1);
-        const ImageView below = data.GetImageViewByValue(image, level);
-        for (int y = 0; y < below.height; ++y)
-        {
-            const int y0 = std::min(y * 2, above.height - 1);
-            const int y1 = std::min(y * 2 + 1, above.height - 1);
-            for (int x = 0; x < below.width; ++x)
-            {
-                const int x0 = std::min(x * 2, above.width - 1);
-                const int x1 = std::min(x * 2 + 1, above.width - 1);
-                for (int c = 0; c < channels; ++c)
-                {
-                    const int sum = above.pixels[y0 * above.rowBytes + x0 * channels + c] +
-                                    above.pixels[y0 * above.rowBytes + x1 * channels + c] +
-                                    above.pixels[y1 * above.rowBytes + x0 * channels + c] +
-                                    above.pixels[y1 * above.rowBytes + x1 * channels + c];
-                    below.pixels[y * below.rowBytes + x * channels + c] =
-                        std::uint8_t((sum + 2) / 4);
-                }
-            }
-        }
-    }
-}
 } // namespace
 
 Texture2D::Texture2D(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -370,7 +336,7 @@ void Texture2D::PrepareUploadImages(SharedTextureData*& main, SharedTextureData*
 
 void Texture2D::ApplySettingsTo(std::uint32_t id, bool hasMips, bool npot)
 {
-    m_TextureSettings.Apply(GetGfxDevice(), id, m_TextureDimension, hasMips, ActiveColorSpace(),
+    m_TextureSettings.Apply(GetGfxDevice(), id, TextureDimension(), hasMips, ActiveColorSpace(),
                             ShadowSamplingMode(), npot);
 }
 
@@ -501,7 +467,7 @@ void Texture2D::ReloadToGfxDevice()
 {
     if (m_IsDeviceOnly)
         return;
-    if (!ReloadFromDisk(m_ImageData, m_IsReadable))
+    if (!ReloadFromDisk(m_ImageData != nullptr, m_IsReadable))
         UploadToGpu();
 }
 
@@ -531,7 +497,9 @@ void Texture2D::RebuildMips()
     }
     UnshareImageData();
     for (int image = 0; image < m_ImageData->ImageCount(); ++image)
-        GenerateMipLevelsInPlace(*m_ImageData, image);
+        BuildMipChain(m_ImageData->Data() + std::int64_t(image) * m_ImageData->ImageSize(),
+                      m_ImageData->Width(), m_ImageData->Height(), 1, m_ImageData->Format(),
+                      m_ImageData->MipCount());
 }
 
 void Texture2D::ApplyAndUpload()

@@ -59,14 +59,14 @@ public:
     bool ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
                       int imageIndex) const override;
 
-    void UploadToGpu(bool ignored = false);
+    virtual void UploadToGpu(bool ignored = false);
     // The stored format; -1 until storage is initialised.
     std::int32_t TextureFormat() const { return m_TextureFormat; }
-    bool InitStorage(int width, int height, std::int32_t format, std::uint32_t flags,
-                     int imageCount, int mipCount, void* nativeTexture = nullptr);
+    virtual bool InitStorage(int width, int height, std::int32_t format, std::uint32_t flags,
+                             int imageCount, int mipCount, void* nativeTexture = nullptr);
     void ApplyAndUpload();
     void Upload() { UploadToGpu(); }
-    void RebuildMips();
+    virtual void RebuildMips();
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     bool Resize(int width, int height, std::int32_t format, bool mipmap);
 
@@ -92,6 +92,9 @@ public:
 protected:
     ~Texture2D() override;
 
+    void ReleaseImageData();
+    void MarkUploaded() { m_UploadedToGfxDevice = true; }
+
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
@@ -99,7 +102,6 @@ private:
     void ReadImageData(TransferFunction& transfer, int width, int height, std::int32_t format,
                        std::int32_t imageSize, int imageCount, int mipCount);
 
-    void ReleaseImageData();
     void PrepareUploadImages(SharedTextureData*& main, SharedTextureData*& unscaled);
     void ApplySettingsTo(std::uint32_t id, bool hasMips, bool npot);
 

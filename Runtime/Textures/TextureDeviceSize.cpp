@@ -40,9 +40,13 @@ int DeviceTextureSide(int size, bool mips, std::int32_t format)
         return 0;
     if (StoredTextureBlockWidth(format) == 4)
         size = (size + 3) & ~3;
-    const int npot = GetGraphicsCaps().npotSupport;
-    const bool supported = mips ? npot == 2 : npot > 0;
-    if (!supported)
+    if (!DeviceSupportsNpot(mips))
         size = int(NextPowerOfTwo(std::uint32_t(size)));
     return size;
+}
+
+bool DeviceSupportsNpot(bool mips)
+{
+    const int npot = GetGraphicsCaps().npotSupport;
+    return mips ? npot == 2 : npot > 0;
 }

@@ -13,3 +13,5 @@ int StoredTextureBlockWidth(std::int32_t format);
 // One side of a texture as the device gets it: rounded up to the format's block, then to a
 // power of two when the device's non-power-of-two support does not cover it.
 int DeviceTextureSide(int size, bool mips, std::int32_t format);
+// Whether the device takes non-power-of-two sizes: with mips only under full support.
+bool DeviceSupportsNpot(bool mips);
