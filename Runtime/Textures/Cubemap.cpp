@@ -9,8 +9,8 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
-#include "Runtime/Textures/TextureDeviceSize.h"
-#include "Runtime/Textures/TextureMipChain.h"
+#include "Runtime/Textures/TextureMipRebuild.h"
+#include "Runtime/Textures/TextureFormat.h"
 
 TypeRecord Cubemap::s_TypeRecord;
 
@@ -28,7 +28,7 @@ bool Cubemap::InitStorage(int width, int height, std::int32_t format, std::uint3
                           int imageCount, int mipCount, void* nativeTexture)
 {
     (void)imageCount;
-    if (!(IsPowerOfTwo(width) && IsPowerOfTwo(height)) && !DeviceSupportsNpot(mipCount > 1))
+    if (!(IsPowerOfTwo(width) && IsPowerOfTwo(height)) && !NpotSupportFor(mipCount > 1))
     {
         ErrorStringObject("NPOT Cubemaps are not supported", GetInstanceID());
         return false;
@@ -46,7 +46,7 @@ void Cubemap::RebuildMips()
 {
     if (!HasMips())
         return;
-    if (IsStoredTextureFormatCompressed(EffectiveFormat()))
+    if (TextureFormatIsCompressed(EffectiveFormat()))
     {
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported",
                           GetInstanceID());
@@ -61,7 +61,7 @@ void Cubemap::RebuildMips()
     UnshareImageData();
     data = GetImageData();
     for (int face = 0; face < kFaceCount; ++face)
-        BuildMipChain(data->Data() + std::int64_t(face) * data->ImageSize(), data->Width(),
+        RebuildStoredMipmaps(data->Data() + std::int64_t(face) * data->ImageSize(), data->Width(),
                       data->Width(), 1, data->Format(), data->MipCount());
 }
 

@@ -13,8 +13,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/TexelBufferTextureTransfer.h"
-#include "Runtime/Textures/TextureDeviceSize.h"
-#include "Runtime/Textures/TextureMipChain.h"
+#include "Runtime/Textures/TextureMipRebuild.h"
+#include "Runtime/Textures/TextureFormat.h"
 
 TypeRecord CubemapArray::s_TypeRecord;
 
@@ -35,7 +35,7 @@ bool CubemapArray::InitStorage(int width, int height, int cubemapCount, std::int
         ErrorStringObject("TextureCubeArray is not supported on this platform/GPU", id);
         return false;
     }
-    if (!IsStoredTextureFormatValid(format))
+    if (!TextureFormatIsValid(format))
     {
         ErrorStringObject(FormatString("Invalid texture format (%i) for TextureCubeArray", format),
                           id);
@@ -98,14 +98,14 @@ void CubemapArray::RebuildMips()
 {
     if (m_MipCount == 1 || m_Data.Empty())
         return;
-    if (IsStoredTextureFormatCompressed(m_Format))
+    if (TextureFormatIsCompressed(m_Format))
     {
         ErrorStringObject("Rebuilding mipmaps of compressed CubemapArray textures is not supported",
                           GetInstanceID());
         return;
     }
     for (int face = 0; face < m_CubemapCount * kFaces; ++face)
-        BuildMipChain(m_Data.Data() + std::uint64_t(face) * m_FaceDataSize, m_Width, m_Width, 1,
+        RebuildStoredMipmaps(m_Data.Data() + std::uint64_t(face) * m_FaceDataSize, m_Width, m_Width, 1,
                       m_Format, m_MipCount);
 }
 
@@ -148,7 +148,7 @@ void CubemapArray::TransferFields(TransferFunction& transfer)
         // Sizes that do not describe the stored texels leave the texture without them.
         const bool consistent =
             m_Width > 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
-            IsStoredTextureFormatValid(m_Format) &&
+            TextureFormatIsValid(m_Format) &&
             std::uint64_t(TextureFormatImageSizeMips(m_Width, m_Width, m_Format, m_MipCount)) <=
                 m_FaceDataSize &&
             (m_DataSize == 0 || std::uint64_t(m_FaceDataSize) * std::uint64_t(faces) <= m_DataSize);

@@ -63,7 +63,6 @@ void TexelBufferTexture::ReloadToGfxDevice()
 bool TexelBufferTexture::ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
                                       int imageIndex) const
 {
-    (void)blitMode;
     (void)useNearestMip;
     (void)imageIndex;
     if (m_Data.Empty())
@@ -71,7 +70,7 @@ bool TexelBufferTexture::ExtractImage(ImageView& destination, int blitMode, bool
     ImageView first;
     first.Init(m_Width, m_Height, m_Width * TextureFormatBytesPerPixel(m_Format), m_Format,
                m_Data.Data());
-    destination.BlitFrom(first);
+    destination.BlitFrom(first, false, blitMode);
     return true;
 }
 

@@ -7,11 +7,11 @@
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/Image/OwnedImage.h"
 #include "Runtime/Textures/ImageView.h"
-#include "Runtime/Textures/TextureDeviceSize.h"
 #include "Runtime/Textures/TextureDecompression.h"
 #include "Runtime/Textures/TextureFormat.h"
-#include "Runtime/Textures/TextureMipChain.h"
+#include "Runtime/Textures/TextureMipRebuild.h"
 #include "Runtime/Textures/TextureUpload.h"
 
 #include <algorithm>
@@ -45,31 +45,34 @@ void CopyLevelUnscaled(const ImageView& source, const ImageView& destination)
     destination.BlitFrom(source);
     PadImageEdges(destination, source.width, source.height);
 }
-// Copies level `level` of one image into the destination, decoding compressed data; the
-// destination keeps its size (crop).
-void ExtractLevelInto(const SharedTextureData& data, int image, int level, ImageView& destination)
+// Copies level `level` of one image into the destination, decoding compressed data first, and
+// fits it to the destination's size by the blit mode.
+void ExtractLevelInto(const SharedTextureData& data, int image, int level,
+                      const ImageView& destination, int mode)
 {
-    if (data.DataSize() == 0 || destination.pixels == nullptr)
+    if (data.DataSize() == 0 || destination.data == nullptr)
         return;
     const std::int32_t format = data.Format();
-    if (!IsStoredTextureFormatCompressed(format))
+    if (!TextureFormatIsCompressed(format))
     {
-        destination.BlitFrom(data.GetImageViewByValue(image, level));
+        destination.BlitFrom(data.GetImageViewByValue(image, level), false, mode);
         return;
     }
+    const int granularity = TextureFormatDecompressGranularity(format);
     const int width = std::max(data.Width() >> level, 1);
     const int height = std::max(data.Height() >> level, 1);
     const std::uint8_t* blocks = data.Data() + std::int64_t(image) * data.ImageSize() +
                                  TextureFormatImageSizeMips(data.Width(), data.Height(), format,
                                                             level);
-    if (destination.format == kTexFormatRGBA32 &&
-        destination.rowBytes == destination.width * 4)
-    {
-        DecompressTextureImage(format, kTexFormatRGBA32, width, height, blocks, destination.width,
-                               destination.height, destination.pixels);
-    }
+    OwnedImage decoded(std::max(width, granularity), std::max(height, granularity),
+                       kTexFormatRGBA32);
+    if (decoded.data == nullptr ||
+        !DecompressTextureImage(format, kTexFormatRGBA32, width, height, blocks, decoded.width,
+                                decoded.height, decoded.data))
+        return;
+    ImageView used = decoded.SubView(0, 0, width, height);
+    destination.BlitFrom(used, false, mode);
 }
-
 } // namespace
 
 Texture2D::Texture2D(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -136,7 +139,7 @@ bool Texture2D::CanUseNpotSize() const
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.npotSupport == 0)
         return false;
-    if (caps.npotSupport == 1 && IsStoredTextureFormatCompressed(EffectiveFormat()))
+    if (caps.npotSupport == 1 && TextureFormatIsCompressed(EffectiveFormat()))
         return false;
     return HasMips() ? caps.npotSupport == 2 : true;
 }
@@ -163,7 +166,7 @@ bool Texture2D::InitStorage(int width, int height, std::int32_t format, std::uin
         ErrorStringObject("Texture has out of range width / height", GetInstanceID());
         return false;
     }
-    if (!IsStoredTextureFormatValid(format))
+    if (!TextureFormatIsValid(format))
     {
         ErrorStringObject("TextureFormat is invalid!", GetInstanceID());
         return false;
@@ -181,8 +184,8 @@ bool Texture2D::InitStorage(int width, int height, std::int32_t format, std::uin
     {
         if (mips)
         {
-            mipCount = TextureFormatMipLevels(DeviceTextureSide(width, true, format),
-                                              DeviceTextureSide(height, true, format), 1);
+            mipCount = TextureFormatMipLevels(TextureSizeForDevice(width, true, format),
+                                              TextureSizeForDevice(height, true, format), 1);
             imageSize = TextureFormatImageSizeMips(width, height, format, mipCount);
         }
         else
@@ -216,8 +219,8 @@ bool Texture2D::InitStorage(int width, int height, std::int32_t format, std::uin
     m_TextureFormat = format;
     m_CompleteImageSize = std::int32_t(imageSize);
     m_ImageCount = imageCount;
-    m_GLWidth = DeviceTextureSide(width, mips, format);
-    m_GLHeight = DeviceTextureSide(height, mips, format);
+    m_GLWidth = TextureSizeForDevice(width, mips, format);
+    m_GLHeight = TextureSizeForDevice(height, mips, format);
     m_MipCount = 1;
     if (mipCount >= 1 && mipCount <= TextureFormatMipLevels(m_GLWidth, m_GLHeight, 1))
         m_MipCount = mipCount;
@@ -264,7 +267,7 @@ void Texture2D::PrepareUploadImages(SharedTextureData*& main, SharedTextureData*
     if (m_TextureDimension == 1)
         m_TextureDimension = kTexDim2D;
     const std::int32_t format = EffectiveFormat();
-    const int alignMask = StoredTextureBlockWidth(format) == 4 ? 3 : 0;
+    const int alignMask = TextureFormatBlockWidth(format) == 4 ? 3 : 0;
     const int width = m_ImageData->Width();
     const int height = m_ImageData->Height();
     if ((width & alignMask) == 0 && (height & alignMask) == 0 && (m_PowerOfTwo || CanUseNpotSize()))
@@ -278,12 +281,12 @@ void Texture2D::PrepareUploadImages(SharedTextureData*& main, SharedTextureData*
     }
 
     const bool mips = HasMips();
-    const int deviceWidth = DeviceTextureSide(width, mips, format);
-    const int deviceHeight = DeviceTextureSide(height, mips, format);
+    const int deviceWidth = TextureSizeForDevice(width, mips, format);
+    const int deviceHeight = TextureSizeForDevice(height, mips, format);
     const int deviceMips = mips ? TextureFormatMipLevels(deviceWidth, deviceHeight, 1) : 1;
     const int imageCount = m_ImageData->ImageCount();
     const bool padded = m_LightmapFormat == kUsageModePadded;
-    const bool compressed = IsStoredTextureFormatCompressed(format);
+    const bool compressed = TextureFormatIsCompressed(format);
     main = nullptr;
     if (!padded)
     {
@@ -311,10 +314,8 @@ void Texture2D::PrepareUploadImages(SharedTextureData*& main, SharedTextureData*
             const int dw = std::max(deviceWidth >> level, 1);
             const int dh = std::max(deviceHeight >> level, 1);
             if (main != nullptr)
-            {
-                ImageView target = main->GetImageViewByValue(image, level);
-                ExtractLevelInto(*m_ImageData, image, level, target);
-            }
+                ExtractLevelInto(*m_ImageData, image, level, main->GetImageViewByValue(image, level),
+                                 kImageBlitBilinear);
             if (compressed)
             {
                 CopyBlockRowsPadded(format, m_ImageData->Data() + sourceOffset, sw, sh,
@@ -474,14 +475,13 @@ void Texture2D::ReloadToGfxDevice()
 bool Texture2D::ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
                              int imageIndex) const
 {
-    (void)blitMode;
     (void)useNearestMip;
     if (m_ImageData == nullptr)
     {
         ErrorStringObject("Texture is not accessible.", GetInstanceID());
         return false;
     }
-    ExtractLevelInto(*m_ImageData, imageIndex, 0, destination);
+    ExtractLevelInto(*m_ImageData, imageIndex, 0, destination, blitMode);
     return true;
 }
 
@@ -489,7 +489,7 @@ void Texture2D::RebuildMips()
 {
     if (((m_StorageFlags & kStorageMipmaps) == 0 && !HasMips()) || m_ImageData == nullptr)
         return;
-    if (IsStoredTextureFormatCompressed(m_ImageData->Format()))
+    if (TextureFormatIsCompressed(m_ImageData->Format()))
     {
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported",
                           GetInstanceID());
@@ -497,7 +497,7 @@ void Texture2D::RebuildMips()
     }
     UnshareImageData();
     for (int image = 0; image < m_ImageData->ImageCount(); ++image)
-        BuildMipChain(m_ImageData->Data() + std::int64_t(image) * m_ImageData->ImageSize(),
+        RebuildStoredMipmaps(m_ImageData->Data() + std::int64_t(image) * m_ImageData->ImageSize(),
                       m_ImageData->Width(), m_ImageData->Height(), 1, m_ImageData->Format(),
                       m_ImageData->MipCount());
 }
@@ -515,7 +515,7 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
         m_IsReadable = false;
         m_IsDeviceOnly = true;
     }
-    if (IsStoredTextureFormatCompressed(EffectiveFormat()) || !updateMipmaps)
+    if (TextureFormatIsCompressed(EffectiveFormat()) || !updateMipmaps)
         Upload();
     else
         ApplyAndUpload();
@@ -528,7 +528,7 @@ bool Texture2D::Resize(int width, int height, std::int32_t format, bool mipmap)
         ErrorStringObject("Texture is not readable.", GetInstanceID());
         return false;
     }
-    if (IsStoredTextureFormatCompressed(format))
+    if (TextureFormatIsCompressed(format))
     {
         ErrorStringObject("Can't resize to a compressed texture format", GetInstanceID());
         return false;

@@ -13,8 +13,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/TexelBufferTextureTransfer.h"
-#include "Runtime/Textures/TextureDeviceSize.h"
-#include "Runtime/Textures/TextureMipChain.h"
+#include "Runtime/Textures/TextureMipRebuild.h"
+#include "Runtime/Textures/TextureFormat.h"
 
 TypeRecord Texture2DArray::s_TypeRecord;
 
@@ -34,7 +34,7 @@ bool Texture2DArray::InitStorage(int width, int height, int depth, std::int32_t 
         ErrorStringObject("Texture2DArray is not supported on this platform/GPU", id);
         return false;
     }
-    if (!IsStoredTextureFormatValid(format))
+    if (!TextureFormatIsValid(format))
     {
         ErrorStringObject(FormatString("Invalid texture format (%i) for Texture2DArray", format),
                           id);
@@ -98,14 +98,14 @@ void Texture2DArray::RebuildMips()
 {
     if (m_MipCount == 1 || m_Data.Empty())
         return;
-    if (IsStoredTextureFormatCompressed(m_Format))
+    if (TextureFormatIsCompressed(m_Format))
     {
         ErrorStringObject("Rebuilding mipmaps of compressed 2DArray textures is not supported",
                           GetInstanceID());
         return;
     }
     for (int slice = 0; slice < m_Depth; ++slice)
-        BuildMipChain(m_Data.Data() + std::uint64_t(slice) * m_SliceDataSize, m_Width, m_Height,
+        RebuildStoredMipmaps(m_Data.Data() + std::uint64_t(slice) * m_SliceDataSize, m_Width, m_Height,
                       1, m_Format, m_MipCount);
 }
 
@@ -147,7 +147,7 @@ void Texture2DArray::TransferFields(TransferFunction& transfer)
         // Sizes that do not describe the stored texels leave the texture without them.
         const bool consistent =
             m_Width > 0 && m_Height > 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
-            IsStoredTextureFormatValid(m_Format) &&
+            TextureFormatIsValid(m_Format) &&
             std::uint64_t(TextureFormatImageSizeMips(m_Width, m_Height, m_Format, m_MipCount)) <=
                 m_SliceDataSize &&
             (m_DataSize == 0 || m_SliceDataSize * std::uint64_t(m_Depth) <= m_DataSize);

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Serialization/ByteSwap.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Serialization/TypelessData.h"
-#include "Runtime/Textures/TextureDeviceSize.h"
 
 #include <cstring>
 #include <type_traits>
@@ -81,8 +81,8 @@ void Texture2D::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     if (oldVersion)
-        mipCount = oldMipMap ? TextureFormatMipLevels(DeviceTextureSide(width, true, format),
-                                                      DeviceTextureSide(height, true, format), 1)
+        mipCount = oldMipMap ? TextureFormatMipLevels(TextureSizeForDevice(width, true, format),
+                                                      TextureSizeForDevice(height, true, format), 1)
                              : 1;
 
     if constexpr (TransferFunction::IsReading())
@@ -118,8 +118,8 @@ void Texture2D::ReadImageData(TransferFunction& transfer, int width, int height,
     m_TextureFormat = format;
     m_CompleteImageSize = imageSize;
     m_ImageCount = imageCount;
-    m_GLWidth = DeviceTextureSide(width, mips, format);
-    m_GLHeight = DeviceTextureSide(height, mips, format);
+    m_GLWidth = TextureSizeForDevice(width, mips, format);
+    m_GLHeight = TextureSizeForDevice(height, mips, format);
     m_MipCount = mipCount;
     ReleaseImageData();
     UnloadFromGfxDevice(false);
@@ -129,7 +129,7 @@ void Texture2D::ReadImageData(TransferFunction& transfer, int width, int height,
     const std::int64_t expected = std::int64_t(imageSize) * std::int64_t(imageCount);
     const bool consistent = width >= 0 && height >= 0 && imageSize >= 0 && imageCount >= 0 &&
                             width <= kMaxSize && height <= kMaxSize && mipCount >= 1 &&
-                            mipCount <= 32 && IsStoredTextureFormatValid(format) &&
+                            mipCount <= 32 && TextureFormatIsValid(format) &&
                             TextureFormatImageSizeMips(width, height, format, mipCount) <=
                                 imageSize &&
                             (byteCount == 0 || std::int64_t(byteCount) == expected);

@@ -13,9 +13,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/TexelBufferTextureTransfer.h"
-#include "Runtime/Textures/TextureDeviceSize.h"
 #include "Runtime/Textures/TextureFormat.h"
-#include "Runtime/Textures/TextureMipChain.h"
+#include "Runtime/Textures/TextureMipRebuild.h"
 
 #include <algorithm>
 
@@ -43,18 +42,18 @@ bool Texture3D::InitStorage(int width, int height, int depth, std::int32_t forma
 {
     const int id = GetInstanceID();
     if (!(IsPowerOfTwo(width) && IsPowerOfTwo(height) && IsPowerOfTwo(depth)) &&
-        !DeviceSupportsNpot(mipmaps))
+        !NpotSupportFor(mipmaps))
     {
         ErrorStringObject(
             FormatString("NPOT Texture3D is not supported (%dx%dx%d)", width, height, depth), id);
         return false;
     }
-    if (!IsStoredTextureFormatValid(format))
+    if (!TextureFormatIsValid(format))
     {
         ErrorStringObject(FormatString("Invalid texture format (%d) for Texture3D", format), id);
         return false;
     }
-    if (IsStoredTextureFormatCompressed(format))
+    if (TextureFormatIsCompressed(format))
     {
         ErrorStringObject(
             FormatString("Texture3D does not support compressed formats (format %d)", format), id);
@@ -105,13 +104,13 @@ void Texture3D::RebuildMips()
 {
     if (m_MipCount == 1 || m_Data.Empty())
         return;
-    if (IsStoredTextureFormatCompressed(m_Format))
+    if (TextureFormatIsCompressed(m_Format))
     {
         ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported",
                           GetInstanceID());
         return;
     }
-    BuildMipChain(m_Data.Data(), m_Width, m_Height, m_Depth, m_Format, m_MipCount);
+    RebuildStoredMipmaps(m_Data.Data(), m_Width, m_Height, m_Depth, m_Format, m_MipCount);
 }
 
 void Texture3D::UploadToGpu()
@@ -165,7 +164,7 @@ void Texture3D::TransferFields(TransferFunction& transfer)
         // Sizes that do not describe the stored texels leave the texture without them.
         const bool consistent =
             m_Width > 0 && m_Height > 0 && m_Depth > 0 && m_MipCount >= 1 && m_MipCount <= 32 &&
-            IsStoredTextureFormatValid(m_Format) && !IsStoredTextureFormatCompressed(m_Format) &&
+            TextureFormatIsValid(m_Format) && !TextureFormatIsCompressed(m_Format) &&
             (m_DataSize == 0 ||
              LevelsByteSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount) <= m_DataSize);
         if (!consistent)
