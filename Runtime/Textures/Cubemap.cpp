@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -99,6 +100,26 @@ void Cubemap::UploadToGpu(bool)
     device.SetTextureDebugName(m_TexID, GetName());
     if (!IsReadable())
         ReleaseImageData();
+}
+
+void Cubemap::FillStreamedUploadCommand(AsyncUploadCommand& command, int)
+{
+    using namespace AsyncUploadSettings;
+    command.format = TextureFormat();
+    command.path = m_StreamData.path;
+    command.fileOffset = m_StreamData.offset;
+    command.totalSize = std::uint64_t(CompleteImageSize()) * std::uint64_t(ImageCount());
+    command.imageSize = command.totalSize;
+    command.sizeArgument = CompleteImageSize();
+    command.imageCount = 1;
+    command.width = command.dataWidth = StoredWidth();
+    command.height = command.dataHeight = StoredHeight();
+    m_TextureSettings.m_WrapMode = 1;
+    command.settings = (command.settings & ~(3u << kWrapShift)) | (1u << kWrapShift);
+    command.settings &= ~(kConvertBit | kSecondTextureBit | kHasMipsBit);
+    if (HasMips())
+        command.settings |= kHasMipsBit;
+    MarkUploaded();
 }
 
 template <class TransferFunction>

@@ -27,6 +27,7 @@ public:
     int SliceCount() const override { return 6; }
     int TextureDimension() const override { return 4; }
     void UploadToGpu(bool ignored = false) override;
+    void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels) override;
     // Faces must be square; the image count is always 6.
     bool InitStorage(int width, int height, std::int32_t format, std::uint32_t flags,
                      int imageCount, int mipCount, void* nativeTexture = nullptr) override;

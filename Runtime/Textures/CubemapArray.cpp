@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -124,6 +125,16 @@ void CubemapArray::UploadToGpu()
     upload.colorSpace = ActiveColorSpace();
     GetGfxDevice().LoadTextureCubeArrayLevels(m_TexID, upload);
     FinishUpload();
+}
+
+void CubemapArray::FillStreamedUploadCommand(AsyncUploadCommand& command, int)
+{
+    const int mips = command.MipCount();
+    FillCommonStreamedUpload(command, std::uint64_t(TextureFormatImageSizeMips(
+                                          command.dataWidth, command.dataHeight, m_Format, mips)) *
+                                          std::uint64_t(SliceCount()));
+    command.imageSize = m_FaceDataSize;
+    command.cubeCount = m_CubemapCount;
 }
 
 template <class TransferFunction>

@@ -33,6 +33,7 @@ public:
     void Apply(bool updateMipmaps);
     void RebuildMips();
     void UploadToGpu() override;
+    void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels) override;
 
     virtual int CubemapCount() const { return m_CubemapCount; }
     std::uint32_t FaceDataSize() const { return m_FaceDataSize; }

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/TexelBufferTexture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Textures/ImageView.h"
 #include "Runtime/Textures/TextureFormat.h"
 
@@ -23,6 +24,29 @@ void TexelBufferTexture::ActivateAfterLoad(std::int32_t awakeMode)
         return;
     if (!CompleteStreamedUpload())
         UploadToGpu();
+}
+
+void TexelBufferTexture::PrepareOnLoadThread()
+{
+    ScheduleStreamedUpload(0, MipCount());
+}
+
+void TexelBufferTexture::FillCommonStreamedUpload(AsyncUploadCommand& command,
+                                                  std::uint64_t totalSize)
+{
+    using namespace AsyncUploadSettings;
+    command.format = m_Format;
+    command.path = m_StreamData.path;
+    command.fileOffset = m_StreamData.offset;
+    command.width = command.dataWidth;
+    command.height = command.dataHeight;
+    command.imageCount = SliceCount();
+    command.totalSize =
+        (m_Format == 28 || m_Format == 29) ? std::uint64_t(m_StreamData.size) : totalSize;
+    command.settings &= ~(kConvertBit | kSecondTextureBit | kHasMipsBit);
+    if (HasMips())
+        command.settings |= kHasMipsBit;
+    m_UploadedToGfxDevice = true;
 }
 
 void TexelBufferTexture::ResetToDefaults()

@@ -15,6 +15,7 @@ public:
 
     void ReleaseBeforeDestroy() override;
     void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void PrepareOnLoadThread() override;
     void ResetToDefaults() override;
     bool IsReloadable() const override;
     bool IsReadable() const override { return m_IsReadable; }
@@ -40,6 +41,9 @@ public:
 
 protected:
     ~TexelBufferTexture() override;
+
+    // The part of a streamed upload command every one-buffer shape fills alike.
+    void FillCommonStreamedUpload(AsyncUploadCommand& command, std::uint64_t totalSize);
 
     // Replaces the CPU copy (and drops the device texture).
     void ReplaceData(std::uint8_t* memory, std::uint64_t size);

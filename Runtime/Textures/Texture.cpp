@@ -1,10 +1,13 @@
 #include "Runtime/Textures/Texture.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Storage/PersistentManager.h"
+#include "Runtime/Textures/AsyncUploadCommand.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/TextureGlobalSettings.h"
 
 #include <algorithm>
@@ -190,7 +193,54 @@ bool Texture::CompleteStreamedUpload()
                           GetInstanceID());
         return true;
     }
+    AsyncUploadCommand* command = static_cast<AsyncUploadCommand*>(m_AsyncUploadHandle);
+    if (AsyncUploadManager::IsCommandComplete(command, m_AsyncUploadFence))
+        return true;
+    int bufferMB = 4;
+    QualitySettings* quality = GetQualitySettings();
+    if (quality != nullptr && quality->GetCurrentIndex() >= 0 &&
+        quality->GetCurrentIndex() < quality->GetLevelCount())
+        bufferMB = quality->GetCurrent().asyncUploadBufferSize;
+    GetGfxDevice().UpdateAsyncTextureUpload(m_TexID, command, m_AsyncUploadFence, bufferMB);
     return true;
+}
+
+void Texture::FillStreamedUploadCommand(AsyncUploadCommand&, int) {}
+
+std::uint32_t Texture::PackedUploadSettings() const
+{
+    using namespace AsyncUploadSettings;
+    auto field = [](int value, int bits, int shift) {
+        return (std::uint32_t(value) & ((1u << bits) - 1u)) << shift;
+    };
+    return field(m_MipCount, 8, 0) | field(m_TextureSettings.m_Aniso, 6, kAnisoShift) |
+           field(TextureDimension(), 4, kDimensionShift) |
+           field(m_LightmapFormat, 4, kUsageModeShift) |
+           field(m_TextureSettings.m_FilterMode, 3, kFilterShift) |
+           field(m_TextureSettings.m_WrapMode, 2, kWrapShift) |
+           field(ActiveColorSpace(), 2, kColorSpaceShift);
+}
+
+void Texture::ScheduleStreamedUpload(int readFlag, int skipMipLevels)
+{
+    if (!m_StreamData.IsStreamed())
+        return;
+    AsyncUploadManager& manager = GetAsyncUploadManager();
+    AsyncUploadCommand* command = manager.AcquireCommand();
+    command->textureId = m_TexID;
+    command->name = GetName();
+    command->imageCount = 1;
+    command->dataWidth = DataWidth();
+    command->dataHeight = DataHeight();
+    command->uploadFlags = readFlag;
+    command->mipBias = m_TextureSettings.m_MipBias;
+    command->settings = PackedUploadSettings();
+    command->skipMipLevels = skipMipLevels;
+    command->owner = this;
+    FillStreamedUploadCommand(*command, skipMipLevels);
+    const auto [handle, fence] = manager.SubmitCommand(command);
+    m_AsyncUploadHandle = handle;
+    m_AsyncUploadFence = fence;
 }
 
 bool Texture::ReloadFromDisk(bool hasCpuImage, bool isReadable)

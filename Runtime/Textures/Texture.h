@@ -10,6 +10,7 @@
 
 class ImageView;
 class SharedTextureData;
+struct AsyncUploadCommand;
 
 // The abstract base of every texture asset. It owns what all texture shapes share: the device
 // texture id, the sampler settings, the texel size, the mip count, the usage mode and stored
@@ -49,6 +50,8 @@ public:
     // 2 = 2D, 3 = 3D, 4 = cube, 5 = 2D array, 6 = cube array.
     virtual int TextureDimension() const = 0;
     virtual int VRUsage() const { return 0; }
+    // The shape's part of a streamed upload command (loading thread).
+    virtual void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels);
     virtual bool CompleteStreamedUpload();
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
@@ -77,6 +80,11 @@ public:
     StreamingInfo& GetStreamData() { return m_StreamData; }
     // Whether a loaded texture may give up its texels: not readable and not kept by the reader.
     bool ShouldDropImageDataOnRead(TransferFlags flags) const;
+    // The pending streamed upload and its fence; (null, 0) when none was queued.
+    std::pair<AsyncUploadCommand*, std::uint32_t> AsyncUploadHandle() const
+    {
+        return {static_cast<AsyncUploadCommand*>(m_AsyncUploadHandle), m_AsyncUploadFence};
+    }
 
     // The registry of live textures by device id.
     static Texture* FindTextureById(std::uint32_t id);
@@ -102,6 +110,11 @@ protected:
 
     bool ReloadFromDisk(bool hasCpuImage, bool isReadable);
     bool CanReloadFromDisk() const;
+    // Queues the streamed read and upload of the texels (loading thread); nothing without a
+    // streaming path.
+    void ScheduleStreamedUpload(int readFlag, int skipMipLevels);
+    // The packed sampler and shape word of a streamed upload command, bits 0 to 28.
+    std::uint32_t PackedUploadSettings() const;
 
     GLTextureSettings m_TextureSettings;
     std::uint32_t m_TexID;

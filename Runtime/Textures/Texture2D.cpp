@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Textures/Image/OwnedImage.h"
 #include "Runtime/Textures/ImageView.h"
 #include "Runtime/Textures/TextureDecompression.h"
@@ -107,7 +108,94 @@ void Texture2D::ActivateAfterLoad(std::int32_t awakeMode)
         UploadToGpu();
 }
 
-void Texture2D::PrepareOnLoadThread() {}
+void Texture2D::PrepareOnLoadThread()
+{
+    ScheduleStreamedUpload(1, 0);
+}
+
+void Texture2D::FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels)
+{
+    using namespace AsyncUploadSettings;
+    const std::int32_t format = m_TextureFormat == -1 ? kTexFormatARGB32 : m_TextureFormat;
+    int width = m_Width;
+    int height = m_Height;
+    int mipCount = m_MipCount;
+    std::uint64_t offset = m_StreamData.offset;
+    if (skipMipLevels > 0 && TextureDimension() != kTexDimCube)
+    {
+        int skip = std::min(skipMipLevels, mipCount - 1);
+        while (skip >= 1 && ((width >> skip) < 8 || (height >> skip) < 8))
+            --skip;
+        for (int i = 0; i < skip; ++i)
+        {
+            offset += std::uint64_t(TextureFormatCompressedSize(width, height, format));
+            width = std::max(width / 2, 1);
+            height = std::max(height / 2, 1);
+        }
+        mipCount -= std::max(skip, 0);
+    }
+    const bool mips = HasMips();
+    command.format = format;
+    command.path = m_StreamData.path;
+    command.fileOffset = offset;
+    command.width = command.dataWidth = width;
+    command.height = command.dataHeight = height;
+    if (format == 28 || format == 29)
+        command.imageSize = m_StreamData.size;
+    else
+        command.imageSize = std::uint64_t(mips ? TextureFormatImageSizeAllMips(width, height, format)
+                                               : TextureFormatCompressedSize(width, height, format));
+    command.imageCount = m_ImageCount;
+    command.settings = (command.settings & ~kMipCountMask) | (std::uint32_t(mipCount) & 0xFF);
+    command.settings &= ~(kConvertBit | kSecondTextureBit | kHasMipsBit);
+    if (mips)
+        command.settings |= kHasMipsBit;
+
+    const bool blockMisaligned =
+        TextureFormatBlockWidth(format) == 4 && ((width & 3) != 0 || (height & 3) != 0);
+    const bool powerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height);
+    const bool convert = blockMisaligned || (!powerOfTwo && !CanUseNpotSize());
+    const int deviceWidth = TextureSizeForDevice(width, mips, format);
+    const int deviceHeight = TextureSizeForDevice(height, mips, format);
+    if (!convert)
+    {
+        m_TexelSizeX = 1.0f / float(std::max(width, 1));
+        m_TexelSizeY = 1.0f / float(std::max(height, 1));
+    }
+    else
+    {
+        command.settings |= kConvertBit;
+        const std::int32_t deviceFormat = TextureFormatIsCompressed(format) ? kTexFormatRGBA32 : format;
+        auto fill = [&](AsyncUploadImageLayout& layout, std::int32_t layoutFormat) {
+            layout.width = deviceWidth;
+            layout.height = deviceHeight;
+            layout.format = layoutFormat;
+            layout.imageCount = m_ImageCount;
+            layout.imageSize = std::uint64_t(
+                mips ? TextureFormatImageSizeAllMips(deviceWidth, deviceHeight, layoutFormat)
+                     : TextureFormatCompressedSize(deviceWidth, deviceHeight, layoutFormat));
+        };
+        fill(command.layoutB, deviceFormat);
+        fill(command.layoutA, format);
+        if (m_LightmapFormat == kUsageModePadded)
+        {
+            m_GLWidth = command.layoutB.width;
+            m_GLHeight = command.layoutB.height;
+        }
+    }
+    if ((deviceWidth != width || deviceHeight != height) && m_LightmapFormat != kUsageModePadded)
+    {
+        command.settings |= kSecondTextureBit;
+        m_HasUnscaledTexture = true;
+        command.secondTextureId = TextureIdOf();
+    }
+    if (m_LightmapFormat == kUsageModePadded)
+    {
+        m_TexelSizeX = 1.0f / float(std::max(m_GLWidth, 1));
+        m_TexelSizeY = 1.0f / float(std::max(m_GLHeight, 1));
+    }
+    m_UploadedToGfxDevice = true;
+}
 
 void Texture2D::ResetToDefaults()
 {

@@ -52,6 +52,7 @@ public:
     int DataWidth() const override { return m_Width; }
     int DataHeight() const override { return m_Height; }
     int TextureDimension() const override { return m_TextureDimension; }
+    void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels) override;
     bool CompleteStreamedUpload() override;
     bool IsReadable() const override { return m_IsReadable; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
@@ -94,6 +95,8 @@ protected:
 
     void ReleaseImageData();
     void MarkUploaded() { m_UploadedToGfxDevice = true; }
+    std::int32_t StoredWidth() const { return m_Width; }
+    std::int32_t StoredHeight() const { return m_Height; }
 
 private:
     template <class TransferFunction>

@@ -31,6 +31,7 @@ public:
     void Apply(bool updateMipmaps);
     void RebuildMips();
     void UploadToGpu() override;
+    void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels) override;
 
     std::uint64_t SliceDataSize() const { return m_SliceDataSize; }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -127,6 +128,15 @@ void Texture3D::UploadToGpu()
     upload.mipCount = MipCount();
     GetGfxDevice().LoadTexture3DLevels(m_TexID, upload);
     FinishUpload();
+}
+
+void Texture3D::FillStreamedUploadCommand(AsyncUploadCommand& command, int)
+{
+    FillCommonStreamedUpload(command, LevelsByteSize(command.dataWidth, command.dataHeight,
+                                                     m_Depth, m_Format, command.MipCount()));
+    command.imageSize = command.totalSize;
+    command.imageCount = 1;
+    command.depth = m_Depth;
 }
 
 template <class TransferFunction>

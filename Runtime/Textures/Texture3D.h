@@ -31,6 +31,7 @@ public:
     void Apply(bool updateMipmaps);
     void RebuildMips();
     void UploadToGpu() override;
+    void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels) override;
 
     // Bytes of the first levelCount mip levels of a volume.
     static std::uint64_t LevelsByteSize(int width, int height, int depth, std::int32_t format,
