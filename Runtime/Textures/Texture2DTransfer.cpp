@@ -12,6 +12,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Serialization/TypelessData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -132,6 +134,11 @@ void Texture2D::ReadImageData(TransferFunction& transfer, int width, int height,
                             mipCount <= 32 && TextureFormatIsValid(format) &&
                             TextureFormatImageSizeMips(width, height, format, mipCount) <=
                                 imageSize &&
+                            imageSize <= std::max(TextureFormatImageSizeMips(width, height, format,
+                                                                             mipCount),
+                                                  TextureFormatImageSizeAllMips(width, height,
+                                                                                format)) &&
+                            expected <= INT32_MAX &&
                             (byteCount == 0 || std::int64_t(byteCount) == expected);
     const bool allocate = consistent && (byteCount != 0 || keep);
     m_ImageData = SharedTextureData::Create(kMemTexture, width, height, format,
