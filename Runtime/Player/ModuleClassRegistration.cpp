@@ -13,6 +13,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 
 namespace
 {
@@ -95,6 +96,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterQualitySettingsClass,                  // the quality settings
     &RegisterQuenixClasses,                         // script assets and script behaviours
     &RegisterShaderClasses,                         // shaders
+    &RegisterTextureClasses,                        // textures
 };
 } // namespace
 
