@@ -106,7 +106,9 @@ int main(int argc, char** argv)
         return 1;
     }
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argc, argv, reporter, RatioRunOptions{}))
+    RatioRunOptions options;
+    options.repetitions = 5;
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, options))
         return 1;
     if (!s_Engine.empty() && !s_Library.empty())
         reporter.CheckResult("the two decodes give the same pixels", s_Engine == s_Library);

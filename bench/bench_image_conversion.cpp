@@ -279,7 +279,9 @@ BENCHMARK(BM_StbMipChain)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
-    if (!RunBenchmarksWithRatios(argc, argv, reporter, RatioRunOptions{}))
+    RatioRunOptions options;
+    options.repetitions = 5;
+    if (!RunBenchmarksWithRatios(argc, argv, reporter, options))
         return 1;
     if (s_AnyCheckFailed)
     {
