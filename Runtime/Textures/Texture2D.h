@@ -76,6 +76,19 @@ public:
     bool GetImageReference(ImageView& view, int imageIndex, int mipLevel);
     int FullDataMipCount() const;
 
+    // Visits every pixel of level 0 of the CPU image, bottom row first, handing the function
+    // (texture, pixel, x, y, width, height) a pointer in bytes or in 16-bit units.
+    struct PixelCallback
+    {
+        void (*function)(Texture2D& texture, std::uint8_t* pixel, int x, int y, int width, int height);
+    };
+    struct PixelCallback16
+    {
+        void (*function)(Texture2D& texture, std::uint16_t* pixel, int x, int y, int width, int height);
+    };
+    void ForEachPixel(const PixelCallback& callback);
+    void ForEachPixel16(const PixelCallback16& callback);
+
     // Whole-level 8-bit RGBA access of image 0.
     void SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
     bool GetPixels32(int mipLevel, ColorRGBA32* destination, int capacity);

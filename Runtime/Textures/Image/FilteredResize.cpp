@@ -159,6 +159,34 @@ std::uint8_t EncodeSRGB(float v)
     return EncodeLinear(s);
 }
 
+// One input row, decoded to floats, filtered across into `out` (C channels per sample).
+template <int C>
+void FilterAcross(const Contributions& h, const float* __restrict in, float* __restrict out, int outWidth)
+{
+    for (int x = 0; x < outWidth; ++x)
+    {
+        const float* w = &h.weights[std::size_t(x) * std::size_t(h.width)];
+        const float* p = in + std::size_t(h.first[std::size_t(x)]) * C;
+        const int n = h.count[std::size_t(x)];
+        float sum[C] = {};
+        for (int k = 0; k < n; ++k, p += C)
+            for (int ch = 0; ch < C; ++ch)
+                sum[ch] += w[k] * p[ch];
+        for (int ch = 0; ch < C; ++ch)
+            out[x * C + ch] = sum[ch];
+    }
+}
+
+void FilterAcrossAny(int c, const Contributions& h, const float* in, float* out, int outWidth)
+{
+    switch (c)
+    {
+    case 1: FilterAcross<1>(h, in, out, outWidth); break;
+    case 3: FilterAcross<3>(h, in, out, outWidth); break;
+    default: FilterAcross<4>(h, in, out, outWidth); break;
+    }
+}
+
 // Resamples one image into another of the same working format.
 void Resample(const ImageView& source, const ImageView& destination, bool sRGB, bool hdr)
 {
@@ -171,34 +199,28 @@ void Resample(const ImageView& source, const ImageView& destination, bool sRGB, 
     const Contributions vertical = MakeContributions(
         source.height, destination.height, destination.height < source.height ? shrink : Kernel::BSpline);
 
+    // Per channel position, the table that turns a byte into a float.
     const ByteDecodeTables& tables = GetDecodeTables();
+    const float* decodeTable[4];
+    for (int ch = 0; ch < c; ++ch)
+        decodeTable[ch] = (srgbBytes && ch != shape.alphaIndex) ? tables.srgb : tables.linear;
     const std::size_t dstRow = std::size_t(destination.width) * std::size_t(c);
     std::vector<float> decoded(std::size_t(source.width) * std::size_t(c));
     std::vector<float> across(dstRow * std::size_t(source.height));
     for (int y = 0; y < source.height; ++y)
     {
         const std::uint8_t* in = source.Row(y);
+        const float* row;
         if (shape.isFloat)
-            std::memcpy(decoded.data(), in, decoded.size() * sizeof(float));
+            row = reinterpret_cast<const float*>(in);
         else
-            for (int i = 0; i < source.width * c; ++i)
-            {
-                const bool colour = srgbBytes && (i % c) != shape.alphaIndex;
-                decoded[std::size_t(i)] = colour ? tables.srgb[in[i]] : tables.linear[in[i]];
-            }
-        float* out = &across[std::size_t(y) * dstRow];
-        for (int x = 0; x < destination.width; ++x)
         {
-            const float* w = &horizontal.weights[std::size_t(x) * std::size_t(horizontal.width)];
-            const float* p = &decoded[std::size_t(horizontal.first[std::size_t(x)]) * std::size_t(c)];
-            const int n = horizontal.count[std::size_t(x)];
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (int k = 0; k < n; ++k, p += c)
+            for (int x = 0; x < source.width; ++x)
                 for (int ch = 0; ch < c; ++ch)
-                    sum[ch] += w[k] * p[ch];
-            for (int ch = 0; ch < c; ++ch)
-                out[x * c + ch] = sum[ch];
+                    decoded[std::size_t(x * c + ch)] = decodeTable[ch][in[x * c + ch]];
+            row = decoded.data();
         }
+        FilterAcrossAny(c, horizontal, row, &across[std::size_t(y) * dstRow], destination.width);
     }
 
     std::vector<float> column(dstRow);
@@ -207,20 +229,24 @@ void Resample(const ImageView& source, const ImageView& destination, bool sRGB, 
         std::fill(column.begin(), column.end(), 0.0f);
         const float* w = &vertical.weights[std::size_t(y) * std::size_t(vertical.width)];
         const int first = vertical.first[std::size_t(y)];
+        float* __restrict sum = column.data();
         for (int k = 0; k < vertical.count[std::size_t(y)]; ++k)
         {
             const float weight = w[k];
-            const float* row = &across[std::size_t(first + k) * dstRow];
+            const float* __restrict row = &across[std::size_t(first + k) * dstRow];
             for (std::size_t i = 0; i < dstRow; ++i)
-                column[i] += weight * row[i];
+                sum[i] += weight * row[i];
         }
         std::uint8_t* out = destination.Row(y);
         if (shape.isFloat)
             std::memcpy(out, column.data(), dstRow * sizeof(float));
+        else if (!srgbBytes)
+            for (std::size_t i = 0; i < dstRow; ++i)
+                out[i] = EncodeLinear(column[i]);
         else
             for (std::size_t i = 0; i < dstRow; ++i)
             {
-                const bool colour = srgbBytes && int(i % std::size_t(c)) != shape.alphaIndex;
+                const bool colour = int(i % std::size_t(c)) != shape.alphaIndex;
                 out[i] = colour ? EncodeSRGB(column[i]) : EncodeLinear(column[i]);
             }
     }

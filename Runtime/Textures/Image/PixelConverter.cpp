@@ -188,10 +188,12 @@ void ConvertIntegerRow(const RowBlitArgs& args)
 {
     constexpr int fromBytes = IntegerFormatOf(From).bytes;
     constexpr int toBytes = IntegerFormatOf(To).bytes;
-    const std::uint8_t* in = args.source;
-    std::uint8_t* out = args.destination;
-    for (std::int64_t i = 0; i < args.count; ++i, in += fromBytes, out += toBytes)
-        WriteInteger<To>(out, ReadInteger<From>(in));
+    // Locals: the byte stores below could otherwise alias the record's fields.
+    const std::uint8_t* __restrict in = args.source;
+    std::uint8_t* __restrict out = args.destination;
+    const std::int64_t count = args.count;
+    for (std::int64_t i = 0; i < count; ++i)
+        WriteInteger<To>(out + i * toBytes, ReadInteger<From>(in + i * fromBytes));
 }
 
 template <int From, std::size_t... To>
@@ -357,18 +359,20 @@ constexpr int FloatBytes()
 template <int From, int To>
 void ConvertFloatRow(const RowBlitArgs& args)
 {
-    const std::uint8_t* in = args.source;
-    std::uint8_t* out = args.destination;
-    for (std::int64_t i = 0; i < args.count; ++i, in += FloatBytes<From>(), out += FloatBytes<To>())
-        WriteFloat<To>(out, ReadFloat<From>(in));
+    const std::uint8_t* __restrict in = args.source;
+    std::uint8_t* __restrict out = args.destination;
+    const std::int64_t count = args.count;
+    for (std::int64_t i = 0; i < count; ++i)
+        WriteFloat<To>(out + i * FloatBytes<To>(), ReadFloat<From>(in + i * FloatBytes<From>()));
 }
 
 template <int From>
 void ConvertFloatRowToARGB32(const RowBlitArgs& args)
 {
-    const std::uint8_t* in = args.source;
-    std::uint8_t* out = args.destination;
-    for (std::int64_t i = 0; i < args.count; ++i, in += FloatBytes<From>(), out += 4)
+    const std::uint8_t* __restrict in = args.source;
+    std::uint8_t* __restrict out = args.destination;
+    const std::int64_t count = args.count;
+    for (std::int64_t i = 0; i < count; ++i, in += FloatBytes<From>(), out += 4)
     {
         const Float4 c = ReadFloat<From>(in);
         out[0] = FloatToByteChannel(c.a);
@@ -406,15 +410,20 @@ void ConvertIntegerRowToFloat(const RowBlitArgs& args)
     constexpr FloatFormat f = FloatFormatOf(To);
     constexpr int fromBytes = IntegerFormatOf(Source).bytes;
     const ByteToFloatTables& tables = GetByteToFloatTables();
-    const std::uint8_t* in = args.source;
-    std::uint8_t* out = args.destination;
+    const std::uint8_t* __restrict in = args.source;
+    std::uint8_t* __restrict out = args.destination;
+    const std::int64_t count = args.count;
     auto store = [&](int index, std::uint32_t byte) {
         if constexpr (f.half)
             std::memcpy(out + index * 2, &tables.half[byte], 2);
         else
-            std::memcpy(out + index * 4, &tables.value[byte], 4);
+        {
+            // The table's value, computed: a multiply vectorises where a lookup does not.
+            const float value = float(byte) * 0.003921569f;
+            std::memcpy(out + index * 4, &value, 4);
+        }
     };
-    for (std::int64_t i = 0; i < args.count; ++i, in += fromBytes, out += FloatBytes<To>())
+    for (std::int64_t i = 0; i < count; ++i, in += fromBytes, out += FloatBytes<To>())
     {
         const Argb c = ReadInteger<Source>(in);
         if constexpr (f.r >= 0)
@@ -426,6 +435,16 @@ void ConvertIntegerRowToFloat(const RowBlitArgs& args)
         if constexpr (f.a >= 0)
             store(f.a, c.a);
     }
+}
+
+// RGBA32 to RGBAFloat keeps the channel order: one multiply per byte.
+void ConvertRGBA32RowToRGBAFloat(const RowBlitArgs& args)
+{
+    const std::uint8_t* __restrict in = args.source;
+    float* __restrict out = reinterpret_cast<float*>(args.destination);
+    const std::int64_t values = args.count * 4;
+    for (std::int64_t i = 0; i < values; ++i)
+        out[i] = float(in[i]) * 0.003921569f;
 }
 
 template <int From, std::size_t... To>
@@ -565,7 +584,8 @@ PixelConverter MakePixelConverter(TextureFormat from, TextureFormat to)
         if (from == kTexFormatARGB32)
             converter.first = GetARGB32ToFloatConverter(to);
         else if (from == kTexFormatRGBA32)
-            converter.first = kRGBA32ToFloat[std::size_t(FloatPosition(to))];
+            converter.first = to == kTexFormatRGBAFloat ? &ConvertRGBA32RowToRGBAFloat
+                                                        : kRGBA32ToFloat[std::size_t(FloatPosition(to))];
         else
             chain(GetIntegerRowConverter(from, kTexFormatARGB32), GetARGB32ToFloatConverter(to));
     }
