@@ -342,6 +342,18 @@ void Texture2D::UnshareImageData()
     m_ImageData = copy;
 }
 
+void Texture2D::DropTexelsKeepingSizes()
+{
+    if (m_ImageData == nullptr)
+        return;
+    SharedTextureData* sizes = NewImageData(m_ImageData->Width(), m_ImageData->Height(),
+                                            m_ImageData->Format(), m_ImageData->ImageSize(),
+                                            m_ImageData->ImageCount(), m_ImageData->MipCount(),
+                                            false, false);
+    Drop(m_ImageData);
+    m_ImageData = sizes;
+}
+
 bool Texture2D::GetImageReference(ImageView& view, int imageIndex, int mipLevel)
 {
     UnshareImageData();

@@ -73,6 +73,9 @@ public:
 
     // Copy-on-write: the CPU image becomes private to this texture before any write.
     void UnshareImageData();
+    // Keeps the CPU image's sizes but gives up its texels, as a texture whose texels are
+    // streamed from a resource file is stored.
+    void DropTexelsKeepingSizes();
     bool GetImageReference(ImageView& view, int imageIndex, int mipLevel);
     int FullDataMipCount() const;
 
