@@ -2,7 +2,10 @@
 #include "Runtime/GfxDevice/AsyncTextureUploadRequest.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/Objects/AsyncReadManager.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/SerializedFile/SerializedFile.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileFormat.h"
 #include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/AsyncUploadRingBuffer.h"
@@ -15,6 +18,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -209,4 +216,34 @@ TEST_F(AsyncUploadTest, VolumesOnDevicesWithoutThemCompleteSilently)
     EXPECT_TRUE(AsyncUploadManager::IsCommandComplete(volume->AsyncUploadHandle().first,
                                                       volume->AsyncUploadHandle().second));
     EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
+}
+
+// The sample content's streamed texture: read from the stored file, its texels come from the
+// resource file written beside it.
+TEST_F(AsyncUploadTest, TheSampleStreamedTextureUploadsFromItsResourceFile)
+{
+    const std::string data = std::string(VELTA_TEST_DATA_DIR) + "/../../data/";
+    std::ifstream stored(data + "textures.assets", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.Resize(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    auto* file = new SerializedFile(kMemSerialization);
+    ASSERT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+              kSerializedFileLoaded);
+    Texture2D* texture = Make<Texture2D>();
+    file->ReadObject(7, 0, false, nullptr, nullptr, *texture);
+    file->Release();
+    ASSERT_EQ(std::string(texture->GetStreamData().path.c_str()), "textures.assets.resS");
+    texture->GetStreamData().path = (data + "textures.assets.resS").c_str();
+    texture->PrepareOnLoadThread();
+    texture->ActivateAfterLoad(kAwakeLoadedFromFile);
+    ASSERT_EQ(m_Device.uploads.size(), 1u);
+    EXPECT_EQ(m_Device.uploads[0].width, 64);
+    std::ifstream resource(data + "textures.assets.resS", std::ios::binary);
+    const std::vector<std::uint8_t> texels((std::istreambuf_iterator<char>(resource)),
+                                           std::istreambuf_iterator<char>());
+    ASSERT_EQ(texels.size(), 64u * 64u * 4u);
+    EXPECT_TRUE(std::equal(texels.begin(), texels.end(), m_Device.uploads[0].bytes.begin()));
 }
