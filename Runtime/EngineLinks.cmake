@@ -53,3 +53,5 @@ if(TARGET velta_physics3d)
 endif()
 # The physics family of internal calls reaches the 3D physics queries and components.
 velta_link_if_present(velta_scripting velta_physics3d)
+# The texture family of internal calls reaches the texture classes of the device library.
+velta_link_if_present(velta_scripting velta_gfxdevice)

@@ -24,7 +24,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,
     nullptr, // Material
-    nullptr, // Texture
+    &RegisterTextureInternalCalls,
     nullptr, // Mesh
     nullptr, // Sprite
     nullptr, // Canvas
