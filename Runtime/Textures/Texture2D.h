@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cstdint>
 
 class SharedTextureData;
 struct ColorRGBA32;
+struct ColorRGBA;
 
 // A texture with a two-dimensional image, optional mip levels and optionally several images of
 // equal size. The texels stay on the CPU (shared copy-on-write with the device's upload queue)
@@ -92,6 +94,20 @@ public:
     void ForEachPixel(const PixelCallback& callback);
     void ForEachPixel16(const PixelCallback16& callback);
 
+    // Script pixel access: each checks that there are texels to reach (reporting once per
+    // texture when there are none) and the image index and mip level.
+    bool CheckPixelAccess();
+    void SetPixel(int imageIndex, int x, int y, const ColorRGBA& color);
+    ColorRGBA GetPixelBilinear(int imageIndex, float u, float v);
+    void SetPixels(int x, int y, int width, int height, int colorCount, const ColorRGBA* colors,
+                   int mipLevel, int imageIndex);
+    bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA* colors,
+                   int imageIndex);
+    bool GetPixelsBlock32(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors,
+                          int imageIndex);
+    // Kind 0 PNG, 1 JPEG (quality), 2 EXR (flags).
+    bool EncodeTo(dynamic_array<std::uint8_t>& output, int kind, int qualityOrFlags);
+
     // Whole-level 8-bit RGBA access of image 0.
     void SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
     bool GetPixels32(int mipLevel, ColorRGBA32* destination, int capacity);
@@ -139,5 +155,6 @@ private:
     bool m_HasUnscaledTexture = false;
     bool m_IsReadable = true;
     bool m_IsDeviceOnly = false;
+    bool m_ReportedNoAccess = false;
     std::uint32_t m_UnscaledTexID;
 };
