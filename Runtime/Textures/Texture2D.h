@@ -126,6 +126,14 @@ protected:
     ~Texture2D() override;
 
     void ReleaseImageData();
+    struct LevelTexelsView
+    {
+        std::uint8_t* data = nullptr;
+        int width = 0;
+        int height = 0;
+        std::int32_t format = 0;
+    };
+    bool LevelForRead(int mipLevel, int imageIndex, LevelTexelsView& level);
     void MarkUploaded() { m_UploadedToGfxDevice = true; }
     std::int32_t StoredWidth() const { return m_Width; }
     std::int32_t StoredHeight() const { return m_Height; }

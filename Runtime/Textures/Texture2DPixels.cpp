@@ -127,11 +127,10 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount,
                          height, colorCount, colors);
 }
 
-bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA* colors,
-                          int imageIndex)
+// The level a rectangle read takes its texels from, after the access, mip and image checks;
+// false (reported) when one fails.
+bool Texture2D::LevelForRead(int mipLevel, int imageIndex, LevelTexelsView& level)
 {
-    if (width == 0 || height == 0)
-        return true;
     if (!CheckPixelAccess())
         return false;
     if (mipLevel < 0 || mipLevel >= m_MipCount)
@@ -146,9 +145,20 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
                           GetInstanceID());
         return false;
     }
-    const LevelTexels level = LevelOf(*m_ImageData, imageIndex, mipLevel);
-    return GetPixelsFromImageData(level.data, level.width, level.height, m_ImageData->Format(), x,
-                                  y, width, height, colors);
+    const LevelTexels texels = LevelOf(*m_ImageData, imageIndex, mipLevel);
+    level = {texels.data, texels.width, texels.height, m_ImageData->Format()};
+    return true;
+}
+
+bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBA* colors,
+                          int imageIndex)
+{
+    if (width == 0 || height == 0)
+        return true;
+    LevelTexelsView level;
+    return LevelForRead(mipLevel, imageIndex, level) &&
+           GetPixelsFromImageData(level.data, level.width, level.height, level.format, x, y, width,
+                                  height, colors);
 }
 
 bool Texture2D::GetPixelsBlock32(int x, int y, int width, int height, int mipLevel,
@@ -156,23 +166,10 @@ bool Texture2D::GetPixelsBlock32(int x, int y, int width, int height, int mipLev
 {
     if (width == 0 || height == 0)
         return true;
-    if (!CheckPixelAccess())
-        return false;
-    if (mipLevel < 0 || mipLevel >= m_MipCount)
-    {
-        ErrorStringObject("Invalid mip level", GetInstanceID());
-        return false;
-    }
-    if (imageIndex < 0 || imageIndex >= ImageCountOf(m_ImageData))
-    {
-        ErrorStringObject(FormatString("GetPixels called on an undefined image (valid values are 0 - %d",
-                                       ImageCountOf(m_ImageData) - 1),
-                          GetInstanceID());
-        return false;
-    }
-    const LevelTexels level = LevelOf(*m_ImageData, imageIndex, mipLevel);
-    return GetPixels32FromImageData(level.data, level.width, level.height, m_ImageData->Format(),
-                                    x, y, width, height, colors);
+    LevelTexelsView level;
+    return LevelForRead(mipLevel, imageIndex, level) &&
+           GetPixels32FromImageData(level.data, level.width, level.height, level.format, x, y,
+                                    width, height, colors);
 }
 
 bool Texture2D::EncodeTo(dynamic_array<std::uint8_t>& output, int kind, int qualityOrFlags)

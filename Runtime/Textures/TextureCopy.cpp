@@ -56,6 +56,16 @@ MipTexels RawMip(Texture* texture, int element, int mip)
     return texels;
 }
 
+// Whether 0 <= index < count; otherwise the message, with the index and the count, for the
+// texture.
+bool IndexInRange(int index, int count, const char* format, const Texture* texture)
+{
+    if (index >= 0 && index < count)
+        return true;
+    Report(FormatString(format, index, count), texture);
+    return false;
+}
+
 bool RegionFits(int x, int y, int width, int height, int mipWidth, int mipHeight)
 {
     return std::int64_t(x) + width <= mipWidth && std::int64_t(y) + height <= mipHeight &&
@@ -147,38 +157,23 @@ bool CheckCopyTextureElements(const Texture* source, int sourceElement, int sour
 {
     if (!CheckCopyTexturesNotNull(source, destination))
         return false;
-    if (sourceMip < 0 || sourceMip >= source->MipCount())
-    {
-        Report(FormatString("Graphics.CopyTexture called with invalid source mip level (got %i, "
-                            "have %i mips)",
-                            sourceMip, source->MipCount()),
-               source);
+    if (!IndexInRange(sourceMip, source->MipCount(),
+                      "Graphics.CopyTexture called with invalid source mip level (got %i, have %i "
+                      "mips)",
+                      source) ||
+        !IndexInRange(destinationMip, destination->MipCount(),
+                      "Graphics.CopyTexture called with invalid destination mip level (got %i, "
+                      "have %i mips)",
+                      destination) ||
+        !IndexInRange(sourceElement, source->SliceCount(),
+                      "Graphics.CopyTexture called with invalid source element index (got %i, "
+                      "have %i elements/layers)",
+                      source) ||
+        !IndexInRange(destinationElement, destination->SliceCount(),
+                      "Graphics.CopyTexture called with invalid destination element index (got "
+                      "%i, have %i elements/layers)",
+                      destination))
         return false;
-    }
-    if (destinationMip < 0 || destinationMip >= destination->MipCount())
-    {
-        Report(FormatString("Graphics.CopyTexture called with invalid destination mip level (got "
-                            "%i, have %i mips)",
-                            destinationMip, destination->MipCount()),
-               destination);
-        return false;
-    }
-    if (sourceElement < 0 || sourceElement >= source->SliceCount())
-    {
-        Report(FormatString("Graphics.CopyTexture called with invalid source element index (got "
-                            "%i, have %i elements/layers)",
-                            sourceElement, source->SliceCount()),
-               source);
-        return false;
-    }
-    if (destinationElement < 0 || destinationElement >= destination->SliceCount())
-    {
-        Report(FormatString("Graphics.CopyTexture called with invalid destination element index "
-                            "(got %i, have %i elements/layers)",
-                            destinationElement, destination->SliceCount()),
-               destination);
-        return false;
-    }
     if (source->GetTexID() == destination->GetTexID() && sourceElement == destinationElement &&
         sourceMip == destinationMip)
     {
