@@ -60,3 +60,5 @@ if(TARGET velta_audio)
 endif()
 # The player's module list registers the lightmap settings manager.
 velta_link_if_present(velta_player velta_gi)
+# The texture family of internal calls reaches the texture classes of the device library.
+velta_link_if_present(velta_scripting velta_gfxdevice)

@@ -16,6 +16,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 
 namespace
 {
@@ -98,6 +99,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterShaderClasses,                         // shaders
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
+    &RegisterTextureClasses,                        // textures
 };
 } // namespace
 

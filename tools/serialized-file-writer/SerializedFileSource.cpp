@@ -19,6 +19,7 @@
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
@@ -26,8 +27,10 @@
 #include "tools/serialized-file-writer/SourceObjectChecks.h"
 #include "tools/serialized-file-writer/SourceObjectName.h"
 #include "tools/serialized-file-writer/SourceObjectTable.h"
+#include "tools/serialized-file-writer/TextureSourceImages.h"
 #include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -46,6 +49,7 @@ struct ObjectDescription
     const TypeRecord* record;
     const rapidjson::Value* fields;
     const rapidjson::Value* scriptFields;
+    const rapidjson::Value* image;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -142,7 +146,8 @@ bool ReadExternals(const rapidjson::Document& document, std::vector<std::string>
 bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
-    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", nullptr};
+    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
+                                           nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -179,6 +184,14 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     description.fields = fields != value.MemberEnd() ? &fields->value : nullptr;
     const auto scriptFields = value.FindMember("scriptFields");
     description.scriptFields = scriptFields != value.MemberEnd() ? &scriptFields->value : nullptr;
+    const auto image = value.FindMember("image");
+    description.image = image != value.MemberEnd() ? &image->value : nullptr;
+    if (description.image != nullptr && !description.record->IsDerivedFrom(Texture2D::s_TypeRecord))
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): an \"image\" is given only to a Texture2D or a Cubemap";
+        return false;
+    }
     if (description.scriptFields != nullptr && description.record != &QuenixBehaviour::s_TypeRecord)
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
@@ -451,6 +464,7 @@ bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& descr
 
 bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
                  ScriptFieldReferences& references, const SourceObjectTable& table,
+                 const std::string& sourceFolder, const std::string& outputPath,
                  std::string& error)
 {
     // The scripts first and resolved to their classes, so that behaviours bind to them.
@@ -464,8 +478,21 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             if (descriptions[i].record == &QuenixBehaviour::s_TypeRecord &&
                 !CheckScriptComesFirst(descriptions[i], error))
                 return false;
+            const rapidjson::Value* image = descriptions[i].image;
+            const std::string name =
+                SourceObjectName(descriptions[i].pathId, descriptions[i].record->className);
+            if (image != nullptr && !FillTextureImage(object, *image, sourceFolder, error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
             if (!FillObject(object, descriptions[i], table, error))
                 return false;
+            if (image != nullptr && !StreamTextureTexels(object, *image, outputPath, error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
             if (isScript)
                 static_cast<QuenixScript&>(object).Rebuild();
             if (descriptions[i].scriptFields != nullptr &&
@@ -476,7 +503,8 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
     return true;
 }
 
-bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& descriptions,
+bool WriteObjects(const char* inputPath, const char* outputPath,
+                  const std::vector<ObjectDescription>& descriptions,
                   const std::vector<std::string>& externals, const SourceObjectTable& table,
                   dynamic_array<std::uint8_t>& file, std::string& error)
 {
@@ -519,7 +547,12 @@ bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& 
     }
     {
         ActiveFileScope active(fileIndex);
-        if (!FillObjects(descriptions, produced, references, table, error))
+        const std::string input(inputPath);
+        const std::size_t slash = input.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : input.substr(0, slash);
+        // Streamed texels are written afresh with each write of the file.
+        std::remove((std::string(outputPath) + ".resS").c_str());
+        if (!FillObjects(descriptions, produced, references, table, folder, outputPath, error))
             return false;
     }
     if (!CheckFilledSourceObjects(produced.All(), error))
@@ -553,7 +586,7 @@ bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath
     SourceObjectTable table;
     dynamic_array<std::uint8_t> file(kMemTempAlloc);
     if (!ReadSource(text, document, descriptions, externals, table, error) ||
-        !WriteObjects(outputPath, descriptions, externals, table, file, error))
+        !WriteObjects(inputPath, outputPath, descriptions, externals, table, file, error))
     {
         error = input + ": " + error;
         return false;
