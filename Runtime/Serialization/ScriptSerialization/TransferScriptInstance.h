@@ -18,6 +18,13 @@ void TransferScriptInstance(StreamReadSwapTransfer& transfer, ScriptingObject* i
 void TransferScriptInstance(ReferenceRemapTransfer& transfer, ScriptingObject* instance,
                             const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record);
 
+// Describes the fields as type-tree nodes; fields get offsets in the instance's range.
+void TransferScriptInstance(TypeTreeBuildTransfer& transfer, ScriptingObject* instance,
+                            const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record);
+// Reads the fields through the stored type tree of the transfer.
+void TransferScriptInstance(TypeTreeSafeReadTransfer& transfer, ScriptingObject* instance,
+                            const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record);
+
 // Runs the commands [begin, end) over the instance; nested executors advance the run past the
 // commands they consume.
 void RunSerializationCommands(const SerializationCommand* begin, const SerializationCommand* end, void* transfer,
