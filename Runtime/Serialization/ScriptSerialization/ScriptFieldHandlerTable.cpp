@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/ScriptSerialization/BinaryScriptFieldHandlers.h"
+#include "Runtime/Serialization/ScriptSerialization/JsonScriptFieldHandlers.h"
 #include "Runtime/Serialization/ScriptSerialization/SafeReadScriptFieldHandlers.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptRemapFieldHandlers.h"
 #include "Runtime/Serialization/ScriptSerialization/TypeTreeScriptFieldHandlers.h"
@@ -135,6 +136,8 @@ void CreateScriptFieldHandlerTables()
     CreateTable(kScriptTransferSafeRead, &BuildSafeReadHandlerTable);
     CreateTable(kScriptTransferTypeTreeBuild, &BuildTypeTreeHandlerTable);
     CreateTable(kScriptTransferRemap, &BuildRemapHandlerTable);
+    CreateTable(kScriptTransferJsonRead, &BuildJsonReadHandlerTable);
+    CreateTable(kScriptTransferJsonWrite, &BuildJsonWriteHandlerTable);
 }
 
 void DestroyScriptFieldHandlerTables()

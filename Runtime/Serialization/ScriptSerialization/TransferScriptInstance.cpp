@@ -86,3 +86,15 @@ void TransferScriptInstance(TypeTreeSafeReadTransfer& transfer, ScriptingObject*
         transfer.SetCurrentTypeName(ScriptingClassName(scriptClass));
     TransferWithCode(&transfer, kScriptTransferSafeRead, instance, scriptClass, record);
 }
+
+void TransferScriptInstance(JsonWriteTransfer& transfer, ScriptingObject* instance, const ScriptingClass* scriptClass,
+                            ScriptCommandCacheHolder* record)
+{
+    TransferWithCode(&transfer, kScriptTransferJsonWrite, instance, scriptClass, record);
+}
+
+void TransferScriptInstance(JsonReadTransfer& transfer, ScriptingObject* instance, const ScriptingClass* scriptClass,
+                            ScriptCommandCacheHolder* record)
+{
+    TransferWithCode(&transfer, kScriptTransferJsonRead, instance, scriptClass, record);
+}
