@@ -1,6 +1,6 @@
 // Reading a script object of fifty fields (25 ints, 25 floats) through the type tree of an older
-// version of its class, in which five fields had other names and five were stored as 16-bit
-// integers, against the stream read of the same object's current-version bytes (the read that
+// version of its class, in which five fields had other names and five floats were stored as
+// ints (widened since), against the stream read of the same object's current-version bytes (the read that
 // a file of the current version gets).
 //
 // The guided read replays its read plan as the serialized file does for every object of a
@@ -79,16 +79,17 @@ std::int32_t IntValue(int index)
     return 100 + index;
 }
 
+// Whole numbers for the fields that were stored as ints.
 float FloatValue(int index)
 {
-    return 0.5f * static_cast<float>(index);
+    return index < 5 ? static_cast<float>(index) : 0.5f * static_cast<float>(index);
 }
 
-// The older version: i0 ... i4 under their former names, i5 ... i9 as 16-bit integers.
+// The older version: i0 ... i4 under their former names, f0 ... f4 as ints.
 struct OlderFields
 {
     std::int32_t i[kHalf] = {};
-    std::int16_t narrow[5] = {};
+    std::int32_t whole[5] = {};
     float f[kHalf] = {};
 
     static const char* TypeName() { return "QuenixBehaviour"; }
@@ -96,17 +97,14 @@ struct OlderFields
     void Transfer(TransferFunction& transfer)
     {
         for (int k = 0; k < kHalf; ++k)
+            transfer.Transfer(i[k], k < 5 ? kFormerNames[k] : kIntNames[k]);
+        for (int k = 0; k < kHalf; ++k)
         {
             if (k < 5)
-                transfer.Transfer(i[k], kFormerNames[k]);
-            else if (k < 10)
-                transfer.Transfer(narrow[k - 5], kIntNames[k]);
+                transfer.Transfer(whole[k], kFloatNames[k]);
             else
-                transfer.Transfer(i[k], kIntNames[k]);
+                transfer.Transfer(f[k], kFloatNames[k]);
         }
-        transfer.Align();
-        for (int k = 0; k < kHalf; ++k)
-            transfer.Transfer(f[k], kFloatNames[k]);
     }
 };
 
@@ -118,7 +116,7 @@ void Fill(OlderFields& fields)
         fields.f[k] = FloatValue(k);
     }
     for (int k = 0; k < 5; ++k)
-        fields.narrow[k] = static_cast<std::int16_t>(IntValue(k + 5));
+        fields.whole[k] = k;
 }
 
 bool ReadBackTheValues(const GuidedBenchFields& read)

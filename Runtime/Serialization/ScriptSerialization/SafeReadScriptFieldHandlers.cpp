@@ -60,6 +60,14 @@ template <class Native>
 StoredField ReadNative(Safe& transfer, const char* name, Native& value, int options)
 {
     StoredField stored;
+    if constexpr (kIsContiguousBasicArrayElement<Native>)
+    {
+        if (options == kMatchType && transfer.TryReadPlannedValue(value, name))
+        {
+            stored.found = true;
+            return stored;
+        }
+    }
     ConversionFunction converter = nullptr;
     const int result = transfer.BeginNode(name, SerializeTraits<Native>::TypeName(), &converter, options);
     if (result == kSafeReadFieldAbsent)
