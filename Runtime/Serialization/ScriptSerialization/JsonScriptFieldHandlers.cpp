@@ -16,9 +16,11 @@
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/PropertyNameSerializeTraits.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptCommandCache.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
+#include "Runtime/Serialization/ScriptSerialization/SerializationCommandBuilder.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 
 #include <cstdint>
@@ -399,4 +401,11 @@ void BuildJsonReadHandlerTable(ScriptFieldHandlerTable& table)
     table.nestedClassExecutor = &RunNestedClass<Read>;
     table.nestedArrayExecutor = &ReadNestedArray;
     table.engineObjectEntry = {GetCoreScriptingClasses().object, &ReadReferenceValue, &ReadReferenceArray, 0, 1};
+}
+
+void AddJsonScriptCommandLists(const ScriptingClass* scriptClass, ScriptCommandCache& cache,
+                               bool& depthWarningReported)
+{
+    BuildCommandListForKindCode(kScriptTransferJsonRead, scriptClass, cache, depthWarningReported);
+    BuildCommandListForKindCode(kScriptTransferJsonWrite, scriptClass, cache, depthWarningReported);
 }

@@ -138,10 +138,12 @@ void CreateScriptFieldHandlerTables()
     CreateTable(kScriptTransferRemap, &BuildRemapHandlerTable);
     CreateTable(kScriptTransferJsonRead, &BuildJsonReadHandlerTable);
     CreateTable(kScriptTransferJsonWrite, &BuildJsonWriteHandlerTable);
+    RegisterScriptCommandCacheExtension(&AddJsonScriptCommandLists);
 }
 
 void DestroyScriptFieldHandlerTables()
 {
+    UnregisterScriptCommandCacheExtension(&AddJsonScriptCommandLists);
     Tables().clear();
 }
 
