@@ -77,6 +77,18 @@ struct NativeFields
     std::int32_t i[kHalf] = {};
     float f[kHalf] = {};
     std::vector<float> samples;
+
+    // The same members through the engine's JSON transfers (reported, not checked): what the
+    // JSON transfers cost before any script field is involved.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        for (int k = 0; k < kHalf; ++k)
+            transfer.Transfer(i[k], kIntNames[k]);
+        for (int k = 0; k < kHalf; ++k)
+            transfer.Transfer(f[k], kFloatNames[k]);
+        transfer.Transfer(samples, "samples");
+    }
 };
 
 std::string WriteNative(const NativeFields& fields)
@@ -191,8 +203,33 @@ void BM_HandWrittenRapidJson(benchmark::State& state)
         state.SkipWithError("read back other values");
 }
 
+void BM_NativeFieldsThroughJsonTransfers(benchmark::State& state)
+{
+    NativeFields source;
+    source.samples.resize(kSampleCount);
+    for (std::int32_t k = 0; k < kSampleCount; ++k)
+        source.samples[static_cast<std::size_t>(k)] = SampleValue(k);
+    NativeFields read;
+    basic_string text;
+    for (auto _ : state)
+    {
+        ++source.i[0];
+        {
+            JsonWriteTransfer write(0);
+            source.Transfer(write);
+            write.OutputToString(text, 0);
+        }
+        JsonReadTransfer transfer(text.c_str(), 0, kMemTempAlloc);
+        read.Transfer(transfer);
+        if (read.i[0] != source.i[0])
+            state.SkipWithError("read back another value");
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_ScriptFieldsToJsonAndBack)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWrittenRapidJson)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NativeFieldsThroughJsonTransfers)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
