@@ -381,9 +381,9 @@ void RunCallback(const SerializationCommand& command, SerializationCommandContex
 template <class Transfer>
 void RunNestedClass(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    const SerializationCommand* begin = context.cursor->current;
-    const SerializationCommand* end = begin + command.nestedCount;
-    context.cursor->current = end;
+    const SerializationCommand* begin = nullptr;
+    const SerializationCommand* end = nullptr;
+    TakeNestedCommands(command, context, begin, end);
     // Past damaged data nothing more is read, so no nested object is made for it either.
     if constexpr (Transfer::IsReading())
         if (ReadFailed(TransferOf<Transfer>(context)))
@@ -396,20 +396,7 @@ void RunNestedClass(const SerializationCommand& command, SerializationCommandCon
 template <class Transfer>
 void RunArray(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptArrayFieldAccessor accessor;
-    accessor.Init(context.instance, command.info);
-    ManagedArrayHolder holder;
-    if (context.instance.base != nullptr)
-        holder = accessor.GetArray();
-    if constexpr (!Transfer::IsReading())
-        if (holder.length < 0)
-            holder = NewManagedArrayHolder(command.info.elementClass, 0);
-    SerializationCommandContext elementContext = context;
-    elementContext.holder = &holder;
-    command.elementHandler(command, elementContext);
-    if constexpr (Transfer::IsReading())
-        if (holder.length != -1)
-            accessor.StoreArray(holder);
+    RunScriptArrayCommand(command, context, Transfer::IsReading() ? ScriptArrayUse::kRead : ScriptArrayUse::kWrite);
 }
 
 template <class Transfer>
@@ -417,9 +404,9 @@ void RunNestedArray(const SerializationCommand& command, SerializationCommandCon
 {
     Transfer& transfer = TransferOf<Transfer>(context);
     ManagedArrayHolder& holder = *context.holder;
-    const SerializationCommand* begin = context.cursor->current;
-    const SerializationCommand* end = begin + command.nestedCount;
-    context.cursor->current = end;
+    const SerializationCommand* begin = nullptr;
+    const SerializationCommand* end = nullptr;
+    TakeNestedCommands(command, context, begin, end);
     std::int32_t count = 0;
     if constexpr (Transfer::IsReading())
     {

@@ -95,9 +95,7 @@ const char* NestedClassName(const ScriptingClass* scriptClass)
 void TakeNestedCommands(const SerializationCommand& command, SerializationCommandContext& context,
                         NestedCommandRun& run)
 {
-    run.begin = context.cursor->current;
-    run.end = run.begin + command.nestedCount;
-    context.cursor->current = run.end;
+    TakeNestedCommands(command, context, run.begin, run.end);
 }
 
 void* FieldAddress(const SerializationCommand& command, const SerializationCommandContext& context)
@@ -256,20 +254,7 @@ void RunCallback(const SerializationCommand& command, SerializationCommandContex
 template <class Transfer>
 void RunArray(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptArrayFieldAccessor accessor;
-    accessor.Init(context.instance, command.info);
-    ManagedArrayHolder holder;
-    if (context.instance.base != nullptr)
-        holder = accessor.GetArray();
-    if constexpr (!Transfer::IsReading())
-        if (holder.length < 0)
-            holder = NewManagedArrayHolder(command.info.elementClass, 0);
-    SerializationCommandContext elementContext = context;
-    elementContext.holder = &holder;
-    command.elementHandler(command, elementContext);
-    if constexpr (Transfer::IsReading())
-        if (holder.length != -1)
-            accessor.StoreArray(holder);
+    RunScriptArrayCommand(command, context, Transfer::IsReading() ? ScriptArrayUse::kRead : ScriptArrayUse::kWrite);
 }
 
 template <class Transfer>

@@ -297,24 +297,7 @@ void RunAfterDeserialize(const SerializationCommand& command, SerializationComma
 
 void ReadArrayCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptArrayFieldAccessor accessor;
-    accessor.Init(context.instance, command.info);
-    ManagedArrayHolder holder;
-    if (context.instance.base != nullptr)
-        holder = accessor.GetArray();
-    SerializationCommandContext elementContext = context;
-    elementContext.holder = &holder;
-    command.elementHandler(command, elementContext);
-    if (holder.length != -1)
-        accessor.StoreArray(holder);
-}
-
-void TakeNestedCommands(const SerializationCommand& command, SerializationCommandContext& context,
-                        const SerializationCommand*& begin, const SerializationCommand*& end)
-{
-    begin = context.cursor->current;
-    end = begin + command.nestedCount;
-    context.cursor->current = end;
+    RunScriptArrayCommand(command, context, ScriptArrayUse::kRead);
 }
 
 void ReadNestedClass(const SerializationCommand& command, SerializationCommandContext& context)

@@ -220,23 +220,7 @@ void SkipCallback(const SerializationCommand&, SerializationCommandContext&)
 
 void DescribeArrayCommand(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptArrayFieldAccessor accessor;
-    accessor.Init(context.instance, command.info);
-    ManagedArrayHolder holder;
-    if (context.instance.base != nullptr)
-        holder = accessor.GetArray();
-    SerializationCommandContext elementContext = context;
-    elementContext.holder = &holder;
-    command.elementHandler(command, elementContext);
-}
-
-// The commands that belong to a nested command, taken off the running cursor.
-void TakeNestedCommands(const SerializationCommand& command, SerializationCommandContext& context,
-                        const SerializationCommand*& begin, const SerializationCommand*& end)
-{
-    begin = context.cursor->current;
-    end = begin + command.nestedCount;
-    context.cursor->current = end;
+    RunScriptArrayCommand(command, context, ScriptArrayUse::kDescribe);
 }
 
 void DescribeNestedClass(const SerializationCommand& command, SerializationCommandContext& context)

@@ -41,54 +41,9 @@ protected:
     }
 };
 
-Ref<Game::SfInner> MakeInner(std::int32_t count, const char* label)
-{
-    Ref<Game::SfInner> inner = New<Game::SfInner>();
-    inner->count = count;
-    inner->label = String::FromUtf8(label);
-    return inner;
-}
-
-Ref<StValues> MakeFilledValues()
-{
-    Ref<StValues> values = New<StValues>();
-    values->flag = true;
-    values->byte = 200;
-    values->letter = u'A';
-    values->small = -12;
-    values->number = 123456;
-    values->ratio = 0.1f;
-    values->wide = -1;
-    values->precise = 0.1;
-    values->name = "pitcher"_qs;
-    values->color = VeltaEngine::Color(0.1f, 0.2f, 0.3f, 0.4f);
-    values->color32.r = 1;
-    values->color32.a = 4;
-    values->bounds = VeltaEngine::Bounds(VeltaEngine::Vector3(1, 2, 3), VeltaEngine::Vector3(8, 10, 12));
-    values->rect = VeltaEngine::Rect(1, 2, 30, 40);
-    values->position = VeltaEngine::Vector3(7, 8, 9);
-    values->bytes = Array<std::uint8_t>::New(2);
-    values->bytes[1] = 9;
-    values->floats = Array<float>::New(3);
-    values->floats[2] = 1.5f;
-    values->numbers = List<std::int32_t>::New();
-    values->numbers.Add(5);
-    values->words = Array<String>::New(2);
-    values->words[0] = "a"_qs;
-    values->inner = MakeInner(4, "in");
-    values->points = List<Game::SfPoint>::New();
-    Game::SfPoint point;
-    point.x = 1.5f;
-    point.offset.c = 3;
-    values->points.Add(point);
-    values->inners = Array<Ref<Game::SfInner>>::New(1);
-    values->inners[0] = MakeInner(1, "one");
-    return values;
-}
-
 TEST_F(ScriptFieldJsonTest, ObjectWrittenAndReadBackIsEqual)
 {
-    Ref<StValues> source = MakeFilledValues();
+    Ref<StValues> source = Game::MakeFilledStValues();
     const std::string json = ToJson(source.Get());
     Ref<StValues> copy = New<StValues>();
     FromJson(json, copy.Get());
@@ -99,7 +54,7 @@ TEST_F(ScriptFieldJsonTest, ObjectWrittenAndReadBackIsEqual)
 
 TEST_F(ScriptFieldJsonTest, FieldsTakeTheirJsonForms)
 {
-    Ref<StValues> source = MakeFilledValues();
+    Ref<StValues> source = Game::MakeFilledStValues();
     const std::string json = ToJson(source.Get());
     const char* const expected[] = {
         "\"flag\":true",
@@ -110,7 +65,7 @@ TEST_F(ScriptFieldJsonTest, FieldsTakeTheirJsonForms)
         "\"wide\":-1",
         "\"rect\":{\"serializedVersion\":\"2\",\"x\":1.0,\"y\":2.0,\"width\":30.0,\"height\":40.0}",
         "\"shorts\":[]",
-        "\"numbers\":[5]",
+        "\"numbers\":[5,6]",
         "\"inner\":{\"count\":4,\"label\":\"in\"}",
         "\"points\":[{\"x\":1.5,\"offset\":{\"c\":3}}]",
         "\"target\":{\"m_FileID\":0,\"m_PathID\":0}",
@@ -142,7 +97,7 @@ TEST_F(ScriptFieldJsonTest, ArraysOfNestedObjectsTakeTheStoredLength)
 {
     Ref<StValues> values = New<StValues>();
     values->inners = Array<Ref<Game::SfInner>>::New(2);
-    values->inners[0] = MakeInner(1, "a");
+    values->inners[0] = Game::MakeSfInner(1, "a");
     Ref<Game::SfInner> first = values->inners[0];
     FromJson(R"({"inners":[{"count":7},{}]})", values.Get());
     EXPECT_EQ(values->inners[0].Get(), first.Get()); // same length: the objects are updated

@@ -50,4 +50,9 @@ public:
 };
 
 void RegisterScriptFieldTreeTestClasses();
+
+Quenix::Ref<SfInner> MakeSfInner(std::int32_t count, const char* label);
+// Every field of StValues set to a value other than its default, but "shorts" (null) and
+// "target" (none).
+Quenix::Ref<StValues> MakeFilledStValues();
 } // namespace Game

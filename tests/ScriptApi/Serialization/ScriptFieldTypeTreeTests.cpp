@@ -20,60 +20,6 @@ using Game::StValues;
 
 namespace
 {
-Ref<Game::SfInner> MakeInner(std::int32_t count, const char* label)
-{
-    Ref<Game::SfInner> inner = New<Game::SfInner>();
-    inner->count = count;
-    inner->label = String::FromUtf8(label);
-    return inner;
-}
-
-Ref<StValues> MakeFilledValues()
-{
-    Ref<StValues> values = New<StValues>();
-    values->flag = true;
-    values->byte = 200;
-    values->letter = u'Z';
-    values->small = -12;
-    values->number = 123456;
-    values->ratio = 0.75f;
-    values->wide = -(std::int64_t(1) << 40);
-    values->precise = 2.5;
-    values->name = "pitcher"_qs;
-    values->color = VeltaEngine::Color(0.1f, 0.2f, 0.3f, 0.4f);
-    values->color32.r = 1;
-    values->color32.g = 2;
-    values->color32.b = 3;
-    values->color32.a = 4;
-    values->bounds = VeltaEngine::Bounds(VeltaEngine::Vector3(1, 2, 3), VeltaEngine::Vector3(8, 10, 12));
-    values->rect = VeltaEngine::Rect(1, 2, 30, 40);
-    values->position = VeltaEngine::Vector3(7, 8, 9);
-    values->bytes = Array<std::uint8_t>::New(3);
-    for (int i = 0; i < 3; ++i)
-        values->bytes[i] = static_cast<std::uint8_t>(10 + i);
-    values->shorts = Array<std::int16_t>::New(1);
-    values->shorts[0] = 300;
-    values->floats = Array<float>::New(4);
-    for (int i = 0; i < 4; ++i)
-        values->floats[i] = 0.5f * static_cast<float>(i);
-    values->numbers = List<std::int32_t>::New();
-    values->numbers.Add(5);
-    values->numbers.Add(6);
-    values->words = Array<String>::New(2);
-    values->words[0] = "a"_qs;
-    values->words[1] = "bc"_qs;
-    values->inner = MakeInner(4, "in");
-    values->points = List<Game::SfPoint>::New();
-    Game::SfPoint point;
-    point.x = 1.5f;
-    point.offset.c = 3;
-    values->points.Add(point);
-    values->inners = Array<Ref<Game::SfInner>>::New(2);
-    values->inners[0] = MakeInner(1, "one");
-    values->inners[1] = MakeInner(2, "two");
-    return values;
-}
-
 class ScriptFieldTypeTreeTest : public ScriptFieldTransferTest
 {
 protected:
@@ -187,7 +133,7 @@ TEST_F(ScriptFieldTypeTreeTest, ValuesNeverChangeTheTreeButNullClassFieldsAreFil
     Ref<StValues> empty = New<StValues>();
     const TypeTree emptyTree = BuildTree(empty.Get());
     EXPECT_TRUE(empty->inner); // made while the tree was built
-    Ref<StValues> full = MakeFilledValues();
+    Ref<StValues> full = Game::MakeFilledStValues();
     const TypeTree fullTree = BuildTree(full.Get());
     EXPECT_TRUE(EqualTypeTrees(emptyTree.Root(), fullTree.Root()));
 }
@@ -196,14 +142,14 @@ TEST_F(ScriptFieldTypeTreeTest, ValuesNeverChangeTheTreeButNullClassFieldsAreFil
 // brings back every value.
 TEST_F(ScriptFieldTypeTreeTest, GuidedReadOfTheCurrentLayoutGivesBackEveryValue)
 {
-    Ref<StValues> source = MakeFilledValues();
+    Ref<StValues> source = Game::MakeFilledStValues();
     const TypeTree tree = BuildTree(source.Get());
     const ByteVector bytes = Write(source.Get());
 
     Ref<StValues> copy = New<StValues>();
     GuidedRead(tree, bytes, copy.Get());
     EXPECT_EQ(Write(copy.Get()), bytes);
-    EXPECT_EQ(copy->letter, u'Z');
+    EXPECT_EQ(copy->letter, u'A');
     EXPECT_EQ(copy->numbers.Count(), 2);
     EXPECT_EQ(copy->inners[1]->count, 2);
     EXPECT_EQ(copy->color32.b, 3);
