@@ -3,8 +3,10 @@
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/IVehicles.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -171,6 +173,8 @@ void Collider::ReleaseShape()
 {
     if (!m_Shape)
         return;
+    if (IVehicles* vehicles = GetIVehiclesInterface())
+        vehicles->ForgetShape(*m_Shape);
     if (m_StaticActor)
     {
         m_StaticActor->release();

@@ -1,4 +1,6 @@
 #include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Physics3D/IVehicles.h"
 
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitScene.h"
@@ -183,6 +185,9 @@ void Rigidbody::SetMass(float mass)
     }
     m_Mass = mass;
     UpdateMassDistribution();
+    if (m_Vehicle)
+        if (IVehicles* vehicles = GetIVehiclesInterface())
+            vehicles->ComputeSprungMasses(*m_Vehicle, m_Mass);
 }
 
 void Rigidbody::SetDrag(float drag)

@@ -6,6 +6,8 @@
 namespace Velta::Kit
 {
 class KitRigidDynamic;
+class KitVehicleNoDrive;
+struct KitWheelQueryResult;
 }
 
 // The engine's force modes; 3, 4 and values outside 0 to 5 act as a force.
@@ -80,6 +82,19 @@ public:
     void UpdateInterpolationRecord();
     // Unlinks from the list's manager (the registered one when null) and frees the record.
     void ReleaseInterpolationRecord(PhysicsManager* list = nullptr);
+    // The vehicle of the wheel colliders under this body, its index in the vehicles module and
+    // its per-wheel query results (owned by the wheel colliders).
+    Velta::Kit::KitVehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    Velta::Kit::KitWheelQueryResult* GetWheelQueryResults() const { return m_WheelResults; }
+    void SetVehicle(Velta::Kit::KitVehicleNoDrive* vehicle, int index,
+                    Velta::Kit::KitWheelQueryResult* results)
+    {
+        m_Vehicle = vehicle;
+        m_VehicleIndex = index;
+        m_WheelResults = results;
+    }
     int GetInterpolation() const { return m_Interpolate; }
     void SetInterpolation(int mode);
 
@@ -105,4 +120,7 @@ private:
     Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
     bool m_PoseFromTransform = false;
     RigidbodyInterpolationRecord* m_InterpolationRecord = nullptr;
+    Velta::Kit::KitVehicleNoDrive* m_Vehicle = nullptr;
+    int m_VehicleIndex = -1;
+    Velta::Kit::KitWheelQueryResult* m_WheelResults = nullptr;
 };
