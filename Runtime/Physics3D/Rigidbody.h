@@ -22,6 +22,7 @@ enum ForceMode : int
 // A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
 // object and of children without a body of their own attach their shapes to.
 class PhysicsManager;
+struct RootMotionData;
 struct RigidbodyInterpolationRecord;
 
 class Rigidbody : public Velta::Component
@@ -75,6 +76,8 @@ public:
     void WritePoseToTransform();
     // The handler of "OnTransformChanged": another system moved the transform.
     void OnTransformChanged(std::int32_t mask);
+    // The handler of "OnAnimatorMoveBuiltin": the animation's root motion drives the body.
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
     // Set when a kinematic body's pose came from its transform; the write-back skips it.
     bool GetPoseFromTransform() const { return m_PoseFromTransform; }
     static void InitializeClass();
