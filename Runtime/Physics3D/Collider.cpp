@@ -29,6 +29,7 @@ namespace
 constexpr std::uint32_t kReportedPairFlags = kKitPairNotifyTouchFound |
                                              kKitPairNotifyTouchPersists | kKitPairNotifyTouchLost |
                                              kKitPairNotifyContactPoints;
+constexpr std::uint32_t kCollisionsDisabledBit = 0x10;
 // A bounded walk up the hierarchy: loaded parent links are not trusted to end.
 constexpr int kMaxParentWalk = 1024;
 
@@ -161,12 +162,22 @@ void Collider::RecreateShape()
         m_Shape->setLocalPose(pose);
         body->GetActor()->attachShape(*m_Shape);
         m_AttachedBody = body;
+        SetCollisionsDisabledBit(!body->GetCollisionsEnabled());
         body->UpdateMassDistribution();
         return;
     }
     m_StaticActor = new KitRigidStatic(pose);
     m_StaticActor->attachShape(*m_Shape);
     state.scene->addActor(*m_StaticActor);
+}
+
+void Collider::SetCollisionsDisabledBit(bool disabled)
+{
+    if (!m_Shape)
+        return;
+    KitFilterData data = m_Shape->getSimulationFilterData();
+    data.word2 = disabled ? (data.word2 | kCollisionsDisabledBit) : (data.word2 & ~kCollisionsDisabledBit);
+    m_Shape->setSimulationFilterData(data);
 }
 
 void Collider::ReleaseShape()

@@ -54,6 +54,9 @@ public:
     void OnTransformChanged(std::int32_t mask);
     static void InitializeClass();
     virtual void ReleaseShape();
+    // Word 2 bit 0x10 of the shape's simulation data: the shape takes part in no contacts and
+    // no queries.
+    void SetCollisionsDisabledBit(bool disabled);
 
 protected:
     ~Collider() override;

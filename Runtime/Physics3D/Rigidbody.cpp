@@ -245,6 +245,25 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
         m_Actor->setLinearVelocity({velocity.x, velocity.y, velocity.z});
 }
 
+void Rigidbody::SetCollisionsEnabled(bool enabled)
+{
+    if (enabled == m_CollisionsEnabled)
+        return;
+    m_CollisionsEnabled = enabled;
+    GameObject* gameObject = GetGameObject();
+    if (!gameObject)
+        return;
+    std::vector<Velta::Component*> colliders;
+    CollectComponentsInChildren(*gameObject, false, Collider::s_TypeRecord, colliders);
+    for (Velta::Component* component : colliders)
+    {
+        auto* collider = static_cast<Collider*>(component);
+        if (collider->GetAttachedRigidbody() == this)
+            collider->SetCollisionsDisabledBit(!enabled);
+    }
+    WakeUp();
+}
+
 bool Rigidbody::IsSleeping() const
 {
     return m_Actor && m_Actor->isSleeping();

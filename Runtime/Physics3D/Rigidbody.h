@@ -59,6 +59,9 @@ public:
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
     bool IsSleeping() const;
+    // Without collisions the body's shapes take part in no contacts and no queries.
+    bool GetCollisionsEnabled() const { return m_CollisionsEnabled; }
+    void SetCollisionsEnabled(bool enabled);
     // World or body-space forces and torques; nothing for zero vectors or kinematic bodies.
     void AddForce(const Vector3f& force, int mode);
     void AddRelativeForce(const Vector3f& force, int mode);
@@ -122,6 +125,7 @@ private:
     std::int32_t m_CollisionDetection = 0;
     Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
     bool m_PoseFromTransform = false;
+    bool m_CollisionsEnabled = true;
     RigidbodyInterpolationRecord* m_InterpolationRecord = nullptr;
     Velta::Kit::KitVehicleNoDrive* m_Vehicle = nullptr;
     int m_VehicleIndex = -1;
