@@ -7,6 +7,7 @@
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
+#include "Runtime/Physics3D/WheelCollider.h"
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -92,7 +93,7 @@ constexpr FuzzClass kClasses[] = {
     Entry<PhysicsManager>(),      Entry<PhysicMaterial>(),     Entry<Rigidbody>(),
     Entry<BoxCollider>(),         Entry<SphereCollider>(),     Entry<CapsuleCollider>(),
     Entry<CharacterController>(), Entry<Velta::HingeJoint>(),  Entry<Velta::FixedJoint>(),
-    Entry<Velta::SpringJoint>(),
+    Entry<Velta::SpringJoint>(),  Entry<WheelCollider>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace
