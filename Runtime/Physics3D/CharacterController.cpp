@@ -156,6 +156,9 @@ int CharacterController::Move(const Vector3f& motion)
     m_Controller->setPosition({centre.x, centre.y, centre.z});
     m_CollisionFlags =
         static_cast<int>(m_Controller->move({motion.x, motion.y, motion.z}, m_MinMoveDistance, 0));
+    // Landed: the root motion's fall starts again from rest.
+    if ((m_CollisionFlags & 4) && m_VerticalSpeed < 0)
+        m_VerticalSpeed = 0;
     const KitVec3 moved = m_Controller->getPosition();
     transform->SetWorldPosition(transform->WorldPosition() +
                                 (Vector3f(moved.x, moved.y, moved.z) - centre));
