@@ -38,6 +38,9 @@ constexpr int kMaxParentWalk = 1024;
 constexpr std::int32_t kScaleChanged = 8;
 constexpr std::int32_t kParentChanged = 0x80;
 const KitVec3 kTravelDirection{0, -1, 0};
+// The stored form's flags of the centre and the enabled toggle, as their readers expect them.
+constexpr TransferMetaFlags kCenterMetaFlags = 0x200000;
+constexpr TransferMetaFlags kEnabledMetaFlags = 257;
 
 KitVec3 ToKit(const Vector3f& v)
 {
@@ -720,7 +723,7 @@ float WheelCollider::GetSuspensionCompression() const
 template <class TransferFunction>
 void WheelCollider::TransferFields(TransferFunction& transfer)
 {
-    transfer.Transfer(m_Center, "m_Center");
+    transfer.Transfer(m_Center, "m_Center", kCenterMetaFlags);
     transfer.Transfer(m_Radius, "m_Radius");
     transfer.Transfer(m_SuspensionSpring, "m_SuspensionSpring");
     transfer.Transfer(m_SuspensionDistance, "m_SuspensionDistance");
@@ -729,7 +732,7 @@ void WheelCollider::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_WheelDampingRate, "m_WheelDampingRate");
     transfer.Transfer(m_Friction[0], "m_ForwardFriction");
     transfer.Transfer(m_Friction[1], "m_SidewaysFriction");
-    transfer.Transfer(m_WheelEnabled, "m_Enabled");
+    transfer.Transfer(m_WheelEnabled, "m_Enabled", kEnabledMetaFlags);
     transfer.Align();
 }
 

@@ -6,9 +6,12 @@
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
 #include "Runtime/Physics3D/WheelCollider.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "tests/Runtime/Physics3D/PhysicsSceneFixture.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace Velta::Kit;
@@ -300,4 +303,30 @@ TEST_F(WheelColliderTest, ModuleKeepsTotalsAndMovesTheLastVehicleIntoARemovedSlo
     EXPECT_FALSE(module.HasVehicles() && module.GetVehicleCount() != 0);
     for (KitVehicleNoDrive* vehicle : vehicles)
         vehicle->release();
+}
+
+TEST_F(WheelColliderTest, StoredFieldsFollowTheComponentInOrder)
+{
+    GameObject& lonely = Make("Lonely", Vector3f(0, 1, 0), "WheelCollider");
+    WheelCollider& wheel = Get<WheelCollider>(lonely);
+    TypeTree tree;
+    TypeTreeBuildTransfer transfer(tree, 0, &wheel, wheel.GetTypeRecord()->size);
+    transfer.BeginNode("Base", wheel.GetClassName(), &wheel, 0);
+    wheel.TransferBuildTypeTree(transfer);
+    transfer.EndNode();
+    std::vector<std::string> fields;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.Next())
+        fields.push_back(std::string(field.Name()) + ":" + field.Type());
+    EXPECT_EQ(fields, (std::vector<std::string>{
+                          "m_GameObject:PPtr<GameObject>", "m_Center:Vector3f", "m_Radius:float",
+                          "m_SuspensionSpring:JointSpring", "m_SuspensionDistance:float",
+                          "m_ForceAppPointDistance:float", "m_Mass:float",
+                          "m_WheelDampingRate:float", "m_ForwardFriction:WheelFrictionCurve",
+                          "m_SidewaysFriction:WheelFrictionCurve", "m_Enabled:bool"}));
+    const TypeTreeIterator center = tree.Root().FirstChild().Next();
+    EXPECT_NE(center.Node().m_MetaFlag & 0x200000u, 0u);
+    EXPECT_STREQ(center.FindChildByPath("x").Type(), "float");
+    EXPECT_STREQ(tree.Root().FirstChild().Next().Next().Next().Next().Next().Next().Next().Next()
+                     .FirstChild().Name(),
+                 "m_ExtremumSlip");
 }
