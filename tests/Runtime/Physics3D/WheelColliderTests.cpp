@@ -330,3 +330,31 @@ TEST_F(WheelColliderTest, StoredFieldsFollowTheComponentInOrder)
                      .FirstChild().Name(),
                  "m_ExtremumSlip");
 }
+
+TEST_F(WheelColliderTest, RaycastCapacityGrowsPastTheFirst128Wheels)
+{
+    PhysicsModuleState& state = GetPhysicsModuleState();
+    KitRigidDynamic actor(KitTransform{});
+    VehiclesModule& module = *GetVehiclesModule();
+    module.Update(0);
+    EXPECT_EQ(module.GetRaycastCapacity(), 128u);
+    std::vector<KitVehicleNoDrive*> vehicles;
+    std::vector<KitWheelQueryResult> results(20);
+    while (module.GetTotalWheels() <= 128)
+    {
+        vehicles.push_back(
+            KitVehicleNoDrive::create(*state.physics, actor, KitVehicleWheelsSimData(20)));
+        module.AddVehicle(*vehicles.back(), 20, results.data());
+    }
+    EXPECT_EQ(module.GetTotalWheels(), 140);
+    EXPECT_EQ(module.GetRaycastCapacity(), 128u);
+    module.Update(0);
+    EXPECT_EQ(module.GetRaycastCapacity(), 172u);
+    while (!vehicles.empty())
+    {
+        module.RemoveVehicle(*vehicles.back(), int(vehicles.size()) - 1);
+        vehicles.back()->release();
+        vehicles.pop_back();
+    }
+    EXPECT_EQ(module.GetTotalWheels(), 0);
+}
