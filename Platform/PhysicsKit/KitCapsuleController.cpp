@@ -219,8 +219,7 @@ KitVec3 KitCapsuleController::slide(KitVec3 position, KitVec3 motion, unsigned& 
     return FromBullet(p);
 }
 
-void KitCapsuleController::reportHit(const SweepHit& hit, const btVector3& direction,
-                                     float length)
+void KitCapsuleController::reportHit(const SweepHit& hit, const btVector3& direction, float length)
 {
     if (!m_Desc.reportCallback || !hit.shape)
         return;

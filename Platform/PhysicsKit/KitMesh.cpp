@@ -210,7 +210,8 @@ std::vector<std::uint8_t> KitCookConvexMeshToBytes(const std::vector<KitVec3>& p
 std::vector<std::uint8_t> KitCookMeshToBytes(const KitMeshBase& mesh)
 {
     if (const auto* triangles = dynamic_cast<const KitTriangleMesh*>(&mesh))
-        return KitCookTriangleMeshToBytes(triangles->getVertices(), triangles->getTriangleIndices());
+        return KitCookTriangleMeshToBytes(triangles->getVertices(),
+                                          triangles->getTriangleIndices());
     if (const auto* convex = dynamic_cast<const KitConvexMesh*>(&mesh))
         return KitCookConvexMeshToBytes(convex->getVertices());
     return {};

@@ -140,8 +140,8 @@ bool KitVehicleNoDrive::wheelRay(unsigned i, KitVec3& origin, KitVec3& direction
     const btVector3 travel = ToBullet(m_Wheels.getSuspTravelDirection(i));
     if (travel.length2() < 1e-12f)
         return false;
-    const btVector3 top =
-        ToBullet(m_Wheels.getWheelCentreOffset(i)) - travel.normalized() * suspension.maxCompression;
+    const btVector3 top = ToBullet(m_Wheels.getWheelCentreOffset(i)) -
+                          travel.normalized() * suspension.maxCompression;
     origin = FromBullet(pose * top);
     direction = FromBullet((pose.getBasis() * travel).normalized());
     length = suspension.maxCompression + suspension.maxDroop + m_Wheels.getWheelData(i).radius;
@@ -177,14 +177,14 @@ void KitVehicleNoDrive::integrate(float dt, const KitVec3& gravity, KitWheelQuer
     {
         WheelState& state = m_State[i];
         state.hadJounce = !results[i].isInAir;
-        state.jounce = results[i].isInAir ? -m_Wheels.getSuspensionData(i).maxDroop
-                                          : results[i].suspJounce;
+        state.jounce =
+            results[i].isInAir ? -m_Wheels.getSuspensionData(i).maxDroop : results[i].suspJounce;
         const btVector3 travel = ToBullet(m_Wheels.getSuspTravelDirection(i));
         const btQuaternion rotation = btQuaternion(btVector3(0, 1, 0), state.steer) *
                                       btQuaternion(btVector3(1, 0, 0), state.angle);
-        results[i].localPose = {{rotation.x(), rotation.y(), rotation.z(), rotation.w()},
-                                FromBullet(ToBullet(m_Wheels.getWheelCentreOffset(i)) -
-                                           travel * state.jounce)};
+        results[i].localPose = {
+            {rotation.x(), rotation.y(), rotation.z(), rotation.w()},
+            FromBullet(ToBullet(m_Wheels.getWheelCentreOffset(i)) - travel * state.jounce)};
     }
 }
 
@@ -226,9 +226,9 @@ void KitVehicleNoDrive::integrateWheel(unsigned i, float dt, const KitVec3& grav
         input.lateralSlip = std::atan2(vLat, std::max(std::fabs(vLong), kSlipSpeedFloor));
         input.wheelOmega = state.omega;
         input.wheelRadius = wheel.radius;
-        input.restTireLoad = suspension.sprungMass * std::sqrt(gravity.x * gravity.x +
-                                                               gravity.y * gravity.y +
-                                                               gravity.z * gravity.z);
+        input.restTireLoad =
+            suspension.sprungMass *
+            std::sqrt(gravity.x * gravity.x + gravity.y * gravity.y + gravity.z * gravity.z);
         input.tireLoad = std::max(0.0f, result.suspSpringForce * std::max(0.0f, normal.dot(up)));
         KitTireForceOutput output;
         if (m_TireForce)
@@ -236,8 +236,8 @@ void KitVehicleNoDrive::integrateWheel(unsigned i, float dt, const KitVec3& grav
         // Explicit tyre forces would overshoot a stiff curve: no step's force does more than
         // stop the contact patch sliding.
         const float massShare = std::max(suspension.sprungMass, 1e-5f);
-        const float longLimit = (rimSpeed - vLong) /
-                                (dt * (wheel.radius * wheel.radius / inertia + 1.0f / massShare));
+        const float longLimit =
+            (rimSpeed - vLong) / (dt * (wheel.radius * wheel.radius / inertia + 1.0f / massShare));
         const float longForce = ClampTowards(output.longitudinalForce, longLimit);
         const float latForce = ClampTowards(output.lateralForce, -vLat * massShare / dt);
         tireTorque = output.longitudinalForce != 0
@@ -252,10 +252,11 @@ void KitVehicleNoDrive::integrateWheel(unsigned i, float dt, const KitVec3& grav
         result.tireLongitudinalDir = FromBullet(longitudinal);
         result.tireLateralDir = FromBullet(lateral);
     }
-    state.omega += (state.driveTorque + tireTorque - wheel.dampingRate * state.omega) * dt / inertia;
+    state.omega +=
+        (state.driveTorque + tireTorque - wheel.dampingRate * state.omega) * dt / inertia;
     const float brake = std::fabs(state.brakeTorque) * dt / inertia;
-    state.omega = std::fabs(state.omega) <= brake ? 0.0f
-                                                  : state.omega - std::copysign(brake, state.omega);
+    state.omega =
+        std::fabs(state.omega) <= brake ? 0.0f : state.omega - std::copysign(brake, state.omega);
     state.angle = std::fmod(state.angle + state.omega * dt, 6.28318531f);
 }
 
@@ -311,9 +312,8 @@ bool KitVehicleComputeSprungMasses(unsigned count, const KitVec3* wheelPositions
         return false;
     const unsigned axisA = gravityAxis == 0 ? 1 : 0;
     const unsigned axisB = gravityAxis == 2 ? 1 : 2;
-    auto component = [](const KitVec3& v, unsigned axis) {
-        return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
-    };
+    auto component = [](const KitVec3& v, unsigned axis)
+    { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); };
     // The least-norm masses m with sum m = mass and sum m p = 0 in the plane: m = A^T (A A^T)^-1 b.
     std::vector<double> a(count), b(count);
     for (unsigned i = 0; i < count; ++i)

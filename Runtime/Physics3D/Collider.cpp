@@ -176,7 +176,8 @@ void Collider::SetCollisionsDisabledBit(bool disabled)
     if (!m_Shape)
         return;
     KitFilterData data = m_Shape->getSimulationFilterData();
-    data.word2 = disabled ? (data.word2 | kCollisionsDisabledBit) : (data.word2 & ~kCollisionsDisabledBit);
+    data.word2 =
+        disabled ? (data.word2 | kCollisionsDisabledBit) : (data.word2 & ~kCollisionsDisabledBit);
     m_Shape->setSimulationFilterData(data);
 }
 

@@ -98,7 +98,7 @@ PhysicsFuzzResult CookedMeshRoundTrip(dynamic_array<std::uint8_t>& bytes)
     if (!second)
         return kPhysicsFuzzRewriteDiffers;
     return KitCookMeshToBytes(*second).size() == cooked.size() ? kPhysicsFuzzStable
-                                                              : kPhysicsFuzzRewriteDiffers;
+                                                               : kPhysicsFuzzRewriteDiffers;
 }
 
 std::vector<std::uint8_t> CookedMeshDefaults()
@@ -122,11 +122,12 @@ constexpr FuzzClass Entry()
 }
 
 constexpr FuzzClass kClasses[] = {
-    Entry<PhysicsManager>(),      Entry<PhysicMaterial>(),     Entry<Rigidbody>(),
-    Entry<BoxCollider>(),         Entry<SphereCollider>(),     Entry<CapsuleCollider>(),
-    Entry<CharacterController>(), Entry<Velta::HingeJoint>(),  Entry<Velta::FixedJoint>(),
-    Entry<Velta::SpringJoint>(),  Entry<WheelCollider>(),
-    {&CookedMeshRoundTrip, &CookedMeshDefaults},
+    Entry<PhysicsManager>(),      Entry<PhysicMaterial>(),
+    Entry<Rigidbody>(),           Entry<BoxCollider>(),
+    Entry<SphereCollider>(),      Entry<CapsuleCollider>(),
+    Entry<CharacterController>(), Entry<Velta::HingeJoint>(),
+    Entry<Velta::FixedJoint>(),   Entry<Velta::SpringJoint>(),
+    Entry<WheelCollider>(),       {&CookedMeshRoundTrip, &CookedMeshDefaults},
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

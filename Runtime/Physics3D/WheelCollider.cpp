@@ -102,9 +102,8 @@ WheelCollider::~WheelCollider()
 
 void WheelCollider::InitializeClass()
 {
-    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnTransformChanged,
-                                                &HandleTransformChanged,
-                                                &MessageParameterTypes::Int);
+    GetMessageHandlerRegistry().RegisterHandler(
+        s_TypeRecord, kOnTransformChanged, &HandleTransformChanged, &MessageParameterTypes::Int);
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnLayersChanged,
                                                 &HandleLayersChanged, nullptr);
 }
@@ -238,8 +237,8 @@ void WheelCollider::CreateShape()
     Rigidbody* body = FindAttachedBody();
     if (!body)
     {
-        VELTA_LOG_ENTRY("WheelCollider requires an attached Rigidbody to function.", kLogFlagWarning,
-                        GetInstanceID());
+        VELTA_LOG_ENTRY("WheelCollider requires an attached Rigidbody to function.",
+                        kLogFlagWarning, GetInstanceID());
         return;
     }
     body->EnsureActor();
@@ -387,7 +386,8 @@ void WheelCollider::UpdateWheelGeometry(KitVehicleNoDrive& vehicle) const
     KitVehicleWheelsSimData& wheels = vehicle.wheelsSimData();
     const float r = wheels.getWheelData(i).radius;
     const float f = m_ForceAppPointDistance * ScaleY();
-    const KitVec3 centre = Add(ToKit(offset), kTravelDirection, wheels.getSuspensionData(i).maxCompression);
+    const KitVec3 centre =
+        Add(ToKit(offset), kTravelDirection, wheels.getSuspensionData(i).maxCompression);
     const KitVec3 application = Add(centre, kTravelDirection, r - f);
     wheels.setWheelCentreOffset(i, centre);
     wheels.setSuspForceAppPointOffset(i, application);
@@ -410,8 +410,8 @@ void WheelCollider::ComputeSprungMasses(KitVehicleNoDrive& vehicle, float bodyMa
     if (enabled.empty())
         return;
     std::vector<float> masses(enabled.size());
-    const bool found = KitVehicleComputeSprungMasses(unsigned(enabled.size()), positions.data(),
-                                                     {}, bodyMass, 1, masses.data());
+    const bool found = KitVehicleComputeSprungMasses(unsigned(enabled.size()), positions.data(), {},
+                                                     bodyMass, 1, masses.data());
     if (!found || std::any_of(masses.begin(), masses.end(), [](float m) { return m < 0; }))
         std::fill(masses.begin(), masses.end(), bodyMass / float(enabled.size()));
     for (std::size_t k = 0; k < enabled.size(); ++k)
@@ -679,7 +679,8 @@ void WheelCollider::SetSteerAngle(float degrees)
 const KitWheelQueryResult* WheelCollider::QueryResult() const
 {
     const KitVehicleNoDrive* vehicle = LiveVehicle();
-    KitWheelQueryResult* results = m_AttachedBody ? m_AttachedBody->GetWheelQueryResults() : nullptr;
+    KitWheelQueryResult* results =
+        m_AttachedBody ? m_AttachedBody->GetWheelQueryResults() : nullptr;
     if (!vehicle || !results || unsigned(m_WheelIndex) >= vehicle->getNbWheels())
         return nullptr;
     return &results[m_WheelIndex];
@@ -703,8 +704,9 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
     hit.force = result->suspSpringForce;
     hit.forwardSlip = result->longitudinalSlip;
     hit.sidewaysSlip = result->lateralSlip;
-    hit.collider =
-        result->tireContactShape ? static_cast<Collider*>(result->tireContactShape->userData) : nullptr;
+    hit.collider = result->tireContactShape
+                       ? static_cast<Collider*>(result->tireContactShape->userData)
+                       : nullptr;
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
 #include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
+#include "Runtime/Player/EngineCallbackSet.h"
 
 namespace
 {

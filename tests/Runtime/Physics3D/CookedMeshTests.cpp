@@ -19,9 +19,10 @@ TEST_F(CookedMeshTest, CookedMeshBytesMakeKitMeshesThroughTheModuleInterface)
     if (!installed)
         InitializePhysicsModuleInterface();
     IPhysics& physics = *GetIPhysicsInterface();
-    const std::vector<std::uint8_t> bytes = Velta::Kit::KitCookTriangleMeshToBytes(
-        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
-    Velta::Kit::KitMeshBase* mesh = physics.CreateKitMeshFromBytes(false, bytes.data(), bytes.size());
+    const std::vector<std::uint8_t> bytes =
+        Velta::Kit::KitCookTriangleMeshToBytes({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+    Velta::Kit::KitMeshBase* mesh =
+        physics.CreateKitMeshFromBytes(false, bytes.data(), bytes.size());
     ASSERT_NE(mesh, nullptr);
     physics.ReleaseKitObject(mesh);
     {

@@ -44,8 +44,8 @@ protected:
     // A child of the parent (destroyed with it) carrying one wheel collider.
     WheelCollider& MakeWheel(GameObject& parent, const Vector3f& localPosition)
     {
-        GameObject* wheel = CreateGameObjectWithHideFlags("Wheel", false, 0, "Transform",
-                                                          "WheelCollider", nullptr);
+        GameObject* wheel =
+            CreateGameObjectWithHideFlags("Wheel", false, 0, "Transform", "WheelCollider", nullptr);
         TransformOf(*wheel).SetParent(&TransformOf(parent), Transform::kWorldPositionStays);
         TransformOf(*wheel).SetWorldPosition(TransformOf(parent).WorldPosition() + localPosition);
         WheelCollider& collider = Get<WheelCollider>(*wheel);
@@ -66,8 +66,7 @@ protected:
         Get<BoxCollider>(car).SetSize(Vector3f(2, 0.5f, 4));
         Get<Rigidbody>(car).SetMass(1500);
         for (const Vector3f& corner : {Vector3f(-0.8f, -0.2f, 1.5f), Vector3f(0.8f, -0.2f, 1.5f),
-                                       Vector3f(-0.8f, -0.2f, -1.5f),
-                                       Vector3f(0.8f, -0.2f, -1.5f)})
+                                       Vector3f(-0.8f, -0.2f, -1.5f), Vector3f(0.8f, -0.2f, -1.5f)})
             MakeWheel(car, corner);
         car.Activate();
         ActivateWheels();
@@ -326,8 +325,18 @@ TEST_F(WheelColliderTest, StoredFieldsFollowTheComponentInOrder)
     const TypeTreeIterator center = tree.Root().FirstChild().Next();
     EXPECT_NE(center.Node().m_MetaFlag & 0x200000u, 0u);
     EXPECT_STREQ(center.FindChildByPath("x").Type(), "float");
-    EXPECT_STREQ(tree.Root().FirstChild().Next().Next().Next().Next().Next().Next().Next().Next()
-                     .FirstChild().Name(),
+    EXPECT_STREQ(tree.Root()
+                     .FirstChild()
+                     .Next()
+                     .Next()
+                     .Next()
+                     .Next()
+                     .Next()
+                     .Next()
+                     .Next()
+                     .Next()
+                     .FirstChild()
+                     .Name(),
                  "m_ExtremumSlip");
 }
 
