@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
 
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -44,18 +45,41 @@ bool AudioClip::LoadSound()
     info.length = static_cast<unsigned int>(m_Resource.m_Size);
     const Mode mode = kMode3D | kModeLoopOff |
                       (m_LoadType == kStreaming ? kModeCreateStream : kModeCreateSample);
-    const Result result = system->createSound(m_Resource.m_Source.c_str(), mode, &info, &m_KitSound);
+    // The resource path is relative to the data folder, the file system's current directory.
+    const basic_string path = FileSystemAbsolutePath(m_Resource.m_Source);
+    Result result = system->createSound(path.c_str(), mode, &info, &m_KitSound);
+    if (result == kOk)
+        result = SelectSubSound();
     if (result != kOk)
     {
         ErrorStringObject(FormatString("Error loading the audio data of the clip \"%s\" from "
                                        "\"%s\": %s",
                                        GetName(), m_Resource.m_Source.c_str(), ResultText(result)),
                           GetInstanceID());
+        if (m_KitSound)
+            m_KitSound->release();
         m_KitSound = nullptr;
+        m_PlayableSound = nullptr;
         return false;
     }
     manager->AddLoadedClip(*this);
     return true;
+}
+
+// A container of encoded sounds plays through its sub-sound "m_SubsoundIndex"; any other
+// sound plays itself.
+Result AudioClip::SelectSubSound()
+{
+    int count = 0;
+    Result result = m_KitSound->getNumSubSounds(&count);
+    if (result != kOk || count == 0)
+    {
+        m_PlayableSound = m_KitSound;
+        return result;
+    }
+    if (m_SubsoundIndex < 0 || m_SubsoundIndex >= count)
+        return kErrInvalidParam;
+    return m_KitSound->getSubSound(m_SubsoundIndex, &m_PlayableSound);
 }
 
 void AudioClip::ReleaseSound()
@@ -63,6 +87,7 @@ void AudioClip::ReleaseSound()
     if (m_KitSound)
         AUDIO_KIT_CHECK(m_KitSound->release());
     m_KitSound = nullptr;
+    m_PlayableSound = nullptr;
     m_LoadedNode.Unlink();
 }
 
@@ -72,7 +97,7 @@ Channel* AudioClip::CreateChannel(bool paused)
         return nullptr;
     Channel* channel = nullptr;
     System* system = GetAudioManagerPointer()->GetKitSystem();
-    if (!AUDIO_KIT_CHECK(system->playSound(kChannelFree, m_KitSound, paused, &channel)))
+    if (!AUDIO_KIT_CHECK(system->playSound(kChannelFree, m_PlayableSound, paused, &channel)))
         return nullptr;
     return channel;
 }

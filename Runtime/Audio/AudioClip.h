@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SoundKit/SoundKitFwd.h"
+#include "Platform/SoundKit/SoundKitResult.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/SampleClip.h"
 
@@ -25,7 +26,8 @@ public:
     // failure is logged with the clip's instance id and leaves the clip without a sound.
     bool LoadSound();
     void ReleaseSound();
-    Velta::SoundKit::Sound* GetKitSound() const { return m_KitSound; }
+    // The sound that plays: the kit sound itself, or its sub-sound "m_SubsoundIndex".
+    Velta::SoundKit::Sound* GetKitSound() const { return m_PlayableSound; }
     // A channel of the clip's sound, loaded first when needed; null without a sound.
     Velta::SoundKit::Channel* CreateChannel(bool paused);
 
@@ -40,5 +42,8 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
 
+    Velta::SoundKit::Result SelectSubSound();
+
     Velta::SoundKit::Sound* m_KitSound = nullptr;
+    Velta::SoundKit::Sound* m_PlayableSound = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "tools/serialized-file-writer/SerializedFileSource.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
+#include "tools/serialized-file-writer/AudioClipResource.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
 #include "tools/serialized-file-writer/ScriptFieldValues.h"
@@ -29,6 +31,7 @@
 #include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -46,6 +49,7 @@ struct ObjectDescription
     const TypeRecord* record;
     const rapidjson::Value* fields;
     const rapidjson::Value* scriptFields;
+    const rapidjson::Value* audioFile;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -142,7 +146,8 @@ bool ReadExternals(const rapidjson::Document& document, std::vector<std::string>
 bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
-    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", nullptr};
+    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields",
+                                           "audioFile", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -183,6 +188,18 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): \"scriptFields\" are given only to a QuenixBehaviour";
+        return false;
+    }
+    const auto audioFile = value.FindMember("audioFile");
+    description.audioFile = audioFile != value.MemberEnd() ? &audioFile->value : nullptr;
+    if (description.audioFile != nullptr &&
+        (description.record != &AudioClip::s_TypeRecord || !description.audioFile->IsString() ||
+         description.audioFile->GetStringLength() == 0 ||
+         std::strlen(description.audioFile->GetString()) != description.audioFile->GetStringLength()))
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): \"audioFile\" is the path of a WAV or Ogg Vorbis file, given only to an "
+                "AudioClip";
         return false;
     }
     return true;
@@ -449,8 +466,22 @@ bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& descr
     return true;
 }
 
+// The clip's encoded data from its audio file (a path relative to the source's folder).
+bool FillClipData(AudioClip& clip, const ObjectDescription& description,
+                  const std::filesystem::path& sourceFolder, AudioClipResource& resource,
+                  std::string& error)
+{
+    const std::filesystem::path path = sourceFolder / description.audioFile->GetString();
+    if (resource.AddClipData(path.string(), clip, error))
+        return true;
+    error = SourceObjectName(description.pathId, description.record->className) +
+            ", \"audioFile\": " + error;
+    return false;
+}
+
 bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
                  ScriptFieldReferences& references, const SourceObjectTable& table,
+                 const std::filesystem::path& sourceFolder, AudioClipResource& resource,
                  std::string& error)
 {
     // The scripts first and resolved to their classes, so that behaviours bind to them.
@@ -466,6 +497,10 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
                 return false;
             if (!FillObject(object, descriptions[i], table, error))
                 return false;
+            if (descriptions[i].audioFile != nullptr &&
+                !FillClipData(static_cast<AudioClip&>(object), descriptions[i], sourceFolder,
+                              resource, error))
+                return false;
             if (isScript)
                 static_cast<QuenixScript&>(object).Rebuild();
             if (descriptions[i].scriptFields != nullptr &&
@@ -478,6 +513,7 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
 
 bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& descriptions,
                   const std::vector<std::string>& externals, const SourceObjectTable& table,
+                  const std::filesystem::path& sourceFolder, AudioClipResource& resource,
                   dynamic_array<std::uint8_t>& file, std::string& error)
 {
     PersistentManager& manager = GetPersistentManager();
@@ -519,7 +555,8 @@ bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& 
     }
     {
         ActiveFileScope active(fileIndex);
-        if (!FillObjects(descriptions, produced, references, table, error))
+        if (!FillObjects(descriptions, produced, references, table, sourceFolder, resource,
+                         error))
             return false;
     }
     if (!CheckFilledSourceObjects(produced.All(), error))
@@ -552,11 +589,18 @@ bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath
     std::vector<std::string> externals;
     SourceObjectTable table;
     dynamic_array<std::uint8_t> file(kMemTempAlloc);
+    const std::string resourcePath = std::string(outputPath) + ".resS";
+    AudioClipResource resource(std::filesystem::path(resourcePath).filename().string());
     if (!ReadSource(text, document, descriptions, externals, table, error) ||
-        !WriteObjects(outputPath, descriptions, externals, table, file, error))
+        !WriteObjects(outputPath, descriptions, externals, table,
+                      std::filesystem::path(input).parent_path(), resource, file, error))
     {
         error = input + ": " + error;
         return false;
     }
+    // The clips' data first, so that a file that refers to it never exists without it.
+    if (!resource.IsEmpty() && !WriteFileAtomically(resourcePath.c_str(), resource.Bytes().data(),
+                                                     resource.Bytes().size(), error))
+        return false;
     return WriteFileAtomically(outputPath, file.data(), file.size(), error);
 }
