@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/SoundKit/SoundKitFwd.h"
-#include "Platform/SoundKit/SoundKitResult.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/SampleClip.h"
 
@@ -22,12 +21,16 @@ public:
     void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
-    // Opens the kit sound of the encoded data in "m_Resource"; nothing without a path. A
-    // failure is logged with the clip's instance id and leaves the clip without a sound.
+    // The kit creation mode of the clip's settings, and the sound manager's flags for it.
+    std::uint32_t GetMode() const;
+    std::uint32_t GetInstanceFlags() const;
+
+    // Takes the sound of the encoded data in "m_Resource" from the sound manager; nothing
+    // without a path. A failure is logged and leaves the clip without a sound.
     bool LoadSound();
     void ReleaseSound();
-    // The sound that plays: the kit sound itself, or its sub-sound "m_SubsoundIndex".
-    Velta::SoundKit::Sound* GetKitSound() const { return m_PlayableSound; }
+    // The kit sound that plays (the container's sub-sound "m_SubsoundIndex"); null unloaded.
+    Velta::SoundKit::Sound* GetKitSound() const;
     // A channel of the clip's sound, loaded first when needed; null without a sound.
     Velta::SoundKit::Channel* CreateChannel(bool paused);
 
@@ -42,8 +45,4 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
 
-    Velta::SoundKit::Result SelectSubSound();
-
-    Velta::SoundKit::Sound* m_KitSound = nullptr;
-    Velta::SoundKit::Sound* m_PlayableSound = nullptr;
 };

@@ -334,7 +334,7 @@ TEST_F(AudioMixToWavTest, AClipOfABadFileFailsToLoadAndPlaysNothing)
     m_Manager->Update();
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(clip.GetKitSound(), nullptr);
-    EXPECT_TRUE(capture.Contains("Error loading the audio data of the clip \"BadTone\""));
+    EXPECT_TRUE(capture.Contains("Error: Cannot create FMOD::Sound instance for resource "));
 }
 
 // An output that cannot start switches audio off for the process: the game runs silent and
