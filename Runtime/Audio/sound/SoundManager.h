@@ -38,7 +38,14 @@ public:
     // Disposes every sound of the clip's resource and waits for them to go.
     void UnloadClip(const SampleClip& clip);
 
-    bool HasPendingInstances() const { return !m_PendingInstances.IsEmpty(); }
+    struct InstanceCounts
+    {
+        std::size_t pending, loaded, disposed;
+    };
+    InstanceCounts CountInstances() const
+    {
+        return {m_PendingInstances.Count(), m_LoadedInstances.Count(), m_DisposedInstances.Count()};
+    }
 
 private:
     void UpdatePendingInstances();
