@@ -113,10 +113,10 @@ Sound* AudioClip::GetKitSound() const
                                                                               : nullptr;
 }
 
-Channel* AudioClip::CreateChannel(bool paused)
+SoundChannel AudioClip::CreateChannel(bool paused)
 {
     if (!LoadSound())
-        return nullptr;
+        return SoundChannel();
     return m_Sound.CreateChannel(paused);
 }
 

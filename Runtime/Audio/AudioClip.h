@@ -31,8 +31,8 @@ public:
     void ReleaseSound();
     // The kit sound that plays (the container's sub-sound "m_SubsoundIndex"); null unloaded.
     Velta::SoundKit::Sound* GetKitSound() const;
-    // A channel of the clip's sound, loaded first when needed; null without a sound.
-    Velta::SoundKit::Channel* CreateChannel(bool paused);
+    // A playback of the clip's sound, loaded first when needed; empty without a sound.
+    SoundChannel CreateChannel(bool paused);
 
     // Membership in the manager's list of clips whose sounds the kit holds: the kit's shutdown
     // releases them first.

@@ -61,6 +61,7 @@ public:
     }
     // The newest entry's owner, null when empty.
     T* Newest() const { return IsEmpty() ? nullptr : m_Head.previous->owner; }
+    T* Oldest() const { return IsEmpty() ? nullptr : m_Head.next->owner; }
 
     // Calls visit(owner) oldest first; the successor is fetched before each call, so the
     // visited entry may leave the registry.

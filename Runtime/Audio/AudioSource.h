@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/AudioSourceRolloff.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/PPtr.h"
@@ -13,6 +14,7 @@
 class AudioClip;
 class AudioListener;
 class AudioMixerGroup;
+class SoundChannelInstance;
 
 // What a channel's 3D update hands to the kit for the source at one place.
 struct AudioSource3DValues
@@ -68,7 +70,10 @@ public:
     void Play(double time = 0);
     void Stop(bool stopOneShots);
     bool IsPlaying() const;
-    Velta::SoundKit::Channel* GetMainChannel() const { return m_Channel; }
+    // The kit channel of the main playback; null while it waits or when nothing plays.
+    Velta::SoundKit::Channel* GetMainChannel() const;
+    // Called by a playback of this source when it ends or is stopped before it started.
+    void OnChannelEnded(SoundChannelInstance& channel);
     double GetScheduledTime() const { return m_ScheduledTime; }
     // Called by the manager's scheduled-start pass: delays the main channel's start to the
     // DSP clock (0: no delay) and lets it play.
@@ -152,18 +157,17 @@ private:
     void ScaleOldDistanceCurves();
     void UpgradeLegacy2DSettings();
 
-    void UpdateChannel3D(Velta::SoundKit::Channel& channel);
-    void ApplyChannelParameters(Velta::SoundKit::Channel& channel);
+    void UpdateChannel3D(SoundChannelInstance& channel);
+    void ApplyChannelParameters(SoundChannelInstance& channel);
 
     bool m_NeedsUpgrade = false;
     Vector3f m_LastPosition;
     std::int32_t m_VelocityUpdateMode = 0;
     double m_ScheduledTime = 0;
     bool m_ReportedInvalid3D = false;
-    Velta::SoundKit::Channel* m_Channel = nullptr;
+    SoundChannel m_Channel;
     Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
-    AudioSourceChannelData m_ChannelData;
 
 public:
     AudioRegistryNode<AudioSource> m_PlayingNode;

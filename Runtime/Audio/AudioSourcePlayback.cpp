@@ -15,6 +15,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Audio/sound/SoundChannelInstance.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
@@ -90,57 +91,71 @@ void AudioSource::Play(double time)
     Stop(false);
     SetupGroups();
     m_Channel = clip->CreateChannel(true);
-    if (m_Channel == nullptr)
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
         return;
-    AUDIO_KIT_CHECK(m_Channel->setUserData(&m_ChannelData));
+    channel->m_Owner = this;
     if (m_DryGroup)
-        AUDIO_KIT_CHECK(m_Channel->setChannelGroup(m_DryGroup));
-    ApplyChannelParameters(*m_Channel);
+        channel->setChannelGroup(m_DryGroup);
+    ApplyChannelParameters(*channel);
     m_ScheduledTime = time;
     manager->ScheduleSourceStart(*this);
 }
 
 void AudioSource::StartScheduled(unsigned long long startClock)
 {
-    if (m_Channel == nullptr)
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
         return;
     if (startClock != 0)
-        AUDIO_KIT_CHECK(m_Channel->setDelay(kDelayDSPClockStart,
-                                            static_cast<unsigned int>(startClock >> 32),
-                                            static_cast<unsigned int>(startClock & 0xFFFFFFFFu)));
+        channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(startClock >> 32),
+                          static_cast<unsigned int>(startClock & 0xFFFFFFFFu));
     UpdateChannels3D();
-    AUDIO_KIT_CHECK(m_Channel->setPaused(false));
+    channel->m_Paused = false;
+    channel->UpdatePauseState();
 }
 
 void AudioSource::Stop(bool /*stopOneShots*/)
 {
     m_ScheduledNode.Unlink();
-    if (m_Channel)
+    SoundChannelInstance* channel = m_Channel.Get();
+    m_Channel.Release();
+    if (channel)
     {
-        m_Channel->stop();
-        m_Channel = nullptr;
+        channel->m_Owner = nullptr;
+        channel->Stop();
     }
 }
 
 bool AudioSource::IsPlaying() const
 {
     bool playing = false;
-    return m_Channel && m_Channel->isPlaying(&playing) == kOk && playing;
+    const SoundChannelInstance* channel = m_Channel.Get();
+    return channel && channel->isPlaying(&playing) == kOk && playing;
 }
 
-void AudioSource::ApplyChannelParameters(Channel& channel)
+Channel* AudioSource::GetMainChannel() const
 {
-    Sound* sound = nullptr;
-    float baseFrequency = 0;
-    if (channel.getCurrentSound(&sound) == kOk && sound)
-        sound->getDefaults(&baseFrequency, nullptr, nullptr, nullptr);
-    AUDIO_KIT_CHECK(channel.setMode(kMode3D | (m_Loop ? kModeLoopNormal : kModeLoopOff)));
-    AUDIO_KIT_CHECK(channel.setVolume(m_Volume));
-    AUDIO_KIT_CHECK(channel.setMute(m_Mute));
-    AUDIO_KIT_CHECK(channel.setPriority(m_Priority));
-    if (baseFrequency > 0)
-        AUDIO_KIT_CHECK(channel.setFrequency(baseFrequency * m_Pitch));
-    AUDIO_KIT_CHECK(channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance));
+    const SoundChannelInstance* channel = m_Channel.Get();
+    return channel ? channel->GetFMODChannel() : nullptr;
+}
+
+void AudioSource::OnChannelEnded(SoundChannelInstance& channel)
+{
+    if (m_Channel.Get() == &channel)
+        m_Channel.Release();
+}
+
+void AudioSource::ApplyChannelParameters(SoundChannelInstance& channel)
+{
+    channel.SetLoop(m_Loop);
+    channel.m_SourceVolume = m_Volume;
+    channel.UpdateVolume();
+    channel.setMute(m_Mute);
+    channel.setPriority(m_Priority);
+    channel.m_Pitch = m_Pitch;
+    channel.UpdatePitch();
+    channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
 }
 
 float AudioSource::ComputeAttenuation() const
@@ -157,15 +172,12 @@ float AudioSource::ComputeAttenuation() const
 
 void AudioSource::UpdateChannels3D()
 {
-    if (m_Channel)
-        UpdateChannel3D(*m_Channel);
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        UpdateChannel3D(*channel);
 }
 
-void AudioSource::UpdateChannel3D(Channel& channel)
+void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
 {
-    bool playing = false;
-    if (channel.isPlaying(&playing) == kErrInvalidHandle)
-        return;
     GameObject* gameObject = GetGameObject();
     Vector3f position, velocity;
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
@@ -173,7 +185,7 @@ void AudioSource::UpdateChannel3D(Channel& channel)
     const Velta::SoundKit::Vector3 kitVelocity = KitVector(velocity);
     // A position or velocity that is not finite is refused by the kit, which keeps the last
     // valid one; it is reported once per source rather than every frame.
-    const Result placed = channel.set3DAttributes(&kitPosition, &kitVelocity);
+    const int placed = channel.set3DAttributes(&kitPosition, &kitVelocity);
     if (placed == kErrInvalidParam)
     {
         if (!m_ReportedInvalid3D)
@@ -183,25 +195,20 @@ void AudioSource::UpdateChannel3D(Channel& channel)
                               GetInstanceID());
         m_ReportedInvalid3D = true;
     }
-    else
-        AUDIO_KIT_CHECK(placed);
     if (values.lowPassCutoff >= 0)
         if (auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
             lowPass->ApplyCutoff(values.lowPassCutoff);
-    AUDIO_KIT_CHECK(channel.set3DPanLevel(values.spatialBlend));
-    AUDIO_KIT_CHECK(channel.set3DSpread(values.spreadDegrees));
-    AUDIO_KIT_CHECK(channel.setPan(values.stereoPan));
+    channel.set3DPanLevel(values.spatialBlend);
+    channel.set3DSpread(values.spreadDegrees);
+    channel.setPan(values.stereoPan);
     ReverbChannelProperties properties{};
-    if (AUDIO_KIT_CHECK(channel.getReverbProperties(&properties)))
+    if (channel.getReverbProperties(&properties) == kOk)
     {
         properties.Room = values.reverbRoomLevel;
-        AUDIO_KIT_CHECK(channel.setReverbProperties(&properties));
+        channel.setReverbProperties(&properties);
     }
-    Sound* sound = nullptr;
-    float baseFrequency = 0;
-    if (channel.getCurrentSound(&sound) == kOk && sound &&
-        sound->getDefaults(&baseFrequency, nullptr, nullptr, nullptr) == kOk && baseFrequency > 0)
-        AUDIO_KIT_CHECK(channel.setFrequency(baseFrequency * m_Pitch * values.dopplerPitch));
+    channel.m_DopplerPitch = values.dopplerPitch;
+    channel.UpdatePitch();
 }
 
 void AudioSource::SetupGroups()

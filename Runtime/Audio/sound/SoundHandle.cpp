@@ -43,11 +43,11 @@ SoundHandle::LoadState SoundHandle::GetLoadState() const
     return instance ? instance->m_LoadState : kLoadStateNone;
 }
 
-Velta::SoundKit::Channel* SoundHandle::CreateChannel(bool paused)
+SoundChannel SoundHandle::CreateChannel(bool paused)
 {
     AssertSoundMainThread("SoundChannel SoundHandle::CreateChannel(bool)");
     Instance* instance = Get();
     if (instance == nullptr || instance->m_LoadState == kLoadStateFailed)
-        return nullptr;
+        return SoundChannel();
     return instance->CreateChannel(*this, paused);
 }

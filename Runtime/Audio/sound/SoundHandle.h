@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SoundKit/SoundKitFwd.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Storage/Containers/WeakPtr.h"
 
 #include <cstdint>
@@ -34,8 +35,8 @@ public:
     Instance* operator->() const;
     bool IsNull() const { return Get() == nullptr; }
     LoadState GetLoadState() const;
-    // A kit channel of the sound, paused; null when the sound failed or cannot play now.
-    Velta::SoundKit::Channel* CreateChannel(bool paused);
+    // A playback of the sound; empty when the sound failed or the kit refused to play it.
+    SoundChannel CreateChannel(bool paused);
 
     bool operator==(const SoundHandle& other) const { return Get() == other.Get(); }
 

@@ -23,6 +23,22 @@ SoundHandle::Instance::Instance(std::uint32_t mode, std::int32_t clipInstanceId)
 
 SoundHandle::Instance::~Instance()
 {
+    // A bound channel ends inside its stop (the kit's end callback destroys it); a waiting one
+    // is marked stopped and destroyed here. Bounded: each pass removes the head or stops it.
+    for (std::size_t passes = 0; !m_Channels.IsEmpty() && passes < 2 * m_Channels.Count() + 2;)
+    {
+        SoundChannelInstance* channel = m_Channels.Oldest();
+        if (channel->m_Stopped || channel->GetFMODChannel() == nullptr)
+        {
+            if (!channel->m_Stopped)
+                channel->Stop();
+            DestroySoundChannelInstance(channel);
+            continue;
+        }
+        channel->Stop();
+        ++passes;
+    }
+    m_Channels.Clear();
     DropSharedData();
     if (m_FSB)
         AUDIO_KIT_CHECK(m_FSB->release());
@@ -83,46 +99,68 @@ void SoundHandle::Instance::UpdateLoadState()
     m_LoadState = kLoadStateLoaded;
 }
 
-Channel* SoundHandle::Instance::CreateChannel(SoundHandle& /*handle*/, bool paused)
+int SoundHandle::Instance::StartChannel(SoundChannelInstance& channel)
 {
-    AssertSoundMainThread("SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle &, bool)");
-    if (m_LoadState == kLoadStateFailed)
-        return nullptr;
-    if (m_Disposed)
-    {
-        ErrorString("Error: Trying to play disposed sound!\n");
-        return nullptr;
-    }
     AudioManager* manager = GetAudioManagerPointer();
     System* system = manager ? manager->GetKitSystem() : nullptr;
-    if (m_LoadState != kLoadStateLoaded || system == nullptr)
-        return nullptr;
-    Channel* channel = nullptr;
-    const Result result = system->playSound(kChannelFree, m_Sound, true, &channel);
-    if (result == kOk && channel != nullptr)
+    if (system == nullptr)
+        return kErrUninitialized;
+    Channel* kitChannel = nullptr;
+    const Result result = system->playSound(kChannelFree, m_Sound, true, &kitChannel);
+    if (result == kOk && kitChannel != nullptr)
     {
-        if (!paused)
-            AUDIO_KIT_CHECK(channel->setPaused(false));
-        return channel;
+        channel.SetFMODChannel(kitChannel);
+        return kOk;
     }
     if (result == kErrChannelAlloc)
         AudioWarningObject("Ran out of virtual channels. Sound will not be played.",
-                            m_ClipInstanceId);
+                           m_ClipInstanceId);
     else if (result == kErrNotReady)
         AudioWarningObject(FormatString("Streaming system overload -- deferring playback. FMOD "
-                                         "Error: %s",
-                                         ResultText(result)),
-                            m_ClipInstanceId);
+                                        "Error: %s",
+                                        ResultText(result)),
+                           m_ClipInstanceId);
     else
         ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s",
                                        ResultText(result)),
                           m_ClipInstanceId);
-    return nullptr;
+    return result == kOk ? kErrInternal : result;
+}
+
+SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paused)
+{
+    AssertSoundMainThread("SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle &, bool)");
+    if (m_LoadState == kLoadStateFailed)
+        return SoundChannel();
+    if (m_Disposed)
+    {
+        ErrorString("Error: Trying to play disposed sound!\n");
+        return SoundChannel();
+    }
+    SoundChannel channel = SoundChannel::Create(handle, paused);
+    SoundChannelInstance& instance = *channel.Get();
+    if (m_LoadState != kLoadStateLoaded)
+    {
+        m_WaitingChannels.Add(instance.m_WaitingNode);
+        m_Channels.Add(instance.m_SoundNode);
+        return channel;
+    }
+    const int result = StartChannel(instance);
+    if (result == kOk || result == kErrNotReady)
+    {
+        if (result == kErrNotReady)
+            m_WaitingChannels.Add(instance.m_WaitingNode);
+        m_Channels.Add(instance.m_SoundNode);
+        return channel;
+    }
+    DestroySoundChannelInstance(&instance);
+    return SoundChannel();
 }
 
 void SoundHandle::Instance::Dispose()
 {
     AssertSoundMainThread("void SoundHandle::Instance::Dispose()");
+    m_Channels.ForEach([](SoundChannelInstance& channel) { channel.Stop(); });
     DropSharedData();
     if (SoundManager* manager = GetSoundManager())
         manager->DisposeSound(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Audio/AudioRegistry.h"
+#include "Runtime/Audio/sound/SoundChannelInstance.h"
 #include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Objects/StreamedResource.h"
 
@@ -24,7 +25,9 @@ public:
 
     // Follows the kit's non-blocking open: container, then sub-sound, then loaded or failed.
     void UpdateLoadState();
-    Velta::SoundKit::Channel* CreateChannel(SoundHandle& handle, bool paused);
+    SoundChannel CreateChannel(SoundHandle& handle, bool paused);
+    // Starts a kit channel for a playback; the kit's result.
+    int StartChannel(SoundChannelInstance& channel);
     // Clears every handle to it and queues it for disposal.
     void Dispose();
     // Queues it for disposal when no handle is left and it is not loading.
@@ -36,6 +39,8 @@ public:
     WeakPtr<Instance>::SharedData* GetSharedData() const { return m_SharedData; }
 
     AudioRegistryNode<Instance> m_ListNode;
+    AudioRegistry<SoundChannelInstance> m_Channels;
+    AudioRegistry<SoundChannelInstance> m_WaitingChannels;
     std::int32_t m_SubsoundIndex = -1;
     Velta::SoundKit::Sound* m_FSB = nullptr;
     Velta::SoundKit::Sound* m_Sound = nullptr;

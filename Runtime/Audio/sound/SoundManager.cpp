@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/SampleClip.h"
+#include "Runtime/Audio/sound/SoundChannelInstance.h"
 #include "Runtime/Audio/sound/SoundHandleInstance.h"
 #include "Runtime/Audio/sound/SoundMainThread.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -122,6 +123,7 @@ SoundManager::~SoundManager()
     }
     m_LoadedInstances.ForEach([this](SoundHandle::Instance& instance) { DisposeSound(&instance); });
     FlushDisposedSounds();
+    m_Channels.Clear();
 }
 
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, std::int32_t subsoundIndex,
@@ -187,18 +189,54 @@ void SoundManager::DisposeSound(SoundHandle::Instance* instance)
     instance->m_Disposed = true;
 }
 
+void SoundManager::AddChannel(SoundChannelInstance& channel)
+{
+    m_Channels.Add(channel.m_ManagerNode);
+}
+
 void SoundManager::Update()
 {
     AssertSoundMainThread("void SoundManager::Update()");
+    UpdateChannels();
     UpdatePendingInstances();
     UpdateDisposedInstances();
+}
+
+void SoundManager::UpdateChannels()
+{
+    m_Channels.ForEach([](SoundChannelInstance& channel) { channel.Update(); });
+}
+
+// A sound that has become ready starts the playbacks that waited for it; when every one of
+// them was stopped meanwhile, nobody wants the sound any more.
+void SoundManager::StartWaitingChannels(SoundHandle::Instance& instance)
+{
+    bool attempted = false;
+    instance.m_WaitingChannels.ForEach([&](SoundChannelInstance& channel) {
+        if (channel.m_Stopped)
+        {
+            channel.m_WaitingNode.Unlink();
+            DestroySoundChannelInstance(&channel);
+            return;
+        }
+        attempted = true;
+        if (instance.StartChannel(channel) == kOk)
+            channel.m_WaitingNode.Unlink();
+    });
+    if (attempted)
+        m_LoadedInstances.Add(instance.m_ListNode);
+    else
+        DisposeSound(&instance);
 }
 
 void SoundManager::UpdatePendingInstances()
 {
     m_PendingInstances.ForEach([this](SoundHandle::Instance& instance) {
         instance.UpdateLoadState();
-        if (instance.m_LoadState == SoundHandle::kLoadStateLoaded)
+        if (instance.m_LoadState == SoundHandle::kLoadStateLoaded &&
+            !instance.m_WaitingChannels.IsEmpty())
+            StartWaitingChannels(instance);
+        else if (instance.m_LoadState == SoundHandle::kLoadStateLoaded)
             m_LoadedInstances.Add(instance.m_ListNode);
         else if (instance.m_LoadState == SoundHandle::kLoadStateFailed)
             DisposeSound(&instance);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class SampleClip;
+class SoundChannelInstance;
 struct StreamedResource;
 
 // The registry of every kit sound the engine plays: it opens sounds from clips' resources,
@@ -30,6 +31,8 @@ public:
                                    const StreamedResource& resource, std::uint32_t flags,
                                    std::int32_t subsoundIndex, SoundHandle::LoadState state);
     void DisposeSound(SoundHandle::Instance* instance);
+    // Every playback joins the manager's list at its construction.
+    void AddChannel(SoundChannelInstance& channel);
 
     // Once a frame: the pending instances' opens, then the disposal queue.
     void Update();
@@ -48,9 +51,12 @@ public:
     }
 
 private:
+    void UpdateChannels();
     void UpdatePendingInstances();
+    void StartWaitingChannels(SoundHandle::Instance& instance);
     void UpdateDisposedInstances();
 
+    AudioRegistry<SoundChannelInstance> m_Channels;
     AudioRegistry<SoundHandle::Instance> m_PendingInstances;
     AudioRegistry<SoundHandle::Instance> m_LoadedInstances;
     AudioRegistry<SoundHandle::Instance> m_DisposedInstances;
