@@ -9,7 +9,9 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/PPtr.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class AudioClip;
 class AudioListener;
@@ -68,8 +70,28 @@ public:
     // Starts the clip on the main channel: time 0 at the next update, above 0 at that audio
     // time in seconds (paused time excluded), below 0 after -time seconds.
     void Play(double time = 0);
+    // Plays the clip once beside the main channel, its volume scaled; a null clip does nothing.
+    void PlayOneShot(AudioClip* clip, float volumeScale);
     void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    // Applies the source's own pause and the manager's pause to its channels.
+    void UpdatePauseState();
     bool IsPlaying() const;
+    std::size_t GetOneShotCount() const { return m_OneShots.size(); }
+
+    // Setters that store the clamped value and push it to every channel of the source.
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetPriority(std::int32_t priority);
+    void SetLoop(bool loop);
+    void SetMute(bool mute);
+    void SetDopplerLevel(float level);
+    void SetMinDistance(float distance);
+    void SetMaxDistance(float distance);
+    void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    // A different clip stops the source first; the same clip again changes nothing.
+    void SetClip(AudioClip* clip);
     // The kit channel of the main playback; null while it waits or when nothing plays.
     Velta::SoundKit::Channel* GetMainChannel() const;
     // Called by a playback of this source when it ends or is stopped before it started.
@@ -157,7 +179,8 @@ private:
     void ScaleOldDistanceCurves();
     void UpgradeLegacy2DSettings();
 
-    void UpdateChannel3D(SoundChannelInstance& channel);
+    void UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
+                         const Vector3f& position, const Vector3f& velocity);
     void ApplyChannelParameters(SoundChannelInstance& channel);
 
     bool m_NeedsUpgrade = false;
@@ -165,7 +188,14 @@ private:
     std::int32_t m_VelocityUpdateMode = 0;
     double m_ScheduledTime = 0;
     bool m_ReportedInvalid3D = false;
+    template <class Apply>
+    void ForEachChannel(Apply&& apply);
+
     SoundChannel m_Channel;
+    std::vector<SoundChannel> m_OneShots;
+    bool m_OwnPause = true;
+    bool m_ScheduledStart = false;
+    unsigned long long m_PauseClock = 0;
     Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
 

@@ -22,7 +22,11 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#define WarningStringObject(message, instanceId) VELTA_LOG_ENTRY(message, kLogFlagWarning, instanceId)
 
 using namespace Velta::SoundKit;
 
@@ -80,16 +84,42 @@ void AudioSource::RunFixedUpdate()
         UpdateChannels3D();
 }
 
+template <class Apply>
+void AudioSource::ForEachChannel(Apply&& apply)
+{
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        apply(*channel);
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* channel = oneShot.Get())
+            apply(*channel);
+}
+
 void AudioSource::Play(double time)
 {
     AudioManager* manager = GetAudioManagerPointer();
-    if (RunningKit() == nullptr || !IsAddedToManager())
+    if (RunningKit() == nullptr)
         return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    SetupGroups();
     AudioClip* clip = m_AudioClip;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+    {
+        // A paused source resumes instead of restarting.
+        if (channel->m_Paused && !m_ScheduledNode.IsInList())
+        {
+            ApplyChannelParameters(*channel);
+            m_OwnPause = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop(false);
+    }
     if (clip == nullptr)
         return;
-    Stop(false);
-    SetupGroups();
     m_Channel = clip->CreateChannel(true);
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr)
@@ -98,8 +128,48 @@ void AudioSource::Play(double time)
     if (m_DryGroup)
         channel->setChannelGroup(m_DryGroup);
     ApplyChannelParameters(*channel);
+    m_OwnPause = false;
+    channel->SetPositionPCM(0);
     m_ScheduledTime = time;
     manager->ScheduleSourceStart(*this);
+}
+
+void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
+{
+    if (RunningKit() == nullptr || clip == nullptr)
+        return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    SetupGroups();
+    SoundChannel oneShot = clip->CreateChannel(true);
+    SoundChannelInstance* channel = oneShot.Get();
+    if (channel == nullptr)
+        return;
+    channel->m_IsOneShot = true;
+    channel->m_OneShotVolumeScale = volumeScale;
+    channel->SetLoop(false);
+    channel->m_Owner = this;
+    if (m_DryGroup)
+        channel->setChannelGroup(m_DryGroup);
+    m_OneShots.push_back(oneShot);
+    ApplyChannelParameters(*channel);
+    channel->SetLoop(false);
+    // It starts where the source is now, without velocity.
+    const GameObject* gameObject = GetGameObject();
+    const Transform* transform =
+        gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    const Vector3f position = transform ? transform->WorldPosition() : Vector3f(0, 0, 0);
+    const Vector3f still(0, 0, 0);
+    const AudioManager* manager = GetAudioManagerPointer();
+    UpdateChannel3D(*channel,
+                    Compute3DValues(position, still, manager ? manager->GetActiveListener() : nullptr),
+                    position, still);
+    GetAudioManagerPointer()->AddPlayingSource(*this);
+    m_OwnPause = false;
+    UpdatePauseState();
 }
 
 void AudioSource::StartScheduled(unsigned long long startClock)
@@ -108,15 +178,18 @@ void AudioSource::StartScheduled(unsigned long long startClock)
     if (channel == nullptr)
         return;
     if (startClock != 0)
+    {
         channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(startClock >> 32),
                           static_cast<unsigned int>(startClock & 0xFFFFFFFFu));
+        m_ScheduledStart = true;
+    }
     UpdateChannels3D();
-    channel->m_Paused = false;
-    channel->UpdatePauseState();
+    UpdatePauseState();
 }
 
-void AudioSource::Stop(bool /*stopOneShots*/)
+void AudioSource::Stop(bool stopOneShots)
 {
+    m_ScheduledStart = false;
     m_ScheduledNode.Unlink();
     SoundChannelInstance* channel = m_Channel.Get();
     m_Channel.Release();
@@ -125,13 +198,67 @@ void AudioSource::Stop(bool /*stopOneShots*/)
         channel->m_Owner = nullptr;
         channel->Stop();
     }
+    if (!stopOneShots)
+        return;
+    // Each stop ends its playback, which leaves the list through OnChannelEnded.
+    const std::vector<SoundChannel> stopping = m_OneShots;
+    for (const SoundChannel& oneShot : stopping)
+        if (SoundChannelInstance* instance = oneShot.Get())
+            instance->Stop();
+    m_OneShots.clear();
+}
+
+void AudioSource::Pause()
+{
+    m_OwnPause = true;
+    UpdatePauseState();
+}
+
+void AudioSource::UnPause()
+{
+    m_OwnPause = false;
+    UpdatePauseState();
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    const bool paused = manager && manager->IsPaused(false);
+    if (paused && m_PauseClock == 0)
+        m_PauseClock = manager->GetDSPClock();
+    else if (!paused && m_PauseClock != 0)
+    {
+        // A start scheduled on the clock moves later by the time spent paused.
+        SoundChannelInstance* channel = m_Channel.Get();
+        std::uint32_t high = 0, low = 0;
+        if (m_ScheduledStart && channel &&
+            channel->getDelay(kDelayDSPClockStart, &high, &low) == kOk)
+        {
+            const unsigned long long start = ((static_cast<unsigned long long>(high) << 32) | low) +
+                                             (manager->GetDSPClock() - m_PauseClock);
+            channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(start >> 32),
+                              static_cast<unsigned int>(start & 0xFFFFFFFFu));
+        }
+        m_PauseClock = 0;
+    }
+    const bool channelPaused = paused || m_OwnPause;
+    ForEachChannel([channelPaused](SoundChannelInstance& channel) {
+        channel.m_Paused = channelPaused;
+        channel.UpdatePauseState();
+    });
 }
 
 bool AudioSource::IsPlaying() const
 {
-    bool playing = false;
+    if (m_OwnPause)
+        return false;
+    if (m_ScheduledNode.IsInList() || !m_OneShots.empty())
+        return true;
     const SoundChannelInstance* channel = m_Channel.Get();
-    return channel && channel->isPlaying(&playing) == kOk && playing;
+    if (channel == nullptr || channel->m_Paused)
+        return false;
+    bool playing = false;
+    return channel->IsWaiting() || (channel->isPlaying(&playing) == kOk && playing);
 }
 
 Channel* AudioSource::GetMainChannel() const
@@ -143,7 +270,97 @@ Channel* AudioSource::GetMainChannel() const
 void AudioSource::OnChannelEnded(SoundChannelInstance& channel)
 {
     if (m_Channel.Get() == &channel)
+    {
         m_Channel.Release();
+        m_ScheduledStart = false;
+        m_ScheduledNode.Unlink();
+        return;
+    }
+    m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(),
+                                    [&channel](const SoundChannel& oneShot) {
+                                        return oneShot.Get() == &channel || oneShot.IsNull();
+                                    }),
+                     m_OneShots.end());
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.m_SourceVolume = m_Volume;
+        channel.UpdateVolume();
+    });
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (std::isinf(pitch) || std::isnan(pitch))
+    {
+        WarningStringObject(std::isinf(pitch) ? "Attempt to set pitch to infinite value in "
+                                                "AudioSource::SetPitch ignored!"
+                                              : "Attempt to set pitch to NaN value in "
+                                                "AudioSource::SetPitch ignored!",
+                            GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.m_Pitch = m_Pitch;
+        channel.UpdatePitch();
+    });
+}
+
+void AudioSource::SetPriority(std::int32_t priority)
+{
+    m_Priority = std::clamp(priority, 0, 256);
+    ForEachChannel([this](SoundChannelInstance& channel) { channel.setPriority(m_Priority); });
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->SetLoop(loop);
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* channel = oneShot.Get())
+            channel->SetLoop(false);
+}
+
+void AudioSource::SetMute(bool mute)
+{
+    m_Mute = mute;
+    ForEachChannel([mute](SoundChannelInstance& channel) { channel.setMute(mute); });
+}
+
+void AudioSource::SetDopplerLevel(float level)
+{
+    m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
+    ForEachChannel([this](SoundChannelInstance& channel) { channel.set3DDopplerLevel(m_DopplerLevel); });
+}
+
+void AudioSource::SetMinDistance(float distance)
+{
+    m_MinDistance = std::max(distance, 0.0f);
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+    });
+}
+
+void AudioSource::SetMaxDistance(float distance)
+{
+    m_MaxDistance = std::max(distance, m_MinDistance);
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+    });
+}
+
+void AudioSource::SetClip(AudioClip* clip)
+{
+    const AudioClip* current = m_AudioClip;
+    if ((clip ? clip->GetInstanceID() : 0) == (current ? current->GetInstanceID() : 0))
+        return;
+    Stop(true);
+    m_AudioClip = PPtr<AudioClip>(clip);
 }
 
 void AudioSource::ApplyChannelParameters(SoundChannelInstance& channel)
@@ -172,15 +389,19 @@ float AudioSource::ComputeAttenuation() const
 
 void AudioSource::UpdateChannels3D()
 {
-    if (SoundChannelInstance* channel = m_Channel.Get())
-        UpdateChannel3D(*channel);
-}
-
-void AudioSource::UpdateChannel3D(SoundChannelInstance& channel)
-{
-    GameObject* gameObject = GetGameObject();
+    if (m_Channel.IsNull() && m_OneShots.empty())
+        return;
     Vector3f position, velocity;
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
+    ForEachChannel([&](SoundChannelInstance& channel) {
+        UpdateChannel3D(channel, values, position, velocity);
+    });
+}
+
+void AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
+                                  const Vector3f& position, const Vector3f& velocity)
+{
+    GameObject* gameObject = GetGameObject();
     const Velta::SoundKit::Vector3 kitPosition = KitVector(position);
     const Velta::SoundKit::Vector3 kitVelocity = KitVector(velocity);
     // A position or velocity that is not finite is refused by the kit, which keeps the last
