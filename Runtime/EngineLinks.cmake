@@ -58,3 +58,5 @@ velta_link_if_present(velta_player velta_audio)
 if(TARGET velta_audio)
   set_property(TARGET velta_audio PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The audio family of internal calls reaches the audio sources and clips.
+velta_link_if_present(velta_scripting velta_audio)

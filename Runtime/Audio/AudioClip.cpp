@@ -106,6 +106,23 @@ void AudioClip::ReleaseSound()
         sounds->UnloadClip(*this);
 }
 
+bool AudioClip::UnloadAudioData()
+{
+    const SoundHandle::LoadState state = m_Sound.GetLoadState();
+    if (state != SoundHandle::kLoadStateNone && state != SoundHandle::kLoadStateLoaded &&
+        state != SoundHandle::kLoadStateFailed)
+        VELTA_LOG_ENTRY("Dynamically unloading a sound that hasn't finished loading yet. If you "
+                        "see this message a lot, some scripts may be doing too many dynamic "
+                        "load/unload operations which will negatively affect performance.",
+                        kLogFlagWarning, GetInstanceID());
+    m_Sound.Release();
+    m_LoadedNode.Unlink();
+    AudioManager* manager = GetAudioManagerPointer();
+    if (SoundManager* sounds = manager ? manager->GetSoundManager() : nullptr)
+        sounds->UnloadClip(*this);
+    return true;
+}
+
 Sound* AudioClip::GetKitSound() const
 {
     const SoundHandle::Instance* instance = m_Sound.Get();

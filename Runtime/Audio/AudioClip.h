@@ -29,6 +29,8 @@ public:
     // without a path. A failure is logged and leaves the clip without a sound.
     bool LoadSound();
     void ReleaseSound();
+    // Gives the clip's audio data back to the sound manager; it loads again on the next play.
+    bool UnloadAudioData();
     // The kit sound that plays (the container's sub-sound "m_SubsoundIndex"); null unloaded.
     Velta::SoundKit::Sound* GetKitSound() const;
     // A playback of the clip's sound, loaded first when needed; empty without a sound.

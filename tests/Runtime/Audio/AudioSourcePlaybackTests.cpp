@@ -1,6 +1,7 @@
 // The source's one-shots, pause and setters, heard in the mix.
 #include "tests/Runtime/Audio/AudioMixToWavFixture.h"
 
+#include "Runtime/Audio/AudioSourceScriptCalls.h"
 #include "Runtime/Core/Log/LogCapture.h"
 
 #include <cmath>
@@ -84,4 +85,45 @@ TEST_F(AudioMixToWavTest, SettersClampTheirValuesAndRefuseNonFinitePitches)
     EXPECT_TRUE(source.IsPlaying());
     source.SetClip(&MakeToneClip(880));
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// The script API's conversions: a sample delay of 44.1 kHz (with its deprecation warning), a
+// delay in seconds that is never negative, and pitches that are not finite refused.
+TEST_F(AudioMixToWavTest, ScriptCallsConvertTheirDelaysAndRefuseNonFinitePitches)
+{
+    AudioClip& clip = MakeToneClip(440);
+    AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
+    ScopedLogCapture capture;
+    AudioSourceScriptPlay(source, 4410);
+    EXPECT_DOUBLE_EQ(source.GetScheduledTime(), -0.1);
+    EXPECT_TRUE(capture.Contains("Delayed playback via the optional argument of Play is "
+                                 "deprecated. Use PlayDelayed instead!"));
+    AudioSourceScriptPlayDelayed(source, -3);
+    EXPECT_DOUBLE_EQ(source.GetScheduledTime(), 0);
+    AudioSourceScriptPlayDelayed(source, 0.5f);
+    EXPECT_DOUBLE_EQ(source.GetScheduledTime(), -0.5);
+    AudioSourceScriptSetPitch(source, std::nanf(""));
+    AudioSourceScriptSetPitch(source, -INFINITY);
+    EXPECT_EQ(source.m_Pitch, 1);
+    EXPECT_TRUE(capture.Contains("Attempt to set pitch to NaN value from script ignored!"));
+    EXPECT_TRUE(capture.Contains("Attempt to set pitch to infinite value from script ignored!"));
+    AudioSourceScriptSetPitch(source, 0.5f);
+    EXPECT_EQ(source.m_Pitch, 0.5f);
+}
+
+// Unloading a clip's audio data gives its sound back; the next play loads it again.
+TEST_F(AudioMixToWavTest, UnloadingAudioDataReleasesTheSoundUntilTheNextPlay)
+{
+    AudioClip& clip = MakeToneClip(440);
+    AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
+    source.Play();
+    m_Manager->Update();
+    ASSERT_NE(clip.GetKitSound(), nullptr);
+    EXPECT_TRUE(clip.UnloadAudioData());
+    EXPECT_EQ(clip.GetKitSound(), nullptr);
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    m_Manager->Update();
+    EXPECT_NE(clip.GetKitSound(), nullptr);
+    EXPECT_TRUE(source.IsPlaying());
 }
