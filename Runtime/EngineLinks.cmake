@@ -58,5 +58,9 @@ velta_link_if_present(velta_player velta_audio)
 if(TARGET velta_audio)
   set_property(TARGET velta_audio PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The player's module list registers the lightmap settings manager.
+velta_link_if_present(velta_player velta_gi)
+# The texture family of internal calls reaches the texture classes of the device library.
+velta_link_if_present(velta_scripting velta_gfxdevice)
 # The audio family of internal calls reaches the audio sources and clips.
 velta_link_if_present(velta_scripting velta_audio)

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/AsyncTextureUploadRequest.h"
 #include "Runtime/GfxDevice/DynamicBatchState.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 
 #include <cstring>
 
@@ -446,9 +448,25 @@ int GfxDevice::SetTargetDisplay(int)
     return 0;
 }
 
-void GfxDevice::ScheduleAsyncTextureUpload(const AsyncTextureUploadRequest&) {}
+void GfxDevice::ScheduleAsyncTextureUpload(const AsyncTextureUploadRequest& request)
+{
+    GetAsyncUploadManager().ProcessUploads(*this, request.timeSliceMs, request.bufferSizeMB,
+                                           request.stopTextureId);
+}
 
-void GfxDevice::UpdateAsyncTextureUpload(std::uint32_t, void*, std::uint32_t, int) {}
+void GfxDevice::UpdateAsyncTextureUpload(std::uint32_t uploadId, void* entry,
+                                         std::uint32_t version, int timeSliceMs)
+{
+    // The last argument is the staging buffer size in megabytes; each step may upload for 2 ms.
+    const int bufferMB = timeSliceMs;
+    AsyncUploadManager& manager = GetAsyncUploadManager();
+    const AsyncUploadCommand* command = static_cast<const AsyncUploadCommand*>(entry);
+    while (!AsyncUploadManager::IsCommandComplete(command, version))
+    {
+        manager.ProcessUploads(*this, 2, bufferMB, uploadId);
+        manager.WaitForOldestRead();
+    }
+}
 
 const void* GfxDevice::GetPendingUploadObject() const
 {

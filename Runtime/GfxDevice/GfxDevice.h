@@ -415,6 +415,17 @@ public:
     virtual DynamicVBO* MakeDynamicVBO() = 0;
     virtual void BindRenderTargets(const RenderTargetSetup& setup) = 0;
 
+    // --- Display lists --------------------------------------------------------------------
+    // Only a device client records lists; the others refuse (false, no list).
+    virtual bool StartDisplayListRecording() { return false; }
+    virtual bool FinishDisplayListRecording(GfxDisplayList** list, const ShaderPropertySheet* sheet)
+    {
+        (void)sheet;
+        if (list != nullptr)
+            *list = nullptr;
+        return false;
+    }
+
     // --- Non-virtual operations -----------------------------------------------------------
     MemLabelIdentifier GetMemoryLabel() const { return m_MemLabel; }
     GfxDeviceRenderer GetRenderer() const { return m_Renderer; }

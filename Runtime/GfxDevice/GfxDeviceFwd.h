@@ -5,6 +5,7 @@
 // Forward declarations of the graphics device layer, for headers that name its types by
 // pointer or reference only.
 class GfxDevice;
+class GfxDisplayList;
 class GfxThreadableDevice;
 class GfxDeviceNull;
 class GfxDeviceStats;

@@ -95,7 +95,7 @@ public:
         std::int32_t nameId;
         std::int32_t elementCount;
         // 0 scalars, 1 vectors, 2 matrices.
-        std::int32_t group;
+        std::int32_t group = 0;
     };
 
     GpuProgramParameters();

@@ -15,7 +15,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
-#include "Runtime/Textures/TextureGlobalSettings.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 
@@ -237,8 +237,8 @@ void QualitySettings::ApplySettings(std::int32_t previousIndex, bool applyExpens
     if (m_QualitySettings.empty())
         return;
     const QualitySetting& level = GetCurrent();
-    SetGlobalTextureAnisoMode(level.anisotropicTextures);
-    SetMasterTextureLimit(level.textureQuality, true);
+    Texture::SetAnisotropicFilteringMode(level.anisotropicTextures);
+    Texture::SetMasterTextureLimit(level.textureQuality, true);
 
     LODGroupManager* lod = GetLODGroupManagerPtr();
     const std::int32_t maximumLOD = EffectiveMaximumLODLevel(IsWorldPlaying());

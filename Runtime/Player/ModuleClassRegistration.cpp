@@ -3,6 +3,8 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GI/LightProbeGroup.h"
+#include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 
 namespace
 {
@@ -94,6 +97,9 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterQualitySettingsClass,                  // the quality settings
     &RegisterQuenixClasses,                         // script assets and script behaviours
     &RegisterShaderClasses,                         // shaders
+    &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
+    &RegisterLightProbeGroupClass,                  // light probe groups
+    &RegisterTextureClasses,                        // textures
 };
 } // namespace
 

@@ -24,7 +24,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,
     &RegisterMaterialInternalCalls,
-    nullptr, // Texture
+    &RegisterTextureInternalCalls,
     nullptr, // Mesh
     nullptr, // Sprite
     nullptr, // Canvas

@@ -24,3 +24,5 @@ inline constexpr TransferFlags kTransferTypeTreeForComparison = 0x2000;
 inline constexpr TransferFlags kTransferSkipObjectReferences = 0x4000;
 // The read runs on a loading thread.
 inline constexpr TransferFlags kTransferLoadingThread = 0x800000;
+// Readers keep texel data that a non-readable texture would otherwise give up after upload.
+inline constexpr TransferFlags kTransferKeepTextureData = 0x1000000;

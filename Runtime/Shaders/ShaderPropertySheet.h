@@ -67,6 +67,7 @@ public:
     std::int32_t GetNameId(int property) const { return m_Names[property]; }
     std::uint32_t GetDescriptor(int property) const { return m_Descriptors[property]; }
     std::size_t GetValueByteCount() const { return m_Values.size(); }
+    const std::uint8_t* GetValueBytes() const { return m_Values.data(); }
 
     static int ElementSize(Section section);
 

@@ -1,141 +1,198 @@
-#include "Runtime/GfxDevice/Services/FloatImageConversion.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Textures/Image/ImageScaling.h"
+#include "Runtime/Textures/Image/PixelConverter.h"
+#include "Runtime/Textures/Image/PixelLayout.h"
 #include "Runtime/Textures/ImageView.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace
 {
-// One channel of an integer pixel word: bits and shift; 0 bits for a missing channel.
-struct Channel
+bool HasPixels(const ImageView& image)
 {
-    int bits = 0;
-    int shift = 0;
-};
-
-// Alpha, red, green, blue of the integer formats the blitter knows.
-struct IntegerLayout
-{
-    TextureFormat format;
-    int bytes;
-    Channel a, r, g, b;
-};
-
-constexpr IntegerLayout kLayouts[] = {
-    {kTexFormatAlpha8, 1, {8, 0}, {}, {}, {}},
-    {kTexFormatR8, 1, {}, {8, 0}, {}, {}},
-    {kTexFormatRG16, 2, {}, {8, 0}, {8, 8}, {}},
-    {kTexFormatRGB565, 2, {}, {5, 11}, {6, 5}, {5, 0}},
-    {kTexFormatRGBA4444, 2, {4, 0}, {4, 12}, {4, 8}, {4, 4}},
-    {kTexFormatARGB4444, 2, {4, 12}, {4, 8}, {4, 4}, {4, 0}},
-    {kTexFormatRGB24, 3, {}, {8, 0}, {8, 8}, {8, 16}},
-    {kTexFormatBGR24, 3, {}, {8, 16}, {8, 8}, {8, 0}},
-    {kTexFormatRGBA32, 4, {8, 24}, {8, 0}, {8, 8}, {8, 16}},
-    {kTexFormatARGB32, 4, {8, 0}, {8, 8}, {8, 16}, {8, 24}},
-    {kTexFormatBGRA32, 4, {8, 24}, {8, 16}, {8, 8}, {8, 0}},
-};
-
-const IntegerLayout* FindLayout(TextureFormat format)
-{
-    for (const IntegerLayout& layout : kLayouts)
-        if (layout.format == format)
-            return &layout;
-    return nullptr;
+    return image.data != nullptr && image.width > 0 && image.height > 0;
 }
 
-std::uint32_t ReadWord(const std::uint8_t* p, int bytes)
+// Converts or copies the rows and columns both images have, aligned at pixel (0, 0).
+void CopyOrConvert(const ImageView& source, const ImageView& destination)
 {
-    std::uint32_t word = 0;
-    for (int i = 0; i < bytes; ++i)
-        word |= std::uint32_t(p[i]) << (8 * i);
-    return word;
-}
-
-void WriteWord(std::uint8_t* p, int bytes, std::uint32_t word)
-{
-    for (int i = 0; i < bytes; ++i)
-        p[i] = std::uint8_t(word >> (8 * i));
-}
-
-// Widens a channel to 8 bits by replicating its top bits; a missing channel reads as `absent`.
-std::uint8_t Widen(std::uint32_t word, Channel c, std::uint8_t absent)
-{
-    if (c.bits == 0)
-        return absent;
-    const std::uint32_t v = (word >> c.shift) & ((1u << c.bits) - 1u);
-    switch (c.bits)
+    const int width = std::min(source.width, destination.width);
+    const int height = std::min(source.height, destination.height);
+    if (source.format == destination.format)
     {
-    case 4: return std::uint8_t(v * 17);
-    case 5: return std::uint8_t((v << 3) | (v >> 2));
-    case 6: return std::uint8_t((v << 2) | (v >> 4));
-    default: return std::uint8_t(v);
+        const std::size_t bytes =
+            std::size_t(width) * std::size_t(GetPixelLayout(source.format).bytesPerPixel);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(destination.Row(y), source.Row(y), bytes);
+        return;
     }
+    PixelConverter converter = MakePixelConverter(source.format, destination.format);
+    if (!converter.IsValid())
+        return;
+    for (int y = 0; y < height; ++y)
+        converter.ConvertRow(destination.Row(y), source.Row(y), width);
 }
 
-std::uint32_t Narrow(std::uint8_t value, Channel c)
+void BlitImage(const ImageView& source, const ImageView& destination, int mode)
 {
-    if (c.bits == 0)
+    if (!HasPixels(source) || !HasPixels(destination))
+        return;
+    const bool sameSize = source.width == destination.width && source.height == destination.height;
+    const bool scale = !sameSize && (mode == kImageBlitPoint || mode == kImageBlitBilinear);
+    if (!scale)
+        CopyOrConvert(source, destination);
+    else if (IsHalfOrFloatFormat(source.format) || IsHalfOrFloatFormat(destination.format))
+        ScaleFloatImage(source, destination);
+    else
+        ScaleIntegerImage(source, destination, mode);
+}
+
+// Shifts an 8-bit value so that its top bit lands on the top bit of the mask.
+std::uint32_t PlaceByte(std::uint32_t byte, std::uint32_t mask)
+{
+    if (mask == 0)
         return 0;
-    return (std::uint32_t(value) >> (8 - c.bits)) << c.shift;
+    const int top = 31 - __builtin_clz(mask);
+    return (top >= 7 ? byte << (top - 7) : byte >> (7 - top)) & mask;
 }
 
-void ConvertIntegerRow(const IntegerLayout& from, const IntegerLayout& to, const std::uint8_t* in,
-                       std::uint8_t* out, int count)
+template <int Bytes>
+void ClearRows(const ImageView& image, std::uint32_t value, std::uint32_t mask)
 {
-    // Alpha8 reads as black with its alpha; formats without alpha read as opaque.
-    const std::uint8_t absentColour = 0;
-    for (int i = 0; i < count; ++i)
+    for (int y = 0; y < image.height; ++y)
     {
-        const std::uint32_t word = ReadWord(in + i * from.bytes, from.bytes);
-        const std::uint8_t a = Widen(word, from.a, 255);
-        const std::uint8_t r = Widen(word, from.r, absentColour);
-        const std::uint8_t g = Widen(word, from.g, absentColour);
-        const std::uint8_t b = Widen(word, from.b, absentColour);
-        WriteWord(out + i * to.bytes, to.bytes,
-                  Narrow(a, to.a) | Narrow(r, to.r) | Narrow(g, to.g) | Narrow(b, to.b));
+        std::uint8_t* p = image.Row(y);
+        for (int x = 0; x < image.width; ++x, p += Bytes)
+        {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, p, Bytes); // little-endian
+            pixel = (value & mask) | (pixel & ~mask);
+            std::memcpy(p, &pixel, Bytes);
+        }
     }
 }
 
-bool IsFloatLike(TextureFormat format)
+template <class Unit>
+void SwapRows(std::uint8_t* a, std::uint8_t* b, std::size_t bytes)
 {
-    return IsFloatTextureFormat(format) || IsHalfTextureFormat(format);
-}
-
-ImageView Cropped(const ImageView& image, int width, int height)
-{
-    ImageView view;
-    view.Init(width, height, image.rowBytes, image.format, image.pixels);
-    return view;
+    Unit ua, ub;
+    for (std::size_t i = 0; i + sizeof(Unit) <= bytes; i += sizeof(Unit))
+    {
+        std::memcpy(&ua, a + i, sizeof(Unit));
+        std::memcpy(&ub, b + i, sizeof(Unit));
+        std::memcpy(a + i, &ub, sizeof(Unit));
+        std::memcpy(b + i, &ua, sizeof(Unit));
+    }
 }
 } // namespace
 
-void ImageView::BlitFrom(const ImageView& source) const
+void ImageView::Init(std::int32_t w, std::int32_t h, std::int32_t rows, TextureFormat f,
+                     void* pixels)
 {
-    if (pixels == nullptr || source.pixels == nullptr)
+    width = w;
+    height = h;
+    rowBytes = rows;
+    format = f;
+    data = (pixels != nullptr && IsPixelAccessibleFormat(f) && w > 0 && h > 0)
+               ? static_cast<std::uint8_t*>(pixels)
+               : nullptr;
+}
+
+bool ImageView::IsValid() const
+{
+    return HasPixels(*this) && IsPixelAccessibleFormat(format);
+}
+
+ImageView ImageView::SubView(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const
+{
+    ImageView view;
+    view.format = format;
+    if (data == nullptr)
+        return view;
+    const std::int32_t originX = std::clamp(x, 0, width);
+    const std::int32_t originY = std::clamp(y, 0, height);
+    view.width = std::max(0, int(std::min<std::int64_t>(std::int64_t(originX) + w, width)) - originX);
+    view.height =
+        std::max(0, int(std::min<std::int64_t>(std::int64_t(originY) + h, height)) - originY);
+    view.rowBytes = rowBytes;
+    view.data = data + std::int64_t(originY) * rowBytes +
+                std::int64_t(originX) * GetPixelLayout(format).bytesPerPixel;
+    return view;
+}
+
+void ImageView::BlitFrom(const ImageView& source, bool sRGB, int mode) const
+{
+    if (!HasPixels(*this) || !HasPixels(source))
         return;
-    const int width = std::min(this->width, source.width);
-    const int height = std::min(this->height, source.height);
-    if (width <= 0 || height <= 0)
+    if (mode == kImageBlitFiltered)
+        BlitFilteredImage(source, *this, sRGB);
+    else if (mode >= kImageBlitCrop && mode <= kImageBlitBilinear)
+        BlitImage(source, *this, mode);
+}
+
+void ImageView::BlitAt(std::int32_t x, std::int32_t y, const ImageView& source) const
+{
+    if (!HasPixels(*this) || !HasPixels(source))
         return;
-    if (format == source.format && TextureFormatBytesPerPixel(format) > 0)
+    const std::int64_t left = std::max<std::int64_t>(0, x);
+    const std::int64_t top = std::max<std::int64_t>(0, y);
+    const std::int64_t right = std::min<std::int64_t>(width, std::int64_t(x) + source.width);
+    const std::int64_t bottom = std::min<std::int64_t>(height, std::int64_t(y) + source.height);
+    if (right <= left || bottom <= top)
+        return;
+    const int w = int(right - left), h = int(bottom - top);
+    const ImageView to = SubView(int(left), int(top), w, h);
+    const ImageView from = source.SubView(int(left - x), int(top - y), w, h);
+    BlitImage(from, to, kImageBlitCrop);
+}
+
+void ImageView::Clear(std::uint32_t colour, std::uint32_t channels) const
+{
+    if (IsHalfOrFloatFormat(format))
     {
-        const std::size_t rowBytes = std::size_t(width) * TextureFormatBytesPerPixel(format);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(pixels + std::size_t(y) * this->rowBytes,
-                        source.pixels + std::size_t(y) * source.rowBytes, rowBytes);
+        ErrorString("Clearing float images not supported in player");
         return;
     }
-    if (IsFloatLike(format) || IsFloatLike(source.format))
+    if (!HasPixels(*this))
+        return;
+    const PixelLayout& layout = GetPixelLayout(format);
+    const std::uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF,
+                        a = colour >> 24;
+    const std::uint32_t value = PlaceByte(r, layout.red.mask) | PlaceByte(g, layout.green.mask) |
+                                PlaceByte(b, layout.blue.mask) | PlaceByte(a, layout.alpha.mask);
+    std::uint32_t mask = 0;
+    if (channels & 1u)
+        mask |= layout.red.mask | layout.green.mask | layout.blue.mask;
+    if (channels & 2u)
+        mask |= layout.alpha.mask;
+    switch (layout.bytesPerPixel)
     {
-        BlitFloatImage(Cropped(source, width, height), Cropped(*this, width, height), 0);
-        return;
+    case 1: ClearRows<1>(*this, value, mask); break;
+    case 2: ClearRows<2>(*this, value, mask); break;
+    case 3: ClearRows<3>(*this, value, mask); break;
+    case 4: ClearRows<4>(*this, value, mask); break;
+    default: break;
     }
-    const IntegerLayout* from = FindLayout(source.format);
-    const IntegerLayout* to = FindLayout(format);
-    if (from == nullptr || to == nullptr)
+}
+
+void ImageView::FlipVertical() const
+{
+    if (!HasPixels(*this))
         return;
-    for (int y = 0; y < height; ++y)
-        ConvertIntegerRow(*from, *to, source.pixels + std::size_t(y) * source.rowBytes,
-                          pixels + std::size_t(y) * this->rowBytes, width);
+    const PixelLayout& layout = GetPixelLayout(format);
+    const std::size_t bytes = std::size_t(width) * std::size_t(layout.bytesPerPixel);
+    for (int i = 0; i < height / 2; ++i)
+    {
+        std::uint8_t* a = Row(i);
+        std::uint8_t* b = Row(height - 1 - i);
+        if (layout.isHalf16)
+            SwapRows<std::uint16_t>(a, b, bytes);
+        else if (layout.isFloat32 || layout.bytesPerPixel == 4)
+            SwapRows<std::uint32_t>(a, b, bytes);
+        else if (layout.bytesPerPixel == 2)
+            SwapRows<std::uint16_t>(a, b, bytes);
+        else
+            SwapRows<std::uint8_t>(a, b, bytes);
+    }
 }

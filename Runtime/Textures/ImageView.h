@@ -4,8 +4,20 @@
 
 #include <cstdint>
 
+struct ColorRGBA;
+
+// How BlitFrom fits a source into a destination of another size.
+enum ImageBlitMode : int
+{
+    kImageBlitCrop = 0,
+    kImageBlitPoint = 1,
+    kImageBlitBilinear = 2,
+    kImageBlitFiltered = 3,
+};
+
 // A non-owning description of one image: its format, size, the distance between its rows and
-// its pixels.
+// its pixels. Row y starts y x rowBytes after `data`; `data` is null for formats without pixel
+// access and for empty sizes.
 class ImageView
 {
 public:
@@ -13,19 +25,30 @@ public:
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t rowBytes = 0;
-    std::uint8_t* pixels = nullptr;
+    std::uint8_t* data = nullptr;
 
-    void Init(std::int32_t w, std::int32_t h, std::int32_t rows, TextureFormat f, void* data)
-    {
-        width = w;
-        height = h;
-        rowBytes = rows;
-        format = f;
-        pixels = static_cast<std::uint8_t*>(data);
-    }
+    // Keeps `pixels` only for a pixel-accessible format and positive sizes.
+    void Init(std::int32_t w, std::int32_t h, std::int32_t rows, TextureFormat f, void* pixels);
 
-    // Copies the source's pixels into this image at (0, 0), converting the format, over the
-    // rows and columns both have (mode 0, crop; no scaling). Nothing when either has no
-    // pixels or no converter exists for the pair.
-    void BlitFrom(const ImageView& source) const;
+    bool IsValid() const;
+    std::uint8_t* Row(std::int32_t y) const { return data + std::int64_t(y) * rowBytes; }
+
+    // The rectangle (x, y, w, h) clipped to this image, sharing its pixels.
+    ImageView SubView(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) const;
+
+    // Copies the source into this image: converts formats and, by mode, crops at (0, 0) or
+    // scales. sRGB matters to the filtered mode only.
+    void BlitFrom(const ImageView& source, bool sRGB = false, int mode = kImageBlitCrop) const;
+    void BlitFromDefault(const ImageView& source, int mode) const { BlitFrom(source, false, mode); }
+    // Places the source's pixel (0, 0) at (x, y) and copies the overlap, converting formats.
+    void BlitAt(std::int32_t x, std::int32_t y, const ImageView& source) const;
+
+    // colour is a packed ColorRGBA32 (r in bits 0-7 ... a in bits 24-31); channels bit 0
+    // writes red, green and blue, bit 1 alpha.
+    void Clear(std::uint32_t colour, std::uint32_t channels) const;
+    void FlipVertical() const;
+
+    // Single pixels: SetPixel wraps (wrap 0) or clamps the coordinates; GetPixel reads as is.
+    void SetPixel(std::int32_t x, std::int32_t y, int clamp, const ColorRGBA& colour) const;
+    ColorRGBA GetPixel(std::int32_t x, std::int32_t y) const;
 };

@@ -7,7 +7,6 @@
 #include "Runtime/GfxDevice/Services/PVRTCDecoder.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-#include <cstring>
 
 namespace
 {
@@ -37,79 +36,57 @@ const char* FamilyName(TextureFormat format)
 }
 } // namespace
 
-int TextureFormatMinDimension(TextureFormat format)
-{
-    if (format == 30 || format == 31)
-        return 16;
-    if (format == 32 || format == 33 || format == 60 || format == 61)
-        return 8;
-    if ((format >= 10 && format <= 12) || (format >= 24 && format <= 27) ||
-        (format >= 34 && format <= 47 && !(format >= 37 && format <= 40)))
-        return 4;
-    return 1;
-}
-
 bool TextureFormatNeedsDecompression(TextureFormat format)
 {
-    const bool compressed = (format >= 10 && format <= 12) || (format >= 24 && format <= 36) ||
-                            (format >= 41 && format <= 59);
-    return compressed && !GetGraphicsCaps().supportsTextureFormat[format];
+    return TextureFormatIsCompressed(format) && !GetGraphicsCaps().supportsTextureFormat[format];
 }
 
-bool DecompressTextureImage(TextureFormat source, TextureFormat target, int width, int height,
+bool DecompressTextureImage(TextureFormat source, TextureFormat /*target*/, int width, int height,
                             const void* blocks, int destinationWidth, int destinationHeight,
                             void* destination)
 {
-    if (target == kTexFormatRGBA32)
+    switch (source)
     {
-        switch (source)
-        {
-        case kTexFormatDXT1:
-            DecodeDXT1(destination, blocks, width, height, destinationWidth, destinationHeight);
-            return true;
-        case kTexFormatDXT3:
-            DecodeDXT3(destination, blocks, width, height, destinationWidth, destinationHeight);
-            return true;
-        case kTexFormatDXT5:
-            DecodeDXT5(destination, blocks, width, height, destinationWidth, destinationHeight);
-            return true;
-        case kTexFormatPVRTC_RGB2:
-        case kTexFormatPVRTC_RGBA2:
-        case kTexFormatPVRTC_RGB4:
-        case kTexFormatPVRTC_RGBA4:
-            DecodePVRTC(destination, blocks, width, height, destinationWidth, destinationHeight,
-                        source <= kTexFormatPVRTC_RGBA2);
-            return true;
-        case kTexFormatETC_RGB4: // ETC1 blocks decode as ETC2 RGB blocks
-        case kTexFormatETC2RGB:
-            DecodeETC2RGB(destination, blocks, width, height, destinationWidth, destinationHeight);
-            return true;
-        case kTexFormatETC2RGBA1:
-            DecodeETC2RGBA1(destination, blocks, width, height, destinationWidth,
-                            destinationHeight);
-            return true;
-        case kTexFormatETC2RGBA8:
-            DecodeETC2RGBA8(destination, blocks, width, height, destinationWidth,
-                            destinationHeight);
-            return true;
-        default: break;
-        }
-        if (source >= 48 && source <= 59)
-        {
-            // Each run of six: 4x4, 5x5, 6x6, 8x8, 10x10 and 12x12 blocks.
-            static const int kBlockSides[6] = {4, 5, 6, 8, 10, 12};
-            const int side = kBlockSides[(source - 48) % 6];
-            if (DecodeASTC(destination, blocks, width, height, destinationWidth, destinationHeight,
-                           side, side))
-                return true;
-        }
+    case kTexFormatDXT1:
+        DecodeDXT1(destination, blocks, width, height, destinationWidth, destinationHeight);
+        return true;
+    case kTexFormatDXT3:
+        DecodeDXT3(destination, blocks, width, height, destinationWidth, destinationHeight);
+        return true;
+    case kTexFormatDXT5:
+        DecodeDXT5(destination, blocks, width, height, destinationWidth, destinationHeight);
+        return true;
+    case kTexFormatPVRTC_RGB2:
+    case kTexFormatPVRTC_RGBA2:
+    case kTexFormatPVRTC_RGB4:
+    case kTexFormatPVRTC_RGBA4:
+        DecodePVRTC(destination, blocks, width, height, destinationWidth, destinationHeight,
+                    source <= kTexFormatPVRTC_RGBA2);
+        return true;
+    case kTexFormatETC_RGB4: // ETC1 blocks decode as ETC2 RGB blocks
+    case kTexFormatETC2RGB:
+        DecodeETC2RGB(destination, blocks, width, height, destinationWidth, destinationHeight);
+        return true;
+    case kTexFormatETC2RGBA1:
+        DecodeETC2RGBA1(destination, blocks, width, height, destinationWidth, destinationHeight);
+        return true;
+    case kTexFormatETC2RGBA8:
+        DecodeETC2RGBA8(destination, blocks, width, height, destinationWidth, destinationHeight);
+        return true;
+    default: break;
     }
-    const int bytes = target == kTexFormatRGBAHalf ? 8 : 4;
-    std::memset(destination, 0, std::size_t(destinationWidth) * destinationHeight * bytes);
+    if (source >= 48 && source <= 59)
+    {
+        // Each run of six: 4x4, 5x5, 6x6, 8x8, 10x10 and 12x12 blocks.
+        static const int kBlockSides[6] = {4, 5, 6, 8, 10, 12};
+        const int side = kBlockSides[(source - 48) % 6];
+        return DecodeASTC(destination, blocks, width, height, destinationWidth, destinationHeight,
+                          side, side);
+    }
     return false;
 }
 
-void WarnDecompressingTexture(TextureFormat format)
+void PrintDecompressionWarning(TextureFormat format)
 {
     if (const char* family = FamilyName(format))
         PrintfToConsole("WARNING: %s texture format is not supported, decompressing texture\n",

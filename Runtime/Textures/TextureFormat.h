@@ -114,3 +114,82 @@ constexpr bool IsBlockCompressedTextureFormat(TextureFormat format)
     return (format >= 10 && format <= 12) || (format >= 24 && format <= 36) ||
            (format >= 41 && format <= 59);
 }
+
+// ---- Format classes and device size rules ----------------------------------------------
+
+// 1-27, 30-36 and 41-63.
+constexpr bool TextureFormatIsValid(TextureFormat format)
+{
+    return (format >= 1 && format <= 27) || (format >= 30 && format <= 36) ||
+           (format >= 41 && format <= 63);
+}
+
+constexpr bool TextureFormatIsHalf(TextureFormat format)
+{
+    return IsHalfTextureFormat(format);
+}
+
+constexpr bool TextureFormatIsFloat(TextureFormat format)
+{
+    return IsFloatTextureFormat(format);
+}
+
+// The compressed set, crunched formats (28, 29) included.
+constexpr bool TextureFormatIsCompressed(TextureFormat format)
+{
+    return (format >= 10 && format <= 12) || (format >= 24 && format <= 36) ||
+           (format >= 41 && format <= 59);
+}
+
+// 0 for compressed formats: the one spare pixel that CPU images allocate.
+constexpr int TextureFormatBytesPerPixelOrZero(TextureFormat format)
+{
+    return TextureFormatIsCompressed(format) ? 0 : TextureFormatBytesPerPixel(format);
+}
+
+// 4 for the 4 x 4 block formats, 1 otherwise.
+constexpr int TextureFormatBlockWidth(TextureFormat format)
+{
+    return ((format >= 10 && format <= 12) || (format >= 24 && format <= 29) ||
+            (format >= 34 && format <= 36) || (format >= 41 && format <= 47))
+               ? 4
+               : 1;
+}
+
+// The smallest side the software decompressor produces for a level of this format.
+constexpr int TextureFormatDecompressGranularity(TextureFormat format)
+{
+    if (format == 30 || format == 31)
+        return 16;
+    if (format == 32 || format == 33 || format == 60 || format == 61)
+        return 8;
+    if ((format >= 10 && format <= 12) || (format >= 24 && format <= 27) ||
+        (format >= 34 && format <= 36) || (format >= 41 && format <= 47))
+        return 4;
+    return 1;
+}
+
+// Formats a device can read back into: 3, 4, 5, 6, 17 and 20, and Alpha8 on renderers 8, 11
+// and 16.
+constexpr bool TextureFormatReadPixelsSupported(TextureFormat format, int rendererId)
+{
+    switch (format)
+    {
+    case 3: case 4: case 5: case 6: case 17: case 20: return true;
+    case 1: return rendererId == 8 || rendererId == 11 || rendererId == 16;
+    default: return false;
+    }
+}
+
+// Whether the device samples non-power-of-two textures: with mips only at full support.
+bool NpotSupportFor(bool mips);
+// A texture side as the device stores it: block-aligned, and a power of two where the
+// device's NPOT support requires it.
+std::int32_t TextureSizeForDevice(std::int32_t size, bool mips, TextureFormat format);
+// The number of halvings between the power-of-two-rounded source and target sizes.
+std::int32_t MipLevelDistance(std::int32_t sourceWidth, std::int32_t sourceHeight,
+                              std::int32_t targetWidth, std::int32_t targetHeight);
+// DecompressTextureImage with the same arguments.
+bool DecompressTextureImageForward(TextureFormat source, TextureFormat destination, int width,
+                                   int height, const void* blocks, int destinationWidth,
+                                   int destinationHeight, void* pixels);

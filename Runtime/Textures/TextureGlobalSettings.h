@@ -2,10 +2,11 @@
 
 // The texture settings that hold for every texture: the anisotropic filtering mode (0 off,
 // 1 per texture, 2 forced on) and the master texture limit (top mip levels skipped). The quality
-// settings set them; textures read them when they apply their samplers and upload. Main thread.
+// settings set them through Texture; textures read them when they apply their samplers and
+// upload. Main thread.
 struct TextureGlobalSettings
 {
-    int anisoMode = 0;
+    int anisoMode = 1;
     int masterTextureLimit = 0;
     // Times a changed limit asked for the loaded textures to be uploaded again.
     int reloadRequests = 0;
@@ -15,19 +16,4 @@ inline TextureGlobalSettings& GetTextureGlobalSettings()
 {
     static TextureGlobalSettings settings;
     return settings;
-}
-
-inline void SetGlobalTextureAnisoMode(int mode)
-{
-    GetTextureGlobalSettings().anisoMode = mode;
-}
-
-inline void SetMasterTextureLimit(int limit, bool reload)
-{
-    TextureGlobalSettings& settings = GetTextureGlobalSettings();
-    if (settings.masterTextureLimit == limit)
-        return;
-    settings.masterTextureLimit = limit;
-    if (reload)
-        ++settings.reloadRequests;
 }

@@ -6,6 +6,8 @@
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -119,15 +121,30 @@ bool AudioClipResource::AddClipData(const std::string& path, AudioClip& clip, st
         return false;
     }
     const std::vector<std::uint8_t> container = WriteSoundBank({{int(type), std::move(bytes)}});
+    std::FILE* resource = std::fopen(m_Path.c_str(), "ab");
+    if (resource == nullptr)
+    {
+        error = "cannot write '" + m_Path + "'";
+        return false;
+    }
+    std::fseek(resource, 0, SEEK_END);
+    const long offset = std::ftell(resource);
+    const bool written = std::fwrite(container.data(), 1, container.size(), resource) ==
+                         container.size();
+    const bool closed = std::fclose(resource) == 0;
+    if (!written || !closed || offset < 0)
+    {
+        error = "cannot write '" + m_Path + "'";
+        return false;
+    }
     clip.m_Channels = format.channels;
     clip.m_Frequency = static_cast<std::int32_t>(format.frequency);
     clip.m_BitsPerSample = format.bits;
     clip.m_Length = static_cast<float>(double(format.frames) / double(format.frequency));
     clip.m_CompressionFormat = type == kSoundTypeOggVorbis ? kCompressionVorbis : kCompressionPCM;
     clip.m_SubsoundIndex = 0;
-    clip.m_Resource.m_Source = m_Name.c_str();
-    clip.m_Resource.m_Offset = m_Bytes.size();
+    clip.m_Resource.m_Source = std::filesystem::path(m_Path).filename().string().c_str();
+    clip.m_Resource.m_Offset = static_cast<std::uint64_t>(offset);
     clip.m_Resource.m_Size = container.size();
-    m_Bytes.insert(m_Bytes.end(), container.begin(), container.end());
     return true;
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/AudioClipResource.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
@@ -28,8 +29,10 @@
 #include "tools/serialized-file-writer/SourceObjectChecks.h"
 #include "tools/serialized-file-writer/SourceObjectName.h"
 #include "tools/serialized-file-writer/SourceObjectTable.h"
+#include "tools/serialized-file-writer/TextureSourceImages.h"
 #include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +52,7 @@ struct ObjectDescription
     const TypeRecord* record;
     const rapidjson::Value* fields;
     const rapidjson::Value* scriptFields;
+    const rapidjson::Value* image;
     const rapidjson::Value* audioFile;
 };
 
@@ -146,7 +150,7 @@ bool ReadExternals(const rapidjson::Document& document, std::vector<std::string>
 bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
-    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields",
+    static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
                                            "audioFile", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
@@ -184,6 +188,14 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     description.fields = fields != value.MemberEnd() ? &fields->value : nullptr;
     const auto scriptFields = value.FindMember("scriptFields");
     description.scriptFields = scriptFields != value.MemberEnd() ? &scriptFields->value : nullptr;
+    const auto image = value.FindMember("image");
+    description.image = image != value.MemberEnd() ? &image->value : nullptr;
+    if (description.image != nullptr && !description.record->IsDerivedFrom(Texture2D::s_TypeRecord))
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): an \"image\" is given only to a Texture2D or a Cubemap";
+        return false;
+    }
     if (description.scriptFields != nullptr && description.record != &QuenixBehaviour::s_TypeRecord)
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
@@ -468,10 +480,10 @@ bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& descr
 
 // The clip's encoded data from its audio file (a path relative to the source's folder).
 bool FillClipData(AudioClip& clip, const ObjectDescription& description,
-                  const std::filesystem::path& sourceFolder, AudioClipResource& resource,
-                  std::string& error)
+                  const std::string& sourceFolder, AudioClipResource& resource, std::string& error)
 {
-    const std::filesystem::path path = sourceFolder / description.audioFile->GetString();
+    const std::filesystem::path path =
+        std::filesystem::path(sourceFolder) / description.audioFile->GetString();
     if (resource.AddClipData(path.string(), clip, error))
         return true;
     error = SourceObjectName(description.pathId, description.record->className) +
@@ -481,7 +493,8 @@ bool FillClipData(AudioClip& clip, const ObjectDescription& description,
 
 bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
                  ScriptFieldReferences& references, const SourceObjectTable& table,
-                 const std::filesystem::path& sourceFolder, AudioClipResource& resource,
+                 const std::string& sourceFolder, const std::string& outputPath,
+                 AudioClipResource& resource,
                  std::string& error)
 {
     // The scripts first and resolved to their classes, so that behaviours bind to them.
@@ -495,8 +508,21 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             if (descriptions[i].record == &QuenixBehaviour::s_TypeRecord &&
                 !CheckScriptComesFirst(descriptions[i], error))
                 return false;
+            const rapidjson::Value* image = descriptions[i].image;
+            const std::string name =
+                SourceObjectName(descriptions[i].pathId, descriptions[i].record->className);
+            if (image != nullptr && !FillTextureImage(object, *image, sourceFolder, error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
             if (!FillObject(object, descriptions[i], table, error))
                 return false;
+            if (image != nullptr && !StreamTextureTexels(object, *image, outputPath, error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
             if (descriptions[i].audioFile != nullptr &&
                 !FillClipData(static_cast<AudioClip&>(object), descriptions[i], sourceFolder,
                               resource, error))
@@ -511,9 +537,9 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
     return true;
 }
 
-bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& descriptions,
+bool WriteObjects(const char* inputPath, const char* outputPath,
+                  const std::vector<ObjectDescription>& descriptions,
                   const std::vector<std::string>& externals, const SourceObjectTable& table,
-                  const std::filesystem::path& sourceFolder, AudioClipResource& resource,
                   dynamic_array<std::uint8_t>& file, std::string& error)
 {
     PersistentManager& manager = GetPersistentManager();
@@ -555,7 +581,13 @@ bool WriteObjects(const char* outputPath, const std::vector<ObjectDescription>& 
     }
     {
         ActiveFileScope active(fileIndex);
-        if (!FillObjects(descriptions, produced, references, table, sourceFolder, resource,
+        const std::string input(inputPath);
+        const std::size_t slash = input.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : input.substr(0, slash);
+        // Streamed texels and clip data are written afresh with each write of the file.
+        std::remove((std::string(outputPath) + ".resS").c_str());
+        AudioClipResource resource(std::string(outputPath) + ".resS");
+        if (!FillObjects(descriptions, produced, references, table, folder, outputPath, resource,
                          error))
             return false;
     }
@@ -589,18 +621,11 @@ bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath
     std::vector<std::string> externals;
     SourceObjectTable table;
     dynamic_array<std::uint8_t> file(kMemTempAlloc);
-    const std::string resourcePath = std::string(outputPath) + ".resS";
-    AudioClipResource resource(std::filesystem::path(resourcePath).filename().string());
     if (!ReadSource(text, document, descriptions, externals, table, error) ||
-        !WriteObjects(outputPath, descriptions, externals, table,
-                      std::filesystem::path(input).parent_path(), resource, file, error))
+        !WriteObjects(inputPath, outputPath, descriptions, externals, table, file, error))
     {
         error = input + ": " + error;
         return false;
     }
-    // The clips' data first, so that a file that refers to it never exists without it.
-    if (!resource.IsEmpty() && !WriteFileAtomically(resourcePath.c_str(), resource.Bytes().data(),
-                                                     resource.Bytes().size(), error))
-        return false;
     return WriteFileAtomically(outputPath, file.data(), file.size(), error);
 }

@@ -55,8 +55,10 @@ bool DecodeASTC(void* destination, const void* blocks, int width, int height,
         return false;
     const std::size_t blocksAcross = std::size_t(width + blockWidth - 1) / std::size_t(blockWidth);
     const std::size_t blocksDown = std::size_t(height + blockHeight - 1) / std::size_t(blockHeight);
-    std::vector<std::uint8_t> decoded(std::size_t(width) * std::size_t(height) * 4);
-    void* slice = decoded.data();
+    // Straight into the destination when its rows fit the image exactly; else through a copy.
+    const bool direct = destinationWidth == width && destinationHeight >= height;
+    std::vector<std::uint8_t> decoded(direct ? 0 : std::size_t(width) * std::size_t(height) * 4);
+    void* slice = direct ? destination : decoded.data();
     astcenc_image image{unsigned(width), unsigned(height), 1, ASTCENC_TYPE_U8, &slice};
     const astcenc_swizzle identity{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
     const astcenc_error error =
@@ -69,6 +71,8 @@ bool DecodeASTC(void* destination, const void* blocks, int width, int height,
                         astcenc_get_error_string(error));
         return false;
     }
+    if (direct)
+        return true;
     const int rows = std::min(height, destinationHeight);
     const std::size_t rowBytes = std::size_t(std::min(width, destinationWidth)) * 4;
     auto* out = static_cast<std::uint8_t*>(destination);

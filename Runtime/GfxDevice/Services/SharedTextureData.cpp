@@ -23,7 +23,12 @@ ImageView MipView(std::uint8_t* pixels, std::int64_t imageSize, std::int32_t wid
     const std::int32_t h = std::max(height >> shift, 1);
     const std::int64_t offset =
         std::int64_t(image) * imageSize + TextureFormatImageSizeMips(width, height, format, mip);
-    view.Init(w, h, std::int32_t(TextureFormatRowBytes(w, format)), format, pixels + offset);
+    // Set field by field: upload views keep the pointer of block-compressed data too.
+    view.format = format;
+    view.width = w;
+    view.height = h;
+    view.rowBytes = std::int32_t(TextureFormatRowBytes(w, format));
+    view.data = pixels + offset;
     return view;
 }
 } // namespace
@@ -81,7 +86,7 @@ bool GetMipImageView(const SharedTextureData& data, ImageView& view, std::int32_
     ImageView candidate =
         MipView(const_cast<std::uint8_t*>(data.Data()), data.ImageSize(), data.Width(),
                 data.Height(), data.Format(), image, mip);
-    const std::int64_t end = (candidate.pixels - data.Data()) +
+    const std::int64_t end = (candidate.data - data.Data()) +
                              std::int64_t(candidate.rowBytes) * candidate.height;
     if (end > std::int64_t(data.DataSize()))
         return false;

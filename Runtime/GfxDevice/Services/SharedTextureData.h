@@ -36,6 +36,21 @@ public:
     std::int32_t ImageCount() const { return m_ImageCount; }
     std::int32_t MipCount() const { return m_MipCount; }
 
+    // Copies image imageIndex into the destination (compressed levels decoded on the way),
+    // from level 0 or, with chooseNearestMip, from the level nearest the destination's size.
+    // blitMode 0 crops and repeats the last column and row into the rest; other modes scale.
+    // False, with the destination unchanged, when the format has no decoder.
+    static bool ExtractImage(const SharedTextureData& data, const ImageView& destination,
+                             int blitMode, bool chooseNearestMip, std::int32_t imageIndex);
+    // Fills level mipLevel of image imageIndex of destination from the source: compressed
+    // blocks copied as they are when asked and the destination is compressed, else extracted.
+    static void ConvertImageInto(const SharedTextureData& source, SharedTextureData& destination,
+                                 std::int32_t imageIndex, std::int32_t mipLevel,
+                                 bool copyBlocksWhenCompressed, bool bilinear);
+    // The blocks of the source level nearest w x h, zero-filled beyond it.
+    static void CopyCompressedBlocks(const SharedTextureData& source, std::uint8_t* out,
+                                     std::int32_t w, std::int32_t h, std::int32_t imageIndex);
+
 protected:
     ~SharedTextureData() override = default;
 

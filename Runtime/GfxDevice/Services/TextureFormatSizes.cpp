@@ -196,19 +196,19 @@ void WidenBlocksWithOpaqueAlpha(const void* source, int width, int height, void*
 void PadImageEdges(const ImageView& image, int usedWidth, int usedHeight)
 {
     const int pixelBytes = TextureFormatBytesPerPixel(image.format);
-    if (image.pixels == nullptr || pixelBytes == 0 || usedWidth <= 0 || usedHeight <= 0)
+    if (image.data == nullptr || pixelBytes == 0 || usedWidth <= 0 || usedHeight <= 0)
         return;
     usedWidth = std::min(usedWidth, image.width);
     usedHeight = std::min(usedHeight, image.height);
     for (int y = 0; y < usedHeight; ++y)
     {
-        std::uint8_t* row = image.pixels + std::int64_t(y) * image.rowBytes;
+        std::uint8_t* row = image.data + std::int64_t(y) * image.rowBytes;
         const std::uint8_t* last = row + std::int64_t(usedWidth - 1) * pixelBytes;
         for (int x = usedWidth; x < image.width; ++x)
             std::memcpy(row + std::int64_t(x) * pixelBytes, last, size_t(pixelBytes));
     }
-    const std::uint8_t* lastRow = image.pixels + std::int64_t(usedHeight - 1) * image.rowBytes;
+    const std::uint8_t* lastRow = image.data + std::int64_t(usedHeight - 1) * image.rowBytes;
     const size_t rowLength = size_t(std::int64_t(image.width) * pixelBytes);
     for (int y = usedHeight; y < image.height; ++y)
-        std::memcpy(image.pixels + std::int64_t(y) * image.rowBytes, lastRow, rowLength);
+        std::memcpy(image.data + std::int64_t(y) * image.rowBytes, lastRow, rowLength);
 }

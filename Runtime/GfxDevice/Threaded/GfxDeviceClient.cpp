@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommandRing.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRecording.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclarationCache.h"
 
 #include <algorithm>
@@ -444,9 +445,7 @@ void GfxDeviceClient::CopyTransformStateFrom(const GfxDevice& other)
 
 DynamicVBO* GfxDeviceClient::MakeDynamicVBO()
 {
-    // The client's own streaming buffer records its chunks into the stream; until one is
-    // attached the client has none.
-    return nullptr;
+    return new ThreadedDynamicVBO(*this);
 }
 
 void GfxDeviceClient::SetGlobalDepthOffset(float depthBias, float slopeDepthBias)

@@ -3,10 +3,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxStateDescriptions.h"
 #include "Runtime/GfxDevice/Threaded/ClientResourceProxies.h"
+#include "Runtime/GfxDevice/Threaded/DisplayListPatches.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandIds.h"
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
@@ -28,6 +30,10 @@ struct ClientRecordingContext
     bool shadersBound = false;
     bool displayListInvalid = false;
     std::uint32_t stencilRefExtraBits = 0;
+    // Where the recorded shader values sit (display lists only).
+    DisplayListPatches patches;
+    // The lists the recording calls, each with one reference that the new list keeps.
+    std::vector<GfxDisplayList*> calledLists;
 };
 
 // The device that rendering code talks to when a back end is not used directly. Each operation
@@ -333,6 +339,15 @@ public:
     void CopyTransformStateFrom(const GfxDevice& other) override;
     DynamicVBO* MakeDynamicVBO() override;
 
+    // --- Display lists (GfxDeviceClientDisplayLists.cpp) -------------------------------------
+    // Redirects every operation into the list stream until Finish; one list at a time (false
+    // while one is being recorded).
+    bool StartDisplayListRecording() override;
+    // Ends the recording, plays the list once at once and gives it (one reference for the
+    // caller) when it can be played again; false and null when it used something a list cannot
+    // keep.
+    bool FinishDisplayListRecording(GfxDisplayList** list, const ShaderPropertySheet* sheet) override;
+
     // Resolves a client declaration to the back end's, looking it up on first use.
     VertexDeclaration* BackendDeclaration(VertexDeclaration* declaration) const;
 
@@ -360,6 +375,7 @@ private:
     void SetActiveResolveState(int state);
     void TrackResolveOnBind(const RenderTargetSetup& setup);
     void LinkBackBufferRecords();
+    void ResetRecordingContext(ClientRecordingContext& context, ThreadedStreamBuffer& stream);
 
     std::uint32_t m_CreationFlags = 0;
     GfxDeviceWorker* m_Worker = nullptr;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/Threaded/DisplayListValuePatches.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRecording.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ProgramBuildRequest.h"
@@ -286,17 +287,25 @@ void GfxDeviceClient::SetShadersMainThread(
             context.stageActive[stage] = true;
     context.shadersBound = true;
 
-    // Each used stage's values, prepared from the sheet and the defaults.
+    // Each used stage's values, prepared from the sheet and the defaults. While a display list
+    // is recorded, the values not taken from the sheet are noted, so that a call of the list
+    // can refresh them.
+    const bool recordingList = IsRecordingDisplayList();
     dynamic_array<std::uint8_t> values[kShaderStageCount];
+    std::vector<GpuProgramParameters::ValuePatch> valuePatches[kShaderStageCount];
     const std::uint8_t* streams[kShaderStageCount] = {};
     std::uint32_t sizes[kShaderStageCount] = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         if (programs[stage] == nullptr || parameters[stage] == nullptr)
             continue;
+        bool unpatchable = false;
         sizes[stage] = parameters[stage]->PrepareValuesWithDefaults(
-            properties, nullptr, &GetBuiltinParamValues(), values[stage], nullptr, nullptr);
+            properties, nullptr, &GetBuiltinParamValues(), values[stage],
+            recordingList ? &valuePatches[stage] : nullptr, recordingList ? &unpatchable : nullptr);
         streams[stage] = values[stage].data();
+        if (unpatchable)
+            InvalidateDisplayList();
     }
 
     if (!RecordsS())
@@ -317,6 +326,9 @@ void GfxDeviceClient::SetShadersMainThread(
         if (programs[stage] == nullptr)
             continue;
         GfxStream::Write<std::uint32_t>(stream, sizes[stage]);
+        if (recordingList)
+            AppendProgramValuePatches(context.patches, valuePatches[stage],
+                                      (stream.GetWrittenSize() + 3u) & ~3u);
         GfxStream::WriteArray(stream, streams[stage], sizes[stage]);
     }
     Publish();

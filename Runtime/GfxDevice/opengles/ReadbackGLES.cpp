@@ -356,7 +356,7 @@ bool ReadPixelsIntoImageGLES(GfxDeviceGLES& device, ImageView& image, int x, int
     // Only the part of the rectangle that lies inside the image is read.
     width = std::min(width, image.width - destinationX);
     height = std::min(height, image.height - destinationY);
-    if (destinationX < 0 || destinationY < 0 || width <= 0 || height <= 0 || image.pixels == nullptr)
+    if (destinationX < 0 || destinationY < 0 || width <= 0 || height <= 0 || image.data == nullptr)
         return true;
 
     CallLayerGLES& layer = device.Api();
@@ -381,7 +381,7 @@ bool ReadPixelsIntoImageGLES(GfxDeviceGLES& device, ImageView& image, int x, int
     const bool direct = image.format == kTexFormatRGBA32 && readFormat == GL_RGBA &&
                         readType == GL_UNSIGNED_BYTE && width == image.width &&
                         image.rowBytes == width * 4;
-    std::uint8_t* target = image.pixels + std::int64_t(image.rowBytes) * destinationY +
+    std::uint8_t* target = image.data + std::int64_t(image.rowBytes) * destinationY +
                            std::int64_t(destinationX) * bytes;
     if (direct)
     {

@@ -96,7 +96,7 @@ std::int64_t UploadTextureLevelsGLES(CallLayerGLES& layer, TextureGLES& record,
     record.depth = depth;
     const bool decompress = TextureFormatNeedsDecompression(format);
     if (decompress)
-        WarnDecompressingTexture(format);
+        PrintDecompressionWarning(format);
 
     const GLFormatDesc& desc = translation.GetGLFormatDesc(row);
     if (IsArrayTarget(target) || (desc.flags & kGLFormatImmutable))
@@ -179,7 +179,7 @@ void UploadTextureRectGLES(CallLayerGLES& layer, std::uint32_t name, TextureForm
                               width, height, 1, int(ImageBytes(width, height, format)), data);
         return;
     }
-    const int minimum = TextureFormatMinDimension(format);
+    const int minimum = TextureFormatDecompressGranularity(format);
     const std::int64_t size =
         ImageBytes(std::max(width, minimum), std::max(height, minimum), uploaded);
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[std::size_t(std::max<std::int64_t>(size, 1))]());

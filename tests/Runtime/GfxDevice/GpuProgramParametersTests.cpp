@@ -210,6 +210,7 @@ TEST_F(GpuProgramParametersTest, DefaultsFillWhatNoSheetHoldsAndArePatched)
     EXPECT_EQ(patches[0].nameId, PropertyIdForName("_TestFromGlobal"));
     EXPECT_EQ(patches[0].streamOffset, 24u);
     EXPECT_EQ(patches[1].nameId, PropertyIdForName("_TestNowhere"));
+    EXPECT_EQ(patches[0].group, 1); // a vector
     EXPECT_TRUE(lateBinding);
 }
 

@@ -19,6 +19,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleClassRegistration.h"
 #include "Runtime/Player/RenderFrame.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TextureGlobalSettings.h"
 
 #include <gtest/gtest.h>
@@ -227,14 +228,14 @@ TEST_F(TempTexturePoolTest, ASceneLoadDestroysEveryFreeTextureAndReappliesTheQua
     for (QualitySetting& level : quality->Levels())
         level.textureQuality = 3;
     SetManagerInSlot(kQualitySettingsSlot, quality);
-    SetMasterTextureLimit(0, false);
+    Texture::SetMasterTextureLimit(0, false);
 
     AfterLevelLoaded();
     EXPECT_EQ(m_Host.destroyed, std::vector<std::int32_t>{2});
     EXPECT_EQ(m_Pool->FreeCount(), 0u);
     EXPECT_EQ(m_Pool->HandedOutCount(), 1u);
     EXPECT_EQ(GetTextureGlobalSettings().masterTextureLimit, 3);
-    SetMasterTextureLimit(0, false);
+    Texture::SetMasterTextureLimit(0, false);
 }
 
 TEST_F(TempTexturePoolTest, ShutdownDestroysHandedOutAndFreeTextures)

@@ -66,7 +66,7 @@ const std::vector<BadSource> kBadSources = {
      "externals[1] must be a non-empty path text"},
     {"an unknown object member",
      "{\"objects\": [{\"pathID\": 1, \"class\": \"GameObject\", \"feilds\": {}}]}",
-     "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", "
+     "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", \"image\", "
      "\"audioFile\")"},
     {"a missing path id", "{\"objects\": [{\"class\": \"GameObject\"}]}",
      "objects[0]: \"pathID\" must be a non-zero integer"},
@@ -333,8 +333,8 @@ TEST_F(SerializedFileSourceTest, TheSampleSourcesGiveTheSampleContent)
     std::size_t compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(data / "sources"))
     {
-        // The shader sources have their own writer.
-        if (entry.path().extension() != ".json")
+        // As data/regenerate.sh does: the .json files; folders beside them hold their images.
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
             continue;
         const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
@@ -346,7 +346,7 @@ TEST_F(SerializedFileSourceTest, TheSampleSourcesGiveTheSampleContent)
         std::ostringstream expectedBytes;
         expectedBytes << expected.rdbuf();
         EXPECT_TRUE(ReadText(name) == expectedBytes.str());
-        // The encoded audio of its clips, when it has any.
+        // The streamed data of its textures and clips, when it has any.
         const std::filesystem::path resource = data / (name + ".resS");
         EXPECT_EQ(std::filesystem::exists(resource),
                   std::filesystem::exists(PathOf(name + ".resS")));

@@ -125,6 +125,12 @@ void HoldLanes(const uint16_t* keyTimes, int count, const float times[4], Take t
     }
 }
 
+ColorRGBA32 LaneToBytes(const ColorRGBALanes4& lanes, int lane)
+{
+    return ColorRGBA32(UnitFloatToByte(lanes.r[lane]), UnitFloatToByte(lanes.g[lane]),
+                       UnitFloatToByte(lanes.b[lane]), UnitFloatToByte(lanes.a[lane]));
+}
+
 void FillOpaqueWhite(ColorRGBALanes4& out)
 {
     for (int lane = 0; lane < 4; ++lane)
@@ -253,10 +259,28 @@ void Gradient::Evaluate4(const float times[4], ColorRGBA32 out[4]) const
     else
         EvaluateFixed4(times, lanes);
     for (int lane = 0; lane < 4; ++lane)
-    {
-        out[lane] = ColorRGBA32(UnitFloatToByte(lanes.r[lane]), UnitFloatToByte(lanes.g[lane]),
-                                UnitFloatToByte(lanes.b[lane]), UnitFloatToByte(lanes.a[lane]));
-    }
+        out[lane] = LaneToBytes(lanes, lane);
+}
+
+ColorRGBA32 Gradient::EvaluateBlend32(float time) const
+{
+    const float times[4] = {time, time, time, time};
+    ColorRGBALanes4 lanes;
+    EvaluateBlend4(times, lanes);
+    return LaneToBytes(lanes, 0);
+}
+
+ColorRGBA32 Gradient::EvaluateFixed32(float time) const
+{
+    const float times[4] = {time, time, time, time};
+    ColorRGBALanes4 lanes;
+    EvaluateFixed4(times, lanes);
+    return LaneToBytes(lanes, 0);
+}
+
+ColorRGBA32 Gradient::Evaluate32(float time) const
+{
+    return m_Mode != kGradientModeBlend ? EvaluateFixed32(time) : EvaluateBlend32(time);
 }
 
 void Gradient::BuildOptimized(OptimizedGradient& out) const

@@ -64,5 +64,11 @@ struct Gradient
     // The blend or fixed evaluation by m_Mode, as bytes.
     void Evaluate4(const float times[4], ColorRGBA32 out[4]) const;
 
+    // One time through the four-lane forms, as bytes (what line and trail vertices take).
+    ColorRGBA32 EvaluateBlend32(float time) const;
+    ColorRGBA32 EvaluateFixed32(float time) const;
+    // Fixed when m_Mode is not 0, else blend.
+    ColorRGBA32 Evaluate32(float time) const;
+
     void BuildOptimized(OptimizedGradient& out) const;
 };

@@ -59,10 +59,11 @@ TEST(ASTCDecoder, TexelsTakeTheColourOfTheirBlock)
     }
 }
 
-TEST(ASTCDecoder, FormatsWithoutADecoderAnswerFalseAndZeroTheImage)
+TEST(ASTCDecoder, FormatsWithoutADecoderAnswerFalseAndLeaveTheImage)
 {
     std::vector<std::uint8_t> blocks(64, 0xAB);
     std::vector<std::uint8_t> pixels(8 * 8 * 4, 7);
     EXPECT_FALSE(DecompressTextureImage(35, 4, 8, 8, blocks.data(), 8, 8, pixels.data()));
-    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 0));
+    EXPECT_FALSE(DecompressTextureImage(24, 17, 8, 8, blocks.data(), 8, 8, pixels.data()));
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(pixels.size(), 7));
 }

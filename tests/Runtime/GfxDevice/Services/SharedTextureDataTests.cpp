@@ -49,14 +49,14 @@ TEST(SharedTextureData, MipViewsStopAtOnePixelAndSkipEarlierImagesAndLevels)
     EXPECT_EQ(view.width, 2);
     EXPECT_EQ(view.height, 1);
     EXPECT_EQ(view.rowBytes, 8);
-    EXPECT_EQ(view.pixels - data->Data(), 344 + 256 + 64 + 16);
+    EXPECT_EQ(view.data - data->Data(), 344 + 256 + 64 + 16);
 
     const ImageView byValue = data->GetImageViewByValue(0, 1);
     EXPECT_EQ(byValue.width, 8);
-    EXPECT_EQ(byValue.pixels, data->Data() + 256);
+    EXPECT_EQ(byValue.data, data->Data() + 256);
     // Outside the data: image 2 of two, a negative level.
-    EXPECT_EQ(data->GetImageViewByValue(2, 0).pixels, nullptr);
-    EXPECT_EQ(data->GetImageViewByValue(0, -1).pixels, nullptr);
+    EXPECT_EQ(data->GetImageViewByValue(2, 0).data, nullptr);
+    EXPECT_EQ(data->GetImageViewByValue(0, -1).data, nullptr);
     data->Release();
 }
 
@@ -80,7 +80,7 @@ TEST(SharedTextureData, UploadViewsSkipTheFormatTest)
     std::uint8_t pixels[64] = {};
     TextureUploadPixels upload{pixels, 32, 8, 8, kTexFormatDXT1};
     const ImageView view = GetImageViewOfUpload(upload, 1, 0);
-    EXPECT_EQ(view.pixels, pixels + 32);
+    EXPECT_EQ(view.data, pixels + 32);
     EXPECT_EQ(view.width, 8);
 
     TextureSubRecord record{{1, 2, 3}, {4, 5}};

@@ -112,7 +112,7 @@ TEST(TextureFormatSizes, ImageEdgesRepeatTheLastUsedPixelAndRow)
     // Pixels wider than a byte move as a whole.
     std::vector<std::uint16_t> wide = {7, 0, 0, 0};
     ImageView wideImage;
-    wideImage.Init(2, 2, 4, kTexFormatR16, wide.data());
+    wideImage.Init(2, 2, 4, kTexFormatRGB565, wide.data());
     PadImageEdges(wideImage, 1, 1);
     EXPECT_EQ(wide, (std::vector<std::uint16_t>{7, 7, 7, 7}));
 }

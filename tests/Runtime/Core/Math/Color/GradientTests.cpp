@@ -307,3 +307,32 @@ TEST(GradientOptimized, SixteenTimesEndAtOneWithoutOverrunningTheArrays)
     }
 }
 } // namespace
+
+TEST(GradientEvaluate32, SingleTimesMatchTheirTable)
+{
+    const Gradient blackToWhite = MakeColorGradient({{kBlack, 0.0f}, {kWhite, 1.0f}});
+    const Gradient fixedRedBlue =
+        MakeColorGradient({{kRed, 0.25f}, {kBlue, 0.75f}}, kGradientModeFixed);
+    Gradient otherFixedMode = fixedRedBlue;
+    otherFixedMode.m_Mode = 7; // any non-zero mode holds each key
+    struct Case
+    {
+        const Gradient* gradient;
+        float time;
+        ColorRGBA32 expected;
+    };
+    const Case cases[] = {
+        {&blackToWhite, 0.5f, ColorRGBA32(128, 128, 128, 255)},
+        {&blackToWhite, -1.0f, ColorRGBA32(0, 0, 0, 255)},
+        {&blackToWhite, 2.0f, ColorRGBA32(255, 255, 255, 255)},
+        {&fixedRedBlue, 0.1f, ColorRGBA32(255, 0, 0, 255)},
+        {&fixedRedBlue, 0.5f, ColorRGBA32(0, 0, 255, 255)},
+        {&fixedRedBlue, 0.9f, ColorRGBA32(0, 0, 255, 255)},
+        {&otherFixedMode, 0.5f, ColorRGBA32(0, 0, 255, 255)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.gradient->Evaluate32(c.time), c.expected) << "time " << c.time;
+
+    EXPECT_EQ(fixedRedBlue.EvaluateBlend32(0.5f), ColorRGBA32(128, 0, 128, 255));
+    EXPECT_EQ(blackToWhite.EvaluateFixed32(0.5f), ColorRGBA32(255, 255, 255, 255));
+}

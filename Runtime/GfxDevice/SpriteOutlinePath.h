@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One point of a traced sprite outline, in pixel-corner coordinates.
+struct SpriteOutlinePoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+using SpriteOutlinePoints = std::vector<SpriteOutlinePoint>;
+
+// One closed outline traced around the opaque pixels of a sprite: an outer outline ('+') or a
+// hole ('-'), its signed area, its simplified points with their bounds, and a copy of those
+// points as simplification left them (the later passes move the points).
+class SpriteOutlinePath
+{
+public:
+    static constexpr std::int32_t kOuterSign = '+';
+    static constexpr std::int32_t kHoleSign = '-';
+
+    // Copies the traced points, simplifies them with the tolerance and computes the bounds.
+    SpriteOutlinePath(const SpriteOutlinePoints& points, std::int32_t width, std::int32_t height,
+                      std::int32_t sign, float area, float tolerance);
+
+    // Removes, one at a time, each point that lies within the tolerance of the chord between its
+    // neighbours on the closed outline, while more than 3 points remain. Fewer than 3 points
+    // are left alone.
+    static void Simplify(SpriteOutlinePoints& points, float tolerance);
+    // The box of the points, each side clamped to the image.
+    void ComputeBounds();
+
+    SpriteOutlinePoints m_Points;
+    std::int32_t m_Width;
+    std::int32_t m_Height;
+    std::int32_t m_Sign;
+    float m_Area;
+    float m_Bounds[4] = {}; // minimum x, minimum y, maximum x, maximum y
+    SpriteOutlinePoints m_ReferencePoints;
+    std::vector<std::int32_t> m_Indices;
+};
+
+// A candidate split of an outline between two of its points, at the point farthest from the
+// chord joining them.
+struct SpriteOutlineSplit
+{
+    SpriteOutlineSplit(const SpriteOutlinePath& path, std::int32_t start, std::int32_t end);
+
+    std::int32_t m_Start;
+    std::int32_t m_End;
+    std::int32_t m_Farthest = -1;
+    std::int32_t m_VisitedCount = 0;
+};
+
+// Walking forward cyclically from start, up to end, the index of the point farthest from the
+// segment joining points start and end (a tie goes to the later point); -1 when start equals
+// end or an index lies outside the points. Stores the number of points visited in the split.
+std::int32_t FarthestPointFromChord(SpriteOutlineSplit& split, const SpriteOutlinePoints& points,
+                                    std::int32_t start, std::int32_t end);

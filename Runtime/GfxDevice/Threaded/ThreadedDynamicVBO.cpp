@@ -1,0 +1,220 @@
+#include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
+
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/ClientResourceProxies.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/GfxWorkerCommands.h"
+
+#include <cstring>
+
+namespace
+{
+// The record of a chunk upload, as it travels.
+struct ChunkUploadRecord
+{
+    std::uint32_t stride;
+    std::uint32_t vertexCount;
+    std::uint32_t indexCount;
+    std::uint32_t primitive;
+    DynamicVBOChunkHandle chunk;
+};
+
+// The record of a chunk draw; the ranges follow it.
+struct ChunkDrawRecord
+{
+    std::uint32_t channelMask;
+    std::uint32_t streamChannelMask;
+    VertexDeclaration* declaration;
+    DynamicVBOChunkHandle chunk;
+    std::int32_t rangeCount;
+};
+
+// The back end's declaration of a client declaration, looked up on the render thread the
+// first time.
+VertexDeclaration* ResolveBackendDeclaration(GfxDevice& backend, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return nullptr;
+    auto* threaded = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (threaded->backend == nullptr)
+        threaded->backend = backend.LookupVertexDeclaration(threaded->GetChannels());
+    return threaded->backend;
+}
+
+// Staging sizes are refused past this, as the back end refuses chunks it cannot hold.
+constexpr std::uint64_t kMaxStagingBytes = 64u << 20;
+} // namespace
+
+ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client)
+    : m_Client(client), m_Vertices(kMemTempAlloc), m_Indices(kMemTempAlloc)
+{
+    static const bool installed = []
+    {
+        SetGfxWorkerCommand(kGfxCmdDynamicVBOChunkUpload, {&ExecuteDynamicVBOChunkUpload, false});
+        SetGfxWorkerCommand(kGfxCmdDynamicVBOChunkDraw, {&ExecuteDynamicVBOChunkDraw, true});
+        return true;
+    }();
+    (void)installed;
+}
+
+DynamicVBO* ThreadedDynamicVBO::BackendBuffer() const
+{
+    GfxDevice* backend = m_Client.GetRealDevice();
+    return backend != nullptr ? backend->AcquireDynamicVBO() : nullptr;
+}
+
+void ThreadedDynamicVBO::FreeStaging()
+{
+    m_Vertices.Clear();
+    m_Indices.Clear();
+}
+
+bool ThreadedDynamicVBO::ReserveChunk(std::uint32_t vertexStride, std::uint32_t vertexCount,
+                                      std::uint32_t indexCount, GfxPrimitiveType primitive,
+                                      DynamicVBOChunkHandle& chunk)
+{
+    if (!m_Client.IsSerializing())
+    {
+        DynamicVBO* backend = BackendBuffer();
+        return backend != nullptr &&
+               backend->ReserveChunk(vertexStride, vertexCount, indexCount, primitive, chunk);
+    }
+    m_Stride = vertexStride;
+    m_Primitive = primitive;
+    chunk = DynamicVBOChunkHandle();
+    chunk.chunkId = m_NextChunkId++;
+    chunk.frameTag = m_Frame;
+    bool result = true;
+    const std::uint64_t vertexBytes = std::uint64_t(vertexStride) * vertexCount;
+    if (vertexBytes > kMaxStagingBytes || std::uint64_t(indexCount) * 2 > kMaxStagingBytes)
+        result = false;
+    else
+    {
+        if (vertexCount != 0)
+        {
+            m_Vertices.Resize(std::size_t(vertexBytes), true);
+            chunk.vertexWritePointer = m_Vertices.data();
+            result = chunk.vertexWritePointer != nullptr;
+        }
+        if (indexCount != 0)
+        {
+            m_Indices.Resize(indexCount, true);
+            chunk.indexWritePointer = m_Indices.data();
+            result = result && chunk.indexWritePointer != nullptr;
+        }
+    }
+    m_ReserveSucceeded = result;
+    return result;
+}
+
+void ThreadedDynamicVBO::EndChunk(DynamicVBOChunkHandle& chunk, std::uint32_t usedVertices,
+                                  std::uint32_t usedIndices)
+{
+    if (!m_Client.IsSerializing())
+    {
+        if (DynamicVBO* backend = BackendBuffer())
+            backend->EndChunk(chunk, usedVertices, usedIndices);
+        return;
+    }
+    // Never more than was reserved: the rest of the staging is not the caller's to send.
+    if (std::uint64_t(usedVertices) * m_Stride > m_Vertices.size())
+        usedVertices = m_Stride != 0 ? std::uint32_t(m_Vertices.size() / m_Stride) : 0;
+    if (usedIndices > m_Indices.size())
+        usedIndices = std::uint32_t(m_Indices.size());
+    m_UsedVertices = usedVertices;
+    m_UsedIndices = usedIndices;
+    const bool reserved = m_ReserveSucceeded;
+    m_ReserveSucceeded = false;
+    if (!reserved || usedVertices == 0 || (usedIndices == 0 && !m_Indices.empty()))
+    {
+        m_UsedVertices = 0;
+        FreeStaging();
+        return;
+    }
+    ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();
+    GfxStream::WriteCommand(stream, kGfxCmdDynamicVBOChunkUpload);
+    GfxStream::Write(stream, ChunkUploadRecord{m_Stride, usedVertices, usedIndices,
+                                               std::uint32_t(m_Primitive), chunk});
+    stream.WriteStreamingData(m_Vertices.data(), usedVertices * m_Stride, 4, 4096);
+    if (usedIndices != 0)
+        stream.WriteStreamingData(m_Indices.data(), usedIndices * 2, 4, 4096);
+    stream.PublishWrittenData();
+    FreeStaging();
+}
+
+void ThreadedDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& chunk,
+                                         std::uint32_t channelMask,
+                                         std::uint32_t streamChannelMask,
+                                         VertexDeclaration* declaration,
+                                         const DrawBufferRange* ranges, int rangeCount)
+{
+    if (!m_Client.IsSerializing())
+    {
+        if (DynamicVBO* backend = BackendBuffer())
+            backend->DrawChunkRanges(chunk, channelMask, streamChannelMask,
+                                     m_Client.BackendDeclaration(declaration), ranges, rangeCount);
+        return;
+    }
+    m_Client.PrepareDrawConstants();
+    const bool given = ranges != nullptr && rangeCount > 0;
+    const std::uint32_t firstVertexCount = given ? ranges[0].vertexCount : m_UsedVertices;
+    if (firstVertexCount == 0)
+        return;
+    ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();
+    GfxStream::WriteCommand(stream, kGfxCmdDynamicVBOChunkDraw);
+    GfxStream::Write(stream, ChunkDrawRecord{channelMask, streamChannelMask, declaration, chunk,
+                                             given ? rangeCount : 0});
+    if (given)
+        GfxStream::WriteArray(stream, ranges, std::uint32_t(rangeCount));
+    stream.PublishWrittenData();
+}
+
+void ThreadedDynamicVBO::BeginFrameRegion(std::uint32_t frameIndex)
+{
+    m_Frame = std::int32_t(frameIndex);
+}
+
+void ExecuteDynamicVBOChunkUpload(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    ChunkUploadRecord record = GfxStream::Read<ChunkUploadRecord>(stream);
+    GfxDevice* backend = worker.GetBackend();
+    DynamicVBO* buffer = nullptr;
+    bool reserved = false;
+    DynamicVBOChunkHandle chunk = record.chunk;
+    if (backend != nullptr && backend->IsDeviceUsable())
+    {
+        buffer = backend->AcquireDynamicVBO();
+        reserved = buffer != nullptr &&
+                   buffer->ReserveChunk(record.stride, record.vertexCount, record.indexCount,
+                                        GfxPrimitiveType(record.primitive), chunk);
+    }
+    if (!reserved)
+        chunk.vertexWritePointer = chunk.indexWritePointer = nullptr;
+    // The bytes are read even when nothing was reserved, so the stream stays in step.
+    if (record.vertexCount != 0)
+        stream.ReadStreamingData(chunk.vertexWritePointer, record.vertexCount * record.stride, 4, 4096);
+    if (record.indexCount != 0)
+        stream.ReadStreamingData(chunk.indexWritePointer, record.indexCount * 2, 4, 4096);
+    if (reserved)
+        buffer->EndChunk(chunk, record.vertexCount, record.indexCount);
+    stream.PublishReadData();
+}
+
+void ExecuteDynamicVBOChunkDraw(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    const ChunkDrawRecord record = GfxStream::Read<ChunkDrawRecord>(stream);
+    const std::uint32_t count = record.rangeCount > 0 ? std::uint32_t(record.rangeCount) : 0;
+    const DrawBufferRange* ranges = GfxStream::ReadArray<DrawBufferRange>(stream, count);
+    GfxDevice* backend = worker.GetBackend();
+    if (backend != nullptr && backend->IsDeviceUsable())
+    {
+        if (DynamicVBO* buffer = backend->AcquireDynamicVBO())
+            buffer->DrawChunkRanges(record.chunk, record.channelMask, record.streamChannelMask,
+                                    ResolveBackendDeclaration(*backend, record.declaration),
+                                    ranges, int(count));
+    }
+}
