@@ -62,3 +62,5 @@ endif()
 velta_link_if_present(velta_player velta_gi)
 # The texture family of internal calls reaches the texture classes of the device library.
 velta_link_if_present(velta_scripting velta_gfxdevice)
+# The audio family of internal calls reaches the audio sources and clips.
+velta_link_if_present(velta_scripting velta_audio)

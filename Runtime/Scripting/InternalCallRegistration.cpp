@@ -15,7 +15,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Animation
     nullptr, // Animator
     nullptr, // Playable
-    nullptr, // Audio
+    &RegisterAudioInternalCalls,
     nullptr, // AnimationCurve
     nullptr, // GUI
     nullptr, // GUIStyle
