@@ -58,3 +58,6 @@ velta_link_if_present(velta_player velta_audio)
 if(TARGET velta_audio)
   set_property(TARGET velta_audio PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The loading and preferences families of internal calls reach the player's resource manager
+# and preferences store.
+velta_link_if_present(velta_scripting velta_player)

@@ -10,6 +10,10 @@
 #include "ScriptApi/VeltaEngine/Component.h"
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
 #include "ScriptApi/VeltaEngine/Display.h"
+#include "ScriptApi/VeltaEngine/PlayerPrefs.h"
+#include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
+#include "ScriptApi/VeltaEngine/Resources.h"
+#include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Object.h"
@@ -59,6 +63,10 @@ void RegisterScriptApiClasses()
         &VeltaEngine::RunsInEditorAttribute::StaticClass(),
         &VeltaEngine::DefaultExecutionOrder::StaticClass(),
         &VeltaEngine::Display::StaticClass(),
+        &VeltaEngine::TextAsset::StaticClass(),
+        &VeltaEngine::Resources::StaticClass(),
+        &VeltaEngine::PlayerPrefs::StaticClass(),
+        &VeltaEngine::PlayerPrefsWriteException::StaticClass(),
         &VeltaEngine::FieldAttributeBase::StaticClass(),
         &VeltaEngine::VerticalGapAttribute::StaticClass(),
         &VeltaEngine::MultiLineFieldAttribute::StaticClass(),

@@ -1,0 +1,53 @@
+#include "Runtime/Scripting/InternalCalls/PlayerPrefsInternalCalls.h"
+
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Scripting/ScriptingString.h"
+
+namespace
+{
+basic_string TextOf(ScriptingObject* string)
+{
+    return ScriptingStringTobasic_string(string);
+}
+} // namespace
+
+bool PlayerPrefs_TrySetInt(ScriptingObject* key, std::int32_t value)
+{
+    return PlayerPrefs::SetInt(TextOf(key), value);
+}
+
+bool PlayerPrefs_TrySetFloat(ScriptingObject* key, float value)
+{
+    return PlayerPrefs::SetFloat(TextOf(key), value);
+}
+
+bool PlayerPrefs_TrySetSetString(ScriptingObject* key, ScriptingObject* value)
+{
+    return PlayerPrefs::SetString(TextOf(key), TextOf(value));
+}
+
+std::int32_t PlayerPrefs_GetInt(ScriptingObject* key, std::int32_t defaultValue)
+{
+    return PlayerPrefs::GetInt(TextOf(key), defaultValue);
+}
+
+float PlayerPrefs_GetFloat(ScriptingObject* key, float defaultValue)
+{
+    return PlayerPrefs::GetFloat(TextOf(key), defaultValue);
+}
+
+ScriptingObjectPtr PlayerPrefs_GetString(ScriptingObject* key, ScriptingObject* defaultValue)
+{
+    const basic_string text = PlayerPrefs::GetString(TextOf(key), TextOf(defaultValue));
+    return ScriptingStringNewLength(text.c_str(), static_cast<std::int32_t>(text.size()));
+}
+
+bool PlayerPrefs_HasKey(ScriptingObject* key)
+{
+    return PlayerPrefs::HasKey(TextOf(key));
+}
+
+void PlayerPrefs_DeleteKey(ScriptingObject* key)
+{
+    PlayerPrefs::DeleteKey(TextOf(key));
+}
