@@ -9,7 +9,9 @@
 #include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Component.h"
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
+#include "ScriptApi/VeltaEngine/AsyncOperation.h"
 #include "ScriptApi/VeltaEngine/Display.h"
+#include "ScriptApi/VeltaEngine/SceneManagement/SceneManager.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefs.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
 #include "ScriptApi/VeltaEngine/Resources.h"
@@ -67,6 +69,9 @@ void RegisterScriptApiClasses()
         &VeltaEngine::Resources::StaticClass(),
         &VeltaEngine::PlayerPrefs::StaticClass(),
         &VeltaEngine::PlayerPrefsWriteException::StaticClass(),
+        &VeltaEngine::AsyncOperation::StaticClass(),
+        &VeltaEngine::SceneManagement::Scene::StaticClass(),
+        &VeltaEngine::SceneManagement::SceneManager::StaticClass(),
         &VeltaEngine::FieldAttributeBase::StaticClass(),
         &VeltaEngine::VerticalGapAttribute::StaticClass(),
         &VeltaEngine::MultiLineFieldAttribute::StaticClass(),

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/String.h"
+#include "ScriptApi/VeltaEngine/AsyncOperation.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 
 namespace VeltaEngine
@@ -45,6 +46,13 @@ ObjectArray Resources::FindObjectsOfTypeAll(Quenix::Object* type)
 {
     return AsObjectArray(InternalCall<"VeltaEngine.Resources::FindObjectsOfTypeAll(System.Type)",
                                       Ref<Quenix::Object>(Quenix::Object*)>::Invoke(type));
+}
+
+Ref<AsyncOperation> Resources::UnloadUnusedAssets()
+{
+    Ref<Quenix::Object> operation =
+        InternalCall<"VeltaEngine.Resources::UnloadUnusedAssets()", Ref<Quenix::Object>()>::Invoke();
+    return Ref<AsyncOperation>(static_cast<AsyncOperation*>(operation.Get()));
 }
 
 const Quenix::ClassInfo& Resources::DescribeQuenixClass()

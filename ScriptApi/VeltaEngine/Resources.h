@@ -5,6 +5,8 @@
 
 namespace VeltaEngine
 {
+class AsyncOperation;
+
 // The assets built into the player's resources, loaded by path ("Tables/Teams"; case and the
 // kind of slash do not matter), the engine's built-in resources and every loaded object.
 class Resources : public Quenix::Object
@@ -26,5 +28,7 @@ public:
     static Quenix::Ref<VeltaEngine::Object> GetBuiltinResource(Quenix::Object* type, const Quenix::String& path);
     // Every loaded object of the type, assets and hidden objects included.
     static Quenix::Array<Quenix::Ref<VeltaEngine::Object>> FindObjectsOfTypeAll(Quenix::Object* type);
+    // Starts unloading the assets nothing references any more.
+    static Quenix::Ref<AsyncOperation> UnloadUnusedAssets();
 };
 } // namespace VeltaEngine

@@ -1,10 +1,12 @@
 #include "Runtime/Scripting/InternalCalls/ResourcesInternalCalls.h"
 
+#include "Runtime/Scripting/InternalCalls/AsyncOperationInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/GameObjectInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/ObjectInternalCalls.h"
 
 #include "Platform/Quenix/Reflection.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Scenes/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -136,4 +138,9 @@ ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObject* type, Scripting
 ScriptingObjectPtr Resources_FindObjectsOfTypeAll(ScriptingObject* type)
 {
     return FindAllObjectsOfType(type, 2);
+}
+
+ScriptingObjectPtr Resources_UnloadUnusedAssets()
+{
+    return WrapAsyncOperation(CreateUnloadUnusedAssetsOperation(true));
 }

@@ -11,6 +11,8 @@ ScriptingObjectPtr Resources_Load(ScriptingObject* path, ScriptingObject* type);
 ScriptingObjectPtr Resources_LoadAll(ScriptingObject* path, ScriptingObject* type);
 ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObject* type, ScriptingObject* path);
 ScriptingObjectPtr Resources_FindObjectsOfTypeAll(ScriptingObject* type);
+// Queues the unloading of the assets nothing references and returns its operation.
+ScriptingObjectPtr Resources_UnloadUnusedAssets();
 
 // The folder rule of LoadAll: the stored path starts with the requested one (ASCII case
 // ignored) and the request is empty, equal in length, followed by "/" in the stored path, or
