@@ -1,11 +1,27 @@
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 
 #include "Runtime/Scripting/InternalCalls/PlayerPrefsInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/RandomInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/TimeInternalCalls.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 void RegisterApplicationInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
+        VELTA_INTERNAL_CALL("Time", "get_time", Time_get_time),
+        VELTA_INTERNAL_CALL("Time", "get_timeSinceLevelLoad", Time_get_timeSinceLevelLoad),
+        VELTA_INTERNAL_CALL("Time", "get_deltaTime", Time_get_deltaTime),
+        VELTA_INTERNAL_CALL("Time", "get_unscaledTime", Time_get_unscaledTime),
+        VELTA_INTERNAL_CALL("Time", "get_unscaledDeltaTime", Time_get_unscaledDeltaTime),
+        VELTA_INTERNAL_CALL("Time", "get_fixedDeltaTime", Time_get_fixedDeltaTime),
+        VELTA_INTERNAL_CALL("Time", "get_timeScale", Time_get_timeScale),
+        VELTA_INTERNAL_CALL("Time", "set_timeScale", Time_set_timeScale),
+        VELTA_INTERNAL_CALL("Time", "get_frameCount", Time_get_frameCount),
+        VELTA_INTERNAL_CALL("Time", "get_realtimeSinceStartup", Time_get_realtimeSinceStartup),
+        VELTA_INTERNAL_CALL("Random", "get_value", Random_get_value),
+        VELTA_INTERNAL_CALL("Random", "Range", Random_Range),
+        VELTA_INTERNAL_CALL("Random", "RandomRangeInt", Random_RandomRangeInt),
+        VELTA_INTERNAL_CALL("Random", "GetRandomUnitCircle", Random_GetRandomUnitCircle),
         VELTA_INTERNAL_CALL("PlayerPrefs", "TrySetInt", PlayerPrefs_TrySetInt),
         VELTA_INTERNAL_CALL("PlayerPrefs", "TrySetFloat", PlayerPrefs_TrySetFloat),
         VELTA_INTERNAL_CALL("PlayerPrefs", "TrySetSetString", PlayerPrefs_TrySetSetString),
