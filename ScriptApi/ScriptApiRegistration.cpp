@@ -9,6 +9,8 @@
 #include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Component.h"
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
+#include "ScriptApi/VeltaEngine/AssetBundle.h"
+#include "ScriptApi/VeltaEngine/AssetBundleCreateRequest.h"
 #include "ScriptApi/VeltaEngine/AsyncOperation.h"
 #include "ScriptApi/VeltaEngine/Display.h"
 #include "ScriptApi/VeltaEngine/SceneManagement/SceneManager.h"
@@ -70,6 +72,8 @@ void RegisterScriptApiClasses()
         &VeltaEngine::PlayerPrefs::StaticClass(),
         &VeltaEngine::PlayerPrefsWriteException::StaticClass(),
         &VeltaEngine::AsyncOperation::StaticClass(),
+        &VeltaEngine::AssetBundle::StaticClass(),
+        &VeltaEngine::AssetBundleCreateRequest::StaticClass(),
         &VeltaEngine::SceneManagement::Scene::StaticClass(),
         &VeltaEngine::SceneManagement::SceneManager::StaticClass(),
         &VeltaEngine::FieldAttributeBase::StaticClass(),

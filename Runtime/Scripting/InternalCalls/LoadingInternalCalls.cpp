@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 
+#include "Runtime/Scripting/InternalCalls/AssetBundleInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/AsyncOperationInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/ResourcesInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/SceneManagerInternalCalls.h"
@@ -16,6 +17,13 @@ void RegisterLoadingInternalCalls()
         VELTA_INTERNAL_CALL("AsyncOperation", "set_priority", AsyncOperation_set_priority),
         VELTA_INTERNAL_CALL("AsyncOperation", "get_allowSceneActivation", AsyncOperation_get_allowSceneActivation),
         VELTA_INTERNAL_CALL("AsyncOperation", "set_allowSceneActivation", AsyncOperation_set_allowSceneActivation),
+        VELTA_INTERNAL_CALL("AssetBundle", "LoadFromFile", AssetBundle_LoadFromFile),
+        VELTA_INTERNAL_CALL("AssetBundle", "LoadAsset_Internal", AssetBundle_LoadAsset_Internal),
+        VELTA_INTERNAL_CALL("AssetBundle", "LoadAssetWithSubAssets_Internal", AssetBundle_LoadAssetWithSubAssets_Internal),
+        VELTA_INTERNAL_CALL("AssetBundle", "Unload", AssetBundle_Unload),
+        VELTA_INTERNAL_CALL("AssetBundleCreateRequest", "get_assetBundle", AssetBundleCreateRequest_get_assetBundle),
+        VELTA_INTERNAL_CALL("AssetBundleCreateRequest", "DisableCompatibilityChecks",
+                            AssetBundleCreateRequest_DisableCompatibilityChecks),
         VELTA_INTERNAL_CALL("Resources", "Load", Resources_Load),
         VELTA_INTERNAL_CALL("Resources", "LoadAll", Resources_LoadAll),
         VELTA_INTERNAL_CALL("Resources", "GetBuiltinResource", Resources_GetBuiltinResource),
