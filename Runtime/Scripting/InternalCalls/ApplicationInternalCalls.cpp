@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 
+#include "Runtime/Scripting/InternalCalls/ApplicationFactInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/PlayerPrefsInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/RandomInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/TimeInternalCalls.h"
@@ -8,6 +9,16 @@
 void RegisterApplicationInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
+        VELTA_INTERNAL_CALL("Application", "get_isPlaying", Application_get_isPlaying),
+        VELTA_INTERNAL_CALL("Application", "get_isEditor", Application_get_isEditor),
+        VELTA_INTERNAL_CALL("Application", "get_platform", Application_get_platform),
+        VELTA_INTERNAL_CALL("Application", "set_runInBackground", Application_set_runInBackground),
+        VELTA_INTERNAL_CALL("Application", "get_persistentDataPath", Application_get_persistentDataPath),
+        VELTA_INTERNAL_CALL("Application", "get_version", Application_get_version),
+        VELTA_INTERNAL_CALL("Application", "get_identifier", Application_get_identifier),
+        VELTA_INTERNAL_CALL("Application", "get_productName", Application_get_productName),
+        VELTA_INTERNAL_CALL("Application", "set_targetFrameRate", Application_set_targetFrameRate),
+        VELTA_INTERNAL_CALL("Application", "get_systemLanguage", Application_get_systemLanguage),
         VELTA_INTERNAL_CALL("Time", "get_time", Time_get_time),
         VELTA_INTERNAL_CALL("Time", "get_timeSinceLevelLoad", Time_get_timeSinceLevelLoad),
         VELTA_INTERNAL_CALL("Time", "get_deltaTime", Time_get_deltaTime),

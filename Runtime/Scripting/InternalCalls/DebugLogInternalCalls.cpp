@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/TerrainInternalCalls.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -56,4 +57,5 @@ void RegisterDebugAndTerrainInternalCalls()
                              reinterpret_cast<const void*>(&DebugLogHandler_Internal_Log));
     ScriptingAddInternalCall("VeltaEngine.DebugLogHandler::Internal_LogException",
                              reinterpret_cast<const void*>(&DebugLogHandler_Internal_LogException));
+    RegisterTerrainLimitInternalCalls();
 }
