@@ -17,6 +17,7 @@
 #include "ScriptApi/VeltaEngine/PlayerPrefs.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
 #include "ScriptApi/VeltaEngine/Resources.h"
+#include "ScriptApi/VeltaEngine/SystemInfo.h"
 #include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
@@ -72,6 +73,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::PlayerPrefs::StaticClass(),
         &VeltaEngine::PlayerPrefsWriteException::StaticClass(),
         &VeltaEngine::AsyncOperation::StaticClass(),
+        &VeltaEngine::SystemInfo::StaticClass(),
         &VeltaEngine::AssetBundle::StaticClass(),
         &VeltaEngine::AssetBundleCreateRequest::StaticClass(),
         &VeltaEngine::SceneManagement::Scene::StaticClass(),

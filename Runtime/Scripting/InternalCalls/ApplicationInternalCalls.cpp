@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/InternalCalls/ApplicationFactInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/PlayerPrefsInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/RandomInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/SystemInfoInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/TimeInternalCalls.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -19,6 +20,17 @@ void RegisterApplicationInternalCalls()
         VELTA_INTERNAL_CALL("Application", "get_productName", Application_get_productName),
         VELTA_INTERNAL_CALL("Application", "set_targetFrameRate", Application_set_targetFrameRate),
         VELTA_INTERNAL_CALL("Application", "get_systemLanguage", Application_get_systemLanguage),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_operatingSystemFamily", SystemInfo_get_operatingSystemFamily),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_graphicsDeviceVersion", SystemInfo_get_graphicsDeviceVersion),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_graphicsShaderLevel", SystemInfo_get_graphicsShaderLevel),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_supportsRenderTextures", SystemInfo_get_supportsRenderTextures),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_supportsImageEffects", SystemInfo_get_supportsImageEffects),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_supports3DTextures", SystemInfo_get_supports3DTextures),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_supportsComputeShaders", SystemInfo_get_supportsComputeShaders),
+        VELTA_INTERNAL_CALL("SystemInfo", "SupportsRenderTextureFormat", SystemInfo_SupportsRenderTextureFormat),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_deviceUniqueIdentifier", SystemInfo_get_deviceUniqueIdentifier),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_deviceName", SystemInfo_get_deviceName),
+        VELTA_INTERNAL_CALL("SystemInfo", "get_deviceModel", SystemInfo_get_deviceModel),
         VELTA_INTERNAL_CALL("Time", "get_time", Time_get_time),
         VELTA_INTERNAL_CALL("Time", "get_timeSinceLevelLoad", Time_get_timeSinceLevelLoad),
         VELTA_INTERNAL_CALL("Time", "get_deltaTime", Time_get_deltaTime),
