@@ -1,7 +1,10 @@
 #include "Runtime/Scripting/InternalCalls/PlayerPrefsInternalCalls.h"
 
+#include "Platform/Quenix/StringUtf8.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Scripting/ScriptingString.h"
+
+#include <string_view>
 
 namespace
 {
@@ -28,7 +31,14 @@ bool PlayerPrefs_TrySetSetString(ScriptingObject* key, ScriptingObject* value)
 
 std::int32_t PlayerPrefs_GetInt(ScriptingObject* key, std::int32_t defaultValue)
 {
-    return PlayerPrefs::GetInt(TextOf(key), defaultValue);
+    // A read of a short key converts it on the stack: nothing is allocated.
+    constexpr std::int32_t kStackUnits = 64;
+    const std::int32_t length = ScriptingStringLength(key);
+    if (length > kStackUnits)
+        return PlayerPrefs::GetInt(TextOf(key), defaultValue);
+    char utf8[kStackUnits * 4];
+    const std::size_t bytes = length > 0 ? Quenix::EncodeUtf8(ScriptingStringChars(key), length, utf8) : 0;
+    return PlayerPrefs::GetIntOfKeyText(std::string_view(utf8, bytes), defaultValue);
 }
 
 float PlayerPrefs_GetFloat(ScriptingObject* key, float defaultValue)
