@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -79,13 +80,16 @@ struct World
     Quenix::String askedKey;
     std::string askedKeyText;
     std::unordered_map<std::string, std::int32_t> map;
+    // The preferences' folder of this run, removed when the run ends.
+    std::string folder;
     bool ready = false;
 
     World()
     {
-        char folder[] = "/tmp/velta-bench-prefs-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
+        char made[] = "/tmp/velta-bench-prefs-XXXXXX";
+        if (mkdtemp(made) == nullptr)
             return;
+        folder = made;
         SetApplicationDataFolder(folder);
         UserDefaults::ResetStandard();
 
@@ -230,5 +234,7 @@ int main(int argc, char** argv)
                          reporter.Ratio("BM_ScriptResourcesLoad", "BM_NativeFindPathRange"), 2.0);
     reporter.CheckAtMost("PlayerPrefs.GetInt / unordered_map lookup",
                          reporter.Ratio("BM_ScriptPlayerPrefsGetInt", "BM_UnorderedMapLookup"), 3.0);
+    if (!GetWorld().folder.empty())
+        std::filesystem::remove_all(GetWorld().folder);
     return reporter.ExitCode();
 }
