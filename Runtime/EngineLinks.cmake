@@ -64,3 +64,6 @@ velta_link_if_present(velta_player velta_gi)
 velta_link_if_present(velta_scripting velta_gfxdevice)
 # The audio family of internal calls reaches the audio sources and clips.
 velta_link_if_present(velta_scripting velta_audio)
+# The loading and preferences families of internal calls reach the player's resource manager
+# and preferences store.
+velta_link_if_present(velta_scripting velta_player)
