@@ -5,7 +5,10 @@
 #include "Runtime/Serialization/GeometrySerializeTraits.h"
 #include "Runtime/Serialization/Json/JsonReadTransfer.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
+#include "Platform/Quenix/Object.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -81,12 +84,62 @@ void WriteJsonRectOffset(const SerializationCommand& command, SerializationComma
     TransferOf<JsonWriteTransfer>(context).Transfer(value, command.info.name,
                                                     static_cast<TransferMetaFlags>(command.info.metaFlags));
 }
+// Whether the read found the member: a stream read finds it unless the data was damaged.
+template <class Transfer>
+bool FoundMember(Transfer& transfer)
+{
+    if constexpr (requires { transfer.DidReadLastProperty(); })
+        return transfer.DidReadLastProperty();
+    else
+        return !transfer.GetCachedReader().HasFailed();
+}
+
+// The managed array is reused when its length is the stored count, else replaced; every element
+// slot holds a RectOffset (a new one for a null slot) that receives its record.
+template <class Transfer>
+void ReadRectOffsetArray(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    Transfer& transfer = TransferOf<Transfer>(context);
+    dynamic_array<RectOffset> records;
+    transfer.Transfer(records, command.info.name, static_cast<TransferMetaFlags>(command.info.metaFlags));
+    if (context.holder == nullptr || !FoundMember(transfer))
+        return;
+    const auto count = static_cast<std::int32_t>(records.size());
+    if (!FitManagedArrayHolder(*context.holder, command.info.elementClass, count))
+        return;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        Quenix::Ref<Quenix::Object>& slot = ManagedArrayElementSlot(*context.holder, i);
+        if (!slot)
+            slot = NewScriptObjectLogged(command.info.elementClass);
+        if (RectOffset* record = ScriptRectOffsetRecord(slot.Get()))
+            *record = records[static_cast<std::size_t>(i)];
+    }
+}
+
+// A null element gives an all-zero record.
+template <class Transfer>
+void WriteRectOffsetArray(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    dynamic_array<RectOffset> records;
+    if (context.holder != nullptr && context.holder->length > 0)
+    {
+        records.Resize(static_cast<std::size_t>(context.holder->length));
+        for (RectOffset& record : records)
+            record = RectOffset();
+        for (std::int32_t i = 0; i < context.holder->length; ++i)
+            if (const RectOffset* record = ScriptRectOffsetRecord(ManagedArrayElementSlot(*context.holder, i).Get()))
+                records[static_cast<std::size_t>(i)] = *record;
+    }
+    TransferOf<Transfer>(context).Transfer(records, command.info.name,
+                                           static_cast<TransferMetaFlags>(command.info.metaFlags));
+}
 } // namespace
 
 template <class Transfer>
 ScriptFieldHandlerPair RectOffsetStreamReadHandlers()
 {
-    return {&ReadStreamRectOffset<Transfer>, nullptr};
+    return {&ReadStreamRectOffset<Transfer>, &ReadRectOffsetArray<Transfer>};
 }
 
 template ScriptFieldHandlerPair RectOffsetStreamReadHandlers<StreamReadTransfer>();
@@ -94,20 +147,20 @@ template ScriptFieldHandlerPair RectOffsetStreamReadHandlers<StreamReadSwapTrans
 
 ScriptFieldHandlerPair RectOffsetStreamWriteHandlers()
 {
-    return {&WriteStreamRectOffset, nullptr};
+    return {&WriteStreamRectOffset, &WriteRectOffsetArray<StreamWriteTransfer>};
 }
 
 ScriptFieldHandlerPair RectOffsetSafeReadHandlers()
 {
-    return {&ReadNamedRectOffset<TypeTreeSafeReadTransfer>, nullptr};
+    return {&ReadNamedRectOffset<TypeTreeSafeReadTransfer>, &ReadRectOffsetArray<TypeTreeSafeReadTransfer>};
 }
 
 ScriptFieldHandlerPair RectOffsetJsonReadHandlers()
 {
-    return {&ReadNamedRectOffset<JsonReadTransfer>, nullptr};
+    return {&ReadNamedRectOffset<JsonReadTransfer>, &ReadRectOffsetArray<JsonReadTransfer>};
 }
 
 ScriptFieldHandlerPair RectOffsetJsonWriteHandlers()
 {
-    return {&WriteJsonRectOffset, nullptr};
+    return {&WriteJsonRectOffset, &WriteRectOffsetArray<JsonWriteTransfer>};
 }

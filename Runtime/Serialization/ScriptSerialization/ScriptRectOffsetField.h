@@ -4,8 +4,8 @@ struct ScriptFieldHandlerPair;
 
 // The handlers of RectOffset fields for each transfer kind. A script RectOffset wraps an engine
 // record of four ints; the handlers transfer a copy of it. A read that finds the field stores
-// the copy into the field's object, giving a null field a new RectOffset first. Arrays of
-// RectOffset have no handlers yet: such fields are skipped.
+// the copy into the field's object, giving a null field a new RectOffset first; arrays of
+// RectOffset transfer an engine array of the records.
 // For StreamReadTransfer and StreamReadSwapTransfer.
 template <class Transfer>
 ScriptFieldHandlerPair RectOffsetStreamReadHandlers();

@@ -1,5 +1,6 @@
 #include "tests/ScriptApi/Serialization/ScriptFieldTestFixture.h"
 
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -24,13 +25,15 @@ public:
     std::int32_t before = 0;
     Quenix::Ref<VeltaEngine::RectOffset> offset;
     std::int32_t after = 0;
+    Quenix::Array<Quenix::Ref<VeltaEngine::RectOffset>> offsets;
 };
 
 const Quenix::ClassInfo& RoHolder::DescribeQuenixClass()
 {
     static const Quenix::FieldInfo fields[] = {Quenix::DescribeField(&RoHolder::before, "before"),
                                                Quenix::DescribeField(&RoHolder::offset, "offset"),
-                                               Quenix::DescribeField(&RoHolder::after, "after")};
+                                               Quenix::DescribeField(&RoHolder::after, "after"),
+                                               Quenix::DescribeField(&RoHolder::offsets, "offsets")};
     static const Quenix::ClassInfo info = Quenix::DescribeClass<RoHolder>("", "RoHolder", fields);
     return info;
 }
@@ -116,17 +119,17 @@ protected:
 
 TEST_F(ScriptRectOffsetFieldTest, StreamFormIsFourIntsAndAReadGivesANullFieldItsObject)
 {
-    const ByteVector expected = StreamBytes().I32(5).I32(1).I32(2).I32(3).I32(4).I32(7).Get();
+    const ByteVector expected = StreamBytes().I32(5).I32(1).I32(2).I32(3).I32(4).I32(7).I32(0).Get();
     EXPECT_EQ(Write(Holder(true).Get()), expected);
     // A null field is written as an all-zero record.
-    EXPECT_EQ(Write(Holder(false).Get()), StreamBytes().I32(5).I32(0).I32(0).I32(0).I32(0).I32(7).Get());
+    EXPECT_EQ(Write(Holder(false).Get()), StreamBytes().I32(5).I32(0).I32(0).I32(0).I32(0).I32(7).I32(0).Get());
 
     Quenix::Ref<RoHolder> read = Quenix::New<RoHolder>();
     EXPECT_EQ(Read<StreamReadTransfer>(expected, read.Get()), expected.size());
     ExpectOffset(*read, 1, 2, 3, 4);
     EXPECT_EQ(read->after, 7);
 
-    const ByteVector swapped = StreamBytes(true).I32(5).I32(1).I32(2).I32(3).I32(4).I32(7).Get();
+    const ByteVector swapped = StreamBytes(true).I32(5).I32(1).I32(2).I32(3).I32(4).I32(7).I32(0).Get();
     Quenix::Ref<RoHolder> readSwapped = Quenix::New<RoHolder>();
     Read<StreamReadSwapTransfer>(swapped, readSwapped.Get());
     ExpectOffset(*readSwapped, 1, 2, 3, 4);
@@ -180,5 +183,47 @@ TEST_F(ScriptRectOffsetFieldTest, JsonObjectOfFourMembers)
     Quenix::Ref<RoHolder> empty = Quenix::New<RoHolder>();
     FromJson(R"({"after":3})", empty.Get());
     EXPECT_EQ(empty->offset.Get(), nullptr);
+}
+// The second element is null when written: it reads back as a new all-zero offset.
+TEST_F(ScriptRectOffsetFieldTest, ArraysTakeTheStoredCountThroughEveryTransfer)
+{
+    Quenix::Ref<RoHolder> holder = Holder(false);
+    holder->offsets = Quenix::Array<Quenix::Ref<RectOffset>>::New(2);
+    holder->offsets[0] = Quenix::New<RectOffset>(1, 2, 3, 4);
+    const ByteVector bytes = Write(holder.Get());
+    EXPECT_EQ(bytes, StreamBytes().I32(5).I32(0).I32(0).I32(0).I32(0).I32(7).I32(2).I32(1).I32(2).I32(3).I32(4)
+                         .I32(0).I32(0).I32(0).I32(0).Get());
+
+    const auto expectRead = [](RoHolder& read)
+    {
+        ASSERT_EQ(read.offsets.Length(), 2);
+        ASSERT_NE(read.offsets[0].Get(), nullptr);
+        ASSERT_NE(read.offsets[1].Get(), nullptr);
+        EXPECT_EQ(read.offsets[0]->get_bottom(), 4);
+        EXPECT_EQ(read.offsets[1]->get_horizontal(), 0);
+    };
+    Quenix::Ref<RoHolder> streamed = Quenix::New<RoHolder>();
+    EXPECT_EQ(Read<StreamReadTransfer>(bytes, streamed.Get()), bytes.size());
+    expectRead(*streamed);
+
+    const TypeTree tree = BuildTree(holder.Get());
+    const TypeTreeIterator data = tree.Root().FindChildByPath("offsets.Array.data");
+    ASSERT_FALSE(data.IsNull());
+    EXPECT_STREQ(data.Type(), "RectOffset");
+    Quenix::Ref<RoHolder> guided = Quenix::New<RoHolder>();
+    GuidedRead(tree, bytes, guided.Get());
+    expectRead(*guided);
+
+    const std::string text = ToJson(holder.Get());
+    EXPECT_NE(text.find(R"("offsets":[{"m_Left":1,"m_Right":2,"m_Top":3,"m_Bottom":4},{"m_Left":0)"),
+              std::string::npos)
+        << text;
+    Quenix::Ref<RoHolder> fromJson = Quenix::New<RoHolder>();
+    FromJson(text, fromJson.Get());
+    expectRead(*fromJson);
+    // A stored array of the held length reuses the managed array.
+    const auto* kept = &fromJson->offsets[0];
+    FromJson(text, fromJson.Get());
+    EXPECT_EQ(&fromJson->offsets[0], kept);
 }
 } // namespace
