@@ -37,11 +37,31 @@ const Quenix::ClassInfo& RoHolder::DescribeQuenixClass()
     static const Quenix::ClassInfo info = Quenix::DescribeClass<RoHolder>("", "RoHolder", fields);
     return info;
 }
+// An older version of the holder whose "offset" was an int.
+class RoOldHolder : public Quenix::Object
+{
+    QUENIX_CLASS(RoOldHolder, Quenix::Object);
+
+public:
+    std::int32_t before = 0;
+    std::int32_t offset = 0;
+    std::int32_t after = 0;
+};
+
+const Quenix::ClassInfo& RoOldHolder::DescribeQuenixClass()
+{
+    static const Quenix::FieldInfo fields[] = {Quenix::DescribeField(&RoOldHolder::before, "before"),
+                                               Quenix::DescribeField(&RoOldHolder::offset, "offset"),
+                                               Quenix::DescribeField(&RoOldHolder::after, "after")};
+    static const Quenix::ClassInfo info = Quenix::DescribeClass<RoOldHolder>("", "RoOldHolder", fields);
+    return info;
+}
 } // namespace Game
 
 namespace
 {
 using Game::RoHolder;
+using Game::RoOldHolder;
 using VeltaEngine::RectOffset;
 
 class ScriptRectOffsetFieldTest : public ScriptFieldTransferTest
@@ -52,6 +72,8 @@ protected:
         Quenix::Image& game = Quenix::RegisterImage("Game.dll");
         if (game.FindClass("", "RoHolder") == nullptr)
             game.AddClass(RoHolder::StaticClass());
+        if (game.FindClass("", "RoOldHolder") == nullptr)
+            game.AddClass(RoOldHolder::StaticClass());
         ScriptFieldTransferTest::SetUp();
     }
 
@@ -159,6 +181,19 @@ TEST_F(ScriptRectOffsetFieldTest, TreeLayoutAndGuidedRead)
     GuidedRead(tree, Write(holder.Get()), read.Get());
     ExpectOffset(*read, 1, 2, 3, 4);
     EXPECT_EQ(read->before, 5);
+    EXPECT_EQ(read->after, 7);
+}
+
+// The stored node was opened and closed, so the field still receives a record: the default one.
+TEST_F(ScriptRectOffsetFieldTest, GuidedReadOfAnotherStoredTypeStoresTheDefaultRecord)
+{
+    Quenix::Ref<RoOldHolder> old = Quenix::New<RoOldHolder>();
+    old->before = 5;
+    old->offset = 9;
+    old->after = 7;
+    Quenix::Ref<RoHolder> read = Holder(true);
+    GuidedRead(BuildTree(old.Get()), Write(old.Get()), read.Get());
+    ExpectOffset(*read, 0, 0, 0, 0);
     EXPECT_EQ(read->after, 7);
 }
 
