@@ -215,6 +215,15 @@ TEST_F(ScriptRectOffsetFieldTest, JsonObjectOfFourMembers)
     ExpectOffset(*holder, 9, 0, 0, 0);
     FromJson(R"({"after":3})", holder.Get());
     ExpectOffset(*holder, 9, 0, 0, 0);
+    // Members of the wrong shape still count as found: a value that is not an object reads no
+    // member, and an array member that is not an array is reported and read as empty.
+    holder->offsets = Quenix::Array<Quenix::Ref<RectOffset>>::New(2);
+    FromJson(R"({"offset":5,"offsets":{"m_Left":1}})", holder.Get());
+    EXPECT_EQ(holder->offset.Get(), kept);
+    ExpectOffset(*holder, 0, 0, 0, 0);
+    ASSERT_FALSE(holder->offsets.IsNull());
+    EXPECT_EQ(holder->offsets.Length(), 0);
+    EXPECT_EQ(CountLogged(~0u, "Unexpected node type."), 1u);
     Quenix::Ref<RoHolder> empty = Quenix::New<RoHolder>();
     FromJson(R"({"after":3})", empty.Get());
     EXPECT_EQ(empty->offset.Get(), nullptr);
