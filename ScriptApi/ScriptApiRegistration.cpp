@@ -26,6 +26,7 @@
 #include "ScriptApi/VeltaEngine/QualitySettings.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
+#include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
@@ -85,6 +86,7 @@ void RegisterScriptApiClasses()
         &VeltaEngineInternal::FloatLimits::StaticClass(),
         &VeltaEngineInternal::InferenceRuleAttribute::StaticClass(),
         &VeltaEngineInternal::ObjectStack::StaticClass(),
+        &VeltaEngine::RectOffset::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

@@ -18,7 +18,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterAudioInternalCalls,
     nullptr, // AnimationCurve
     nullptr, // GUI
-    nullptr, // GUIStyle
+    &RegisterGUIStyleInternalCalls,
     nullptr, // Camera
     nullptr, // Renderer
     &RegisterGraphicsInternalCalls,

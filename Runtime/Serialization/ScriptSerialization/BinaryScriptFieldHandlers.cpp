@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptRectOffsetField.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -458,6 +459,7 @@ void FillReadTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt32] = pairs[kFieldColor32];
     pairs[kFieldUInt64] = {&ReadPlainValue<T, std::uint64_t, 1, false>, &ReadPlainArray<T, std::uint64_t, 1, false>};
     pairs[kFieldDouble] = {&ReadPlainValue<T, double, 1, false>, &ReadPlainArray<T, double, 1, false>};
+    pairs[kFieldRectOffset] = RectOffsetStreamReadHandlers<T>();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<T>;
     table.arrayExecutor = &RunArray<T>;
@@ -503,6 +505,7 @@ void BuildWriteHandlerTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt32] = pairs[kFieldColor32];
     pairs[kFieldUInt64] = {&WritePlainValue<std::uint64_t, 1, false>, &WritePlainArray<std::uint64_t, 1, false>};
     pairs[kFieldDouble] = {&WritePlainValue<double, 1, false>, &WritePlainArray<double, 1, false>};
+    pairs[kFieldRectOffset] = RectOffsetStreamWriteHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<StreamWriteTransfer>;
     table.arrayExecutor = &RunArray<StreamWriteTransfer>;

@@ -20,6 +20,7 @@
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptRectOffsetField.h"
 #include "Runtime/Serialization/ScriptSerialization/SerializationCommandBuilder.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 
@@ -367,6 +368,7 @@ void BuildJsonWriteHandlerTable(ScriptFieldHandlerTable& table)
     ScriptFieldHandlerPair pairs[kBuiltinScriptFieldClassCount] = {};
     FillInPlaceRows<WriteRow>(pairs);
     pairs[kFieldString] = {&WriteStringValue, &WriteStringArray};
+    pairs[kFieldRectOffset] = RectOffsetJsonWriteHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<Write>;
     table.arrayExecutor = &RunArray<Write>;
@@ -380,6 +382,7 @@ void BuildJsonReadHandlerTable(ScriptFieldHandlerTable& table)
     ScriptFieldHandlerPair pairs[kBuiltinScriptFieldClassCount] = {};
     FillInPlaceRows<ReadRow>(pairs);
     pairs[kFieldString] = {&ReadStringValue, &ReadStringArray};
+    pairs[kFieldRectOffset] = RectOffsetJsonReadHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<Read>;
     table.arrayExecutor = &RunArray<Read>;

@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptRectOffsetField.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
@@ -374,6 +375,7 @@ void BuildSafeReadHandlerTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt64] = VELTA_IN_PLACE(std::uint64_t, kMatchType);
     pairs[kFieldDouble] = VELTA_IN_PLACE(double, kMatchType);
 #undef VELTA_IN_PLACE
+    pairs[kFieldRectOffset] = RectOffsetSafeReadHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunAfterDeserialize;
     table.arrayExecutor = &ReadArrayCommand;

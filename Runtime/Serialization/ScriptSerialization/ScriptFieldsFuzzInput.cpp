@@ -18,6 +18,8 @@
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeReader.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeWriter.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include <cstring>
@@ -198,6 +200,19 @@ void GuidedReadInto(const TypeTree& tree, const std::uint8_t* data, std::size_t 
     transfer.GetCachedReader().EndRead();
 }
 
+// The bytes as a stored tree in the current file format followed by the fields it describes:
+// a tree the reader accepts guides the read of the rest, one it refuses reads nothing.
+constexpr int kStoredTreeFileFormat = 22;
+
+void StoredTreeReadInto(const std::uint8_t* data, std::size_t size, ScriptingObject* instance)
+{
+    TypeTree stored;
+    const std::uint8_t* cursor = data;
+    if (data == nullptr || !ReadTypeTree(stored, cursor, data + size, kStoredTreeFileFormat, false))
+        return;
+    GuidedReadInto(stored, cursor, size - static_cast<std::size_t>(cursor - data), instance);
+}
+
 std::string ToJson(ScriptingObject* instance)
 {
     JsonWriteTransfer transfer(0);
@@ -260,7 +275,15 @@ int ReadScriptFieldsFuzzInput(const std::uint8_t* data, std::size_t size)
     if (whole && !SameBytes(WriteOut(guided.Get()), first))
         return kScriptFieldsRewriteDiffers;
 
+    Quenix::Ref<Subject> fromStoredTree = Quenix::New<Subject>();
+    StoredTreeReadInto(data, size, fromStoredTree.Get());
+
     if (!JsonRewriteIsStable(data, size))
         return kScriptFieldsRewriteDiffers;
     return whole ? kScriptFieldsReadWhole : kScriptFieldsReadShort;
+}
+
+void WriteScriptFieldsFuzzTree(dynamic_array<std::uint8_t>& output)
+{
+    WriteTypeTree(SubjectTree(), output, kStoredTreeFileFormat, false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +12,8 @@
 // once in native byte order and once byte-swapped; the object read natively is then written,
 // read back and written again, and the two writes must be equal. The bytes are also read
 // through the subject's current type tree (which must give the stream read's object when the
-// stream read was whole), and as JSON text of the subject, whose rewrite must be stable.
+// stream read was whole), as a stored tree followed by the fields it describes, and as JSON
+// text of the subject, whose rewrite must be stable.
 //
 // Needs the script runtime with a script manager that opened "Game.dll" and the handler tables
 // (what the player's start-up does); RegisterScriptFieldsFuzzClasses must have run before the
@@ -24,3 +27,7 @@ enum ScriptFieldsFuzzResult
 
 void RegisterScriptFieldsFuzzClasses();
 int ReadScriptFieldsFuzzInput(const std::uint8_t* data, std::size_t size);
+
+// Appends the subject's current type tree in the stored form that the input's stored-tree read
+// expects, for building seeds.
+void WriteScriptFieldsFuzzTree(dynamic_array<std::uint8_t>& output);

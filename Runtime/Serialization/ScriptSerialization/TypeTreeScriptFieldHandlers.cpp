@@ -142,6 +142,15 @@ void DescribeString(Build& transfer, const char* name, const char* address, std:
     transfer.EndNode();
 }
 
+// The field holds a script object wrapping the record, so no field offset is recorded.
+void DescribeRectOffset(Build& transfer, const char* name, const char*, std::uint32_t metaFlags)
+{
+    transfer.BeginNode(name, "RectOffset", nullptr, metaFlags);
+    for (const char* member : {"m_Left", "m_Right", "m_Top", "m_Bottom"})
+        Leaf(transfer, member, kInt, nullptr, 0, 4);
+    transfer.EndNode();
+}
+
 // Where alignment follows a value and an array of it.
 enum AlignRule
 {
@@ -282,6 +291,7 @@ void BuildTypeTreeHandlerTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt32] = VELTA_LAYOUT((&DescribeLeaf<kUInt32, 4>), kAlignNone);
     pairs[kFieldUInt64] = VELTA_LAYOUT((&DescribeLeaf<kUInt64, 8>), kAlignNone);
     pairs[kFieldDouble] = VELTA_LAYOUT((&DescribeLeaf<kDouble, 8>), kAlignNone);
+    pairs[kFieldRectOffset] = VELTA_LAYOUT(&DescribeRectOffset, kAlignNone);
 #undef VELTA_LAYOUT
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &SkipCallback;

@@ -105,6 +105,14 @@ bool IsValidStringOffset(std::uint32_t offset, std::size_t poolSize)
 
 // The nodes must form one tree below a single root, no deeper than the legacy form allows,
 // and every name must lie in its string table, so that no later walk reads outside them.
+// A blob-form field is a plain node or an array; trees holding any other kind of field
+// (references to script instances by value, their registries) come from a runtime this one
+// cannot read. The legacy form predates them and keeps whatever its array marker holds.
+bool IsKnownFieldKind(const TypeTreeNode& node)
+{
+    return node.m_IsArray <= 1;
+}
+
 bool IsValidBlobTree(const TypeTree& tree)
 {
     const dynamic_array<TypeTreeNode>& nodes = tree.Nodes();
@@ -117,7 +125,7 @@ bool IsValidBlobTree(const TypeTree& tree)
         if (index == 0 ? node.m_Level != 0
                        : node.m_Level == 0 || node.m_Level > nodes[index - 1].m_Level + 1)
             return false;
-        if (node.m_Level >= kTypeTreeMaxDepth)
+        if (node.m_Level >= kTypeTreeMaxDepth || !IsKnownFieldKind(node))
             return false;
         if (!IsValidStringOffset(node.m_TypeStrOffset, pool.size()) ||
             !IsValidStringOffset(node.m_NameStrOffset, pool.size()))

@@ -56,6 +56,22 @@ ByteVector DefaultSubject()
     return bytes.Get();
 }
 
+// The subject's stored tree followed by the fields it describes; with `kind` set, the kind
+// byte of the tree's second node carries that value.
+ByteVector StoredTreeThenFields(std::uint8_t kind)
+{
+    dynamic_array<std::uint8_t> tree;
+    WriteScriptFieldsFuzzTree(tree);
+    ByteVector bytes(tree.begin(), tree.end());
+    constexpr std::size_t kBlobHeaderBytes = 8;
+    constexpr std::size_t kNodeBytes = 24;
+    constexpr std::size_t kKindByte = 3;
+    bytes[kBlobHeaderBytes + kNodeBytes + kKindByte] = kind;
+    const ByteVector fields = FilledSubject();
+    bytes.insert(bytes.end(), fields.begin(), fields.end());
+    return bytes;
+}
+
 ByteVector WithSamplesCount(ByteVector bytes, std::int32_t count)
 {
     std::memcpy(bytes.data() + SubjectHead(true).Get().size(), &count, sizeof(count));
@@ -72,6 +88,8 @@ TEST_F(ScriptFieldsFuzzReplayTest, DISABLED_WriteSeedCorpus)
     WriteFuzzSeed("script_fields", "short_cut_in_node", ByteVector(filled.begin(), filled.begin() + 80));
     WriteFuzzSeed("script_fields", "damaged_negative_count", WithSamplesCount(filled, -1));
     WriteFuzzSeed("script_fields", "damaged_huge_count", WithSamplesCount(filled, 0x7FFFFFFF));
+    WriteFuzzSeed("script_fields", "stored_tree_filled", StoredTreeThenFields(0));
+    WriteFuzzSeed("script_fields", "stored_tree_unknown_field_kind", StoredTreeThenFields(2));
     const auto text = [](const std::string& json) { return ByteVector(json.begin(), json.end()); };
     WriteFuzzSeed("script_fields", "json_filled",
                   text(R"({"flag":true,"tiny":-3,"small":300,"mask":4294967295,"big":-1,"precise":0.1,"letter":65,)"

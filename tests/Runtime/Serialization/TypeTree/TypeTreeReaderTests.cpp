@@ -214,7 +214,17 @@ std::vector<MalformedCase> MalformedCases()
             .BlobNode(1, 0, 0, 0, 0, -1, -1, 0),
         true);
 
+    for (const std::uint8_t kind : {std::uint8_t(2), std::uint8_t(3), std::uint8_t(0x80)})
+        add("blob node of an unknown field kind", 17,
+            TypeTreeTestBytes()
+                .U32(2)
+                .U32(0)
+                .BlobNode(1, 0, 0, kCommon | CommonString::kBase, kCommon | CommonString::kBase, -1, -1, 0)
+                .BlobNode(1, 1, kind, kCommon | CommonString::kInt, kCommon | CommonString::kBase, 4, 0, 0),
+            true);
+
     add("empty legacy tree", 9, TypeTreeTestBytes(), false);
+
     add("legacy type name without NUL", 9, TypeTreeTestBytes().Raw("MyClass", 7), false);
     add("legacy field name without NUL", 9, TypeTreeTestBytes().Text("MyClass").Raw("Base", 4),
         false);
