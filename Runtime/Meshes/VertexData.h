@@ -159,6 +159,11 @@ public:
     void TransferWrite(StreamWriteTransfer& transfer);
     void TransferRemap(ReferenceRemapTransfer&) {}
 
+    // Nested in an owner's record as a field of type "VertexData".
+    static const char* TypeName() { return "VertexData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
