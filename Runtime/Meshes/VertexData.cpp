@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/ConvertFloatToHalf.h"
 #include "Runtime/Core/Utilities/HalfConverter.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -32,6 +33,23 @@ const VertexChannelFormats kDefaultVertexChannelFormats = {{{kVertexFormatFloat,
                                                             {kVertexFormatFloat, 2},
                                                             {kVertexFormatFloat, 2},
                                                             {kVertexFormatFloat, 4}}};
+
+// Each entry is four single bytes in every transfer kind.
+template <>
+struct SerializeTraits<ChannelInfo>
+{
+    static constexpr bool kIsBasicData = false;
+    static constexpr bool kMightContainReferences = false;
+    static const char* TypeName() { return "ChannelInfo"; }
+    template <class TransferFunction>
+    static void Transfer(ChannelInfo& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.stream, "stream", 1);
+        transfer.Transfer(data.offset, "offset", 1);
+        transfer.Transfer(data.format, "format", 1);
+        transfer.Transfer(data.dimension, "dimension", 1);
+    }
+};
 
 namespace
 {
@@ -508,7 +526,7 @@ void VertexData::ApplyReadChannels(const ChannelInfo* entries, std::size_t count
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
         const ChannelInfo& info = m_Channels[c];
-        if (!info.IsValid())
+        if (!info.dimension != 0)
             continue;
         if (info.stream >= kVertexStreamCount || info.format >= kVertexFormatCount ||
             info.dimension > 4)
@@ -595,4 +613,12 @@ void VertexData::TransferReadSwapped(StreamReadSwapTransfer& transfer)
 void VertexData::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
 {
     ReadFields(transfer);
+}
+
+VertexChannelsInfo VertexData::GetChannelsInfo() const
+{
+    VertexChannelsInfo info;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        info.channels[c] = m_Channels[c];
+    return info;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Serialization/SerializationFwd.h"
 
 #include <array>
@@ -35,33 +36,15 @@ inline constexpr std::uint32_t kVertexChannelMaskAll = 0xFF;
 // The script-facing names of the channels, used in messages ("vertices", "normals", ...).
 extern const char* const kVertexChannelScriptNames[kVertexChannelCount];
 
-// Where one channel lives inside a vertex of its stream and how its components are encoded;
-// dimension 0 means the channel is absent.
-struct ChannelInfo
+inline bool operator==(const ChannelInfo& a, const ChannelInfo& b)
 {
-    std::uint8_t stream = 0;
-    std::uint8_t offset = 0;
-    std::uint8_t format = 0;
-    std::uint8_t dimension = 0;
-
-    bool IsValid() const { return dimension != 0; }
-    bool operator==(const ChannelInfo& other) const
-    {
-        return stream == other.stream && offset == other.offset && format == other.format &&
-               dimension == other.dimension;
-    }
-    bool operator!=(const ChannelInfo& other) const { return !(*this == other); }
-
-    static const char* TypeName() { return "ChannelInfo"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(stream, "stream", 1);
-        transfer.Transfer(offset, "offset", 1);
-        transfer.Transfer(format, "format", 1);
-        transfer.Transfer(dimension, "dimension", 1);
-    }
-};
+    return a.stream == b.stream && a.offset == b.offset && a.format == b.format &&
+           a.dimension == b.dimension;
+}
+inline bool operator!=(const ChannelInfo& a, const ChannelInfo& b)
+{
+    return !(a == b);
+}
 
 struct VertexStreamLayout
 {
@@ -141,6 +124,8 @@ public:
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
     const VertexStreamLayout& GetStream(int stream) const { return m_Streams[stream]; }
     bool HasChannel(int channel) const { return (m_CurrentChannels >> channel) & 1u; }
+    // The layout as the device describes vertex declarations.
+    VertexChannelsInfo GetChannelsInfo() const;
     std::uint32_t GetChannelMask() const { return m_CurrentChannels; }
     std::uint32_t GetVertexCount() const { return m_VertexCount; }
     std::uint64_t GetVertexSize() const { return m_VertexSize; }
