@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/SubMesh.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -14,7 +15,8 @@
 TypeRecord Mesh::s_TypeRecord;
 
 Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_BoneNameHashes(label), m_SharedData(SharedMeshData::Create(label))
+    : NamedObject(label, mode), m_BoneNameHashes(label), m_SharedData(SharedMeshData::Create(label)),
+      m_RenderingData(SharedMeshRenderingData::Create(label))
 {
     m_SharedData->m_SubMeshes.ResizeFill(1, SubMesh{});
 }
@@ -23,6 +25,12 @@ Mesh::~Mesh()
 {
     if (m_SharedData != nullptr)
         m_SharedData->Release();
+    if (m_RenderingData != nullptr)
+    {
+        SharedMeshRenderingData::Unshare(m_RenderingData);
+        m_RenderingData->ReleaseBuffers();
+        m_RenderingData->Release();
+    }
 }
 
 void Mesh::ReleaseBeforeDestroy()
@@ -31,6 +39,8 @@ void Mesh::ReleaseBeforeDestroy()
         user->OnAssetDestroyed();
     while (m_FirstAssetUser != nullptr)
         RemoveAssetUser(*m_FirstAssetUser);
+    SharedMeshRenderingData::Unshare(m_RenderingData);
+    m_RenderingData->ReleaseBuffers();
     m_ChangeFlags |= kVerticesChanged | kIndicesChanged;
     NamedObject::ReleaseBeforeDestroy();
 }
@@ -40,6 +50,8 @@ void Mesh::ActivateAfterLoad(std::int32_t awakeMode)
     NamedObject::ActivateAfterLoad(awakeMode);
     ClearDerivedData();
     ConvertChannelsForDevice();
+    if ((m_ChangeFlags & (kVerticesChanged | kIndicesChanged)) != 0)
+        UploadToDevice();
     // A mesh that is neither readable nor skinned keeps only what its keep flags ask for.
     if (m_IsReadable || !m_SharedData->m_Skin.empty())
         return;

@@ -9,7 +9,11 @@
 #include <cstdint>
 
 class SharedMeshData;
+class SharedMeshRenderingData;
+class GfxBuffer;
+class VertexDeclaration;
 struct SubMesh;
+struct DrawBufferRange;
 struct ColorRGBA32;
 
 // An object that follows a mesh: told when the mesh goes away and when its bounds change.
@@ -27,6 +31,16 @@ private:
     AssetUser* m_NextUser = nullptr;
     AssetUser* m_PreviousUser = nullptr;
     class Mesh* m_Owner = nullptr;
+};
+
+// What a renderer draws a mesh from: the index buffer, the vertex streams and the declaration.
+struct MeshBuffers
+{
+    GfxBuffer* indexBuffer = nullptr;
+    std::uint32_t streamCount = 0;
+    GfxBuffer* streams[4] = {};
+    std::uint32_t strides[4] = {};
+    VertexDeclaration* declaration = nullptr;
 };
 
 // The mesh asset: vertices, 16-bit indices grouped into sub-meshes, bounds, skin and blend
@@ -141,6 +155,13 @@ public:
     void GetIndices(std::uint32_t subMesh, dynamic_array<std::int32_t>& indices) const;
     void RecalculateNormals();
 
+    // Device buffers.
+    void UploadToDevice();
+    // Fills the buffers for the channels a shader wants; false when there is nothing to draw.
+    bool GetMeshBuffers(MeshBuffers& buffers, std::uint32_t wantedChannels);
+    DrawBufferRange GetSubMeshDrawRange(std::uint32_t subMesh, bool tessellationActive) const;
+    const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
+
     void AddAssetUser(AssetUser& user);
     void RemoveAssetUser(AssetUser& user);
 
@@ -166,6 +187,7 @@ private:
                          std::uint32_t count);
 
     SharedMeshData* m_SharedData = nullptr;
+    SharedMeshRenderingData* m_RenderingData = nullptr;
     bool m_IsReadable = true;
     std::uint8_t m_ChangeFlags = kVerticesChanged | kIndicesChanged;
     AABB m_LocalAABB = AABB::zero;

@@ -1,18 +1,9 @@
 #pragma once
 
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstdint>
-
-enum PrimitiveTopology
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5
-};
 
 // One range of a mesh's index buffer with its topology and the vertices it references. The
 // triangle-list copy is where a quad or strip range's triangles are kept when a caller must

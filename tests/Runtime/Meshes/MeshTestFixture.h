@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
@@ -19,6 +22,7 @@ class MeshClassTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SetGfxDevice(&m_Device);
         CleanupObjectModel();
         InitializeObjectModel();
         RegisterAllEngineClasses();
@@ -32,6 +36,8 @@ protected:
             DeleteObjectAndFree(object);
         m_Objects.clear();
         CleanupObjectModel();
+        CleanupMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
     }
 
     Mesh* MakeMesh()
@@ -56,5 +62,6 @@ protected:
         return mesh;
     }
 
+    GfxDeviceNull m_Device;
     std::vector<Object*> m_Objects;
 };
