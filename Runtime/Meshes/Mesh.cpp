@@ -212,10 +212,23 @@ const SubMesh& Mesh::GetSubMesh(std::uint32_t index) const
 const std::uint16_t* Mesh::GetSubMeshIndexPointer(std::uint32_t index) const
 {
     const dynamic_array<std::uint8_t>& buffer = m_SharedData->m_IndexBuffer;
+    // A stored range may start inside an index; it then has no indices to read.
     if (index >= GetSubMeshCount() || buffer.empty() ||
-        GetSubMesh(index).firstByte >= buffer.size())
+        GetSubMesh(index).firstByte >= buffer.size() || (GetSubMesh(index).firstByte & 1u) != 0)
         return nullptr;
     return reinterpret_cast<const std::uint16_t*>(buffer.data() + GetSubMesh(index).firstByte);
+}
+
+const std::uint16_t* Mesh::GetSubMeshIndices(std::uint32_t index, std::uint32_t& count) const
+{
+    count = 0;
+    const std::uint16_t* indices = GetSubMeshIndexPointer(index);
+    if (indices == nullptr)
+        return nullptr;
+    const std::size_t available =
+        (m_SharedData->m_IndexBuffer.size() - GetSubMesh(index).firstByte) / 2;
+    count = std::uint32_t(std::min<std::size_t>(GetSubMesh(index).indexCount, available));
+    return indices;
 }
 
 std::uint32_t Mesh::GetPrimitiveCount() const
@@ -297,13 +310,10 @@ void Mesh::RecalculateSubMeshBounds(std::uint32_t index)
     if (index >= GetSubMeshCount())
         return;
     SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
-    const std::uint16_t* indices = GetSubMeshIndexPointer(index);
+    std::uint32_t count = 0;
+    const std::uint16_t* indices = GetSubMeshIndices(index, count);
     int stride = 0;
     const std::uint8_t* positions = FloatPositions(GetVertexData(), stride);
-    const std::size_t available =
-        indices == nullptr ? 0
-                           : (m_SharedData->m_IndexBuffer.size() - subMesh.firstByte) / 2;
-    const std::uint32_t count = std::uint32_t(std::min<std::size_t>(subMesh.indexCount, available));
     Bounds bounds;
     bool any = false;
     for (std::uint32_t i = 0; positions != nullptr && i < count; ++i)

@@ -114,6 +114,8 @@ public:
     std::uint32_t GetSubMeshCount() const;
     const SubMesh& GetSubMesh(std::uint32_t index) const;
     const std::uint16_t* GetSubMeshIndexPointer(std::uint32_t index) const;
+    // The sub-mesh's indices that lie inside the index buffer (a stored range may claim more).
+    const std::uint16_t* GetSubMeshIndices(std::uint32_t index, std::uint32_t& count) const;
     std::uint32_t GetPrimitiveCount() const;
     std::uint32_t GetTotalIndexCount() const;
 
@@ -181,6 +183,7 @@ private:
     void TransferFields(TransferFunction& transfer);
     void AppendTriangles(std::uint32_t subMesh, dynamic_array<std::int32_t>& triangles) const;
     void NotifyBoundsChanged();
+    bool IndicesFitTheMesh() const;
     bool ChannelCountMatches(const void* data, std::uint32_t count, int channel);
     VertexData& MutableVertexData();
     void CopyIntoChannel(int channel, const void* data, VertexChannelFormat format,

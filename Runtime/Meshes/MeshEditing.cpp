@@ -312,14 +312,15 @@ void Mesh::SetSubMeshCount(std::uint32_t count, bool recalculateBounds)
 void Mesh::UpdateSubMeshVertexRange(std::uint32_t index)
 {
     SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
-    const std::uint16_t* indices = GetSubMeshIndexPointer(index);
-    if (subMesh.indexCount == 0 || indices == nullptr)
+    std::uint32_t count = 0;
+    const std::uint16_t* indices = GetSubMeshIndices(index, count);
+    if (count == 0 || indices == nullptr)
     {
         subMesh.firstVertex = 0;
         subMesh.vertexCount = 0;
         return;
     }
-    const auto range = std::minmax_element(indices, indices + subMesh.indexCount);
+    const auto range = std::minmax_element(indices, indices + count);
     subMesh.firstVertex = *range.first;
     subMesh.vertexCount = std::uint32_t(*range.second - *range.first + 1);
 }
@@ -333,10 +334,10 @@ void Mesh::AppendTriangles(std::uint32_t subMesh, dynamic_array<std::int32_t>& t
         return;
     }
     const SubMesh& range = GetSubMesh(subMesh);
-    const std::uint16_t* indices = GetSubMeshIndexPointer(subMesh);
+    std::uint32_t count = 0;
+    const std::uint16_t* indices = GetSubMeshIndices(subMesh, count);
     if (indices == nullptr)
         return;
-    const std::uint32_t count = range.indexCount;
     switch (range.topology)
     {
     case kPrimitiveTriangles:
@@ -383,8 +384,9 @@ void Mesh::GetIndices(std::uint32_t subMesh, dynamic_array<std::int32_t>& indice
                           GetInstanceID());
         return;
     }
-    const std::uint16_t* stored = GetSubMeshIndexPointer(subMesh);
-    for (std::uint32_t i = 0; stored != nullptr && i < GetSubMesh(subMesh).indexCount; ++i)
+    std::uint32_t count = 0;
+    const std::uint16_t* stored = GetSubMeshIndices(subMesh, count);
+    for (std::uint32_t i = 0; stored != nullptr && i < count; ++i)
         indices.PushBack(stored[i]);
 }
 

@@ -22,6 +22,36 @@ bool HasAbnormalBounds(const AABB& bounds)
 }
 } // namespace
 
+// Stored meshes are not checked on load: a mesh whose ranges leave its index buffer or whose
+// indices leave its vertices gets no device buffers, so nothing is drawn from it.
+bool Mesh::IndicesFitTheMesh() const
+{
+    const std::size_t bytes = m_SharedData->m_IndexBuffer.size();
+    for (const SubMesh& subMesh : m_SharedData->m_SubMeshes)
+    {
+        if (std::uint64_t(subMesh.firstByte) + 2ull * subMesh.indexCount > bytes ||
+            (subMesh.firstByte & 1u) != 0)
+        {
+            ErrorStringObject("Failed setting triangles. Submesh index is out of bounds.",
+                              GetInstanceID());
+            return false;
+        }
+    }
+    const std::uint16_t* indices = m_SharedData->GetIndices();
+    for (std::uint32_t i = 0; i < m_SharedData->GetIndexCount(); ++i)
+    {
+        if (indices[i] >= GetVertexCount())
+        {
+            ErrorStringObject(FormatString("Failed setting triangles. Some indices are referencing "
+                                           "out of bounds vertices. IndexCount: %u, VertexCount: %u",
+                                           m_SharedData->GetIndexCount(), GetVertexCount()),
+                              GetInstanceID());
+            return false;
+        }
+    }
+    return true;
+}
+
 void Mesh::UploadToDevice()
 {
     if (HasAbnormalBounds(m_LocalAABB))
@@ -37,6 +67,13 @@ void Mesh::UploadToDevice()
             GetInstanceID());
         m_LocalAABB = AABB::zero;
         Clear(true);
+        return;
+    }
+    if (!IndicesFitTheMesh())
+    {
+        SharedMeshRenderingData::Unshare(m_RenderingData);
+        m_RenderingData->ReleaseBuffers();
+        m_ChangeFlags &= std::uint8_t(~(kVerticesChanged | kIndicesChanged));
         return;
     }
     const bool vertices = (m_ChangeFlags & kVerticesChanged) != 0;

@@ -72,7 +72,7 @@ void ConvertSubMeshesToTriangleLists(dynamic_array<SubMesh>& subMeshes,
     {
         const std::uint32_t n = subMesh.indexCount;
         const std::size_t source = subMesh.firstByte;
-        if (source + std::size_t(n) * 2 > indexBytes.size())
+        if (source + std::size_t(n) * 2 > indexBytes.size() || (source & 1u) != 0)
             continue;
         const std::size_t c = indexBytes.size() / 2;
         if (subMesh.topology == kPrimitiveTriangleStrip && n >= 3)
