@@ -83,6 +83,24 @@ const VertexData& Mesh::GetVertexData() const
     return m_SharedData->m_VertexData;
 }
 
+VertexChannelCursor Mesh::GetChannelBegin(int channel, int format, int minimumDimension) const
+{
+    const VertexData& data = GetVertexData();
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (info.format != format || info.dimension < minimumDimension ||
+        data.GetChannelPointer(channel) == nullptr)
+        return {};
+    return {data.GetChannelPointer(channel), data.GetChannelStride(channel)};
+}
+
+VertexChannelCursor Mesh::GetChannelEnd(int channel, int format, int minimumDimension) const
+{
+    VertexChannelCursor cursor = GetChannelBegin(channel, format, minimumDimension);
+    if (cursor.pointer != nullptr)
+        cursor.pointer += std::size_t(GetVertexCount()) * cursor.stride;
+    return cursor;
+}
+
 VertexData& Mesh::MutableVertexData()
 {
     return m_SharedData->m_VertexData;
@@ -193,7 +211,10 @@ void Mesh::RestoreStoredColorOrder()
 
 void Mesh::ApplyDeviceColorOrder()
 {
-    if (GetGraphicsCaps().needsVertexColorConversion)
+    const ChannelInfo& color = GetVertexData().GetChannel(kVertexChannelColor);
+    if (color.dimension == 0 || color.format != kVertexFormatUNorm8)
+        m_ChangeFlags &= std::uint8_t(~kColorsInDeviceOrder);
+    else if (GetGraphicsCaps().needsVertexColorConversion)
         m_ChangeFlags |= kColorsInDeviceOrder;
     else
         m_ChangeFlags &= std::uint8_t(~kColorsInDeviceOrder);

@@ -33,6 +33,20 @@ private:
     class Mesh* m_Owner = nullptr;
 };
 
+// One vertex channel walked element by element: null when the channel is not there in the
+// asked format.
+struct VertexChannelCursor
+{
+    std::uint8_t* pointer = nullptr;
+    int stride = 0;
+
+    template <class T>
+    T& At(std::uint32_t index) const
+    {
+        return *reinterpret_cast<T*>(pointer + std::size_t(index) * stride);
+    }
+};
+
 // What a renderer draws a mesh from: the index buffer, the vertex streams and the declaration.
 struct MeshBuffers
 {
@@ -107,6 +121,10 @@ public:
     void ApplyDeviceColorOrder();
 
     const VertexData& GetVertexData() const;
+    // Cursors at element 0 and at the element past the last one of a channel stored in the
+    // format with at least the dimension; {null, 0} otherwise.
+    VertexChannelCursor GetChannelBegin(int channel, int format, int minimumDimension) const;
+    VertexChannelCursor GetChannelEnd(int channel, int format, int minimumDimension) const;
     std::uint32_t GetVertexCount() const;
     std::uint32_t GetChannelMask() const;
 

@@ -1,4 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SubMesh.h"
 #include "tests/Runtime/Meshes/MeshTestFixture.h"
@@ -229,4 +231,26 @@ TEST_F(MeshClassTest, NonReadableMeshesDropTheirCpuDataOnActivation)
     EXPECT_EQ(mesh->GetTotalIndexCount(), 0u);
     EXPECT_EQ(mesh->GetVertexCount(), 4u);
     EXPECT_TRUE(mesh->GetVertexData().HasChannel(kVertexChannelNormal));
+}
+
+TEST_F(MeshClassTest, ChannelCursorsAndColourOrderFollowTheColourFormat)
+{
+    Mesh* mesh = MakeQuad();
+    const float colors[16] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1};
+    mesh->SetColors(colors, 4);
+    EXPECT_EQ(mesh->GetChannelBegin(kVertexChannelColor, kVertexFormatUNorm8, 4).pointer, nullptr);
+    const VertexChannelCursor begin = mesh->GetChannelBegin(kVertexChannelColor, kVertexFormatFloat, 4);
+    const VertexChannelCursor end = mesh->GetChannelEnd(kVertexChannelColor, kVertexFormatFloat, 4);
+    ASSERT_NE(begin.pointer, nullptr);
+    EXPECT_EQ(end.pointer - begin.pointer, 4 * begin.stride);
+    EXPECT_EQ(begin.At<float>(1), 0.0f);
+
+    const bool saved = GetGraphicsCaps().needsVertexColorConversion;
+    GetGraphicsCaps().needsVertexColorConversion = true;
+    mesh->ApplyDeviceColorOrder();
+    EXPECT_EQ(mesh->GetChangeFlags() & Mesh::kColorsInDeviceOrder, 0);
+    const ColorRGBA32 bytes[4] = {};
+    mesh->SetColors32(bytes, 4);
+    EXPECT_NE(mesh->GetChangeFlags() & Mesh::kColorsInDeviceOrder, 0);
+    GetGraphicsCaps().needsVertexColorConversion = saved;
 }
