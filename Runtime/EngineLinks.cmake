@@ -62,3 +62,8 @@ endif()
 velta_link_if_present(velta_player velta_gi)
 # The texture family of internal calls reaches the texture classes of the device library.
 velta_link_if_present(velta_scripting velta_gfxdevice)
+# The player's module list registers the mesh classes.
+velta_link_if_present(velta_player velta_meshes)
+if(TARGET velta_meshes)
+  set_property(TARGET velta_meshes PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()

@@ -66,7 +66,7 @@ const std::vector<BadSource> kBadSources = {
      "externals[1] must be a non-empty path text"},
     {"an unknown object member",
      "{\"objects\": [{\"pathID\": 1, \"class\": \"GameObject\", \"feilds\": {}}]}",
-     "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", \"image\")"},
+     "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", \"image\", \"mesh\")"},
     {"a missing path id", "{\"objects\": [{\"class\": \"GameObject\"}]}",
      "objects[0]: \"pathID\" must be a non-zero integer"},
     {"a zero path id", "{\"objects\": [{\"pathID\": 0, \"class\": \"GameObject\"}]}",
