@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/MeshCollisionServices.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/SubMesh.h"
@@ -21,8 +22,58 @@ Mesh::Mesh(MemLabelIdentifier label, ObjectCreationMode mode)
     m_SharedData->m_SubMeshes.ResizeFill(1, SubMesh{});
 }
 
+namespace
+{
+const MeshCollisionServices* s_CollisionServices = nullptr;
+}
+
+void SetMeshCollisionServices(const MeshCollisionServices* services)
+{
+    s_CollisionServices = services;
+}
+
+const MeshCollisionServices* GetMeshCollisionServices()
+{
+    return s_CollisionServices;
+}
+
+void Mesh::ReleaseCollisionData()
+{
+    if (s_CollisionServices != nullptr)
+    {
+        if (m_TriangleCollisionMesh != nullptr)
+            s_CollisionServices->releaseTriangleMesh(m_TriangleCollisionMesh);
+        if (m_ConvexCollisionMesh != nullptr)
+            s_CollisionServices->releaseConvexMesh(m_ConvexCollisionMesh);
+    }
+    m_TriangleCollisionMesh = nullptr;
+    m_ConvexCollisionMesh = nullptr;
+    m_CollisionMeshDirty = false;
+}
+
+void* Mesh::GetTriangleCollisionMesh()
+{
+    if (m_CollisionMeshDirty)
+        ReleaseCollisionData();
+    if (m_TriangleCollisionMesh == nullptr && s_CollisionServices != nullptr)
+        m_TriangleCollisionMesh = s_CollisionServices->createCollisionMesh(
+            *this, MeshCollisionServices::kTriangleMesh, 0);
+    return m_TriangleCollisionMesh;
+}
+
+void* Mesh::GetConvexCollisionMesh()
+{
+    if (m_CollisionMeshDirty)
+        ReleaseCollisionData();
+    if (m_ConvexCollisionMesh == nullptr && s_CollisionServices != nullptr)
+        m_ConvexCollisionMesh = s_CollisionServices->createCollisionMesh(
+            *this, MeshCollisionServices::kConvexMesh, 0);
+    return m_ConvexCollisionMesh;
+}
+
 Mesh::~Mesh()
 {
+    ReleaseCollisionData();
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     if (m_RenderingData != nullptr)
@@ -39,6 +90,7 @@ void Mesh::ReleaseBeforeDestroy()
         user->OnAssetDestroyed();
     while (m_FirstAssetUser != nullptr)
         RemoveAssetUser(*m_FirstAssetUser);
+    ReleaseCollisionData();
     SharedMeshRenderingData::Unshare(m_RenderingData);
     m_RenderingData->ReleaseBuffers();
     m_ChangeFlags |= kVerticesChanged | kIndicesChanged;
@@ -428,6 +480,8 @@ void Mesh::MarkChanged(std::uint32_t vertexChannels, bool indicesChanged)
         m_ChangeFlags |= kVerticesChanged;
     if (indicesChanged)
         m_ChangeFlags |= kIndicesChanged;
+    if (indicesChanged || (vertexChannels & (1u << kVertexChannelPosition)) != 0)
+        m_CollisionMeshDirty = true;
 }
 
 void Mesh::MarkDynamic()

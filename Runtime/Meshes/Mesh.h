@@ -153,6 +153,11 @@ public:
     std::uint8_t GetChangeFlags() const { return m_ChangeFlags; }
     void ClearChangeFlags(std::uint8_t bits) { m_ChangeFlags &= std::uint8_t(~bits); }
     void ExtractPositions(float* destination) const;
+    // The cooked physics meshes, built through the physics module on first request after a
+    // change of positions or indices; null without a physics module or when cooking fails.
+    void* GetTriangleCollisionMesh();
+    void* GetConvexCollisionMesh();
+    void ReleaseCollisionData();
     void SwapIndexBytes();
 
     void SetVertices(const float* positions, std::uint32_t count);
@@ -213,4 +218,7 @@ private:
     std::uint8_t m_ChangeFlags = kVerticesChanged | kIndicesChanged;
     AABB m_LocalAABB = AABB::zero;
     AssetUser* m_FirstAssetUser = nullptr;
+    void* m_TriangleCollisionMesh = nullptr;
+    void* m_ConvexCollisionMesh = nullptr;
+    bool m_CollisionMeshDirty = false;
 };

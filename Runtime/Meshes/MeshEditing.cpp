@@ -80,6 +80,7 @@ void Mesh::SetVertices(const float* positions, std::uint32_t count)
     if (positions != nullptr)
         CopyIntoChannel(kVertexChannelPosition, positions, {kVertexFormatFloat, 3}, count);
     m_ChangeFlags |= kVerticesChanged;
+    m_CollisionMeshDirty = true;
     if (count != oldCount)
         RecalculateBounds();
 }
@@ -259,6 +260,7 @@ bool Mesh::SetSubMeshIndices(const void* indices, std::uint32_t count, std::uint
             RecalculateSubMeshBounds(subMesh);
     }
     m_ChangeFlags |= kIndicesChanged;
+    m_CollisionMeshDirty = true;
     return true;
 }
 

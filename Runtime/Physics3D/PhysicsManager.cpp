@@ -1,4 +1,6 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Meshes/MeshCollisionServices.h"
+#include "Runtime/Physics3D/PhysicsCollisionMesh.h"
 #include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
 
 #include "Platform/PhysicsKit/KitFilterData.h"
@@ -82,10 +84,12 @@ Object* PhysicsManager::Create(MemLabelIdentifier label, ObjectCreationMode mode
 void PhysicsManager::InitializeClass()
 {
     InitializePhysicsClass();
+    PhysicsModule::InstallMeshCollisionServices();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    SetMeshCollisionServices(nullptr);
     CleanupPhysicsClass();
 }
 
