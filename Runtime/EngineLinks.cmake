@@ -67,3 +67,5 @@ velta_link_if_present(velta_player velta_meshes)
 if(TARGET velta_meshes)
   set_property(TARGET velta_meshes PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The mesh family of internal calls reaches the mesh class.
+velta_link_if_present(velta_scripting velta_meshes)
