@@ -28,6 +28,7 @@ constexpr EngineArgument kEngineArguments[] = {
     {"-force-gfx-st", EngineArgument::kFlag},
     {"-force-gfx-mt", EngineArgument::kFlag},
     {"-force-gfx-jobs", EngineArgument::kOptionalValue},
+    {"-no-advertising-identifier", EngineArgument::kFlag},
 };
 
 constexpr double kDefaultRunFrameTime = 1.0 / 60.0;
@@ -259,6 +260,7 @@ const char* PlayerCommandLine::Usage()
            "  -debugallocator [mode]\n"
            "  -stackTraceLogType None|ScriptOnly|Full\n"
            "  -force-gfx-direct -force-gfx-st -force-gfx-mt -force-gfx-jobs [native|legacy|off]\n"
+           "  -no-advertising-identifier   the device reports no advertising identifier\n"
            "exit codes: 0 the content ran; 1 it could not be run (a file missing, refused or\n"
            "corrupt, or a fatal error logged); 2 a bad command line; 130 and 143 after SIGINT\n"
            "and SIGTERM (the player still shuts down in order)\n";

@@ -1,5 +1,6 @@
 #include "Game/GameScriptRegistration.h"
 
+#include "Game/Samples/FirstScreen.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
 #include "Platform/Quenix/Image.h"
@@ -9,4 +10,5 @@ void RegisterGameScripts()
     Quenix::Image& image = Quenix::RegisterImage("Game.dll");
     RegisterSampleBehaviours(image);
     RegisterSampleFieldBehaviours(image);
+    RegisterFirstScreen(image);
 }

@@ -62,6 +62,11 @@ endif()
 velta_link_if_present(velta_player velta_gi)
 # The texture family of internal calls reaches the texture classes of the device library.
 velta_link_if_present(velta_scripting velta_gfxdevice)
+# The audio family of internal calls reaches the audio sources and clips.
+velta_link_if_present(velta_scripting velta_audio)
+# The loading and preferences families of internal calls reach the player's resource manager
+# and preferences store.
+velta_link_if_present(velta_scripting velta_player)
 # The player's module list registers the mesh classes.
 velta_link_if_present(velta_player velta_meshes)
 if(TARGET velta_meshes)

@@ -9,7 +9,16 @@
 #include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Component.h"
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
+#include "ScriptApi/VeltaEngine/AssetBundle.h"
+#include "ScriptApi/VeltaEngine/AssetBundleCreateRequest.h"
+#include "ScriptApi/VeltaEngine/AsyncOperation.h"
 #include "ScriptApi/VeltaEngine/Display.h"
+#include "ScriptApi/VeltaEngine/SceneManagement/SceneManager.h"
+#include "ScriptApi/VeltaEngine/PlayerPrefs.h"
+#include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
+#include "ScriptApi/VeltaEngine/Resources.h"
+#include "ScriptApi/VeltaEngine/SystemInfo.h"
+#include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Object.h"
@@ -59,6 +68,16 @@ void RegisterScriptApiClasses()
         &VeltaEngine::RunsInEditorAttribute::StaticClass(),
         &VeltaEngine::DefaultExecutionOrder::StaticClass(),
         &VeltaEngine::Display::StaticClass(),
+        &VeltaEngine::TextAsset::StaticClass(),
+        &VeltaEngine::Resources::StaticClass(),
+        &VeltaEngine::PlayerPrefs::StaticClass(),
+        &VeltaEngine::PlayerPrefsWriteException::StaticClass(),
+        &VeltaEngine::AsyncOperation::StaticClass(),
+        &VeltaEngine::SystemInfo::StaticClass(),
+        &VeltaEngine::AssetBundle::StaticClass(),
+        &VeltaEngine::AssetBundleCreateRequest::StaticClass(),
+        &VeltaEngine::SceneManagement::Scene::StaticClass(),
+        &VeltaEngine::SceneManagement::SceneManager::StaticClass(),
         &VeltaEngine::FieldAttributeBase::StaticClass(),
         &VeltaEngine::VerticalGapAttribute::StaticClass(),
         &VeltaEngine::MultiLineFieldAttribute::StaticClass(),

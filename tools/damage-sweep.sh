@@ -98,7 +98,7 @@ run_cases() {
     local sanitizer_pattern='ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:'
     copy=$(mktemp -d "${TMPDIR:-/tmp}/sweep.XXXXXX")
     cp "$SWEEP_DATA"/globalgamemanagers "$SWEEP_DATA"/globalgamemanagers.assets \
-       "$SWEEP_DATA"/level0 "$SWEEP_DATA"/sharedassets0.assets "$copy"/
+       "$SWEEP_DATA"/level0 "$SWEEP_DATA"/level0.resS "$SWEEP_DATA"/sharedassets0.assets "$copy"/
     log=$copy/output
     classify() {  # player timeout
         timeout -k 2 "$2" "$1" --data "$copy" --headless --frames 10 --frame-time 0.02 \

@@ -198,6 +198,7 @@ KitVec3 KitCapsuleController::slide(KitVec3 position, KitVec3 motion, unsigned& 
         const float advance = std::max(0.0f, hit.distance - m_Desc.contactOffset);
         p += direction * std::min(advance, length);
         m_LastHitShape = hit.shape;
+        reportHit(hit, direction, length);
         m_LastHitNormal = FromBullet(hit.normal);
         const float upness = hit.normal.dot(up);
         if (upness < -0.5f)
@@ -216,6 +217,20 @@ KitVec3 KitCapsuleController::slide(KitVec3 position, KitVec3 motion, unsigned& 
         remaining -= normal * remaining.dot(normal);
     }
     return FromBullet(p);
+}
+
+void KitCapsuleController::reportHit(const SweepHit& hit, const btVector3& direction, float length)
+{
+    if (!m_Desc.reportCallback || !hit.shape)
+        return;
+    KitControllerShapeHit report;
+    report.controller = this;
+    report.shape = hit.shape;
+    report.worldPos = FromBullet(hit.point);
+    report.worldNormal = FromBullet(hit.normal);
+    report.dir = FromBullet(direction);
+    report.length = length;
+    m_Desc.reportCallback->onShapeHit(report);
 }
 
 unsigned KitCapsuleController::move(const KitVec3& displacement, float minDistance,
@@ -266,6 +281,7 @@ unsigned KitCapsuleController::move(const KitVec3& displacement, float minDistan
             const float fall = std::max(0.0f, hit.distance - m_Desc.contactOffset);
             p -= up * std::min(fall, drop);
             m_LastHitShape = hit.shape;
+            reportHit(hit, -up, drop);
             m_LastHitNormal = FromBullet(hit.normal);
             flags |= kKitControllerCollisionDown;
             // Landing higher than the start on a slope too steep: the step is not taken. The

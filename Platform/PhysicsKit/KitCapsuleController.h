@@ -22,6 +22,27 @@ enum KitControllerCollisionFlag : unsigned
     kKitControllerCollisionDown = 4,
 };
 
+class KitCapsuleController;
+
+// A shape the moving capsule touched: where, its normal, and the move that met it.
+struct KitControllerShapeHit
+{
+    KitCapsuleController* controller = nullptr;
+    KitShape* shape = nullptr;
+    KitVec3 worldPos;
+    KitVec3 worldNormal;
+    KitVec3 dir;
+    float length = 0;
+};
+
+// Told of every shape a move touches, in the order the sweeps met them.
+class KitUserControllerHitReport
+{
+public:
+    virtual ~KitUserControllerHitReport() = default;
+    virtual void onShapeHit(const KitControllerShapeHit& hit) = 0;
+};
+
 struct KitCapsuleControllerDesc
 {
     KitVec3 position; // the capsule's centre
@@ -35,6 +56,7 @@ struct KitCapsuleControllerDesc
     // bodies meet it; its shape carries the user data and filter words.
     KitMaterial* material = nullptr;
     void* userData = nullptr;
+    KitUserControllerHitReport* reportCallback = nullptr;
 };
 
 // A capsule moved by collide-and-slide: swept up by the step offset, across with sliding along
@@ -61,6 +83,7 @@ public:
     // The last surface the capsule touched in a move, and its normal.
     KitShape* getLastHitShape() const { return m_LastHitShape; }
     KitVec3 getLastHitNormal() const { return m_LastHitNormal; }
+    void* getUserData() const { return m_Desc.userData; }
     // One sweep of the capsule from its position, for measurements: the distance to the first
     // hit, or the full distance.
     float sweepDistance(const KitVec3& direction, float distance) const;
@@ -75,6 +98,7 @@ private:
     bool WalkableBelow(const btVector3& centre, const btVector3& up) const;
     void createActor();
     void placeActor();
+    void reportHit(const SweepHit& hit, const btVector3& direction, float length);
 
     KitScene& m_Scene;
     KitCapsuleControllerDesc m_Desc;

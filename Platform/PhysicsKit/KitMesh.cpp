@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Velta::Kit
 {
@@ -160,5 +161,103 @@ KitConvexMesh* KitConvexMesh::create(const std::vector<KitVec3>& points)
         mesh->m_Vertices.push_back(FromBullet(hull.vertices[i]));
     mesh->m_Polygons = CountFaces(hull);
     return mesh;
+}
+std::vector<std::uint32_t> KitTriangleMesh::getTriangleIndices() const
+{
+    return std::vector<std::uint32_t>(m_Indices.begin(), m_Indices.end());
+}
+
+namespace
+{
+constexpr char kCookedMagic[4] = {'V', 'K', 'M', '1'};
+constexpr std::size_t kCookedHeaderSize = 16;
+// Far above any mesh the engine makes; keeps the size arithmetic away from overflow.
+constexpr std::uint32_t kMaxCookedVertices = 1u << 24;
+constexpr std::uint32_t kMaxCookedIndices = 1u << 26;
+
+std::vector<std::uint8_t> CookBytes(std::uint32_t kind, const std::vector<KitVec3>& vertices,
+                                    const std::vector<std::uint32_t>& indices)
+{
+    const std::uint32_t header[3] = {kind, static_cast<std::uint32_t>(vertices.size()),
+                                     static_cast<std::uint32_t>(indices.size())};
+    std::vector<std::uint8_t> bytes(kCookedHeaderSize + vertices.size() * 12 + indices.size() * 4);
+    std::memcpy(bytes.data(), kCookedMagic, 4);
+    std::memcpy(bytes.data() + 4, header, sizeof(header));
+    std::uint8_t* out = bytes.data() + kCookedHeaderSize;
+    for (const KitVec3& v : vertices)
+    {
+        const float xyz[3] = {v.x, v.y, v.z};
+        std::memcpy(out, xyz, 12);
+        out += 12;
+    }
+    if (!indices.empty())
+        std::memcpy(out, indices.data(), indices.size() * 4);
+    return bytes;
+}
+} // namespace
+
+std::vector<std::uint8_t> KitCookTriangleMeshToBytes(const std::vector<KitVec3>& vertices,
+                                                     const std::vector<std::uint32_t>& indices)
+{
+    return CookBytes(0, vertices, indices);
+}
+
+std::vector<std::uint8_t> KitCookConvexMeshToBytes(const std::vector<KitVec3>& points)
+{
+    return CookBytes(1, points, {});
+}
+
+std::vector<std::uint8_t> KitCookMeshToBytes(const KitMeshBase& mesh)
+{
+    if (const auto* triangles = dynamic_cast<const KitTriangleMesh*>(&mesh))
+        return KitCookTriangleMeshToBytes(triangles->getVertices(),
+                                          triangles->getTriangleIndices());
+    if (const auto* convex = dynamic_cast<const KitConvexMesh*>(&mesh))
+        return KitCookConvexMeshToBytes(convex->getVertices());
+    return {};
+}
+
+KitMeshBase* KitCreateMeshFromBytes(bool convex, const std::uint8_t* data, std::size_t size)
+{
+    if (!data || size < kCookedHeaderSize)
+    {
+        VELTA_KIT_INVALID_PARAMETER("CreateKitMeshFromBytes: cooked mesh data is shorter than "
+                                    "its header.");
+        return nullptr;
+    }
+    std::uint32_t header[3];
+    std::memcpy(header, data + 4, sizeof(header));
+    if (std::memcmp(data, kCookedMagic, 4) != 0 || header[0] != (convex ? 1u : 0u))
+    {
+        VELTA_KIT_INVALID_PARAMETER("CreateKitMeshFromBytes: the data is not a cooked %s mesh.",
+                                    convex ? "convex" : "triangle");
+        return nullptr;
+    }
+    const std::uint32_t vertexCount = header[1];
+    const std::uint32_t indexCount = header[2];
+    if (vertexCount > kMaxCookedVertices || indexCount > kMaxCookedIndices ||
+        (convex ? indexCount != 0 : indexCount % 3 != 0) ||
+        size != kCookedHeaderSize + std::size_t(vertexCount) * 12 + std::size_t(indexCount) * 4)
+    {
+        VELTA_KIT_INVALID_PARAMETER("CreateKitMeshFromBytes: cooked mesh counts (%u vertices, %u "
+                                    "indices) do not match its %zu bytes.",
+                                    vertexCount, indexCount, size);
+        return nullptr;
+    }
+    std::vector<KitVec3> vertices(vertexCount);
+    const std::uint8_t* in = data + kCookedHeaderSize;
+    for (KitVec3& v : vertices)
+    {
+        float xyz[3];
+        std::memcpy(xyz, in, 12);
+        v = {xyz[0], xyz[1], xyz[2]};
+        in += 12;
+    }
+    if (convex)
+        return KitConvexMesh::create(vertices);
+    std::vector<std::uint32_t> indices(indexCount);
+    if (indexCount)
+        std::memcpy(indices.data(), in, std::size_t(indexCount) * 4);
+    return KitTriangleMesh::create(vertices, indices);
 }
 } // namespace Velta::Kit

@@ -45,6 +45,9 @@ public:
     btBvhTriangleMeshShape* bulletShape() const { return m_Shape.get(); }
     // The source face of a triangle that a query hit.
     unsigned sourceFace(int triangle) const;
+    const std::vector<KitVec3>& getVertices() const { return m_Vertices; }
+    // The kept triangles' corners, three per triangle.
+    std::vector<std::uint32_t> getTriangleIndices() const;
 
 private:
     KitTriangleMesh() = default;
@@ -75,4 +78,16 @@ private:
     std::vector<KitVec3> m_Vertices;
     unsigned m_Polygons = 0;
 };
+
+// The kit's cooked form of a mesh: a 16-byte header {"VKM1", kind (0 triangles, 1 convex),
+// vertex count, index count}, the vertices as three floats each, then the indices, all in the
+// machine's byte order. Creating a mesh from it validates it as the mesh's own creation does.
+std::vector<std::uint8_t> KitCookTriangleMeshToBytes(const std::vector<KitVec3>& vertices,
+                                                     const std::vector<std::uint32_t>& indices);
+std::vector<std::uint8_t> KitCookConvexMeshToBytes(const std::vector<KitVec3>& points);
+// The cooked form of an existing mesh (its kept triangles, or its hull's vertices).
+std::vector<std::uint8_t> KitCookMeshToBytes(const KitMeshBase& mesh);
+// Null, with an invalid-parameter error naming what was wrong, for bytes that are not a cooked
+// mesh of the asked kind or whose mesh cannot be made.
+KitMeshBase* KitCreateMeshFromBytes(bool convex, const std::uint8_t* data, std::size_t size);
 } // namespace Velta::Kit

@@ -1,5 +1,7 @@
 #include "Platform/iOS/DeviceIdentityKit.h"
 
+#include "Runtime/Core/Utilities/LaunchArguments.h"
+
 namespace
 {
 // An iPhone 6 on system 9.3: portrait screen of 375 x 667 points at scale 2.
@@ -21,4 +23,9 @@ constexpr DeviceIdentity kIdentity = {
 const DeviceIdentity& GetDeviceIdentity()
 {
     return kIdentity;
+}
+
+bool IsAdvertisingIdentifierAvailable()
+{
+    return !HasCommandLineArgument(kNoAdvertisingIdentifierOption + 1);
 }

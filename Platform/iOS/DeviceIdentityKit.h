@@ -22,3 +22,8 @@ struct DeviceIdentity
 };
 
 const DeviceIdentity& GetDeviceIdentity();
+
+// The launch option that makes the device report no advertising identifier, as a device whose
+// user turned advertising off does.
+inline constexpr const char* kNoAdvertisingIdentifierOption = "-no-advertising-identifier";
+bool IsAdvertisingIdentifierAvailable();

@@ -157,6 +157,8 @@ const char* LocaleLanguageText()
 
 const char* ShellAdvertisingIdentifier()
 {
+    if (!IsAdvertisingIdentifierAvailable())
+        return nullptr;
     const char* current = GetDeviceIdentity().advertisingIdentifier;
     if (current != nullptr && s_AdvertisingIdentifier != current)
         s_AdvertisingIdentifier = current;
@@ -165,7 +167,7 @@ const char* ShellAdvertisingIdentifier()
 
 bool ShellAdvertisingTrackingEnabled()
 {
-    return GetDeviceIdentity().advertisingTrackingEnabled;
+    return IsAdvertisingIdentifierAvailable() && GetDeviceIdentity().advertisingTrackingEnabled;
 }
 
 const char* ShellVendorIdentifier()

@@ -114,13 +114,24 @@ void UserDefaults::SetString(const std::string& key, std::string value)
     Set(key, UserDefaultsValue::String(std::move(value)));
 }
 
-std::optional<UserDefaultsValue> UserDefaults::ValueForKey(const std::string& key) const
+std::optional<UserDefaultsValue> UserDefaults::ValueForKey(std::string_view key) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     auto found = m_Values.find(key);
     if (found == m_Values.end())
         return std::nullopt;
     return found->second;
+}
+
+bool UserDefaults::NumberForKey(std::string_view key, char& encoding, std::int64_t& integer) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto found = m_Values.find(key);
+    if (found == m_Values.end() || !found->second.IsNumber())
+        return false;
+    encoding = found->second.NumberEncoding();
+    integer = found->second.integer;
+    return true;
 }
 
 void UserDefaults::Remove(const std::string& key)

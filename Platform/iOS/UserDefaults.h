@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // A user-defaults store: typed values by key, kept in memory and written to one file when
 // synchronised. The file is a JSON document, replaced atomically (written beside it, then
@@ -37,7 +38,10 @@ public:
     void SetDouble(const std::string& key, double value);
     void SetString(const std::string& key, std::string value);
 
-    std::optional<UserDefaultsValue> ValueForKey(const std::string& key) const;
+    std::optional<UserDefaultsValue> ValueForKey(std::string_view key) const;
+    // The integer stored under the key with its encoding, without copying the entry; false when
+    // the key holds no number.
+    bool NumberForKey(std::string_view key, char& encoding, std::int64_t& integer) const;
     void Remove(const std::string& key);
 
     // Writes the pending changes to the file; true when nothing was pending or the file was
@@ -52,6 +56,6 @@ private:
 
     const std::string m_FilePath;
     mutable std::mutex m_Mutex;
-    std::map<std::string, UserDefaultsValue> m_Values;
+    std::map<std::string, UserDefaultsValue, std::less<>> m_Values;
     bool m_Dirty = false;
 };

@@ -14,7 +14,8 @@
 // Number types are the value's type encoding ('q' integer, 'c' boolean as true or false,
 // 'f', 'd'); floats are written so that they read back bit for bit (NaN and the infinities
 // included).
-using UserDefaultsMap = std::map<std::string, UserDefaultsValue>;
+// Ordered by key; looked up by any text form of the key.
+using UserDefaultsMap = std::map<std::string, UserDefaultsValue, std::less<>>;
 
 std::string WriteUserDefaultsDocument(const UserDefaultsMap& values);
 

@@ -4,6 +4,8 @@
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundHandleInstance.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
@@ -30,51 +32,109 @@ void AudioClip::ReleaseBeforeDestroy()
     SampleClip::ReleaseBeforeDestroy();
 }
 
+namespace
+{
+// The clip's compression formats that the kit decodes in hardware where there is any.
+bool IsHardwareFormat(std::int32_t format)
+{
+    return format == 4 || format == 5 || format == 8;
+}
+} // namespace
+
+std::uint32_t AudioClip::GetMode() const
+{
+    Mode mode = kModeLoopNormal | kMode3D |
+                (IsHardwareFormat(m_CompressionFormat) ? kModeHardware : kModeSoftware);
+    if (m_IsTrackerFormat)
+    {
+        mode |= kModeAccurateTime;
+        if (m_LoadInBackground)
+            ErrorStringObject("At present background loading of tracked music files is not "
+                              "supported and will therefore block the system. Consider changing "
+                              "the load type of the AudioClip such that it is loaded when the "
+                              "scene is initialized.",
+                              GetInstanceID());
+    }
+    else if (m_LoadInBackground)
+        mode |= kModeNonBlocking;
+    std::int32_t loadType = m_LoadType;
+    if (m_Channels <= 2 && loadType == kStreaming && m_Length < 0.5f)
+        loadType = kCompressedInMemory;
+    else if (m_Channels >= 3 && loadType == kCompressedInMemory && m_CompressionFormat != 0)
+        loadType = kStreaming;
+    if (loadType == kStreaming)
+        mode |= kModeCreateStream;
+    else if (loadType == kCompressedInMemory)
+        mode |= kModeCreateCompressedSample;
+    else if (loadType == kDecompressOnLoad)
+        mode |= kModeCreateSample;
+    return mode;
+}
+
+std::uint32_t AudioClip::GetInstanceFlags() const
+{
+    const bool oneChannel = (GetMode() & kModeCreateStream) != 0 ||
+                            (m_IsTrackerFormat && m_LoadType == kCompressedInMemory);
+    return oneChannel ? SoundHandle::Instance::kOneChannelPerInstance : 0;
+}
+
 bool AudioClip::LoadSound()
 {
-    if (m_KitSound)
+    if (!m_Sound.IsNull())
         return true;
     AudioManager* manager = GetAudioManagerPointer();
-    System* system = manager && !manager->IsAudioDisabled() ? manager->GetKitSystem() : nullptr;
-    if (system == nullptr || m_Resource.m_Source.empty())
+    SoundManager* sounds = manager && !manager->IsAudioDisabled() ? manager->GetSoundManager()
+                                                                    : nullptr;
+    if (sounds == nullptr || m_Resource.m_Source.empty())
         return false;
-    CreateSoundInfo info{};
-    info.cbsize = sizeof(info);
-    info.fileoffset = static_cast<unsigned int>(m_Resource.m_Offset);
-    info.length = static_cast<unsigned int>(m_Resource.m_Size);
-    const Mode mode = kMode3D | kModeLoopOff |
-                      (m_LoadType == kStreaming ? kModeCreateStream : kModeCreateSample);
-    const Result result = system->createSound(m_Resource.m_Source.c_str(), mode, &info, &m_KitSound);
-    if (result != kOk)
-    {
-        ErrorStringObject(FormatString("Error loading the audio data of the clip \"%s\" from "
-                                       "\"%s\": %s",
-                                       GetName(), m_Resource.m_Source.c_str(), ResultText(result)),
-                          GetInstanceID());
-        m_KitSound = nullptr;
+    m_Sound = sounds->GetHandle(m_Resource, m_SubsoundIndex, GetMode(), GetInstanceFlags(), this,
+                                false);
+    if (m_Sound.IsNull())
         return false;
-    }
     manager->AddLoadedClip(*this);
     return true;
 }
 
 void AudioClip::ReleaseSound()
 {
-    if (m_KitSound)
-        AUDIO_KIT_CHECK(m_KitSound->release());
-    m_KitSound = nullptr;
+    m_Sound.Release();
     m_LoadedNode.Unlink();
+    SoundManager* sounds = nullptr;
+    if (AudioManager* manager = GetAudioManagerPointer())
+        sounds = manager->GetSoundManager();
+    if (sounds != nullptr && !m_Resource.m_Source.empty())
+        sounds->UnloadClip(*this);
 }
 
-Channel* AudioClip::CreateChannel(bool paused)
+bool AudioClip::UnloadAudioData()
+{
+    const SoundHandle::LoadState state = m_Sound.GetLoadState();
+    if (state != SoundHandle::kLoadStateNone && state != SoundHandle::kLoadStateLoaded &&
+        state != SoundHandle::kLoadStateFailed)
+        VELTA_LOG_ENTRY("Dynamically unloading a sound that hasn't finished loading yet. If you "
+                        "see this message a lot, some scripts may be doing too many dynamic "
+                        "load/unload operations which will negatively affect performance.",
+                        kLogFlagWarning, GetInstanceID());
+    m_Sound.Release();
+    m_LoadedNode.Unlink();
+    AudioManager* manager = GetAudioManagerPointer();
+    if (SoundManager* sounds = manager ? manager->GetSoundManager() : nullptr)
+        sounds->UnloadClip(*this);
+    return true;
+}
+
+Sound* AudioClip::GetKitSound() const
+{
+    const SoundHandle::Instance* instance = m_Sound.Get();
+    return instance && instance->m_LoadState == SoundHandle::kLoadStateLoaded ? instance->m_Sound
+                                                                              : nullptr;
+}
+
+SoundChannel AudioClip::CreateChannel(bool paused)
 {
     if (!LoadSound())
-        return nullptr;
-    Channel* channel = nullptr;
-    System* system = GetAudioManagerPointer()->GetKitSystem();
-    if (!AUDIO_KIT_CHECK(system->playSound(kChannelFree, m_KitSound, paused, &channel)))
-        return nullptr;
-    return channel;
+        return SoundChannel();
+    return m_Sound.CreateChannel(paused);
 }
 
 template <class TransferFunction>

@@ -21,13 +21,20 @@ public:
     void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
-    // Opens the kit sound of the encoded data in "m_Resource"; nothing without a path. A
-    // failure is logged with the clip's instance id and leaves the clip without a sound.
+    // The kit creation mode of the clip's settings, and the sound manager's flags for it.
+    std::uint32_t GetMode() const;
+    std::uint32_t GetInstanceFlags() const;
+
+    // Takes the sound of the encoded data in "m_Resource" from the sound manager; nothing
+    // without a path. A failure is logged and leaves the clip without a sound.
     bool LoadSound();
     void ReleaseSound();
-    Velta::SoundKit::Sound* GetKitSound() const { return m_KitSound; }
-    // A channel of the clip's sound, loaded first when needed; null without a sound.
-    Velta::SoundKit::Channel* CreateChannel(bool paused);
+    // Gives the clip's audio data back to the sound manager; it loads again on the next play.
+    bool UnloadAudioData();
+    // The kit sound that plays (the container's sub-sound "m_SubsoundIndex"); null unloaded.
+    Velta::SoundKit::Sound* GetKitSound() const;
+    // A playback of the clip's sound, loaded first when needed; empty without a sound.
+    SoundChannel CreateChannel(bool paused);
 
     // Membership in the manager's list of clips whose sounds the kit holds: the kit's shutdown
     // releases them first.
@@ -40,5 +47,4 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
 
-    Velta::SoundKit::Sound* m_KitSound = nullptr;
 };

@@ -7,6 +7,9 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceRolloff.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Memory/LabelAllocation.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
@@ -140,6 +143,7 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
         return false;
     }
     m_KitSystem = system;
+    m_SoundManager = new (VELTA_MALLOC_ALIGNED(kMemAudio, sizeof(SoundManager), 16)) SoundManager();
     // The sources compute their own doppler; the kit's stays off.
     AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
     AUDIO_KIT_CHECK(m_KitSystem->set3DRolloffCallback(&SourceRolloffCallback));
@@ -170,6 +174,9 @@ void AudioManager::ShutdownKitSystem()
     // The runtimes go with the kit; the constants stay for the next start.
     m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_LoadedClips.ForEach([](AudioClip& clip) { clip.ReleaseSound(); });
+    m_SoundManager->~SoundManager();
+    VELTA_FREE(kMemAudio, m_SoundManager);
+    m_SoundManager = nullptr;
     for (ChannelGroup** group : {&m_FXIgnoreVolume, &m_NoFXIgnoreVolume, &m_FXUseVolume,
                                  &m_NoFXUseVolume})
     {
@@ -217,6 +224,7 @@ void AudioManager::Update()
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
     m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });
     AUDIO_KIT_CHECK(m_KitSystem->update());
+    m_SoundManager->Update();
 }
 
 void AudioManager::FixedUpdate()

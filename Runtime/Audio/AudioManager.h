@@ -9,6 +9,7 @@ class AudioClip;
 class AudioListener;
 class AudioMixer;
 class AudioSource;
+class SoundManager;
 
 // The audio module's global manager (manager slot 3): the project's audio settings. The
 // settings are read by the sources' distance and doppler computations; "m_DisableAudio"
@@ -60,6 +61,8 @@ public:
     bool StartKitSystem(int outputType, const char* outputFile);
     void ShutdownKitSystem();
     Velta::SoundKit::System* GetKitSystem() const { return m_KitSystem; }
+    // The registry of the kit's sounds, made with the kit and destroyed before it closes.
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
     Velta::SoundKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_FXIgnoreVolume; }
     Velta::SoundKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_FXUseVolume; }
     Velta::SoundKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_NoFXUseVolume; }
@@ -110,6 +113,7 @@ private:
     unsigned long long m_PausedDSPTicks = 0;
     void StartScheduledSources();
     Velta::SoundKit::System* m_KitSystem = nullptr;
+    SoundManager* m_SoundManager = nullptr;
     Velta::SoundKit::ChannelGroup* m_MasterGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_FXIgnoreVolume = nullptr;
     Velta::SoundKit::ChannelGroup* m_FXUseVolume = nullptr;

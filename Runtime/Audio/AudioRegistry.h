@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // An intrusive registry of audio objects: each object embeds one node per registry it can
 // join; registering appends, iteration runs from the oldest entry to the newest. A node in no
 // registry has null links; the registry never allocates.
@@ -50,8 +52,16 @@ public:
     }
 
     bool IsEmpty() const { return m_Head.next == &m_Head; }
+    std::size_t Count() const
+    {
+        std::size_t count = 0;
+        for (const Node* node = m_Head.next; node != &m_Head; node = node->next)
+            ++count;
+        return count;
+    }
     // The newest entry's owner, null when empty.
     T* Newest() const { return IsEmpty() ? nullptr : m_Head.previous->owner; }
+    T* Oldest() const { return IsEmpty() ? nullptr : m_Head.next->owner; }
 
     // Calls visit(owner) oldest first; the successor is fetched before each call, so the
     // visited entry may leave the registry.

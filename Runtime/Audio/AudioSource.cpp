@@ -60,7 +60,6 @@ constexpr float kLegacyMaxVolume = 1;
 AudioSource::AudioSource(MemLabelIdentifier label, ObjectCreationMode mode)
     : AudioBehaviour(label, mode), m_PlayingNode(this), m_ScheduledNode(this)
 {
-    m_ChannelData.source = this;
     SetSingleKey(m_PanLevelCustomCurve, 1);
     SetSingleKey(m_SpreadCustomCurve, 0);
     SetSingleKey(m_ReverbZoneMixCustomCurve, 1);

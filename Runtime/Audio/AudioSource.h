@@ -4,15 +4,19 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/AudioSourceRolloff.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/PPtr.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class AudioClip;
 class AudioListener;
 class AudioMixerGroup;
+class SoundChannelInstance;
 
 // What a channel's 3D update hands to the kit for the source at one place.
 struct AudioSource3DValues
@@ -66,9 +70,32 @@ public:
     // Starts the clip on the main channel: time 0 at the next update, above 0 at that audio
     // time in seconds (paused time excluded), below 0 after -time seconds.
     void Play(double time = 0);
+    // Plays the clip once beside the main channel, its volume scaled; a null clip does nothing.
+    void PlayOneShot(AudioClip* clip, float volumeScale);
     void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    // Applies the source's own pause and the manager's pause to its channels.
+    void UpdatePauseState();
     bool IsPlaying() const;
-    Velta::SoundKit::Channel* GetMainChannel() const { return m_Channel; }
+    std::size_t GetOneShotCount() const { return m_OneShots.size(); }
+
+    // Setters that store the clamped value and push it to every channel of the source.
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetPriority(std::int32_t priority);
+    void SetLoop(bool loop);
+    void SetMute(bool mute);
+    void SetDopplerLevel(float level);
+    void SetMinDistance(float distance);
+    void SetMaxDistance(float distance);
+    void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    // A different clip stops the source first; the same clip again changes nothing.
+    void SetClip(AudioClip* clip);
+    // The kit channel of the main playback; null while it waits or when nothing plays.
+    Velta::SoundKit::Channel* GetMainChannel() const;
+    // Called by a playback of this source when it ends or is stopped before it started.
+    void OnChannelEnded(SoundChannelInstance& channel);
     double GetScheduledTime() const { return m_ScheduledTime; }
     // Called by the manager's scheduled-start pass: delays the main channel's start to the
     // DSP clock (0: no delay) and lets it play.
@@ -152,18 +179,25 @@ private:
     void ScaleOldDistanceCurves();
     void UpgradeLegacy2DSettings();
 
-    void UpdateChannel3D(Velta::SoundKit::Channel& channel);
-    void ApplyChannelParameters(Velta::SoundKit::Channel& channel);
+    void UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
+                         const Vector3f& position, const Vector3f& velocity);
+    void ApplyChannelParameters(SoundChannelInstance& channel);
 
     bool m_NeedsUpgrade = false;
     Vector3f m_LastPosition;
     std::int32_t m_VelocityUpdateMode = 0;
     double m_ScheduledTime = 0;
     bool m_ReportedInvalid3D = false;
-    Velta::SoundKit::Channel* m_Channel = nullptr;
+    template <class Apply>
+    void ForEachChannel(Apply&& apply);
+
+    SoundChannel m_Channel;
+    std::vector<SoundChannel> m_OneShots;
+    bool m_OwnPause = true;
+    bool m_ScheduledStart = false;
+    unsigned long long m_PauseClock = 0;
     Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
-    AudioSourceChannelData m_ChannelData;
 
 public:
     AudioRegistryNode<AudioSource> m_PlayingNode;

@@ -15,13 +15,18 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Audio/sound/SoundChannelInstance.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#define WarningStringObject(message, instanceId) VELTA_LOG_ENTRY(message, kLogFlagWarning, instanceId)
 
 using namespace Velta::SoundKit;
 
@@ -79,68 +84,295 @@ void AudioSource::RunFixedUpdate()
         UpdateChannels3D();
 }
 
+template <class Apply>
+void AudioSource::ForEachChannel(Apply&& apply)
+{
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        apply(*channel);
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* channel = oneShot.Get())
+            apply(*channel);
+}
+
 void AudioSource::Play(double time)
 {
     AudioManager* manager = GetAudioManagerPointer();
-    if (RunningKit() == nullptr || !IsAddedToManager())
+    if (RunningKit() == nullptr)
         return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    SetupGroups();
     AudioClip* clip = m_AudioClip;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+    {
+        // A paused source resumes instead of restarting.
+        if (channel->m_Paused && !m_ScheduledNode.IsInList())
+        {
+            ApplyChannelParameters(*channel);
+            m_OwnPause = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop(false);
+    }
     if (clip == nullptr)
         return;
-    Stop(false);
-    SetupGroups();
     m_Channel = clip->CreateChannel(true);
-    if (m_Channel == nullptr)
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
         return;
-    AUDIO_KIT_CHECK(m_Channel->setUserData(&m_ChannelData));
+    channel->m_Owner = this;
     if (m_DryGroup)
-        AUDIO_KIT_CHECK(m_Channel->setChannelGroup(m_DryGroup));
-    ApplyChannelParameters(*m_Channel);
+        channel->setChannelGroup(m_DryGroup);
+    ApplyChannelParameters(*channel);
+    m_OwnPause = false;
+    channel->SetPositionPCM(0);
     m_ScheduledTime = time;
     manager->ScheduleSourceStart(*this);
 }
 
-void AudioSource::StartScheduled(unsigned long long startClock)
+void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 {
-    if (m_Channel == nullptr)
+    if (RunningKit() == nullptr || clip == nullptr)
         return;
-    if (startClock != 0)
-        AUDIO_KIT_CHECK(m_Channel->setDelay(kDelayDSPClockStart,
-                                            static_cast<unsigned int>(startClock >> 32),
-                                            static_cast<unsigned int>(startClock & 0xFFFFFFFFu)));
-    UpdateChannels3D();
-    AUDIO_KIT_CHECK(m_Channel->setPaused(false));
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    SetupGroups();
+    SoundChannel oneShot = clip->CreateChannel(true);
+    SoundChannelInstance* channel = oneShot.Get();
+    if (channel == nullptr)
+        return;
+    channel->m_IsOneShot = true;
+    channel->m_OneShotVolumeScale = volumeScale;
+    channel->SetLoop(false);
+    channel->m_Owner = this;
+    if (m_DryGroup)
+        channel->setChannelGroup(m_DryGroup);
+    m_OneShots.push_back(oneShot);
+    ApplyChannelParameters(*channel);
+    channel->SetLoop(false);
+    // It starts where the source is now, without velocity.
+    const GameObject* gameObject = GetGameObject();
+    const Transform* transform =
+        gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
+    const Vector3f position = transform ? transform->WorldPosition() : Vector3f(0, 0, 0);
+    const Vector3f still(0, 0, 0);
+    const AudioManager* manager = GetAudioManagerPointer();
+    UpdateChannel3D(*channel,
+                    Compute3DValues(position, still, manager ? manager->GetActiveListener() : nullptr),
+                    position, still);
+    GetAudioManagerPointer()->AddPlayingSource(*this);
+    m_OwnPause = false;
+    UpdatePauseState();
 }
 
-void AudioSource::Stop(bool /*stopOneShots*/)
+void AudioSource::StartScheduled(unsigned long long startClock)
 {
-    m_ScheduledNode.Unlink();
-    if (m_Channel)
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr)
+        return;
+    if (startClock != 0)
     {
-        m_Channel->stop();
-        m_Channel = nullptr;
+        channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(startClock >> 32),
+                          static_cast<unsigned int>(startClock & 0xFFFFFFFFu));
+        m_ScheduledStart = true;
     }
+    UpdateChannels3D();
+    UpdatePauseState();
+}
+
+void AudioSource::Stop(bool stopOneShots)
+{
+    m_ScheduledStart = false;
+    m_ScheduledNode.Unlink();
+    SoundChannelInstance* channel = m_Channel.Get();
+    m_Channel.Release();
+    if (channel)
+    {
+        channel->m_Owner = nullptr;
+        channel->Stop();
+    }
+    if (!stopOneShots)
+        return;
+    // Each stop ends its playback, which leaves the list through OnChannelEnded.
+    const std::vector<SoundChannel> stopping = m_OneShots;
+    for (const SoundChannel& oneShot : stopping)
+        if (SoundChannelInstance* instance = oneShot.Get())
+            instance->Stop();
+    m_OneShots.clear();
+}
+
+void AudioSource::Pause()
+{
+    m_OwnPause = true;
+    UpdatePauseState();
+}
+
+void AudioSource::UnPause()
+{
+    m_OwnPause = false;
+    UpdatePauseState();
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    const bool paused = manager && manager->IsPaused(false);
+    if (paused && m_PauseClock == 0)
+        m_PauseClock = manager->GetDSPClock();
+    else if (!paused && m_PauseClock != 0)
+    {
+        // A start scheduled on the clock moves later by the time spent paused.
+        SoundChannelInstance* channel = m_Channel.Get();
+        std::uint32_t high = 0, low = 0;
+        if (m_ScheduledStart && channel &&
+            channel->getDelay(kDelayDSPClockStart, &high, &low) == kOk)
+        {
+            const unsigned long long start = ((static_cast<unsigned long long>(high) << 32) | low) +
+                                             (manager->GetDSPClock() - m_PauseClock);
+            channel->setDelay(kDelayDSPClockStart, static_cast<unsigned int>(start >> 32),
+                              static_cast<unsigned int>(start & 0xFFFFFFFFu));
+        }
+        m_PauseClock = 0;
+    }
+    const bool channelPaused = paused || m_OwnPause;
+    ForEachChannel([channelPaused](SoundChannelInstance& channel) {
+        channel.m_Paused = channelPaused;
+        channel.UpdatePauseState();
+    });
 }
 
 bool AudioSource::IsPlaying() const
 {
+    if (m_OwnPause)
+        return false;
+    if (m_ScheduledNode.IsInList() || !m_OneShots.empty())
+        return true;
+    const SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr || channel->m_Paused)
+        return false;
     bool playing = false;
-    return m_Channel && m_Channel->isPlaying(&playing) == kOk && playing;
+    return channel->IsWaiting() || (channel->isPlaying(&playing) == kOk && playing);
 }
 
-void AudioSource::ApplyChannelParameters(Channel& channel)
+Channel* AudioSource::GetMainChannel() const
 {
-    Sound* sound = nullptr;
-    float baseFrequency = 0;
-    if (channel.getCurrentSound(&sound) == kOk && sound)
-        sound->getDefaults(&baseFrequency, nullptr, nullptr, nullptr);
-    AUDIO_KIT_CHECK(channel.setMode(kMode3D | (m_Loop ? kModeLoopNormal : kModeLoopOff)));
-    AUDIO_KIT_CHECK(channel.setVolume(m_Volume));
-    AUDIO_KIT_CHECK(channel.setMute(m_Mute));
-    AUDIO_KIT_CHECK(channel.setPriority(m_Priority));
-    if (baseFrequency > 0)
-        AUDIO_KIT_CHECK(channel.setFrequency(baseFrequency * m_Pitch));
-    AUDIO_KIT_CHECK(channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance));
+    const SoundChannelInstance* channel = m_Channel.Get();
+    return channel ? channel->GetFMODChannel() : nullptr;
+}
+
+void AudioSource::OnChannelEnded(SoundChannelInstance& channel)
+{
+    if (m_Channel.Get() == &channel)
+    {
+        m_Channel.Release();
+        m_ScheduledStart = false;
+        m_ScheduledNode.Unlink();
+        return;
+    }
+    m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(),
+                                    [&channel](const SoundChannel& oneShot) {
+                                        return oneShot.Get() == &channel || oneShot.IsNull();
+                                    }),
+                     m_OneShots.end());
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.m_SourceVolume = m_Volume;
+        channel.UpdateVolume();
+    });
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (std::isinf(pitch) || std::isnan(pitch))
+    {
+        WarningStringObject(std::isinf(pitch) ? "Attempt to set pitch to infinite value in "
+                                                "AudioSource::SetPitch ignored!"
+                                              : "Attempt to set pitch to NaN value in "
+                                                "AudioSource::SetPitch ignored!",
+                            GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.m_Pitch = m_Pitch;
+        channel.UpdatePitch();
+    });
+}
+
+void AudioSource::SetPriority(std::int32_t priority)
+{
+    m_Priority = std::clamp(priority, 0, 256);
+    ForEachChannel([this](SoundChannelInstance& channel) { channel.setPriority(m_Priority); });
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->SetLoop(loop);
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* channel = oneShot.Get())
+            channel->SetLoop(false);
+}
+
+void AudioSource::SetMute(bool mute)
+{
+    m_Mute = mute;
+    ForEachChannel([mute](SoundChannelInstance& channel) { channel.setMute(mute); });
+}
+
+void AudioSource::SetDopplerLevel(float level)
+{
+    m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
+    ForEachChannel([this](SoundChannelInstance& channel) { channel.set3DDopplerLevel(m_DopplerLevel); });
+}
+
+void AudioSource::SetMinDistance(float distance)
+{
+    m_MinDistance = std::max(distance, 0.0f);
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+    });
+}
+
+void AudioSource::SetMaxDistance(float distance)
+{
+    m_MaxDistance = std::max(distance, m_MinDistance);
+    ForEachChannel([this](SoundChannelInstance& channel) {
+        channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+    });
+}
+
+void AudioSource::SetClip(AudioClip* clip)
+{
+    const AudioClip* current = m_AudioClip;
+    if ((clip ? clip->GetInstanceID() : 0) == (current ? current->GetInstanceID() : 0))
+        return;
+    Stop(true);
+    m_AudioClip = PPtr<AudioClip>(clip);
+}
+
+void AudioSource::ApplyChannelParameters(SoundChannelInstance& channel)
+{
+    channel.SetLoop(m_Loop);
+    channel.m_SourceVolume = m_Volume;
+    channel.UpdateVolume();
+    channel.setMute(m_Mute);
+    channel.setPriority(m_Priority);
+    channel.m_Pitch = m_Pitch;
+    channel.UpdatePitch();
+    channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
 }
 
 float AudioSource::ComputeAttenuation() const
@@ -157,23 +389,24 @@ float AudioSource::ComputeAttenuation() const
 
 void AudioSource::UpdateChannels3D()
 {
-    if (m_Channel)
-        UpdateChannel3D(*m_Channel);
-}
-
-void AudioSource::UpdateChannel3D(Channel& channel)
-{
-    bool playing = false;
-    if (channel.isPlaying(&playing) == kErrInvalidHandle)
+    if (m_Channel.IsNull() && m_OneShots.empty())
         return;
-    GameObject* gameObject = GetGameObject();
     Vector3f position, velocity;
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
+    ForEachChannel([&](SoundChannelInstance& channel) {
+        UpdateChannel3D(channel, values, position, velocity);
+    });
+}
+
+void AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
+                                  const Vector3f& position, const Vector3f& velocity)
+{
+    GameObject* gameObject = GetGameObject();
     const Velta::SoundKit::Vector3 kitPosition = KitVector(position);
     const Velta::SoundKit::Vector3 kitVelocity = KitVector(velocity);
     // A position or velocity that is not finite is refused by the kit, which keeps the last
     // valid one; it is reported once per source rather than every frame.
-    const Result placed = channel.set3DAttributes(&kitPosition, &kitVelocity);
+    const int placed = channel.set3DAttributes(&kitPosition, &kitVelocity);
     if (placed == kErrInvalidParam)
     {
         if (!m_ReportedInvalid3D)
@@ -183,25 +416,20 @@ void AudioSource::UpdateChannel3D(Channel& channel)
                               GetInstanceID());
         m_ReportedInvalid3D = true;
     }
-    else
-        AUDIO_KIT_CHECK(placed);
     if (values.lowPassCutoff >= 0)
         if (auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
             lowPass->ApplyCutoff(values.lowPassCutoff);
-    AUDIO_KIT_CHECK(channel.set3DPanLevel(values.spatialBlend));
-    AUDIO_KIT_CHECK(channel.set3DSpread(values.spreadDegrees));
-    AUDIO_KIT_CHECK(channel.setPan(values.stereoPan));
+    channel.set3DPanLevel(values.spatialBlend);
+    channel.set3DSpread(values.spreadDegrees);
+    channel.setPan(values.stereoPan);
     ReverbChannelProperties properties{};
-    if (AUDIO_KIT_CHECK(channel.getReverbProperties(&properties)))
+    if (channel.getReverbProperties(&properties) == kOk)
     {
         properties.Room = values.reverbRoomLevel;
-        AUDIO_KIT_CHECK(channel.setReverbProperties(&properties));
+        channel.setReverbProperties(&properties);
     }
-    Sound* sound = nullptr;
-    float baseFrequency = 0;
-    if (channel.getCurrentSound(&sound) == kOk && sound &&
-        sound->getDefaults(&baseFrequency, nullptr, nullptr, nullptr) == kOk && baseFrequency > 0)
-        AUDIO_KIT_CHECK(channel.setFrequency(baseFrequency * m_Pitch * values.dopplerPitch));
+    channel.m_DopplerPitch = values.dopplerPitch;
+    channel.UpdatePitch();
 }
 
 void AudioSource::SetupGroups()

@@ -2,19 +2,7 @@
 
 #include "Platform/SoundKit/Channel.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Web/Crc32.h"
-
-#include <cstring>
-
-namespace
-{
-std::uint32_t TagOf(const char* typeText)
-{
-    return Crc32Final(Crc32Update(Crc32Initial(), typeText, std::strlen(typeText)));
-}
-} // namespace
-
-const std::uint32_t AudioSourceChannelData::kTag = TagOf("AudioSourceChannelData");
+#include "Runtime/Audio/sound/SoundChannelInstance.h"
 
 float SourceRolloffCallback(Velta::SoundKit::Channel* channel, float /*distance*/)
 {
@@ -22,8 +10,11 @@ float SourceRolloffCallback(Velta::SoundKit::Channel* channel, float /*distance*
     if (channel == nullptr || channel->getUserData(&userData) != Velta::SoundKit::kOk ||
         userData == nullptr)
         return 1;
-    const auto* record = static_cast<const AudioSourceChannelData*>(userData);
-    if (record->tag != AudioSourceChannelData::kTag || record->source == nullptr)
+    // The kit calls back from inside the main thread's channel calls, so the playback's owner
+    // is read where it is written.
+    const auto* record = static_cast<const SoundChannelInstance::UserData*>(userData);
+    if (record->tag != SoundChannelInstance::UserData::kTag || record->object == nullptr ||
+        record->object->m_Owner == nullptr)
         return 1;
-    return record->source->ComputeAttenuation();
+    return record->object->m_Owner->ComputeAttenuation();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Objects/StreamedResource.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ public:
     bool m_Legacy3D = false;
     StreamedResource m_Resource;
     std::int32_t m_CompressionFormat = 0;
+    // The loaded sound of the sound manager; empty when not loaded.
+    SoundHandle m_Sound;
 
 protected:
     ~SampleClip() override = default;

@@ -14,6 +14,10 @@ struct EnlightenRendererInformation
     float dynamicLightmapSTInSystem[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     std::int32_t systemId = 0;
     Hash128 instanceHash;
+
+    static const char* TypeName() { return "EnlightenRendererInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A realtime GI system: the renderers rendererIndex .. rendererIndex + rendererSize - 1.
@@ -26,6 +30,9 @@ struct EnlightenSystemInformation
     std::int32_t atlasOffsetY = 0;
     Hash128 inputSystemHash;
     Hash128 radiositySystemHash;
+    static const char* TypeName() { return "EnlightenSystemInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemAtlasInformation
@@ -33,6 +40,9 @@ struct EnlightenSystemAtlasInformation
     std::int32_t atlasSize = 0;
     Hash128 atlasHash;
     std::int32_t firstSystemId = 0;
+    static const char* TypeName() { return "EnlightenSystemAtlasInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A terrain's systems: numChunksInX x numChunksInY consecutive systems from firstSystemId, row
@@ -42,6 +52,9 @@ struct EnlightenTerrainChunksInformation
     std::int32_t firstSystemId = 0;
     std::int32_t numChunksInX = 0;
     std::int32_t numChunksInY = 0;
+    static const char* TypeName() { return "EnlightenTerrainChunksInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Ties the renderers of the loaded scenes to the realtime GI systems, their atlases and the
@@ -80,6 +93,11 @@ public:
                                     const Hash128& systemHash) const;
     bool GetTerrainChunkCounts(std::int32_t& chunksInX, std::int32_t& chunksInY,
                                const Hash128& systemHash) const;
+
+    static const char* TypeName() { return "EnlightenSceneMapping"; }
+    // The five stored arrays; a read rebuilds the renderer index.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     int FindSceneRange(std::int32_t sceneHandle) const;
     void ResetSceneRanges(std::int32_t sceneHandle);

@@ -16,4 +16,8 @@ struct GISettings
     void SetDefaults() { *this = GISettings(); }
     // Realtime lightmaps on, and the environment lit in realtime (mode 0) or nothing baked.
     bool UsesRealtimeGI() const;
+
+    static const char* TypeName() { return "GISettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };

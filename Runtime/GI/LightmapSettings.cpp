@@ -1,15 +1,18 @@
 #include "Runtime/GI/LightmapSettings.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GI/IEnlighten.h"
 #include "Runtime/GI/SharedLightmapSettingsData.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Scenes/RuntimeSceneManager.h"
 #include "Runtime/Objects/Scenes/VeltaScene.h"
 #include "Runtime/Terrain/ITerrainManager.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <cstdio>
 #include <string>
@@ -23,6 +26,16 @@ constexpr std::uint32_t kFirstIndexMarker = 0xFFFE;
 const char* LightmapsModeName(std::int32_t mode)
 {
     return mode == 0 ? "Non-Directional" : mode == 1 ? "Directional" : "Unknown";
+}
+
+// The device texture id of the Texture2D the reference names, else the black texture's id;
+// false for the latter.
+bool ResolveTextureId(std::int32_t instanceId, std::int32_t& textureId)
+{
+    const Texture2D* texture = PPtr<Texture2D>(instanceId).Get();
+    textureId =
+        std::int32_t(texture != nullptr ? texture->TextureIdOf() : GetBuiltinBlackTextureId());
+    return texture != nullptr;
 }
 
 std::uint32_t ShiftIndex(std::uint32_t index, const LightmapIndexShift& shift)
@@ -47,7 +60,8 @@ void ForwardSceneUnloaded(std::int32_t sceneHandle)
 }
 
 const StaticInitCleanupRegistrar s_SceneCallbacks([](void*) { RegisterLightmapSceneCallbacks(); },
-                                                  [](void*) { UnregisterLightmapSceneCallbacks(); });
+                                                  [](void*)
+                                                  { UnregisterLightmapSceneCallbacks(); });
 } // namespace
 
 LightmapSettings::LightmapSettings(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -65,6 +79,34 @@ void LightmapSettings::ResetToDefaults()
 {
     m_ShadowMaskMode = 2;
     m_GISettings.SetDefaults();
+}
+
+void LightmapSettings::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    LevelGameManager::ActivateAfterLoad(awakeMode);
+    RebuildLightmapTextureIds();
+}
+
+void LightmapSettings::RebuildLightmapTextureIds()
+{
+    MakeSharedDataWritable();
+    std::vector<LightmapTextureIds> ids(m_Lightmaps.size());
+    bool hasShadowMask = false;
+    for (std::size_t i = 0; i < m_Lightmaps.size(); ++i)
+    {
+        ResolveTextureId(m_Lightmaps[i].m_Lightmap, ids[i].lightmap);
+        ResolveTextureId(m_Lightmaps[i].m_DirLightmap, ids[i].directionalLightmap);
+        hasShadowMask |= ResolveTextureId(m_Lightmaps[i].m_ShadowMask, ids[i].shadowMask);
+    }
+    m_SharedData->SetLightmaps(ids.data(), std::int32_t(ids.size()));
+    m_SharedData->hasShadowMask = hasShadowMask ? 1 : 0;
+}
+
+void LightmapSettings::SetRealtimeLightmapTextureIds(const RealtimeLightmapTextureIds* ids,
+                                                     std::int32_t count)
+{
+    MakeSharedDataWritable();
+    m_SharedData->SetRealtimeLightmaps(ids, count);
 }
 
 SharedLightmapSettingsData* LightmapSettings::AcquireSharedData()
@@ -111,6 +153,7 @@ void LightmapSettings::AppendLightmaps(std::int32_t sceneHandle,
     const std::int32_t first = std::int32_t(m_Lightmaps.size());
     m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.end());
     PushLightmapSceneRange(sceneHandle, first, std::int32_t(incoming), m_LightmapSceneRanges);
+    RebuildLightmapTextureIds();
 }
 
 LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(std::int32_t sceneHandle)
@@ -129,6 +172,7 @@ LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(std::int32_t sceneHand
     const bool wasLast = std::size_t(k) == m_LightmapSceneRanges.size();
     for (std::size_t i = std::size_t(k); i < m_LightmapSceneRanges.size(); ++i)
         m_LightmapSceneRanges[i].first -= range.count;
+    RebuildLightmapTextureIds();
     if (wasLast)
         return LightmapIndexShift();
     return LightmapIndexShift{std::uint32_t(range.first + range.count), -range.count};
@@ -140,7 +184,8 @@ void LightmapSettings::ResetSceneRanges(std::int32_t sceneHandle)
     ResetLightmapSceneRanges(sceneHandle, std::int32_t(m_Lightmaps.size()), m_LightmapSceneRanges);
 }
 
-void LightmapSettings::AppendSceneLightmaps(std::int32_t sceneHandle, const LightmapSettings& loaded)
+void LightmapSettings::AppendSceneLightmaps(std::int32_t sceneHandle,
+                                            const LightmapSettings& loaded)
 {
     const bool hasSystems = !loaded.m_EnlightenSceneMapping.m_Systems.empty();
     if (loaded.m_Lightmaps.empty() && !hasSystems)
@@ -148,10 +193,11 @@ void LightmapSettings::AppendSceneLightmaps(std::int32_t sceneHandle, const Ligh
     if (loaded.GetLightmapsMode() != GetLightmapsMode())
     {
         const std::string message =
-            std::string("The loaded level has a different lightmaps mode than the current one. Current: ") +
-            LightmapsModeName(GetLightmapsMode()) + ". Loaded: " +
-            LightmapsModeName(loaded.GetLightmapsMode()) + ". Will use: " +
-            LightmapsModeName(GetLightmapsMode()) + ".";
+            std::string(
+                "The loaded level has a different lightmaps mode than the current one. Current: ") +
+            LightmapsModeName(GetLightmapsMode()) +
+            ". Loaded: " + LightmapsModeName(loaded.GetLightmapsMode()) +
+            ". Will use: " + LightmapsModeName(GetLightmapsMode()) + ".";
         WarningString(message);
     }
     const std::int32_t lightmapCount = std::int32_t(m_Lightmaps.size());
@@ -198,8 +244,8 @@ void OnSceneLoadedForLightmaps(std::int32_t sceneHandle, const LightmapSettings*
         enlighten->OnSceneLoaded(sceneHandle);
 }
 
-std::pair<LightmapIndexShift, LightmapIndexShift> OnSceneUnloadedForLightmaps(
-    std::int32_t sceneHandle)
+std::pair<LightmapIndexShift, LightmapIndexShift>
+OnSceneUnloadedForLightmaps(std::int32_t sceneHandle)
 {
     LightmapSettings* active = GetLightmapSettingsInstance();
     if (active == nullptr)

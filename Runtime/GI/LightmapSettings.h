@@ -9,6 +9,7 @@
 #include <vector>
 
 class SharedLightmapSettingsData;
+struct RealtimeLightmapTextureIds;
 
 // One lightmap: its colour, directional and shadow-mask textures as instance ids (0 none).
 struct LightmapData
@@ -16,6 +17,10 @@ struct LightmapData
     std::int32_t m_Lightmap = 0;
     std::int32_t m_DirLightmap = 0;
     std::int32_t m_ShadowMask = 0;
+
+    static const char* TypeName() { return "LightmapData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // The per-scene manager of baked lighting (manager slot 27): the lightmaps, the GI settings and
@@ -33,12 +38,24 @@ public:
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ResetToDefaults() override;
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     // The snapshot with one more reference, for the caller to Release.
     SharedLightmapSettingsData* AcquireSharedData();
     const SharedLightmapSettingsData& GetSharedData() const { return *m_SharedData; }
     // Before any change of the snapshot: a copy of it when someone else holds it.
     void MakeSharedDataWritable();
+    // The snapshot's texture ids of m_Lightmaps, from the Texture2D objects they name (the
+    // built-in black texture for a reference that names none), and the shadow-mask flag.
+    void RebuildLightmapTextureIds();
+    void SetRealtimeLightmapTextureIds(const RealtimeLightmapTextureIds* ids, std::int32_t count);
     std::int32_t GetLightmapsMode() const;
     void SetLightmapsMode(std::int32_t mode);
 
@@ -62,6 +79,11 @@ protected:
     ~LightmapSettings() override;
 
 private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+    // After every transfer: a stored mode word of 2 means baked lightmaps only.
+    void ApplyModeWordRule();
+
     SharedLightmapSettingsData* m_SharedData;
 };
 
@@ -80,8 +102,8 @@ void OnSceneLoadedForLightmaps(std::int32_t sceneHandle, const LightmapSettings*
                                std::int32_t loadMode);
 // Cuts the scene's GI systems and lightmaps out of the active manager and shifts the indices
 // that moved (terrains through their module). Returns the two shifts: lightmaps, atlases.
-std::pair<LightmapIndexShift, LightmapIndexShift> OnSceneUnloadedForLightmaps(
-    std::int32_t sceneHandle);
+std::pair<LightmapIndexShift, LightmapIndexShift>
+OnSceneUnloadedForLightmaps(std::int32_t sceneHandle);
 
 // A renderer's packed lightmap indices (static in the low half, dynamic in the high half)
 // after a removal moved the lists: each index at or above its shift's low value and below the

@@ -16,7 +16,7 @@ T* Duplicate(const T* source, std::int32_t count)
 } // namespace
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(const SharedLightmapSettingsData& source)
-    : ThreadSharedObject(), lightmapsMode(source.lightmapsMode),
+    : ThreadSharedObject(), modeWord(source.modeWord), lightmapsMode(source.lightmapsMode),
       hasShadowMask(source.hasShadowMask)
 {
     SetLightmaps(source.m_Lightmaps, source.m_LightmapCount);

@@ -28,6 +28,8 @@ public:
     // non-empty arrays (empty ones stay null).
     SharedLightmapSettingsData(const SharedLightmapSettingsData& source);
 
+    // No data sets it; a transfer turns a 2 into 1 (and the GI settings to baked only).
+    std::int32_t modeWord = 1;
     std::int32_t lightmapsMode = 1;
     std::int32_t hasShadowMask = 0;
 

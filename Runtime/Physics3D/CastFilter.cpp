@@ -5,6 +5,11 @@
 
 using namespace Velta::Kit;
 
+namespace
+{
+constexpr std::uint32_t kCollisionsDisabledBit = 0x10;
+}
+
 CastFilter::CastFilter(KitQueryHitType hitType, std::uint32_t layerMask,
                        QueryTriggerInteraction triggers, const KitRigidActor* excludedActor)
     : m_HitType(hitType), m_ExcludedActor(excludedActor), m_LayerMask(layerMask)
@@ -21,6 +26,9 @@ KitQueryHitType CastFilter::preFilter(const KitFilterData& queryData, const KitS
     if (&actor == m_ExcludedActor)
         return kKitQueryNone;
     if (shape.isTrigger() && !m_HitTriggers)
+        return kKitQueryNone;
+    // Shapes of a body whose collisions are disabled.
+    if (shape.getSimulationFilterData().word2 & kCollisionsDisabledBit)
         return kKitQueryNone;
     const KitFilterData& shapeData = shape.getQueryFilterData();
     if (const PhysicsManager* manager = GetPhysicsManagerInstance())

@@ -4,10 +4,17 @@
 #include "Platform/PhysicsKit/KitGeometry.h"
 #include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitShape.h"
-#include "Runtime/Physics3D/PhysicMaterial.h"
+#include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/PhysicMaterial.h"
+#include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -149,6 +156,9 @@ int CharacterController::Move(const Vector3f& motion)
     m_Controller->setPosition({centre.x, centre.y, centre.z});
     m_CollisionFlags =
         static_cast<int>(m_Controller->move({motion.x, motion.y, motion.z}, m_MinMoveDistance, 0));
+    // Landed: the root motion's fall starts again from rest.
+    if ((m_CollisionFlags & 4) && m_VerticalSpeed < 0)
+        m_VerticalSpeed = 0;
     const KitVec3 moved = m_Controller->getPosition();
     transform->SetWorldPosition(transform->WorldPosition() +
                                 (Vector3f(moved.x, moved.y, moved.z) - centre));
@@ -196,4 +206,38 @@ void CharacterController::TransferSafeRead(TypeTreeSafeReadTransfer& transfer)
     Component::TransferSafeRead(transfer);
     TransferColliderFields(transfer);
     TransferFields(transfer);
+}
+
+namespace
+{
+void HandleControllerAnimatorMove(Object* receiver, std::int32_t, MessageData& data)
+{
+    if (auto* motion = data.GetData<RootMotionData*>())
+        static_cast<CharacterController*>(receiver)->OnAnimatorMoveBuiltin(*motion);
+}
+} // namespace
+
+void CharacterController::InitializeClass()
+{
+    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnAnimatorMoveBuiltin,
+                                                &HandleControllerAnimatorMove,
+                                                &MessageParameterTypes::RootMotionData);
+}
+
+void CharacterController::OnAnimatorMoveBuiltin(RootMotionData& motion)
+{
+    if (!GetEnabled())
+        return;
+    const TimeManager* time = GetTimeManagerInstance();
+    const float dt = time ? time->GetDeltaTime() : 0.0f;
+    if (const PhysicsManager* manager = GetPhysicsManagerInstance())
+        m_VerticalSpeed += dt * manager->GetGravity().y;
+    const float w = std::clamp(motion.gravityWeight, 0.0f, 1.0f);
+    Vector3f delta = motion.deltaPosition;
+    delta.y = dt * m_VerticalSpeed * w + delta.y * (1 - w);
+    Move(delta);
+    if (GameObject* gameObject = GetGameObject())
+        if (auto* transform = static_cast<Transform*>(gameObject->QueryTransform()))
+            transform->SetWorldRotation(motion.targetRotation);
+    motion.didApply = true;
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct RootMotionData;
+
 namespace Velta::Kit
 {
 class KitCapsuleController;
@@ -34,6 +36,9 @@ public:
     bool IsGrounded() const { return (m_CollisionFlags & 4) != 0; }
     void SetStepOffset(float offset);
     void SetSlopeLimit(float degrees);
+    static void InitializeClass();
+    // The handler of "OnAnimatorMoveBuiltin": moves by the root motion, with gravity as weighted.
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
     // Radius and cylinder length for the transform's scale.
     void GetScaledRadiusAndHeight(float& radius, float& height) const;
 
@@ -56,5 +61,7 @@ private:
     float m_MinMoveDistance = 0.001f;
     Vector3f m_Center;
     int m_CollisionFlags = 0;
+    // The root motion's vertical speed, gathered from gravity between moves.
+    float m_VerticalSpeed = 0;
     std::unique_ptr<Velta::Kit::KitCapsuleController> m_Controller;
 };

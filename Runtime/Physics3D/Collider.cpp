@@ -3,8 +3,10 @@
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/IVehicles.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -27,6 +29,7 @@ namespace
 constexpr std::uint32_t kReportedPairFlags = kKitPairNotifyTouchFound |
                                              kKitPairNotifyTouchPersists | kKitPairNotifyTouchLost |
                                              kKitPairNotifyContactPoints;
+constexpr std::uint32_t kCollisionsDisabledBit = 0x10;
 // A bounded walk up the hierarchy: loaded parent links are not trusted to end.
 constexpr int kMaxParentWalk = 1024;
 
@@ -159,6 +162,7 @@ void Collider::RecreateShape()
         m_Shape->setLocalPose(pose);
         body->GetActor()->attachShape(*m_Shape);
         m_AttachedBody = body;
+        SetCollisionsDisabledBit(!body->GetCollisionsEnabled());
         body->UpdateMassDistribution();
         return;
     }
@@ -167,10 +171,22 @@ void Collider::RecreateShape()
     state.scene->addActor(*m_StaticActor);
 }
 
+void Collider::SetCollisionsDisabledBit(bool disabled)
+{
+    if (!m_Shape)
+        return;
+    KitFilterData data = m_Shape->getSimulationFilterData();
+    data.word2 =
+        disabled ? (data.word2 | kCollisionsDisabledBit) : (data.word2 & ~kCollisionsDisabledBit);
+    m_Shape->setSimulationFilterData(data);
+}
+
 void Collider::ReleaseShape()
 {
     if (!m_Shape)
         return;
+    if (IVehicles* vehicles = GetIVehiclesInterface())
+        vehicles->ForgetShape(*m_Shape);
     if (m_StaticActor)
     {
         m_StaticActor->release();

@@ -46,14 +46,17 @@ public:
     PhysicMaterial* GetMaterial() const;
     void SetMaterial(PhysicMaterial* material);
     // The rigid body whose actor holds the shape; null for a static collider.
-    Rigidbody* GetAttachedRigidbody() const { return m_AttachedBody; }
+    virtual Rigidbody* GetAttachedRigidbody() const { return m_AttachedBody; }
     Velta::Kit::KitShape* GetShape() const { return m_Shape; }
     // Makes the shape again (after a size change or when a body comes or goes).
-    void RecreateShape();
+    virtual void RecreateShape();
     // The handler of "OnTransformChanged": the shape follows the transform.
     void OnTransformChanged(std::int32_t mask);
     static void InitializeClass();
-    void ReleaseShape();
+    virtual void ReleaseShape();
+    // Word 2 bit 0x10 of the shape's simulation data: the shape takes part in no contacts and
+    // no queries.
+    void SetCollisionsDisabledBit(bool disabled);
 
 protected:
     ~Collider() override;

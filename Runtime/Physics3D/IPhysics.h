@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Physics3D/RaycastHit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,11 @@ class Collider;
 class GameObject;
 class OverlapColliderCallback;
 class Rigidbody;
+
+namespace Velta::Kit
+{
+class KitMeshBase;
+}
 
 // A collider's shape in world terms, for systems that draw or export colliders.
 struct ColliderShapeDescription
@@ -53,5 +59,10 @@ public:
     virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
     virtual void SetCapsuleHeight(Collider& collider, float height) = 0;
     virtual std::int32_t GetColliderMaterialId(Collider& collider) = 0;
+    // Drops the caller's reference to a kit mesh (null does nothing).
+    virtual void ReleaseKitObject(Velta::Kit::KitMeshBase* object) = 0;
+    // A kit mesh from cooked bytes; null, with the kit's error, for bytes that make none.
+    virtual Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
+                                                            std::size_t length) = 0;
     virtual void FreeBuffer(void* buffer) = 0;
 };

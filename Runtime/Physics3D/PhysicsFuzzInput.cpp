@@ -1,5 +1,6 @@
 #include "Runtime/Physics3D/PhysicsFuzzInput.h"
 
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Physics3D/BasicJoints.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
 #include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Physics3D/WheelCollider.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -76,6 +78,37 @@ std::vector<std::uint8_t> DefaultBytes()
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+// Stored collision meshes: the first byte's bit 0 asks for a convex mesh, the rest are cooked
+// bytes. A mesh they make, cooked again, must make a mesh of the same size.
+PhysicsFuzzResult CookedMeshRoundTrip(dynamic_array<std::uint8_t>& bytes)
+{
+    using namespace Velta::Kit;
+    if (bytes.empty())
+        return kPhysicsFuzzStable;
+    const bool convex = (bytes[0] & 1) != 0;
+    std::unique_ptr<KitMeshBase, void (*)(KitMeshBase*)> first(
+        KitCreateMeshFromBytes(convex, bytes.data() + 1, bytes.size() - 1),
+        [](KitMeshBase* mesh) { mesh->release(); });
+    if (!first)
+        return kPhysicsFuzzStable;
+    const std::vector<std::uint8_t> cooked = KitCookMeshToBytes(*first);
+    std::unique_ptr<KitMeshBase, void (*)(KitMeshBase*)> second(
+        KitCreateMeshFromBytes(convex, cooked.data(), cooked.size()),
+        [](KitMeshBase* mesh) { mesh->release(); });
+    if (!second)
+        return kPhysicsFuzzRewriteDiffers;
+    return KitCookMeshToBytes(*second).size() == cooked.size() ? kPhysicsFuzzStable
+                                                               : kPhysicsFuzzRewriteDiffers;
+}
+
+std::vector<std::uint8_t> CookedMeshDefaults()
+{
+    std::vector<std::uint8_t> bytes = Velta::Kit::KitCookTriangleMeshToBytes(
+        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2});
+    bytes.insert(bytes.begin(), 0);
+    return bytes;
+}
+
 struct FuzzClass
 {
     PhysicsFuzzResult (*roundTrip)(dynamic_array<std::uint8_t>&);
@@ -89,10 +122,12 @@ constexpr FuzzClass Entry()
 }
 
 constexpr FuzzClass kClasses[] = {
-    Entry<PhysicsManager>(),      Entry<PhysicMaterial>(),     Entry<Rigidbody>(),
-    Entry<BoxCollider>(),         Entry<SphereCollider>(),     Entry<CapsuleCollider>(),
-    Entry<CharacterController>(), Entry<Velta::HingeJoint>(),  Entry<Velta::FixedJoint>(),
-    Entry<Velta::SpringJoint>(),
+    Entry<PhysicsManager>(),      Entry<PhysicMaterial>(),
+    Entry<Rigidbody>(),           Entry<BoxCollider>(),
+    Entry<SphereCollider>(),      Entry<CapsuleCollider>(),
+    Entry<CharacterController>(), Entry<Velta::HingeJoint>(),
+    Entry<Velta::FixedJoint>(),   Entry<Velta::SpringJoint>(),
+    Entry<WheelCollider>(),       {&CookedMeshRoundTrip, &CookedMeshDefaults},
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

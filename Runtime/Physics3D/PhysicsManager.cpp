@@ -1,4 +1,6 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Physics3D/IVehicles.h"
 #include "Runtime/Meshes/MeshCollisionServices.h"
 #include "Runtime/Physics3D/PhysicsCollisionMesh.h"
 #include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
@@ -226,6 +228,9 @@ void PhysicsManager::FixedUpdate()
     const float dt = time ? time->GetFixedDeltaTime() : 0.02f;
     CompletionTask& completion = GetSimulationCompletionTask();
     SnapshotInterpolation();
+    // The vehicles' rays and updates run inside the step that follows.
+    if (IVehicles* vehicles = GetIVehiclesInterface(); vehicles && vehicles->HasVehicles())
+        vehicles->Update(dt);
     completion.Prepare(scene);
     scene.simulate(dt, &completion);
     completion.removeReference();

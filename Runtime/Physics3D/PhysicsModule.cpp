@@ -1,5 +1,7 @@
 #include "Runtime/Physics3D/PhysicsModule.h"
 
+#include "Platform/PhysicsKit/KitMesh.h"
+
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -177,6 +179,19 @@ std::int32_t PhysicsModule::GetColliderMaterialId(Collider& collider)
 {
     const PhysicMaterial* material = collider.GetMaterial();
     return material ? material->GetInstanceID() : 0;
+}
+
+void PhysicsModule::ReleaseKitObject(Velta::Kit::KitMeshBase* object)
+{
+    if (object)
+        object->release();
+}
+
+Velta::Kit::KitMeshBase* PhysicsModule::CreateKitMeshFromBytes(bool convex, const void* data,
+                                                               std::size_t length)
+{
+    return Velta::Kit::KitCreateMeshFromBytes(convex, static_cast<const std::uint8_t*>(data),
+                                              length);
 }
 
 void PhysicsModule::FreeBuffer(void* buffer)

@@ -20,6 +20,9 @@ public:
     bool IsRigidbodyKinematic(Rigidbody& body) override;
     void SetCapsuleHeight(Collider& collider, float height) override;
     std::int32_t GetColliderMaterialId(Collider& collider) override;
+    void ReleaseKitObject(Velta::Kit::KitMeshBase* object) override;
+    Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
+                                                    std::size_t length) override;
     void FreeBuffer(void* buffer) override;
 };
 

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Physics3D/ErrorStream.h"
+#include "Runtime/Physics3D/IVehicles.h"
 #include "Runtime/Physics3D/NovodexAllocator.h"
 #include "Runtime/Physics3D/PhysXRaycast.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
@@ -132,6 +133,8 @@ void ReleasePhysicsScene()
     PhysicsModuleState& state = GetPhysicsModuleState();
     if (!state.scene)
         return;
+    if (IVehicles* vehicles = GetIVehiclesInterface())
+        vehicles->ReleaseScene();
     state.scene->release();
     state.scene = nullptr;
 }

@@ -3,17 +3,24 @@
 #include "Platform/PhysicsKit/KitGeometry.h"
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitShape.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Velta::Kit;
 
@@ -41,6 +48,12 @@ void HandleRigidbodyTransformChanged(Object* receiver, std::int32_t, MessageData
     static_cast<Rigidbody*>(receiver)->OnTransformChanged(data.GetData<std::int32_t>());
 }
 
+void HandleRigidbodyAnimatorMove(Object* receiver, std::int32_t, MessageData& data)
+{
+    if (auto* motion = data.GetData<RootMotionData*>())
+        static_cast<Rigidbody*>(receiver)->OnAnimatorMoveBuiltin(*motion);
+}
+
 void HandleColliderTransformChanged(Object* receiver, std::int32_t, MessageData& data)
 {
     static_cast<Collider*>(receiver)->OnTransformChanged(data.GetData<std::int32_t>());
@@ -52,6 +65,60 @@ void Rigidbody::InitializeClass()
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnTransformChanged,
                                                 &HandleRigidbodyTransformChanged,
                                                 &MessageParameterTypes::Int);
+    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnAnimatorMoveBuiltin,
+                                                &HandleRigidbodyAnimatorMove,
+                                                &MessageParameterTypes::RootMotionData);
+}
+
+namespace
+{
+bool IsUnitQuaternion(const Quaternionf& q)
+{
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
+    return std::fabs(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) - 1) < 0.01f;
+}
+} // namespace
+
+void Rigidbody::OnAnimatorMoveBuiltin(RootMotionData& motion)
+{
+    if (!m_Actor || motion.didApply)
+        return;
+    motion.didApply = true;
+    KitTransform pose = m_Actor->getGlobalPose();
+    const bool unit = IsUnitQuaternion(motion.targetRotation);
+    if (!unit)
+        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+    const Quaternionf target = motion.targetRotation;
+    if (m_IsKinematic)
+    {
+        pose.p = {pose.p.x + motion.deltaPosition.x, pose.p.y + motion.deltaPosition.y,
+                  pose.p.z + motion.deltaPosition.z};
+        if (unit)
+            pose.q = {target.x, target.y, target.z, target.w};
+        m_Actor->setGlobalPose(pose, true);
+        if (m_Actor->getScene())
+            m_Actor->setKinematicTarget(pose);
+        m_PoseFromTransform = false;
+        return;
+    }
+    const Quaternionf rotation(pose.q.x, pose.q.y, pose.q.z, pose.q.w);
+    const TimeManager* time = GetTimeManagerInstance();
+    const float dt = time ? time->GetDeltaTime() : 0.0f;
+    const Vector3f requested = dt > 0 ? motion.deltaPosition * (1.0f / dt) : Vector3f();
+    const float g = motion.gravityWeight;
+    const Vector3f current = RotateVectorByQuat(Inverse(rotation), GetVelocity());
+    const Vector3f local = RotateVectorByQuat(Inverse(rotation), requested);
+    const Vector3f velocity(local.x, g * current.y + (1 - g) * local.y, local.z);
+    if (!m_Actor->getDisableGravity())
+        if (const PhysicsManager* manager = GetPhysicsManagerInstance())
+            AddForce(manager->GetGravity() * -(1 - g), 0);
+    SetVelocity(RotateVectorByQuat(rotation, velocity));
+    if (!unit)
+        return;
+    pose = m_Actor->getGlobalPose();
+    pose.q = {target.x, target.y, target.z, target.w};
+    m_Actor->setGlobalPose(pose, true);
 }
 
 void Collider::InitializeClass()

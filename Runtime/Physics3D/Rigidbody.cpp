@@ -1,4 +1,6 @@
 #include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Physics3D/IVehicles.h"
 
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitScene.h"
@@ -183,6 +185,9 @@ void Rigidbody::SetMass(float mass)
     }
     m_Mass = mass;
     UpdateMassDistribution();
+    if (m_Vehicle)
+        if (IVehicles* vehicles = GetIVehiclesInterface())
+            vehicles->ComputeSprungMasses(*m_Vehicle, m_Mass);
 }
 
 void Rigidbody::SetDrag(float drag)
@@ -238,6 +243,25 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     if (m_Actor)
         m_Actor->setLinearVelocity({velocity.x, velocity.y, velocity.z});
+}
+
+void Rigidbody::SetCollisionsEnabled(bool enabled)
+{
+    if (enabled == m_CollisionsEnabled)
+        return;
+    m_CollisionsEnabled = enabled;
+    GameObject* gameObject = GetGameObject();
+    if (!gameObject)
+        return;
+    std::vector<Velta::Component*> colliders;
+    CollectComponentsInChildren(*gameObject, false, Collider::s_TypeRecord, colliders);
+    for (Velta::Component* component : colliders)
+    {
+        auto* collider = static_cast<Collider*>(component);
+        if (collider->GetAttachedRigidbody() == this)
+            collider->SetCollisionsDisabledBit(!enabled);
+    }
+    WakeUp();
 }
 
 bool Rigidbody::IsSleeping() const

@@ -6,6 +6,8 @@
 namespace Velta::Kit
 {
 class KitRigidDynamic;
+class KitVehicleNoDrive;
+struct KitWheelQueryResult;
 }
 
 // The engine's force modes; 3, 4 and values outside 0 to 5 act as a force.
@@ -20,6 +22,7 @@ enum ForceMode : int
 // A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
 // object and of children without a body of their own attach their shapes to.
 class PhysicsManager;
+struct RootMotionData;
 struct RigidbodyInterpolationRecord;
 
 class Rigidbody : public Velta::Component
@@ -56,6 +59,9 @@ public:
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
     bool IsSleeping() const;
+    // Without collisions the body's shapes take part in no contacts and no queries.
+    bool GetCollisionsEnabled() const { return m_CollisionsEnabled; }
+    void SetCollisionsEnabled(bool enabled);
     // World or body-space forces and torques; nothing for zero vectors or kinematic bodies.
     void AddForce(const Vector3f& force, int mode);
     void AddRelativeForce(const Vector3f& force, int mode);
@@ -73,6 +79,8 @@ public:
     void WritePoseToTransform();
     // The handler of "OnTransformChanged": another system moved the transform.
     void OnTransformChanged(std::int32_t mask);
+    // The handler of "OnAnimatorMoveBuiltin": the animation's root motion drives the body.
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
     // Set when a kinematic body's pose came from its transform; the write-back skips it.
     bool GetPoseFromTransform() const { return m_PoseFromTransform; }
     static void InitializeClass();
@@ -80,6 +88,19 @@ public:
     void UpdateInterpolationRecord();
     // Unlinks from the list's manager (the registered one when null) and frees the record.
     void ReleaseInterpolationRecord(PhysicsManager* list = nullptr);
+    // The vehicle of the wheel colliders under this body, its index in the vehicles module and
+    // its per-wheel query results (owned by the wheel colliders).
+    Velta::Kit::KitVehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    Velta::Kit::KitWheelQueryResult* GetWheelQueryResults() const { return m_WheelResults; }
+    void SetVehicle(Velta::Kit::KitVehicleNoDrive* vehicle, int index,
+                    Velta::Kit::KitWheelQueryResult* results)
+    {
+        m_Vehicle = vehicle;
+        m_VehicleIndex = index;
+        m_WheelResults = results;
+    }
     int GetInterpolation() const { return m_Interpolate; }
     void SetInterpolation(int mode);
 
@@ -104,5 +125,9 @@ private:
     std::int32_t m_CollisionDetection = 0;
     Velta::Kit::KitRigidDynamic* m_Actor = nullptr;
     bool m_PoseFromTransform = false;
+    bool m_CollisionsEnabled = true;
     RigidbodyInterpolationRecord* m_InterpolationRecord = nullptr;
+    Velta::Kit::KitVehicleNoDrive* m_Vehicle = nullptr;
+    int m_VehicleIndex = -1;
+    Velta::Kit::KitWheelQueryResult* m_WheelResults = nullptr;
 };

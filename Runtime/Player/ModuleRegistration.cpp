@@ -1,8 +1,9 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
 #include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
+#include "Runtime/Physics3D/VehiclesModule.h"
+#include "Runtime/Player/EngineCallbackSet.h"
 
 namespace
 {
@@ -96,9 +97,6 @@ void CleanupWebRequestTransportModule() {}
 
 void InitializeVRModule() {}
 void CleanupVRModule() {}
-
-void InitializeVehiclesModule() {}
-void CleanupVehiclesModule() {}
 
 void InitializeVideoModule() {}
 void CleanupVideoModule() {}

@@ -7,19 +7,43 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace
 {
-std::string StoreKey(const basic_string& key)
+// A key in the store's form; short keys stay on the stack, so that a read allocates nothing.
+class StoreKey
 {
-    std::string storeKey(key.c_str(), key.size());
-    for (char& c : storeKey)
+public:
+    explicit StoreKey(std::string_view key)
     {
-        if (c == '@')
-            c = '_';
+        char* out = m_Inline;
+        if (key.size() > sizeof(m_Inline))
+        {
+            m_Long.assign(key);
+            out = m_Long.data();
+        }
+        else
+            std::memcpy(m_Inline, key.data(), key.size());
+        for (std::size_t i = 0; i < key.size(); ++i)
+        {
+            if (out[i] == '@')
+                out[i] = '_';
+        }
+        m_View = std::string_view(out, key.size());
     }
-    return storeKey;
-}
+    explicit StoreKey(const basic_string& key) : StoreKey(std::string_view(key.c_str(), key.size())) {}
+    StoreKey(const StoreKey&) = delete;
+    StoreKey& operator=(const StoreKey&) = delete;
+
+    std::string_view View() const { return m_View; }
+    operator std::string() const { return std::string(m_View); }
+
+private:
+    char m_Inline[64];
+    std::string m_Long;
+    std::string_view m_View;
+};
 
 bool IsIntegerEncoding(char encoding)
 {
@@ -62,15 +86,22 @@ bool PlayerPrefs::SetString(const basic_string& key, const basic_string& value)
 
 std::int32_t PlayerPrefs::GetInt(const basic_string& key, std::int32_t defaultValue)
 {
-    const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key));
-    if (!value || !value->IsNumber() || !IsIntegerEncoding(value->NumberEncoding()))
+    return GetIntOfKeyText(std::string_view(key.c_str(), key.size()), defaultValue);
+}
+
+std::int32_t PlayerPrefs::GetIntOfKeyText(std::string_view key, std::int32_t defaultValue)
+{
+    char encoding = 0;
+    std::int64_t integer = 0;
+    if (!UserDefaults::Standard().NumberForKey(StoreKey(key).View(), encoding, integer) ||
+        !IsIntegerEncoding(encoding))
         return defaultValue;
-    return static_cast<std::int32_t>(value->integer);
+    return static_cast<std::int32_t>(integer);
 }
 
 float PlayerPrefs::GetFloat(const basic_string& key, float defaultValue)
 {
-    const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key));
+    const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key).View());
     if (!value || !value->IsNumber() || !IsFloatEncoding(value->NumberEncoding()))
         return defaultValue;
     return ToFloat(value->real);
@@ -78,7 +109,7 @@ float PlayerPrefs::GetFloat(const basic_string& key, float defaultValue)
 
 basic_string PlayerPrefs::GetString(const basic_string& key, const basic_string& defaultValue)
 {
-    const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key));
+    const auto value = UserDefaults::Standard().ValueForKey(StoreKey(key).View());
     if (!value || !value->IsString())
         return basic_string(defaultValue.c_str(), defaultValue.size(), defaultValue.GetLabel());
     return basic_string(value->text.data(), value->text.size(), kMemString);
@@ -86,7 +117,7 @@ basic_string PlayerPrefs::GetString(const basic_string& key, const basic_string&
 
 bool PlayerPrefs::HasKey(const basic_string& key)
 {
-    return UserDefaults::Standard().ValueForKey(StoreKey(key)).has_value();
+    return UserDefaults::Standard().ValueForKey(StoreKey(key).View()).has_value();
 }
 
 void PlayerPrefs::DeleteKey(const basic_string& key)

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The engine's small persistent key-value store over the platform's standard user-defaults
 // store. Before any access a key has every "@" replaced by "_", so the two spellings name the
@@ -18,6 +19,8 @@ public:
 
     // The value when it is stored as an integer or boolean number, else the default.
     static std::int32_t GetInt(const basic_string& key, std::int32_t defaultValue = 0);
+    // The same for a key given as UTF-8 text of any origin (script keys converted on the stack).
+    static std::int32_t GetIntOfKeyText(std::string_view key, std::int32_t defaultValue);
     // The value when it is stored as a float or double number, else the default.
     static float GetFloat(const basic_string& key, float defaultValue = 0.0f);
     // The text when a string is stored, else a copy of the default.

@@ -161,11 +161,13 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
-    // The managed instance's serialized fields, after the native ones (stream transfers only).
+    // The managed instance's serialized fields, after the native ones.
     void TransferScriptFields(StreamWriteTransfer& transfer);
     void TransferScriptFields(StreamReadTransfer& transfer);
     void TransferScriptFields(StreamReadSwapTransfer& transfer);
     void TransferScriptFields(ReferenceRemapTransfer& transfer);
+    void TransferScriptFields(TypeTreeBuildTransfer& transfer);
+    void TransferScriptFields(TypeTreeSafeReadTransfer& transfer);
     template <class TransferFunction>
     void TransferScriptFields(TransferFunction&)
     {

@@ -118,6 +118,18 @@ void QuenixBehaviour::TransferScriptFields(ReferenceRemapTransfer& transfer)
         TransferScriptInstance(transfer, instance, m_Cache->scriptClass, &m_Cache->fieldCommands);
 }
 
+void QuenixBehaviour::TransferScriptFields(TypeTreeBuildTransfer& transfer)
+{
+    if (ScriptingObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, m_Cache->scriptClass, &m_Cache->fieldCommands);
+}
+
+void QuenixBehaviour::TransferScriptFields(TypeTreeSafeReadTransfer& transfer)
+{
+    if (ScriptingObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, m_Cache->scriptClass, &m_Cache->fieldCommands);
+}
+
 namespace
 {
 // The object of the id when it is loaded already; nothing is loaded for the question.

@@ -15,7 +15,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Animation
     nullptr, // Animator
     nullptr, // Playable
-    nullptr, // Audio
+    &RegisterAudioInternalCalls,
     nullptr, // AnimationCurve
     nullptr, // GUI
     nullptr, // GUIStyle
@@ -30,11 +30,11 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Canvas
     nullptr, // Font
     nullptr, // CanvasRenderer
-    nullptr, // Application
+    &RegisterApplicationInternalCalls,
     nullptr, // Input
     nullptr, // Web
     nullptr, // WebAudioClip
-    nullptr, // Loading
+    &RegisterLoadingInternalCalls,
     nullptr, // Notification
     &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,

@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/Physics2DScriptingClasses.h"
 #include "Runtime/Scripting/PhysicsScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/InternalCalls/SceneManagerInternalCalls.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 
@@ -26,13 +27,17 @@ bool ScriptingRuntimeInitialize(int argumentCount, const char* const* arguments)
         RegisterAllInternalCalls();
         InternalCallTable::Process().Seal();
     }
-    return Quenix::RuntimeInitialize(kScriptingRootDomainName, argumentCount, arguments);
+    if (!Quenix::RuntimeInitialize(kScriptingRootDomainName, argumentCount, arguments))
+        return false;
+    InstallScriptSceneEventInvokers();
+    return true;
 }
 
 void ScriptingRuntimeShutdown()
 {
     if (!Quenix::RuntimeIsInitialized())
         return;
+    RemoveScriptSceneEventInvokers();
     ResetScriptStackTraceState();
     ResetCoreScriptingClasses();
     ResetPhysics2DScriptingClasses();

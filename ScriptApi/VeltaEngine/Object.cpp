@@ -190,10 +190,6 @@ void Object::EnsureRunningOnMainThread()
     InternalCall<"VeltaEngine.Object::EnsureRunningOnMainThread()", void()>::Invoke();
 }
 
-namespace
-{
-// The engine returns an array of the requested class; its elements are engine-object handles
-// whatever that class is, so it is read as an array of them.
 Quenix::Array<Ref<Object>> AsObjectArray(const Ref<Quenix::Object>& result)
 {
     Quenix::Object* array = result.Get();
@@ -202,7 +198,6 @@ Quenix::Array<Ref<Object>> AsObjectArray(const Ref<Quenix::Object>& result)
     return Quenix::Array<Ref<Object>>(
         Ref<Quenix::ArrayObject>(static_cast<Quenix::ArrayObject*>(array)));
 }
-} // namespace
 
 Quenix::Array<Ref<Object>> Object::FindObjectsOfType(Quenix::Object* type)
 {

@@ -144,6 +144,10 @@ public:
                                          const Quenix::Ref<Transform>& parent, Vector3 position,
                                          Quaternion rotation);
 };
+// An engine result array read as engine-object handles (the engine makes it of the requested
+// class, whose elements are handles whatever that class is); null for null or a non-array.
+Quenix::Array<Quenix::Ref<Object>> AsObjectArray(const Quenix::Ref<Quenix::Object>& result);
+
 template <class T>
 Quenix::Array<Quenix::Ref<T>> Object::ConvertObjects(const Quenix::Array<Quenix::Ref<Object>>& raw)
 {

@@ -13,7 +13,7 @@ set -u
 player=$1 data=$2 file=$3 damage=$4
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
-cp "$data"/globalgamemanagers "$data"/globalgamemanagers.assets "$data"/level0 \
+cp "$data"/globalgamemanagers "$data"/globalgamemanagers.assets "$data"/level0 "$data"/level0.resS \
    "$data"/sharedassets0.assets "$copy"/
 target="$copy/$file"
 case $damage in

@@ -1,5 +1,6 @@
 #include "tools/serialized-file-writer/SerializedFileSource.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/InstanceIdMap.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
+#include "tools/serialized-file-writer/AudioClipResource.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
 #include "tools/serialized-file-writer/ScriptFieldValues.h"
@@ -33,6 +35,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -51,6 +54,7 @@ struct ObjectDescription
     const rapidjson::Value* fields;
     const rapidjson::Value* scriptFields;
     const rapidjson::Value* image;
+    const rapidjson::Value* audioFile;
     const rapidjson::Value* mesh;
 };
 
@@ -149,7 +153,7 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
-                                           "mesh", nullptr};
+                                           "audioFile", "mesh", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -206,6 +210,18 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): \"scriptFields\" are given only to a QuenixBehaviour";
+        return false;
+    }
+    const auto audioFile = value.FindMember("audioFile");
+    description.audioFile = audioFile != value.MemberEnd() ? &audioFile->value : nullptr;
+    if (description.audioFile != nullptr &&
+        (description.record != &AudioClip::s_TypeRecord || !description.audioFile->IsString() ||
+         description.audioFile->GetStringLength() == 0 ||
+         std::strlen(description.audioFile->GetString()) != description.audioFile->GetStringLength()))
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): \"audioFile\" is the path of a WAV or Ogg Vorbis file, given only to an "
+                "AudioClip";
         return false;
     }
     return true;
@@ -472,9 +488,23 @@ bool FillScriptFields(QuenixBehaviour& behaviour, const ObjectDescription& descr
     return true;
 }
 
+// The clip's encoded data from its audio file (a path relative to the source's folder).
+bool FillClipData(AudioClip& clip, const ObjectDescription& description,
+                  const std::string& sourceFolder, AudioClipResource& resource, std::string& error)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(sourceFolder) / description.audioFile->GetString();
+    if (resource.AddClipData(path.string(), clip, error))
+        return true;
+    error = SourceObjectName(description.pathId, description.record->className) +
+            ", \"audioFile\": " + error;
+    return false;
+}
+
 bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
                  ScriptFieldReferences& references, const SourceObjectTable& table,
                  const std::string& sourceFolder, const std::string& outputPath,
+                 AudioClipResource& resource,
                  std::string& error)
 {
     // The scripts first and resolved to their classes, so that behaviours bind to them.
@@ -509,6 +539,10 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
                 error = name + ", " + error;
                 return false;
             }
+            if (descriptions[i].audioFile != nullptr &&
+                !FillClipData(static_cast<AudioClip&>(object), descriptions[i], sourceFolder,
+                              resource, error))
+                return false;
             if (isScript)
                 static_cast<QuenixScript&>(object).Rebuild();
             if (descriptions[i].scriptFields != nullptr &&
@@ -566,9 +600,11 @@ bool WriteObjects(const char* inputPath, const char* outputPath,
         const std::string input(inputPath);
         const std::size_t slash = input.find_last_of('/');
         const std::string folder = slash == std::string::npos ? "." : input.substr(0, slash);
-        // Streamed texels are written afresh with each write of the file.
+        // Streamed texels and clip data are written afresh with each write of the file.
         std::remove((std::string(outputPath) + ".resS").c_str());
-        if (!FillObjects(descriptions, produced, references, table, folder, outputPath, error))
+        AudioClipResource resource(std::string(outputPath) + ".resS");
+        if (!FillObjects(descriptions, produced, references, table, folder, outputPath, resource,
+                         error))
             return false;
     }
     if (!CheckFilledSourceObjects(produced.All(), error))

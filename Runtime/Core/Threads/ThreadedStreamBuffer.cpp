@@ -31,8 +31,12 @@ std::uint32_t ClampedDifference(std::uint32_t a, std::uint32_t b)
     return difference > 0 ? static_cast<std::uint32_t>(difference) : 0;
 }
 
+// The plain load keeps the flag's cache line shared while nobody sleeps; only a sleeper's flag
+// is claimed with the exchange.
 void WakeIfWaiting(std::atomic<int>& waitingFlag, EngineSemaphore& semaphore)
 {
+    if (waitingFlag.load(std::memory_order_seq_cst) != 1)
+        return;
     int expected = 1;
     if (waitingFlag.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
         semaphore.Signal();
@@ -160,20 +164,19 @@ const void* ThreadedStreamBuffer::GetReadDataPointer(std::uint32_t size, std::ui
     return m_Reader.buffer + begin;
 }
 
+// The sequentially consistent store orders the data before the total, and the total before
+// the check of the other side's waiting flag (which that side sets before it rereads the
+// total): no fence is needed around it.
 void ThreadedStreamBuffer::PublishWrittenData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_WriterTotal.value.store(m_Writer.base + m_Writer.position, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Mode == kModeThreaded)
         WakeIfWaiting(m_ReaderWaiting, m_ReaderSemaphore);
 }
 
 void ThreadedStreamBuffer::PublishReadData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_ReaderTotal.value.store(m_Reader.base + m_Reader.position, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Mode == kModeThreaded)
         WakeIfWaiting(m_WriterWaiting, m_WriterSemaphore);
 }

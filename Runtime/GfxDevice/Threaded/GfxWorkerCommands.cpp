@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxComputeCommands.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclarationCache.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <array>
@@ -31,16 +32,6 @@ void RunPlain(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
 GfxDevice& Backend(GfxDeviceWorker& worker)
 {
     return *worker.GetBackend();
-}
-
-VertexDeclaration* ResolveDeclaration(GfxDevice& backend, VertexDeclaration* declaration)
-{
-    if (declaration == nullptr)
-        return nullptr;
-    auto* threaded = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (threaded->backend == nullptr)
-        threaded->backend = backend.LookupVertexDeclaration(threaded->GetChannels());
-    return threaded->backend;
 }
 
 void CopyDescriptionToBackend(RenderSurfaceBase* surface)
@@ -185,7 +176,7 @@ void RunOpenDynamicBatch(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
     const auto primitive = Read<GfxPrimitiveType>(stream);
     GfxDevice& backend = Backend(worker);
     backend.OpenDynamicBatch(channelMask, streamChannelMask, stride,
-                             ResolveDeclaration(backend, declaration), vertexCapacity,
+                             ResolveBackendDeclaration(backend, declaration), vertexCapacity,
                              indexCapacity, primitive);
 }
 
@@ -614,7 +605,7 @@ void RunDrawBufferRanges(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
     GfxDevice& backend = Backend(worker);
     backend.DrawBufferRanges(BackendBuffer(indexBuffer), streams.buffers, strides, streams.count,
                              ranges, static_cast<int>(rangeCount),
-                             ResolveDeclaration(backend, declaration));
+                             ResolveBackendDeclaration(backend, declaration));
 }
 
 void RunDrawIndirect(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
@@ -629,7 +620,7 @@ void RunDrawIndirect(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
     const auto* strides = ReadArray<std::uint32_t>(stream, static_cast<std::uint32_t>(streams.count));
     GfxDevice& backend = Backend(worker);
     backend.DrawFromBuffersIndirect(BackendBuffer(indexBuffer), streams.buffers, strides,
-                                    streams.count, ResolveDeclaration(backend, declaration),
+                                    streams.count, ResolveBackendDeclaration(backend, declaration),
                                     topology, arguments, offset);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/GfxWorkerCommands.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclarationCache.h"
 
 #include <cstring>
 
@@ -32,18 +33,6 @@ struct ChunkDrawRecord
     DynamicVBOChunkHandle chunk;
     std::int32_t rangeCount;
 };
-
-// The back end's declaration of a client declaration, looked up on the render thread the
-// first time.
-VertexDeclaration* ResolveBackendDeclaration(GfxDevice& backend, VertexDeclaration* declaration)
-{
-    if (declaration == nullptr)
-        return nullptr;
-    auto* threaded = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (threaded->backend == nullptr)
-        threaded->backend = backend.LookupVertexDeclaration(threaded->GetChannels());
-    return threaded->backend;
-}
 
 // Staging sizes are refused past this, as the back end refuses chunks it cannot hold.
 constexpr std::uint64_t kMaxStagingBytes = 64u << 20;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclarationCache.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/ClientResourceProxies.h"
 
 #include <atomic>
@@ -43,4 +44,14 @@ void ReleaseThreadedVertexDeclarationCache()
 ThreadedVertexDeclarationCache* GetThreadedVertexDeclarationCache()
 {
     return s_Cache;
+}
+
+VertexDeclaration* ResolveBackendDeclaration(GfxDevice& backend, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return nullptr;
+    auto* threaded = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (threaded->backend == nullptr)
+        threaded->backend = backend.LookupVertexDeclaration(threaded->GetChannels());
+    return threaded->backend;
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/Services/VertexDeclarationCache.h"
 
+class GfxDevice;
+
 // The one declaration cache of every client in the process: its declarations are client-side
 // ThreadedVertexDeclarations that look the back end's declaration up on first use. The back
 // end's own cache owns the back-end declarations.
@@ -20,3 +22,7 @@ protected:
 void AcquireThreadedVertexDeclarationCache();
 void ReleaseThreadedVertexDeclarationCache();
 ThreadedVertexDeclarationCache* GetThreadedVertexDeclarationCache();
+
+// The back end's declaration of a client declaration (null for null), looked up the first
+// time on the render thread.
+VertexDeclaration* ResolveBackendDeclaration(GfxDevice& backend, VertexDeclaration* declaration);

@@ -1,7 +1,9 @@
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/TerrainInternalCalls.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -44,6 +46,13 @@ void DebugLogHandler_Internal_Log(std::int32_t logType, ScriptingObject* message
                  ContextInstanceId(context), 0, nullptr);
 }
 
+// The development-build flag of the build settings; false before they are loaded.
+bool Debug_get_isDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsInstance();
+    return settings != nullptr && settings->isDebugBuild;
+}
+
 void DebugLogHandler_Internal_LogException(ScriptingObject* exception, ScriptingObject* context)
 {
     LogManagedException(exception, ContextInstanceId(context), nullptr);
@@ -56,4 +65,6 @@ void RegisterDebugAndTerrainInternalCalls()
                              reinterpret_cast<const void*>(&DebugLogHandler_Internal_Log));
     ScriptingAddInternalCall("VeltaEngine.DebugLogHandler::Internal_LogException",
                              reinterpret_cast<const void*>(&DebugLogHandler_Internal_LogException));
+    ScriptingAddInternalCall("VeltaEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
+    RegisterTerrainLimitInternalCalls();
 }

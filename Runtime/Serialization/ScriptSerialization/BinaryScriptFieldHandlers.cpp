@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Serialization/ByteSwap.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -242,20 +243,7 @@ void WritePlainArray(const SerializationCommand& command, SerializationCommandCo
 
 // ---- strings ------------------------------------------------------------------------------
 
-ObjectRef ManagedStringFromUtf8(const basic_string& text)
-{
-    Quenix::String value = Quenix::String::FromUtf8(text.c_str(), static_cast<std::int32_t>(text.size()));
-    return ObjectRef(value.Get());
-}
 
-basic_string Utf8FromManagedString(const ObjectRef& slot)
-{
-    if (!slot)
-        return basic_string();
-    const auto* string = static_cast<const Quenix::StringObject*>(slot.Get());
-    const std::string utf8 = Quenix::ToUtf8(string->Chars(), string->Length());
-    return basic_string(utf8.c_str(), utf8.size(), kMemString);
-}
 
 template <class Transfer>
 void ReadStringValue(const SerializationCommand& command, SerializationCommandContext& context)
@@ -277,24 +265,7 @@ void WriteStringValue(const SerializationCommand& command, SerializationCommandC
     transfer.TransferString(text);
 }
 
-// Makes the holder an array of exactly `count` elements of the class, keeping it when it has
-// that length already.
-bool FitHolder(ManagedArrayHolder& holder, const ScriptingClass* elementClass, std::int32_t count)
-{
-    if (holder.array && holder.length == count)
-        return true;
-    ManagedArrayHolder fresh = NewManagedArrayHolder(elementClass, count);
-    if (!fresh.array)
-        return false;
-    holder = std::move(fresh);
-    return true;
-}
 
-ObjectRef& ElementSlot(ManagedArrayHolder& holder, std::int32_t index)
-{
-    auto* array = static_cast<Quenix::ArrayObject*>(holder.array.Get());
-    return ScriptReferenceSlot(array->ElementAddress(static_cast<std::uint32_t>(index)));
-}
 
 template <class Transfer>
 void ReadStringArray(const SerializationCommand& command, SerializationCommandContext& context)
@@ -306,10 +277,10 @@ void ReadStringArray(const SerializationCommand& command, SerializationCommandCo
     std::vector<basic_string> texts(static_cast<std::size_t>(count));
     for (basic_string& text : texts)
         transfer.TransferString(text);
-    if (ReadFailed(transfer) || !FitHolder(*context.holder, command.info.elementClass, count))
+    if (ReadFailed(transfer) || !FitManagedArrayHolder(*context.holder, command.info.elementClass, count))
         return;
     for (std::int32_t i = 0; i < count; ++i)
-        ElementSlot(*context.holder, i) = ManagedStringFromUtf8(texts[static_cast<std::size_t>(i)]);
+        ManagedArrayElementSlot(*context.holder, i) = ManagedStringFromUtf8(texts[static_cast<std::size_t>(i)]);
 }
 
 void WriteStringElement(StreamWriteTransfer& transfer, const ObjectRef& slot)
@@ -327,7 +298,7 @@ void WriteReferenceArray(const SerializationCommand&, SerializationCommandContex
     const std::int32_t count = holder.array ? holder.length : 0;
     transfer.WriteArraySize(count);
     for (std::int32_t i = 0; i < count; ++i)
-        WriteElement(transfer, ElementSlot(holder, i));
+        WriteElement(transfer, ManagedArrayElementSlot(holder, i));
 }
 
 // ---- engine object references --------------------------------------------------------------
@@ -350,20 +321,6 @@ void WriteStoredReference(StreamWriteTransfer& transfer, const ObjectRef& slot)
     transfer.TransferBasicData(stored.pathId);
 }
 
-// The wrapper of the object the reference names, when the field's class can hold it.
-ObjectRef ResolveManagedReference(const PersistentReference& stored, TransferFlags flags,
-                                  const ScriptingClass* fieldClass)
-{
-    if (stored.fileId == 0 && stored.pathId == 0)
-        return nullptr;
-    Object* object = nullptr;
-    if (ResolveReadReference(stored, flags, &object) == 0 || object == nullptr)
-        return nullptr;
-    ScriptingObject* wrapper = GetOrCreateManagedWrapper(object);
-    if (wrapper == nullptr || !Quenix::IsSubclassOf(ScriptingClassOfObject(wrapper), fieldClass))
-        return nullptr;
-    return ObjectRef(wrapper);
-}
 
 template <class Transfer>
 void ReadObjectReference(const SerializationCommand& command, SerializationCommandContext& context)
@@ -396,10 +353,10 @@ void ReadObjectReferenceArray(const SerializationCommand& command, Serialization
     std::vector<PersistentReference> stored(static_cast<std::size_t>(count));
     for (PersistentReference& entry : stored)
         entry = ReadStoredReference(transfer);
-    if (ReadFailed(transfer) || !FitHolder(*context.holder, command.info.elementClass, count))
+    if (ReadFailed(transfer) || !FitManagedArrayHolder(*context.holder, command.info.elementClass, count))
         return;
     for (std::int32_t i = 0; i < count; ++i)
-        ElementSlot(*context.holder, i) = ResolveManagedReference(stored[static_cast<std::size_t>(i)],
+        ManagedArrayElementSlot(*context.holder, i) = ResolveManagedReference(stored[static_cast<std::size_t>(i)],
                                                                   transfer.GetFlags(), command.info.elementClass);
 }
 
@@ -424,9 +381,9 @@ void RunCallback(const SerializationCommand& command, SerializationCommandContex
 template <class Transfer>
 void RunNestedClass(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    const SerializationCommand* begin = context.cursor->current;
-    const SerializationCommand* end = begin + command.nestedCount;
-    context.cursor->current = end;
+    const SerializationCommand* begin = nullptr;
+    const SerializationCommand* end = nullptr;
+    TakeNestedCommands(command, context, begin, end);
     // Past damaged data nothing more is read, so no nested object is made for it either.
     if constexpr (Transfer::IsReading())
         if (ReadFailed(TransferOf<Transfer>(context)))
@@ -439,20 +396,7 @@ void RunNestedClass(const SerializationCommand& command, SerializationCommandCon
 template <class Transfer>
 void RunArray(const SerializationCommand& command, SerializationCommandContext& context)
 {
-    ScriptArrayFieldAccessor accessor;
-    accessor.Init(context.instance, command.info);
-    ManagedArrayHolder holder;
-    if (context.instance.base != nullptr)
-        holder = accessor.GetArray();
-    if constexpr (!Transfer::IsReading())
-        if (holder.length < 0)
-            holder = NewManagedArrayHolder(command.info.elementClass, 0);
-    SerializationCommandContext elementContext = context;
-    elementContext.holder = &holder;
-    command.elementHandler(command, elementContext);
-    if constexpr (Transfer::IsReading())
-        if (holder.length != -1)
-            accessor.StoreArray(holder);
+    RunScriptArrayCommand(command, context, Transfer::IsReading() ? ScriptArrayUse::kRead : ScriptArrayUse::kWrite);
 }
 
 template <class Transfer>
@@ -460,14 +404,14 @@ void RunNestedArray(const SerializationCommand& command, SerializationCommandCon
 {
     Transfer& transfer = TransferOf<Transfer>(context);
     ManagedArrayHolder& holder = *context.holder;
-    const SerializationCommand* begin = context.cursor->current;
-    const SerializationCommand* end = begin + command.nestedCount;
-    context.cursor->current = end;
+    const SerializationCommand* begin = nullptr;
+    const SerializationCommand* end = nullptr;
+    TakeNestedCommands(command, context, begin, end);
     std::int32_t count = 0;
     if constexpr (Transfer::IsReading())
     {
         count = ReadElementCount(transfer, 1);
-        if (count < 0 || !FitHolder(holder, command.info.elementClass, count))
+        if (count < 0 || !FitManagedArrayHolder(holder, command.info.elementClass, count))
             return;
     }
     else

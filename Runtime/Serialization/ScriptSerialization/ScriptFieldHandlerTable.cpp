@@ -6,7 +6,10 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/ScriptSerialization/BinaryScriptFieldHandlers.h"
+#include "Runtime/Serialization/ScriptSerialization/JsonScriptFieldHandlers.h"
+#include "Runtime/Serialization/ScriptSerialization/SafeReadScriptFieldHandlers.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptRemapFieldHandlers.h"
+#include "Runtime/Serialization/ScriptSerialization/TypeTreeScriptFieldHandlers.h"
 
 #include <algorithm>
 #include <functional>
@@ -130,11 +133,17 @@ void CreateScriptFieldHandlerTables()
     CreateTable(kScriptTransferStreamRead, &BuildReadHandlerTable);
     CreateTable(kScriptTransferStreamReadSwap, &BuildReadSwappedHandlerTable);
     CreateTable(kScriptTransferStreamWrite, &BuildWriteHandlerTable);
+    CreateTable(kScriptTransferSafeRead, &BuildSafeReadHandlerTable);
+    CreateTable(kScriptTransferTypeTreeBuild, &BuildTypeTreeHandlerTable);
     CreateTable(kScriptTransferRemap, &BuildRemapHandlerTable);
+    CreateTable(kScriptTransferJsonRead, &BuildJsonReadHandlerTable);
+    CreateTable(kScriptTransferJsonWrite, &BuildJsonWriteHandlerTable);
+    RegisterScriptCommandCacheExtension(&AddJsonScriptCommandLists);
 }
 
 void DestroyScriptFieldHandlerTables()
 {
+    UnregisterScriptCommandCacheExtension(&AddJsonScriptCommandLists);
     Tables().clear();
 }
 

@@ -78,7 +78,8 @@ enum BuiltinScriptFieldClass
 void AddBuiltinScriptFieldHandlers(ScriptFieldHandlerTable& table,
                                    const ScriptFieldHandlerPair (&pairs)[kBuiltinScriptFieldClassCount]);
 
-// Creates and registers the tables of the stream kinds (1, 2, 3) and of the reference remap (7).
+// Creates and registers the tables of the stream kinds (1, 2, 3), the guided read (5), the
+// type-tree build (6), the reference remap (7) and JSON (9 read, 8 write).
 // Called when the script manager has loaded its assemblies; a second call replaces the tables.
 void CreateScriptFieldHandlerTables();
 // Destroys every registered table (runtime shutdown).

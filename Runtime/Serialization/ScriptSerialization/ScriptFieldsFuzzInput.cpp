@@ -5,15 +5,23 @@
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/List.h"
 #include "Platform/Quenix/String.h"
+#include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Serialization/Json/JsonReadTransfer.h"
+#include "Runtime/Serialization/Json/JsonWriteTransfer.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include <cstring>
+#include <string>
 
 namespace ScriptFieldsFuzz
 {
@@ -156,6 +164,67 @@ dynamic_array<std::uint8_t> WriteOut(ScriptingObject* instance)
     transfer.GetCachedWriter().CompleteWriting();
     return storage;
 }
+bool SameBytes(const dynamic_array<std::uint8_t>& a, const dynamic_array<std::uint8_t>& b)
+{
+    return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+
+// The subject's current type tree, as a file of this version stores it.
+TypeTree SubjectTree()
+{
+    Quenix::Ref<ScriptFieldsFuzz::Subject> subject = Quenix::New<ScriptFieldsFuzz::Subject>();
+    TypeTree tree;
+    TypeTreeBuildTransfer transfer(tree, 0, nullptr, 0);
+    transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0);
+    TransferScriptInstance(transfer, subject.Get(), &ScriptFieldsFuzz::Subject::StaticClass(), nullptr);
+    transfer.EndNode();
+    return tree;
+}
+
+void GuidedReadInto(const TypeTree& tree, const std::uint8_t* data, std::size_t size, ScriptingObject* instance)
+{
+    dynamic_array<std::uint8_t> storage;
+    storage.Resize(size);
+    if (size != 0)
+        std::memcpy(storage.data(), data, size);
+    MemoryCacheReader reader(storage);
+    TypeTreeSafeReadTransfer transfer;
+    transfer.SetupRead(tree.Root(), 0, size, 0, kMemTempAlloc).InitRead(reader, 0, size);
+    if (transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0) != kSafeReadFieldAbsent)
+    {
+        TransferScriptInstance(transfer, instance, &ScriptFieldsFuzz::Subject::StaticClass(), nullptr);
+        transfer.EndNode();
+    }
+    transfer.GetCachedReader().EndRead();
+}
+
+std::string ToJson(ScriptingObject* instance)
+{
+    JsonWriteTransfer transfer(0);
+    TransferScriptInstance(transfer, instance, &ScriptFieldsFuzz::Subject::StaticClass(), nullptr);
+    basic_string text;
+    transfer.OutputToString(text, 0);
+    return std::string(text.c_str(), text.size());
+}
+
+void FromJson(const char* text, ScriptingObject* instance)
+{
+    JsonReadTransfer transfer(text, 0, kMemTempAlloc);
+    TransferScriptInstance(transfer, instance, &ScriptFieldsFuzz::Subject::StaticClass(), nullptr);
+}
+
+// The bytes as JSON text of a subject; what was read is written, read and written again, and
+// the two texts must be equal.
+bool JsonRewriteIsStable(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Quenix::Ref<ScriptFieldsFuzz::Subject> read = Quenix::New<ScriptFieldsFuzz::Subject>();
+    FromJson(text.c_str(), read.Get());
+    const std::string first = ToJson(read.Get());
+    Quenix::Ref<ScriptFieldsFuzz::Subject> again = Quenix::New<ScriptFieldsFuzz::Subject>();
+    FromJson(first.c_str(), again.Get());
+    return ToJson(again.Get()) == first;
+}
 } // namespace
 
 void RegisterScriptFieldsFuzzClasses()
@@ -181,8 +250,17 @@ int ReadScriptFieldsFuzzInput(const std::uint8_t* data, std::size_t size)
     Quenix::Ref<Subject> again = Quenix::New<Subject>();
     ReadInto<StreamReadTransfer>(first.data(), first.size(), again.Get());
     const dynamic_array<std::uint8_t> second = WriteOut(again.Get());
-    if (first.size() != second.size() ||
-        (first.size() != 0 && std::memcmp(first.data(), second.data(), first.size()) != 0))
+    if (!SameBytes(first, second))
+        return kScriptFieldsRewriteDiffers;
+
+    // Guided by the current tree the same bytes read as the stream read reads them.
+    const TypeTree tree = SubjectTree();
+    Quenix::Ref<Subject> guided = Quenix::New<Subject>();
+    GuidedReadInto(tree, data, size, guided.Get());
+    if (whole && !SameBytes(WriteOut(guided.Get()), first))
+        return kScriptFieldsRewriteDiffers;
+
+    if (!JsonRewriteIsStable(data, size))
         return kScriptFieldsRewriteDiffers;
     return whole ? kScriptFieldsReadWhole : kScriptFieldsReadShort;
 }

@@ -8,7 +8,9 @@
 // can express on its own (numbers of each width, booleans, an enum, strings, a structure with
 // a nested structure, a nested class, arrays and lists of values, strings and nested objects),
 // once in native byte order and once byte-swapped; the object read natively is then written,
-// read back and written again, and the two writes must be equal.
+// read back and written again, and the two writes must be equal. The bytes are also read
+// through the subject's current type tree (which must give the stream read's object when the
+// stream read was whole), and as JSON text of the subject, whose rewrite must be stable.
 //
 // Needs the script runtime with a script manager that opened "Game.dll" and the handler tables
 // (what the player's start-up does); RegisterScriptFieldsFuzzClasses must have run before the

@@ -144,3 +144,28 @@ void ScriptArrayFieldAccessor::StoreArray(const ManagedArrayHolder& holder)
     if (m_ListOwner.base != nullptr)
         ScriptReferenceSlot(ScriptFieldAddress(m_ListOwner, m_ListFieldOffset)) = m_List;
 }
+
+void RunScriptArrayCommand(const SerializationCommand& command, SerializationCommandContext& context,
+                           ScriptArrayUse use)
+{
+    ScriptArrayFieldAccessor accessor;
+    accessor.Init(context.instance, command.info);
+    ManagedArrayHolder holder;
+    if (context.instance.base != nullptr)
+        holder = accessor.GetArray();
+    if (use == ScriptArrayUse::kWrite && holder.length < 0)
+        holder = NewManagedArrayHolder(command.info.elementClass, 0);
+    SerializationCommandContext elementContext = context;
+    elementContext.holder = &holder;
+    command.elementHandler(command, elementContext);
+    if (use == ScriptArrayUse::kRead && holder.length != -1)
+        accessor.StoreArray(holder);
+}
+
+void TakeNestedCommands(const SerializationCommand& command, SerializationCommandContext& context,
+                        const SerializationCommand*& begin, const SerializationCommand*& end)
+{
+    begin = context.cursor->current;
+    end = begin + command.nestedCount;
+    context.cursor->current = end;
+}

@@ -50,3 +50,19 @@ private:
     std::int32_t m_ListFieldOffset = 0;
     Quenix::Ref<Quenix::Object> m_List;
 };
+
+// What an array command does with the field's array around its element handler.
+enum class ScriptArrayUse
+{
+    kDescribe, // the handler only looks at the array
+    kWrite,    // a field without an array is handed an empty one
+    kRead,     // an array the handler made or kept is stored back into the field
+};
+// Runs the array command's element handler with the holder of the field's array.
+void RunScriptArrayCommand(const SerializationCommand& command, SerializationCommandContext& context,
+                           ScriptArrayUse use);
+
+// The commands that belong to a nested command, taken off the running cursor so that the
+// outer run does not run them again.
+void TakeNestedCommands(const SerializationCommand& command, SerializationCommandContext& context,
+                        const SerializationCommand*& begin, const SerializationCommand*& end);

@@ -3,6 +3,11 @@
 #include "Runtime/Serialization/ScriptSerialization/ScriptCommandCache.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 #include "Runtime/Serialization/ScriptSerialization/SerializationCommandBuilder.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Scripting/ScriptingClass.h"
+
+#include "Platform/Quenix/ClassInfo.h"
 
 namespace
 {
@@ -63,4 +68,33 @@ void TransferScriptInstance(ReferenceRemapTransfer& transfer, ScriptingObject* i
                             const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record)
 {
     TransferWithCode(&transfer, kScriptTransferRemapReferences, instance, scriptClass, record);
+}
+
+void TransferScriptInstance(TypeTreeBuildTransfer& transfer, ScriptingObject* instance,
+                            const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record)
+{
+    if (instance != nullptr && scriptClass != nullptr)
+        transfer.SetScriptInstanceRange(instance, static_cast<std::int32_t>(scriptClass->instanceSize));
+    TransferWithCode(&transfer, kScriptTransferTypeTreeBuild, instance, scriptClass, record);
+}
+
+void TransferScriptInstance(TypeTreeSafeReadTransfer& transfer, ScriptingObject* instance,
+                            const ScriptingClass* scriptClass, ScriptCommandCacheHolder* record)
+{
+    // Renamed fields of the class are registered under its name.
+    if (instance != nullptr && scriptClass != nullptr)
+        transfer.SetCurrentTypeName(ScriptingClassName(scriptClass));
+    TransferWithCode(&transfer, kScriptTransferSafeRead, instance, scriptClass, record);
+}
+
+void TransferScriptInstance(JsonWriteTransfer& transfer, ScriptingObject* instance, const ScriptingClass* scriptClass,
+                            ScriptCommandCacheHolder* record)
+{
+    TransferWithCode(&transfer, kScriptTransferJsonWrite, instance, scriptClass, record);
+}
+
+void TransferScriptInstance(JsonReadTransfer& transfer, ScriptingObject* instance, const ScriptingClass* scriptClass,
+                            ScriptCommandCacheHolder* record)
+{
+    TransferWithCode(&transfer, kScriptTransferJsonRead, instance, scriptClass, record);
 }

@@ -127,6 +127,15 @@ public:
 
     void TransferString(basic_string& data);
 
+    // A basic value read straight from where the replayed plan places it (the outcome of
+    // BeginNode, TransferBasicData and EndNode for a field stored with the same type); false,
+    // with nothing changed, when the plan does not cover the call.
+    template <class T>
+    bool TryReadPlannedValue(T& data, const char* name)
+    {
+        return ReadPlannedValue(data, name);
+    }
+
     template <class Container>
     void TransferSTLStyleArray(Container& data)
     {

@@ -126,17 +126,22 @@ void SerializedFileWriter::Write(dynamic_array<std::uint8_t>& output)
     for (const PendingObject& pending : m_Objects)
     {
         const TypeRecord* record = pending.object->GetTypeRecord();
-        auto found = std::find_if(types.begin(), types.end(),
-                                  [&](const WrittenType& type) { return type.record == record; });
+        // Objects of one class share a type unless their trees differ: behaviours of different
+        // scripts store different script fields.
+        dynamic_array<std::uint8_t> tree(kMemTempAlloc);
+        if (m_WritesTypeTrees)
+        {
+            TypeTree generated(kMemTypeTree);
+            GenerateTypeTree(*pending.object, generated, kTransferSerializedFileReferences);
+            WriteTypeTree(generated, tree, static_cast<int>(kWrittenVersion), false);
+        }
+        auto found = std::find_if(types.begin(), types.end(), [&](const WrittenType& type) {
+            return type.record == record && type.tree.size() == tree.size() &&
+                   std::equal(tree.begin(), tree.end(), type.tree.begin());
+        });
         if (found == types.end())
         {
-            types.push_back(WrittenType{record});
-            if (m_WritesTypeTrees)
-            {
-                TypeTree tree(kMemTypeTree);
-                GenerateTypeTree(*pending.object, tree, kTransferSerializedFileReferences);
-                WriteTypeTree(tree, types.back().tree, static_cast<int>(kWrittenVersion), false);
-            }
+            types.push_back(WrittenType{record, std::move(tree)});
             found = types.end() - 1;
         }
         typeOfObject.push_back(static_cast<std::uint32_t>(found - types.begin()));

@@ -33,7 +33,7 @@ const ImageView& InFormat(const ImageView& source, TextureFormat format, OwnedIm
 
 void PngWrite(png_structp png, png_bytep bytes, png_size_t count)
 {
-    AppendToByteArray(*static_cast<dynamic_array<std::uint8_t>*>(png_get_io_ptr(png)), bytes, count);
+    ByteArraySink::Append(*static_cast<dynamic_array<std::uint8_t>*>(png_get_io_ptr(png)), bytes, count);
 }
 
 void PngFlush(png_structp) {}
@@ -55,7 +55,7 @@ void JpegInit(j_compress_ptr compress)
 boolean JpegEmpty(j_compress_ptr compress)
 {
     auto* sink = reinterpret_cast<JpegSink*>(compress->dest);
-    AppendToByteArray(*sink->output, sink->block, kJpegBlock);
+    ByteArraySink::Append(*sink->output, sink->block, kJpegBlock);
     sink->manager.next_output_byte = sink->block;
     sink->manager.free_in_buffer = kJpegBlock;
     return TRUE;
@@ -64,7 +64,7 @@ boolean JpegEmpty(j_compress_ptr compress)
 void JpegTerm(j_compress_ptr compress)
 {
     auto* sink = reinterpret_cast<JpegSink*>(compress->dest);
-    AppendToByteArray(*sink->output, sink->block, kJpegBlock - sink->manager.free_in_buffer);
+    ByteArraySink::Append(*sink->output, sink->block, kJpegBlock - sink->manager.free_in_buffer);
 }
 
 struct JpegError
@@ -91,7 +91,7 @@ int ExrCompression(std::uint32_t flags)
 }
 } // namespace
 
-void AppendToByteArray(dynamic_array<std::uint8_t>& array, const void* bytes, std::size_t count)
+void ByteArraySink::Append(dynamic_array<std::uint8_t>& array, const void* bytes, std::size_t count)
 {
     const std::size_t needed = array.size() + count;
     if (needed > array.capacity())
@@ -246,7 +246,7 @@ bool EncodeImageToExr(const ImageView& source, dynamic_array<std::uint8_t>& outp
     if (error != nullptr)
         FreeEXRErrorMessage(error);
     if (size > 0 && memory != nullptr)
-        AppendToByteArray(output, memory, size);
+        ByteArraySink::Append(output, memory, size);
     std::free(memory);
     return !output.empty();
 }

@@ -27,5 +27,9 @@ bool EncodeImageToExr(const ImageView& source, dynamic_array<std::uint8_t>& outp
 // The PNG encoding written to a file; false when it could not be written.
 bool WriteImageAsPngFile(const ImageView& source, const char* path);
 
-// Appends, growing the capacity to at least 1.5 x when the bytes do not fit.
-void AppendToByteArray(dynamic_array<std::uint8_t>& array, const void* bytes, std::size_t count);
+// The encoders' output: appends, growing the capacity to at least 1.5 x when the bytes do not
+// fit.
+struct ByteArraySink
+{
+    static void Append(dynamic_array<std::uint8_t>& array, const void* bytes, std::size_t count);
+};

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Velta::Kit::Test
 {
@@ -107,5 +108,48 @@ TEST(KitCapsuleController, RefusesNonFiniteMovesAndIgnoresTinyOnes)
     EXPECT_EQ(walker.move({0.0001f, 0, 0}, 0.001f, 0.02f), 0u);
     EXPECT_EQ(walker.getPosition().x, start.x);
     EXPECT_FALSE(walker.setPosition({0, std::numeric_limits<float>::infinity(), 0}));
+}
+} // namespace Velta::Kit::Test
+
+namespace Velta::Kit::Test
+{
+namespace
+{
+class RecordingHitReport final : public KitUserControllerHitReport
+{
+public:
+    void onShapeHit(const KitControllerShapeHit& hit) override { hits.push_back(hit); }
+    std::vector<KitControllerShapeHit> hits;
+};
+} // namespace
+
+TEST(KitCapsuleController, ReportsEveryShapeAMoveTouches)
+{
+    KitTestWorld world;
+    KitShape* floor = world.Static(KitGeometry::Box({20, 0.5f, 20}), {0, -0.5f, 0}).getShape(0);
+    KitShape* wall = world.Static(KitGeometry::Box({0.5f, 2, 2}), {1.5f, 2, 0}).getShape(0);
+    RecordingHitReport report;
+    KitCapsuleControllerDesc desc = Walker();
+    desc.reportCallback = &report;
+    KitCapsuleController walker(*world.scene, desc);
+
+    walker.move({2, -0.1f, 0}, 0.001f, 0.02f);
+    ASSERT_GE(report.hits.size(), 2u);
+    const KitControllerShapeHit& first = report.hits.front();
+    EXPECT_EQ(first.controller, &walker);
+    EXPECT_EQ(first.shape, wall);
+    EXPECT_NEAR(first.worldNormal.x, -1, 1e-3f);
+    EXPECT_NEAR(first.worldPos.x, 1.0f, 0.01f);
+    EXPECT_NEAR(first.dir.x, 1, 1e-5f);
+    EXPECT_GT(first.length, 0.0f);
+    const KitControllerShapeHit& last = report.hits.back();
+    EXPECT_EQ(last.shape, floor);
+    EXPECT_NEAR(last.worldNormal.y, 1, 1e-3f);
+    EXPECT_NEAR(last.dir.y, -1, 1e-5f);
+
+    // A move through free space reports nothing.
+    report.hits.clear();
+    walker.move({-0.5f, 0.3f, 0}, 0.001f, 0.02f);
+    EXPECT_TRUE(report.hits.empty());
 }
 } // namespace Velta::Kit::Test

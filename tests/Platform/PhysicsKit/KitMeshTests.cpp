@@ -167,3 +167,78 @@ TEST(KitMesh, HullsKeepTheVertexLimit)
     hull->release();
 }
 } // namespace Velta::Kit::Test
+
+namespace Velta::Kit::Test
+{
+TEST(KitMesh, CookedBytesGiveTheSameMeshBack)
+{
+    KitTestWorld world;
+    const std::vector<KitVec3> vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10},
+                                           {-10, 0, 10},  {0, 0, 0},    {5, 0, 5}};
+    const std::vector<std::uint32_t> indices = {0, 4, 2, 0, 2, 1, 3, 3, 1, 0, 3, 2};
+    const std::vector<std::uint8_t> bytes = KitCookTriangleMeshToBytes(vertices, indices);
+    auto* mesh =
+        static_cast<KitTriangleMesh*>(KitCreateMeshFromBytes(false, bytes.data(), bytes.size()));
+    ASSERT_NE(mesh, nullptr);
+    // Stored from the source, so the source faces survive.
+    EXPECT_EQ(mesh->getTrianglesRemap(), (std::vector<std::uint32_t>{1, 3}));
+    const std::vector<std::uint8_t> again = KitCookMeshToBytes(*mesh);
+    auto* copy =
+        static_cast<KitTriangleMesh*>(KitCreateMeshFromBytes(false, again.data(), again.size()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getNbTriangles(), 2u);
+    EXPECT_EQ(KitCookMeshToBytes(*copy), again);
+    copy->release();
+    mesh->release();
+
+    const std::vector<std::uint8_t> hullBytes = KitCookConvexMeshToBytes(CubeCorners(0.5f));
+    KitMeshBase* hull = KitCreateMeshFromBytes(true, hullBytes.data(), hullBytes.size());
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(static_cast<KitConvexMesh*>(hull)->getVertices().size(), 8u);
+    hull->release();
+    EXPECT_TRUE(world.errors.codes.empty());
+}
+
+TEST(KitMesh, DamagedCookedBytesGiveNoMesh)
+{
+    const std::vector<KitVec3> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    const std::vector<std::uint8_t> good = KitCookTriangleMeshToBytes(vertices, {0, 1, 2});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool convex;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}, false});
+    cases.push_back(
+        {"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 10), false});
+    cases.push_back(
+        {"truncated body", std::vector<std::uint8_t>(good.begin(), good.end() - 1), false});
+    cases.push_back({"trailing byte", good, false});
+    cases.back().bytes.push_back(0);
+    cases.push_back({"wrong kind", good, true});
+    cases.push_back({"bad magic", good, false});
+    cases.back().bytes[0] = 'X';
+    cases.push_back({"huge counts", good, false});
+    cases.back().bytes[8] = cases.back().bytes[9] = cases.back().bytes[10] =
+        cases.back().bytes[11] = 0xFF;
+    cases.push_back({"index out of range", KitCookTriangleMeshToBytes(vertices, {0, 1, 7}), false});
+    cases.push_back(
+        {"index count not of triangles", KitCookTriangleMeshToBytes(vertices, {0, 1}), false});
+    cases.push_back({"not finite",
+                     KitCookTriangleMeshToBytes({{nan, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2}),
+                     false});
+    cases.push_back({"flat hull", KitCookConvexMeshToBytes(vertices), true});
+    for (const Case& c : cases)
+    {
+        KitTestWorld world;
+        EXPECT_EQ(KitCreateMeshFromBytes(c.convex, c.bytes.empty() ? nullptr : c.bytes.data(),
+                                         c.bytes.size()),
+                  nullptr)
+            << c.name;
+        EXPECT_EQ(world.errors.codes, (std::vector<int>{kKitInvalidParameter})) << c.name;
+    }
+}
+} // namespace Velta::Kit::Test

@@ -17,7 +17,7 @@ TEST(TriangleStripsTest, StripsBecomeListsWithTheFirstTrianglesWinding)
     const Case cases[] = {
         {{0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
         // Two strips joined by repeated indices: the joining triangles are skipped.
-        {{0, 1, 2, 2, 5, 5, 6, 7}, {0, 1, 2, 5, 6, 7}},
+        {{0, 1, 2, 2, 5, 5, 6, 7}, {0, 1, 2, 6, 5, 7}},
         {{0, 1}, {}},
         {{}, {}},
     };

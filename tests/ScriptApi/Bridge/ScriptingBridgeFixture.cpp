@@ -59,6 +59,7 @@ void ScriptingBridgeTest::SetUp()
     RegisterAllEngineClasses();
     RegisterQuenixManagerClass();
     RegisterShaderClasses();
+    RegisterFixtureClasses();
     StartRegisteredClasses();
 
     RegisterScriptApiClasses();

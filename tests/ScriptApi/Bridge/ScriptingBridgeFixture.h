@@ -29,6 +29,8 @@ class ScriptingBridgeTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Engine classes a suite needs beyond the object model's, registered before the start.
+    virtual void RegisterFixtureClasses() {}
 
     GameObject* MakeGameObject(const char* name);
     // The sample content's assembly names, read from its source.

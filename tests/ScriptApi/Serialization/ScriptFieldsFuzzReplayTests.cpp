@@ -72,6 +72,16 @@ TEST_F(ScriptFieldsFuzzReplayTest, DISABLED_WriteSeedCorpus)
     WriteFuzzSeed("script_fields", "short_cut_in_node", ByteVector(filled.begin(), filled.begin() + 80));
     WriteFuzzSeed("script_fields", "damaged_negative_count", WithSamplesCount(filled, -1));
     WriteFuzzSeed("script_fields", "damaged_huge_count", WithSamplesCount(filled, 0x7FFFFFFF));
+    const auto text = [](const std::string& json) { return ByteVector(json.begin(), json.end()); };
+    WriteFuzzSeed("script_fields", "json_filled",
+                  text(R"({"flag":true,"tiny":-3,"small":300,"mask":4294967295,"big":-1,"precise":0.1,"letter":65,)"
+                       R"("mode":3,"name":"subject","span":{"start":0.5,"offset":{"wide":7,"narrow":2},"open":true},)"
+                       R"("node":{"id":4,"label":"n","bytes":[1,2]},"samples":[1.5,-2],"switches":[true,false],)"
+                       R"("history":[9],"words":["a","bc"],"spans":[{"start":1},{}],"nodes":[{"id":1},{}]})"));
+    WriteFuzzSeed("script_fields", "json_wrong_shapes",
+                  text(R"({"flag":"yes","name":5,"span":[],"node":7,"samples":{"x":1},"words":[1,[2]],)"
+                       R"("spans":3,"nodes":[5,null],"history":null,"big":1e300})"));
+    WriteFuzzSeed("script_fields", "json_deep_nesting", text(std::string(5000, '[') + std::string(5000, ']')));
 }
 
 // Replays the corpus under the test build's sanitizers: "valid_*" seeds are read whole, and no

@@ -8,9 +8,25 @@
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/Vector3.h"
+#include "Platform/Quenix/ListImpl.h"
+#include "Platform/Quenix/StringUtf8.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Quenix/QuenixBehaviour.h"
+#include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
+#include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Serialization/TypeTree/ConverterRegistry.h"
+#include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/SerializedFile/SerializedFile.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileFormat.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
+#include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +80,35 @@ const Quenix::ClassInfo& WriterSample::DescribeQuenixClass()
         DescribeClass<WriterSample>("WriterTests", "WriterSample", fields);
     return info;
 }
+// WriterSample as a later version of the game has it: "count" widened to a float, "label"
+// renamed to "title", "inner" and "target" dropped, "extra" new.
+class WriterSampleLater : public VeltaEngine::QuenixBehaviour
+{
+    QUENIX_CLASS(WriterSampleLater, VeltaEngine::QuenixBehaviour);
+
+public:
+    float count = 0;
+    Quenix::String title;
+    Quenix::Array<float> weights;
+    Quenix::List<std::int32_t> steps;
+    VeltaEngine::Vector3 offset;
+    std::int32_t extra = 5;
+};
+
+const Quenix::ClassInfo& WriterSampleLater::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&WriterSampleLater::count, "count"),
+        DescribeField(&WriterSampleLater::title, "title"),
+        DescribeField(&WriterSampleLater::weights, "weights"),
+        DescribeField(&WriterSampleLater::steps, "steps"),
+        DescribeField(&WriterSampleLater::offset, "offset"),
+        DescribeField(&WriterSampleLater::extra, "extra"),
+    };
+    static const ClassInfo info = DescribeClass<WriterSampleLater>("WriterTests", "WriterSampleLater", fields);
+    return info;
+}
 } // namespace WriterTests
 
 namespace
@@ -78,6 +123,7 @@ protected:
         {
             image.AddClass(WriterTests::WriterInner::StaticClass());
             image.AddClass(WriterTests::WriterSample::StaticClass());
+            image.AddClass(WriterTests::WriterSampleLater::StaticClass());
         }
         SerializedFileSourceTest::SetUp();
     }
@@ -228,4 +274,59 @@ TEST_F(ScriptComponentSourceTest, AReferenceIntoAnotherFileIsStoredAsItsFileAndP
                                   "WriterSample", "\"externals\": [\"other.assets\"], ")),
               "");
     EXPECT_TRUE(Contains(ReadText("out"), Bytes().Int(0).Int(1).Long(77).Get()));
+}
+
+// A file that the writer made with one version of a script class is read by a later version of
+// the class through the type tree stored in the file.
+TEST_F(ScriptComponentSourceTest, ALaterVersionOfTheScriptReadsTheStoredFieldsThroughTheStoredTree)
+{
+    ASSERT_EQ(Run(BehaviourSource("{\"count\": 7, \"label\": \"abcde\", \"weights\": [0.5, 2],"
+                                  " \"steps\": [3, 1, 4], \"offset\": {\"x\": 1, \"y\": 2, \"z\": 3},"
+                                  " \"inner\": {\"value\": 5}}")),
+              "");
+    RegisterBuiltinConverters(); // as the player's start-up does
+    RegisterRenamedField("WriterSampleLater", "label", "title");
+    const std::string text = ReadText("out");
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.Resize(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    auto* file = new SerializedFile(kMemSerialization);
+    struct Release
+    {
+        SerializedFile* file;
+        ~Release() { file->Release(); }
+    } release{file};
+    ASSERT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+              kSerializedFileLoaded);
+    Object& stored = ReadBack<QuenixBehaviour>("out", 3);
+    const TypeTree* tree = nullptr;
+    file->ReadObject(3, 0, false, &tree, nullptr, stored);
+    ASSERT_NE(tree, nullptr);
+    const auto entry = std::find_if(file->Objects().begin(), file->Objects().end(),
+                                    [](const SerializedObjectEntry& e) { return e.localIdentifierInFile == 3; });
+    ASSERT_NE(entry, file->Objects().end());
+
+    WriterScriptRuntime runtime;
+    ASSERT_TRUE(runtime.IsStarted());
+    {
+        Quenix::Ref<WriterTests::WriterSampleLater> later = Quenix::New<WriterTests::WriterSampleLater>();
+        MemoryCacheReader reader(bytes);
+        TypeTreeSafeReadTransfer transfer;
+        const std::uint64_t start = entry->byteStart; // in the whole file
+        transfer.SetupRead(tree->Root(), start, entry->byteSize, kTransferSerializedFileReferences, kMemTempAlloc)
+            .InitRead(reader, start, entry->byteSize);
+        ASSERT_NE(transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0), kSafeReadFieldAbsent);
+        TransferScriptInstance(transfer, later.Get(), &WriterTests::WriterSampleLater::StaticClass(), nullptr);
+        transfer.EndNode();
+        transfer.GetCachedReader().EndRead();
+
+        EXPECT_EQ(later->count, 7.0f);
+        EXPECT_EQ(Quenix::ToUtf8(later->title), "abcde");
+        ASSERT_EQ(later->weights.Length(), 2u);
+        EXPECT_EQ(later->weights[1], 2.0f);
+        ASSERT_EQ(later->steps.Count(), 3);
+        EXPECT_EQ(later->steps[2], 4);
+        EXPECT_EQ(later->offset.z, 3.0f);
+        EXPECT_EQ(later->extra, 5);
+    }
 }

@@ -66,7 +66,8 @@ const std::vector<BadSource> kBadSources = {
      "externals[1] must be a non-empty path text"},
     {"an unknown object member",
      "{\"objects\": [{\"pathID\": 1, \"class\": \"GameObject\", \"feilds\": {}}]}",
-     "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", \"image\", \"mesh\")"},
+     "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", \"image\", "
+     "\"audioFile\", \"mesh\")"},
     {"a missing path id", "{\"objects\": [{\"class\": \"GameObject\"}]}",
      "objects[0]: \"pathID\" must be a non-zero integer"},
     {"a zero path id", "{\"objects\": [{\"pathID\": 0, \"class\": \"GameObject\"}]}",
@@ -345,6 +346,17 @@ TEST_F(SerializedFileSourceTest, TheSampleSourcesGiveTheSampleContent)
         std::ostringstream expectedBytes;
         expectedBytes << expected.rdbuf();
         EXPECT_TRUE(ReadText(name) == expectedBytes.str());
+        // The streamed data of its textures and clips, when it has any.
+        const std::filesystem::path resource = data / (name + ".resS");
+        EXPECT_EQ(std::filesystem::exists(resource),
+                  std::filesystem::exists(PathOf(name + ".resS")));
+        if (std::filesystem::exists(resource))
+        {
+            std::ifstream expectedResource(resource, std::ios::binary);
+            std::ostringstream resourceBytes;
+            resourceBytes << expectedResource.rdbuf();
+            EXPECT_TRUE(ReadText(name + ".resS") == resourceBytes.str());
+        }
         ++compared;
     }
     EXPECT_GT(compared, 0u);

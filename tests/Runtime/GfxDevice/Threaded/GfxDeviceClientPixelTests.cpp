@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -346,6 +347,9 @@ protected:
         m_Context.reset();
         m_Drawable.reset();
         SetGfxThreadingMode(kGfxThreadingModeDirect);
+        // The back end made the process-wide id map with its first texture; the device set-up
+        // this fixture stands in for removes it with the device.
+        TextureIdMap::Uninitialize();
     }
 
     // Draws the scene on a device made with the flags and reads the bound target back.

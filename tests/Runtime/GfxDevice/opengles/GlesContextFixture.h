@@ -3,6 +3,7 @@
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 
@@ -38,6 +39,9 @@ protected:
         GlContext::ClearCurrent();
         m_Context.reset();
         m_Drawable.reset();
+        // The back end made the process-wide id map with its first texture; the device set-up
+        // this fixture stands in for removes it with the device.
+        TextureIdMap::Uninitialize();
     }
 
     CallLayerGLES m_Layer;

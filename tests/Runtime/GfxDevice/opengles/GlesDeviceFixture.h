@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ protected:
         GlContext::ClearCurrent();
         m_Context.reset();
         m_Drawable.reset();
+        // The back end made the process-wide id map with its first texture; the device set-up
+        // this fixture stands in for removes it with the device.
+        TextureIdMap::Uninitialize();
     }
 
     GLEntryPoints& GL() { return m_Device->Api().gl; }
