@@ -67,3 +67,10 @@ velta_link_if_present(velta_scripting velta_audio)
 # The loading and preferences families of internal calls reach the player's resource manager
 # and preferences store.
 velta_link_if_present(velta_scripting velta_player)
+# The player's module list registers the mesh classes.
+velta_link_if_present(velta_player velta_meshes)
+if(TARGET velta_meshes)
+  set_property(TARGET velta_meshes PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()
+# The mesh family of internal calls reaches the mesh class.
+velta_link_if_present(velta_scripting velta_meshes)

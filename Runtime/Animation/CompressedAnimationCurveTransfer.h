@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/CompressedAnimationCurve.h"
-#include "Runtime/Animation/PackedBitVectorSerializeTraits.h"
+#include "Runtime/Meshes/Compression/PackedBitVectorSerializeTraits.h"
 
 // "m_Path" (align), "m_Times", "m_Values", "m_Slopes", "m_PreInfinity", "m_PostInfinity".
 template <class TransferFunction>

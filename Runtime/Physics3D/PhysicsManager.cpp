@@ -1,6 +1,8 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Physics3D/IVehicles.h"
+#include "Runtime/Meshes/MeshCollisionServices.h"
+#include "Runtime/Physics3D/PhysicsCollisionMesh.h"
 #include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
 
 #include "Platform/PhysicsKit/KitFilterData.h"
@@ -84,10 +86,12 @@ Object* PhysicsManager::Create(MemLabelIdentifier label, ObjectCreationMode mode
 void PhysicsManager::InitializeClass()
 {
     InitializePhysicsClass();
+    PhysicsModule::InstallMeshCollisionServices();
 }
 
 void PhysicsManager::CleanupClass()
 {
+    SetMeshCollisionServices(nullptr);
     CleanupPhysicsClass();
 }
 

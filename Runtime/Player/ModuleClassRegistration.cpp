@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
@@ -100,6 +101,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
     &RegisterTextureClasses,                        // textures
+    &RegisterMeshClasses,                           // meshes
 };
 } // namespace
 

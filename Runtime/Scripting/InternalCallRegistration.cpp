@@ -25,7 +25,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterMathsInternalCalls,
     &RegisterMaterialInternalCalls,
     &RegisterTextureInternalCalls,
-    nullptr, // Mesh
+    &RegisterMeshInternalCalls,
     nullptr, // Sprite
     nullptr, // Canvas
     nullptr, // Font

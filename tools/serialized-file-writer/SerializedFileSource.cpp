@@ -29,6 +29,7 @@
 #include "tools/serialized-file-writer/SourceObjectChecks.h"
 #include "tools/serialized-file-writer/SourceObjectName.h"
 #include "tools/serialized-file-writer/SourceObjectTable.h"
+#include "tools/serialized-file-writer/MeshSourceGeometry.h"
 #include "tools/serialized-file-writer/TextureSourceImages.h"
 #include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
@@ -54,6 +55,7 @@ struct ObjectDescription
     const rapidjson::Value* scriptFields;
     const rapidjson::Value* image;
     const rapidjson::Value* audioFile;
+    const rapidjson::Value* mesh;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -151,7 +153,7 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
-                                           "audioFile", nullptr};
+                                           "audioFile", "mesh", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -194,6 +196,14 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): an \"image\" is given only to a Texture2D or a Cubemap";
+        return false;
+    }
+    const auto mesh = value.FindMember("mesh");
+    description.mesh = mesh != value.MemberEnd() ? &mesh->value : nullptr;
+    if (description.mesh != nullptr && std::strcmp(description.record->className, "Mesh") != 0)
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): a \"mesh\" is given only to a Mesh";
         return false;
     }
     if (description.scriptFields != nullptr && description.record != &QuenixBehaviour::s_TypeRecord)
@@ -512,6 +522,12 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             const std::string name =
                 SourceObjectName(descriptions[i].pathId, descriptions[i].record->className);
             if (image != nullptr && !FillTextureImage(object, *image, sourceFolder, error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
+            if (descriptions[i].mesh != nullptr &&
+                !FillMeshGeometry(object, *descriptions[i].mesh, error))
             {
                 error = name + ", " + error;
                 return false;

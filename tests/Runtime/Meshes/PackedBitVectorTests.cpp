@@ -1,5 +1,3 @@
-// The packed vectors of the meshes module, tested here while the compressed rotation curves
-// are their only user that is built.
 #include "Runtime/Meshes/Compression/PackedBitVector.h"
 
 #include <gtest/gtest.h>

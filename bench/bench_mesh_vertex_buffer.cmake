@@ -1,0 +1,1 @@
+target_link_libraries(bench_mesh_vertex_buffer PRIVATE velta_meshes)
