@@ -30,6 +30,8 @@ protected:
         TextureClassTest::SetUp();
         SetGfxDevice(&m_Targets);
         RenderTexture::InitializeClass();
+        // Default capabilities, whatever device a test before this one detected.
+        GetGraphicsCaps() = GraphicsCaps();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.maxRenderBufferSize = 1024;
         caps.npotRenderTextureSupport = 2;
@@ -87,6 +89,7 @@ TEST(RenderTextureFormat, ClassifiesTheFormatCodes)
 TEST(RenderTextureFormat, RestrictsTheFilterOfFormatsTheDeviceCannotFilter)
 {
     GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps() = GraphicsCaps();
     GraphicsCaps& caps = GetGraphicsCaps();
     struct Case
     {
@@ -114,6 +117,7 @@ TEST(RenderTextureFormat, RestrictsTheFilterOfFormatsTheDeviceCannotFilter)
 TEST(RenderTextureFormat, EstimatesColourAndDepthMemory)
 {
     GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps() = GraphicsCaps();
     GetGraphicsCaps().hasMipMapRenderTextures = true;
     EXPECT_EQ(EstimateRenderTextureMemory(256, 256, 1, 0, 2, 2, false), 524288u);
     EXPECT_EQ(EstimateRenderTextureMemory(64, 64, 1, 0, 0, 4, false), 64u * 64 * 4 * 6);
