@@ -481,9 +481,9 @@ void RenderTexture::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_VolumeDepth, "m_VolumeDepth");
     if constexpr (TransferFunction::IsReading())
     {
-        m_Flags &= ~(kFlagMipMap | kFlagGenerateMips | kFlagSRGB);
-        m_Flags |= (mipMap ? kFlagMipMap : 0) | (generateMips ? kFlagGenerateMips : 0) |
-                   (srgb ? kFlagSRGB : 0);
+        SetFlagBits(kFlagMipMap, mipMap);
+        SetFlagBits(kFlagGenerateMips, generateMips);
+        SetFlagBits(kFlagSRGB, srgb);
     }
 }
 
