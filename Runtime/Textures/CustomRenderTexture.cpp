@@ -3,6 +3,14 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Serialization/MathSerializeTraits.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/VeltaPropertySheet.h"
 #include "Runtime/Textures/CustomRenderTextureManager.h"
@@ -334,4 +342,55 @@ std::set<std::int32_t> CustomRenderTexture::CollectDependencyClosure() const
         }
     }
     return closure;
+}
+
+template <class TransferFunction>
+void CustomRenderTexture::UpdateZoneInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(updateZoneCenter, "updateZoneCenter");
+    transfer.Transfer(updateZoneSize, "updateZoneSize");
+    transfer.Transfer(rotation, "rotation");
+    transfer.Transfer(passIndex, "passIndex");
+    transfer.Transfer(needSwap, "needSwap");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void CustomRenderTexture::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Material, "m_Material");
+    if constexpr (!TransferFunction::IsReferenceRemap())
+        transfer.Transfer(m_InitSource, "m_InitSource");
+    transfer.Transfer(m_InitMaterial, "m_InitMaterial");
+    if constexpr (!TransferFunction::IsReferenceRemap())
+        transfer.Transfer(m_InitColor, "m_InitColor");
+    transfer.Transfer(m_InitTexture, "m_InitTexture");
+    if constexpr (TransferFunction::IsReferenceRemap())
+        return;
+    else
+    {
+        transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+        transfer.Transfer(m_InitializationMode, "m_InitializationMode");
+        transfer.Transfer(m_UpdateZoneSpace, "m_UpdateZoneSpace");
+        transfer.Transfer(m_CurrentUpdateZoneSpace, "m_CurrentUpdateZoneSpace");
+        transfer.Transfer(m_UpdateZones, "m_UpdateZones");
+        transfer.Transfer(m_UpdatePeriod, "m_UpdatePeriod");
+        transfer.Align();
+        transfer.Transfer(m_ShaderPass, "m_ShaderPass");
+        transfer.Transfer(m_CubemapFaceMask, "m_CubemapFaceMask");
+        transfer.Transfer(m_DoubleBuffered, "m_DoubleBuffered");
+        transfer.Align();
+        transfer.Transfer(m_WrapUpdateZones, "m_WrapUpdateZones");
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+            m_ZonesDirty = true;
+    }
+}
+
+DEFINE_FIELD_TRANSFERS_EXCEPT_REMAP(CustomRenderTexture, RenderTexture, TransferFields)
+
+void CustomRenderTexture::TransferRemapReferences(ReferenceRemapTransfer& transfer)
+{
+    RenderTexture::TransferRemapReferences(transfer);
+    TransferFields(transfer);
 }

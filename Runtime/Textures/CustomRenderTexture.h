@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -28,6 +29,10 @@ public:
         float rotation = 0.0f;
         std::int32_t passIndex = -1;
         bool needSwap = false;
+
+        static const char* TypeName() { return "UpdateZoneInfo"; }
+        template <class TransferFunction>
+        void Transfer(TransferFunction& transfer);
     };
     struct ZoneDrawBatch
     {
@@ -42,6 +47,12 @@ public:
     void ReleaseBeforeDestroy() override;
     void ActivateAfterLoad(std::int32_t awakeMode) override;
     void CheckConsistency() override;
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     void FrameStep(float deltaTime);
     void ConvertZoneSpace();
@@ -74,7 +85,7 @@ public:
     std::uint32_t m_ShaderPass = 0;
     std::int32_t m_InitSource = 0;
     std::int32_t m_InitializationMode = 2;
-    Vector4f m_InitColor{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBA m_InitColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::int32_t m_UpdateMode = 0;
     float m_UpdatePeriod = 0.0f;
     float m_TimeSinceUpdate = 0.0f;
@@ -90,6 +101,8 @@ protected:
     ~CustomRenderTexture() override = default;
 
 private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
     void AppendZone(const Vector4f& center, const Vector4f& sizeAndRotation, int index, int pass,
                     bool swap);
     void AddWrapCopies(const UpdateZoneInfo& zone, int index);

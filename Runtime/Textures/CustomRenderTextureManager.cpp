@@ -221,8 +221,8 @@ void CustomRenderTextureManager::InitializeFace(CustomRenderTexture& texture, in
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
-    const float colour[4] = {texture.m_InitColor.x, texture.m_InitColor.y, texture.m_InitColor.z,
-                             texture.m_InitColor.w};
+    const float colour[4] = {texture.m_InitColor.r, texture.m_InitColor.g, texture.m_InitColor.b,
+                             texture.m_InitColor.a};
     device->ClearTarget(kGfxClearColor, colour, 1.0f, 0);
 }
 

@@ -116,7 +116,7 @@ TEST_F(CustomRenderTexturePixelTest, DoubleBufferedUpdatesReadThePreviousResult)
     texture->SetMaterial(material);
     texture->m_DoubleBuffered = true;
     texture->m_InitializationMode = 0;
-    texture->m_InitColor = Vector4f(0.0f, 0.0f, 0.0f, 1.0f);
+    texture->m_InitColor = ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f);
     // One zone over the left half; the right half keeps the initial colour.
     texture->UpdateZones().push_back({{0.25f, 0.5f, 0.5f}, {0.5f, 1.0f, 1.0f}, 0.0f, -1, false});
     texture->ActivateAfterLoad(0);

@@ -2,6 +2,7 @@
 #include "Runtime/Textures/CustomRenderTexture.h"
 #include "Runtime/Textures/CustomRenderTextureManager.h"
 #include "Runtime/Textures/RenderTextureFormat.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 #include "tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,42 @@ TEST_F(CustomRenderTextureTest, AVolumeUpdatesOnlyTheSlicesItsZonesTouch)
         DeleteObjectAndFree(object);
     m_Objects.clear();
     SetGfxDevice(&m_Device);
+}
+
+TEST_F(CustomRenderTextureTest, StoredFormKeepsZonesModesAndReferences)
+{
+    CustomRenderTexture* source = MakeCustom(64, 32, 1);
+    CustomRenderTexture* reference = MakeCustom(16, 16);
+    source->SetInitTexture(reference);
+    source->m_InitSource = 1;
+    source->m_InitColor = ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f);
+    source->m_InitializationMode = 0;
+    source->m_UpdateZoneSpace = source->m_CurrentUpdateZoneSpace = 1;
+    source->m_UpdatePeriod = 0.5f;
+    source->m_ShaderPass = 3;
+    source->m_CubemapFaceMask = 0x3;
+    source->m_DoubleBuffered = true;
+    source->m_WrapUpdateZones = true;
+    source->UpdateZones() = {Zone{{1, 2, 3}, {4, 5, 6}, 0.5f, 2, true}, Zone{}};
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
+
+    auto* copy = Make<CustomRenderTexture>();
+    ReadObjectBytes(*copy, bytes);
+    EXPECT_EQ(copy->DataWidth(), 64);
+    EXPECT_EQ(copy->GetInitTexture(), reference);
+    EXPECT_EQ(copy->m_InitSource, 1);
+    EXPECT_EQ(copy->m_InitColor.b, 0.75f);
+    EXPECT_EQ(copy->m_UpdateMode, 1);
+    EXPECT_EQ(copy->m_InitializationMode, 0);
+    EXPECT_EQ(copy->m_CurrentUpdateZoneSpace, 1);
+    EXPECT_EQ(copy->m_UpdatePeriod, 0.5f);
+    EXPECT_EQ(copy->m_ShaderPass, 3u);
+    EXPECT_EQ(copy->m_CubemapFaceMask, 0x3u);
+    EXPECT_TRUE(copy->m_DoubleBuffered);
+    EXPECT_TRUE(copy->m_WrapUpdateZones);
+    ASSERT_EQ(copy->Zones().size(), 2u);
+    EXPECT_EQ(copy->Zones()[0].updateZoneSize.y, 5.0f);
+    EXPECT_EQ(copy->Zones()[0].passIndex, 2);
+    EXPECT_TRUE(copy->Zones()[0].needSwap);
+    EXPECT_EQ(copy->Zones()[1].updateZoneCenter.x, 0.5f);
 }
