@@ -47,6 +47,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerTempRenderTextures.h"
+#include "Runtime/Textures/CustomRenderTextureManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -278,6 +279,7 @@ bool InitializeEngine()
     EngineCallbackSet::Instance()->initialize.Invoke();
 
     CreatePlayerTempRenderTexturePool();
+    CreateCustomRenderTextureManager();
     InitializeScreenManager();
     InstallPlayerLoadingServices();
     typeRegistry->InitializeAllClasses();
@@ -484,6 +486,7 @@ void CleanupEngine()
     StopBatchDeleteWorker();
     RemovePlayerLoadingServices();
     DestroyTempRenderTexturePool();
+    DestroyCustomRenderTextureManager();
     ReleaseScreenManager();
     Shader::ShutdownErrorForm();
     Shader::SetBuiltinShaderFinder(nullptr);

@@ -19,7 +19,9 @@
 #include "Runtime/Player/PlayerLoopTimeSource.h"
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/CustomRenderTextureManager.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 
 // Bodies whose work lies in services that are not part of the engine yet (the graphics
@@ -198,7 +200,16 @@ void InvokeVRAfterLateUpdateHook()
 
 // Slots 79 and 80: procedural materials and custom render textures.
 void UpdateProceduralMaterials() {}
-void UpdateCustomRenderTextures() {}
+void UpdateCustomRenderTextures()
+{
+    CustomRenderTextureManager* manager = GetCustomRenderTextureManager();
+    GfxDevice* device = GetGfxDevicePointer();
+    const TimeManager* time = GetTimeManagerInstance();
+    if (manager == nullptr || device == nullptr || time == nullptr ||
+        !GetPlayerFrameState().renderingEnabled || !device->IsDeviceUsable())
+        return;
+    manager->Update(false, time->GetFrameCount(), time->GetDeltaTime());
+}
 
 // Slot 81: pre-cull step, pending renderer changes into the culling scene, light manager.
 void PrepareCulling() {}

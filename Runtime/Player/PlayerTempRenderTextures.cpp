@@ -1,8 +1,11 @@
 #include "Runtime/Player/PlayerTempRenderTextures.h"
 
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -11,12 +14,31 @@ PlayerTempRenderTextureHost s_Host;
 // The colour formats of the default and the default HDR render textures.
 constexpr std::int32_t kArgb32Format = 0;
 constexpr std::int32_t kArgbHalfFormat = 2;
+constexpr std::uint32_t kPooledHideFlags = 61;
+
+RenderTexture* PooledTexture(std::int32_t instanceId)
+{
+    return static_cast<RenderTexture*>(
+        InstanceIdToObjectOfType(instanceId, RenderTexture::s_TypeRecord));
+}
 } // namespace
 
-std::int32_t PlayerTempRenderTextureHost::CreateTexture(const RenderTextureDesc&, const char*,
-                                                        bool)
+std::int32_t PlayerTempRenderTextureHost::CreateTexture(const RenderTextureDesc& desc,
+                                                        const char* name, bool createSurfaces)
 {
-    return 0;
+    Object* object =
+        ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return 0;
+    auto* texture = static_cast<RenderTexture*>(object);
+    texture->ResetToDefaults();
+    texture->SetHideFlags(kPooledHideFlags);
+    texture->SetName(name);
+    texture->SetRenderTextureDesc(desc);
+    texture->ActivateAfterLoad(4);
+    if (createSurfaces)
+        texture->Create();
+    return texture->GetInstanceID();
 }
 
 bool PlayerTempRenderTextureHost::TextureExists(std::int32_t instanceId)
@@ -30,8 +52,21 @@ void PlayerTempRenderTextureHost::DestroyTexture(std::int32_t instanceId)
         DeleteObjectAndFree(texture);
 }
 
-void PlayerTempRenderTextureHost::PrepareForReuse(std::int32_t, bool)
+void PlayerTempRenderTextureHost::PrepareForReuse(std::int32_t instanceId, bool scriptRequested)
 {
+    RenderTexture* texture = PooledTexture(instanceId);
+    if (texture == nullptr)
+        return;
+    GLTextureSettings& settings = texture->GetSettings();
+    settings.m_FilterMode = 1;
+    settings.m_Aniso = 0;
+    settings.m_MipBias = 0.0f;
+    settings.m_WrapMode = 1;
+    texture->ReapplySamplerSettings();
+    texture->SetFlagBits(RenderTexture::kFlagCreatedFromScript, scriptRequested);
+    if (scriptRequested)
+        texture->DiscardContents();
+    texture->SetUVFlip(true);
 }
 
 bool PlayerTempRenderTextureHost::CurrentCameraPixelSize(std::int32_t&, std::int32_t&)

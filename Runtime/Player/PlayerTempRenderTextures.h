@@ -2,9 +2,8 @@
 
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 
-// The player's side of the temporary render texture pool: the textures are engine objects
-// found by instance id. Render texture objects cannot be made in this build yet, so the pool
-// hands out none; what it holds is still destroyed through the object layer.
+// The player's side of the temporary render texture pool: the textures are render texture
+// objects found by instance id, hidden and named by the pool.
 class PlayerTempRenderTextureHost final : public TempRenderTextureHost
 {
 public:

@@ -202,6 +202,13 @@ struct GraphicsCaps
     std::int32_t copyTextureSupport = 0;
     bool disablesShadowCascades = false;
     bool lacks3DRenderTextureMips = false;
+    bool hasRenderToCubemap = true;
+    // Multisampled 2D render textures are sampled without a resolve.
+    bool hasMultiSampleTexture2D = false;
+    // Depth buffers of render textures can be sampled as textures.
+    bool hasDepthBufferSampling = false;
+    // Texture row 0 is the top row (flipping the projection is then never needed).
+    bool usesTopTextureOrigin = false;
     // Clears are drawn as a quad instead of a device clear.
     bool clearsWithQuad = false;
     bool appliesGlobalDepthOffset = false;

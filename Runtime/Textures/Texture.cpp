@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
@@ -122,6 +123,14 @@ void Texture::SetName(const char* name)
     if (m_TexID != 0 && device != nullptr && std::strcmp(name, GetName()) != 0)
         device->SetTextureDebugName(m_TexID, name);
     NamedObject::SetName(name);
+}
+
+void Texture::SetUVFlip(bool positive)
+{
+    if (GetGraphicsCaps().usesTopTextureOrigin)
+        return;
+    if (m_TexelSizeY != 0.0f && (m_TexelSizeY < 0.0f) == positive)
+        m_TexelSizeY = -m_TexelSizeY;
 }
 
 int Texture::ActiveColorSpace() const

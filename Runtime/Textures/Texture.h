@@ -67,6 +67,9 @@ public:
     void SetUsageMode(int mode) { m_LightmapFormat = mode; }
     void SetStoredColorSpace(int colorSpace);
     void SetStoredColorSpaceNoReapply(int colorSpace) { m_ColorSpace = colorSpace; }
+    // Makes the vertical texel size positive or negative (0 stays 0); nothing on a device
+    // whose texture origin is at the top.
+    void SetUVFlip(bool positive);
 
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
     GLTextureSettings& GetSettings() { return m_TextureSettings; }

@@ -291,6 +291,7 @@ void DetectTextures(const Detector& d)
         !es2 || d.E("GL_OES_packed_depth_stencil") || d.E("GL_EXT_packed_depth_stencil");
     c.hasStencilInDepthTexture =
         c.hasNativeDepthTexture && g.hasPackedDepthStencil && !g.buggyDepthCubeMap;
+    c.hasDepthBufferSampling = c.hasNativeDepthTexture;
 }
 
 void DetectFramebuffers(const Detector& d)

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DArray.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -324,4 +325,60 @@ TEST_F(TexturePixelTest, PvrtcTexturesAreDecodedOnTheCpu)
     Draw(*texture, "sampler2D", "texture(u_Texture, v_Coord.xy)", kUnitQuad);
     const RgbaImage frame = Frame();
     EXPECT_TRUE(MatchesReferenceImage(frame, "textures_pvrtc_decoded"));
+}
+
+namespace
+{
+class RenderTexturePixelTest : public TexturePixelTest
+{
+protected:
+    void TearDown() override
+    {
+        RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+        for (Object* object : m_Objects)
+            DeleteObjectAndFree(object);
+        m_Objects.clear();
+        RenderTexture::CleanupClass();
+        TexturePixelTest::TearDown();
+    }
+
+    RenderTexture* Target(int depthFormat)
+    {
+        RenderTexture* texture = Make<RenderTexture>();
+        texture->SetWidth(kWidth);
+        texture->SetHeight(kHeight);
+        texture->SetDepthFormat(depthFormat);
+        texture->GetSettings().m_FilterMode = 0;
+        return texture;
+    }
+
+    void ClearCurrentTarget(float r, float g, float b)
+    {
+        const float colour[4] = {r, g, b, 1.0f};
+        m_Device->ClearTarget(kGfxClearColor, colour, 1.0f, 0);
+    }
+};
+} // namespace
+
+TEST_F(RenderTexturePixelTest, ARenderTextureDrawnIntoIsSampledLikeATexture)
+{
+    RenderTexture* target = Target(2);
+    ASSERT_TRUE(RenderTexture::BindAsRenderTarget(target, 0, -1, 0, 0));
+    ASSERT_TRUE(target->IsCreated());
+    ASSERT_EQ(RenderTexture::FindActive(0), target);
+    ClearCurrentTarget(0, 0, 0);
+    Texture2D* checker = Checker();
+    checker->GetSettings().m_FilterMode = 0;
+    checker->UploadToGpu();
+    Draw(*checker, "sampler2D", "texture(u_Texture, v_Coord.xy)", kUnitQuad);
+
+    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+    ClearCurrentTarget(0, 0, 0);
+    // The render texture is clamped: its edge texels spread around the copy in the middle.
+    Draw(*target, "sampler2D", "texture(u_Texture, v_Coord.xy) * vec4(0.5, 1.0, 1.0, 1.0)",
+         kWideQuad);
+    const RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 0, 0), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(frame, 15, 0), (std::vector<int>{128, 255, 255, 255}));
+    EXPECT_TRUE(MatchesReferenceImage(frame, "textures_render_texture_sampled"));
 }
