@@ -53,3 +53,9 @@ if(TARGET velta_physics3d)
 endif()
 # The physics family of internal calls reaches the 3D physics queries and components.
 velta_link_if_present(velta_scripting velta_physics3d)
+# The player's module list registers and starts the animation classes, which stand on the
+# player's time and loop: the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_animation)
+if(TARGET velta_animation)
+  set_property(TARGET velta_animation PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()

@@ -1,5 +1,6 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 
@@ -11,9 +12,6 @@ void DoNothing() {}
 // start or shut down; its routines gain their bodies when the module lands.
 void InitializeNavigationModule() {}
 void CleanupNavigationModule() {}
-
-void InitializeAnimationModule() {}
-void CleanupAnimationModule() {}
 
 void InitializeAudioModule() {}
 void CleanupAudioModule() {}
