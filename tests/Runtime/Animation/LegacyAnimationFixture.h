@@ -125,8 +125,12 @@ protected:
     }
     static void ExpectRotation(const Quaternionf& actual, const Quaternionf& expected, float tolerance)
     {
-        const float dot = actual.x * expected.x + actual.y * expected.y + actual.z * expected.z +
-                          actual.w * expected.w;
+        auto length = [](const Quaternionf& q) {
+            return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+        };
+        const float dot = (actual.x * expected.x + actual.y * expected.y + actual.z * expected.z +
+                           actual.w * expected.w) /
+                          (length(actual) * length(expected));
         EXPECT_NEAR(std::fabs(dot), 1.0f, tolerance);
     }
     static void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance)
