@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
@@ -108,6 +109,7 @@ void Animation::InitializeClass()
 {
     AnimationClip::SetClipChangeHook(&OnClipChanged);
     CreateAnimationManager();
+    CreateAnimationStateNetworkProvider();
     PlayerLoopSlotTable[kFixedStepAnimationSlot] = &UpdateAnimationsWhilePlaying;
     PlayerLoopSlotTable[kFrameAnimationSlot] = &UpdateAnimationsWhilePlaying;
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
@@ -120,6 +122,7 @@ void Animation::CleanupClass()
     PlayerLoopSlotTable[kFixedStepAnimationSlot] = nullptr;
     PlayerLoopSlotTable[kFrameAnimationSlot] = nullptr;
     DestroyAnimationManager();
+    DestroyAnimationStateNetworkProvider();
     CleanupAnimationBindingCache();
 }
 
