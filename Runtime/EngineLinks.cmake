@@ -59,3 +59,5 @@ velta_link_if_present(velta_player velta_animation)
 if(TARGET velta_animation)
   set_property(TARGET velta_animation PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The animation family of internal calls reaches the legacy component and the clip.
+velta_link_if_present(velta_scripting velta_animation)
