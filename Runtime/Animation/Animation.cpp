@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animation.h"
 
 #include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -110,6 +111,7 @@ void Animation::InitializeClass()
     AnimationClip::SetClipChangeHook(&OnClipChanged);
     CreateAnimationManager();
     CreateAnimationStateNetworkProvider();
+    AnimationBindingCache::Create();
     PlayerLoopSlotTable[kFixedStepAnimationSlot] = &UpdateAnimationsWhilePlaying;
     PlayerLoopSlotTable[kFrameAnimationSlot] = &UpdateAnimationsWhilePlaying;
     RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
@@ -123,6 +125,7 @@ void Animation::CleanupClass()
     PlayerLoopSlotTable[kFrameAnimationSlot] = nullptr;
     DestroyAnimationManager();
     DestroyAnimationStateNetworkProvider();
+    AnimationBindingCache::Destroy();
     CleanupAnimationBindingCache();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationBinding.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Math/RotationOrder.h"
@@ -295,7 +296,7 @@ std::uint32_t AnimationBindingHash(const char* path, const char* attribute)
 }
 
 bool BindCurveKey(Transform& root, const char* path, const TypeRecord* type, const char* attribute,
-                  BoundCurve& bound)
+                  std::int32_t script, BoundCurve& bound)
 {
     bound = BoundCurve();
     Transform* transform = path[0] == '\0' ? &root : root.FindChildByPath(path, false);
@@ -319,14 +320,13 @@ bool BindCurveKey(Transform& root, const char* path, const TypeRecord* type, con
         else if (target != nullptr)
             ok = BindField(*target, attribute, bound);
     }
-    else if (GameObject* gameObject = transform->GetGameObject())
+    else if (AnimationBindingCache* cache = AnimationBindingCache::Instance())
     {
-        // Components of other classes: a field of the first component of that class.
-        for (std::size_t i = 0; i < gameObject->GetComponentCount() && target == nullptr; ++i)
-            if (gameObject->GetComponentAt(i).IsDerivedFrom(*type))
-                target = &gameObject->GetComponentAt(i);
-        if (target != nullptr)
-            ok = BindField(*target, attribute, bound);
+        // Other classes: the binding service resolves the property and fills the entry.
+        const GenericBinding binding =
+            cache->CreateGenericBinding(path, type, script, attribute, false);
+        return cache->BindFloatCurve(binding, *transform, bound) != nullptr &&
+               bound.kind != kUnbound;
     }
     if (!ok)
     {
@@ -373,7 +373,10 @@ bool BoundCurve::SetValue(float value)
         return changed;
     }
     default:
-        return false;
+        if (handler == nullptr)
+            return false;
+        handler->SetFloatValue(targetObject, value);
+        return true;
     }
 }
 
@@ -423,7 +426,7 @@ void Animation::RebuildBoundCurves()
         for (BindingKey& key : keys.Keys())
         {
             BoundCurve& entry = bound[std::size_t(key.index)];
-            if (!BindCurveKey(*root, key.path, key.type, key.attribute, entry))
+            if (!BindCurveKey(*root, key.path, key.type, key.attribute, key.script, entry))
                 continue;
             if (key.type->IsDerivedFrom(Transform::s_TypeRecord))
             {

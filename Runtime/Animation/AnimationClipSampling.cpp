@@ -27,7 +27,7 @@ Quaternionf Normalized(const Quaternionf& q)
 Transform* Bind(Transform& root, const basic_string& path, const char* attribute)
 {
     BoundCurve bound;
-    if (!BindCurveKey(root, path.c_str(), &Transform::s_TypeRecord, attribute, bound))
+    if (!BindCurveKey(root, path.c_str(), &Transform::s_TypeRecord, attribute, 0, bound))
         return nullptr;
     return static_cast<Transform*>(bound.targetObject);
 }
@@ -139,7 +139,8 @@ void AnimationClip::SampleAnimation(GameObject& gameObject, AnimationClip& clip,
         if (!Usable(c.curve.GetTimeRange(), c.curve.GetKeyCount()))
             continue;
         BoundCurve bound;
-        if (!BindCurveKey(*root, c.path.c_str(), c.classID, c.attribute.c_str(), bound))
+        if (!BindCurveKey(*root, c.path.c_str(), c.classID, c.attribute.c_str(),
+                          c.script.GetInstanceID(), bound))
             continue;
         bound.SetValue(c.curve.Evaluate(t));
         if (bound.kind == kBindFloat || bound.kind == kBindFloatToBool)

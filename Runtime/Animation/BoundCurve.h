@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class IAnimationBinding;
 class Object;
 
 // How a bound curve writes its value.
@@ -20,6 +21,9 @@ enum BoundCurveKind : std::int32_t
     kBindMaterialFloat = 10,
     kBindMaterialVectorComponent = 11,
     kBindMaterialScaleOffset = 12,
+    // The binding cache's kinds: a script's object-reference field, and the first custom kind.
+    kBindScriptReference = 9,
+    kBindFirstCustom = 20,
 };
 
 // One animated property of a legacy Animation's hierarchy: where its blended value goes.
@@ -27,7 +31,7 @@ struct BoundCurve
 {
     void* target = nullptr;
     std::int32_t kind = kUnbound;
-    void* handler = nullptr;
+    IAnimationBinding* handler = nullptr;
     Object* targetObject = nullptr;
     std::int32_t targetId = 0;
     std::uint32_t stateMask = 0;
