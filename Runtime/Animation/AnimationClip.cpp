@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/ClipMuscleConstantTransfer.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/CompressedAnimationCurveTransfer.h"
 #include "Runtime/Animation/Kinetra/MuscleValueNames.h"
@@ -48,8 +49,42 @@ void WidenByCurves(std::pair<float, float>& range, const Curves& curves)
 } // namespace
 
 AnimationClip::AnimationClip(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Motion(label, mode), m_CachedRange(kInfinity, -kInfinity)
+    : Motion(label, mode), m_MuscleClipAllocator(label), m_CachedRange(kInfinity, -kInfinity)
 {
+}
+
+float AnimationClip::MuscleDuration() const
+{
+    const kinetra::ClipMuscleConstant* muscle = GetMuscleClip();
+    return muscle != nullptr ? muscle->m_StopTime - muscle->m_StartTime : 0.0f;
+}
+
+float AnimationClip::MuscleAngularSpeed() const
+{
+    const kinetra::ClipMuscleConstant* muscle = GetMuscleClip();
+    return muscle != nullptr ? muscle->m_AverageAngularSpeed : 0.0f;
+}
+
+Vector3f AnimationClip::MuscleAverageVelocity() const
+{
+    const kinetra::ClipMuscleConstant* muscle = GetMuscleClip();
+    if (muscle == nullptr)
+        return Vector3f();
+    return Vector3f(muscle->m_AverageSpeed.x, muscle->m_AverageSpeed.y, muscle->m_AverageSpeed.z);
+}
+
+double AnimationClip::MuscleSpeedEstimate() const
+{
+    const Vector3f v = MuscleAverageVelocity();
+    const double speed = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    const double turn = 0.5 * double(MuscleAngularSpeed());
+    return speed * (1.0 + turn * turn);
+}
+
+bool AnimationClip::MuscleLoops() const
+{
+    const kinetra::ClipMuscleConstant* muscle = GetMuscleClip();
+    return muscle != nullptr && muscle->m_LoopTime;
 }
 
 AnimationClip::~AnimationClip()
@@ -107,8 +142,16 @@ void AnimationClip::NotifyModified()
         g_ClipChangeHook(*this, false);
 }
 
-void AnimationClip::ClipWasModified()
+void AnimationClip::ClipWasModified(bool resetMuscleClip)
 {
+    if (resetMuscleClip)
+    {
+        m_MuscleClip = nullptr;
+        m_MuscleClipSize = 0;
+        m_MuscleClipAllocator.Reset();
+        m_ClipBindingConstant.genericBindings.Clear();
+        m_ClipBindingConstant.pptrCurveMapping.clear();
+    }
     NotifyModified();
 }
 
@@ -120,7 +163,7 @@ void AnimationClip::ClearCurves()
     m_ScaleCurves.clear();
     m_FloatCurves.clear();
     m_PPtrCurves.clear();
-    ClipWasModified();
+    ClipWasModified(true);
 }
 
 std::pair<float, float> AnimationClip::GetRange()
@@ -128,6 +171,8 @@ std::pair<float, float> AnimationClip::GetRange()
     if (m_CachedRange.first != kInfinity || m_CachedRange.second != -kInfinity)
         return m_CachedRange;
     std::pair<float, float> range(kInfinity, -kInfinity);
+    if (!m_Legacy && HasMuscleClip())
+        range = {m_MuscleClip->m_StartTime, m_MuscleClip->m_StopTime};
     WidenByCurves(range, m_RotationCurves);
     WidenByCurves(range, m_EulerCurves);
     WidenByCurves(range, m_PositionCurves);
@@ -283,6 +328,8 @@ void AnimationClip::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_WrapMode, "m_WrapMode");
     transfer.Transfer(m_Bounds, "m_Bounds");
     ConvertOlderData(transfer);
+    kinetra::TransferMuscleClip(transfer, m_MuscleClip, m_MuscleClipSize, m_MuscleClipAllocator);
+    transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     transfer.Transfer(m_Events, "m_Events", kMetaHidden);
     if constexpr (TransferFunction::IsReading())
         ClearRangeCache();

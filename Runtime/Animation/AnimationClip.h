@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/ChainedAllocator.h"
+#include "Runtime/Animation/IAnimationBinding.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/QuaternionCurve.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
@@ -13,6 +14,22 @@
 
 class AnimationState;
 class GameObject;
+namespace kinetra
+{
+struct ClipMuscleConstant;
+}
+
+// How the curves of a clip's muscle clip address what they animate: one binding per animated
+// value in curve order, and the objects its reference curves take.
+struct AnimationClipBindingConstant
+{
+    dynamic_array<GenericBinding> genericBindings;
+    std::vector<PPtr<Object>> pptrCurveMapping;
+
+    static const char* TypeName() { return "AnimationClipBindingConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
 
 // The list links of the legacy states that play one clip.
 struct AnimationStateLink
@@ -64,14 +81,30 @@ public:
     void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
-    // Motion
-    float MuscleDuration() const override { return 0; }
-    float MuscleAngularSpeed() const override { return 0; }
-    Vector3f MuscleAverageVelocity() const override { return Vector3f(); }
-    double MuscleSpeedEstimate() const override { return 0; }
+    // Motion: zero for a clip without a muscle clip.
+    float MuscleDuration() const override;
+    float MuscleAngularSpeed() const override;
+    Vector3f MuscleAverageVelocity() const override;
+    double MuscleSpeedEstimate() const override;
     bool UsesHumanMuscles() const override { return false; }
-    bool MuscleLoops() const override { return false; }
+    bool MuscleLoops() const override;
     bool IsLegacy() const override { return m_Legacy; }
+
+    // A muscle clip counts only when it is set and has a non-zero size.
+    bool HasMuscleClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
+    kinetra::ClipMuscleConstant* GetMuscleClip() const
+    {
+        return HasMuscleClip() ? m_MuscleClip : nullptr;
+    }
+    std::uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
+    // Installs a muscle clip built in the clip's own allocator (GetMuscleClipAllocator).
+    void SetMuscleClip(kinetra::ClipMuscleConstant* muscleClip, std::uint32_t size)
+    {
+        m_MuscleClip = muscleClip;
+        m_MuscleClipSize = size;
+    }
+    kinetra::memory::ChainedAllocator& GetMuscleClipAllocator() { return m_MuscleClipAllocator; }
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
 
     // The range of every key and event time, cached; (0, 1) for a clip without any.
     std::pair<float, float> GetRange();
@@ -97,8 +130,9 @@ public:
 
     // Inserts the event before the first one not earlier than it.
     void AddEvent(const AnimationEvent& event);
-    // Drops the cached range and tells the states and users of the clip that it changed.
-    void ClipWasModified();
+    // Drops the cached range and tells the states and users of the clip that it changed; with
+    // resetMuscleClip the muscle clip and its bindings go too.
+    void ClipWasModified(bool resetMuscleClip = false);
     void ClearCurves();
 
     // Samples every curve at the time wrapped by the mode and writes the values into the
@@ -142,6 +176,10 @@ private:
     float m_SampleRate = 60;
     std::int32_t m_WrapMode = 0;
     AABB m_Bounds;
+    kinetra::memory::ChainedAllocator m_MuscleClipAllocator;
+    kinetra::ClipMuscleConstant* m_MuscleClip = nullptr;
+    std::uint32_t m_MuscleClipSize = 0;
+    AnimationClipBindingConstant m_ClipBindingConstant;
     std::vector<AnimationEvent> m_Events;
 
     AnimationStateLink m_States;

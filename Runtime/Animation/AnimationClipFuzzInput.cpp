@@ -1,6 +1,10 @@
 #include "Runtime/Animation/AnimationClipFuzzInput.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipCurveCompiler.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Clip.h"
+#include "Runtime/Animation/Kinetra/ClipSampling.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
@@ -14,6 +18,7 @@
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -89,6 +94,19 @@ void UseClip(AnimationClip& clip)
         for (const FloatCurve& record : clip.GetFloatCurves())
             (void)record.curve.Evaluate(time);
     }
+    if (const kinetra::ClipMuscleConstant* muscle = clip.GetMuscleClip())
+    {
+        if (!muscle->m_Clip.IsNull())
+        {
+            const kinetra::Clip& compiled = *muscle->m_Clip;
+            kinetra::memory::ChainedAllocator scratch{kMemTempAlloc};
+            kinetra::ClipSamplingState* state = kinetra::CreateClipSamplingState(compiled, scratch);
+            kinetra::ClipValues* values =
+                kinetra::CreateClipValues(kinetra::ClipTotalCurveCount(compiled), scratch);
+            for (float time : {0.0f, 0.5f, 0.25f, 1e9f, -1.0f, nan})
+                kinetra::SampleClipCurves(compiled, time, *state, *values);
+        }
+    }
     LooseClip part;
     AnimationClip::CopyCurvesInRange(clip, part, true, range.first, range.second);
     (void)Write(clip);
@@ -146,6 +164,25 @@ std::vector<std::uint8_t> MakeAnimationClipFuzzSeed(bool compressed)
     event.time = 0.5f;
     event.functionName = "Step";
     clip.AddEvent(event);
+    AnimationCurve hermite, linear;
+    const Keyframe hermiteKeys[] = {{0, 0, 0, 1}, {0.5f, 2, 0.5f, -1}, {1, -1, 3, 3}};
+    const Keyframe linearKeys[] = {{0, 1, 2, 2}, {1, 3, 2, 2}};
+    hermite.AssignKeys(std::begin(hermiteKeys), std::end(hermiteKeys));
+    linear.AssignKeys(std::begin(linearKeys), std::end(linearKeys));
+    ClipCurveCompileInput input;
+    input.curves = {&hermite, &linear};
+    input.forms = {ClipCurveForm::kStreamed, ClipCurveForm::kDense};
+    input.sampleRate = 10.0f;
+    kinetra::ClipMuscleConstant* muscle =
+        kinetra::CreateClipMuscleConstant(clip.GetMuscleClipAllocator(), 0);
+    std::vector<std::uint32_t> valueIndex;
+    muscle->m_Clip.Set(CompileClipCurves(input, clip.GetMuscleClipAllocator(), valueIndex));
+    clip.SetMuscleClip(muscle, 4096);
+    GenericBinding binding;
+    binding.attribute = 7;
+    binding.typeID = 114;
+    clip.GetBindingConstant().genericBindings.PushBack(binding);
+    clip.GetBindingConstant().genericBindings.PushBack(binding);
     const dynamic_array<std::uint8_t> bytes = Write(clip);
     std::vector<std::uint8_t> seed(1, 0);
     seed.insert(seed.end(), bytes.begin(), bytes.end());

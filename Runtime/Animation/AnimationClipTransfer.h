@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/QuaternionCurve.h"
 #include "Runtime/Objects/TypeRecord.h"
@@ -81,4 +82,45 @@ void PPtrCurve::Transfer(TransferFunction& transfer)
     transfer.Transfer(path, "path");
     TransferCurveClass(classID, transfer);
     transfer.Transfer(script, "script", TransferMetaFlags(1));
+}
+
+// A binding: "path", "attribute", "script", "typeID", "customType", "isPPtrCurve", class
+// version 2. Data of version 1 names the bound class by "classID".
+template <>
+struct SerializeTraits<GenericBinding>
+{
+    static constexpr bool kIsBasicData = false;
+    static constexpr bool kMightContainReferences = true;
+    static const char* TypeName() { return "GenericBinding"; }
+    template <class TransferFunction>
+    static void Transfer(GenericBinding& data, TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(2);
+        transfer.Transfer(data.path, "path");
+        transfer.Transfer(data.attribute, "attribute");
+        PPtr<Object> script(data.script);
+        transfer.Transfer(script, "script");
+        data.script = script.GetInstanceID();
+        bool oldClass = false;
+        if constexpr (TransferFunction::IsSafeRead())
+            oldClass = transfer.VersionAtMost(1);
+        if (oldClass)
+        {
+            const TypeRecord* type = nullptr;
+            TransferCurveClass(type, transfer);
+            data.typeID = type != nullptr ? type->persistentTypeId : -1;
+        }
+        else
+            transfer.Transfer(data.typeID, "typeID");
+        transfer.Transfer(data.customType, "customType");
+        transfer.Transfer(data.isPPtrCurve, "isPPtrCurve");
+        transfer.Align();
+    }
+};
+
+template <class TransferFunction>
+void AnimationClipBindingConstant::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(genericBindings, "genericBindings");
+    transfer.Transfer(pptrCurveMapping, "pptrCurveMapping");
 }

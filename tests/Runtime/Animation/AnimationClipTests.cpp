@@ -1,4 +1,7 @@
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/ClipCurveCompiler.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Clip.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
@@ -234,4 +237,46 @@ TEST_F(AnimationClipTest, SampleAnimationWritesTheWrappedTime)
     AnimationClip::SampleAnimation(root, clip, kWrapModeRepeat, 2.5f);
     ExpectNear(TransformOf(hand).LocalPosition(), Vector3f(0.5f, 0, 0), 1e-5f);
     ExpectRotation(TransformOf(root).LocalRotation(), Yaw(11.25f * 2), 1e-5f);
+}
+
+// A clip's muscle clip and binding constant are stored with it; its range and the motion
+// queries come from the muscle clip, and clearing the curves drops it.
+TEST_F(AnimationClipTest, MuscleClipAndBindingsAreStoredWithTheClip)
+{
+    AnimationClip& source = MakeClip("muscle", false);
+    kinetra::ClipMuscleConstant* muscle =
+        kinetra::CreateClipMuscleConstant(source.GetMuscleClipAllocator(), 0);
+    AnimationCurve line = ScalarLine(0, 1, 2);
+    ClipCurveCompileInput input;
+    input.curves = {&line};
+    input.forms = {ClipCurveForm::kStreamed};
+    input.sampleRate = 10.0f;
+    std::vector<std::uint32_t> valueIndex;
+    muscle->m_Clip.Set(CompileClipCurves(input, source.GetMuscleClipAllocator(), valueIndex));
+    muscle->m_StartTime = 0.5f;
+    muscle->m_StopTime = 2.5f;
+    muscle->m_LoopTime = true;
+    source.SetMuscleClip(muscle, 1024);
+    GenericBinding binding;
+    binding.path = 7;
+    binding.attribute = 1;
+    binding.typeID = 4;
+    source.GetBindingConstant().genericBindings.PushBack(binding);
+    source.ClipWasModified();
+    EXPECT_EQ(source.GetRange(), std::make_pair(0.5f, 2.5f));
+
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
+    AnimationClip& read = MakeClip("read", false);
+    EXPECT_EQ(ReadObjectBytes(read, bytes), bytes.size());
+    ASSERT_TRUE(read.HasMuscleClip());
+    EXPECT_FLOAT_EQ(read.MuscleDuration(), 2.0f);
+    EXPECT_TRUE(read.MuscleLoops());
+    ASSERT_EQ(read.GetBindingConstant().genericBindings.size(), 1u);
+    EXPECT_EQ(read.GetBindingConstant().genericBindings[0].path, 7u);
+    EXPECT_EQ(read.GetBindingConstant().genericBindings[0].typeID, 4);
+
+    read.ClearCurves();
+    EXPECT_FALSE(read.HasMuscleClip());
+    EXPECT_FLOAT_EQ(read.MuscleDuration(), 0.0f);
+    EXPECT_TRUE(read.GetBindingConstant().genericBindings.empty());
 }
