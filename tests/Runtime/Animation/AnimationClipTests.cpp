@@ -66,12 +66,62 @@ struct StoredClipV5
     }
 };
 
-void SafeReadStored(StoredClipV5& stored, Object& target)
+// A binding stored before its class became a type id: "classID" names the class.
+struct StoredBindingV1
+{
+    std::uint32_t path = 5;
+    std::uint32_t attribute = 6;
+    PPtr<Object> script;
+    StoredCurveClass classId;
+    std::uint8_t customType = 0;
+    std::uint8_t isPPtrCurve = 0;
+
+    static const char* TypeName() { return "GenericBinding"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(1);
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(script, "script");
+        transfer.Transfer(classId, "classID");
+        transfer.Transfer(customType, "customType");
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+        transfer.Align();
+    }
+};
+
+struct StoredBindingConstantV1
+{
+    std::vector<StoredBindingV1> genericBindings;
+    static const char* TypeName() { return "AnimationClipBindingConstant"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(genericBindings, "genericBindings");
+    }
+};
+
+struct StoredClipWithOldBindings
+{
+    static constexpr const char* kClass = "AnimationClip";
+    StoredBindingConstantV1 constant;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(6);
+        transfer.Transfer(constant, "m_ClipBindingConstant");
+    }
+};
+
+template <class Stored>
+void SafeReadStored(Stored& stored, Object& target)
 {
     TypeTree tree;
     {
         TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
-        build.BeginNode("Base", StoredClipV5::kClass, &stored, 0);
+        build.BeginNode("Base", Stored::kClass, &stored, 0);
         stored.Transfer(build);
         build.EndNode();
     }
@@ -279,4 +329,20 @@ TEST_F(AnimationClipTest, MuscleClipAndBindingsAreStoredWithTheClip)
     EXPECT_FALSE(read.HasMuscleClip());
     EXPECT_FLOAT_EQ(read.MuscleDuration(), 0.0f);
     EXPECT_TRUE(read.GetBindingConstant().genericBindings.empty());
+}
+
+// A binding of version 1 reads its class from "classID": -1 gives type id -1, a registered
+// class its persistent id.
+TEST_F(AnimationClipTest, OlderBindingsReadTheirClassId)
+{
+    StoredClipWithOldBindings stored;
+    stored.constant.genericBindings.resize(2);
+    stored.constant.genericBindings[1].classId.classId = Transform::s_TypeRecord.persistentTypeId;
+    AnimationClip& clip = MakeClip("bindings", false);
+    SafeReadStored(stored, clip);
+    const dynamic_array<GenericBinding>& read = clip.GetBindingConstant().genericBindings;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].typeID, -1);
+    EXPECT_EQ(read[0].path, 5u);
+    EXPECT_EQ(read[1].typeID, Transform::s_TypeRecord.persistentTypeId);
 }
