@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 
 #include "Runtime/Animation/Kinetra/MuscleValueNames.h"
+#include "Runtime/Animation/KinetraAnimation.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -167,8 +169,11 @@ AnimationBindingCache* AnimationBindingCache::Instance()
 
 void AnimationBindingCache::Create()
 {
-    if (g_Cache == nullptr)
-        g_Cache = new AnimationBindingCache();
+    if (g_Cache != nullptr)
+        return;
+    g_Cache = new AnimationBindingCache();
+    if (auto* module = dynamic_cast<KinetraAnimation*>(GetIAnimationInterface()))
+        module->RegisterBindingsWithCache();
 }
 
 void AnimationBindingCache::Destroy()

@@ -14,6 +14,8 @@ public:
 
     // The binding registered for the class under the kind, or null.
     IAnimationBinding* FindBinding(const TypeRecord& classType, int bindingKind) const;
+    // Hands every registration to the binding cache (made after some modules registered).
+    void RegisterBindingsWithCache() const;
 
 private:
     std::map<std::pair<const TypeRecord*, int>, IAnimationBinding*> m_Bindings;

@@ -1,4 +1,7 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "tests/Runtime/Animation/LegacyAnimationFixture.h"
 
@@ -110,4 +113,18 @@ TEST_F(AnimationBindingCacheTest, CustomHandlersBindTheirAttributes)
     animation.UpdateAnimation(0.25);
     EXPECT_NEAR(spin.m_Value, 0.5f, 1e-5f);
     Cache().RegisterCustomBinding(Animation::s_TypeRecord, 24, nullptr);
+}
+
+// Bindings registered through the module interface reach the cache, also those registered
+// before the cache was made.
+TEST_F(AnimationBindingCacheTest, ModuleRegistrationsReachTheCache)
+{
+    SpinBinding spin;
+    InitializeAnimationModule();
+    AnimationBindingCache::Destroy();
+    GetIAnimationInterface()->RegisterBinding(Animation::s_TypeRecord, 25, &spin);
+    AnimationBindingCache::Create();
+    EXPECT_EQ(Cache().CreateGenericBinding("", &Animation::s_TypeRecord, 0, "m_Spin", false).customType,
+              25);
+    CleanupAnimationModule();
 }
