@@ -32,54 +32,30 @@ Transform* Bind(Transform& root, const basic_string& path, const char* attribute
     return static_cast<Transform*>(bound.targetObject);
 }
 
-// The key whose time lies within 0.001 of the bound, else a key made at the bound.
-template <class T>
-KeyframeTpl<T> KeyAtBound(const AnimationCurveTpl<T>& curve, float time)
-{
-    const int nearest = curve.FindNearestKey(time);
-    if (nearest >= 0 && std::fabs(curve.GetKey(nearest).time - time) <= 0.001f)
-        return curve.GetKey(nearest);
-    KeyframeTpl<T> key;
-    key.time = time;
-    key.value = curve.EvaluateClamped(nullptr, time);
-    return key;
-}
-
 // The part of the curve in [start, end], moved to begin at 0; false when nothing is left.
 template <class T>
 bool CutCurve(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start,
               float end, bool addLoopFrame, float loopTime)
 {
-    const std::pair<float, float> keys = source.GetTimeRange();
-    if (!Usable(keys, source.GetKeyCount()))
+    AnimationCurveTpl<T> cut;
+    if (!source.ExtractTimeRange(cut, start, end))
         return false;
-    const float a = std::max(start, keys.first);
-    const float b = std::min(end, keys.second);
-    if (!(b - a > 0.001f))
-        return false;
-    dynamic_array<KeyframeTpl<T>> cut;
-    cut.PushBack(KeyAtBound(source, a));
-    for (const KeyframeTpl<T>& key : source.GetKeys())
-        if (key.time > a + 0.001f && key.time < b - 0.001f)
-            cut.PushBack(key);
-    cut.PushBack(KeyAtBound(source, b));
-    for (KeyframeTpl<T>& key : cut)
-        key.time -= start;
+    dynamic_array<KeyframeTpl<T>> keys(cut.GetKeys());
     if (addLoopFrame)
     {
-        KeyframeTpl<T> loop = cut[0];
+        KeyframeTpl<T> loop = keys[0];
         loop.time = loopTime;
         if constexpr (std::is_same_v<T, Quaternionf>)
         {
-            const Quaternionf& previous = cut[cut.size() - 1].value;
+            const Quaternionf& previous = keys[keys.size() - 1].value;
             const float dot = previous.x * loop.value.x + previous.y * loop.value.y +
                               previous.z * loop.value.z + previous.w * loop.value.w;
             if (dot < 0)
                 loop.value = -loop.value;
         }
-        cut.PushBack(loop);
+        keys.PushBack(loop);
     }
-    destination.AssignKeys(cut.begin(), cut.end());
+    destination.AssignKeys(keys.begin(), keys.end());
     destination.SetPreWrapMode(0);
     destination.SetPostWrapMode(0);
     destination.SetRotationOrder(source.GetRotationOrder());

@@ -2,6 +2,7 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "tests/Runtime/Animation/LegacyAnimationFixture.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -288,4 +289,49 @@ TEST_F(LegacyAnimationPlayback, ManagerUpdatesTheComponentsInItsList)
     GetAnimationManager()->Update();
     EXPECT_NEAR(TransformOf(root).LocalPosition().x, 6.0f, 1e-4f);
     EXPECT_TRUE(animation.GetManagerNode().IsLinked());
+}
+
+// Adding a clip under its own name without a range uses the clip itself; a frame range makes a
+// copy cut to the range, with a state of its own, destroyed with the component.
+TEST_F(LegacyAnimationPlayback, AddClipCopiesOnlyForRangesAndNewNames)
+{
+    GameObject& root = MakeObject("Adder");
+    AnimationClip& run = MakeClip("run");
+    AddPosition(run, "", Vector3f(0, 0, 0), Vector3f(4, 0, 0), 4);
+    run.SetSampleRate(10);
+    Animation& animation = Animated(root, {});
+    animation.AddClip(&run, "run", std::numeric_limits<std::int32_t>::min(),
+                      std::numeric_limits<std::int32_t>::max(), false);
+    ASSERT_EQ(animation.GetClips().size(), 1u);
+    EXPECT_EQ(animation.GetClips()[0].Get(), &run);
+
+    animation.BuildAnimationStates();
+    animation.AddClip(&run, "middle", 10, 30, false);
+    AnimationState* middle = animation.GetState("middle");
+    ASSERT_NE(middle, nullptr);
+    AnimationClip* copy = middle->GetClip();
+    ASSERT_NE(copy, &run);
+    EXPECT_NEAR(copy->GetLength(), 2.0f, 1e-5f);
+    const std::int32_t copyId = copy->GetInstanceID();
+    animation.Play("middle", kPlayModeSameLayer);
+    animation.UpdateAnimation(0.5);
+    EXPECT_NEAR(TransformOf(root).LocalPosition().x, 1.5f, 1e-4f);
+
+    DestroyGameObjectHierarchy(root);
+    m_Objects.clear();
+    EXPECT_EQ(ResolveInstanceId(copyId, false), nullptr);
+}
+
+// Culling types 2 and 3 are taken as 1.
+TEST_F(LegacyAnimationPlayback, OlderCullingTypesBecomeOne)
+{
+    GameObject& root = MakeObject("Culled");
+    Animation& animation = AnimationOf(root);
+    for (std::int32_t type : {2, 3, 1})
+    {
+        animation.SetCullingType(type);
+        EXPECT_EQ(animation.GetCullingType(), 1);
+    }
+    animation.SetCullingType(0);
+    EXPECT_EQ(animation.GetCullingType(), 0);
 }
