@@ -74,3 +74,11 @@ if(TARGET velta_meshes)
 endif()
 # The mesh family of internal calls reaches the mesh class.
 velta_link_if_present(velta_scripting velta_meshes)
+# The player's module list registers and starts the animation classes, which stand on the
+# player's time and loop: the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_animation)
+if(TARGET velta_animation)
+  set_property(TARGET velta_animation PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()
+# The animation family of internal calls reaches the legacy component and the clip.
+velta_link_if_present(velta_scripting velta_animation)

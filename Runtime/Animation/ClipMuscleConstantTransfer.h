@@ -87,7 +87,20 @@ void TransferMuscleClip(TransferFunction& transfer, ClipMuscleConstant*& muscleC
     else
     {
         if (muscleClip == nullptr)
-            muscleClip = CreateClipMuscleConstant(allocator, muscleClipSize);
+        {
+            // The stored size only sizes the first block: a read reserves no more than the
+            // bytes left to read, whatever the size claims.
+            std::uint32_t reserved = muscleClipSize;
+            if constexpr (TransferFunction::IsReading())
+            {
+                const auto& reader = transfer.GetCachedReader();
+                const std::uint64_t left = reader.GetEndPosition() > reader.GetPosition()
+                                               ? reader.GetEndPosition() - reader.GetPosition()
+                                               : 0;
+                reserved = std::uint32_t(std::min<std::uint64_t>(reserved, left));
+            }
+            muscleClip = CreateClipMuscleConstant(allocator, reserved);
+        }
         void* previous = transfer.GetUserData();
         transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
         transfer.Transfer(*muscleClip, "m_MuscleClip");

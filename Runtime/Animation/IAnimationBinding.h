@@ -4,6 +4,8 @@
 #include <string>
 
 class Object;
+struct BoundCurve;
+struct TypeRecord;
 
 // The kind of value an animated attribute holds.
 struct AnimationValueType
@@ -45,4 +47,14 @@ public:
     virtual const AnimationValueType* BindingValueType(const GenericBinding& binding) const = 0;
     virtual std::string AttributeNameForPath(const std::string& attributePath) const = 0;
     virtual std::string AttributeName() const = 0;
+    // Binds the binding's attribute on the target: fills the bound curve's target and gives
+    // the type of the value, or null when the attribute cannot be bound there.
+    virtual const TypeRecord* BindValue(Object& target, const GenericBinding& binding,
+                                        BoundCurve& bound) const
+    {
+        (void)target;
+        (void)binding;
+        (void)bound;
+        return nullptr;
+    }
 };

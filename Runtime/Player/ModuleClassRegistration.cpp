@@ -1,5 +1,6 @@
 #include "Runtime/Player/ModuleClassRegistration.h"
 
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
@@ -25,8 +26,6 @@ namespace
 // not part of the build yet registers nothing; its routine gives way to the one generated from
 // the module library's class list when the module lands.
 void RegisterCanvasUIModuleClasses() {}
-
-void RegisterAnimationModuleClasses() {}
 
 void RegisterParticleSystemModuleClasses() {}
 
@@ -65,7 +64,7 @@ void RegisterClothModuleClasses() {}
 // In this order; runtime indices are assigned by name afterwards, so nothing depends on it.
 constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterCanvasUIModuleClasses,  // canvas UI: UI::CanvasRenderer, UI::CanvasGroup, UI::Canvas
-    &RegisterAnimationModuleClasses, // animation
+    &RegisterAnimationClasses,       // animation
     &RegisterParticleSystemModuleClasses,               // particle system
     &RegisterLegacyParticlesModuleClasses,              // legacy particles
     &RegisterTerrainModuleClasses,                      // terrain

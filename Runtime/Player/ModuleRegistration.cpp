@@ -1,5 +1,6 @@
 #include "Runtime/Player/ModuleRegistration.h"
 
+#include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
@@ -13,9 +14,6 @@ void DoNothing() {}
 // start or shut down; its routines gain their bodies when the module lands.
 void InitializeNavigationModule() {}
 void CleanupNavigationModule() {}
-
-void InitializeAnimationModule() {}
-void CleanupAnimationModule() {}
 
 void InitializeAudioModule()
 {

@@ -12,7 +12,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterInvocationInternalCalls,
     &RegisterObjectInternalCalls,
     &RegisterBehaviourInternalCalls,
-    nullptr, // Animation
+    &RegisterAnimationInternalCalls,
     nullptr, // Animator
     nullptr, // Playable
     &RegisterAudioInternalCalls,

@@ -1,5 +1,6 @@
 #include "tools/serialized-file-writer/SerializedFileSource.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -324,6 +325,29 @@ bool FillObject(Object& object, const ObjectDescription& description,
     return true;
 }
 
+// A compressed clip's source gives its rotations as plain curves, as a clip holds them in
+// memory: they are read as a plain clip's and compressed when the file is written.
+bool FillClipOrObject(Object& object, const ObjectDescription& description,
+                      const SourceObjectTable& table, std::string& error)
+{
+    const rapidjson::Value* fields = description.fields;
+    if (description.record != &AnimationClip::s_TypeRecord || fields == nullptr ||
+        !fields->IsObject())
+        return FillObject(object, description, table, error);
+    const auto compressed = fields->FindMember("m_Compressed");
+    if (compressed == fields->MemberEnd() || !compressed->value.IsTrue())
+        return FillObject(object, description, table, error);
+    rapidjson::Document plain;
+    plain.CopyFrom(*fields, plain.GetAllocator());
+    plain["m_Compressed"].SetBool(false);
+    ObjectDescription asPlain = description;
+    asPlain.fields = &plain;
+    if (!FillObject(object, asPlain, table, error))
+        return false;
+    static_cast<AnimationClip&>(object).SetCompressed(true);
+    return true;
+}
+
 bool UsesScripts(const std::vector<ObjectDescription>& descriptions)
 {
     for (const ObjectDescription& description : descriptions)
@@ -532,7 +556,7 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
                 error = name + ", " + error;
                 return false;
             }
-            if (!FillObject(object, descriptions[i], table, error))
+            if (!FillClipOrObject(object, descriptions[i], table, error))
                 return false;
             if (image != nullptr && !StreamTextureTexels(object, *image, outputPath, error))
             {

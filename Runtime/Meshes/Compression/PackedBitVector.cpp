@@ -110,7 +110,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
         for (int i = 0; i < itemsPerChunk; ++i)
         {
             float v = (item(c, i) - m_Start) * scale;
-            v = std::clamp(v, 0.0f, 1.0f);
+            // Written as comparisons so that a value that is not a number packs as 0.
+            v = v > 0.0f ? std::min(v, 1.0f) : 0.0f;
             // Two separately rounded operations (no fused multiply-add).
             volatile float scaled = static_cast<float>(maxValue) * v;
             std::uint32_t q = static_cast<std::uint32_t>(scaled + 0.5f);

@@ -23,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "ScriptApi/ScriptApiRegistration.h"
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 void RegisterBehaviourTestScripts(); // BehaviourTestScripts.cpp
@@ -93,6 +94,7 @@ void BehaviourTest::SetUp()
     RegisterAllEngineClasses();
     RegisterQuenixManagerClass();
     RegisterQuenixClasses();
+    RegisterAnimationClasses();
     StartRegisteredClasses();
 
     RegisterScriptApiClasses();

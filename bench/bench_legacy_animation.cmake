@@ -1,0 +1,1 @@
+target_link_libraries(bench_legacy_animation PRIVATE velta_animation velta_player)
