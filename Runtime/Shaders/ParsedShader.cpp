@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GrabTextures.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -71,6 +72,7 @@ struct PassModuleRegistration
     PassModuleRegistration()
     {
         FastPropertyName::InitByName(s_GrabTextureName, "_GrabTexture");
+        ResetGrabTextures();
         RegisterInitCleanupPair(
             [](void*)
             {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class GrabPassPreparationMap;
 class PassValueStreams;
 class Shader;
 class ShaderPropertySheet;
@@ -136,11 +137,14 @@ public:
     void AddProgramPropertyId(std::int32_t id);
     // Binds the pass's programs, their values and the pass's state for a draw; the vertex
     // variant's device value, -1 when no programs were bound. With `kept`, the value streams of
-    // the last application through it are reused when they still fit (main thread only).
+    // the last application through it are reused when they still fit (main thread only). A grab
+    // pass binds nothing: it copies the screen into its grab texture, through the render loop's
+    // prepared grab passes when given.
     std::int32_t Apply(std::int32_t stateKey, const ShaderPropertySheet* material,
                        PassContext& context, const Shader* owner, int passIndex,
                        Chromaform::SubProgram* outSubPrograms[PassState::kStageCount],
-                       PassValueStreams* kept = nullptr);
+                       PassValueStreams* kept = nullptr,
+                       GrabPassPreparationMap* preparedGrabPasses = nullptr);
 
     Type type;
     PassState state;

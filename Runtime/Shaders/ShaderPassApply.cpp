@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxStateDescriptions.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
+#include "Runtime/Shaders/GrabTextures.h"
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/PassValueStreams.h"
@@ -233,12 +234,16 @@ void PassState::SelectSubPrograms(const ShaderKeywordSet& keywords, bool jobifie
 std::int32_t ShaderPass::Apply(std::int32_t stateKey, const ShaderPropertySheet* material,
                                PassContext& context, const Shader* owner, int passIndex,
                                Chromaform::SubProgram* outSubPrograms[PassState::kStageCount],
-                               PassValueStreams* kept)
+                               PassValueStreams* kept,
+                               GrabPassPreparationMap* preparedGrabPasses)
 {
     (void)passIndex;
     if (type != kTypeNormal)
     {
-        // Grab passes copy the screen through the render loop's grab textures.
+        if (type == kTypeGrab && preparedGrabPasses != nullptr)
+            ApplyPreparedGrabPass(*preparedGrabPasses, *this, context);
+        else if (type == kTypeGrab)
+            ApplyGrabPassNow(*this, context);
         if (outSubPrograms != nullptr)
             std::fill(outSubPrograms, outSubPrograms + PassState::kStageCount, nullptr);
         return -1;

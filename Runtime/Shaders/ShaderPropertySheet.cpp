@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/VeltaPropertySheet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +162,24 @@ const TextureEnvironment* ShaderPropertySheet::FindTexture(std::int32_t nameId) 
 {
     return reinterpret_cast<const TextureEnvironment*>(
         FindValue(nameId, kSectionTextures, nullptr));
+}
+
+void ShaderPropertySheet::CopyTextureProperty(const ShaderPropertySheet& source,
+                                              std::int32_t nameId)
+{
+    if (const TextureEnvironment* texture = source.FindTexture(nameId))
+    {
+        const TextureEnvironment copy = *texture;
+        SetTextureValue(nameId, copy);
+    }
+    const std::int32_t companion = ScaleOffsetCompanionId(nameId);
+    int count = 0;
+    if (const std::uint8_t* bytes = source.FindValue(companion, kSectionVectors, &count))
+    {
+        Vector4f scaleOffset;
+        std::memcpy(&scaleOffset, bytes, sizeof scaleOffset);
+        SetVectorValue(companion, scaleOffset);
+    }
 }
 
 int ShaderPropertySheet::FindBufferValueOffset(std::int32_t nameId) const

@@ -51,6 +51,9 @@ public:
     void SetMatrixValue(std::int32_t nameId, const Matrix4x4f& value);
     void SetTextureValue(std::int32_t nameId, const TextureEnvironment& value);
     void SetBufferValue(std::int32_t nameId, std::uint32_t bufferHandle);
+    // Copies a texture property of the source (its value and its "_ST" scale-and-offset
+    // companion, when the source has them) into this sheet.
+    void CopyTextureProperty(const ShaderPropertySheet& source, std::int32_t nameId);
     // Sets (adding or replacing with `count` elements) an array of floats, vectors or matrices.
     void SetArrayValue(std::int32_t nameId, Section section, const void* values, int count);
 

@@ -140,6 +140,9 @@ const StencilStateGLES* GfxDeviceGLES::ForceStencilWriteMask(const StencilStateG
 {
     if (state == nullptr)
         state = m_State.stencilState;
+    // A blit forgets the bound state objects; a clear after it starts from the default state.
+    if (state == nullptr)
+        state = m_State.MakeStencilState(GfxStencilState());
     if (state->sourceState.writeMask == mask)
         return state;
     GfxStencilState description = state->sourceState;

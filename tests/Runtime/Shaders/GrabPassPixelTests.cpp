@@ -1,0 +1,206 @@
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Shaders/GrabTextures.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+#include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+// Pool textures as render texture objects of the test's device.
+class DevicePoolHost final : public TempRenderTextureHost
+{
+public:
+    std::int32_t CreateTexture(const RenderTextureDesc& desc, const char*, bool create) override
+    {
+        auto* texture = static_cast<RenderTexture*>(ProduceObject(
+            RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->ResetToDefaults();
+        texture->SetRenderTextureDesc(desc);
+        texture->ActivateAfterLoad(4);
+        if (create)
+            texture->Create();
+        return texture->GetInstanceID();
+    }
+    bool TextureExists(std::int32_t id) override { return InstanceIdToObject(id) != nullptr; }
+    void DestroyTexture(std::int32_t id) override { DeleteObjectAndFree(InstanceIdToObject(id)); }
+    void PrepareForReuse(std::int32_t, bool) override {}
+    bool CurrentCameraPixelSize(std::int32_t&, std::int32_t&) override { return false; }
+    std::int32_t DefaultColorFormat() override { return 0; }
+    std::int32_t DefaultHdrColorFormat() override { return 2; }
+    bool LinearColorSpace() override { return false; }
+};
+
+class GrabPassPixelTest : public ShaderDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterTextureClasses();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        Texture::InitializeClass();
+        RenderTexture::InitializeClass();
+        CreateTempRenderTexturePool(m_Host);
+        ResetGrabTextures();
+        // The camera draws into a render texture of the screen's size.
+        m_Target = static_cast<RenderTexture*>(ProduceObject(
+            RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->ResetToDefaults();
+        m_Target->SetWidth(kWidth);
+        m_Target->SetHeight(kHeight);
+        ASSERT_TRUE(m_Target->Create());
+        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+        m_Camera.SetTargetTexture(m_Target);
+        m_DefaultGrab = new ShaderPass(ShaderPass::kTypeGrab);
+        m_NamedGrab = new ShaderPass(ShaderPass::kTypeGrab);
+        m_NamedGrab->grabTextureName = PropertyIdForName("_NamedGrab");
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            RenderManager::SetCurrentCamera(nullptr);
+            m_DefaultGrab->Release();
+            m_NamedGrab->Release();
+            ReleaseGrabTextures();
+            RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+            DeleteObjectAndFree(m_Target);
+            GetTempRenderTexturePool()->ReleaseAll();
+            DestroyTempRenderTexturePool();
+            RenderTexture::CleanupClass();
+            Texture::CleanupClass();
+        }
+        ShaderDrawTest::TearDown();
+    }
+
+    // Fills the screen with the colour.
+    void Paint(const char* colour)
+    {
+        Shader* shader = Build(OnePassShader("Custom/Paint", {Variant(SolidColourProgram(colour))}));
+        ApplyFirstPass(*shader);
+        DrawQuad();
+    }
+
+    // The centre texel of the texture that the global sheet's property names.
+    std::array<int, 4> Sample(const char* textureName)
+    {
+        const TextureEnvironment* texture =
+            m_Context.properties->FindTexture(PropertyIdForName(textureName));
+        EXPECT_NE(texture, nullptr);
+        const TextureGLES* record = texture != nullptr ? FindTextureGLES(texture->textureID) : nullptr;
+        EXPECT_NE(record, nullptr);
+        if (record == nullptr)
+            return {};
+        const std::vector<std::uint8_t> texels =
+            ReadTextureImage(m_Device->Api(), record->name, GL_TEXTURE_2D, kWidth, kHeight);
+        const std::uint8_t* p = &texels[(std::size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    void ApplyFirstPass(const Shader& shader)
+    {
+        const ParsedShader* form = shader.GetRuntimeForm();
+        ASSERT_NE(form, nullptr);
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+        pass.Apply(0, nullptr, m_Context, &shader, 0, selected);
+    }
+
+    void Grab(ShaderPass& pass, GrabPassPreparationMap* prepared = nullptr)
+    {
+        Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+        EXPECT_EQ(pass.Apply(0, nullptr, m_Context, nullptr, 0, selected, nullptr, prepared), -1);
+        EXPECT_EQ(selected[1], nullptr);
+    }
+
+    static constexpr std::array<int, 4> kGreen{0, 255, 0, 255};
+    static constexpr std::array<int, 4> kRed{255, 0, 0, 255};
+
+    DevicePoolHost m_Host;
+    Camera m_Camera;
+    RenderTexture* m_Target = nullptr;
+    PassContext m_Context;
+    ShaderPass* m_DefaultGrab = nullptr;
+    ShaderPass* m_NamedGrab = nullptr;
+};
+} // namespace
+
+TEST_F(GrabPassPixelTest, GrabTextureHoldsWhatWasDrawnBeforeTheGrab)
+{
+    RenderManager::SetCurrentCamera(&m_Camera);
+    Paint("0.0, 1.0, 0.0, 1.0");
+    Grab(*m_DefaultGrab);
+    EXPECT_EQ(Sample("_GrabTexture"), kGreen);
+}
+
+TEST_F(GrabPassPixelTest, WithoutACurrentCameraNothingIsGrabbed)
+{
+    Paint("0.0, 1.0, 0.0, 1.0");
+    Grab(*m_DefaultGrab);
+    Grab(*m_NamedGrab);
+    EXPECT_EQ(m_Context.properties->FindTexture(DefaultGrabTextureNameId()), nullptr);
+    EXPECT_EQ(m_Context.properties->FindTexture(m_NamedGrab->grabTextureName), nullptr);
+    EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+}
+
+TEST_F(GrabPassPixelTest, NamedGrabCopiesOncePerCameraDefaultOnEveryUse)
+{
+    RenderManager::SetCurrentCamera(&m_Camera);
+    Paint("0.0, 1.0, 0.0, 1.0");
+    Grab(*m_NamedGrab);
+    Paint("1.0, 0.0, 0.0, 1.0");
+    Grab(*m_NamedGrab);
+    Grab(*m_DefaultGrab);
+    EXPECT_EQ(Sample("_NamedGrab"), kGreen);
+    EXPECT_EQ(Sample("_GrabTexture"), kRed);
+
+    // The next camera grabs afresh.
+    ReleaseGrabTextures();
+    Paint("1.0, 0.0, 0.0, 1.0");
+    Grab(*m_NamedGrab);
+    EXPECT_EQ(Sample("_NamedGrab"), kRed);
+}
+
+TEST_F(GrabPassPixelTest, PreparedGrabCopiesWhenApplied)
+{
+    RenderManager::SetCurrentCamera(&m_Camera);
+    GrabPassPreparationMap prepared;
+    ASSERT_TRUE(PrepareGrabPass(prepared, *m_DefaultGrab, m_Camera, m_Context));
+    ASSERT_TRUE(PrepareGrabPass(prepared, *m_DefaultGrab, m_Camera, m_Context));
+    EXPECT_EQ(prepared.Size(), 1u);
+    Paint("0.0, 1.0, 0.0, 1.0");
+    Grab(*m_DefaultGrab, &prepared);
+    EXPECT_EQ(Sample("_GrabTexture"), kGreen);
+}
+
+TEST_F(GrabPassPixelTest, ReleaseReturnsEveryGrabTextureToThePool)
+{
+    RenderManager::SetCurrentCamera(&m_Camera);
+    Grab(*m_DefaultGrab);
+    Grab(*m_DefaultGrab);
+    Grab(*m_NamedGrab);
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    // The second default grab handed the first texture back.
+    EXPECT_EQ(pool.HandedOutCount(), 2u);
+    ReleaseGrabTextures();
+    EXPECT_EQ(pool.HandedOutCount(), 0u);
+    EXPECT_EQ(pool.FreeCount(), static_cast<std::uint64_t>(pool.CreatedCount()));
+}
