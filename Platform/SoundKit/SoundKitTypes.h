@@ -235,7 +235,7 @@ struct ReverbProperties
     unsigned int Flags;
 };
 
-// A channel's send into the reverb: Room is the send level in millibels (-10000 = off, 0 = unity,
+// A channel's send into the reverb: Room is the send level in millibels (-10000 = off, 0 = full level,
 // up to +1000); Direct scales the dry path the same way.
 struct ReverbChannelProperties
 {

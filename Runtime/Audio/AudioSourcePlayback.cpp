@@ -264,7 +264,7 @@ bool AudioSource::IsPlaying() const
 Channel* AudioSource::GetMainChannel() const
 {
     const SoundChannelInstance* channel = m_Channel.Get();
-    return channel ? channel->GetFMODChannel() : nullptr;
+    return channel ? channel->GetKitChannel() : nullptr;
 }
 
 void AudioSource::OnChannelEnded(SoundChannelInstance& channel)

@@ -23,7 +23,7 @@ bool Check(Result result, int line)
 {
     if (result == kOk)
         return true;
-    std::printf("FMOD error in %s line %d: code=%s (%d)\n", "Runtime/Audio/mixer/AudioMixerRuntime",
+    std::printf("Sound kit error in %s line %d: code=%s (%d)\n", "Runtime/Audio/mixer/AudioMixerRuntime",
                 line, ResultText(result), static_cast<int>(result));
     return false;
 }
@@ -40,7 +40,7 @@ Result FaderRead(DSPState* state, float* input, float* output, unsigned int leng
         return kOk;
     const float from = fader->currentGain;
     const float to = (fader->flags & AudioMixerFaderState::kApplyGain) ? fader->targetGain : 1.0f;
-    // The output already holds the input: a fader at rest at unity leaves it.
+    // The output already holds the input: a fader resting at a gain of 1 leaves it.
     if (from == 1.0f && to == 1.0f)
         return kOk;
     const float step = (to - from) / static_cast<float>(length);

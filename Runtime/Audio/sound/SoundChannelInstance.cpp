@@ -143,8 +143,8 @@ SoundChannelInstance::~SoundChannelInstance()
 
 int SoundChannelInstance::set3DAttributes(const Vector3* position, const Vector3* velocity)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::set3DAttributes(const FMOD_VECTOR *, "
-                          "const FMOD_VECTOR *)");
+    AssertSoundMainThread("Result SoundChannelInstance::set3DAttributes(const Vector *, "
+                          "const Vector *)");
     if (position)
     {
         m_Parameters.position = *position;
@@ -158,7 +158,7 @@ int SoundChannelInstance::set3DAttributes(const Vector3* position, const Vector3
     if (!IsBound())
         return kOk;
     // A place that is not finite is the caller's to report; the kit keeps the last valid one.
-    const Result result = m_FMODChannel->set3DAttributes(position, velocity);
+    const Result result = m_KitChannel->set3DAttributes(position, velocity);
     if (result != kErrInvalidParam)
         AUDIO_KIT_CHECK(result);
     return result;
@@ -166,65 +166,65 @@ int SoundChannelInstance::set3DAttributes(const Vector3* position, const Vector3
 
 int SoundChannelInstance::set3DDopplerLevel(float level)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::set3DDopplerLevel(float)");
+    AssertSoundMainThread("Result SoundChannelInstance::set3DDopplerLevel(float)");
     m_Parameters.dopplerLevel = level;
     m_Parameters.Mark(ParameterBuffer::kDopplerLevel, IsBound());
-    return IsBound() ? m_FMODChannel->set3DDopplerLevel(level) : kOk;
+    return IsBound() ? m_KitChannel->set3DDopplerLevel(level) : kOk;
 }
 
 int SoundChannelInstance::set3DMinMaxDistance(float minDistance, float maxDistance)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::set3DMinMaxDistance(float, float)");
+    AssertSoundMainThread("Result SoundChannelInstance::set3DMinMaxDistance(float, float)");
     m_Parameters.minDistance = minDistance;
     m_Parameters.maxDistance = maxDistance;
     m_Parameters.Mark(ParameterBuffer::kMinDistance | ParameterBuffer::kMaxDistance, IsBound());
     if (!IsBound())
         return kOk;
     const float low = std::max(minDistance, 0.0f);
-    const Result result = m_FMODChannel->set3DMinMaxDistance(low, std::max(maxDistance, low));
+    const Result result = m_KitChannel->set3DMinMaxDistance(low, std::max(maxDistance, low));
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::set3DPanLevel(float level)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::set3DPanLevel(float)");
+    AssertSoundMainThread("Result SoundChannelInstance::set3DPanLevel(float)");
     m_Parameters.panLevel = level;
     m_Parameters.Mark(ParameterBuffer::kPanLevel, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->set3DPanLevel(std::clamp(level, 0.0f, 1.0f));
+    const Result result = m_KitChannel->set3DPanLevel(std::clamp(level, 0.0f, 1.0f));
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::set3DSpread(float spread)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::set3DSpread(float)");
+    AssertSoundMainThread("Result SoundChannelInstance::set3DSpread(float)");
     m_Parameters.spread = spread;
     m_Parameters.Mark(ParameterBuffer::kSpread, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->set3DSpread(std::clamp(spread, 0.0f, 360.0f));
+    const Result result = m_KitChannel->set3DSpread(std::clamp(spread, 0.0f, 360.0f));
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::setChannelGroup(ChannelGroup* group)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::setChannelGroup(FMOD::ChannelGroup *)");
+    AssertSoundMainThread("Result SoundChannelInstance::setChannelGroup(ChannelGroup *)");
     m_Parameters.channelGroup = group;
     m_Parameters.Mark(ParameterBuffer::kChannelGroup, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setChannelGroup(group);
+    const Result result = m_KitChannel->setChannelGroup(group);
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::setDelay(DelayType type, std::uint32_t high, std::uint32_t low)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::setDelay(FMOD_DELAYTYPE, unsigned "
+    AssertSoundMainThread("Result SoundChannelInstance::setDelay(DelayType, unsigned "
                           "int, unsigned int)");
     if (type < 0 || type > kDelayDSPClockPause)
         return kErrInvalidParam;
@@ -234,7 +234,7 @@ int SoundChannelInstance::setDelay(DelayType type, std::uint32_t high, std::uint
                       IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setDelay(type, high, low);
+    const Result result = m_KitChannel->setDelay(type, high, low);
     AUDIO_KIT_CHECK(result);
     return result;
 }
@@ -252,50 +252,50 @@ int SoundChannelInstance::getDelay(DelayType type, std::uint32_t* high, std::uin
 
 int SoundChannelInstance::setMute(bool mute)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::setMute(bool)");
+    AssertSoundMainThread("Result SoundChannelInstance::setMute(bool)");
     m_Parameters.mute = mute;
     m_Parameters.Mark(ParameterBuffer::kMute, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setMute(mute);
+    const Result result = m_KitChannel->setMute(mute);
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::setPan(float pan)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::setPan(float)");
+    AssertSoundMainThread("Result SoundChannelInstance::setPan(float)");
     m_Parameters.pan = pan;
     m_Parameters.Mark(ParameterBuffer::kPan, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setPan(pan);
+    const Result result = m_KitChannel->setPan(pan);
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::setPriority(int priority)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::setPriority(int)");
+    AssertSoundMainThread("Result SoundChannelInstance::setPriority(int)");
     m_Parameters.priority = priority;
     m_Parameters.Mark(ParameterBuffer::kPriority, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setPriority(priority);
+    const Result result = m_KitChannel->setPriority(priority);
     AUDIO_KIT_CHECK(result);
     return result;
 }
 
 int SoundChannelInstance::setReverbProperties(const ReverbChannelProperties* properties)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::setReverbProperties(const "
-                          "FMOD_REVERB_CHANNELPROPERTIES *)");
+    AssertSoundMainThread("Result SoundChannelInstance::setReverbProperties(const "
+                          "ReverbChannelProperties *)");
     if (properties)
         m_Parameters.reverb = *properties;
     m_Parameters.Mark(ParameterBuffer::kReverb, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setReverbProperties(properties);
+    const Result result = m_KitChannel->setReverbProperties(properties);
     AUDIO_KIT_CHECK(result);
     return result;
 }
@@ -307,7 +307,7 @@ int SoundChannelInstance::getReverbProperties(ReverbChannelProperties* propertie
     *properties = m_Parameters.reverb;
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->getReverbProperties(properties);
+    const Result result = m_KitChannel->getReverbProperties(properties);
     AUDIO_KIT_CHECK(result);
     return result;
 }
@@ -318,7 +318,7 @@ int SoundChannelInstance::isPlaying(bool* playing) const
         *playing = false;
     if (!IsBound())
         return kOk;
-    return m_FMODChannel->isPlaying(playing);
+    return m_KitChannel->isPlaying(playing);
 }
 
 int SoundChannelInstance::isVirtual(bool* isVirtual) const
@@ -327,19 +327,19 @@ int SoundChannelInstance::isVirtual(bool* isVirtual) const
         *isVirtual = true;
     if (!IsBound())
         return kOk;
-    return m_FMODChannel->isVirtual(isVirtual);
+    return m_KitChannel->isVirtual(isVirtual);
 }
 
 int SoundChannelInstance::SetPositionPCM(std::uint32_t samples)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int)");
+    AssertSoundMainThread("Result SoundChannelInstance::SetPositionPCM(unsigned int)");
     m_Parameters.positionPCM = samples;
     if (!IsBound())
     {
         m_Parameters.Mark(ParameterBuffer::kPositionPCM, false);
         return kOk;
     }
-    const Result result = m_FMODChannel->setPosition(samples, kTimeUnitPCM);
+    const Result result = m_KitChannel->setPosition(samples, kTimeUnitPCM);
     if (result == kErrNotReady)
         m_Parameters.Mark(ParameterBuffer::kPositionPCM, false);
     else
@@ -352,12 +352,12 @@ int SoundChannelInstance::SetPositionPCM(std::uint32_t samples)
 
 int SoundChannelInstance::SetLoop(bool loop)
 {
-    AssertSoundMainThread("FMOD_RESULT SoundChannelInstance::SetLoop(bool)");
+    AssertSoundMainThread("Result SoundChannelInstance::SetLoop(bool)");
     m_Parameters.loop = loop;
     m_Parameters.Mark(ParameterBuffer::kLoop, IsBound());
     if (!IsBound())
         return kOk;
-    const Result result = m_FMODChannel->setMode(loop ? kModeLoopNormal : kModeLoopOff);
+    const Result result = m_KitChannel->setMode(loop ? kModeLoopNormal : kModeLoopOff);
     AUDIO_KIT_CHECK(result);
     return result;
 }
@@ -365,30 +365,30 @@ int SoundChannelInstance::SetLoop(bool loop)
 void SoundChannelInstance::UpdateVolume()
 {
     if (IsBound())
-        AUDIO_KIT_CHECK(m_FMODChannel->setVolume(
+        AUDIO_KIT_CHECK(m_KitChannel->setVolume(
             m_IsOneShot ? m_SourceVolume * m_OneShotVolumeScale : m_SourceVolume));
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     if (IsBound())
-        AUDIO_KIT_CHECK(m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency));
+        AUDIO_KIT_CHECK(m_KitChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency));
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     if (IsBound())
-        AUDIO_KIT_CHECK(m_FMODChannel->setPaused(m_Paused));
+        AUDIO_KIT_CHECK(m_KitChannel->setPaused(m_Paused));
 }
 
-void SoundChannelInstance::SetFMODChannel(Channel* channel)
+void SoundChannelInstance::SetKitChannel(Channel* channel)
 {
-    AssertSoundMainThread("void SoundChannelInstance::SetFMODChannel(FMOD::Channel *)");
-    m_FMODChannel = channel;
+    AssertSoundMainThread("void SoundChannelInstance::SetKitChannel(Channel *)");
+    m_KitChannel = channel;
     if (channel == nullptr)
         return;
     AUDIO_KIT_CHECK(channel->setUserData(&m_UserData));
-    AUDIO_KIT_CHECK(channel->setCallback(&FMODChannelCallback));
+    AUDIO_KIT_CHECK(channel->setCallback(&KitChannelCallback));
     AUDIO_KIT_CHECK(channel->getFrequency(&m_BaseFrequency));
     ApplyBufferedParameters();
 }
@@ -397,7 +397,7 @@ void SoundChannelInstance::ApplyBufferedParameters()
 {
     if (!IsBound())
         return;
-    m_Parameters.Apply(m_FMODChannel);
+    m_Parameters.Apply(m_KitChannel);
     UpdateVolume();
     UpdatePitch();
     UpdatePauseState();
@@ -417,17 +417,17 @@ void SoundChannelInstance::Stop()
     }
     // The kit reports the end from inside the call; the callback destroys this instance.
     if (IsBound())
-        AUDIO_KIT_CHECK(m_FMODChannel->stop());
+        AUDIO_KIT_CHECK(m_KitChannel->stop());
 }
 
 void SoundChannelInstance::Update()
 {
     if (IsBound() && (m_Parameters.dirty & ParameterBuffer::kPositionPCM) != 0 &&
-        m_FMODChannel->setPosition(m_Parameters.positionPCM, kTimeUnitPCM) == kOk)
+        m_KitChannel->setPosition(m_Parameters.positionPCM, kTimeUnitPCM) == kOk)
         m_Parameters.dirty &= ~ParameterBuffer::kPositionPCM;
 }
 
-Result SoundChannelInstance::FMODChannelCallback(Channel* channel, ChannelCallbackType type,
+Result SoundChannelInstance::KitChannelCallback(Channel* channel, ChannelCallbackType type,
                                                  void* /*data1*/, void* /*data2*/)
 {
     void* data = nullptr;
@@ -440,7 +440,7 @@ Result SoundChannelInstance::FMODChannelCallback(Channel* channel, ChannelCallba
     if (type != kChannelCallbackEnd)
         return kOk;
     AUDIO_KIT_CHECK(channel->setUserData(nullptr));
-    instance->m_FMODChannel = nullptr;
+    instance->m_KitChannel = nullptr;
     // A stream that has played out gives its kit sound back; the clip opens a new one for its
     // next play.
     const SoundHandle::Instance* sound = instance->m_SoundHandle.Get();

@@ -96,16 +96,16 @@ public:
     void UpdatePauseState();
 
     // Binds the kit channel and replays the buffered parameters onto it.
-    void SetFMODChannel(Velta::SoundKit::Channel* channel);
+    void SetKitChannel(Velta::SoundKit::Channel* channel);
     void ApplyBufferedParameters();
     void Stop();
     // Once a frame: retries a PCM seek the kit was not ready for.
     void Update();
-    static Velta::SoundKit::Result FMODChannelCallback(Velta::SoundKit::Channel* channel,
+    static Velta::SoundKit::Result KitChannelCallback(Velta::SoundKit::Channel* channel,
                                                       Velta::SoundKit::ChannelCallbackType type,
                                                       void* data1, void* data2);
 
-    Velta::SoundKit::Channel* GetFMODChannel() const { return m_FMODChannel; }
+    Velta::SoundKit::Channel* GetKitChannel() const { return m_KitChannel; }
     const SoundHandle& GetSoundHandle() const { return m_SoundHandle; }
     const ParameterBuffer& GetParameters() const { return m_Parameters; }
     WeakPtr<SoundChannelInstance>::SharedData* GetSharedData() const { return m_SharedData; }
@@ -125,11 +125,11 @@ public:
     bool m_IsOneShot = false;
 
 private:
-    bool IsBound() const { return m_FMODChannel != nullptr; }
+    bool IsBound() const { return m_KitChannel != nullptr; }
 
     ParameterBuffer m_Parameters;
     UserData m_UserData;
-    Velta::SoundKit::Channel* m_FMODChannel = nullptr;
+    Velta::SoundKit::Channel* m_KitChannel = nullptr;
     SoundHandle m_SoundHandle;
     WeakPtr<SoundChannelInstance>::SharedData* m_SharedData = nullptr;
 };

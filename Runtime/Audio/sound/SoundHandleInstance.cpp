@@ -28,7 +28,7 @@ SoundHandle::Instance::~Instance()
     for (std::size_t passes = 0; !m_Channels.IsEmpty() && passes < 2 * m_Channels.Count() + 2;)
     {
         SoundChannelInstance* channel = m_Channels.Oldest();
-        if (channel->m_Stopped || channel->GetFMODChannel() == nullptr)
+        if (channel->m_Stopped || channel->GetKitChannel() == nullptr)
         {
             if (!channel->m_Stopped)
                 channel->Stop();
@@ -109,19 +109,19 @@ int SoundHandle::Instance::StartChannel(SoundChannelInstance& channel)
     const Result result = system->playSound(kChannelFree, m_Sound, true, &kitChannel);
     if (result == kOk && kitChannel != nullptr)
     {
-        channel.SetFMODChannel(kitChannel);
+        channel.SetKitChannel(kitChannel);
         return kOk;
     }
     if (result == kErrChannelAlloc)
         AudioWarningObject("Ran out of virtual channels. Sound will not be played.",
                            m_ClipInstanceId);
     else if (result == kErrNotReady)
-        AudioWarningObject(FormatString("Streaming system overload -- deferring playback. FMOD "
-                                        "Error: %s",
+        AudioWarningObject(FormatString("Streaming system overload -- deferring playback. Sound kit "
+                                        "error: %s",
                                         ResultText(result)),
                            m_ClipInstanceId);
     else
-        ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s",
+        ErrorStringObject(FormatString("Sound could not be played. Sound kit error: %s",
                                        ResultText(result)),
                           m_ClipInstanceId);
     return result == kOk ? kErrInternal : result;

@@ -68,7 +68,7 @@ SoundManager* GetSoundManager()
     return manager ? manager->GetSoundManager() : nullptr;
 }
 
-int CreateFMODSoundInstance(SoundHandle::Instance*& out, const char* name, std::uint32_t mode,
+int CreateKitSoundInstance(SoundHandle::Instance*& out, const char* name, std::uint32_t mode,
                             const SampleClip* clip, std::uint32_t length, std::uint32_t offset,
                             CreateSoundInfo* info)
 {
@@ -100,7 +100,7 @@ int CreateFMODSoundInstance(SoundHandle::Instance*& out, const char* name, std::
     }
     if (result != kOk)
     {
-        ErrorStringObject(FormatString("Error: Cannot create FMOD::Sound instance for resource "
+        ErrorStringObject(FormatString("Error: Cannot create a sound kit sound instance for resource "
                                        "%s, (%s)",
                                        name ? name : "", ResultText(result)),
                           clip ? clip->GetInstanceID() : 0);
@@ -131,7 +131,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, std::int32
                                     const SampleClip* clip, bool forceNew)
 {
     AssertSoundMainThread("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, "
-                          "FMOD_MODE, UInt32, SampleClip *, bool)");
+                          "Mode, UInt32, SampleClip *, bool)");
     if (!forceNew)
     {
         SoundHandle::Instance* shared = nullptr;
@@ -145,22 +145,22 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, std::int32
             return SoundHandle(shared);
     }
     SoundHandle::Instance* instance = nullptr;
-    if (CreateFMODSoundInstance(instance, resource.m_Source.c_str(), mode, clip,
+    if (CreateKitSoundInstance(instance, resource.m_Source.c_str(), mode, clip,
                                 static_cast<std::uint32_t>(resource.m_Size),
                                 static_cast<std::uint32_t>(resource.m_Offset), nullptr) != kOk)
         return SoundHandle();
-    SoundHandle handle = IntegrateFMODSound(instance, resource, flags, subsoundIndex,
+    SoundHandle handle = IntegrateKitSound(instance, resource, flags, subsoundIndex,
                                             SoundHandle::kLoadStateLoadingContainer);
     SetEncoderDelayLoop(*instance, clip);
     return handle;
 }
 
-SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance,
+SoundHandle SoundManager::IntegrateKitSound(SoundHandle::Instance* instance,
                                              const StreamedResource& resource, std::uint32_t flags,
                                              std::int32_t subsoundIndex,
                                              SoundHandle::LoadState state)
 {
-    AssertSoundMainThread("SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance *, "
+    AssertSoundMainThread("SoundHandle SoundManager::IntegrateKitSound(SoundHandle::Instance *, "
                           "const StreamedResource &, UInt32, int, SoundHandle::LoadState)");
     instance->m_SubsoundIndex = subsoundIndex;
     if (state == SoundHandle::kLoadStateLoadingContainer && (instance->m_Mode & kModeNonBlocking) == 0)

@@ -26,8 +26,8 @@ public:
     SoundHandle GetHandle(const StreamedResource& resource, std::int32_t subsoundIndex,
                           std::uint32_t mode, std::uint32_t flags, const SampleClip* clip,
                           bool forceNew);
-    // Enters an instance made by CreateFMODSoundInstance into the manager's lists.
-    SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance,
+    // Enters an instance made by CreateKitSoundInstance into the manager's lists.
+    SoundHandle IntegrateKitSound(SoundHandle::Instance* instance,
                                    const StreamedResource& resource, std::uint32_t flags,
                                    std::int32_t subsoundIndex, SoundHandle::LoadState state);
     void DisposeSound(SoundHandle::Instance* instance);
@@ -67,6 +67,6 @@ SoundManager* GetSoundManager();
 
 // Makes an instance and opens its kit sound (the container) from name, relative to the data
 // folder, in no list of the manager. The kit's result; out is null on failure.
-int CreateFMODSoundInstance(SoundHandle::Instance*& out, const char* name, std::uint32_t mode,
+int CreateKitSoundInstance(SoundHandle::Instance*& out, const char* name, std::uint32_t mode,
                             const SampleClip* clip, std::uint32_t length, std::uint32_t offset,
                             Velta::SoundKit::CreateSoundInfo* info);

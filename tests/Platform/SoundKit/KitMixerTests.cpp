@@ -378,7 +378,7 @@ TEST_F(KitMixing, ReverbUnitCanBeReroutedThroughTheMasterChain)
     Channel* channel = nullptr;
     ASSERT_EQ(m_System->playSound(kChannelFree, sound, false, &channel), kOk);
     ReverbChannelProperties send{-10000, 0, 0, nullptr};
-    ASSERT_EQ(channel->setReverbProperties(&send), kOk); // direct path off, send at unity
+    ASSERT_EQ(channel->setReverbProperties(&send), kOk); // direct path off, send at full level
     ASSERT_EQ(m_System->update(), kOk);
     std::vector<float> mixed = Mix(8);
     float energy = Rms(mixed.data(), mixed.size() / 2, 2, 0);

@@ -167,7 +167,7 @@ TEST_F(AudioMixToWavTest, AClipOfABadFileFailsToLoadAndPlaysNothing)
     m_Manager->Update();
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(clip.GetKitSound(), nullptr);
-    EXPECT_TRUE(capture.Contains("Error: Cannot create FMOD::Sound instance for resource "));
+    EXPECT_TRUE(capture.Contains("Error: Cannot create a sound kit sound instance for resource "));
 }
 
 // An output that cannot start switches audio off for the process: the game runs silent and

@@ -110,7 +110,7 @@ TEST_F(SoundChannelTest, ParametersSetWhileWaitingReachTheKitWhenBound)
     EXPECT_NE(instance.GetParameters().dirty, 0u);
 
     SettlePending();
-    Channel* kit = instance.GetFMODChannel();
+    Channel* kit = instance.GetKitChannel();
     ASSERT_NE(kit, nullptr);
     EXPECT_EQ(instance.GetParameters().dirty, 0u);
     float minimum = 0, maximum = 0, panLevel = 0;
@@ -138,7 +138,7 @@ TEST_F(SoundChannelTest, ValuesSetWhileBoundAreClampedToTheKitsRanges)
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_FALSE(channel.IsNull());
     SoundChannelInstance& instance = *channel.Get();
-    Channel* kit = instance.GetFMODChannel();
+    Channel* kit = instance.GetKitChannel();
     ASSERT_NE(kit, nullptr);
     struct Distances
     {
@@ -172,7 +172,7 @@ TEST_F(SoundChannelTest, VolumeAndPitchAreComposedFromTheirFactors)
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_FALSE(channel.IsNull());
     SoundChannelInstance& instance = *channel.Get();
-    Channel* kit = instance.GetFMODChannel();
+    Channel* kit = instance.GetKitChannel();
     ASSERT_NE(kit, nullptr);
     EXPECT_EQ(instance.m_BaseFrequency, 48000);
     instance.m_SourceVolume = 0.5f;

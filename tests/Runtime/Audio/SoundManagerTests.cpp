@@ -197,7 +197,7 @@ TEST_F(SoundManagerTest, AResourceThatCannotBeOpenedGivesAnEmptyHandle)
     m_Resource.m_Source = (m_Folder / "none.resS").string().c_str();
     ScopedLogCapture capture;
     EXPECT_TRUE(Get(0).IsNull());
-    const std::string message = "Error: Cannot create FMOD::Sound instance for resource " +
+    const std::string message = "Error: Cannot create a sound kit sound instance for resource " +
                                 (m_Folder / "none.resS").string() + ", (";
     EXPECT_TRUE(capture.Contains(message.c_str()));
     const SoundManager::InstanceCounts counts = m_Sounds->CountInstances();
