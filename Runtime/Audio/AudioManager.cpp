@@ -1,10 +1,12 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceRolloff.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -67,6 +69,7 @@ void AudioManager::ReleaseBeforeDestroy()
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
     m_LoadedClips.Clear();
+    m_ReverbZones.Clear();
     GlobalGameManager::ReleaseBeforeDestroy();
 }
 
@@ -78,6 +81,55 @@ void AudioManager::AddListener(AudioListener& listener)
 void AudioManager::AddMixer(AudioMixer& mixer)
 {
     m_Mixers.Add(mixer.m_RegistryNode);
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    m_ReverbZones.Add(zone.m_RegistryNode);
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone& zone)
+{
+    zone.m_RegistryNode.Unlink();
+}
+
+// The reverb unit is an input of the output, beside the master group's head; it moves to the
+// input of the unit two steps below that head. A step that finds nothing ends the move.
+void AudioManager::RerouteKitReverb()
+{
+    if (!m_KitSystem || !m_MasterGroup)
+        return;
+    AUDIO_KIT_CHECK(m_KitSystem->update());
+    DSP* master = nullptr;
+    AUDIO_KIT_CHECK(m_MasterGroup->getDSPHead(&master));
+    if (master == nullptr)
+        return;
+    DSP* parent = nullptr;
+    AUDIO_KIT_CHECK(master->getOutput(0, &parent, nullptr));
+    DSP* target = nullptr;
+    AUDIO_KIT_CHECK(master->getInput(0, &target, nullptr));
+    if (parent == nullptr || target == nullptr)
+        return;
+    DSP* below = nullptr;
+    AUDIO_KIT_CHECK(target->getInput(0, &below, nullptr));
+    if (below == nullptr)
+        return;
+    int inputs = 0;
+    AUDIO_KIT_CHECK(parent->getNumInputs(&inputs));
+    for (int n = 0; n < inputs; ++n)
+    {
+        DSP* candidate = nullptr;
+        AUDIO_KIT_CHECK(parent->getInput(n, &candidate, nullptr));
+        if (candidate == nullptr)
+            return;
+        char name[32] = {};
+        AUDIO_KIT_CHECK(candidate->getInfo(name, nullptr, nullptr, nullptr, nullptr));
+        if (std::string(name) != "SFX Reverb")
+            continue;
+        AUDIO_KIT_CHECK(candidate->disconnectAll(false, true));
+        AUDIO_KIT_CHECK(below->addInput(candidate, nullptr));
+        return;
+    }
 }
 
 void AudioManager::AddPlayingSource(AudioSource& source)
@@ -161,6 +213,7 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
         AUDIO_KIT_CHECK(m_FXUseVolume->setVolume(m_Volume));
         AUDIO_KIT_CHECK(m_NoFXUseVolume->setVolume(m_Volume));
     }
+    RerouteKitReverb();
     return true;
 }
 
@@ -171,6 +224,7 @@ void AudioManager::ShutdownKitSystem()
     m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
+    m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.ReleaseReverb(); });
     // The runtimes go with the kit; the constants stay for the next start.
     m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_LoadedClips.ForEach([](AudioClip& clip) { clip.ReleaseSound(); });
@@ -223,6 +277,7 @@ void AudioManager::Update()
     StartScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
     m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });
+    m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.RunUpdate(); });
     AUDIO_KIT_CHECK(m_KitSystem->update());
     m_SoundManager->Update();
 }

@@ -8,6 +8,7 @@
 class AudioClip;
 class AudioListener;
 class AudioMixer;
+class AudioReverbZone;
 class AudioSource;
 class SoundManager;
 
@@ -49,6 +50,14 @@ public:
     {
         m_Mixers.ForEach(visit);
     }
+
+    // Zones join while they are enabled; the manager updates them every frame and releases
+    // their kit reverbs when the kit shuts down.
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
+    // Moves the kit's global reverb unit from the output into the master group's chain, so
+    // that the master volume and DSPs apply to it.
+    void RerouteKitReverb();
 
     void AddPlayingSource(AudioSource& source);
     void AddLoadedClip(AudioClip& clip);
@@ -110,6 +119,7 @@ private:
     AudioRegistry<AudioSource> m_PlayingSources;
     AudioRegistry<AudioSource> m_ScheduledSources;
     AudioRegistry<AudioClip> m_LoadedClips;
+    AudioRegistry<AudioReverbZone> m_ReverbZones;
     unsigned long long m_PausedDSPTicks = 0;
     void StartScheduledSources();
     Velta::SoundKit::System* m_KitSystem = nullptr;
