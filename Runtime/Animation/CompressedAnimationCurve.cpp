@@ -42,7 +42,10 @@ void CompressedAnimationCurve::CompressQuatCurve(const QuaternionCurve& source)
     for (int i = 0; i < count; ++i)
     {
         const float hundredths = (curve.GetKey(i).time - base) * 100.0f;
-        const std::uint32_t u = hundredths > 0.0f ? static_cast<std::uint32_t>(hundredths) : 0u;
+        // Times beyond what 32 bits of hundredths hold (about 497 days) are stored at the limit.
+        const std::uint32_t u = !(hundredths > 0.0f)           ? 0u
+                                : hundredths >= 4294967296.0f ? 0xFFFFFFFFu
+                                                              : static_cast<std::uint32_t>(hundredths);
         times[static_cast<std::size_t>(i)] = i == 0 ? u : u - previous;
         previous = u;
     }

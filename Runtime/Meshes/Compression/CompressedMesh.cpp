@@ -100,10 +100,29 @@ bool CompressedMesh::IsValid() const
     return m_FloatColors.m_NumItems == 0 || m_FloatColors.m_NumItems == 4 * n;
 }
 
+namespace
+{
+// A stream of zero-bit items carries no bytes, so its count is not backed by the data: it may
+// claim no more items than the largest mesh uses in any stream (four per vertex of 65,535).
+constexpr std::uint32_t kZeroBitItemLimit = 65535u * 4u;
+
+template <class Stream>
+bool ClaimsItemsWithoutBytes(const Stream& stream)
+{
+    return stream.m_BitSize == 0 && stream.m_NumItems > kZeroBitItemLimit;
+}
+} // namespace
+
 // The decompressor reads these many items of each stream; a stream whose data holds fewer, or
 // a skin that describes more vertices than there are, is refused before anything is changed.
 bool CompressedMesh::StreamsHoldTheirItems(std::uint32_t n, std::uint32_t uvItems) const
 {
+    if (ClaimsItemsWithoutBytes(m_Vertices) || ClaimsItemsWithoutBytes(m_UV) ||
+        ClaimsItemsWithoutBytes(m_Normals) || ClaimsItemsWithoutBytes(m_Tangents) ||
+        ClaimsItemsWithoutBytes(m_Weights) || ClaimsItemsWithoutBytes(m_NormalSigns) ||
+        ClaimsItemsWithoutBytes(m_TangentSigns) || ClaimsItemsWithoutBytes(m_FloatColors) ||
+        ClaimsItemsWithoutBytes(m_BoneIndices) || ClaimsItemsWithoutBytes(m_Triangles))
+        return false;
     if (m_Vertices.m_NumItems >= 0x80000000u || m_Vertices.AvailableItems() < 3 * n ||
         m_UV.AvailableItems() < uvItems ||
         m_Triangles.AvailableItems() < m_Triangles.m_NumItems || m_Triangles.m_BitSize > 16 ||
