@@ -4,6 +4,8 @@
 #include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioEffectDefinition.h"
+#include "Runtime/Audio/EffectDefinitionEntry.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 TypeRecord AudioManager::s_TypeRecord;
@@ -70,6 +74,7 @@ void AudioManager::ReleaseBeforeDestroy()
     m_ScheduledSources.Clear();
     m_LoadedClips.Clear();
     m_ReverbZones.Clear();
+    ReleaseEffectDefinitions();
     GlobalGameManager::ReleaseBeforeDestroy();
 }
 
@@ -81,6 +86,120 @@ void AudioManager::AddListener(AudioListener& listener)
 void AudioManager::AddMixer(AudioMixer& mixer)
 {
     m_Mixers.Add(mixer.m_RegistryNode);
+}
+
+namespace
+{
+// Keeps the engine's DSP clock: every block that reaches the master group advances it.
+std::int32_t MasterDSPProcess(AudioEffectState*, float* input, float* output, std::uint32_t frames,
+                              std::int32_t channels, std::int32_t)
+{
+    GetAudioHostClock().dspClock += frames;
+    if (input != output)
+        std::memmove(output, input, std::size_t(frames) * std::size_t(channels) * sizeof(float));
+    return 0;
+}
+
+const AudioEffectDefinition& MasterDSPDefinition()
+{
+    static const AudioEffectDefinition definition =
+        MakeEngineEffectDefinition("MasterDSP", 0, &MasterDSPProcess);
+    return definition;
+}
+
+bool SameName(const EffectDefinitionEntry& entry, const AudioEffectDefinition& definition)
+{
+    const AudioEffectDefinition* known = entry.GetDefinition();
+    return known && std::strncmp(known->name, definition.name, sizeof(definition.name)) == 0;
+}
+
+void DeleteEntry(EffectDefinitionEntry* entry)
+{
+    entry->~EffectDefinitionEntry();
+    VELTA_FREE(kMemAudio, entry);
+}
+} // namespace
+
+void AudioManager::CreateMasterDSP()
+{
+    EffectDefinitionEntry entry;
+    entry.Init(MasterDSPDefinition());
+    m_MasterDSP = entry.CreateDSP(*m_KitSystem, nullptr, nullptr);
+    if (m_MasterDSP && m_MasterGroup)
+        AUDIO_KIT_CHECK(m_MasterGroup->addDSP(m_MasterDSP, nullptr));
+}
+
+EffectDefinitionEntry** AudioManager::GetEffectDefinitions(int& count)
+{
+    count = 0;
+    if (IsAudioDisabled())
+        return nullptr;
+    if (m_EffectDefinitions.capacity() == 0)
+        m_EffectDefinitions.reserve(1024);
+    for (EffectDefinitionEntry* entry : m_EffectDefinitions)
+        entry->m_Seen = entry->m_KitDSPType != 0;
+    for (std::int32_t plugin = 0; plugin < NativePlugins::Count(); ++plugin)
+    {
+        void** definitions = nullptr;
+        const std::int32_t listed = NativePlugins::GetAudioEffectDefinitions(plugin, &definitions);
+        for (std::int32_t d = 0; d < listed && definitions != nullptr; ++d)
+        {
+            const auto* definition = static_cast<const AudioEffectDefinition*>(definitions[d]);
+            if (definition == nullptr)
+                continue;
+            auto known = std::find_if(m_EffectDefinitions.begin(), m_EffectDefinitions.end(),
+                                      [&](EffectDefinitionEntry* e) { return SameName(*e, *definition); });
+            if (known != m_EffectDefinitions.end())
+            {
+                (*known)->m_Seen = true;
+                continue;
+            }
+            auto* entry = new (VELTA_MALLOC_ALIGNED(kMemAudio, sizeof(EffectDefinitionEntry),
+                                                    alignof(EffectDefinitionEntry)))
+                EffectDefinitionEntry();
+            entry->Init(*definition);
+            if (entry->m_Failed)
+                DeleteEntry(entry);
+            else
+                m_EffectDefinitions.push_back(entry);
+        }
+    }
+    for (std::size_t i = 0; i < m_EffectDefinitions.size();)
+    {
+        if (m_EffectDefinitions[i]->m_Seen)
+        {
+            ++i;
+            continue;
+        }
+        DeleteEntry(m_EffectDefinitions[i]);
+        m_EffectDefinitions[i] = m_EffectDefinitions.back();
+        m_EffectDefinitions.pop_back();
+    }
+    count = static_cast<int>(m_EffectDefinitions.size());
+    return m_EffectDefinitions.empty() ? nullptr : m_EffectDefinitions.data();
+}
+
+EffectDefinitionEntry* AudioManager::FindSpatializerPlugin()
+{
+    if (!HasSpatializerPlugin())
+        return nullptr;
+    int count = 0;
+    EffectDefinitionEntry** entries = GetEffectDefinitions(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const AudioEffectDefinition* definition = entries[i]->GetDefinition();
+        if (definition && (definition->flags & AudioEffectDefinition::kSpatializer) != 0 &&
+            m_SpatializerPlugin == definition->name)
+            return entries[i];
+    }
+    return nullptr;
+}
+
+void AudioManager::ReleaseEffectDefinitions()
+{
+    for (EffectDefinitionEntry* entry : m_EffectDefinitions)
+        DeleteEntry(entry);
+    m_EffectDefinitions.clear();
 }
 
 void AudioManager::AddReverbZone(AudioReverbZone& zone)
@@ -213,6 +332,13 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
         AUDIO_KIT_CHECK(m_FXUseVolume->setVolume(m_Volume));
         AUDIO_KIT_CHECK(m_NoFXUseVolume->setVolume(m_Volume));
     }
+    AudioHostClock& clock = GetAudioHostClock();
+    clock.dspClock = GetDSPClock();
+    clock.sampleRate = static_cast<std::uint32_t>(GetOutputSampleRate());
+    unsigned int bufferLength = 0;
+    AUDIO_KIT_CHECK(m_KitSystem->getDSPBufferSize(&bufferLength, nullptr));
+    clock.dspBufferLength = bufferLength;
+    CreateMasterDSP();
     RerouteKitReverb();
     return true;
 }
@@ -238,6 +364,9 @@ void AudioManager::ShutdownKitSystem()
             AUDIO_KIT_CHECK((*group)->release());
         *group = nullptr;
     }
+    if (m_MasterDSP)
+        AUDIO_KIT_CHECK(m_MasterDSP->release());
+    m_MasterDSP = nullptr;
     m_MasterGroup = nullptr;
     AUDIO_KIT_CHECK(m_KitSystem->release());
     m_KitSystem = nullptr;
@@ -265,6 +394,10 @@ void AudioManager::Update()
 {
     if (!m_KitSystem)
         return;
+    AudioHostClock& clock = GetAudioHostClock();
+    clock.flags = (clock.flags & ~AudioHostClock::kPaused) | AudioHostClock::kUpdated |
+                  (m_PlayerPaused ? AudioHostClock::kPaused : 0);
+    clock.sampleRate = static_cast<std::uint32_t>(GetOutputSampleRate());
     const TimeManager* time = GetTimeManagerInstance();
     m_Mixers.ForEach([time](AudioMixer& mixer) {
         if (mixer.GetRuntime() == nullptr)

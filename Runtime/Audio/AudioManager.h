@@ -5,11 +5,14 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
 
+#include <vector>
+
 class AudioClip;
 class AudioListener;
 class AudioMixer;
 class AudioReverbZone;
 class AudioSource;
+class EffectDefinitionEntry;
 class SoundManager;
 
 // The audio module's global manager (manager slot 3): the project's audio settings. The
@@ -58,6 +61,13 @@ public:
     // Moves the kit's global reverb unit from the output into the master group's chain, so
     // that the master volume and DSPs apply to it.
     void RerouteKitReverb();
+
+    // The known effect definitions, the native plug-ins' refreshed on each call: entries whose
+    // plug-in no longer lists them are dropped, new ones appended. Null and 0 while audio is off.
+    EffectDefinitionEntry** GetEffectDefinitions(int& count);
+    bool HasSpatializerPlugin() const { return !m_SpatializerPlugin.empty(); }
+    // The spatializer definition "m_SpatializerPlugin" names exactly, or null.
+    EffectDefinitionEntry* FindSpatializerPlugin();
 
     void AddPlayingSource(AudioSource& source);
     void AddLoadedClip(AudioClip& clip);
@@ -119,6 +129,10 @@ private:
     AudioRegistry<AudioSource> m_PlayingSources;
     AudioRegistry<AudioSource> m_ScheduledSources;
     AudioRegistry<AudioClip> m_LoadedClips;
+    std::vector<EffectDefinitionEntry*> m_EffectDefinitions;
+    void ReleaseEffectDefinitions();
+    void CreateMasterDSP();
+    Velta::SoundKit::DSP* m_MasterDSP = nullptr;
     AudioRegistry<AudioReverbZone> m_ReverbZones;
     unsigned long long m_PausedDSPTicks = 0;
     void StartScheduledSources();

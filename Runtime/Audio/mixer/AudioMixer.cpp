@@ -242,7 +242,7 @@ void AudioMixer::ApplyMuteSolo()
              g = groups[static_cast<std::size_t>(g)].parentConstantIndex)
             flagged = anySolo ? groups[static_cast<std::size_t>(g)].solo
                               : groups[static_cast<std::size_t>(g)].mute;
-        SetGroupMuted(*m_Runtime, static_cast<int>(i), anySolo ? !flagged : flagged);
+        SetGroupMuted(*m_Constant, *m_Runtime, static_cast<int>(i), anySolo ? !flagged : flagged);
     }
 }
 

@@ -7,8 +7,11 @@ struct AudioMixerMemory;
 struct GUID;
 
 // The kit graph of a mixer: one channel group per mixer group, named after it, under its
-// parent's; a "VUFader" DSP on each group applying the group's volume; the master group held
-// by a muted "MuteGroup" until the mixer's output is connected. Main thread.
+// parent's; each effect's DSP in its group's chain, in the constant's order, with wet and dry
+// connections where its wet level is a value; sends wired to their receives through side-chain
+// buffers; a "VUFader" DSP after the effects applying the group's volume (unless an
+// attenuation effect applies it); the master group held by a muted "MuteGroup" until the
+// mixer's output is connected. Main thread.
 AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant,
                                          Velta::SoundKit::System& system, int startSnapshot);
 void DestroyAudioMixerMemory(AudioMixerMemory* memory, Velta::SoundKit::System& system);
@@ -18,7 +21,12 @@ void ConnectMixerOutput(AudioMixerMemory& memory, Velta::SoundKit::ChannelGroup&
 Velta::SoundKit::ChannelGroup* GetGroupChannelGroup(const AudioMixerConstant& constant,
                                                     const AudioMixerMemory& memory,
                                                     const GUID& guid);
-void SetGroupMuted(AudioMixerMemory& memory, int groupIndex, bool muted);
+// Marks the group muted; plug-in effects of the group see it in their state's flags.
+void SetGroupMuted(const AudioMixerConstant& constant, AudioMixerMemory& memory, int groupIndex,
+                   bool muted);
+// Bypasses the effects that are off (wet level 0, their own or their group's bypass): plug-in
+// and kit effects, and a "Send" at wet level 0; the other built-in effects always run.
+void UpdateEffectBypass(const AudioMixerConstant& constant, AudioMixerMemory& memory);
 // The per-frame evaluation: the snapshot values of this frame, and every changed group volume
 // and pitch sent to its fader and channel group.
 void UpdateAudioMixer(const AudioMixerConstant& constant, AudioMixerMemory& memory,
