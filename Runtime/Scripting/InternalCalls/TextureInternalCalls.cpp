@@ -1,20 +1,88 @@
 #include "Runtime/Scripting/InternalCalls/TextureInternalCalls.h"
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/CorlibTypes.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Textures/Image/LoadImageIntoTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
-// The Texture family. Only VeltaEngine.Texture's own calls are written: the 2D, 3D and render
-// texture groups come with their script API.
-Texture& UnwrapTextureSelf(ScriptingObject* self)
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+// The Texture family: VeltaEngine.Texture, Texture2D and Texture3D. The render texture group
+// comes with its script API.
+namespace
+{
+template <class T>
+T& UnwrapSelf(ScriptingObject* self)
 {
     Object* native = ManagedObjectNativePointer(self);
-    if (native == nullptr || !native->Is<Texture>())
+    if (native == nullptr || !native->Is<T>())
         ThrowNullReferenceException();
-    return *static_cast<Texture*>(native);
+    return *static_cast<T*>(native);
+}
+
+// Pixel calls reach only textures whose CPU copy scripts may use.
+template <class T>
+T& UnwrapReadableSelf(ScriptingObject* self)
+{
+    T& texture = UnwrapSelf<T>(self);
+    if (!texture.IsReadable())
+        RaiseEngineException("Texture '%s' is not readable, the texture memory can not be accessed "
+                             "from scripts. You can make the texture readable in the Texture "
+                             "Import Settings.",
+                             texture.GetName());
+    return texture;
+}
+
+const ColorRGBA* ColorsOf(ScriptingObject* colors)
+{
+    return ScriptingArrayLength(colors) > 0
+               ? static_cast<const ColorRGBA*>(ScriptingArrayElementAddress(colors, 0))
+               : nullptr;
+}
+
+template <class T>
+T* ProduceTexture()
+{
+    Object* object = ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        RaiseEngineException("Failed to create texture because of invalid parameters.");
+    T* texture = static_cast<T*>(object);
+    texture->ResetToDefaults();
+    return texture;
+}
+
+[[noreturn]] void RefuseCreation(Object* texture)
+{
+    DeleteObjectAndFree(texture);
+    RaiseEngineException("Failed to create texture because of invalid parameters.");
+}
+
+// Block formats the image loader may compress into.
+bool IsDxtFormat(std::int32_t format)
+{
+    return format >= kTexFormatDXT1 && format <= kTexFormatDXT5;
+}
+} // namespace
+
+Texture& UnwrapTextureSelf(ScriptingObject* self)
+{
+    return UnwrapSelf<Texture>(self);
 }
 
 std::int32_t Texture_Internal_GetWidth(ScriptingObject* self)
@@ -54,6 +122,111 @@ void Texture_INTERNAL_get_texelSize(ScriptingObject* self, Vector2f* value)
     value->y = y;
 }
 
+void Texture2D_Internal_Create(ScriptingObject* scriptObject, std::int32_t width,
+                               std::int32_t height, std::int32_t format, bool mipmap, bool linear,
+                               void* nativeTexture)
+{
+    Texture2D* texture = ProduceTexture<Texture2D>();
+    const std::uint32_t flags = mipmap ? std::uint32_t(Texture2D::kStorageMipmaps) : 0u;
+    if (!texture->InitStorage(width, height, format, flags, 1, -1, nativeTexture))
+        RefuseCreation(texture);
+    texture->SetStoredColorSpace(linear ? 0 : 1);
+    BindManagedWrapper(scriptObject, texture);
+    texture->ActivateAfterLoad(kAwakeAddedOrCloned);
+}
+
+void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObject* self, std::int32_t x, std::int32_t y,
+                                      const ColorRGBA* color)
+{
+    UnwrapReadableSelf<Texture2D>(self).SetPixel(0, x, y, *RequireNonNullPointer(color));
+}
+
+void Texture2D_INTERNAL_CALL_GetPixelBilinear(ScriptingObject* self, float u, float v,
+                                              ColorRGBA* value)
+{
+    const ColorRGBA color = UnwrapReadableSelf<Texture2D>(self).GetPixelBilinear(0, u, v);
+    *RequireNonNullPointer(value) = color;
+}
+
+void Texture2D_SetPixels(ScriptingObject* self, std::int32_t x, std::int32_t y,
+                         std::int32_t blockWidth, std::int32_t blockHeight,
+                         ScriptingObject* colors, std::int32_t mipLevel)
+{
+    UnwrapReadableSelf<Texture2D>(self).SetPixels(x, y, blockWidth, blockHeight,
+                                                  ScriptingArrayLength(colors), ColorsOf(colors),
+                                                  mipLevel, 0);
+}
+
+ScriptingObjectPtr Texture2D_GetPixels(ScriptingObject* self, std::int32_t x, std::int32_t y,
+                                       std::int32_t blockWidth, std::int32_t blockHeight,
+                                       std::int32_t mipLevel)
+{
+    Texture2D& texture = UnwrapReadableSelf<Texture2D>(self);
+    // Negative sides ask for no pixels; a product beyond 32 bits gets no array at all.
+    const std::int64_t count = std::int64_t(std::max(blockWidth, 0)) * std::max(blockHeight, 0);
+    if (count > INT32_MAX)
+        return ScriptingObjectPtr();
+    ScriptingObjectPtr colors =
+        ScriptingArrayNew(GetCoreScriptingClasses().color, std::int32_t(count));
+    if (count > 0)
+        texture.GetPixels(x, y, blockWidth, blockHeight, mipLevel,
+                          static_cast<ColorRGBA*>(ScriptingArrayElementAddress(colors.Get(), 0)), 0);
+    return colors;
+}
+
+void Texture2D_Apply(ScriptingObject* self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    UnwrapReadableSelf<Texture2D>(self).Apply(updateMipmaps, makeNoLongerReadable);
+}
+
+ScriptingObjectPtr Texture2D_EncodeToPNG(ScriptingObject* self)
+{
+    Texture2D& texture = UnwrapReadableSelf<Texture2D>(self);
+    dynamic_array<std::uint8_t> encoded;
+    if (!texture.EncodeTo(encoded, 0, 0))
+        return ScriptingObjectPtr();
+    ScriptingObjectPtr bytes =
+        ScriptingArrayNew(GetCorlibTypes().byte, static_cast<std::int32_t>(encoded.size()));
+    if (!encoded.empty())
+        std::memcpy(ScriptingArrayElementAddress(bytes.Get(), 0), encoded.data(), encoded.size());
+    return bytes;
+}
+
+bool Texture2D_LoadImage(ScriptingObject* self, ScriptingObject* data, bool markNonReadable)
+{
+    Texture2D& texture = UnwrapSelf<Texture2D>(self);
+    RequireNonNullPointer(data);
+    const std::int32_t length = ScriptingArrayLength(data);
+    const void* bytes = length > 0 ? ScriptingArrayElementAddress(data, 0) : nullptr;
+    return LoadImageIntoTexture(texture, bytes, std::size_t(length),
+                                IsDxtFormat(texture.EffectiveFormat()), markNonReadable);
+}
+
+void Texture3D_Internal_Create(ScriptingObject* scriptObject, std::int32_t width,
+                               std::int32_t height, std::int32_t depth, std::int32_t format,
+                               bool mipmap)
+{
+    Texture3D* texture = ProduceTexture<Texture3D>();
+    if (!texture->InitStorage(width, height, depth, format, mipmap))
+        RefuseCreation(texture);
+    BindManagedWrapper(scriptObject, texture);
+    texture->ActivateAfterLoad(kAwakeAddedOrCloned);
+}
+
+bool Texture3D_SetPixels(ScriptingObject* self, ScriptingObject* colors, std::int32_t mipLevel)
+{
+    return UnwrapReadableSelf<Texture3D>(self).SetPixels(ScriptingArrayLength(colors),
+                                                         ColorsOf(colors), mipLevel);
+}
+
+void Texture3D_Apply(ScriptingObject* self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    Texture3D& texture = UnwrapReadableSelf<Texture3D>(self);
+    if (makeNoLongerReadable)
+        texture.MakeDeviceOnly();
+    texture.Apply(updateMipmaps);
+}
+
 void RegisterTextureInternalCalls()
 {
     static const InternalCallEntry kTextureInternalCalls[] = {
@@ -64,6 +237,18 @@ void RegisterTextureInternalCalls()
         VELTA_INTERNAL_CALL("Texture", "get_wrapMode", Texture_get_wrapMode),
         VELTA_INTERNAL_CALL("Texture", "set_wrapMode", Texture_set_wrapMode),
         VELTA_INTERNAL_CALL("Texture", "INTERNAL_get_texelSize", Texture_INTERNAL_get_texelSize),
+        VELTA_INTERNAL_CALL("Texture2D", "Internal_Create", Texture2D_Internal_Create),
+        VELTA_INTERNAL_CALL("Texture2D", "INTERNAL_CALL_SetPixel", Texture2D_INTERNAL_CALL_SetPixel),
+        VELTA_INTERNAL_CALL("Texture2D", "INTERNAL_CALL_GetPixelBilinear",
+                            Texture2D_INTERNAL_CALL_GetPixelBilinear),
+        VELTA_INTERNAL_CALL("Texture2D", "SetPixels", Texture2D_SetPixels),
+        VELTA_INTERNAL_CALL("Texture2D", "GetPixels", Texture2D_GetPixels),
+        VELTA_INTERNAL_CALL("Texture2D", "Apply", Texture2D_Apply),
+        VELTA_INTERNAL_CALL("Texture2D", "EncodeToPNG", Texture2D_EncodeToPNG),
+        VELTA_INTERNAL_CALL("Texture2D", "LoadImage", Texture2D_LoadImage),
+        VELTA_INTERNAL_CALL("Texture3D", "Internal_Create", Texture3D_Internal_Create),
+        VELTA_INTERNAL_CALL("Texture3D", "SetPixels", Texture3D_SetPixels),
+        VELTA_INTERNAL_CALL("Texture3D", "Apply", Texture3D_Apply),
     };
     ScriptingAddInternalCalls(kTextureInternalCalls);
 }
