@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/GfxDevice/GfxStateDescriptions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -57,6 +58,13 @@ private:
     PassContext m_Local;
 };
 
+// The device callback: the device's objects were made again.
+void ReinitializeAllTextures()
+{
+    if (gManager != nullptr)
+        gManager->ReinitializeAll();
+}
+
 bool FaceSkipped(const CustomRenderTexture& texture, int index)
 {
     return texture.TextureDimension() == 4 && (texture.m_CubemapFaceMask & (1u << index)) == 0;
@@ -70,12 +78,15 @@ CustomRenderTextureManager* GetCustomRenderTextureManager()
 
 void CreateCustomRenderTextureManager()
 {
-    if (gManager == nullptr)
-        gManager = new CustomRenderTextureManager();
+    if (gManager != nullptr)
+        return;
+    gManager = new CustomRenderTextureManager();
+    GetGfxDeviceRecreateCallbacks().Register(&ReinitializeAllTextures);
 }
 
 void DestroyCustomRenderTextureManager()
 {
+    GetGfxDeviceRecreateCallbacks().Unregister(&ReinitializeAllTextures);
     delete gManager;
     gManager = nullptr;
 }
