@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CorlibTypes.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
@@ -13,7 +14,9 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Textures/Image/LoadImageIntoTexture.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -23,8 +26,7 @@
 #include <cstdint>
 #include <cstring>
 
-// The Texture family: VeltaEngine.Texture, Texture2D and Texture3D. The render texture group
-// comes with its script API.
+// The Texture family: VeltaEngine.Texture, Texture2D, Texture3D and RenderTexture.
 namespace
 {
 template <class T>
@@ -71,6 +73,38 @@ T* ProduceTexture()
 {
     DeleteObjectAndFree(texture);
     RaiseEngineException("Failed to create texture because of invalid parameters.");
+}
+
+// Bits of a depth buffer as the depth format code: none, 16 bits, or 24 with stencil.
+std::int32_t DepthFormatForBits(std::int32_t bits)
+{
+    if (bits < 1)
+        return 0;
+    return bits <= 16 ? 1 : 2;
+}
+
+RenderTexture* RenderTextureOrNull(ScriptingObject* texture)
+{
+    Object* native = ManagedObjectNativePointer(texture);
+    return native != nullptr && native->Is<RenderTexture>() ? static_cast<RenderTexture*>(native)
+                                                            : nullptr;
+}
+
+// A render buffer of the texture: its instance id and surface, the surfaces made first when
+// missing; {0, null} for a null or destroyed texture.
+void FillRenderBuffer(ScriptingObject* self, bool color, ScriptRenderBuffer* buffer)
+{
+    RequireNonNullPointer(buffer);
+    RenderTexture* texture = RenderTextureOrNull(self);
+    if (texture == nullptr)
+    {
+        *buffer = ScriptRenderBuffer();
+        return;
+    }
+    buffer->renderTextureInstanceId = texture->GetInstanceID();
+    if (!texture->IsCreated())
+        texture->Create();
+    buffer->surface = color ? texture->ColorSurface() : texture->DepthSurface();
 }
 
 // Block formats the image loader may compress into.
@@ -227,6 +261,106 @@ void Texture3D_Apply(ScriptingObject* self, bool updateMipmaps, bool makeNoLonge
     texture.Apply(updateMipmaps);
 }
 
+void RenderTexture_Internal_CreateRenderTexture(ScriptingObject* scriptObject)
+{
+    Object* object = ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return;
+    auto* texture = static_cast<RenderTexture*>(object);
+    texture->SetFlagBits(RenderTexture::kFlagCreatedFromScript, true);
+    texture->ResetToDefaults();
+    BindManagedWrapper(scriptObject, texture);
+    texture->ActivateAfterLoad(kAwakeAddedOrCloned);
+}
+
+ScriptingObject* RenderTexture_GetTemporary(std::int32_t width, std::int32_t height,
+                                            std::int32_t depthBits, std::int32_t format,
+                                            std::int32_t readWrite, std::int32_t antiAliasing,
+                                            std::int32_t vrUsage)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    constexpr std::uint32_t kRequestedByScript = 2;
+    const std::int32_t id = pool->Acquire(width, height, DepthFormatForBits(depthBits), format,
+                                          kRequestedByScript, readWrite, vrUsage, antiAliasing);
+    return GetOrCreateManagedWrapper(InstanceIdToObject(id));
+}
+
+void RenderTexture_ReleaseTemporary(ScriptingObject* texture)
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+    {
+        RenderTexture* native = RenderTextureOrNull(texture);
+        pool->Release(native != nullptr ? native->GetInstanceID() : 0);
+    }
+}
+
+std::int32_t RenderTexture_Internal_GetWidth(ScriptingObject* texture)
+{
+    return UnwrapSelf<RenderTexture>(texture).DataWidth();
+}
+
+std::int32_t RenderTexture_Internal_GetHeight(ScriptingObject* texture)
+{
+    return UnwrapSelf<RenderTexture>(texture).DataHeight();
+}
+
+void RenderTexture_Internal_SetWidth(ScriptingObject* texture, std::int32_t width)
+{
+    UnwrapSelf<RenderTexture>(texture).SetWidth(width);
+}
+
+void RenderTexture_Internal_SetHeight(ScriptingObject* texture, std::int32_t height)
+{
+    UnwrapSelf<RenderTexture>(texture).SetHeight(height);
+}
+
+void RenderTexture_Internal_SetSRGBReadWrite(ScriptingObject* texture, bool srgb)
+{
+    UnwrapSelf<RenderTexture>(texture).SetSRGBReadWrite(srgb);
+}
+
+void RenderTexture_set_depth(ScriptingObject* self, std::int32_t bits)
+{
+    UnwrapSelf<RenderTexture>(self).SetDepthFormat(DepthFormatForBits(bits));
+}
+
+std::int32_t RenderTexture_get_format(ScriptingObject* self)
+{
+    return UnwrapSelf<RenderTexture>(self).GetColorFormat();
+}
+
+void RenderTexture_set_format(ScriptingObject* self, std::int32_t format)
+{
+    UnwrapSelf<RenderTexture>(self).SetFormat(format);
+}
+
+void RenderTexture_INTERNAL_CALL_DiscardContents(ScriptingObject* texture)
+{
+    UnwrapSelf<RenderTexture>(texture).DiscardContents();
+}
+
+void RenderTexture_INTERNAL_CALL_MarkRestoreExpected(ScriptingObject* texture)
+{
+    UnwrapSelf<RenderTexture>(texture).MarkRestoreExpected();
+}
+
+void RenderTexture_GetColorBuffer(ScriptingObject* self, ScriptRenderBuffer* buffer)
+{
+    FillRenderBuffer(self, true, buffer);
+}
+
+void RenderTexture_GetDepthBuffer(ScriptingObject* self, ScriptRenderBuffer* buffer)
+{
+    FillRenderBuffer(self, false, buffer);
+}
+
+void RenderTexture_set_active(ScriptingObject* texture)
+{
+    RenderTexture::BindAsRenderTarget(RenderTextureOrNull(texture), 0, -1, 0, 0);
+}
+
 void RegisterTextureInternalCalls()
 {
     static const InternalCallEntry kTextureInternalCalls[] = {
@@ -249,6 +383,26 @@ void RegisterTextureInternalCalls()
         VELTA_INTERNAL_CALL("Texture3D", "Internal_Create", Texture3D_Internal_Create),
         VELTA_INTERNAL_CALL("Texture3D", "SetPixels", Texture3D_SetPixels),
         VELTA_INTERNAL_CALL("Texture3D", "Apply", Texture3D_Apply),
+        VELTA_INTERNAL_CALL("RenderTexture", "Internal_CreateRenderTexture",
+                            RenderTexture_Internal_CreateRenderTexture),
+        VELTA_INTERNAL_CALL("RenderTexture", "GetTemporary", RenderTexture_GetTemporary),
+        VELTA_INTERNAL_CALL("RenderTexture", "ReleaseTemporary", RenderTexture_ReleaseTemporary),
+        VELTA_INTERNAL_CALL("RenderTexture", "Internal_GetWidth", RenderTexture_Internal_GetWidth),
+        VELTA_INTERNAL_CALL("RenderTexture", "Internal_GetHeight", RenderTexture_Internal_GetHeight),
+        VELTA_INTERNAL_CALL("RenderTexture", "Internal_SetWidth", RenderTexture_Internal_SetWidth),
+        VELTA_INTERNAL_CALL("RenderTexture", "Internal_SetHeight", RenderTexture_Internal_SetHeight),
+        VELTA_INTERNAL_CALL("RenderTexture", "Internal_SetSRGBReadWrite",
+                            RenderTexture_Internal_SetSRGBReadWrite),
+        VELTA_INTERNAL_CALL("RenderTexture", "set_depth", RenderTexture_set_depth),
+        VELTA_INTERNAL_CALL("RenderTexture", "get_format", RenderTexture_get_format),
+        VELTA_INTERNAL_CALL("RenderTexture", "set_format", RenderTexture_set_format),
+        VELTA_INTERNAL_CALL("RenderTexture", "INTERNAL_CALL_DiscardContents",
+                            RenderTexture_INTERNAL_CALL_DiscardContents),
+        VELTA_INTERNAL_CALL("RenderTexture", "INTERNAL_CALL_MarkRestoreExpected",
+                            RenderTexture_INTERNAL_CALL_MarkRestoreExpected),
+        VELTA_INTERNAL_CALL("RenderTexture", "GetColorBuffer", RenderTexture_GetColorBuffer),
+        VELTA_INTERNAL_CALL("RenderTexture", "GetDepthBuffer", RenderTexture_GetDepthBuffer),
+        VELTA_INTERNAL_CALL("RenderTexture", "set_active", RenderTexture_set_active),
     };
     ScriptingAddInternalCalls(kTextureInternalCalls);
 }

@@ -12,12 +12,15 @@
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -231,4 +234,104 @@ TEST_F(TextureApiTest, VolumeLevelsAreWrittenWholeAndApplied)
     EXPECT_FALSE(volume->IsReadable());
     EXPECT_EQ(RaisedBy([&] { Texture3D_SetPixels(script, colors.Get(), 0); }),
               (std::pair<std::string, std::string>{"VeltaException", kNotReadable}));
+}
+
+namespace
+{
+class RenderTextureApiTest : public TextureApiTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureApiTest::SetUp();
+        RenderTexture::InitializeClass();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 1024;
+        caps.npotRenderTextureSupport = 2;
+        for (int code = 0; code <= kRenderTextureFormatLast; ++code)
+            caps.supportsRenderTextureFormat[code] = true;
+    }
+
+    void TearDown() override
+    {
+        RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+        m_Wrappers.clear();
+        for (Object* object : m_Objects)
+            DeleteObjectAndFree(object);
+        m_Objects.clear();
+        RenderTexture::CleanupClass();
+        TextureApiTest::TearDown();
+    }
+
+    ScriptingObject* Target()
+    {
+        ScriptingObject* script = NewScriptObject();
+        RenderTexture_Internal_CreateRenderTexture(script);
+        RenderTexture* native = NativeOf<RenderTexture>(script);
+        EXPECT_NE(native, nullptr);
+        EXPECT_NE(native->GetFlags() & RenderTexture::kFlagCreatedFromScript, 0u);
+        return script;
+    }
+};
+} // namespace
+
+TEST_F(RenderTextureApiTest, DepthBitsBecomeDepthFormatCodes)
+{
+    ScriptingObject* target = Target();
+    const struct
+    {
+        int bits, code;
+    } cases[] = {{0, 0}, {16, 1}, {17, 2}, {24, 2}, {-5, 0}, {1, 1}};
+    for (const auto& c : cases)
+    {
+        RenderTexture_set_depth(target, c.bits);
+        EXPECT_EQ(static_cast<RenderTexture*>(ManagedObjectNativePointer(target))->GetDepthFormat(),
+                  c.code)
+            << c.bits;
+    }
+}
+
+TEST_F(RenderTextureApiTest, SizesAndFormatsAreSetUntilTheTextureIsCreated)
+{
+    ScriptingObject* target = Target();
+    RenderTexture_Internal_SetWidth(target, 64);
+    RenderTexture_Internal_SetHeight(target, 32);
+    RenderTexture_set_format(target, 2);
+    EXPECT_EQ(RenderTexture_Internal_GetWidth(target), 64);
+    EXPECT_EQ(RenderTexture_Internal_GetHeight(target), 32);
+    EXPECT_EQ(RenderTexture_get_format(target), 2);
+
+    ScriptRenderBuffer color;
+    RenderTexture_GetColorBuffer(target, &color);
+    RenderTexture* native = static_cast<RenderTexture*>(ManagedObjectNativePointer(target));
+    EXPECT_EQ(color.renderTextureInstanceId, native->GetInstanceID());
+    ASSERT_NE(color.surface, nullptr);
+    EXPECT_EQ(color.surface, native->ColorSurface());
+    Logged().clear();
+    RenderTexture_Internal_SetWidth(target, 128);
+    EXPECT_EQ(RenderTexture_Internal_GetWidth(target), 64);
+    ASSERT_FALSE(Logged().empty());
+    EXPECT_NE(Logged().back().text.find(
+                  "Setting width of already created render texture is not supported!"),
+              std::string::npos);
+
+    RenderTexture_set_active(target);
+    EXPECT_EQ(RenderTexture::FindActive(0), native);
+    RenderTexture_set_active(nullptr);
+    EXPECT_EQ(RenderTexture::FindActive(0), nullptr);
+}
+
+TEST_F(RenderTextureApiTest, BuffersOfADestroyedTextureAreEmptyAndRaiseNothing)
+{
+    ScriptingObject* target = Target();
+    RenderTexture* native = NativeOf<RenderTexture>(target);
+    m_Objects.erase(std::remove(m_Objects.begin(), m_Objects.end(), native), m_Objects.end());
+    DeleteObjectAndFree(native);
+    ScriptRenderBuffer depth;
+    depth.renderTextureInstanceId = 7;
+    EXPECT_EQ(RaisedBy([&] { RenderTexture_GetDepthBuffer(target, &depth); }).first, "");
+    EXPECT_EQ(depth.renderTextureInstanceId, 0);
+    EXPECT_EQ(depth.surface, nullptr);
+    EXPECT_EQ(RaisedBy([&] { RenderTexture_Internal_GetWidth(target); }).first,
+              "NullReferenceException");
 }
