@@ -14,7 +14,10 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
+#include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Textures/Image/LoadImageIntoTexture.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -69,6 +72,8 @@ T* ProduceTexture()
     return texture;
 }
 
+constexpr std::uint32_t kBuiltinTextureHideFlags = 61;
+
 [[noreturn]] void RefuseCreation(Object* texture)
 {
     DeleteObjectAndFree(texture);
@@ -105,6 +110,29 @@ void FillRenderBuffer(ScriptingObject* self, bool color, ScriptRenderBuffer* buf
     if (!texture->IsCreated())
         texture->Create();
     buffer->surface = color ? texture->ColorSurface() : texture->DepthSurface();
+}
+
+// The script-visible white texture: a hidden 2D texture with the pixels of the built-in white
+// texture (4 x 4 white when graphics have not made it), made on first use. Kept by instance id,
+// so a texture gone with the object model is made again.
+Texture2D* SharedWhiteTexture()
+{
+    static PPtr<Texture2D> s_White;
+    if (Texture2D* existing = s_White)
+        return existing;
+    const BuiltinTexture* builtin = GetBuiltinWhiteTexture();
+    const int width = builtin != nullptr ? builtin->width : 4;
+    const int height = builtin != nullptr ? builtin->height : 4;
+    Texture2D* white = ProduceTexture<Texture2D>();
+    if (!white->InitStorage(width, height, kTexFormatRGBA32, 0, 1, -1))
+        RefuseCreation(white);
+    SharedTextureData& texels = *white->GetImageData();
+    std::memset(texels.Data(), 0xFF, std::size_t(texels.ImageSize()));
+    white->SetName(builtin != nullptr ? builtin->name : "VeltaWhite");
+    white->SetHideFlags(kBuiltinTextureHideFlags);
+    white->ActivateAfterLoad(kAwakeAddedOrCloned);
+    s_White = PPtr<Texture2D>(white);
+    return white;
 }
 
 // Block formats the image loader may compress into.
@@ -167,6 +195,11 @@ void Texture2D_Internal_Create(ScriptingObject* scriptObject, std::int32_t width
     texture->SetStoredColorSpace(linear ? 0 : 1);
     BindManagedWrapper(scriptObject, texture);
     texture->ActivateAfterLoad(kAwakeAddedOrCloned);
+}
+
+ScriptingObject* Texture2D_get_whiteTexture()
+{
+    return GetOrCreateManagedWrapper(SharedWhiteTexture());
 }
 
 void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObject* self, std::int32_t x, std::int32_t y,
@@ -372,6 +405,7 @@ void RegisterTextureInternalCalls()
         VELTA_INTERNAL_CALL("Texture", "set_wrapMode", Texture_set_wrapMode),
         VELTA_INTERNAL_CALL("Texture", "INTERNAL_get_texelSize", Texture_INTERNAL_get_texelSize),
         VELTA_INTERNAL_CALL("Texture2D", "Internal_Create", Texture2D_Internal_Create),
+        VELTA_INTERNAL_CALL("Texture2D", "get_whiteTexture", Texture2D_get_whiteTexture),
         VELTA_INTERNAL_CALL("Texture2D", "INTERNAL_CALL_SetPixel", Texture2D_INTERNAL_CALL_SetPixel),
         VELTA_INTERNAL_CALL("Texture2D", "INTERNAL_CALL_GetPixelBilinear",
                             Texture2D_INTERNAL_CALL_GetPixelBilinear),

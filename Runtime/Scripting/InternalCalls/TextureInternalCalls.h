@@ -30,6 +30,8 @@ void Texture_INTERNAL_get_texelSize(ScriptingObject* self, Vector2f* value);
 void Texture2D_Internal_Create(ScriptingObject* scriptObject, std::int32_t width,
                                std::int32_t height, std::int32_t format, bool mipmap, bool linear,
                                void* nativeTexture);
+// The engine's shared white texture (hidden, made on first use).
+ScriptingObject* Texture2D_get_whiteTexture();
 void Texture2D_INTERNAL_CALL_SetPixel(ScriptingObject* self, std::int32_t x, std::int32_t y,
                                       const ColorRGBA* color);
 void Texture2D_INTERNAL_CALL_GetPixelBilinear(ScriptingObject* self, float u, float v,

@@ -2,6 +2,7 @@
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -334,4 +335,23 @@ TEST_F(RenderTextureApiTest, BuffersOfADestroyedTextureAreEmptyAndRaiseNothing)
     EXPECT_EQ(depth.surface, nullptr);
     EXPECT_EQ(RaisedBy([&] { RenderTexture_Internal_GetWidth(target); }).first,
               "NullReferenceException");
+}
+
+TEST_F(TextureApiTest, TheWhiteTextureIsMadeOnceAndIsWhite)
+{
+    const std::size_t before = CountTextures();
+    Texture2D_get_whiteTexture();
+    Texture2D_get_whiteTexture();
+    std::vector<Object*> found;
+    CollectObjectsOfTypeRecord(Texture2D::s_TypeRecord, found, false);
+    ASSERT_EQ(found.size(), before + 1);
+    Texture2D* white = static_cast<Texture2D*>(found.back());
+    m_Objects.push_back(white);
+    EXPECT_STREQ(white->GetName(), "VeltaWhite");
+    EXPECT_EQ(white->GetHideFlags(), 61u);
+    EXPECT_TRUE(white->IsUploaded());
+    ColorRGBA32 pixel;
+    ASSERT_TRUE(white->GetPixelsBlock32(3, 3, 1, 1, 0, &pixel, 0));
+    EXPECT_EQ(pixel.r, 255);
+    EXPECT_EQ(pixel.a, 255);
 }
