@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -51,11 +52,17 @@ int IndexCount(const CustomRenderTexture& texture)
 class RenderingContext
 {
 public:
-    PassContext& Get() { return m_Global != nullptr ? *m_Global : m_Local; }
+    PassContext& Get()
+    {
+        if (PassContext* global = PassContext::GetGlobal())
+            return *global;
+        if (!m_Local)
+            m_Local.emplace();
+        return *m_Local;
+    }
 
 private:
-    PassContext* m_Global = PassContext::GetGlobal();
-    PassContext m_Local;
+    std::optional<PassContext> m_Local;
 };
 
 // The device callback: the device's objects were made again.
