@@ -21,6 +21,7 @@
 #include "Runtime/Player/ScriptMessageQueue.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/CustomRenderTextureManager.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 
@@ -42,8 +43,12 @@ void StepFrameTime()
         time->StepFrameTime();
 }
 
-// Slot 1: the graphics device's asynchronous texture uploads.
-void ScheduleAsyncTextureUploads() {}
+// Slot 1: the graphics device's asynchronous texture uploads, within the quality level's time
+// slice and buffer size.
+void ScheduleAsyncTextureUploads()
+{
+    ProcessAsyncUploadsThisFrame();
+}
 
 // Slots 7, 15 and 34.
 void PlaceholderStep() {}

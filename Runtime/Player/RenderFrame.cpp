@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Meshes/DynamicVBOFrameCounter.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -21,9 +22,11 @@ void TellScreenManagerDisplay(int display)
         screen->SetCurrentDisplay(display);
 }
 
-// Tries to get a lost device back; false (logged) when that fails.
+// Tries to get a lost device back; false (logged) when that fails. A device got back has made
+// its resources again, and the modules with device objects are told.
 bool EnsureDeviceUsable(GfxDevice& device)
 {
+    bool recovered = false;
     while (!device.IsDeviceUsable())
     {
         if (!device.TryRecoverDevice())
@@ -32,7 +35,10 @@ bool EnsureDeviceUsable(GfxDevice& device)
                 "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
             return false;
         }
+        recovered = true;
     }
+    if (recovered)
+        NotifyGfxDeviceResourcesRecreated();
     return true;
 }
 

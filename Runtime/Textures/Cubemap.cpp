@@ -106,7 +106,7 @@ void Cubemap::FillStreamedUploadCommand(AsyncUploadCommand& command, int)
 {
     using namespace AsyncUploadSettings;
     command.format = TextureFormat();
-    command.path = m_StreamData.path;
+    command.path = StreamedFilePath();
     command.fileOffset = m_StreamData.offset;
     command.totalSize = std::uint64_t(CompleteImageSize()) * std::uint64_t(ImageCount());
     command.imageSize = command.totalSize;

@@ -1,17 +1,22 @@
 #include "Runtime/Textures/CustomRenderTextureManager.h"
 
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/GfxDevice/GfxStateDescriptions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/CustomRenderTexture.h"
 #include "Runtime/Textures/TextureCopy.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -42,6 +47,31 @@ int IndexCount(const CustomRenderTexture& texture)
     }
 }
 
+// The main thread's shared rendering state, or a private one where none was made (tools and
+// tests without engine start-up).
+class RenderingContext
+{
+public:
+    PassContext& Get()
+    {
+        if (PassContext* global = PassContext::GetGlobal())
+            return *global;
+        if (!m_Local)
+            m_Local.emplace();
+        return *m_Local;
+    }
+
+private:
+    std::optional<PassContext> m_Local;
+};
+
+// The device callback: the device's objects were made again.
+void ReinitializeAllTextures()
+{
+    if (gManager != nullptr)
+        gManager->ReinitializeAll();
+}
+
 bool FaceSkipped(const CustomRenderTexture& texture, int index)
 {
     return texture.TextureDimension() == 4 && (texture.m_CubemapFaceMask & (1u << index)) == 0;
@@ -55,12 +85,15 @@ CustomRenderTextureManager* GetCustomRenderTextureManager()
 
 void CreateCustomRenderTextureManager()
 {
-    if (gManager == nullptr)
-        gManager = new CustomRenderTextureManager();
+    if (gManager != nullptr)
+        return;
+    gManager = new CustomRenderTextureManager();
+    GetGfxDeviceRecreateCallbacks().Register(&ReinitializeAllTextures);
 }
 
 void DestroyCustomRenderTextureManager()
 {
+    GetGfxDeviceRecreateCallbacks().Unregister(&ReinitializeAllTextures);
     delete gManager;
     gManager = nullptr;
 }
@@ -73,7 +106,9 @@ CustomRenderTextureManager::CustomRenderTextureManager()
       m_InfoId(PropertyIdForName("_CustomRenderTextureInfo")),
       m_SelfTexture2DId(PropertyIdForName("_SelfTexture2D")),
       m_SelfTexture3DId(PropertyIdForName("_SelfTexture3D")),
-      m_SelfTextureCubeId(PropertyIdForName("_SelfTextureCube"))
+      m_SelfTextureCubeId(PropertyIdForName("_SelfTextureCube")),
+      m_ColorId(PropertyIdForName("_Color")),
+      m_MainTextureId(PropertyIdForName("_MainTex"))
 {
 }
 
@@ -140,6 +175,11 @@ void CustomRenderTextureManager::AssignLists(CustomRenderTexture& texture)
 void CustomRenderTextureManager::CreateResources()
 {
     m_ResourcesCreated = true;
+    constexpr std::uint32_t kBuiltinMaterialHideFlags = 61;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* copy = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (copy != nullptr && m_CopyMaterial.Get() == nullptr)
+        m_CopyMaterial = PPtr<Material>(Material::CreateWithShader(copy, kBuiltinMaterialHideFlags));
     if (GfxDevice* device = GetGfxDevicePointer())
     {
         GfxDepthState depth;
@@ -216,14 +256,35 @@ void CustomRenderTextureManager::InitializeTextures(const std::vector<CustomRend
     RenderTexture::BindAsRenderTarget(active, 0, -1, 0, 0);
 }
 
-void CustomRenderTextureManager::InitializeFace(CustomRenderTexture& texture, int)
+void CustomRenderTextureManager::InitializeFace(CustomRenderTexture& texture, int index)
 {
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
-    const float colour[4] = {texture.m_InitColor.r, texture.m_InitColor.g, texture.m_InitColor.b,
-                             texture.m_InitColor.a};
-    device->ClearTarget(kGfxClearColor, colour, 1.0f, 0);
+    const ColorRGBA& init = texture.m_InitColor;
+    Material* initMaterial = texture.m_InitSource == 1 ? texture.GetInitMaterial() : nullptr;
+    Texture* initTexture = initMaterial == nullptr ? texture.GetInitTexture() : nullptr;
+    Material* copy = m_CopyMaterial;
+    const Vector2f scale(1.0f, 1.0f);
+    const Vector2f offset(0.0f, 0.0f);
+    RenderingContext rendering;
+    PassContext& context = rendering.Get();
+    if (initMaterial != nullptr)
+    {
+        SetDrawVectors(*initMaterial, texture, index);
+        BlitWithMaterial(context, nullptr, &texture, 0, *initMaterial, -1, 0, -1, scale, offset);
+    }
+    else if (initTexture != nullptr && copy != nullptr)
+    {
+        copy->SetColor(m_ColorId, Vector4f(init.r, init.g, init.b, init.a));
+        copy->SetTexture(m_MainTextureId, initTexture);
+        BlitWithMaterial(context, nullptr, &texture, 0, *copy, -1, 0, -1, scale, offset);
+    }
+    else
+    {
+        const float colour[4] = {init.r, init.g, init.b, init.a};
+        device->ClearTarget(kGfxClearColor, colour, 1.0f, 0);
+    }
 }
 
 void CustomRenderTextureManager::SetDrawVectors(Material& material, const CustomRenderTexture& texture,
@@ -305,7 +366,8 @@ void CustomRenderTextureManager::UpdateFace(CustomRenderTexture& texture, int in
 
     const auto& batches = texture.DrawBatches();
     int start = 0;
-    PassContext context;
+    RenderingContext rendering;
+    PassContext& context = rendering.Get();
     for (std::size_t k = 0; k < batches.size(); ++k)
     {
         const CustomRenderTexture::ZoneDrawBatch& batch = batches[k];

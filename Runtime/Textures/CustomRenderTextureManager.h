@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Objects/PPtr.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +66,10 @@ private:
     std::int32_t m_SelfTexture2DId;
     std::int32_t m_SelfTexture3DId;
     std::int32_t m_SelfTextureCubeId;
+    std::int32_t m_ColorId;
+    std::int32_t m_MainTextureId;
+    // Copies the initialisation texture, tinted by the initialisation colour.
+    PPtr<Material> m_CopyMaterial;
 };
 
 // The manager, or null before start-up and after shutdown.

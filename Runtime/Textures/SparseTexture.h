@@ -2,8 +2,11 @@
 
 #include "Runtime/Textures/Texture.h"
 
-// A 2D texture whose device texture is made in tiles. Here it is a loadable, storable and
-// releasable asset; nothing makes its device texture yet.
+#include <cstddef>
+
+// A 2D texture whose device texture is made in tiles: Create makes the device texture with
+// nothing committed, UpdateTile fills one tile of a level (committing its memory) and
+// UnloadTile gives a tile's memory back.
 class SparseTexture : public Texture
 {
 public:
@@ -35,12 +38,24 @@ public:
     bool IsCreated() const { return m_IsCreated; }
     void SetDescription(int width, int height, int mipCount, std::int32_t format);
 
+    // Makes the device texture (dropping an earlier one) and takes the device's tile size.
+    // A mip count below 1 or above the full chain means the full chain. False, with an
+    // error, when the device has no sparse textures or the size or format is refused.
+    bool Create(int width, int height, std::int32_t format, int mipCount);
+    // The data holds the tile's pixels clamped to the level's size, rows packed.
+    void UpdateTile(int tileX, int tileY, int mip, const std::uint8_t* data, std::size_t size);
+    void UnloadTile(int tileX, int tileY, int mip);
+
 protected:
     ~SparseTexture() override = default;
 
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    // The tile's pixel size at the mip, clamped to the level; false, with an error naming
+    // the operation, when the texture is not created or the tile lies outside the level.
+    bool TileExtent(const char* operation, int tileX, int tileY, int mip, int& width,
+                    int& height) const;
 
     std::int32_t m_Width = 0;
     std::int32_t m_Height = 0;

@@ -36,7 +36,7 @@ void TexelBufferTexture::FillCommonStreamedUpload(AsyncUploadCommand& command,
 {
     using namespace AsyncUploadSettings;
     command.format = m_Format;
-    command.path = m_StreamData.path;
+    command.path = StreamedFilePath();
     command.fileOffset = m_StreamData.offset;
     command.width = command.dataWidth;
     command.height = command.dataHeight;

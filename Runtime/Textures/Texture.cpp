@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Storage/Files/FileUtilities.h"
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Textures/AsyncUploadCommand.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
@@ -188,6 +189,11 @@ void Texture::SetStoredColorSpace(int colorSpace)
 bool Texture::ShouldDropImageDataOnRead(TransferFlags flags) const
 {
     return !IsReadable() && (flags & kTransferKeepTextureData) == 0;
+}
+
+basic_string Texture::StreamedFilePath() const
+{
+    return FileSystemAbsolutePath(m_StreamData.path);
 }
 
 bool Texture::CompleteStreamedUpload()

@@ -81,6 +81,9 @@ public:
     int ActiveColorSpace() const;
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     StreamingInfo& GetStreamData() { return m_StreamData; }
+    // The streamed file as the reader opens it: a stored relative path names a file in the data
+    // folder (the file system's current directory), not in the process's working directory.
+    basic_string StreamedFilePath() const;
     // Whether a loaded texture may give up its texels: not readable and not kept by the reader.
     bool ShouldDropImageDataOnRead(TransferFlags flags) const;
     // The pending streamed upload and its fence; (null, 0) when none was queued.

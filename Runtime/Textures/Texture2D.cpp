@@ -136,7 +136,7 @@ void Texture2D::FillStreamedUploadCommand(AsyncUploadCommand& command, int skipM
     }
     const bool mips = HasMips();
     command.format = format;
-    command.path = m_StreamData.path;
+    command.path = StreamedFilePath();
     command.fileOffset = offset;
     command.width = command.dataWidth = width;
     command.height = command.dataHeight = height;

@@ -105,6 +105,10 @@ public:
                    int imageIndex);
     bool GetPixelsBlock32(int x, int y, int width, int height, int mipLevel, ColorRGBA32* colors,
                           int imageIndex);
+    // Copies a rectangle of the current render target into level 0 of an image (no upload).
+    void ReadPixels(int imageIndex, int sourceX, int sourceY, int width, int height,
+                    int destinationX, int destinationY, bool flipVertically,
+                    bool recalculateMipmaps);
     // Kind 0 PNG, 1 JPEG (quality), 2 EXR (flags).
     bool EncodeTo(dynamic_array<std::uint8_t>& output, int kind, int qualityOrFlags);
 

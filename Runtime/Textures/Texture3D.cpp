@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Textures/AsyncUploadCommand.h"
+#include "Runtime/Textures/Image/PixelAccess.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -99,6 +100,29 @@ void Texture3D::Apply(bool updateMipmaps)
     if (updateMipmaps)
         RebuildMips();
     UploadToGpu();
+}
+
+bool Texture3D::SetPixels(int colorCount, const ColorRGBA* colors, int mipLevel)
+{
+    if (colorCount == 0 || colors == nullptr)
+        return false;
+    if (m_Data.Empty())
+    {
+        ErrorStringObject("Texture has no data", GetInstanceID());
+        return false;
+    }
+    if (mipLevel < 0 || mipLevel >= m_MipCount)
+    {
+        ErrorStringObject("Invalid mip level", GetInstanceID());
+        return false;
+    }
+    // A level is stored as a 2D image of its slices one above the other.
+    const int width = std::max(m_Width >> mipLevel, 1);
+    const int height = std::max(m_Height >> mipLevel, 1);
+    const int depth = std::max(m_Depth >> mipLevel, 1);
+    std::uint8_t* level = m_Data.Data() + LevelsByteSize(m_Width, m_Height, m_Depth, m_Format, mipLevel);
+    return SetPixelsToImageData(level, width, height * depth, m_Format, 0, 0, width,
+                                height * depth, colorCount, colors);
 }
 
 void Texture3D::RebuildMips()

@@ -2,6 +2,8 @@
 
 #include "Runtime/Textures/TexelBufferTexture.h"
 
+struct ColorRGBA;
+
 
 // A volume of width x height x depth texels with a 3D mip chain (every level halves all three
 // sides), never in a compressed format.
@@ -29,6 +31,8 @@ public:
 
     bool InitStorage(int width, int height, int depth, std::int32_t format, bool mipmaps);
     void Apply(bool updateMipmaps);
+    // Writes a whole mip level from colorCount colours; nothing is uploaded until Apply.
+    bool SetPixels(int colorCount, const ColorRGBA* colors, int mipLevel);
     void RebuildMips();
     void UploadToGpu() override;
     void FillStreamedUploadCommand(AsyncUploadCommand& command, int skipMipLevels) override;

@@ -60,18 +60,19 @@ std::int64_t TextureFormatCompressedSize(int width, int height, TextureFormat fo
     case 32:
     case 33:
         return PaddedBits(width, height, 8, 8, 4);
+    // ETC and EAC: whole 4x4 blocks, as their decoders and the device read them.
     case 34:
     case 41:
     case 42:
     case 45:
     case 46:
     case 60:
-        return PaddedBits(width, height, 4, 4, 4);
+        return BlockGridBytes(width, height, 4, 8);
     case 43:
     case 44:
     case 47:
     case 61:
-        return std::int64_t(std::max(width, 4)) * std::max(height, 4);
+        return BlockGridBytes(width, height, 4, 16);
     case kTexFormatYUY2:
         return std::int64_t(width) * height * 2;
     default:

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -226,3 +227,25 @@ TEST_F(RenderFrameTest, WithoutDeviceNothingRendersOrPresents)
     EXPECT_TRUE(g_Events.empty());
 }
 } // namespace
+
+namespace
+{
+int g_RecreatedCount = 0;
+void CountRecreation()
+{
+    ++g_RecreatedCount;
+}
+} // namespace
+
+TEST_F(RenderFrameTest, ADeviceGotBackTellsTheModulesWithDeviceObjects)
+{
+    GetGfxDeviceRecreateCallbacks().Register(&CountRecreation);
+    g_RecreatedCount = 0;
+    RenderFrame(false);
+    EXPECT_EQ(g_RecreatedCount, 0);
+    m_Device.usable = false;
+    m_Device.recoveriesUntilUsable = 2;
+    RenderFrame(false);
+    GetGfxDeviceRecreateCallbacks().Unregister(&CountRecreation);
+    EXPECT_EQ(g_RecreatedCount, 1);
+}

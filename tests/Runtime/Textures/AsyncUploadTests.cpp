@@ -2,6 +2,8 @@
 #include "Runtime/GfxDevice/AsyncTextureUploadRequest.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/Objects/AsyncReadManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +205,27 @@ TEST_F(AsyncUploadTest, AZeroTimeSliceUploadsNothingButStillReads)
     EXPECT_EQ(m_Device.uploads.size(), 1u);
 }
 
+TEST_F(AsyncUploadTest, ThePlayerLoopUploadsStreamedTexelsFrameByFrame)
+{
+    const std::vector<std::uint8_t> texels = Ramp(16 * 16 * 4);
+    Texture2D* texture = Streamed(16, 16, ResourceFile(12, texels), 12, std::uint32_t(texels.size()));
+    PlayerLoopFunction saved[kPlayerLoopSlotCount];
+    std::copy(std::begin(PlayerLoopSlotTable), std::end(PlayerLoopSlotTable), saved);
+    InstallDefaultPlayerLoopCallbacks();
+    // The read lands on the file system's thread: frames go on until the upload is in.
+    for (int frame = 0; frame < 100 && m_Device.uploads.empty(); ++frame)
+    {
+        InvokePlayerLoopSlot(1);
+        GetAsyncUploadManager().WaitForOldestRead();
+    }
+    std::copy(std::begin(saved), std::end(saved), PlayerLoopSlotTable);
+    ASSERT_EQ(m_Device.uploads.size(), 1u);
+    EXPECT_EQ(m_Device.uploads[0].id, texture->GetTexID());
+    EXPECT_TRUE(std::equal(texels.begin(), texels.end(), m_Device.uploads[0].bytes.begin()));
+    EXPECT_TRUE(AsyncUploadManager::IsCommandComplete(texture->AsyncUploadHandle().first,
+                                                      texture->AsyncUploadHandle().second));
+}
+
 TEST_F(AsyncUploadTest, VolumesOnDevicesWithoutThemCompleteSilently)
 {
     GetGraphicsCaps().has3DTextures = false;
@@ -236,9 +260,12 @@ TEST_F(AsyncUploadTest, TheSampleStreamedTextureUploadsFromItsResourceFile)
     file->ReadObject(7, 0, false, nullptr, nullptr, *texture);
     file->Release();
     ASSERT_EQ(std::string(texture->GetStreamData().path.c_str()), "textures.assets.resS");
-    texture->GetStreamData().path = (data + "textures.assets.resS").c_str();
+    // The stored path is relative to the data folder, which the player makes the file system's
+    // current directory; the process's working directory is elsewhere.
+    const basic_string previous = FileSystemInstance()->SetCurrentDirectory(data.c_str());
     texture->PrepareOnLoadThread();
     texture->ActivateAfterLoad(kAwakeLoadedFromFile);
+    FileSystemInstance()->SetCurrentDirectory(previous.c_str());
     ASSERT_EQ(m_Device.uploads.size(), 1u);
     EXPECT_EQ(m_Device.uploads[0].width, 64);
     std::ifstream resource(data + "textures.assets.resS", std::ios::binary);

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Textures/CustomRenderTexture.h"
 #include "Runtime/Textures/CustomRenderTextureManager.h"
@@ -206,6 +207,19 @@ TEST_F(CustomRenderTextureTest, ReinitialisingQueuesEveryTextureOnce)
     Manager().AssignLists(*realtime);
     Manager().Update(false, 1, 0.0f);
     Manager().ReinitializeAll();
+    EXPECT_EQ(Manager().InitializeOnceList(), (std::vector<CustomRenderTexture*>{once}));
+    EXPECT_EQ(Manager().UpdateOnceList(), (std::vector<CustomRenderTexture*>{once}));
+}
+
+TEST_F(CustomRenderTextureTest, RecreatedDeviceResourcesReleaseTargetsAndQueueTheTextures)
+{
+    CustomRenderTexture* once = MakeCustom(16, 16, 2);
+    Manager().Update(false, 1, 0.0f);
+    ASSERT_TRUE(once->IsCreated());
+    ASSERT_TRUE(Manager().InitializeOnceList().empty());
+    // The manager joined the device's list when it was made.
+    NotifyGfxDeviceResourcesRecreated();
+    EXPECT_FALSE(once->IsCreated());
     EXPECT_EQ(Manager().InitializeOnceList(), (std::vector<CustomRenderTexture*>{once}));
     EXPECT_EQ(Manager().UpdateOnceList(), (std::vector<CustomRenderTexture*>{once}));
 }

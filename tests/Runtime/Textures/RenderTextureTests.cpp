@@ -1,6 +1,9 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/SerializedFile/SerializedFile.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileFormat.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTextureFormat.h"
@@ -8,6 +11,12 @@
 #include "tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -384,4 +393,34 @@ TEST_F(RenderTextureTest, UVFlipFollowsTheTextureOrigin)
     GetGraphicsCaps().usesTopTextureOrigin = false;
     texture->SetUVFlip(true);
     EXPECT_FLOAT_EQ(texture->TexelSize().second, 1.0f / 256);
+}
+
+TEST_F(RenderTextureTest, TheSampleRenderTextureLoadsAndMakesItsSurfaces)
+{
+    const std::string path = std::string(VELTA_TEST_DATA_DIR) + "/../../data/textures.assets";
+    std::ifstream stored(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.Resize(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    auto* file = new SerializedFile(kMemSerialization);
+    ASSERT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+              kSerializedFileLoaded);
+    auto* texture = static_cast<RenderTexture*>(
+        ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(texture);
+    file->ReadObject(8, 0, false, nullptr, nullptr, *texture);
+    file->Release();
+    EXPECT_STREQ(texture->GetName(), "Scoreboard");
+    EXPECT_EQ(texture->DataWidth(), 128);
+    EXPECT_EQ(texture->DataHeight(), 64);
+    EXPECT_EQ(texture->GetColorFormat(), 0);
+    EXPECT_EQ(texture->GetDepthFormat(), 2);
+    EXPECT_EQ(texture->GetSettings().m_WrapMode, 1);
+    texture->ActivateAfterLoad(kAwakeLoadedFromFile);
+    ASSERT_TRUE(texture->Create());
+    ASSERT_NE(texture->ColorSurface(), nullptr);
+    ASSERT_NE(texture->DepthSurface(), nullptr);
+    EXPECT_EQ(texture->ColorSurface()->width, 128);
 }

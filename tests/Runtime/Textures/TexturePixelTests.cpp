@@ -382,3 +382,41 @@ TEST_F(RenderTexturePixelTest, ARenderTextureDrawnIntoIsSampledLikeATexture)
     EXPECT_EQ(PixelAt(frame, 15, 0), (std::vector<int>{128, 255, 255, 255}));
     EXPECT_TRUE(MatchesReferenceImage(frame, "textures_render_texture_sampled"));
 }
+
+TEST_F(RenderTexturePixelTest, ReadPixelsCopiesTheBoundTargetIntoATexture)
+{
+    RenderTexture* target = Target(0);
+    ASSERT_TRUE(RenderTexture::BindAsRenderTarget(target, 0, -1, 0, 0));
+    ClearCurrentTarget(0, 0, 0);
+    Texture2D* checker = Checker();
+    checker->GetSettings().m_FilterMode = 0;
+    checker->UploadToGpu();
+    Draw(*checker, "sampler2D", "texture(u_Texture, v_Coord.xy)", kUnitQuad);
+
+    Texture2D* copy = Make<Texture2D>();
+    ASSERT_TRUE(copy->InitStorage(kWidth, kHeight, kTexFormatRGBA32, 0, 1, -1));
+    copy->ReadPixels(0, 0, 0, kWidth, kHeight, 0, 0, false, false);
+    // The checker's quarters, bottom row first as the texture stores them.
+    const struct
+    {
+        int x, y;
+        ColorRGBA32 expected;
+    } quarters[] = {{0, 0, ColorRGBA32(255, 0, 0, 255)},
+                    {kWidth - 1, 0, ColorRGBA32(0, 255, 0, 255)},
+                    {0, kHeight - 1, ColorRGBA32(0, 0, 255, 255)},
+                    {kWidth - 1, kHeight - 1, ColorRGBA32(255, 255, 255, 255)}};
+    for (const auto& q : quarters)
+    {
+        ColorRGBA32 pixel;
+        ASSERT_TRUE(copy->GetPixelsBlock32(q.x, q.y, 1, 1, 0, &pixel, 0));
+        EXPECT_EQ(pixel.r, q.expected.r) << q.x << "," << q.y;
+        EXPECT_EQ(pixel.g, q.expected.g) << q.x << "," << q.y;
+        EXPECT_EQ(pixel.b, q.expected.b) << q.x << "," << q.y;
+    }
+    // Flipped, the top row comes first.
+    copy->ReadPixels(0, 0, 0, kWidth, kHeight, 0, 0, true, false);
+    ColorRGBA32 pixel;
+    ASSERT_TRUE(copy->GetPixelsBlock32(0, 0, 1, 1, 0, &pixel, 0));
+    EXPECT_EQ(pixel.b, 255);
+    EXPECT_EQ(pixel.r, 0);
+}

@@ -32,6 +32,16 @@ public:
         std::uint32_t flags;
         std::vector<std::uint8_t> bytes;
     };
+    struct SparseTile
+    {
+        TextureID id;
+        int tileX;
+        int tileY;
+        int mip;
+        bool committed;
+        int dataSize;
+        int rowPitch;
+    };
     struct Sampler
     {
         TextureID id;
@@ -56,6 +66,17 @@ public:
         dropped.push_back(texture);
         GfxDeviceNull::DropTexture(texture);
     }
+    SparseTextureTileSize MakeSparseTexture(TextureID texture, int, int, int, int) override
+    {
+        sparseMade.push_back(texture);
+        return sparseTileSize;
+    }
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mipLevel,
+                                 const std::uint8_t* data, int dataSize, int rowPitch) override
+    {
+        sparseTiles.push_back(
+            {texture, tileX, tileY, mipLevel, data != nullptr, dataSize, rowPitch});
+    }
     void SetTextureDebugName(TextureID texture, const char* name) override
     {
         names.push_back(std::to_string(texture) + " " + name);
@@ -65,6 +86,9 @@ public:
     std::vector<Sampler> samplers;
     std::vector<TextureID> dropped;
     std::vector<std::string> names;
+    std::vector<TextureID> sparseMade;
+    std::vector<SparseTile> sparseTiles;
+    SparseTextureTileSize sparseTileSize{1, 1};
 };
 
 // The object model with the texture classes, a recording device and graphics caps that a

@@ -1,7 +1,10 @@
+#include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/TextureFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace
 {
@@ -85,3 +88,33 @@ TEST_F(TextureFormatRules, MipLevelDistanceCountsHalvingsOnTheLongerWay)
     EXPECT_EQ(MipLevelDistance(1, 1, 0, 0), 1);
 }
 } // namespace
+
+// ETC and EAC images take whole 4x4 blocks: the size rule must cover every block a decoder or
+// the device reads, also for sides that are not a multiple of 4.
+TEST(TextureFormatSizeRules, EtcAndEacImagesCountWholeBlocks)
+{
+    const struct
+    {
+        int format;
+        int blockBytes;
+    } formats[] = {{34, 8}, {41, 8}, {42, 8}, {45, 8}, {46, 8}, {60, 8},
+                   {43, 16}, {44, 16}, {47, 16}, {61, 16}};
+    const struct
+    {
+        int width, height, blocks;
+    } sizes[] = {{10, 6, 3 * 2}, {1, 1, 1}, {4, 4, 1}, {5, 4, 2}, {3, 9, 3}, {16, 16, 16}};
+    for (const auto& f : formats)
+        for (const auto& s : sizes)
+            EXPECT_EQ(TextureFormatCompressedSize(s.width, s.height, f.format),
+                      std::int64_t(s.blocks) * f.blockBytes)
+                << s.width << "x" << s.height << " format " << f.format;
+}
+
+// Mip levels of an ETC image start where the whole blocks of the levels above end: 10x6 (six
+// blocks), 5x3 (two), 2x1 and 1x1 (one each).
+TEST(TextureFormatSizeRules, EtcMipChainsAddWholeBlocks)
+{
+    EXPECT_EQ(TextureFormatImageSizeMips(10, 6, 34, 1), 6 * 8);
+    EXPECT_EQ(TextureFormatImageSizeMips(10, 6, 34, 2), (6 + 2) * 8);
+    EXPECT_EQ(TextureFormatImageSizeAllMips(10, 6, 47), (6 + 2 + 1 + 1) * 16);
+}
