@@ -77,7 +77,7 @@ bool AudioMixer::EnsureRuntime()
     if (manager->GetKitSystem() != nullptr)
     {
         m_Runtime = CreateAudioMixerMemory(*m_Constant, *manager->GetKitSystem(),
-                                           GetStartSnapshotIndex());
+                                           GetStartSnapshotIndex(), m_EnableSuspend);
     }
     else
     {
@@ -221,7 +221,7 @@ void AudioMixer::Update(float deltaTime)
 {
     if (IsAudioDisabledForProcess() || !RequireRuntime())
         return;
-    UpdateAudioMixer(*m_Constant, *m_Runtime, deltaTime);
+    UpdateAudioMixer(*m_Constant, *m_Runtime, deltaTime, GetSuspendLevel());
 }
 
 // With any group soloed, a group is silenced unless it or an ancestor is soloed; otherwise a

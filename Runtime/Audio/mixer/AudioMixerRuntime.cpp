@@ -1,5 +1,6 @@
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 
+#include "Platform/SoundKit/Channel.h"
 #include "Platform/SoundKit/ChannelGroup.h"
 #include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
@@ -204,7 +205,7 @@ float DryCompensation(const EffectConstant& effect, const AudioMixerMemory& memo
 } // namespace
 
 AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, System& system,
-                                         int startSnapshot)
+                                         int startSnapshot, bool enableSuspend)
 {
     auto* memory = new AudioMixerMemory();
     InitializeMixerValues(constant, *memory, startSnapshot);
@@ -287,8 +288,10 @@ AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant, Sys
     for (DSP* fader : memory->m_GroupFaderDSPs)
         if (fader)
             MIXER_KIT_CHECK(fader->setBypass(false));
+    if (enableSuspend && !memory->m_FaderStates.empty())
+        memory->m_FaderStates[0].flags |= AudioMixerFaderState::kDetectSilence;
     // The start snapshot's values apply at once: every value counts as changed.
-    UpdateAudioMixer(constant, *memory, 0);
+    UpdateAudioMixer(constant, *memory, 0, 10000);
     for (AudioMixerFaderState& fader : memory->m_FaderStates)
         fader.currentGain = fader.targetGain;
     for (AudioMixerFaderState& attenuation : memory->m_AttenuationStates)
@@ -362,8 +365,80 @@ void UpdateEffectBypass(const AudioMixerConstant& constant, AudioMixerMemory& me
             ApplyBypass(constant, memory.m_Effects[e], constant.effects[e]);
 }
 
+namespace
+{
+// Nesting deeper than this is not walked: mixer graphs are a few levels deep.
+constexpr int kMaxGroupDepth = 64;
+
+bool IsAnyChannelPlayingBelow(ChannelGroup& group, int depth)
+{
+    int channels = 0;
+    if (MIXER_KIT_CHECK(group.getNumChannels(&channels)))
+        for (int i = 0; i < channels; ++i)
+        {
+            Channel* channel = nullptr;
+            bool playing = false;
+            if (group.getChannel(i, &channel) == kOk && channel &&
+                channel->isPlaying(&playing) == kOk && playing)
+                return true;
+        }
+    int groups = 0;
+    if (depth >= kMaxGroupDepth || !MIXER_KIT_CHECK(group.getNumGroups(&groups)))
+        return false;
+    for (int i = 0; i < groups; ++i)
+    {
+        ChannelGroup* child = nullptr;
+        if (group.getGroup(i, &child) == kOk && child && IsAnyChannelPlayingBelow(*child, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+void UpdateSuspension(AudioMixerMemory& memory, float threshold)
+{
+    if (memory.m_GroupChannelGroups.empty() || memory.m_GroupChannelGroups[0] == nullptr ||
+        memory.m_FaderStates.empty())
+        return;
+    const AudioMixerFaderState& master = memory.m_FaderStates[0];
+    if (IsAnyChannelPlaying(*memory.m_GroupChannelGroups[0]))
+        SetMixerSuspended(memory, false);
+    else if ((master.flags & AudioMixerFaderState::kDetectSilence) != 0 &&
+             master.smoothedPower < threshold && master.countdown == 0)
+    {
+        memory.m_FaderStates[0].countdown = -1;
+        SetMixerSuspended(memory, true);
+    }
+}
+} // namespace
+
+bool IsAnyChannelPlaying(ChannelGroup& group)
+{
+    return IsAnyChannelPlayingBelow(group, 0);
+}
+
+void SetMixerSuspended(AudioMixerMemory& memory, bool suspend)
+{
+    if (memory.m_GroupChannelGroups.empty() || memory.m_GroupChannelGroups[0] == nullptr)
+        return;
+    DSP* head = nullptr;
+    MIXER_KIT_CHECK(memory.m_GroupChannelGroups[0]->getDSPHead(&head));
+    if (head == nullptr)
+        return;
+    bool active = false;
+    MIXER_KIT_CHECK(head->getActive(&active));
+    if (active && !suspend)
+    {
+        System* system = nullptr;
+        int rate = 0;
+        if (MIXER_KIT_CHECK(head->getSystemObject(&system)) && system)
+            MIXER_KIT_CHECK(system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+        memory.m_FaderStates[0].countdown = rate;
+    }
+    MIXER_KIT_CHECK(head->setActive(!suspend));
+}
+
 void UpdateAudioMixer(const AudioMixerConstant& constant, AudioMixerMemory& memory,
-                      float deltaTime)
+                      float deltaTime, float suspendThreshold)
 {
     EvaluateMixerValues(constant, memory, deltaTime);
     for (std::size_t g = 0; g < constant.groups.size(); ++g)
@@ -418,4 +493,5 @@ void UpdateAudioMixer(const AudioMixerConstant& constant, AudioMixerMemory& memo
             }
     }
     CommitMixerValues(memory);
+    UpdateSuspension(memory, suspendThreshold);
 }

@@ -12,8 +12,11 @@ struct GUID;
 // buffers; a "VUFader" DSP after the effects applying the group's volume (unless an
 // attenuation effect applies it); the master group held by a muted "MuteGroup" until the
 // mixer's output is connected. Main thread.
+// With suspension enabled the master's fader watches its output for silence, and the mixer
+// stops processing once nothing has played for a second and its power is below the threshold.
 AudioMixerMemory* CreateAudioMixerMemory(const AudioMixerConstant& constant,
-                                         Velta::SoundKit::System& system, int startSnapshot);
+                                         Velta::SoundKit::System& system, int startSnapshot,
+                                         bool enableSuspend = false);
 void DestroyAudioMixerMemory(AudioMixerMemory* memory, Velta::SoundKit::System& system);
 // Moves the master group under output.
 void ConnectMixerOutput(AudioMixerMemory& memory, Velta::SoundKit::ChannelGroup& output);
@@ -29,5 +32,12 @@ void SetGroupMuted(const AudioMixerConstant& constant, AudioMixerMemory& memory,
 void UpdateEffectBypass(const AudioMixerConstant& constant, AudioMixerMemory& memory);
 // The per-frame evaluation: the snapshot values of this frame, and every changed group volume
 // and pitch sent to its fader and channel group.
+// Then the suspension: resumed while a channel plays below the master group, suspended when
+// the master's smoothed power is below the threshold (a power ratio) after the countdown.
 void UpdateAudioMixer(const AudioMixerConstant& constant, AudioMixerMemory& memory,
-                      float deltaTime);
+                      float deltaTime, float suspendThreshold = 0);
+// True when a channel plays in the group or, recursively, in one of its subgroups.
+bool IsAnyChannelPlaying(Velta::SoundKit::ChannelGroup& group);
+// Stops or restarts the processing of the master group's DSP network; resuming an active
+// network sets the countdown to a second of samples.
+void SetMixerSuspended(AudioMixerMemory& memory, bool suspend);

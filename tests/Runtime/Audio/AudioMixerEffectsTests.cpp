@@ -450,3 +450,69 @@ TEST_F(MixerGraphTest, DuckingLowersTheGroupWhileItsSideChainIsLoud)
                                   {0, -40, 10}, 1);
     EXPECT_LT(LevelThroughGroupA(mixer), -15);
 }
+
+namespace
+{
+bool HeadActive(const AudioMixerMemory& memory)
+{
+    Velta::SoundKit::DSP* head = nullptr;
+    memory.m_GroupChannelGroups[0]->getDSPHead(&head);
+    bool active = false;
+    head->getActive(&active);
+    return active;
+}
+} // namespace
+
+// A mixer with nothing playing suspends at once; it resumes when a channel plays in it, and
+// suspends again no earlier than a second after its sound stopped.
+TEST_F(MixerGraphTest, ASilentMixerSuspendsAndResumesWhenItsGroupsPlay)
+{
+    auto constant = std::make_unique<AudioMixerConstant>();
+    constant->groups = {Group(-1), Group(0)};
+    constant->groupGUIDs.resize(2);
+    constant->groupGUIDs[1].data[0] = 42;
+    const char names[] = "Master\0A";
+    constant->groupNameBuffer.assign(names, names + sizeof(names));
+    constant->snapshots = {{MixerNameHash("Only"), {}, 0, {}, {}}};
+    constant->snapshotGUIDs.resize(1);
+    AudioMixer& mixer = Make<AudioMixer>();
+    mixer.ResetToDefaults();
+    mixer.SetConstant(std::move(constant));
+    ASSERT_TRUE(mixer.m_EnableSuspend);
+    mixer.ActivateAfterLoad(0);
+    ASSERT_TRUE(mixer.EnsureRuntime());
+    const AudioMixerMemory& memory = *mixer.GetRuntime();
+    EXPECT_FALSE(HeadActive(memory));
+    EXPECT_EQ(memory.m_FaderStates[0].countdown, -1);
+
+    AudioMixerGroup& group = Make<AudioMixerGroup>();
+    group.m_AudioMixer = PPtr<AudioMixer>(&mixer);
+    group.m_GroupID.data[0] = 42;
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    const std::vector<std::uint8_t> wav = ToneWav(440, 0.1);
+    const std::string path = (m_Folder / "blip.wav").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
+                                                std::streamsize(wav.size()));
+    AudioClip& clip = Make<AudioClip>();
+    clip.m_Resource.m_Source = path.c_str();
+    clip.m_Resource.m_Size = wav.size();
+    AudioSource& source = MakeSource(Vector3f(0, 0, 1), clip);
+    source.m_OutputAudioMixerGroup = PPtr<AudioMixerGroup>(&group);
+    source.Play();
+    m_Manager->Update();
+    mixer.Update(0);
+    EXPECT_TRUE(HeadActive(memory));
+    EXPECT_EQ(memory.m_FaderStates[0].countdown, kRate);
+
+    // 1024 frames a block: the blip ends after 5 blocks, the countdown after about 47.
+    int suspendedAt = -1;
+    for (int block = 1; block < 120 && suspendedAt < 0; ++block)
+    {
+        m_Manager->Update();
+        mixer.Update(1024.0f / kRate);
+        if (!HeadActive(memory))
+            suspendedAt = block;
+    }
+    EXPECT_GE(suspendedAt, 47);
+    EXPECT_LT(suspendedAt, 120);
+}
