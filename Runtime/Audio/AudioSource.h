@@ -19,6 +19,8 @@ class AudioMixerGroup;
 class SoundChannelInstance;
 
 // What a channel's 3D update hands to the kit for the source at one place.
+struct AudioSpatializerData;
+
 struct AudioSource3DValues
 {
     float distance = 0;
@@ -108,6 +110,12 @@ public:
     void RouteGroups();
     void ApplyFilters();
     void ReleaseGroups();
+    // The spatializer plug-in's share: its DSP's input level, and the matrices it reads.
+    void SetSpatializerMix(float gain);
+    void UpdateSpatializerMatrices();
+    bool HasSpatializer() const { return m_SpatializerDSP != nullptr; }
+    Velta::SoundKit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    const AudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     // Pushes the 3D values of the current place to the main channel.
     void UpdateChannels3D();
 
@@ -182,6 +190,14 @@ private:
     void UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
                          const Vector3f& position, const Vector3f& velocity);
     void ApplyChannelParameters(SoundChannelInstance& channel);
+    void SetupSpatializer();
+    void ReleaseSpatializer();
+    // The volume factor of the spatializer's distance gain, and where it is applied: the
+    // channels, or the spatializer's input and the dry group (after the effects).
+    float ApplySpatializerGain();
+    // The plug-in's distance attenuation of the rolloff gain, when it has one.
+    float ApplySpatializerDistance(float distance, float gain) const;
+    float m_SpatializerChannelGain = 1;
 
     bool m_NeedsUpgrade = false;
     Vector3f m_LastPosition;
@@ -198,6 +214,8 @@ private:
     unsigned long long m_PauseClock = 0;
     Velta::SoundKit::ChannelGroup* m_DryGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
+    Velta::SoundKit::DSP* m_SpatializerDSP = nullptr;
+    AudioSpatializerData* m_SpatializerData = nullptr;
 
 public:
     AudioRegistryNode<AudioSource> m_PlayingNode;

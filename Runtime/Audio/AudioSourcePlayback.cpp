@@ -13,6 +13,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSpatializerData.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundChannelInstance.h"
@@ -25,8 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#define WarningStringObject(message, instanceId) VELTA_LOG_ENTRY(message, kLogFlagWarning, instanceId)
 
 using namespace Velta::SoundKit;
 
@@ -286,8 +285,9 @@ void AudioSource::OnChannelEnded(SoundChannelInstance& channel)
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    m_SpatializerChannelGain = ApplySpatializerGain();
     ForEachChannel([this](SoundChannelInstance& channel) {
-        channel.m_SourceVolume = m_Volume;
+        channel.m_SourceVolume = m_Volume * m_SpatializerChannelGain;
         channel.UpdateVolume();
     });
 }
@@ -366,7 +366,7 @@ void AudioSource::SetClip(AudioClip* clip)
 void AudioSource::ApplyChannelParameters(SoundChannelInstance& channel)
 {
     channel.SetLoop(m_Loop);
-    channel.m_SourceVolume = m_Volume;
+    channel.m_SourceVolume = m_Volume * m_SpatializerChannelGain;
     channel.UpdateVolume();
     channel.setMute(m_Mute);
     channel.setPriority(m_Priority);
@@ -382,9 +382,10 @@ float AudioSource::ComputeAttenuation() const
         gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
     const AudioManager* manager = GetAudioManagerPointer();
     const AudioListener* listener = manager ? manager->GetActiveListener() : nullptr;
-    if (transform == nullptr || listener == nullptr)
-        return ComputeRolloff(0);
-    return ComputeRolloff(Magnitude(transform->WorldPosition() - listener->GetPosition()));
+    const float distance = transform == nullptr || listener == nullptr
+                               ? 0.0f
+                               : Magnitude(transform->WorldPosition() - listener->GetPosition());
+    return ApplySpatializerDistance(distance, ComputeRolloff(distance));
 }
 
 void AudioSource::UpdateChannels3D()
@@ -396,6 +397,8 @@ void AudioSource::UpdateChannels3D()
     ForEachChannel([&](SoundChannelInstance& channel) {
         UpdateChannel3D(channel, values, position, velocity);
     });
+    UpdateSpatializerMatrices();
+    SetVolume(m_Volume);
 }
 
 void AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
@@ -419,13 +422,21 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const AudioSour
     if (values.lowPassCutoff >= 0)
         if (auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
             lowPass->ApplyCutoff(values.lowPassCutoff);
-    channel.set3DPanLevel(values.spatialBlend);
+    // A spatializer pans the channel itself: the kit's 3D panning and pan stay off.
+    const bool spatialized = m_SpatializerDSP != nullptr;
+    channel.set3DPanLevel(spatialized ? 0.0f : values.spatialBlend);
     channel.set3DSpread(values.spreadDegrees);
-    channel.setPan(values.stereoPan);
+    channel.setPan(spatialized ? 0.0f : values.stereoPan);
+    if (m_SpatializerData)
+    {
+        m_SpatializerData->spatialBlend = values.spatialBlend;
+        m_SpatializerData->spread = values.spreadDegrees;
+        m_SpatializerData->stereoPan = values.stereoPan;
+    }
     ReverbChannelProperties properties{};
     if (channel.getReverbProperties(&properties) == kOk)
     {
-        properties.Room = values.reverbRoomLevel;
+        properties.Room = m_SpatializerData ? -10000 : values.reverbRoomLevel;
         channel.setReverbProperties(&properties);
     }
     channel.m_DopplerPitch = values.dopplerPitch;
@@ -441,6 +452,7 @@ void AudioSource::SetupGroups()
         AUDIO_KIT_CHECK(system->createChannelGroup("ASrcDryGroup", &m_DryGroup));
     if (m_WetGroup == nullptr)
         AUDIO_KIT_CHECK(system->createChannelGroup("ASrcWetGroup", &m_WetGroup));
+    SetupSpatializer();
     RouteGroups();
 }
 
@@ -487,6 +499,13 @@ void AudioSource::ApplyFilters()
         AUDIO_KIT_CHECK(dsp->remove());
         AUDIO_KIT_CHECK(m_WetGroup->addDSP(dsp, nullptr));
     }
+    if (m_SpatializerDSP)
+    {
+        AUDIO_KIT_CHECK(m_SpatializerDSP->remove());
+        ChannelGroup* place = m_BypassEffects || !m_SpatializePostEffects ? m_DryGroup : m_WetGroup;
+        if (place)
+            AUDIO_KIT_CHECK(place->addDSP(m_SpatializerDSP, nullptr));
+    }
 }
 
 void AudioSource::ReleaseGroups()
@@ -499,6 +518,7 @@ void AudioSource::ReleaseGroups()
             if (component.IsDerivedFrom(AudioFilter::s_TypeRecord))
                 static_cast<AudioFilter&>(component).ReleaseDSP();
         }
+    ReleaseSpatializer();
     if (m_DryGroup)
         AUDIO_KIT_CHECK(m_DryGroup->release());
     if (m_WetGroup)

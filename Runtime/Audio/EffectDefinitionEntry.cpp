@@ -4,6 +4,7 @@
 #include "Platform/SoundKit/SoundKitTypes.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioEffectDefinition.h"
+#include "Runtime/Audio/AudioSpatializerData.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 
@@ -19,7 +20,7 @@ namespace
 {
 constexpr std::uint32_t kStateSize = 80;
 constexpr std::uint32_t kHostAPIVersion = 0x10300;
-constexpr std::size_t kSpatializerDataSize = 152;
+constexpr std::size_t kSpatializerDataSize = sizeof(AudioSpatializerData);
 
 template <class T>
 T* NewAudio()
