@@ -84,7 +84,10 @@ void Renderer::TransferSettingsBits(TransferFunction& transfer)
 template <class TransferFunction>
 void Renderer::TransferFields(TransferFunction& transfer)
 {
-    transfer.Transfer(m_Enabled, "m_Enabled", kPlainFlag);
+    bool enabled = m_Enabled != 0;
+    transfer.Transfer(enabled, "m_Enabled", kPlainFlag);
+    if constexpr (TransferFunction::IsReading())
+        m_Enabled = enabled ? 1 : 0;
     TransferSettingsBits(transfer);
     RendererSettingsBlock& block = m_RendererData.block;
     transfer.Transfer(block.lightmapIndex, "m_LightmapIndex", kLightmapFlags);
