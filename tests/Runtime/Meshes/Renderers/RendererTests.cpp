@@ -1,4 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
@@ -10,6 +12,8 @@ namespace
 class RendererTest : public RendererSceneTest
 {
 protected:
+    void RegisterExtraClasses() override { RegisterLightmapSettingsClass(); }
+
     MeshRenderer& MakeRenderer(bool activate = true)
     {
         GameObject& gameObject =
@@ -227,4 +231,39 @@ TEST_F(RendererTest, StaticallyBatchedRendererWithoutRootUsesTheIdentity)
     renderer.MarkTransformDirty();
     PrepareForCulling();
     EXPECT_EQ(renderer.GetRendererData().transform.worldMatrix.GetPosition(), Vector3f(0, 0, 0));
+}
+
+// Unloading a scene whose lightmaps sit between others moves the live renderers' indices that
+// followed it (static in the low half, dynamic in the high half) and leaves the others.
+TEST_F(RendererTest, SceneUnloadShiftsTheLiveRenderersLightmapIndices)
+{
+    auto* settings = static_cast<LightmapSettings*>(ProduceObject(
+        LightmapSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Assets.push_back(settings);
+    SetManagerInSlot(kLightmapSettingsSlot, settings);
+    auto lightmaps = [](int count, std::int32_t first) {
+        std::vector<LightmapData> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back({first + i, 0, 0});
+        return list;
+    };
+    settings->AppendLightmaps(11, lightmaps(3, 100)); // 0..2
+    settings->AppendLightmaps(22, lightmaps(2, 200)); // 3..4
+    settings->AppendLightmaps(33, lightmaps(2, 300)); // 5..6
+
+    MeshRenderer& before = MakeRenderer();
+    MeshRenderer& after = MakeRenderer();
+    MeshRenderer& unlit = MakeRenderer();
+    before.SetLightmapIndex(0, 1);
+    after.SetLightmapIndex(0, 6);
+    after.SetLightmapIndex(1, 9); // no atlas moves: the dynamic index stays
+    unlit.SetLightmapIndex(0, -1);
+
+    const auto shifts = OnSceneUnloadedForLightmaps(22);
+    EXPECT_TRUE(shifts.first.Moves());
+    EXPECT_EQ(before.GetLightmapIndex(0), 1);
+    EXPECT_EQ(after.GetLightmapIndex(0), 4);
+    EXPECT_EQ(after.GetLightmapIndex(1), 9);
+    EXPECT_EQ(unlit.GetLightmapIndex(0), 0xFFFF);
+    SetManagerInSlot(kLightmapSettingsSlot, nullptr);
 }
