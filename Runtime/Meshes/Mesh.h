@@ -210,6 +210,13 @@ public:
     void RemoveAssetUser(AssetUser& user);
     // Links the node at the front of the user list (leaving any list it was in).
     void AddUser(MeshUserNode& node);
+    // The owner's own mesh (MeshFilter.mesh): the mesh itself when the owner already owns it;
+    // else a copy named "<name> Instance" while the mesh has vertex data on the CPU; else the
+    // mesh taken over in place, or a new one without a mesh, named after the owner.
+    static Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);
+    // The component a per-owner instance was made for (MeshFilter.mesh); 0 for a shared mesh.
+    std::int32_t GetOwnerInstanceID() const { return m_OwnerInstanceId; }
+    void SetOwnerInstanceID(std::int32_t id) { m_OwnerInstanceId = id; }
     void RemoveUser(MeshUserNode& node);
 
     std::uint8_t m_MeshCompression = 0;
@@ -238,6 +245,7 @@ private:
     SharedMeshData* m_SharedData = nullptr;
     SharedMeshRenderingData* m_RenderingData = nullptr;
     bool m_IsReadable = true;
+    std::int32_t m_OwnerInstanceId = 0;
     std::uint8_t m_ChangeFlags = kVerticesChanged | kIndicesChanged;
     AABB m_LocalAABB = AABB::zero;
     AssetUser* m_FirstAssetUser = nullptr;

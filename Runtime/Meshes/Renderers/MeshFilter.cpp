@@ -78,6 +78,26 @@ Mesh* MeshFilter::GetSharedMesh() const
     return PPtr<Mesh>(m_Mesh).Get();
 }
 
+Mesh* MeshFilter::GetInstantiatedMesh()
+{
+    Mesh* mesh = Mesh::GetInstantiatedMesh(GetSharedMesh(), *this);
+    if (mesh->GetInstanceID() != m_Mesh)
+    {
+        MeshRenderer* renderer = RendererOf(*this);
+        const std::uint16_t first = renderer != nullptr ? renderer->GetStaticBatchFirstSubMesh() : 0;
+        const std::uint16_t count = renderer != nullptr ? renderer->GetStaticBatchSubMeshCount() : 0;
+        SetSharedMesh(mesh->GetInstanceID());
+        if (renderer != nullptr)
+            renderer->SetStaticBatchInfo(first, count);
+    }
+    return mesh;
+}
+
+void MeshFilter::SetInstantiatedMesh(Mesh* mesh)
+{
+    SetSharedMesh(mesh != nullptr ? mesh->GetInstanceID() : 0);
+}
+
 void MeshFilter::WillDestroy()
 {
     if (GetGameObject() == nullptr)

@@ -33,6 +33,11 @@ public:
     std::int32_t GetMeshID() const { return m_Mesh; }
     // The mesh, loaded on demand; null when the filter names none.
     Mesh* GetSharedMesh() const;
+    // The filter's own mesh (Mesh::GetInstantiatedMesh), made its mesh when it is another one;
+    // the mesh renderer's static batch range is kept across the change.
+    Mesh* GetInstantiatedMesh();
+    // Makes the mesh (or none) the filter's mesh.
+    void SetInstantiatedMesh(Mesh* mesh);
 
     static void InitializeClass();
     static void CleanupClass() {}

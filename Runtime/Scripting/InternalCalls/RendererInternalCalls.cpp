@@ -16,8 +16,6 @@
 #include <vector>
 
 // The Renderer family: renderers' switches, materials and sorting, and the mesh filter's mesh.
-// MeshFilter.mesh's read, which copies a shared mesh for the filter, comes with the mesh
-// instantiation of the script mesh access.
 namespace
 {
 template <class T>
@@ -144,6 +142,10 @@ void Renderer_set_sortingOrder(ScriptingObject* self, std::int32_t order)
     UnwrapSelf<Renderer>(self).SetSortingOrder(order);
 }
 
+ScriptingObjectPtr MeshFilter_get_mesh(ScriptingObject* self)
+{
+    return GetOrCreateManagedWrapper(UnwrapSelf<MeshFilter>(self).GetInstantiatedMesh());
+}
 void MeshFilter_set_mesh(ScriptingObject* self, ScriptingObject* mesh)
 {
     UnwrapSelf<MeshFilter>(self).SetSharedMesh(MeshIdOf(mesh));
@@ -179,6 +181,7 @@ void RegisterRendererInternalCalls()
         VELTA_INTERNAL_CALL("Renderer", "set_sortingLayerID", Renderer_set_sortingLayerID),
         VELTA_INTERNAL_CALL("Renderer", "get_sortingOrder", Renderer_get_sortingOrder),
         VELTA_INTERNAL_CALL("Renderer", "set_sortingOrder", Renderer_set_sortingOrder),
+        VELTA_INTERNAL_CALL("MeshFilter", "get_mesh", MeshFilter_get_mesh),
         VELTA_INTERNAL_CALL("MeshFilter", "set_mesh", MeshFilter_set_mesh),
         VELTA_INTERNAL_CALL("MeshFilter", "get_sharedMesh", MeshFilter_get_sharedMesh),
         VELTA_INTERNAL_CALL("MeshFilter", "set_sharedMesh", MeshFilter_set_sharedMesh),

@@ -29,6 +29,8 @@ void Renderer_set_sortingLayerID(ScriptingObject* self, std::int32_t id);
 std::int32_t Renderer_get_sortingOrder(ScriptingObject* self);
 void Renderer_set_sortingOrder(ScriptingObject* self, std::int32_t order);
 
+// The filter's own mesh (copied from the shared one on first use).
+ScriptingObjectPtr MeshFilter_get_mesh(ScriptingObject* self);
 void MeshFilter_set_mesh(ScriptingObject* self, ScriptingObject* mesh);
 ScriptingObjectPtr MeshFilter_get_sharedMesh(ScriptingObject* self);
 void MeshFilter_set_sharedMesh(ScriptingObject* self, ScriptingObject* mesh);

@@ -126,3 +126,48 @@ TEST_F(MeshRendererTest, RenderNodesHoldTheMeshRecords)
     EXPECT_EQ(record.meshData->m_SubMeshes.size(), 2u);
     queue.Clear();
 }
+
+// MeshFilter.mesh: a shared mesh with vertices is copied once for the filter, named
+// "<name> Instance" and owned by it; the renderer follows and keeps its static batch range.
+TEST_F(MeshRendererTest, TheFiltersOwnMeshIsACopyMadeOnceThatKeepsTheBatchRange)
+{
+    Mesh* shared = MakeBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1), 2);
+    shared->SetName("Box");
+    GameObject& gameObject = Make("Crate", Vector3f(0, 0, 0), "MeshFilter", "MeshRenderer");
+    MeshFilter& filter = Get<MeshFilter>(gameObject);
+    MeshRenderer& renderer = Get<MeshRenderer>(gameObject);
+    filter.SetSharedMesh(shared->GetInstanceID());
+    renderer.SetMaterialCount(2);
+    renderer.SetStaticBatchInfo(0, 2);
+
+    Mesh* own = filter.GetInstantiatedMesh();
+    m_Assets.push_back(own);
+    ASSERT_NE(own, shared);
+    EXPECT_STREQ(own->GetName(), "Box Instance");
+    EXPECT_EQ(own->GetOwnerInstanceID(), filter.GetInstanceID());
+    EXPECT_EQ(own->GetVertexCount(), 8u);
+    EXPECT_EQ(own->GetSubMeshCount(), 2u);
+    EXPECT_EQ(filter.GetSharedMesh(), own);
+    EXPECT_EQ(renderer.GetCachedMesh(), own);
+    EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 2);
+    EXPECT_EQ(filter.GetInstantiatedMesh(), own);
+    EXPECT_EQ(shared->GetOwnerInstanceID(), 0);
+}
+
+// Without a mesh the filter gets a new one named after its game object; a mesh without CPU
+// vertex data is taken over in place.
+TEST_F(MeshRendererTest, TheFiltersOwnMeshWithoutVerticesIsMadeOrTakenOver)
+{
+    GameObject& gameObject = Make("Empty", Vector3f(0, 0, 0), "MeshFilter");
+    MeshFilter& filter = Get<MeshFilter>(gameObject);
+    Mesh* made = filter.GetInstantiatedMesh();
+    m_Assets.push_back(made);
+    EXPECT_STREQ(made->GetName(), "Empty");
+    EXPECT_EQ(filter.GetSharedMesh(), made);
+
+    Mesh* bare = MakeMesh();
+    GameObject& other = Make("Other", Vector3f(0, 0, 0), "MeshFilter");
+    Get<MeshFilter>(other).SetSharedMesh(bare->GetInstanceID());
+    EXPECT_EQ(Get<MeshFilter>(other).GetInstantiatedMesh(), bare);
+    EXPECT_EQ(bare->GetOwnerInstanceID(), Get<MeshFilter>(other).GetInstanceID());
+}
