@@ -186,7 +186,7 @@ void MeshRenderer::UpdateTransformsJob(RendererUpdateData& data, const Transform
         if (gameObject == nullptr)
             continue;
         if (MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>())
-            UpdateRendererTransform(*renderer, data);
+            UpdateRendererTransform(*renderer, *transform, data);
     }
 }
 

@@ -226,17 +226,17 @@ void RendererSceneManager::FreeUpdateData(RendererUpdateData* data, MemLabelIden
     LabelFree(data, label);
 }
 
-void UpdateRendererTransform(Renderer& renderer, RendererUpdateData& data)
+namespace
 {
-    const Transform* placement = renderer.GetPlacementTransform();
-    if (placement == nullptr || placement->GetHierarchy() == nullptr)
-        return;
+void UpdateRendererTransformFrom(Renderer& renderer, const Transform& placement,
+                                 RendererUpdateData& data)
+{
     Matrix4x4f world;
-    placement->LocalToWorldMatrix(world);
+    placement.LocalToWorldMatrix(world);
     RendererTransformInfo& info = renderer.GetRendererDataForUpdate().transform;
     info.worldBounds = TransformAABB(info.localBounds, world);
     info.transformType =
-        TransformHierarchy::WorldTransformType(*placement->GetHierarchy(), placement->GetNodeIndex());
+        TransformHierarchy::WorldTransformType(*placement.GetHierarchy(), placement.GetNodeIndex());
     if (data.frame != renderer.m_TransformFrame)
     {
         info.previousWorldMatrix = renderer.m_TransformFrame == -1 ? world : info.worldMatrix;
@@ -246,4 +246,20 @@ void UpdateRendererTransform(Renderer& renderer, RendererUpdateData& data)
     const std::int32_t handle = renderer.GetSceneHandle();
     if (data.nodeBounds != nullptr && handle >= 0)
         data.nodeBounds[handle] = info.worldBounds;
+}
+} // namespace
+
+void UpdateRendererTransform(Renderer& renderer, RendererUpdateData& data)
+{
+    const Transform* placement = renderer.GetPlacementTransform();
+    if (placement != nullptr && placement->GetHierarchy() != nullptr)
+        UpdateRendererTransformFrom(renderer, *placement, data);
+}
+
+void UpdateRendererTransform(Renderer& renderer, const Transform& own, RendererUpdateData& data)
+{
+    if (renderer.IsStaticallyBatched())
+        UpdateRendererTransform(renderer, data);
+    else if (own.GetHierarchy() != nullptr)
+        UpdateRendererTransformFrom(renderer, own, data);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Renderer;
+class Transform;
 class RendererCullingScene;
 struct TransformAccess;
 
@@ -90,3 +91,6 @@ void DestroyRendererSceneManager();
 // placement transform, world bounds from its local bounds, transform kind, the motion rule and
 // the culling node's box.
 void UpdateRendererTransform(Renderer& renderer, RendererUpdateData& data);
+// The same with the renderer's own transform at hand (a job's item): used as the placement
+// unless the renderer is statically batched.
+void UpdateRendererTransform(Renderer& renderer, const Transform& own, RendererUpdateData& data);
