@@ -74,6 +74,17 @@ void IntermediateRendererList::ClearFrom(std::size_t first)
     }
 }
 
+IntermediateRendererList& GetSceneIntermediateRenderers()
+{
+    static IntermediateRendererList s_List;
+    return s_List;
+}
+
+void AddIntermediateRenderer(BaseRenderer* renderer, IntermediateRendererList* cameraList)
+{
+    (cameraList != nullptr ? *cameraList : GetSceneIntermediateRenderers()).Add(renderer);
+}
+
 bool PropertySheetsEqual(const ShaderPropertySheet& a, const ShaderPropertySheet& b)
 {
     if (a.GetPropertyCount() != b.GetPropertyCount() ||

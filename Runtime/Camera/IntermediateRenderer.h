@@ -68,5 +68,11 @@ private:
     std::vector<AABB> m_Bounds;
 };
 
+// The renderer scene's list, culled by every camera; the render manager clears it after each
+// frame's rendering (cameras keep lists of their own for renderers meant for them only).
+IntermediateRendererList& GetSceneIntermediateRenderers();
+// Adds the renderer to the camera's list when one is given, else to the scene's list.
+void AddIntermediateRenderer(BaseRenderer* renderer, IntermediateRendererList* cameraList);
+
 // Bitwise equal properties and values.
 bool PropertySheetsEqual(const ShaderPropertySheet& a, const ShaderPropertySheet& b);

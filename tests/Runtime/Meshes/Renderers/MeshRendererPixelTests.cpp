@@ -20,6 +20,7 @@
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "Runtime/Meshes/Renderers/MeshIntermediateRenderer.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
@@ -250,6 +251,16 @@ protected:
         return renderer;
     }
 
+    // The same placement as a renderer for one frame (one material, no component).
+    void PlaceForOneFrame(Mesh& mesh, const Vector3f& position, float scale, Material* material)
+    {
+        Matrix4x4f world;
+        world.SetScale(Vector3f(scale, scale, scale));
+        world.SetPosition(position);
+        m_Renderers.push_back(MeshIntermediateRenderer::Create(
+            world, &mesh, material->GetInstanceID(), 0, 0, false, 0, &m_OneFrame));
+    }
+
     // The render loop's share, by hand: transforms brought up to date, one node per renderer,
     // and each material's first pass applied before its sub-mesh is drawn.
     void DrawScene()
@@ -258,7 +269,7 @@ protected:
         m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
         m_Scene.PrepareForCulling();
         RenderNodeQueue queue(kMemTempAlloc);
-        for (MeshRenderer* renderer : m_Renderers)
+        for (BaseRenderer* renderer : m_Renderers)
         {
             RenderNodeBuildArgs args;
             args.renderer = renderer;
@@ -298,9 +309,10 @@ protected:
         return image;
     }
 
+    IntermediateRendererList m_OneFrame;
     Shader* m_ColourShader = nullptr;
     RenderSurfaceBase* m_Target = nullptr;
-    std::vector<MeshRenderer*> m_Renderers;
+    std::vector<BaseRenderer*> m_Renderers;
 };
 } // namespace
 
@@ -343,4 +355,15 @@ TEST_F(MeshRendererPixelTest, CompressedMeshMatchesItsReference)
     Place(*loaded, Vector3f(0.1f, 0.1f, 0), 0.8f, {TexturedMaterial(Checker())});
     DrawScene();
     EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_compressed"));
+}
+
+// Renderers for one frame draw what the components draw: the solid picture again.
+TEST_F(MeshRendererPixelTest, MeshRenderersForOneFrameMatchTheSolidReference)
+{
+    Mesh* quad = Quad(false);
+    PlaceForOneFrame(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, ColourMaterial(1, 0.5f, 0));
+    PlaceForOneFrame(*quad, Vector3f(0.5f, 0.5f, 0), 0.75f, ColourMaterial(0, 0.75f, 1));
+    DrawScene();
+    m_OneFrame.ClearFrom(0);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_solid"));
 }
