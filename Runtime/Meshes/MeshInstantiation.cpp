@@ -8,7 +8,7 @@
 
 #include <string>
 
-// The per-owner mesh instance behind MeshFilter.mesh (Part 13.105).
+// The per-owner mesh instance behind MeshFilter.mesh.
 Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
 {
     const std::int32_t ownerId = owner.GetInstanceID();
