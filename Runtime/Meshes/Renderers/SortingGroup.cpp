@@ -9,6 +9,7 @@
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -34,6 +35,13 @@ namespace
 constexpr std::uint32_t kParentChanged = 0x80;
 constexpr int kMaxParentWalk = 4096;
 constexpr int kInsertionSortLimit = 31;
+// The frame loop's entry for the sorting groups' update.
+constexpr int kSortingGroupsFrameSlot = 85;
+
+void UpdateSortingGroupsOncePerFrame()
+{
+    GetSortingGroupManager().UpdateAll();
+}
 
 Transform* TransformOf(const GameObject* gameObject)
 {
@@ -133,6 +141,13 @@ void SortingGroup::InitializeClass()
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnTransformChanged,
                                                 &HandleTransformChanged,
                                                 &MessageParameterTypes::Int);
+    PlayerLoopSlotTable[kSortingGroupsFrameSlot] = &UpdateSortingGroupsOncePerFrame;
+}
+
+void SortingGroup::CleanupClass()
+{
+    if (PlayerLoopSlotTable[kSortingGroupsFrameSlot] == &UpdateSortingGroupsOncePerFrame)
+        PlayerLoopSlotTable[kSortingGroupsFrameSlot] = nullptr;
 }
 
 bool SortingGroup::IsActive() const

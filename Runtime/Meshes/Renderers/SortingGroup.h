@@ -61,7 +61,7 @@ public:
     void ClearDirty() { m_Dirty = false; }
 
     static void InitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
 protected:
     ~SortingGroup() override;

@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Meshes/Renderers/SortingGroup.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
 
 namespace
@@ -82,4 +83,15 @@ TEST_F(SortingGroupTest, ReparentedRendererJoinsTheGroup)
     m_GameObjects.pop_back(); // destroyed with its new parent
     GetSortingGroupManager().UpdateAll();
     EXPECT_EQ(GroupKey(loose) >> 12, Get<SortingGroup>(root).GetOwnIndex());
+}
+
+// The frame loop brings the groups up to date through the entry the class fills at start-up.
+TEST_F(SortingGroupTest, TheFrameLoopUpdatesTheGroups)
+{
+    GameObject& root = Make("Group", Vector3f(0, 0, 0), "SortingGroup");
+    GameObject& a = Child(root, "A", "MeshRenderer");
+    InvokePlayerLoopSlot(85);
+    const std::uint32_t group = Get<SortingGroup>(root).GetOwnIndex();
+    ASSERT_NE(group, SortingGroup::kNoIndex);
+    EXPECT_EQ(GroupKey(a), (group << 12) | 1u);
 }
