@@ -27,3 +27,9 @@ for source in physics/sources/*.json; do
     "$writer" "$source" "physics/$name"
     echo "wrote physics/$name"
 done
+# The renderer sample: mesh renderers of the four sample meshes, with its own player data.
+for source in render/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "render/$name"
+    echo "wrote render/$name"
+done

@@ -244,6 +244,16 @@ void OnSceneLoadedForLightmaps(std::int32_t sceneHandle, const LightmapSettings*
         enlighten->OnSceneLoaded(sceneHandle);
 }
 
+namespace
+{
+LiveRendererLightmapShifter s_LiveRendererShifter = nullptr;
+}
+
+void SetLiveRendererLightmapShifter(LiveRendererLightmapShifter shifter)
+{
+    s_LiveRendererShifter = shifter;
+}
+
 std::pair<LightmapIndexShift, LightmapIndexShift>
 OnSceneUnloadedForLightmaps(std::int32_t sceneHandle)
 {
@@ -259,8 +269,13 @@ OnSceneUnloadedForLightmaps(std::int32_t sceneHandle)
             enlighten->UpdateSceneData("");
     }
     const LightmapIndexShift lightmaps = active->RemoveSceneLightmaps(sceneHandle);
-    if ((lightmaps.Moves() || atlases.Moves()) && GetITerrainManagerInterface() != nullptr)
-        GetITerrainManagerInterface()->ShiftLightmapIndices(lightmaps, atlases);
+    if (lightmaps.Moves() || atlases.Moves())
+    {
+        if (s_LiveRendererShifter != nullptr)
+            s_LiveRendererShifter(lightmaps, atlases);
+        if (GetITerrainManagerInterface() != nullptr)
+            GetITerrainManagerInterface()->ShiftLightmapIndices(lightmaps, atlases);
+    }
     return {lightmaps, atlases};
 }
 

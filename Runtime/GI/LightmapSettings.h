@@ -111,4 +111,10 @@ OnSceneUnloadedForLightmaps(std::int32_t sceneHandle);
 std::uint32_t ShiftLightmapIndexWord(std::uint32_t packed, const LightmapIndexShift& lightmaps,
                                      const LightmapIndexShift& atlases);
 
+// The renderer module's step that shifts the live renderers' lightmap indices after an unload
+// moved the lists (lightmaps, atlases); null while no renderer module runs.
+using LiveRendererLightmapShifter = void (*)(const LightmapIndexShift& lightmaps,
+                                             const LightmapIndexShift& atlases);
+void SetLiveRendererLightmapShifter(LiveRendererLightmapShifter shifter);
+
 void RegisterLightmapSettingsClass();

@@ -3,6 +3,10 @@
 #include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Meshes/MeshCollisionServices.h"
+#include "Runtime/Meshes/MeshMessages.h"
+#include "Runtime/Objects/EngineMessageId.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/SubMesh.h"
@@ -73,6 +77,10 @@ void* Mesh::GetConvexCollisionMesh()
 
 Mesh::~Mesh()
 {
+    while (m_FirstUser != nullptr)
+        RemoveUser(*m_FirstUser);
+    while (m_FirstAssetUser != nullptr)
+        RemoveAssetUser(*m_FirstAssetUser);
     ReleaseCollisionData();
     if (m_SharedData != nullptr)
         m_SharedData->Release();
@@ -86,6 +94,9 @@ Mesh::~Mesh()
 
 void Mesh::ReleaseBeforeDestroy()
 {
+    SendMessageToUsers(kOnDidModifyMeshDelete);
+    while (m_FirstUser != nullptr)
+        RemoveUser(*m_FirstUser);
     for (AssetUser* user = m_FirstAssetUser; user != nullptr; user = user->m_NextUser)
         user->OnAssetDestroyed();
     while (m_FirstAssetUser != nullptr)
@@ -407,12 +418,61 @@ void Mesh::SetBounds(const AABB& bounds)
 
 void Mesh::NotifyBoundsChanged()
 {
+    SendMessageToUsers(kOnDidModifyMeshBounds);
     // Oldest user first: users are linked at the front, so walk from the back.
     AssetUser* last = m_FirstAssetUser;
     while (last != nullptr && last->m_NextUser != nullptr)
         last = last->m_NextUser;
     for (AssetUser* user = last; user != nullptr; user = user->m_PreviousUser)
         user->OnAssetChanged();
+}
+
+void Mesh::SendMessageToUsers(const EngineMessageId& message)
+{
+    MessageData data;
+    if (message.GetParameterType() != nullptr)
+        data.SetData<Mesh*>(this, message.GetParameterType());
+    const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+    // A handler may unlink its own node, so the next one is taken first.
+    for (MeshUserNode* node = m_FirstUser; node != nullptr;)
+    {
+        MeshUserNode* next = node->next;
+        if (node->owner != nullptr)
+            registry.SendToObject(node->owner, node->owner->GetRuntimeTypeIndex(),
+                                  message.GetMessageIndex(), data);
+        node = next;
+    }
+}
+
+void Mesh::AddUser(MeshUserNode& node)
+{
+    node.Unlink();
+    node.mesh = this;
+    node.previous = nullptr;
+    node.next = m_FirstUser;
+    if (m_FirstUser != nullptr)
+        m_FirstUser->previous = &node;
+    m_FirstUser = &node;
+}
+
+void Mesh::RemoveUser(MeshUserNode& node)
+{
+    if (node.mesh != this)
+        return;
+    if (node.previous != nullptr)
+        node.previous->next = node.next;
+    else
+        m_FirstUser = node.next;
+    if (node.next != nullptr)
+        node.next->previous = node.previous;
+    node.next = node.previous = nullptr;
+    node.mesh = nullptr;
+}
+
+void MeshUserNode::Unlink()
+{
+    if (mesh != nullptr)
+        mesh->RemoveUser(*this);
 }
 
 void Mesh::AddAssetUser(AssetUser& user)
@@ -482,6 +542,7 @@ void Mesh::MarkChanged(std::uint32_t vertexChannels, bool indicesChanged)
         m_ChangeFlags |= kIndicesChanged;
     if (indicesChanged || (vertexChannels & (1u << kVertexChannelPosition)) != 0)
         m_CollisionMeshDirty = true;
+    SendMessageToUsers(kOnDidModifyMesh);
 }
 
 void Mesh::MarkDynamic()

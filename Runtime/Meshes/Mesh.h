@@ -15,6 +15,7 @@ class VertexDeclaration;
 struct SubMesh;
 struct DrawBufferRange;
 struct ColorRGBA32;
+class EngineMessageId;
 
 // An object that follows a mesh: told when the mesh goes away and when its bounds change.
 class AssetUser
@@ -31,6 +32,20 @@ private:
     AssetUser* m_NextUser = nullptr;
     AssetUser* m_PreviousUser = nullptr;
     class Mesh* m_Owner = nullptr;
+};
+
+// A component's place in a mesh's user list; the mesh sends its change messages
+// ("OnDidModifyMesh", "OnDidModifyMeshBounds", "OnDidModifyMeshDelete") to each node's owner.
+struct MeshUserNode
+{
+    MeshUserNode* next = nullptr;
+    MeshUserNode* previous = nullptr;
+    Object* owner = nullptr;
+    class Mesh* mesh = nullptr;
+
+    bool IsLinked() const { return mesh != nullptr; }
+    // Leaves the list it is in, if any.
+    void Unlink();
 };
 
 // One vertex channel walked element by element: null when the channel is not there in the
@@ -186,9 +201,23 @@ public:
     bool GetMeshBuffers(MeshBuffers& buffers, std::uint32_t wantedChannels);
     DrawBufferRange GetSubMeshDrawRange(std::uint32_t subMesh, bool tessellationActive) const;
     const SharedMeshRenderingData& GetRenderingData() const { return *m_RenderingData; }
+    // One more reference to the device-side record; the caller releases it.
+    SharedMeshRenderingData* AcquireRenderingData();
+    // Uploads pending vertex or index changes now.
+    void FlushPendingChanges();
 
     void AddAssetUser(AssetUser& user);
     void RemoveAssetUser(AssetUser& user);
+    // Links the node at the front of the user list (leaving any list it was in).
+    void AddUser(MeshUserNode& node);
+    // The owner's own mesh (MeshFilter.mesh): the mesh itself when the owner already owns it;
+    // else a copy named "<name> Instance" while the mesh has vertex data on the CPU; else the
+    // mesh taken over in place, or a new one without a mesh, named after the owner.
+    static Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);
+    // The component a per-owner instance was made for (MeshFilter.mesh); 0 for a shared mesh.
+    std::int32_t GetOwnerInstanceID() const { return m_OwnerInstanceId; }
+    void SetOwnerInstanceID(std::int32_t id) { m_OwnerInstanceId = id; }
+    void RemoveUser(MeshUserNode& node);
 
     std::uint8_t m_MeshCompression = 0;
     bool m_KeepVertices = false;
@@ -206,6 +235,7 @@ private:
     void TransferFields(TransferFunction& transfer);
     void AppendTriangles(std::uint32_t subMesh, dynamic_array<std::int32_t>& triangles) const;
     void NotifyBoundsChanged();
+    void SendMessageToUsers(const EngineMessageId& message);
     bool IndicesFitTheMesh() const;
     bool ChannelCountMatches(const void* data, std::uint32_t count, int channel);
     VertexData& MutableVertexData();
@@ -215,9 +245,11 @@ private:
     SharedMeshData* m_SharedData = nullptr;
     SharedMeshRenderingData* m_RenderingData = nullptr;
     bool m_IsReadable = true;
+    std::int32_t m_OwnerInstanceId = 0;
     std::uint8_t m_ChangeFlags = kVerticesChanged | kIndicesChanged;
     AABB m_LocalAABB = AABB::zero;
     AssetUser* m_FirstAssetUser = nullptr;
+    MeshUserNode* m_FirstUser = nullptr;
     void* m_TriangleCollisionMesh = nullptr;
     void* m_ConvexCollisionMesh = nullptr;
     bool m_CollisionMeshDirty = false;

@@ -143,6 +143,19 @@ void Mesh::UploadToDevice()
     m_ChangeFlags &= std::uint8_t(~(kVerticesChanged | kIndicesChanged));
 }
 
+SharedMeshRenderingData* Mesh::AcquireRenderingData()
+{
+    m_RenderingData->Retain();
+    return m_RenderingData;
+}
+
+void Mesh::FlushPendingChanges()
+{
+    // A mesh whose CPU data was dropped keeps the buffers it has.
+    if ((m_IsReadable || m_KeepVertices) && (m_ChangeFlags & (kVerticesChanged | kIndicesChanged)) != 0)
+        UploadToDevice();
+}
+
 bool Mesh::GetMeshBuffers(MeshBuffers& buffers, std::uint32_t wantedChannels)
 {
     if ((m_IsReadable || m_KeepVertices) &&

@@ -7,6 +7,7 @@
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
@@ -101,6 +102,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterLightProbeGroupClass,                  // light probe groups
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
+    &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
 };
 } // namespace
 

@@ -20,7 +20,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // GUI
     &RegisterGUIStyleInternalCalls,
     nullptr, // Camera
-    nullptr, // Renderer
+    &RegisterRendererInternalCalls,
     &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,
     &RegisterMaterialInternalCalls,

@@ -1,0 +1,369 @@
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
+#include "Runtime/Textures/TextureFormat.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "Runtime/Meshes/Renderers/MeshIntermediateRenderer.h"
+#include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+#include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Scenes of mesh renderers drawn through their render nodes on the GL ES device with a fixed
+// view and projection (there is no camera yet), read back and compared with reference images.
+namespace
+{
+constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
+
+const char* const kColourProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+out vec4 o_Colour;
+void main() { o_Colour = _Color; }
+#endif
+)";
+
+const char* const kTexturedProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+out vec2 v_Coord;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { v_Coord = in_TEXCOORD0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _MainTex;
+in vec2 v_Coord;
+out vec4 o_Colour;
+void main() { o_Colour = texture(_MainTex, v_Coord); }
+#endif
+)";
+
+SerializedSubProgram Variant(const char* text, bool textured)
+{
+    SerializedSubProgram variant;
+    variant.m_GpuProgramType = kGlslEs3;
+    variant.m_ProgramCode.Resize(std::strlen(text));
+    std::memcpy(variant.m_ProgramCode.data(), text, std::strlen(text));
+    if (textured)
+        variant.AddTextureParam("_MainTex", 0, 0, 2);
+    else
+        variant.AddVectorParam("_Color", 0, 0, 0, 4);
+    return variant;
+}
+
+SerializedShader OnePassShader(const char* name, const char* text, bool textured)
+{
+    SerializedPass pass;
+    pass.m_ProgramMask = 0x6;
+    for (int stage = 1; stage <= 2; ++stage)
+        pass.m_Programs[stage].m_SubPrograms.push_back(Variant(text, textured));
+    pass.m_State.culling = {float(kCullOff), -1};
+    SerializedSubShader subShader;
+    subShader.m_Passes.push_back(pass);
+    SerializedShader parsed;
+    parsed.m_Name = name;
+    parsed.m_SubShaders.push_back(subShader);
+    SerializedProperty colour;
+    colour.m_Name = "_Color";
+    colour.m_Type = 0;
+    colour.m_DefValue[0] = colour.m_DefValue[1] = colour.m_DefValue[2] = colour.m_DefValue[3] = 1;
+    parsed.m_Props.push_back(colour);
+    return parsed;
+}
+
+class MeshRendererPixelTest : public GlesDeviceTest
+{
+protected:
+    struct Scene : RendererSceneTest
+    {
+        void TestBody() override {}
+        void RegisterExtraClasses() override
+        {
+            RegisterShaderClasses();
+            RegisterTextureClasses();
+        }
+        using RendererSceneTest::Get;
+        using RendererSceneTest::m_Assets;
+        using RendererSceneTest::MakeMesh;
+        using RendererSceneTest::Make;
+        using RendererSceneTest::PrepareForCulling;
+        using RendererSceneTest::SetUp;
+        using RendererSceneTest::TearDown;
+        using RendererSceneTest::TransformOf;
+    } m_Scene;
+
+    void SetUp() override
+    {
+        GlesDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Scene.SetUp();
+        Texture::InitializeClass();
+        ShaderTagRegistry::Cleanup();
+        ShaderTagRegistry::Initialize();
+        Matrix4x4f view = Matrix4x4f::identity;
+        view[12] = -0.5f;
+        view[13] = -0.5f;
+        Matrix4x4f projection = Matrix4x4f::identity;
+        projection[0] = projection[5] = 1.5f;
+        projection[10] = 0.1f;
+        m_Device->StoreViewMatrix(view);
+        m_Device->StoreProjectionMatrix(projection);
+        m_Target = m_Device->MakeColorSurface(m_Device->AllocateTextureId(), kWidth, kHeight, 1, 1,
+                                              kTexDim2D, kRTFormatARGB32, 0);
+        ASSERT_NE(m_Target, nullptr);
+        RenderTargetSetup setup;
+        setup.color[0] = m_Target;
+        setup.colorCount = 1;
+        setup.flags = 0x10;
+        m_Device->BindRenderTargets(setup);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            m_Scene.TearDown();
+            Texture::CleanupClass();
+            Shader::ShutdownErrorForm();
+            ScopedLogCapture quiet;
+            m_Device->DropRenderSurface(m_Target);
+        }
+        GlesDeviceTest::TearDown();
+    }
+
+    Shader* BuildShader(const char* name, const char* text, bool textured)
+    {
+        Object* object =
+            ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+        m_Scene.m_Assets.push_back(object);
+        auto* shader = static_cast<Shader*>(object);
+        *shader->GetParsedForm() = OnePassShader(name, text, textured);
+        shader->PrepareOnLoadThread();
+        shader->EnsureBuilt();
+        return shader;
+    }
+
+    Material* ColourMaterial(float r, float g, float b)
+    {
+        if (m_ColourShader == nullptr)
+            m_ColourShader = BuildShader("Custom/RendererColour", kColourProgram, false);
+        Material* material = Material::CreateWithShader(m_ColourShader, 0);
+        m_Scene.m_Assets.push_back(material);
+        material->SetColor(PropertyIdForName("_Color"), Vector4f(r, g, b, 1));
+        return material;
+    }
+
+    Material* TexturedMaterial(Texture2D& texture)
+    {
+        Shader* shader = BuildShader("Custom/RendererTextured", kTexturedProgram, true);
+        Material* material = Material::CreateWithShader(shader, 0);
+        m_Scene.m_Assets.push_back(material);
+        material->SetTexture(PropertyIdForName("_MainTex"), &texture);
+        return material;
+    }
+
+    // Four texels: red and green in the bottom row, blue and white on top.
+    Texture2D& Checker()
+    {
+        Object* object =
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+        m_Scene.m_Assets.push_back(object);
+        auto* texture = static_cast<Texture2D*>(object);
+        texture->ResetToDefaults();
+        EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, -1));
+        const ColorRGBA32 texels[] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255),
+                                      ColorRGBA32(0, 0, 255, 255),
+                                      ColorRGBA32(255, 255, 255, 255)};
+        texture->SetPixels32(0, texels, 4);
+        texture->ChangeFilterMode(0);
+        texture->Apply(false, false);
+        return *texture;
+    }
+
+    // A unit quad in the z = 0 plane with one UV set; `split` puts its two triangles in two
+    // sub-meshes.
+    Mesh* Quad(bool split)
+    {
+        Mesh* mesh = m_Scene.MakeMesh();
+        const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+        const float uvs[] = {0, 0, 1, 0, 1, 1, 0, 1};
+        mesh->SetVertices(positions, 4);
+        mesh->SetUVs(0, uvs, 2, 4);
+        const std::uint32_t triangles[] = {0, 1, 2, 0, 2, 3};
+        if (!split)
+        {
+            EXPECT_TRUE(mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles, true));
+            return mesh;
+        }
+        mesh->SetSubMeshCount(2, false);
+        EXPECT_TRUE(mesh->SetTriangles(triangles, 3, 0, kPrimitiveTriangles, true));
+        EXPECT_TRUE(mesh->SetTriangles(triangles + 3, 3, 1, kPrimitiveTriangles, true));
+        return mesh;
+    }
+
+    MeshRenderer& Place(Mesh& mesh, const Vector3f& position, float scale,
+                        std::initializer_list<Material*> materials)
+    {
+        GameObject& gameObject = m_Scene.Make("Drawn", position, "MeshFilter", "MeshRenderer");
+        m_Scene.TransformOf(gameObject).SetLocalScale(Vector3f(scale, scale, scale));
+        m_Scene.Get<MeshFilter>(gameObject).SetSharedMesh(mesh.GetInstanceID());
+        MeshRenderer& renderer = m_Scene.Get<MeshRenderer>(gameObject);
+        renderer.SetMaterialCount(int(materials.size()));
+        int slot = 0;
+        for (Material* material : materials)
+            renderer.SetMaterialSlot(material->GetInstanceID(), slot++);
+        m_Renderers.push_back(&renderer);
+        return renderer;
+    }
+
+    // The same placement as a renderer for one frame (one material, no component).
+    void PlaceForOneFrame(Mesh& mesh, const Vector3f& position, float scale, Material* material)
+    {
+        Matrix4x4f world;
+        world.SetScale(Vector3f(scale, scale, scale));
+        world.SetPosition(position);
+        m_Renderers.push_back(MeshIntermediateRenderer::Create(
+            world, &mesh, material->GetInstanceID(), 0, 0, false, 0, &m_OneFrame));
+    }
+
+    // The render loop's share, by hand: transforms brought up to date, one node per renderer,
+    // and each material's first pass applied before its sub-mesh is drawn.
+    void DrawScene()
+    {
+        const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+        m_Scene.PrepareForCulling();
+        RenderNodeQueue queue(kMemTempAlloc);
+        for (BaseRenderer* renderer : m_Renderers)
+        {
+            RenderNodeBuildArgs args;
+            args.renderer = renderer;
+            ASSERT_GE(renderer->BuildRenderQueueNode(queue, args), 0);
+        }
+        PassContext context;
+        const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
+        for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
+        {
+            const QueuedRenderNode& node = queue.GetNode(n);
+            m_Device->SetWorldMatrixAndKind(node.transform.worldMatrix,
+                                            int(node.transform.transformType));
+            for (std::uint32_t m = 0; m < node.materialCount; ++m)
+            {
+                SharedMaterialData& data = *node.materials[m].data;
+                const ParsedShader* form = data.shader->GetRuntimeForm();
+                ASSERT_NE(form, nullptr);
+                ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+                ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0,
+                                                            nullptr),
+                          -1);
+                node.draw(queue, n, channels, node.renderer->SubMeshIndexForMaterial(int(m)));
+            }
+        }
+        queue.Clear();
+    }
+
+    RgbaImage Read()
+    {
+        const std::vector<std::uint8_t> bottomUp =
+            ReadTextureImage(m_Device->Api(), FindTextureGLES(m_Target->textureID)->name,
+                             GL_TEXTURE_2D, kWidth, kHeight);
+        RgbaImage image{kWidth, kHeight, std::vector<std::uint8_t>(bottomUp.size())};
+        const std::size_t row = std::size_t(kWidth) * 4;
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&image.pixels[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
+        return image;
+    }
+
+    IntermediateRendererList m_OneFrame;
+    Shader* m_ColourShader = nullptr;
+    RenderSurfaceBase* m_Target = nullptr;
+    std::vector<BaseRenderer*> m_Renderers;
+};
+} // namespace
+
+// Two quads of one solid material each, one scaled and placed by its transform.
+TEST_F(MeshRendererPixelTest, SolidMeshRenderersMatchTheirReference)
+{
+    Mesh* quad = Quad(false);
+    Place(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, {ColourMaterial(1, 0.5f, 0)});
+    Place(*quad, Vector3f(0.5f, 0.5f, 0), 0.75f, {ColourMaterial(0, 0.75f, 1)});
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_solid"));
+}
+
+TEST_F(MeshRendererPixelTest, TexturedMeshRendererMatchesItsReference)
+{
+    Place(*Quad(false), Vector3f(0, 0, 0), 1.0f, {TexturedMaterial(Checker())});
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_textured"));
+}
+
+// Each sub-mesh is drawn with the material of its slot.
+TEST_F(MeshRendererPixelTest, TwoMaterialsOnTwoSubMeshesMatchTheirReference)
+{
+    Place(*Quad(true), Vector3f(0, 0, 0), 1.0f,
+          {ColourMaterial(1, 1, 0), ColourMaterial(0.5f, 0, 1)});
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_two_materials"));
+}
+
+// A mesh stored compressed and read back draws from its decompressed channels.
+TEST_F(MeshRendererPixelTest, CompressedMeshMatchesItsReference)
+{
+    Mesh* source = Quad(false);
+    source->m_MeshCompression = 3;
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
+    Mesh* loaded = m_Scene.MakeMesh();
+    ASSERT_EQ(ReadObjectBytes(*loaded, bytes), bytes.size());
+    loaded->ActivateAfterLoad(kAwakeLoadedFromFile);
+    ASSERT_EQ(loaded->GetVertexCount(), 4u);
+    Place(*loaded, Vector3f(0.1f, 0.1f, 0), 0.8f, {TexturedMaterial(Checker())});
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_compressed"));
+}
+
+// Renderers for one frame draw what the components draw: the solid picture again.
+TEST_F(MeshRendererPixelTest, MeshRenderersForOneFrameMatchTheSolidReference)
+{
+    Mesh* quad = Quad(false);
+    PlaceForOneFrame(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, ColourMaterial(1, 0.5f, 0));
+    PlaceForOneFrame(*quad, Vector3f(0.5f, 0.5f, 0), 0.75f, ColourMaterial(0, 0.75f, 1));
+    DrawScene();
+    m_OneFrame.ClearFrom(0);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_solid"));
+}

@@ -1,0 +1,38 @@
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SortingGroup.h"
+#include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
+
+#include <gtest/gtest.h>
+
+// Mesh filters and mesh renderers are written with the renderer's fields and read back.
+TEST_F(SerializedFileSourceTest, MeshFiltersAndRenderersReadBackWithTheirFields)
+{
+    ASSERT_EQ(Run("{\"objects\": ["
+                  "{\"pathID\": 1, \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Box\", "
+                  "\"m_IsActive\": true, \"m_Component\": [{\"component\": 2}, {\"component\": 3}, "
+                  "{\"component\": 4}]}},"
+                  "{\"pathID\": 2, \"class\": \"Transform\", \"fields\": {\"m_GameObject\": 1}},"
+                  "{\"pathID\": 3, \"class\": \"MeshFilter\", \"fields\": {\"m_GameObject\": 1, "
+                  "\"m_Mesh\": 5}},"
+                  "{\"pathID\": 4, \"class\": \"MeshRenderer\", \"fields\": {\"m_GameObject\": 1, "
+                  "\"m_CastShadows\": 2, \"m_ReceiveShadows\": 0, \"m_LightmapIndex\": 3, "
+                  "\"m_Materials\": [6, 7], \"m_SortingOrder\": -4, "
+                  "\"m_StaticBatchInfo\": {\"firstSubMesh\": 0, \"subMeshCount\": 1}}},"
+                  "{\"pathID\": 5, \"class\": \"Mesh\", \"mesh\": {\"shape\": \"cube\"}},"
+                  "{\"pathID\": 6, \"class\": \"Material\", \"fields\": {\"m_Name\": \"Red\"}},"
+                  "{\"pathID\": 7, \"class\": \"Material\", \"fields\": {\"m_Name\": \"Blue\"}},"
+                  "{\"pathID\": 8, \"class\": \"SortingGroup\", \"fields\": {\"m_SortingOrder\": 2}}"
+                  "]}"),
+              "");
+    // The references are resolved only when the file is loaded by the persistent manager.
+    ReadBack<MeshFilter>("out", 3);
+    const MeshRenderer& renderer = ReadBack<MeshRenderer>("out", 4);
+    EXPECT_EQ(renderer.GetCastShadows(), 2);
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(renderer.GetLightmapIndex(0), 3);
+    EXPECT_EQ(renderer.MaterialCount(), 2);
+    EXPECT_EQ(renderer.GetSortingOrder(), -4);
+    EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 1);
+    EXPECT_EQ(ReadBack<SortingGroup>("out", 8).GetSortingOrder(), 2);
+}
