@@ -5,11 +5,13 @@
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Audio/sound/SoundMainThread.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Objects/PPtr.h"
 
 using namespace Velta::SoundKit;
 
@@ -40,6 +42,7 @@ SoundHandle::Instance::~Instance()
     }
     m_Channels.Clear();
     DropSharedData();
+    LeaveSiblingRing();
     if (m_FSB)
         AUDIO_KIT_CHECK(m_FSB->release());
     else if (m_Sound)
@@ -54,6 +57,22 @@ void SoundHandle::Instance::DropSharedData()
     m_SharedData->ClearTarget();
     m_SharedData->Release();
     m_SharedData = nullptr;
+}
+
+void SoundHandle::Instance::InsertSiblingBefore(Instance& sibling)
+{
+    sibling.LeaveSiblingRing();
+    sibling.m_NextSibling = this;
+    sibling.m_PrevSibling = m_PrevSibling;
+    m_PrevSibling->m_NextSibling = &sibling;
+    m_PrevSibling = &sibling;
+}
+
+void SoundHandle::Instance::LeaveSiblingRing()
+{
+    m_PrevSibling->m_NextSibling = m_NextSibling;
+    m_NextSibling->m_PrevSibling = m_PrevSibling;
+    m_NextSibling = m_PrevSibling = this;
 }
 
 void SoundHandle::Instance::SelectSubSound()
@@ -137,6 +156,8 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         ErrorString("Error: Trying to play disposed sound!\n");
         return SoundChannel();
     }
+    if ((m_Flags & kOneChannelPerInstance) != 0 && !m_Channels.IsEmpty())
+        return CreateSiblingChannel(handle, paused);
     SoundChannel channel = SoundChannel::Create(handle, paused);
     SoundChannelInstance& instance = *channel.Get();
     if (m_LoadState != kLoadStateLoaded)
@@ -157,11 +178,41 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
     return SoundChannel();
 }
 
+SoundChannel SoundHandle::Instance::CreateSiblingChannel(SoundHandle& handle, bool paused)
+{
+    SoundManager* manager = GetSoundManager();
+    if (manager == nullptr)
+        return SoundChannel();
+    const auto* clip = static_cast<const SampleClip*>(
+        InstanceIdToObjectOfType(m_ClipInstanceId, SampleClip::s_TypeRecord));
+    SoundHandle sibling =
+        manager->GetHandle(m_Resource, m_SubsoundIndex, m_Mode, m_Flags, clip, true);
+    Instance* made = sibling.Get();
+    if (made == nullptr)
+        return SoundChannel();
+    InsertSiblingBefore(*made);
+    if (made->m_LoadState == kLoadStateFailed)
+    {
+        manager->DisposeSound(made);
+        return SoundChannel();
+    }
+    // From here on this instance may be held by its channels alone.
+    handle = sibling;
+    if (made->m_LoadState == kLoadStateLoaded)
+        return made->CreateChannel(handle, paused);
+    SoundChannel channel = SoundChannel::Create(handle, paused);
+    SoundChannelInstance& waiting = *channel.Get();
+    made->m_WaitingChannels.Add(waiting.m_WaitingNode);
+    made->m_Channels.Add(waiting.m_SoundNode);
+    return channel;
+}
+
 void SoundHandle::Instance::Dispose()
 {
     AssertSoundMainThread("void SoundHandle::Instance::Dispose()");
     m_Channels.ForEach([](SoundChannelInstance& channel) { channel.Stop(); });
     DropSharedData();
+    LeaveSiblingRing();
     if (SoundManager* manager = GetSoundManager())
         manager->DisposeSound(this);
 }

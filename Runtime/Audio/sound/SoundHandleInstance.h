@@ -36,6 +36,13 @@ public:
     // Takes sub-sound m_SubsoundIndex of m_FSB as m_Sound, or plays the container itself.
     void SelectSubSound();
 
+    // The ring of instances made from one another so that a one-channel sound (a stream) can
+    // play more than once at a time; a lone instance is its own neighbour.
+    void InsertSiblingBefore(Instance& sibling);
+    void LeaveSiblingRing();
+    Instance* m_NextSibling = this;
+    Instance* m_PrevSibling = this;
+
     WeakPtr<Instance>::SharedData* GetSharedData() const { return m_SharedData; }
 
     AudioRegistryNode<Instance> m_ListNode;
@@ -53,6 +60,9 @@ public:
 
 private:
     void DropSharedData();
+    // A second playback of a one-channel sound: a new instance of the same resource takes it,
+    // and the caller's handle moves over to that instance.
+    SoundChannel CreateSiblingChannel(SoundHandle& handle, bool paused);
 
     WeakPtr<Instance>::SharedData* m_SharedData = nullptr;
 };

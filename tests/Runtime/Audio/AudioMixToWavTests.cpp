@@ -32,6 +32,27 @@ TEST_F(AudioMixToWavTest, ASourceToTheRightIsLouderOnTheRightByThePanLaw)
     EXPECT_NEAR(Decibels(ratio / expectedRatio), 0, 0.5);
 }
 
+// A streamed clip plays from two sources at once: the second source does not take the stream
+// over from the first.
+TEST_F(AudioMixToWavTest, TwoSourcesPlayOneStreamedClipTogether)
+{
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    AudioClip& clip = MakeToneClip(440);
+    clip.m_LoadType = SampleClip::kStreaming;
+    clip.m_Channels = 1;
+    clip.m_Length = 1;
+    clip.m_Frequency = kRate;
+    MakeSource(Vector3f(-2, 0, 0), clip).Play();
+    for (int block = 0; block < 12; ++block)
+        m_Manager->Update();
+    MakeSource(Vector3f(2, 0, 0), clip).Play();
+    const StereoMix mix = MixAndRead(36);
+    const double left = Rms(mix.left, 24000, 43200), right = Rms(mix.right, 24000, 43200);
+    EXPECT_GT(left, 0.05);
+    EXPECT_GT(right, 0.05);
+    EXPECT_NEAR(Decibels(left / right), 0, 1);
+}
+
 // A low-pass filter whose level curve gives a cutoff of 1 kHz attenuates a 5 kHz tone as its
 // two-pole section (resonance 1, Q 0.7071) says at 48 kHz.
 TEST_F(AudioMixToWavTest, ALowPassAtOneKilohertzAttenuatesAFiveKilohertzTone)

@@ -221,3 +221,50 @@ TEST_F(SoundManagerTest, DataWithAnEncoderDelayLoopsAfterTheDelay)
     EXPECT_EQ(start, 2112u);
     EXPECT_EQ(end, 2232u);
 }
+
+// A stream plays once per kit sound: a second playback while the first goes on is given a new
+// instance of the same resource in the first one's ring, and the handle moves over to it.
+TEST_F(SoundManagerTest, ASecondPlayOfAStreamTakesASiblingInstance)
+{
+    SoundHandle handle = Get(1, kModeCreateStream, SoundHandle::Instance::kOneChannelPerInstance);
+    ASSERT_EQ(handle.GetLoadState(), SoundHandle::kLoadStateLoaded);
+    SoundHandle::Instance* first = handle.Get();
+    SoundChannel playing = handle.CreateChannel(false);
+    ASSERT_FALSE(playing.IsNull());
+    EXPECT_EQ(handle.Get(), first);
+
+    SoundChannel second = handle.CreateChannel(false);
+    ASSERT_FALSE(second.IsNull());
+    SoundHandle::Instance* sibling = handle.Get();
+    ASSERT_NE(sibling, first);
+    EXPECT_EQ(first->m_NextSibling, sibling);
+    EXPECT_EQ(first->m_PrevSibling, sibling);
+    EXPECT_EQ(sibling->m_NextSibling, first);
+    EXPECT_NE(playing.Get()->GetKitChannel(), nullptr);
+    EXPECT_NE(second.Get()->GetKitChannel(), nullptr);
+    EXPECT_EQ(m_Sounds->CountInstances().loaded, 2u);
+
+    // The first instance lives while its playback does, and leaves the ring when it goes.
+    playing.Get()->Stop();
+    playing = SoundChannel();
+    m_Manager->GetKitSystem()->update();
+    m_Sounds->Update();
+    const SoundManager::InstanceCounts counts = m_Sounds->CountInstances();
+    EXPECT_EQ(counts.loaded, 1u);
+    EXPECT_EQ(counts.disposed, 0u);
+    EXPECT_EQ(sibling->m_NextSibling, sibling);
+    EXPECT_EQ(handle.Get(), sibling);
+}
+
+// A sample can play on many channels; it never takes a sibling.
+TEST_F(SoundManagerTest, ASampleSoundPlaysTwiceOnItsOwnInstance)
+{
+    SoundHandle handle = Get(1);
+    SoundHandle::Instance* first = handle.Get();
+    SoundChannel a = handle.CreateChannel(false);
+    SoundChannel b = handle.CreateChannel(false);
+    ASSERT_FALSE(a.IsNull());
+    ASSERT_FALSE(b.IsNull());
+    EXPECT_EQ(handle.Get(), first);
+    EXPECT_EQ(first->m_NextSibling, first);
+}
