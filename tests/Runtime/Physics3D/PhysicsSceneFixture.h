@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
@@ -32,6 +33,7 @@ protected:
         InitializeObjectModel();
         RegisterAllEngineClasses();
         RegisterPhysicsClasses();
+        RegisterMeshClasses();
         StartRegisteredClasses();
         m_Manager = static_cast<PhysicsManager*>(
             ProduceObject(PhysicsManager::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
