@@ -201,6 +201,8 @@ KitMeshBase* MeshCollider::GetKitMesh(KitVec3& scale, bool& shared)
         return nullptr;
     const std::uint32_t type = transform->WorldTransformType();
     const Matrix3x3f w = transform->WorldRotationAndScale();
+    // Stored widths reach here before the consistency check may have run.
+    m_SkinWidth = ClampSkinWidth(m_SkinWidth);
     if (m_InflateMesh)
         m_SkinWidthInUse = m_SkinWidth;
     if (m_InflateMesh || NeedsPrivateCook(type, w))

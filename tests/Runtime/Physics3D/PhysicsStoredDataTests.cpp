@@ -6,6 +6,7 @@
 #include "Runtime/Physics3D/CharacterJoint.h"
 #include "Runtime/Physics3D/ConfigurableJoint.h"
 #include "Runtime/Physics3D/ConstantForce.h"
+#include "Runtime/Physics3D/MeshCollider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
@@ -75,6 +76,34 @@ TEST(PhysicsStoredData, DamagedBytesOfEveryClassReadWithoutACrash)
     ReadDamagedCopies<Velta::CharacterJoint>();
     ReadDamagedCopies<Velta::ConfigurableJoint>();
     ReadDamagedCopies<ConstantForce>();
+    ReadDamagedCopies<MeshCollider>();
+}
+
+// A stored mesh collider's fields come back as written; a stored skin width outside its range
+// is brought back into it by the consistency check.
+TEST(PhysicsStoredData, MeshColliderFieldsRoundTripAndSkinWidthsAreRepaired)
+{
+    Unregistered<MeshCollider> original;
+    original.SetConvex(true);
+    original.SetInflateMesh(true);
+    original.SetSkinWidth(0.25f);
+    dynamic_array<std::uint8_t> stored = WriteObjectBytes(original);
+    Unregistered<MeshCollider> copy;
+    ReadObjectBytes(copy, stored);
+    EXPECT_TRUE(copy.GetConvex());
+    EXPECT_TRUE(copy.GetInflateMesh());
+    EXPECT_EQ(copy.GetSkinWidth(), 0.25f);
+
+    // The skin width is the last float before the mesh reference (12 bytes).
+    const float stray[] = {-3.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float value : stray)
+    {
+        std::memcpy(stored.data() + stored.size() - 16, &value, sizeof(value));
+        Unregistered<MeshCollider> damaged;
+        ReadObjectBytes(damaged, stored);
+        damaged.CheckConsistency();
+        EXPECT_EQ(damaged.GetSkinWidth(), MeshCollider::kMinSkinWidth) << value;
+    }
 }
 
 // The stored mass and drags: out of range or not a number, they are repaired on reading.
