@@ -34,6 +34,7 @@ protected:
         RegisterAllEngineClasses();
         RegisterPhysicsClasses();
         RegisterMeshClasses();
+        RegisterTestClasses();
         StartRegisteredClasses();
         m_Manager = static_cast<PhysicsManager*>(
             ProduceObject(PhysicsManager::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
@@ -50,6 +51,9 @@ protected:
         GetTypeRegistry()->CleanupAllClasses();
         CleanupObjectModel();
     }
+
+    // Components of a test that must be registered with the engine's classes.
+    virtual void RegisterTestClasses() {}
 
     GameObject& Make(const char* name, const Vector3f& position, const char* first,
                      const char* second = nullptr, const char* third = nullptr,
