@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/CharacterController.h"
+#include "Runtime/Physics3D/Cloth.h"
 #include "Runtime/Physics3D/MeshCollider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
@@ -129,7 +130,7 @@ constexpr FuzzClass kClasses[] = {
     Entry<CharacterController>(), Entry<Velta::HingeJoint>(),
     Entry<Velta::FixedJoint>(),   Entry<Velta::SpringJoint>(),
     Entry<WheelCollider>(),       {&CookedMeshRoundTrip, &CookedMeshDefaults},
-    Entry<MeshCollider>(),
+    Entry<MeshCollider>(),        Entry<Velta::Cloth>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/ICloth.h"
 #include "Runtime/Physics3D/Joint.h"
 #include "Runtime/Physics3D/MeshCollider.h"
 #include "Runtime/Physics3D/MeshCooking.h"
@@ -96,6 +97,9 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     SetMeshCollisionServices(nullptr);
+    // The cloths' scene goes with the physics scene.
+    if (ICloth* cloth = GetIClothInterface())
+        cloth->ReleaseClothScene();
     CleanupPhysicsClass();
 }
 
