@@ -19,6 +19,7 @@ class Rigidbody;
 namespace Velta::Kit
 {
 class KitMeshBase;
+struct KitHeightFieldDesc;
 }
 
 // A collider's shape in world terms, for systems that draw or export colliders.
@@ -75,6 +76,9 @@ public:
     // Drops the caller's reference to a kit mesh (null does nothing).
     virtual void ReleaseKitObject(Velta::Kit::KitMeshBase* object) = 0;
     // A kit mesh from cooked bytes; null, with the kit's error, for bytes that make none.
+    // A kit height field of the description; null, with the kit's error, for one it refuses.
+    virtual Velta::Kit::KitMeshBase* CreateHeightField(
+        const Velta::Kit::KitHeightFieldDesc& description) = 0;
     virtual Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
                                                             std::size_t length) = 0;
     virtual void FreeBuffer(void* buffer) = 0;

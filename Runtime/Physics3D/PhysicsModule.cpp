@@ -1,5 +1,6 @@
 #include "Runtime/Physics3D/PhysicsModule.h"
 
+#include "Platform/PhysicsKit/KitHeightField.h"
 #include "Platform/PhysicsKit/KitMesh.h"
 
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
@@ -217,6 +218,12 @@ void PhysicsModule::CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate,
                                     bool alternatePlatform, dynamic_array<std::uint8_t>& bytes)
 {
     ::CookMeshToBytes(mesh, convex, inflate, alternatePlatform, bytes);
+}
+
+Velta::Kit::KitMeshBase* PhysicsModule::CreateHeightField(
+    const Velta::Kit::KitHeightFieldDesc& description)
+{
+    return Velta::Kit::KitHeightField::create(description);
 }
 
 Velta::Kit::KitMeshBase* PhysicsModule::CreateKitMeshFromBytes(bool convex, const void* data,

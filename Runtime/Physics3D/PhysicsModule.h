@@ -27,6 +27,8 @@ public:
     void CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool alternatePlatform,
                          dynamic_array<std::uint8_t>& bytes) override;
     void ReleaseKitObject(Velta::Kit::KitMeshBase* object) override;
+    Velta::Kit::KitMeshBase* CreateHeightField(
+        const Velta::Kit::KitHeightFieldDesc& description) override;
     Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
                                                     std::size_t length) override;
     void FreeBuffer(void* buffer) override;

@@ -1,5 +1,6 @@
 #include "Runtime/Physics3D/MeshCollider.h"
 
+#include "Platform/PhysicsKit/KitHeightField.h"
 #include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitShape.h"
@@ -343,6 +344,16 @@ TEST_F(MeshColliderTest, ModuleInterfaceDescribesAndCooksMeshes)
     ASSERT_NE(hull, nullptr);
     EXPECT_EQ(static_cast<KitConvexMesh*>(hull)->getVertices().size(), 8u);
     module.ReleaseKitObject(hull);
+
+    KitHeightFieldDesc field;
+    field.nbRows = field.nbColumns = 2;
+    field.samples.resize(4);
+    KitMeshBase* heights = module.CreateHeightField(field);
+    ASSERT_NE(heights, nullptr);
+    module.ReleaseKitObject(heights);
+    ScopedLogCapture capture;
+    field.samples.pop_back();
+    EXPECT_EQ(module.CreateHeightField(field), nullptr);
 }
 
 // An odd number of mirrored axes flips every triangle so that normals keep pointing out.
