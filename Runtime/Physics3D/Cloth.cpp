@@ -274,6 +274,14 @@ bool Cloth::BuildKitCloth(Transform& root)
     const Quaternionf rotation = root.WorldRotation();
     const Matrix3x3f w = root.WorldRotationAndScale();
     m_Coefficients.ResizeFill(m_ParticleCount, ClothConstrainCoefficients());
+    // Stored distances that are not numbers constrain nothing.
+    for (ClothConstrainCoefficients& coefficient : m_Coefficients)
+    {
+        if (std::isnan(coefficient.maxDistance))
+            coefficient.maxDistance = kUnconstrained;
+        if (std::isnan(coefficient.collisionSphereDistance))
+            coefficient.collisionSphereDistance = kUnconstrained;
+    }
     m_HasFixedParticles = false;
     std::vector<KitClothParticle> particles(m_ParticleCount);
     bool anyFree = false;
@@ -327,6 +335,13 @@ void Cloth::ApplySettings()
             *value = 0;
     if (!std::isfinite(m_SolverFrequency))
         m_SolverFrequency = 120;
+    for (Vector3f* vector : {&m_ExternalAcceleration, &m_RandomAcceleration})
+        if (!std::isfinite(vector->x) || !std::isfinite(vector->y) || !std::isfinite(vector->z))
+            *vector = Vector3f();
+    if (!std::isfinite(m_WorldVelocityScale))
+        m_WorldVelocityScale = 0.5f;
+    if (!std::isfinite(m_WorldAccelerationScale))
+        m_WorldAccelerationScale = 1;
     if (!m_KitCloth)
         return;
     KitCloth& cloth = *m_KitCloth;

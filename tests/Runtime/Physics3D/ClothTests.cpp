@@ -164,9 +164,12 @@ TEST_F(ClothTest, FreeClothsHaveNoTethersAndDropDegenerateTriangles)
 {
     Mesh& mesh = Square({0, 0, 1});
     Velta::Cloth& cloth = MakeCloth();
+    // A stored distance that is not a number frees its particle.
+    cloth.m_Coefficients.PushBack({std::numeric_limits<float>::quiet_NaN(), 0});
     ASSERT_TRUE(cloth.CreateFromMesh(mesh, TransformOf(*cloth.GetGameObject())));
     EXPECT_FALSE(cloth.HasFixedParticles());
     EXPECT_EQ(cloth.m_Coefficients.size(), std::size_t(kSide * kSide));
+    EXPECT_EQ(cloth.m_Coefficients[0].maxDistance, FLT_MAX);
     EXPECT_EQ(cloth.m_Coefficients[3].maxDistance, FLT_MAX);
     EXPECT_EQ(cloth.GetKitCloth()->getTetherStiffness(), 0.0f);
     EXPECT_EQ(cloth.GetKitCloth()->getFabric().getTriangles().size(),
@@ -188,7 +191,11 @@ TEST_F(ClothTest, SettingsAreClampedAndReachTheKit)
     cloth.m_SleepThreshold = -1;
     cloth.m_UseGravity = false;
     cloth.m_UseContinuousCollision = false;
+    cloth.m_ExternalAcceleration = Vector3f(nan, 0, 0);
+    cloth.m_WorldAccelerationScale = nan;
     cloth.ApplySettings();
+    EXPECT_EQ(cloth.m_ExternalAcceleration, Vector3f());
+    EXPECT_EQ(cloth.m_WorldAccelerationScale, 1.0f);
     EXPECT_EQ(cloth.m_BendingStiffness, 1.0f);
     EXPECT_EQ(cloth.m_StretchingStiffness, 0.0f);
     EXPECT_EQ(cloth.m_Damping, 0.0f);
