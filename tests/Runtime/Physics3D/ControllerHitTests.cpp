@@ -1,6 +1,8 @@
 #include "Runtime/Physics3D/CharacterController.h"
 
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
@@ -21,7 +23,7 @@ ScriptingObject* RecordingMaker(const ControllerHitRecord& record)
 }
 
 // Counts the controller-hit messages of its game object; told to, it disables the controller
-// on the first one.
+// on the first one, or destroys an object at once.
 class HitProbe : public Velta::Component
 {
 public:
@@ -36,6 +38,8 @@ public:
         ++probe->hits;
         if (probe->disableOnHit)
             probe->GetGameObject()->QueryComponent<CharacterController>()->SetEnabled(false);
+        if (probe->destroyOnHit)
+            DestroyObjectChecked(probe->destroyOnHit, false);
     }
     static void InitializeClass()
     {
@@ -45,6 +49,7 @@ public:
 
     int hits = 0;
     bool disableOnHit = false;
+    Object* destroyOnHit = nullptr;
 
 protected:
     ~HitProbe() override = default;
@@ -140,4 +145,36 @@ TEST_F(ControllerHitTest, AReceiverThatDisablesTheControllerEndsTheMove)
     EXPECT_EQ(probe.hits, 1);
     EXPECT_EQ(TransformOf(walker).WorldPosition().x, before.x);
     EXPECT_EQ(Get<CharacterController>(walker).Move(Vector3f(0.1f, 0, 0)), 0);
+}
+
+// Receivers may not destroy the wall's collider or their own game object while the move is
+// delivered: both are refused with the immediate-destroy error and the walk goes on.
+TEST_F(ControllerHitTest, ImmediateDestroysDuringDeliveryAreRefused)
+{
+    GameObject& walker = Walker(true);
+    HitProbe& probe = Get<HitProbe>(walker);
+    CharacterController& controller = Get<CharacterController>(walker);
+    const struct
+    {
+        const char* name;
+        Object* target;
+        const char* error;
+    } cases[] = {
+        {"the wall's collider", m_Wall, "Destroying components immediately is not permitted"},
+        {"the walker", &walker, "Destroying GameObjects immediately is not permitted"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        probe.destroyOnHit = test.target;
+        const int before = probe.hits;
+        ScopedLogCapture capture;
+        for (int frame = 0; frame < 20; ++frame)
+            controller.Move(Vector3f(0.1f, -0.05f, 0));
+        EXPECT_GT(probe.hits, before);
+        EXPECT_TRUE(capture.Contains(test.error));
+        EXPECT_EQ(m_Wall->GetGameObject()->QueryComponent<BoxCollider>(), m_Wall);
+        EXPECT_TRUE(controller.GetEnabled());
+    }
+    probe.destroyOnHit = nullptr;
 }
