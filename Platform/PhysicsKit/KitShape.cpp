@@ -15,6 +15,9 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Velta::Kit
 {
 namespace
@@ -22,6 +25,17 @@ namespace
 bool IsValidScale(const KitVec3& s)
 {
     return KitIsFinite(s) && s.x != 0 && s.y != 0 && s.z != 0;
+}
+
+// Beyond this size, in metres along any axis, the sums of Bullet's bounds overflow.
+constexpr float kMaxHeightFieldExtent = 1e18f;
+
+bool FitsHeightFieldExtent(const KitHeightField& field, const KitVec3& s)
+{
+    const float height = std::max(std::fabs(field.getMinHeight()), std::fabs(field.getMaxHeight()));
+    return float(field.getNbRows() - 1) * s.y < kMaxHeightFieldExtent &&
+           height * s.x < kMaxHeightFieldExtent &&
+           float(field.getNbColumns() - 1) * s.z < kMaxHeightFieldExtent;
 }
 
 KitMeshBase* MeshOf(const KitGeometry& geometry)
@@ -65,7 +79,8 @@ bool KitGeometry::isValid() const
         return convexMesh && IsValidScale(meshScale);
     case KitGeometryType::HeightField:
         return heightField && IsValidScale({heightScale, rowScale, columnScale}) &&
-               rowScale > 0 && columnScale > 0 && heightScale > 0;
+               rowScale > 0 && columnScale > 0 && heightScale > 0 &&
+               FitsHeightFieldExtent(*heightField, {heightScale, rowScale, columnScale});
     }
     return false;
 }

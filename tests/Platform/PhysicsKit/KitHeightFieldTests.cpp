@@ -93,6 +93,10 @@ TEST(KitHeightField, DescriptionsThatDoNotFitAreRefused)
     ASSERT_NE(field, nullptr);
     EXPECT_FALSE(KitGeometry::HeightField(field, 0, 1, 1).isValid());
     EXPECT_FALSE(KitGeometry::HeightField(nullptr, 1, 1, 1).isValid());
+    // Sizes whose bounds would overflow.
+    EXPECT_FALSE(KitGeometry::HeightField(field, 1, 1.8e38f, 1).isValid());
+    EXPECT_FALSE(KitGeometry::HeightField(field, 1, 1, 1e19f).isValid());
+    EXPECT_FALSE(KitGeometry::HeightField(field, 1e38f, 1, 1).isValid());
     EXPECT_TRUE(KitGeometry::HeightField(field, 1, 1, 1).isValid());
     field->release();
 }
