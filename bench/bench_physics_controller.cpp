@@ -1,12 +1,13 @@
-// A capsule controller's move across a stepped floor against one capsule sweep over the same
-// distance in the same scene: 20 steps of 0.2 m rising 0.1 m each, a capsule of radius 0.3 and
-// height 2, moves of 0.15 m from 64 starting places along the stairs. Target: a move within 4x
-// of one sweep.
+// A capsule controller's move across a stepped mesh floor against one capsule sweep over the
+// same distance in the same scene: one triangle mesh of 20 steps of 0.2 m rising 0.1 m each
+// (treads and risers), a capsule of radius 0.3 and height 2, moves of 0.15 m from 64 starting
+// places along the stairs. Target: a move within 4x of one sweep.
 //
 // The moves are checked after the runs: every one went forward and none sank into a step.
 
 #include "Platform/PhysicsKit/KitCapsuleController.h"
 #include "Platform/PhysicsKit/KitMaterial.h"
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitRigidActor.h"
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitShape.h"
@@ -27,29 +28,51 @@ constexpr int kSteps = 20;
 constexpr int kStarts = 64;
 constexpr float kMove = 0.15f;
 
-std::vector<KitRigidActor*> g_Actors;
-std::vector<KitShape*> g_Shapes;
+KitRigidActor* g_Actor = nullptr;
+KitShape* g_Shape = nullptr;
+KitTriangleMesh* g_Mesh = nullptr;
 std::unique_ptr<KitCapsuleController> g_Controller;
 std::vector<KitVec3> g_Starts;
 std::vector<KitVec3> g_Ends(kStarts);
 float g_SweepSum = 0;
 
-void BuildStairs()
+// Step i's tread is 0.2 m wide around x = 0.2 i at a height of 0.1 i, its riser faces the
+// walker from the tread below (step 0's from half a metre down), 4 m across.
+KitTriangleMesh* MakeStairs()
+{
+    std::vector<KitVec3> vertices;
+    std::vector<std::uint32_t> indices;
+    auto quad = [&](KitVec3 a, KitVec3 b, KitVec3 c, KitVec3 d)
+    {
+        const auto first = static_cast<std::uint32_t>(vertices.size());
+        vertices.insert(vertices.end(), {a, b, c, d});
+        indices.insert(indices.end(),
+                       {first, first + 1, first + 2, first, first + 2, first + 3});
+    };
+    for (int i = 0; i <= kSteps; ++i)
+    {
+        const float x0 = 0.2f * static_cast<float>(i) - 0.1f;
+        const float x1 = x0 + 0.2f;
+        const float top = 0.1f * static_cast<float>(i);
+        const float below = i == 0 ? -0.5f : top - 0.1f;
+        quad({x0, top, -2}, {x0, top, 2}, {x1, top, 2}, {x1, top, -2});
+        quad({x0, below, -2}, {x0, below, 2}, {x0, top, 2}, {x0, top, -2});
+    }
+    return KitTriangleMesh::create(vertices, indices);
+}
+
+bool BuildStairs()
 {
     KitScene& scene = *GetPhysicsModuleState().scene;
     KitMaterial& material = *GetPhysicsModuleState().kitDefaultMaterial;
-    for (int i = 0; i <= kSteps; ++i)
-    {
-        const float height = 0.1f * static_cast<float>(i) + 0.5f;
-        auto* shape = new KitShape(KitGeometry::Box({0.1f, height / 2, 2}), material,
-                                   kKitShapeSimulation | kKitShapeSceneQuery);
-        auto* actor =
-            new KitRigidStatic({{}, {0.2f * static_cast<float>(i), height / 2 - 0.5f, 0}});
-        actor->attachShape(*shape);
-        scene.addActor(*actor);
-        g_Shapes.push_back(shape);
-        g_Actors.push_back(actor);
-    }
+    g_Mesh = MakeStairs();
+    if (!g_Mesh)
+        return false;
+    g_Shape = new KitShape(KitGeometry::TriangleMesh(g_Mesh), material,
+                           kKitShapeSimulation | kKitShapeSceneQuery);
+    g_Actor = new KitRigidStatic({{}, {0, 0, 0}});
+    g_Actor->attachShape(*g_Shape);
+    scene.addActor(*g_Actor);
     KitCapsuleControllerDesc desc;
     desc.radius = 0.3f;
     desc.height = 1.4f;
@@ -63,6 +86,7 @@ void BuildStairs()
         const int step = static_cast<int>((x + 0.1f) / 0.2f);
         g_Starts.push_back({x, 0.1f * static_cast<float>(step) + 0.3f + 0.7f + 0.35f, 0});
     }
+    return true;
 }
 
 void BM_ControllerMove(benchmark::State& state)
@@ -109,7 +133,12 @@ bool MovesWentForward()
 int main(int argc, char** argv)
 {
     InitializePhysicsClass();
-    BuildStairs();
+    if (!BuildStairs())
+    {
+        std::fprintf(stderr, "the stairs mesh could not be made\n");
+        CleanupPhysicsClass();
+        return 1;
+    }
     RatioReporter reporter;
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
     if (ran)
@@ -119,10 +148,9 @@ int main(int argc, char** argv)
                              reporter.Ratio("BM_ControllerMove", "BM_CapsuleSweep"), 4.0);
     }
     g_Controller.reset();
-    for (KitRigidActor* actor : g_Actors)
-        actor->release();
-    for (KitShape* shape : g_Shapes)
-        delete shape;
+    g_Actor->release();
+    delete g_Shape;
+    g_Mesh->release();
     CleanupPhysicsClass();
     return ran ? reporter.ExitCode() : 1;
 }

@@ -11,10 +11,12 @@ enum class KitGeometryType
     Box,
     TriangleMesh,
     ConvexMesh,
+    HeightField,
 };
 
 class KitTriangleMesh;
 class KitConvexMesh;
+class KitHeightField;
 
 // A shape's geometry. Capsules lie along the x axis, as the kit's do: a cylinder of twice the
 // half height between two hemispheres of the radius.
@@ -28,6 +30,10 @@ struct KitGeometry
     KitTriangleMesh* triangleMesh = nullptr;
     KitConvexMesh* convexMesh = nullptr;
     KitVec3 meshScale{1, 1, 1};
+    // Height fields: the sample heights times the height scale, rows and columns apart by
+    // their scales.
+    KitHeightField* heightField = nullptr;
+    float heightScale = 1, rowScale = 1, columnScale = 1;
 
     static KitGeometry Sphere(float radius) { return {KitGeometryType::Sphere, {}, radius, 0}; }
     static KitGeometry Box(KitVec3 halfExtents)
@@ -50,6 +56,16 @@ struct KitGeometry
         KitGeometry geometry{KitGeometryType::ConvexMesh, {}, 0, 0};
         geometry.convexMesh = mesh;
         geometry.meshScale = scale;
+        return geometry;
+    }
+    static KitGeometry HeightField(KitHeightField* field, float heightScale, float rowScale,
+                                   float columnScale)
+    {
+        KitGeometry geometry{KitGeometryType::HeightField, {}, 0, 0};
+        geometry.heightField = field;
+        geometry.heightScale = heightScale;
+        geometry.rowScale = rowScale;
+        geometry.columnScale = columnScale;
         return geometry;
     }
     // Positive finite sizes (a capsule's half height may be zero).

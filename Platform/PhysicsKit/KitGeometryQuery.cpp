@@ -110,6 +110,7 @@ std::unique_ptr<btConvexShape> MakeBulletConvex(const KitGeometry& geometry)
         return hull;
     }
     case KitGeometryType::TriangleMesh:
+    case KitGeometryType::HeightField:
         // Only convex shapes can be swept or overlapped.
         return nullptr;
     case KitGeometryType::Box:

@@ -44,6 +44,7 @@ btVector3 ShapeInertia(const KitShape& shape, float mass)
     case KitGeometryType::Capsule:
     case KitGeometryType::ConvexMesh:
     case KitGeometryType::TriangleMesh:
+    case KitGeometryType::HeightField:
     {
         // Bullet gives meshes the inertia of their bounding box.
         btVector3 inertia;

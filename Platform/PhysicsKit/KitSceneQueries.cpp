@@ -2,12 +2,14 @@
 #include "Platform/PhysicsKit/KitErrors.h"
 #include "Platform/PhysicsKit/KitGeometry.h"
 #include "Platform/PhysicsKit/KitGeometryQuery.h"
+#include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitRigidActor.h"
 #include "Platform/PhysicsKit/KitScene.h"
 #include "Platform/PhysicsKit/KitSceneWorld.h"
 #include "Platform/PhysicsKit/KitShape.h"
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -75,9 +77,39 @@ KitRaycastHit MakeRayHit(KitShape& shape, const btVector3& from, const btVector3
     return hit;
 }
 
-int ChildOf(const btCollisionWorld::LocalRayResult& result)
+// Where on the actor's collision shape a ray result lies: the compound child and, for a
+// triangle mesh, the kept triangle (-1 for other shapes).
+struct RayPart
 {
-    return result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
+    int child = 0;
+    int triangle = -1;
+};
+
+RayPart PartOf(const btCollisionWorld::LocalRayResult& result)
+{
+    const btCollisionShape* shape = result.m_collisionObject->getCollisionShape();
+    const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+    if (!info)
+        return {};
+    if (!shape->isCompound())
+        return {0, info->m_triangleIndex};
+    // A compound reports its child as part -1; a mesh child's own triangle report replaces
+    // that and names no child, so the triangle belongs to the compound's mesh child.
+    if (info->m_shapePart == -1)
+        return {info->m_triangleIndex, -1};
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (compound->getChildShape(i)->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            return {i, info->m_triangleIndex};
+    return {0, info->m_triangleIndex};
+}
+
+std::uint32_t SourceFace(const KitShape& shape, int triangle)
+{
+    const KitGeometry& geometry = shape.getGeometry();
+    if (triangle < 0 || geometry.type != KitGeometryType::TriangleMesh || !geometry.triangleMesh)
+        return 0xFFFFFFFF;
+    return geometry.triangleMesh->sourceFace(triangle);
 }
 
 // The hit of a ray result along from..to when both filter stages admit it.
@@ -86,8 +118,9 @@ bool AdmittedRayHit(const btCollisionWorld::LocalRayResult& result, bool normalI
                     int queryFlags, const KitFilterData& queryData, KitQueryFilterCallback* filter,
                     KitRaycastHit& hit)
 {
+    const RayPart part = PartOf(result);
     KitShape* shape =
-        AdmittedShape(result.m_collisionObject, ChildOf(result), queryFlags, queryData, filter);
+        AdmittedShape(result.m_collisionObject, part.child, queryFlags, queryData, filter);
     if (!shape)
         return false;
     const btVector3 point = from.lerp(to, result.m_hitFraction);
@@ -96,6 +129,7 @@ bool AdmittedRayHit(const btCollisionWorld::LocalRayResult& result, bool normalI
             ? result.m_hitNormalLocal
             : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
     hit = MakeRayHit(*shape, from, direction, point, normal);
+    hit.faceIndex = SourceFace(*shape, part.triangle);
     return !PostFilterRejects(hit, queryFlags, queryData, filter);
 }
 

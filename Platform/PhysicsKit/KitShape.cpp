@@ -2,15 +2,21 @@
 
 #include "Platform/PhysicsKit/KitBullet.h"
 #include "Platform/PhysicsKit/KitErrors.h"
+#include "Platform/PhysicsKit/KitHeightField.h"
 #include "Platform/PhysicsKit/KitMesh.h"
 #include "Platform/PhysicsKit/KitRigidActor.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Velta::Kit
 {
@@ -21,12 +27,25 @@ bool IsValidScale(const KitVec3& s)
     return KitIsFinite(s) && s.x != 0 && s.y != 0 && s.z != 0;
 }
 
+// Beyond this size, in metres along any axis, the sums of Bullet's bounds overflow.
+constexpr float kMaxHeightFieldExtent = 1e18f;
+
+bool FitsHeightFieldExtent(const KitHeightField& field, const KitVec3& s)
+{
+    const float height = std::max(std::fabs(field.getMinHeight()), std::fabs(field.getMaxHeight()));
+    return float(field.getNbRows() - 1) * s.y < kMaxHeightFieldExtent &&
+           height * s.x < kMaxHeightFieldExtent &&
+           float(field.getNbColumns() - 1) * s.z < kMaxHeightFieldExtent;
+}
+
 KitMeshBase* MeshOf(const KitGeometry& geometry)
 {
     if (geometry.type == KitGeometryType::TriangleMesh)
         return geometry.triangleMesh;
     if (geometry.type == KitGeometryType::ConvexMesh)
         return geometry.convexMesh;
+    if (geometry.type == KitGeometryType::HeightField)
+        return geometry.heightField;
     return nullptr;
 }
 
@@ -58,6 +77,10 @@ bool KitGeometry::isValid() const
         return triangleMesh && IsValidScale(meshScale);
     case KitGeometryType::ConvexMesh:
         return convexMesh && IsValidScale(meshScale);
+    case KitGeometryType::HeightField:
+        return heightField && IsValidScale({heightScale, rowScale, columnScale}) &&
+               rowScale > 0 && columnScale > 0 && heightScale > 0 &&
+               FitsHeightFieldExtent(*heightField, {heightScale, rowScale, columnScale});
     }
     return false;
 }
@@ -67,7 +90,8 @@ KitShape::KitShape(const KitGeometry& geometry, KitMaterial& material, int flags
 {
     if (!m_Geometry.isValid() && MeshOf(m_Geometry) == nullptr &&
         (m_Geometry.type == KitGeometryType::TriangleMesh ||
-         m_Geometry.type == KitGeometryType::ConvexMesh))
+         m_Geometry.type == KitGeometryType::ConvexMesh ||
+         m_Geometry.type == KitGeometryType::HeightField))
     {
         VELTA_KIT_INVALID_PARAMETER("PxShape::create: mesh geometry without a mesh");
         m_Geometry = KitGeometry::Sphere(0.01f);
@@ -79,6 +103,7 @@ KitShape::KitShape(const KitGeometry& geometry, KitMaterial& material, int flags
 KitShape::~KitShape()
 {
     delete m_BulletShape;
+    delete m_InnerShape;
     Release(m_Geometry);
 }
 
@@ -89,8 +114,31 @@ void KitShape::release()
     delete this;
 }
 
+// Bullet centres its terrain on the middle of its bounds; the kit's height field starts at the
+// shape's origin, so the terrain sits in a compound of one child, moved by half its size.
+btCollisionShape* KitShape::MakeHeightFieldShape()
+{
+    const KitHeightField& field = *m_Geometry.heightField;
+    auto* terrain = new btHeightfieldTerrainShape(
+        int(field.getNbRows()), int(field.getNbColumns()), field.bulletHeights().data(), 1.0f,
+        field.getMinHeight(), field.getMaxHeight(), 1, PHY_FLOAT, false);
+    terrain->setLocalScaling(
+        btVector3(m_Geometry.rowScale, m_Geometry.heightScale, m_Geometry.columnScale));
+    terrain->setUserPointer(this);
+    m_InnerShape = terrain;
+    auto* compound = new btCompoundShape(false, 1);
+    btTransform offset = btTransform::getIdentity();
+    offset.setOrigin(btVector3((field.getNbRows() - 1) * 0.5f * m_Geometry.rowScale,
+                               (field.getMinHeight() + field.getMaxHeight()) * 0.5f *
+                                   m_Geometry.heightScale,
+                               (field.getNbColumns() - 1) * 0.5f * m_Geometry.columnScale));
+    compound->addChildShape(offset, terrain);
+    return compound;
+}
+
 void KitShape::rebuild()
 {
+    m_InnerShape = nullptr;
     switch (m_Geometry.type)
     {
     case KitGeometryType::Sphere:
@@ -122,6 +170,9 @@ void KitShape::rebuild()
         m_BulletShape = hull;
         break;
     }
+    case KitGeometryType::HeightField:
+        m_BulletShape = MakeHeightFieldShape();
+        break;
     }
     m_BulletShape->setUserPointer(this);
 }
@@ -132,6 +183,7 @@ void KitShape::setGeometry(const KitGeometry& geometry)
         return VELTA_KIT_INVALID_PARAMETER("PxShape::setGeometry: geometry is not valid");
     // The actor lets go of the old Bullet shape before it is freed.
     btCollisionShape* old = m_BulletShape;
+    btCollisionShape* oldInner = m_InnerShape;
     const KitGeometry previous = m_Geometry;
     Acquire(geometry);
     m_Geometry = geometry;
@@ -139,6 +191,7 @@ void KitShape::setGeometry(const KitGeometry& geometry)
     if (m_Actor)
         m_Actor->rebuildCollisionShape();
     delete old;
+    delete oldInner;
     Release(previous);
 }
 

@@ -53,6 +53,7 @@ public:
 
 private:
     void rebuild();
+    btCollisionShape* MakeHeightFieldShape();
 
     KitGeometry m_Geometry;
     KitTransform m_LocalPose;
@@ -63,5 +64,7 @@ private:
     float m_ContactOffset = 0.02f;
     KitRigidActor* m_Actor = nullptr;
     btCollisionShape* m_BulletShape = nullptr;
+    // The shape inside m_BulletShape when that is a wrapper of the kit's own.
+    btCollisionShape* m_InnerShape = nullptr;
 };
 } // namespace Velta::Kit

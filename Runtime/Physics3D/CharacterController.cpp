@@ -5,14 +5,18 @@
 #include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitShape.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
+#include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/ControllerHitReport.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PhysicsMessages.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Velta::Kit;
 
@@ -93,6 +98,16 @@ void CharacterController::WillDestroy()
     Collider::WillDestroy();
 }
 
+void CharacterController::SetEnabled(bool enabled)
+{
+    Collider::SetEnabled(enabled);
+    GameObject* gameObject = GetGameObject();
+    if (!enabled)
+        ReleaseController();
+    else if (!m_Controller && gameObject && gameObject->IsActiveInHierarchy())
+        CreateController();
+}
+
 void CharacterController::CreateController()
 {
     KitScene* scene = GetPhysicsModuleState().scene;
@@ -111,6 +126,7 @@ void CharacterController::CreateController()
     desc.material = material && material->GetKitMaterial() ? material->GetKitMaterial()
                                                            : GetPhysicsModuleState().kitDefaultMaterial;
     desc.userData = this;
+    desc.reportCallback = &GetControllerHitReport();
     m_Controller = std::make_unique<KitCapsuleController>(*scene, desc);
     if (KitShape* shape = m_Controller->getShape())
     {
@@ -154,8 +170,12 @@ int CharacterController::Move(const Vector3f& motion)
     // The transform may have been moved since the last move.
     const Vector3f centre = transform->TransformPointToWorld(m_Center);
     m_Controller->setPosition({centre.x, centre.y, centre.z});
-    m_CollisionFlags =
+    GetControllerHitReport().TakeRecords();
+    const int flags =
         static_cast<int>(m_Controller->move({motion.x, motion.y, motion.z}, m_MinMoveDistance, 0));
+    if (!DeliverHits())
+        return flags;
+    m_CollisionFlags = flags;
     // Landed: the root motion's fall starts again from rest.
     if ((m_CollisionFlags & 4) && m_VerticalSpeed < 0)
         m_VerticalSpeed = 0;
@@ -163,6 +183,26 @@ int CharacterController::Move(const Vector3f& motion)
     transform->SetWorldPosition(transform->WorldPosition() +
                                 (Vector3f(moved.x, moved.y, moved.z) - centre));
     return m_CollisionFlags;
+}
+
+bool CharacterController::DeliverHits()
+{
+    const std::vector<ControllerHitRecord> records = GetControllerHitReport().TakeRecords();
+    if (records.empty())
+        return true;
+    // Receivers may destroy objects only after the move is done with them.
+    const std::uint32_t blocked = IsImmediateDestroyBlocked();
+    SetImmediateDestroyBlocked(blocked | 1);
+    for (const ControllerHitRecord& record : records)
+    {
+        MessageData data;
+        data.SetData(MakeControllerHitScriptObject(record), &MessageParameterTypes::QuenixObject);
+        SendMessageToGameObject(kOnControllerColliderHit, data);
+        if (!m_Controller)
+            break;
+    }
+    SetImmediateDestroyBlocked(blocked);
+    return m_Controller != nullptr;
 }
 
 template <class TransferFunction>

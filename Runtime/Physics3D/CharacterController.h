@@ -23,6 +23,7 @@ public:
     void ActivateAfterLoad(std::int32_t awakeMode) override;
     void Deactivate(std::int32_t kind) override;
     void WillDestroy() override;
+    void SetEnabled(bool enabled) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
@@ -52,6 +53,9 @@ private:
     void TransferFields(TransferFunction& transfer);
     void CreateController();
     void ReleaseController();
+    // Sends "OnControllerColliderHit" for each hit of the last move; false when a receiver
+    // released the kit controller.
+    bool DeliverHits();
 
     float m_Height = 2;
     float m_Radius = 0.3f;

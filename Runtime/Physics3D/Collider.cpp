@@ -76,6 +76,13 @@ void Collider::SetEnabled(bool enabled)
     RecreateShape();
 }
 
+void Collider::ForceRecreate()
+{
+    GameObject* gameObject = GetGameObject();
+    if (gameObject && gameObject->IsActiveInHierarchy() && GetEnabled())
+        RecreateShape();
+}
+
 void Collider::SetIsTrigger(bool trigger)
 {
     m_IsTrigger = trigger;

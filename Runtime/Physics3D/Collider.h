@@ -42,7 +42,7 @@ public:
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     bool GetIsTrigger() const { return m_IsTrigger; }
-    void SetIsTrigger(bool trigger);
+    virtual void SetIsTrigger(bool trigger);
     PhysicMaterial* GetMaterial() const;
     void SetMaterial(PhysicMaterial* material);
     // The rigid body whose actor holds the shape; null for a static collider.
@@ -52,6 +52,9 @@ public:
     virtual void RecreateShape();
     // The handler of "OnTransformChanged": the shape follows the transform.
     void OnTransformChanged(std::int32_t mask);
+    // The handler of "ForceRecreateCollider": a new shape when the collider is enabled on an
+    // active game object.
+    void ForceRecreate();
     static void InitializeClass();
     virtual void ReleaseShape();
     // Word 2 bit 0x10 of the shape's simulation data: the shape takes part in no contacts and
@@ -64,11 +67,17 @@ protected:
     // the sizes make no shape.
     virtual bool MakeGeometry(const Vector3f& lossyScale, Velta::Kit::KitGeometry& geometry,
                               Vector3f& scaledCenter, Quaternionf& axisRotation) const = 0;
+    // The centre offset and axis of the shape in the collider's frame, for pose updates; the
+    // geometry's own, unless a subclass knows them without building one.
+    virtual bool GetShapeOffset(const Vector3f& lossyScale, Vector3f& center,
+                                Quaternionf& axis) const;
+    // The world scale changed: the shape is made again.
+    virtual void ScaleChanged() { RecreateShape(); }
     template <class TransferFunction>
     void TransferColliderFields(TransferFunction& transfer);
+    Rigidbody* FindNearestRigidbody() const;
 
 private:
-    Rigidbody* FindNearestRigidbody() const;
     Velta::Kit::KitTransform ShapePoseRelativeTo(const Rigidbody* body, const Vector3f& center,
                                                  const Quaternionf& axis) const;
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Physics3D/RaycastHit.h"
 
 #include <cstddef>
@@ -10,12 +11,15 @@
 
 class Collider;
 class GameObject;
+class Matrix4x4f;
+class Mesh;
 class OverlapColliderCallback;
 class Rigidbody;
 
 namespace Velta::Kit
 {
 class KitMeshBase;
+struct KitHeightFieldDesc;
 }
 
 // A collider's shape in world terms, for systems that draw or export colliders.
@@ -59,9 +63,22 @@ public:
     virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
     virtual void SetCapsuleHeight(Collider& collider, float height) = 0;
     virtual std::int32_t GetColliderMaterialId(Collider& collider) = 0;
+    // The instance id of a mesh collider's mesh; 0 for other colliders.
+    virtual std::int32_t GetMeshColliderMeshId(Collider& collider) = 0;
+    // A kit mesh cooked from the mesh, its positions transformed by the matrix unless the
+    // transform type is 0; null, with the reason logged, when the mesh cannot be cooked.
+    virtual Velta::Kit::KitMeshBase* CookMesh(const Mesh& mesh, bool convex, bool inflate,
+                                              const Matrix4x4f& matrix,
+                                              std::uint32_t transformType, float skinWidth) = 0;
+    // The mesh's cooked bytes; empty when it cannot be cooked.
+    virtual void CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate,
+                                 bool alternatePlatform, dynamic_array<std::uint8_t>& bytes) = 0;
     // Drops the caller's reference to a kit mesh (null does nothing).
     virtual void ReleaseKitObject(Velta::Kit::KitMeshBase* object) = 0;
     // A kit mesh from cooked bytes; null, with the kit's error, for bytes that make none.
+    // A kit height field of the description; null, with the kit's error, for one it refuses.
+    virtual Velta::Kit::KitMeshBase* CreateHeightField(
+        const Velta::Kit::KitHeightFieldDesc& description) = 0;
     virtual Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
                                                             std::size_t length) = 0;
     virtual void FreeBuffer(void* buffer) = 0;

@@ -1,10 +1,16 @@
 #include "Runtime/Physics3D/PhysicsFuzzInput.h"
 
+#include "Platform/PhysicsKit/KitGeometryQuery.h"
+#include "Platform/PhysicsKit/KitHeightField.h"
+#include "Platform/PhysicsKit/KitMaterial.h"
 #include "Platform/PhysicsKit/KitMesh.h"
+#include "Platform/PhysicsKit/KitShape.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/CharacterController.h"
+#include "Runtime/Physics3D/Cloth.h"
+#include "Runtime/Physics3D/MeshCollider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
@@ -109,6 +115,67 @@ std::vector<std::uint8_t> CookedMeshDefaults()
     return bytes;
 }
 
+// A height field's description as a terrain hands it over: rows and columns (32 bits each),
+// thickness, row, height and column scales (floats), then four bytes per sample (a 16-bit
+// height and two material bytes). The field made from it must give back its samples, and a
+// shape with valid scales must have finite bounds.
+constexpr std::size_t kHeightFieldHeader = 24;
+
+PhysicsFuzzResult HeightFieldRoundTrip(dynamic_array<std::uint8_t>& bytes)
+{
+    using namespace Velta::Kit;
+    if (bytes.size() < kHeightFieldHeader)
+        return kPhysicsFuzzStable;
+    KitHeightFieldDesc desc;
+    float scales[3];
+    std::memcpy(&desc.nbRows, bytes.data(), 4);
+    std::memcpy(&desc.nbColumns, bytes.data() + 4, 4);
+    std::memcpy(&desc.thickness, bytes.data() + 8, 4);
+    std::memcpy(scales, bytes.data() + 12, 12);
+    desc.samples.resize((bytes.size() - kHeightFieldHeader) / 4);
+    for (std::size_t i = 0; i < desc.samples.size(); ++i)
+    {
+        const std::uint8_t* sample = bytes.data() + kHeightFieldHeader + 4 * i;
+        std::memcpy(&desc.samples[i].height, sample, 2);
+        desc.samples[i].materialIndex0 = sample[2];
+        desc.samples[i].materialIndex1 = sample[3];
+    }
+    std::unique_ptr<KitHeightField, void (*)(KitHeightField*)> field(
+        KitHeightField::create(desc), [](KitHeightField* made) { made->release(); });
+    if (!field)
+        return kPhysicsFuzzStable;
+    for (std::uint32_t row = 0; row < desc.nbRows; ++row)
+        for (std::uint32_t column = 0; column < desc.nbColumns; ++column)
+            if (field->getHeight(row, column) !=
+                desc.samples[std::size_t(row) * desc.nbColumns + column].height)
+                return kPhysicsFuzzRewriteDiffers;
+    const KitGeometry geometry =
+        KitGeometry::HeightField(field.get(), scales[1], scales[0], scales[2]);
+    if (!geometry.isValid())
+        return kPhysicsFuzzStable;
+    KitMaterial material;
+    KitShape* shape = new KitShape(geometry, material, kKitShapeSimulation | kKitShapeSceneQuery);
+    const KitBounds3 bounds = KitGeometryQuery::getWorldBounds(*shape, KitTransform());
+    shape->release();
+    return KitIsFinite(bounds.minimum) && KitIsFinite(bounds.maximum) ? kPhysicsFuzzStable
+                                                                      : kPhysicsFuzzRewriteDiffers;
+}
+
+std::vector<std::uint8_t> HeightFieldDefaults()
+{
+    const std::uint32_t size[2] = {3, 3};
+    const float header[4] = {-1, 1, 0.5f, 1};
+    std::vector<std::uint8_t> bytes(kHeightFieldHeader);
+    std::memcpy(bytes.data(), size, 8);
+    std::memcpy(bytes.data() + 8, header, 16);
+    for (std::int16_t height = 0; height < 9; ++height)
+    {
+        const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(&height);
+        bytes.insert(bytes.end(), {raw[0], raw[1], 0, 0});
+    }
+    return bytes;
+}
+
 struct FuzzClass
 {
     PhysicsFuzzResult (*roundTrip)(dynamic_array<std::uint8_t>&);
@@ -128,6 +195,8 @@ constexpr FuzzClass kClasses[] = {
     Entry<CharacterController>(), Entry<Velta::HingeJoint>(),
     Entry<Velta::FixedJoint>(),   Entry<Velta::SpringJoint>(),
     Entry<WheelCollider>(),       {&CookedMeshRoundTrip, &CookedMeshDefaults},
+    Entry<MeshCollider>(),        Entry<Velta::Cloth>(),
+    {&HeightFieldRoundTrip, &HeightFieldDefaults},
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

@@ -7,7 +7,8 @@
 // The fuzz input of the physics classes' stored data: the first byte picks the class (modulo
 // the class count), the rest is that class's stored bytes. They are read natively and
 // byte-swapped into fresh objects, then what the native read kept is written, read and written
-// again. The last entry is not a class but stored collision meshes in the kit's cooked form.
+// again. Two entries are not classes: stored collision meshes in the kit's cooked form, and a
+// terrain's height field description.
 // Shared by the fuzz target and the suite's replay of its corpus.
 enum PhysicsFuzzResult : int
 {

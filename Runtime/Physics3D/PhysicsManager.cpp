@@ -24,7 +24,12 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/CompletionTask.h"
+#include "Runtime/Physics3D/ICloth.h"
 #include "Runtime/Physics3D/Joint.h"
+#include "Runtime/Physics3D/MeshCollider.h"
+#include "Runtime/Physics3D/MeshCooking.h"
+#include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Storage/Containers/LogMessageOnce.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -92,6 +97,9 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     SetMeshCollisionServices(nullptr);
+    // The cloths' scene goes with the physics scene.
+    if (ICloth* cloth = GetIClothInterface())
+        cloth->ReleaseClothScene();
     CleanupPhysicsClass();
 }
 
@@ -216,8 +224,45 @@ int PhysicsManager::ClampRigidbodyDepth(int depth)
     return kDepthListCount - 1;
 }
 
+void PhysicsManager::QueueColliderMessage(Collider& collider, const char* text, bool warning)
+{
+    ForgetColliderMessages(collider);
+    m_DeferredMessages.push_back({&collider, text, warning});
+}
+
+void PhysicsManager::ForgetColliderMessages(const Collider& collider)
+{
+    m_DeferredMessages.erase(std::remove_if(m_DeferredMessages.begin(), m_DeferredMessages.end(),
+                                            [&collider](const DeferredColliderMessage& message)
+                                            { return message.collider == &collider; }),
+                             m_DeferredMessages.end());
+}
+
+void PhysicsManager::ReportColliderMessages()
+{
+    std::vector<DeferredColliderMessage> messages;
+    messages.swap(m_DeferredMessages);
+    for (const DeferredColliderMessage& message : messages)
+    {
+        basic_string context = FormatSceneHierarchyPath(message.collider);
+        if (const auto* meshCollider = dynamic_cast<const MeshCollider*>(message.collider))
+            if (const Mesh* mesh = meshCollider->GetSharedMesh())
+            {
+                if (!context.empty())
+                    context += ", ";
+                context += DescribeMeshForMessage(*mesh);
+            }
+        basic_string text(message.text);
+        if (!context.empty())
+            text += " " + context;
+        LogMessageOnce(text.c_str(), message.warning ? kLogFlagWarning : kLogFlagError,
+                       message.collider->GetInstanceID());
+    }
+}
+
 void PhysicsManager::FixedUpdate()
 {
+    ReportColliderMessages();
     PhysicsModuleState& state = GetPhysicsModuleState();
     if (!state.physics || !state.scene)
         return;

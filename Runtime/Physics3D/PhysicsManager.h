@@ -90,6 +90,12 @@ public:
     // Clamps the depth to 63 with an error past it.
     static int ClampRigidbodyDepth(int depth);
 
+    // Collider problems found while making shapes, reported once each at the next fixed step
+    // with the collider's hierarchy path; queuing again moves a collider's record to the end.
+    void QueueColliderMessage(Collider& collider, const char* text, bool warning);
+    void ForgetColliderMessages(const Collider& collider);
+    void ReportColliderMessages();
+
     // The bodies whose poses each step writes back, in the order they were added.
     void AddRigidbody(Rigidbody& body);
     void RemoveRigidbody(Rigidbody& body);
@@ -139,7 +145,15 @@ private:
         bool entered = false;
     };
 
+    struct DeferredColliderMessage
+    {
+        Collider* collider = nullptr;
+        const char* text = nullptr;
+        bool warning = false;
+    };
+
     PhysicMaterial* m_CachedDefaultMaterial = nullptr;
+    std::vector<DeferredColliderMessage> m_DeferredMessages;
     std::vector<Rigidbody*> m_Bodies;
     std::vector<QueuedCollision> m_CollisionQueue;
     std::vector<QueuedTrigger> m_TriggerQueue;

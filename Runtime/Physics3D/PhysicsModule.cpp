@@ -1,5 +1,6 @@
 #include "Runtime/Physics3D/PhysicsModule.h"
 
+#include "Platform/PhysicsKit/KitHeightField.h"
 #include "Platform/PhysicsKit/KitMesh.h"
 
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/MeshCollider.h"
+#include "Runtime/Physics3D/MeshCooking.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PhysicsQueries.h"
@@ -61,6 +64,17 @@ bool PhysicsModule::DescribeColliderShape(Collider& collider, ColliderShapeDescr
     out.collider = &collider;
     out.mesh = nullptr;
     out.rotation = transform->WorldRotation();
+    if (const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider))
+    {
+        Mesh* mesh = meshCollider->GetSharedMesh();
+        if (!mesh)
+            return false;
+        out.kind = 0;
+        out.position = transform->WorldPosition();
+        out.size = scale;
+        out.mesh = mesh;
+        return true;
+    }
     if (collider.IsDerivedFrom(BoxCollider::s_TypeRecord))
     {
         const auto& box = static_cast<const BoxCollider&>(collider);
@@ -185,6 +199,31 @@ void PhysicsModule::ReleaseKitObject(Velta::Kit::KitMeshBase* object)
 {
     if (object)
         object->release();
+}
+
+std::int32_t PhysicsModule::GetMeshColliderMeshId(Collider& collider)
+{
+    const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
+    return meshCollider ? meshCollider->GetSharedMeshId() : 0;
+}
+
+Velta::Kit::KitMeshBase* PhysicsModule::CookMesh(const Mesh& mesh, bool convex, bool inflate,
+                                                 const Matrix4x4f& matrix,
+                                                 std::uint32_t transformType, float skinWidth)
+{
+    return CookKitMesh(mesh, convex, inflate, matrix, transformType, skinWidth);
+}
+
+void PhysicsModule::CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate,
+                                    bool alternatePlatform, dynamic_array<std::uint8_t>& bytes)
+{
+    ::CookMeshToBytes(mesh, convex, inflate, alternatePlatform, bytes);
+}
+
+Velta::Kit::KitMeshBase* PhysicsModule::CreateHeightField(
+    const Velta::Kit::KitHeightFieldDesc& description)
+{
+    return Velta::Kit::KitHeightField::create(description);
 }
 
 Velta::Kit::KitMeshBase* PhysicsModule::CreateKitMeshFromBytes(bool convex, const void* data,

@@ -20,7 +20,15 @@ public:
     bool IsRigidbodyKinematic(Rigidbody& body) override;
     void SetCapsuleHeight(Collider& collider, float height) override;
     std::int32_t GetColliderMaterialId(Collider& collider) override;
+    std::int32_t GetMeshColliderMeshId(Collider& collider) override;
+    Velta::Kit::KitMeshBase* CookMesh(const Mesh& mesh, bool convex, bool inflate,
+                                      const Matrix4x4f& matrix, std::uint32_t transformType,
+                                      float skinWidth) override;
+    void CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool alternatePlatform,
+                         dynamic_array<std::uint8_t>& bytes) override;
     void ReleaseKitObject(Velta::Kit::KitMeshBase* object) override;
+    Velta::Kit::KitMeshBase* CreateHeightField(
+        const Velta::Kit::KitHeightFieldDesc& description) override;
     Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
                                                     std::size_t length) override;
     void FreeBuffer(void* buffer) override;

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Physics3D/Collider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PhysicsMessages.h"
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Physics3D/RigidbodyInterpolationRecord.h"
 #include "Runtime/Player/TimeManager.h"
@@ -57,6 +58,11 @@ void HandleRigidbodyAnimatorMove(Object* receiver, std::int32_t, MessageData& da
 void HandleColliderTransformChanged(Object* receiver, std::int32_t, MessageData& data)
 {
     static_cast<Collider*>(receiver)->OnTransformChanged(data.GetData<std::int32_t>());
+}
+
+void HandleForceRecreateCollider(Object* receiver, std::int32_t, MessageData&)
+{
+    static_cast<Collider*>(receiver)->ForceRecreate();
 }
 } // namespace
 
@@ -126,6 +132,15 @@ void Collider::InitializeClass()
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnTransformChanged,
                                                 &HandleColliderTransformChanged,
                                                 &MessageParameterTypes::Int);
+    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kForceRecreateCollider,
+                                                &HandleForceRecreateCollider, nullptr);
+}
+
+bool Collider::GetShapeOffset(const Vector3f& lossyScale, Vector3f& center,
+                              Quaternionf& axis) const
+{
+    KitGeometry geometry;
+    return MakeGeometry(lossyScale, geometry, center, axis);
 }
 
 void Rigidbody::OnTransformChanged(std::int32_t mask)
@@ -169,15 +184,14 @@ void Collider::OnTransformChanged(std::int32_t mask)
     Transform* transform = TransformOfComponent(*this);
     if (!m_Shape || !transform)
         return;
-    // Sizes follow the world scale: the shape is made again.
+    // Sizes follow the world scale.
     if (mask & kScaleBit)
-        return RecreateShape();
+        return ScaleChanged();
     if (!(mask & (kPositionBit | kRotationBit)))
         return;
-    KitGeometry geometry;
     Vector3f center;
     Quaternionf axis = Quaternionf::identity;
-    if (!MakeGeometry(transform->LossyWorldScale(), geometry, center, axis))
+    if (!GetShapeOffset(transform->LossyWorldScale(), center, axis))
         return;
     if (m_StaticActor)
         return m_StaticActor->setGlobalPose(ShapePoseRelativeTo(nullptr, center, axis), true);

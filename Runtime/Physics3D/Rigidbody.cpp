@@ -7,9 +7,12 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
+#include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics3D/Collider.h"
+#include "Runtime/Physics3D/MeshCollider.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
+#include "Runtime/Physics3D/PhysicsMessages.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -42,7 +45,23 @@ Rigidbody::Rigidbody(MemLabelIdentifier label, ObjectCreationMode mode) : Compon
 
 Rigidbody::~Rigidbody()
 {
+    for (MeshCollider* collider : m_KinematicDependents)
+        collider->ForgetKinematicBody();
     ReleaseActor();
+}
+
+void Rigidbody::AddKinematicDependentCollider(MeshCollider& collider)
+{
+    if (std::find(m_KinematicDependents.begin(), m_KinematicDependents.end(), &collider) ==
+        m_KinematicDependents.end())
+        m_KinematicDependents.push_back(&collider);
+}
+
+void Rigidbody::RemoveKinematicDependentCollider(MeshCollider& collider)
+{
+    m_KinematicDependents.erase(
+        std::remove(m_KinematicDependents.begin(), m_KinematicDependents.end(), &collider),
+        m_KinematicDependents.end());
 }
 
 void Rigidbody::ResetToDefaults()
@@ -147,8 +166,16 @@ void Rigidbody::RecreateCollidersInHierarchy()
         return;
     std::vector<Velta::Component*> colliders;
     CollectComponentsInChildren(*gameObject, false, Collider::s_TypeRecord, colliders);
+    std::vector<GameObject*> owners;
     for (Velta::Component* component : colliders)
-        static_cast<Collider*>(component)->RecreateShape();
+        if (GameObject* owner = component->GetGameObject();
+            owner && std::find(owners.begin(), owners.end(), owner) == owners.end())
+            owners.push_back(owner);
+    for (GameObject* owner : owners)
+    {
+        MessageData data;
+        owner->SendMessageToComponents(kForceRecreateCollider, data);
+    }
     UpdateMassDistribution();
 }
 
@@ -223,12 +250,19 @@ void Rigidbody::SetUseGravity(bool use)
 
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
+    const bool changed = m_IsKinematic != kinematic;
     m_IsKinematic = kinematic;
-    if (m_Actor)
+    if (!m_Actor)
+        return;
+    m_Actor->setRigidBodyFlag(kKitRigidBodyKinematic, kinematic);
+    if (changed)
     {
-        m_Actor->setRigidBodyFlag(kKitRigidBodyKinematic, kinematic);
-        UpdateMassDistribution();
+        // Non-convex meshes may ride only kinematic bodies.
+        const std::vector<MeshCollider*> dependents = m_KinematicDependents;
+        for (MeshCollider* collider : dependents)
+            collider->RecreateShape();
     }
+    UpdateMassDistribution();
 }
 
 Vector3f Rigidbody::GetVelocity() const

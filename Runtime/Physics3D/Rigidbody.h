@@ -3,6 +3,8 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
 
+#include <vector>
+
 namespace Velta::Kit
 {
 class KitRigidDynamic;
@@ -21,6 +23,7 @@ enum ForceMode : int
 
 // A simulated body: a dynamic kit actor at the transform's pose that the colliders of its game
 // object and of children without a body of their own attach their shapes to.
+class MeshCollider;
 class PhysicsManager;
 struct RootMotionData;
 struct RigidbodyInterpolationRecord;
@@ -101,6 +104,10 @@ public:
         m_VehicleIndex = index;
         m_WheelResults = results;
     }
+    // Non-convex mesh colliders under this body: their shapes are made again when the body turns
+    // kinematic or dynamic.
+    void AddKinematicDependentCollider(MeshCollider& collider);
+    void RemoveKinematicDependentCollider(MeshCollider& collider);
     int GetInterpolation() const { return m_Interpolate; }
     void SetInterpolation(int mode);
 
@@ -130,4 +137,5 @@ private:
     Velta::Kit::KitVehicleNoDrive* m_Vehicle = nullptr;
     int m_VehicleIndex = -1;
     Velta::Kit::KitWheelQueryResult* m_WheelResults = nullptr;
+    std::vector<MeshCollider*> m_KinematicDependents;
 };

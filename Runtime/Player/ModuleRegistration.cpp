@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
@@ -24,8 +25,14 @@ void CleanupAudioModule()
     CleanupAudioModuleInterface();
 }
 
-void InitializeClothModule() {}
-void CleanupClothModule() {}
+void InitializeClothModule()
+{
+    InitializeClothModuleInterface();
+}
+void CleanupClothModule()
+{
+    CleanupClothModuleInterface();
+}
 
 void InitializeCloudWebServicesModule() {}
 void CleanupCloudWebServicesModule() {}

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
@@ -32,6 +33,8 @@ protected:
         InitializeObjectModel();
         RegisterAllEngineClasses();
         RegisterPhysicsClasses();
+        RegisterMeshClasses();
+        RegisterTestClasses();
         StartRegisteredClasses();
         m_Manager = static_cast<PhysicsManager*>(
             ProduceObject(PhysicsManager::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
@@ -48,6 +51,9 @@ protected:
         GetTypeRegistry()->CleanupAllClasses();
         CleanupObjectModel();
     }
+
+    // Components of a test that must be registered with the engine's classes.
+    virtual void RegisterTestClasses() {}
 
     GameObject& Make(const char* name, const Vector3f& position, const char* first,
                      const char* second = nullptr, const char* third = nullptr,

@@ -4,8 +4,10 @@
 #include "Runtime/Physics3D/BasicJoints.h"
 #include "Runtime/Physics3D/CharacterController.h"
 #include "Runtime/Physics3D/CharacterJoint.h"
+#include "Runtime/Physics3D/Cloth.h"
 #include "Runtime/Physics3D/ConfigurableJoint.h"
 #include "Runtime/Physics3D/ConstantForce.h"
+#include "Runtime/Physics3D/MeshCollider.h"
 #include "Runtime/Physics3D/PhysicMaterial.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -75,6 +78,56 @@ TEST(PhysicsStoredData, DamagedBytesOfEveryClassReadWithoutACrash)
     ReadDamagedCopies<Velta::CharacterJoint>();
     ReadDamagedCopies<Velta::ConfigurableJoint>();
     ReadDamagedCopies<ConstantForce>();
+    ReadDamagedCopies<MeshCollider>();
+    ReadDamagedCopies<Velta::Cloth>();
+}
+
+// A stored cloth keeps its coefficients and collider lists; settings outside their ranges are
+// brought back by the settings pass.
+TEST(PhysicsStoredData, ClothFieldsRoundTripAndSettingsAreRepaired)
+{
+    Unregistered<Velta::Cloth> original;
+    original.m_Coefficients.PushBack({0, 0.5f});
+    original.m_Coefficients.PushBack({});
+    original.m_SphereColliders.PushBack({});
+    original.m_Damping = 7;
+    dynamic_array<std::uint8_t> stored = WriteObjectBytes(original);
+    Unregistered<Velta::Cloth> copy;
+    ReadObjectBytes(copy, stored);
+    ASSERT_EQ(copy.m_Coefficients.size(), 2u);
+    EXPECT_EQ(copy.m_Coefficients[0].collisionSphereDistance, 0.5f);
+    EXPECT_EQ(copy.m_Coefficients[1].maxDistance, FLT_MAX);
+    EXPECT_EQ(copy.m_SphereColliders.size(), 1u);
+    EXPECT_EQ(copy.m_Damping, 7.0f);
+    copy.ApplySettings();
+    EXPECT_EQ(copy.m_Damping, 1.0f);
+}
+
+// A stored mesh collider's fields come back as written; a stored skin width outside its range
+// is brought back into it by the consistency check.
+TEST(PhysicsStoredData, MeshColliderFieldsRoundTripAndSkinWidthsAreRepaired)
+{
+    Unregistered<MeshCollider> original;
+    original.SetConvex(true);
+    original.SetInflateMesh(true);
+    original.SetSkinWidth(0.25f);
+    dynamic_array<std::uint8_t> stored = WriteObjectBytes(original);
+    Unregistered<MeshCollider> copy;
+    ReadObjectBytes(copy, stored);
+    EXPECT_TRUE(copy.GetConvex());
+    EXPECT_TRUE(copy.GetInflateMesh());
+    EXPECT_EQ(copy.GetSkinWidth(), 0.25f);
+
+    // The skin width is the last float before the mesh reference (12 bytes).
+    const float stray[] = {-3.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float value : stray)
+    {
+        std::memcpy(stored.data() + stored.size() - 16, &value, sizeof(value));
+        Unregistered<MeshCollider> damaged;
+        ReadObjectBytes(damaged, stored);
+        damaged.CheckConsistency();
+        EXPECT_EQ(damaged.GetSkinWidth(), MeshCollider::kMinSkinWidth) << value;
+    }
 }
 
 // The stored mass and drags: out of range or not a number, they are repaired on reading.
