@@ -10,6 +10,19 @@ DownloadHandler::~DownloadHandler()
     m_ScriptObject.Release();
 }
 
+void DownloadHandler::AttachScriptObject(ScriptingObject* object)
+{
+    if (m_ScriptObject.kind != kScriptingHandleNone)
+    {
+        OnScriptObjectDetached(m_ScriptObject.Resolve());
+        m_ScriptObject.Release();
+    }
+    if (object == nullptr)
+        return;
+    m_ScriptObject.SetStrong(object);
+    OnScriptObjectAttached(object);
+}
+
 void DownloadHandler::Retain()
 {
     m_RefCount.fetch_add(1, std::memory_order_relaxed);
