@@ -174,13 +174,12 @@ void TransportiPhone::CancelConnection()
 
 void TransportiPhone::Abort()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_ConnectionMutex);
-        if (VeltaWWWConnectionDelegate* connection = m_Connection.load())
-            ShellWwwCancelConnection(connection);
-        m_Aborted = true;
-    }
+    std::lock_guard<std::mutex> lock(m_ConnectionMutex);
+    // The code is in place before the cancel wakes the waiting owner.
     m_ErrorCode = kWebErrorAborted;
+    m_Aborted = true;
+    if (VeltaWWWConnectionDelegate* connection = m_Connection.load())
+        ShellWwwCancelConnection(connection);
 }
 
 void TransportiPhone::Wait()
@@ -228,9 +227,10 @@ bool TransportiPhone::HasTimedOut()
 {
     if (m_Timeout <= 0.0 || GetTimeSinceStartup() - m_StartTime < m_Timeout)
         return false;
-    CancelConnection();
+    // The code is in place before the cancel wakes the waiting owner.
     m_Aborted = true;
     OnError(-1001, "The connection timed out.");
+    CancelConnection();
     return true;
 }
 

@@ -2,15 +2,12 @@
 #include "Platform/iOS/UrlLoadingErrors.h"
 #include "Platform/iOS/WwwConnectionDelegate.h"
 #include "tests/Platform/iOS/TemporaryFolder.h"
+#include "tests/Support/Servers/ClosedLoopbackPort.h"
 #include "tests/Support/Servers/LoopbackHttpServer.h"
 #include "tests/Support/Servers/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -100,18 +97,6 @@ struct Exchange
     std::int64_t ErrorCode() const { return transport.errors.empty() ? 0 : transport.errors[0].first; }
 };
 
-std::uint16_t UnusedLoopbackPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
 } // namespace
 
 TEST(UrlLoading, GetDeliversStatusHeaderTextAndBodyOnTheLoadingThread)
@@ -290,7 +275,8 @@ TEST(UrlLoading, UrlLosesItsUserPartButKeepsTheRest)
 TEST(UrlLoading, FailuresBecomePlatformErrorCodes)
 {
     LoopbackHttpServer server;
-    const std::string refused = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/";
+    const ClosedLoopbackPort closedPort;
+    const std::string refused = closedPort.Url("/");
     struct Case
     {
         std::string url;
