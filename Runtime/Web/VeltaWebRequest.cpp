@@ -43,6 +43,7 @@ VeltaWebRequest::VeltaWebRequest() : m_Steps(kMemWebRequest)
 VeltaWebRequest::~VeltaWebRequest()
 {
     RemoveLiveWebRequest(this);
+    ForgetAsyncOperation();
     if (m_UploadHandler != nullptr)
         m_UploadHandler->ReleaseReference();
     if (m_DownloadHandler != nullptr)
@@ -155,6 +156,12 @@ VeltaWebRequestAsyncOperation* VeltaWebRequest::CreateAsyncOperation()
     if (VeltaWebRequestAsyncOperation* previous = m_AsyncOperation.exchange(operation))
         previous->Release();
     return operation;
+}
+
+void VeltaWebRequest::ForgetAsyncOperation()
+{
+    if (VeltaWebRequestAsyncOperation* operation = m_AsyncOperation.exchange(nullptr))
+        operation->Release();
 }
 
 void VeltaWebRequest::Abort()
@@ -302,6 +309,12 @@ void VeltaWebRequest::Perform(VeltaWebRequest& request)
         request.m_ErrorCode = kWebErrorInvalidRedirect;
         return;
     }
+    if (BackgroundWorkerInstance() == nullptr)
+    {
+        // The engine is going down: no main thread will resolve the target.
+        request.m_ErrorCode = kWebErrorAborted;
+        return;
+    }
     request.PushStep(&Perform);
     request.PushStep(&MethodAfterRedirect);
     request.PushStep(nullptr);
@@ -345,7 +358,7 @@ void VeltaWebRequest::Finish(VeltaWebRequest& request)
         else
         {
             download->OnTransferEnd();
-            if (download->NeedsMainThreadCompletion())
+            if (download->NeedsMainThreadCompletion() && BackgroundWorkerInstance() != nullptr)
             {
                 request.PushStep(&FinalState);
                 request.PushStep(nullptr);
@@ -376,7 +389,11 @@ void VeltaWebRequest::FinalState(VeltaWebRequest& request)
         code = request.m_DownloadHandler->GetErrorCode();
     request.m_ErrorCode = code;
     request.m_State = IsWebRequestSuccess(code) ? kStateDone : kStateError;
-    if (VeltaWebRequestAsyncOperation* operation = request.m_AsyncOperation.exchange(nullptr))
-        BackgroundWorkerInstance()->PostToMainThread(&VeltaWebRequestAsyncOperation::CompleteOnMainThread,
-                                                     operation);
+    VeltaWebRequestAsyncOperation* operation = request.m_AsyncOperation.exchange(nullptr);
+    if (operation == nullptr)
+        return;
+    if (BackgroundWorker* worker = BackgroundWorkerInstance())
+        worker->PostToMainThread(&VeltaWebRequestAsyncOperation::CompleteOnMainThread, operation);
+    else
+        operation->Release();
 }

@@ -74,6 +74,8 @@ public:
     void Abort();
     // The request's async operation for script code (one reference for the caller).
     VeltaWebRequestAsyncOperation* CreateAsyncOperation();
+    // Lets go of the async operation, for a Begin that failed.
+    void ForgetAsyncOperation();
 
     State GetState() const { return m_State.load(std::memory_order_acquire); }
     bool IsDone() const { return GetState() == kStateDone || GetState() == kStateError; }
