@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -136,7 +137,9 @@ VeltaWWWConnectionDelegate::VeltaWWWConnectionDelegate(const ShellWwwTransportCa
     m_IsFileUrl = HasSchemePrefix(m_Url.c_str(), "file");
     m_IsHttpUrl = HasSchemePrefix(m_Url.c_str(), "http") || HasSchemePrefix(m_Url.c_str(), "https");
     m_HasReservedInvalidHost = IsReservedInvalidHost(UrlPart(m_Url, CURLUPART_HOST));
-    if (HasSchemePrefix(text, "http"))
+    // Once per process: a line per request would bury every other line of the log.
+    static std::atomic<bool> s_PlainHttpReported{false};
+    if (HasSchemePrefix(text, "http") && !s_PlainHttpReported.exchange(true))
         PrintfToConsole("You are using download over http. Currently velta adds "
                         "NSAllowsArbitraryLoads to Info.plist to simplify transition, but it will "
                         "be removed soon. Please consider updating to https.\n");
