@@ -93,8 +93,8 @@ void BM_CurlEasyDownload(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * std::int64_t(kBodySize));
 }
 
-BENCHMARK(BM_WebRequestBufferDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CurlEasyDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WebRequestBufferDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_CurlEasyDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 } // namespace
 
 int main(int argc, char** argv)
@@ -109,7 +109,11 @@ int main(int argc, char** argv)
     g_Url = server->Url("/body");
 
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    // Repetitions of both sides in random order, compared by their medians: the machine's load
+    // weighs on both alike.
+    RatioRunOptions options;
+    options.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, options);
     if (ran)
         reporter.CheckAtMost("64 MiB download: ratio_vs_curl_easy (web request / libcurl easy)",
                              reporter.Ratio("BM_WebRequestBufferDownload", "BM_CurlEasyDownload"),

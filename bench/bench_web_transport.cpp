@@ -5,7 +5,7 @@
 // The transport side runs 16 threads, each sending its share of the requests one after the
 // other (a blocking send per request, as a web request's worker does); the libcurl side keeps
 // 16 transfers of one multi handle running. Every response body is compared with the expected
-// kilobyte (outside the timing for the totals, inside each side's own loop for the bytes).
+// kilobyte.
 
 #include "Runtime/Web/DownloadHandlerBuffer.h"
 #include "Runtime/Web/StatusHelper.h"
@@ -137,8 +137,8 @@ void BM_CurlMultiRequests(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
-BENCHMARK(BM_TransportRequests)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CurlMultiRequests)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TransportRequests)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_CurlMultiRequests)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,7 +149,11 @@ int main(int argc, char** argv)
     g_Expected = TestPatternBytes(kBodySize);
 
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    // Repetitions of both sides in random order, compared by their medians: the machine's load
+    // weighs on both alike.
+    RatioRunOptions options;
+    options.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, options);
     if (ran)
         reporter.CheckAtMost(
             "200 requests, 16 in flight: ratio_vs_curl_multi (transport / libcurl multi)",

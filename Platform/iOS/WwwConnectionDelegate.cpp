@@ -34,28 +34,38 @@ std::string CurlUrlPart(CURLU* handle, CURLUPart part)
     return result;
 }
 
-// Keeps the user and password of the URL and gives back the URL without them (scheme, host,
-// port, path, query and fragment unchanged).
-std::string ExtractUserPassFromUrl(const char* url, std::string& user, std::string& password)
+struct UrlParts
 {
+    std::string url; // without user and password
+    std::string user;
+    std::string password;
+    std::string host;
+};
+
+// One parse of the URL: its credentials and host, and the URL without the credentials (scheme,
+// host, port, path, query and fragment unchanged).
+UrlParts SplitUrl(const char* url)
+{
+    UrlParts parts;
+    parts.url = url;
     CURLU* handle = curl_url();
-    std::string result(url);
     if (curl_url_set(handle, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
     {
-        user = CurlUrlPart(handle, CURLUPART_USER);
-        password = CurlUrlPart(handle, CURLUPART_PASSWORD);
-        if (!user.empty() || !password.empty())
+        parts.user = CurlUrlPart(handle, CURLUPART_USER);
+        parts.password = CurlUrlPart(handle, CURLUPART_PASSWORD);
+        parts.host = CurlUrlPart(handle, CURLUPART_HOST);
+        if (!parts.user.empty() || !parts.password.empty())
         {
             curl_url_set(handle, CURLUPART_USER, nullptr, 0);
             curl_url_set(handle, CURLUPART_PASSWORD, nullptr, 0);
             char* rebuilt = nullptr;
             if (curl_url_get(handle, CURLUPART_URL, &rebuilt, 0) == CURLUE_OK && rebuilt)
-                result = rebuilt;
+                parts.url = rebuilt;
             curl_free(rebuilt);
         }
     }
     curl_url_cleanup(handle);
-    return result;
+    return parts;
 }
 
 std::string UrlPart(const std::string& url, CURLUPart part)
@@ -133,10 +143,13 @@ VeltaWWWConnectionDelegate::VeltaWWWConnectionDelegate(const ShellWwwTransportCa
       m_RequestHeaders(headers)
 {
     const char* text = url != nullptr ? url : "";
-    m_Url = ExtractUserPassFromUrl(text, m_User, m_Password);
+    UrlParts parts = SplitUrl(text);
+    m_Url = std::move(parts.url);
+    m_User = std::move(parts.user);
+    m_Password = std::move(parts.password);
     m_IsFileUrl = HasSchemePrefix(m_Url.c_str(), "file");
     m_IsHttpUrl = HasSchemePrefix(m_Url.c_str(), "http") || HasSchemePrefix(m_Url.c_str(), "https");
-    m_HasReservedInvalidHost = IsReservedInvalidHost(UrlPart(m_Url, CURLUPART_HOST));
+    m_HasReservedInvalidHost = IsReservedInvalidHost(parts.host);
     // Once per process: a line per request would bury every other line of the log.
     static std::atomic<bool> s_PlainHttpReported{false};
     if (HasSchemePrefix(text, "http") && !s_PlainHttpReported.exchange(true))
@@ -256,7 +269,8 @@ void VeltaWWWConnectionDelegate::CancelConnection()
 {
     std::lock_guard<std::recursive_mutex> lock(m_CallbackLock);
     const bool wasCancelled = m_ConnectionCancelled.exchange(true, std::memory_order_acq_rel);
-    if (m_ConnectionStarted && !wasCancelled)
+    // A transfer that ended has left the loading thread already.
+    if (m_ConnectionStarted && !wasCancelled && !m_TransferOver)
         UrlLoadingQueue::Instance().Remove(this);
 }
 
@@ -437,6 +451,7 @@ void VeltaWWWConnectionDelegate::OnTransferDone(int curlCode)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_CallbackLock);
+        m_TransferOver = true;
         if (IsCancelled())
             return;
         if (curlCode == CURLE_OK)

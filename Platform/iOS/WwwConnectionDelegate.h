@@ -45,7 +45,8 @@ public:
     CURL* EasyHandle() const { return m_Easy; }
     // Names under ".invalid" never resolve, and are not looked up at all.
     bool HasReservedInvalidHost() const { return m_HasReservedInvalidHost; }
-    // The loading thread's report that the transfer ended with this libcurl result.
+    // The loading thread's report that the transfer ended with this libcurl result; the
+    // transfer has left the loading thread's list by then.
     void OnTransferDone(int curlCode);
 
 private:
@@ -86,6 +87,8 @@ private:
     std::uint64_t m_ReportedUpload = 0;
 
     bool m_ConnectionStarted = false;
+    // Set on the loading thread when the transfer ended there (under the callback lock).
+    bool m_TransferOver = false;
     std::atomic<bool> m_ConnectionCancelled{false};
     bool m_ManuallyHandleRedirect = false;
 
