@@ -79,7 +79,9 @@ void BM_CurlEasyDownload(benchmark::State& state)
     CURL* easy = curl_easy_init();
     for (auto _ : state)
     {
+        // Sized up front, as the buffer handler sizes its buffer from the Content-Length.
         std::string received;
+        received.reserve(kBodySize);
         curl_easy_setopt(easy, CURLOPT_URL, g_Url.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendToString);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
