@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Storage/AssetBundles/HandlerScriptObject.h"
 
 UploadHandler::~UploadHandler()
 {
@@ -18,15 +19,7 @@ void UploadHandler::ReleaseReference()
 
 void UploadHandler::AttachScriptObject(ScriptingObject* object)
 {
-    if (m_ScriptObject.kind != kScriptingHandleNone)
-    {
-        OnScriptObjectDetached(m_ScriptObject.Resolve());
-        m_ScriptObject.Release();
-    }
-    if (object == nullptr)
-        return;
-    m_ScriptObject.SetStrong(object);
-    OnScriptObjectAttached(object);
+    ReplaceHandlerScriptObject(*this, object);
 }
 
 void* UploadHandler::Allocate(std::size_t size, std::size_t alignment)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Storage/AssetBundles/HandlerScriptObject.h"
 
 #include <algorithm>
 
@@ -12,15 +13,7 @@ DownloadHandler::~DownloadHandler()
 
 void DownloadHandler::AttachScriptObject(ScriptingObject* object)
 {
-    if (m_ScriptObject.kind != kScriptingHandleNone)
-    {
-        OnScriptObjectDetached(m_ScriptObject.Resolve());
-        m_ScriptObject.Release();
-    }
-    if (object == nullptr)
-        return;
-    m_ScriptObject.SetStrong(object);
-    OnScriptObjectAttached(object);
+    ReplaceHandlerScriptObject(*this, object);
 }
 
 void DownloadHandler::Retain()
