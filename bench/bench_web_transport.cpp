@@ -2,10 +2,10 @@
 // interface doing the same requests directly. Target: the transport within 1.5 x libcurl's
 // time.
 //
-// The transport side runs 16 threads, each sending its share of the requests one after the
-// other (a blocking send per request, as a web request's worker does); the libcurl side keeps
-// 16 transfers of one multi handle running. Every response body is compared with the expected
-// kilobyte.
+// The transport side runs 16 threads, each sending requests one after the other (a blocking
+// send per request, as a web request's worker does) until the round's 200 are taken; the
+// libcurl side keeps 16 transfers of one multi handle running. Every response body is compared
+// with the expected kilobyte.
 
 #include "Runtime/Web/DownloadHandlerBuffer.h"
 #include "Runtime/Web/StatusHelper.h"
@@ -17,8 +17,11 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,34 +35,94 @@ constexpr std::size_t kBodySize = 1024;
 std::string g_Url;
 std::string g_Expected;
 
+// Sends requests until the round's share is taken; counts those that delivered the kilobyte.
+void SendUntilTaken(std::atomic<int>& next, std::atomic<int>& good)
+{
+    while (next.fetch_add(1) < kRequests)
+    {
+        TransportiPhone transport;
+        StatusHelper response;
+        auto* buffer = DownloadHandler::Create<DownloadHandlerBuffer>();
+        const int code = transport.Send(g_Url.c_str(), 0, 0, basic_string(), true, true, nullptr,
+                                        nullptr, buffer, &response, true);
+        if (code == 0 && response.GetStatusCode() == 200 && buffer->GetDataLength() == kBodySize &&
+            std::memcmp(buffer->GetData(), g_Expected.data(), kBodySize) == 0)
+            ++good;
+        transport.ReleaseConnection();
+        buffer->ReleaseReference();
+    }
+}
+
+// The 16 sending threads live across rounds, as a web request's workers do: a round starts them
+// all and ends when the last has finished.
+class SenderPool
+{
+public:
+    SenderPool()
+    {
+        for (int t = 0; t < kInFlight; ++t)
+            m_Threads.emplace_back([this] { Serve(); });
+    }
+    ~SenderPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Stopping = true;
+        }
+        m_Start.notify_all();
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+    // The number of requests that delivered their kilobyte.
+    int RunRound()
+    {
+        m_Next = 0;
+        m_Good = 0;
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Busy = kInFlight;
+        ++m_Round;
+        m_Start.notify_all();
+        m_Finished.wait(lock, [this] { return m_Busy == 0; });
+        return m_Good.load();
+    }
+
+private:
+    void Serve()
+    {
+        std::uint64_t seen = 0;
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                m_Start.wait(lock, [&] { return m_Stopping || m_Round != seen; });
+                if (m_Stopping)
+                    return;
+                seen = m_Round;
+            }
+            SendUntilTaken(m_Next, m_Good);
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (--m_Busy == 0)
+                m_Finished.notify_one();
+        }
+    }
+
+    std::vector<std::thread> m_Threads;
+    std::mutex m_Mutex;
+    std::condition_variable m_Start;
+    std::condition_variable m_Finished;
+    std::uint64_t m_Round = 0;
+    int m_Busy = 0;
+    bool m_Stopping = false;
+    std::atomic<int> m_Next{0};
+    std::atomic<int> m_Good{0};
+};
+
 void BM_TransportRequests(benchmark::State& state)
 {
+    SenderPool pool;
     for (auto _ : state)
     {
-        std::atomic<int> next{0};
-        std::atomic<int> good{0};
-        std::vector<std::thread> senders;
-        for (int t = 0; t < kInFlight; ++t)
-            senders.emplace_back([&] {
-                while (next.fetch_add(1) < kRequests)
-                {
-                    TransportiPhone transport;
-                    StatusHelper response;
-                    auto* buffer = DownloadHandler::Create<DownloadHandlerBuffer>();
-                    const int code = transport.Send(g_Url.c_str(), 0, 0, basic_string(), true,
-                                                    true, nullptr, nullptr, buffer, &response,
-                                                    true);
-                    if (code == 0 && response.GetStatusCode() == 200 &&
-                        buffer->GetDataLength() == kBodySize &&
-                        std::memcmp(buffer->GetData(), g_Expected.data(), kBodySize) == 0)
-                        ++good;
-                    transport.ReleaseConnection();
-                    buffer->ReleaseReference();
-                }
-            });
-        for (std::thread& sender : senders)
-            sender.join();
-        if (good.load() != kRequests)
+        if (pool.RunRound() != kRequests)
             state.SkipWithError("a transport request did not deliver its kilobyte");
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
