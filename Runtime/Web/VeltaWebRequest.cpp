@@ -20,6 +20,17 @@
 namespace
 {
 constexpr auto kPendingDataPoll = std::chrono::milliseconds(10);
+
+// The request holds a reference on the handler it is given and gives back the one it held.
+template <class Handler>
+void HoldHandler(Handler*& held, Handler* handler)
+{
+    if (handler != nullptr)
+        handler->Retain();
+    if (held != nullptr)
+        held->ReleaseReference();
+    held = handler;
+}
 } // namespace
 
 VeltaWebRequest* VeltaWebRequest::Create()
@@ -98,11 +109,7 @@ int VeltaWebRequest::SetUploadHandler(UploadHandler* handler)
 {
     if (!CanBeModified())
         return kWebErrorCannotModifyRequest;
-    if (handler != nullptr)
-        handler->Retain();
-    if (m_UploadHandler != nullptr)
-        m_UploadHandler->ReleaseReference();
-    m_UploadHandler = handler;
+    HoldHandler(m_UploadHandler, handler);
     return kWebErrorOK;
 }
 
@@ -110,11 +117,7 @@ int VeltaWebRequest::SetDownloadHandler(DownloadHandler* handler)
 {
     if (!CanBeModified())
         return kWebErrorCannotModifyRequest;
-    if (handler != nullptr)
-        handler->Retain();
-    if (m_DownloadHandler != nullptr)
-        m_DownloadHandler->ReleaseReference();
-    m_DownloadHandler = handler;
+    HoldHandler(m_DownloadHandler, handler);
     return kWebErrorOK;
 }
 

@@ -41,6 +41,18 @@ T& RequireNative(ScriptingObject* self, const char* destroyedMessage)
     return *native;
 }
 
+// Detaches the handler from its script object and gives back the object's reference.
+template <class Handler>
+void DestroyHandlerOf(ScriptingObject* self)
+{
+    Handler* handler = NativeOf<Handler>(self);
+    if (handler == nullptr)
+        return;
+    handler->AttachScriptObject(nullptr);
+    SetScriptingObjectFirstField<Handler*>(self, nullptr);
+    handler->ReleaseReference();
+}
+
 VeltaWebRequest& RequestOf(ScriptingObject* self)
 {
     return RequireNative<VeltaWebRequest>(self, "VeltaWebRequest has already been destroyed");
@@ -246,12 +258,7 @@ void DownloadHandler_InternalCreateAssetBundle(ScriptingObject* self, ScriptingO
 
 void DownloadHandler_InternalDestroy(ScriptingObject* self)
 {
-    DownloadHandler* handler = NativeOf<DownloadHandler>(self);
-    if (handler == nullptr)
-        return;
-    handler->AttachScriptObject(nullptr);
-    SetScriptingObjectFirstField<DownloadHandler*>(self, nullptr);
-    handler->ReleaseReference();
+    DestroyHandlerOf<DownloadHandler>(self);
 }
 
 ScriptingObjectPtr DownloadHandlerBuffer_InternalGetData(ScriptingObject* self)
@@ -271,12 +278,7 @@ ScriptingObject* DownloadHandlerAssetBundle_get_assetBundle(ScriptingObject* sel
 
 void UploadHandler_InternalDestroy(ScriptingObject* self)
 {
-    UploadHandler* handler = NativeOf<UploadHandler>(self);
-    if (handler == nullptr)
-        return;
-    handler->AttachScriptObject(nullptr);
-    SetScriptingObjectFirstField<UploadHandler*>(self, nullptr);
-    handler->ReleaseReference();
+    DestroyHandlerOf<UploadHandler>(self);
 }
 
 void WWW_InitWWW(ScriptingObject* self, ScriptingObject* url, ScriptingObject* postData,
