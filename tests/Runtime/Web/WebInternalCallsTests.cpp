@@ -1,19 +1,16 @@
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Heap.h"
-#include "Platform/Quenix/StringUtf8.h"
-#include "Platform/Quenix/SystemExceptions.h"
-#include "Platform/Quenix/Thrown.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Scripting/InternalCalls/WebAudioClipInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/WebInternalCalls.h"
 #include "Runtime/Scripting/ScriptingArray.h"
-#include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
 #include "Runtime/Web/DownloadHandlerAudioClip.h"
 #include "Runtime/Web/UploadHandlerRaw.h"
 #include "Runtime/Web/WWW.h"
 #include "tests/Runtime/Web/WebRequestTestSupport.h"
+#include "tests/Support/RaisedScriptException.h"
 
 namespace
 {
@@ -32,22 +29,6 @@ const Quenix::ClassInfo& NativeHolder::DescribeQuenixClass()
 {
     static const Quenix::ClassInfo info = Quenix::DescribeClass<NativeHolder>("Tests", "NativeHolder");
     return info;
-}
-
-// The class and message of the script exception the call raises, empty when none.
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
 }
 
 std::string Text(const ScriptingObjectPtr& string)
