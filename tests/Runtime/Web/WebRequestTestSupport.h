@@ -35,6 +35,24 @@ public:
     }
 };
 
+// Runs main-thread callbacks until the condition holds; fails after a minute.
+inline bool PumpMainThreadUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "timed out waiting";
+            return false;
+        }
+        BackgroundWorkerInstance()->RunMainThreadCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    BackgroundWorkerInstance()->RunMainThreadCallbacks();
+    return true;
+}
+
 // The engine's job system and web module for one test; the test's thread is the main thread
 // and runs the main-thread callbacks while it waits.
 class WebRequestTest : public ::testing::Test
@@ -52,24 +70,10 @@ protected:
         DestroyJobSystem();
     }
 
-    // Runs main-thread callbacks until the condition holds; fails after a minute.
     static bool PumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                ADD_FAILURE() << "timed out waiting";
-                return false;
-            }
-            BackgroundWorkerInstance()->RunMainThreadCallbacks();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        BackgroundWorkerInstance()->RunMainThreadCallbacks();
-        return true;
+        return PumpMainThreadUntil(condition);
     }
-
     // A request for the URL, with a counting buffer handler unless told otherwise.
     VeltaWebRequest* MakeRequest(const std::string& url, bool withHandler = true)
     {
