@@ -6,6 +6,7 @@
 #include "Platform/iOS/DeviceInformation.h"
 #include "Platform/iOS/OsVersion.h"
 #include "Runtime/Core/Log/ConsolePrint.h"
+#include "Runtime/Web/TimeSinceStartup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,8 @@ void RecordStartupTime()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     s_StartupTime = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    // The engine's real time counts from here.
+    GetTimeSinceStartup();
 }
 
 double GetStartupTime()

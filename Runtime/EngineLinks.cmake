@@ -82,3 +82,12 @@ if(TARGET velta_animation)
 endif()
 # The animation family of internal calls reaches the legacy component and the clip.
 velta_link_if_present(velta_scripting velta_animation)
+# The web family of internal calls reaches the web requests, their handlers and WWW; the web
+# layer's handlers hold script objects: the two libraries link as a cycle.
+velta_link_if_present(velta_scripting velta_web)
+velta_link_if_present(velta_web velta_scripting)
+if(TARGET velta_web)
+  set_property(TARGET velta_web PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()
+# The player's module list starts and stops the web-request module.
+velta_link_if_present(velta_player velta_web)

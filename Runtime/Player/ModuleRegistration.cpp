@@ -6,6 +6,8 @@
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Web/WebRequestModule.h"
 
 namespace
 {
@@ -94,8 +96,16 @@ void CleanupAnalyticsModule() {}
 void InitializeConnectServicesModule() {}
 void CleanupConnectServicesModule() {}
 
-void InitializeWebRequestModule() {}
-void CleanupWebRequestModule() {}
+void InitializeWebRequestModule()
+{
+    InitializeWebRequestModuleInterface();
+    PlayerLoopSlotTable[kWebRequestPlayerLoopSlot] = &ServeScriptDownloadHandlers;
+}
+void CleanupWebRequestModule()
+{
+    PlayerLoopSlotTable[kWebRequestPlayerLoopSlot] = nullptr;
+    CleanupWebRequestModuleInterface();
+}
 
 void InitializeWebRequestTransportModule() {}
 void CleanupWebRequestTransportModule() {}

@@ -32,8 +32,8 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // CanvasRenderer
     &RegisterApplicationInternalCalls,
     nullptr, // Input
-    nullptr, // Web
-    nullptr, // WebAudioClip
+    &RegisterWebInternalCalls,
+    &RegisterWebAudioClipInternalCalls,
     &RegisterLoadingInternalCalls,
     nullptr, // Notification
     &RegisterDebugAndTerrainInternalCalls,

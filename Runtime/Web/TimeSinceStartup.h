@@ -2,19 +2,20 @@
 
 #include <time.h>
 
-// Seconds since the first call of GetTimeSinceStartup (which returns 0), read from the
-// clock that counts since the system booted, so that it keeps running while the process is
-// suspended. Inline so that every engine library shares the one start instant without
-// linking this folder's library.
-inline double SecondsSinceBoot()
+// Seconds since the device booted, from the clock that keeps counting while the process is
+// suspended and that changes of the device clock leave alone.
+inline double GetUptimeSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    return double(now.tv_sec) + double(now.tv_nsec) * 0.000000001;
 }
 
+// Seconds since the first call, which stores the start and returns exactly 0. Inline so that
+// every engine library shares the one start instant without linking this folder's library.
 inline double GetTimeSinceStartup()
 {
-    static const double startupInstant = SecondsSinceBoot();
-    return SecondsSinceBoot() - startupInstant;
+    const double now = GetUptimeSeconds();
+    static const double startupInstant = now;
+    return now - startupInstant;
 }

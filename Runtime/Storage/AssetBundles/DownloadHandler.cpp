@@ -2,12 +2,18 @@
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Storage/AssetBundles/HandlerScriptObject.h"
 
 #include <algorithm>
 
 DownloadHandler::~DownloadHandler()
 {
     m_ScriptObject.Release();
+}
+
+void DownloadHandler::AttachScriptObject(ScriptingObject* object)
+{
+    ReplaceHandlerScriptObject(*this, object);
 }
 
 void DownloadHandler::Retain()

@@ -13,6 +13,14 @@ class CountingHandler : public DownloadHandler
 public:
     explicit CountingHandler(int* destroyed) : m_Destroyed(destroyed) {}
 
+    std::size_t ReceiveData(const void*, std::size_t length) override { return length; }
+    void OnContentLength(std::uint64_t) override {}
+    void CompleteContent() override {}
+    const std::uint8_t* GetData() const override { return nullptr; }
+    std::uint64_t GetCapacity() const override { return 0; }
+    std::uint64_t GetDataLength() const override { return 0; }
+    float GetProgress() const override { return 0.0f; }
+
 protected:
     ~CountingHandler() override { ++*m_Destroyed; }
 
