@@ -27,3 +27,9 @@ for source in physics/sources/*.json; do
     "$writer" "$source" "physics/$name"
     echo "wrote physics/$name"
 done
+# The 2D physics sample: a box dropped onto an edge collider, with its own player data.
+for source in physics2d/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "physics2d/$name"
+    echo "wrote physics2d/$name"
+done
