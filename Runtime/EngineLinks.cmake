@@ -64,6 +64,8 @@ if(TARGET velta_physics2d)
 endif()
 # The physics family of internal calls reaches the 3D physics queries and components.
 velta_link_if_present(velta_scripting velta_physics3d)
+# ... and the 2D physics queries and components.
+velta_link_if_present(velta_scripting velta_physics2d)
 # The player's module list registers the audio classes.
 velta_link_if_present(velta_player velta_audio)
 if(TARGET velta_audio)
