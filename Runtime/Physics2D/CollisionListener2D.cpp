@@ -69,15 +69,43 @@ GameObject* CountedRigidbodyObject(const Rigidbody2D* rigidbody, const Collider2
     return owner != collider->GetGameObject() ? owner : nullptr;
 }
 
+const EngineMessageId& MessageFor(bool trigger, std::int32_t state)
+{
+    if (trigger)
+        return state == kContactPairEntered  ? kOnTriggerEnter2D
+               : state == kContactPairExited ? kOnTriggerExit2D
+                                             : kOnTriggerStay2D;
+    return state == kContactPairEntered  ? kOnCollisionEnter2D
+           : state == kContactPairExited ? kOnCollisionExit2D
+                                         : kOnCollisionStay2D;
+}
+
 const EngineMessageId& MessageFor(const Collision2D& report)
 {
-    if (report.trigger)
-        return report.state == kContactPairEntered  ? kOnTriggerEnter2D
-               : report.state == kContactPairExited ? kOnTriggerExit2D
-                                                    : kOnTriggerStay2D;
-    return report.state == kContactPairEntered  ? kOnCollisionEnter2D
-           : report.state == kContactPairExited ? kOnCollisionExit2D
-                                                : kOnCollisionStay2D;
+    return MessageFor(report.trigger, report.state);
+}
+
+bool Receives(GameObject* gameObject, const EngineMessageId& message)
+{
+    return gameObject && gameObject->WillHandleMessage(message);
+}
+
+// Whether any of the four game objects a report goes to handles the message: reports nobody
+// receives are not copied out.
+bool AnyReceiver(const Collision2D& pair, const EngineMessageId& message)
+{
+    return Receives(pair.firstCollider->GetGameObject(), message) ||
+           Receives(pair.secondCollider->GetGameObject(), message) ||
+           Receives(CountedRigidbodyObject(pair.firstRigidbody, pair.firstCollider), message) ||
+           Receives(CountedRigidbodyObject(pair.secondRigidbody, pair.secondCollider), message);
+}
+
+bool AnyReceiverOfReport(const Collision2D& pair)
+{
+    if (pair.state == kContactPairEnteredAndExited)
+        return AnyReceiver(pair, MessageFor(pair.trigger, kContactPairEntered)) ||
+               AnyReceiver(pair, MessageFor(pair.trigger, kContactPairExited));
+    return AnyReceiver(pair, MessageFor(pair));
 }
 } // namespace
 
@@ -204,9 +232,10 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold* oldManifold)
 {
     if (World2D* world = GetWorld2D())
-        if (const ContactSideRecord* side = world->GetSideTables().FindContact(*contact))
-            if (side->disabledForLife)
-                contact->SetEnabled(false);
+        if (world->GetSideTables().AnyDisabledForLife())
+            if (const ContactSideRecord* side = world->GetSideTables().FindContact(*contact))
+                if (side->disabledForLife)
+                    contact->SetEnabled(false);
     b2Manifold ours;
     if (ComputeModuleManifold(*contact, ours))
     {
@@ -295,7 +324,8 @@ void CollisionListener2D::ReportContacts(const Collider2D* collider, bool dispat
                            RigidbodyAwake(pair.secondRigidbody) ||
                            (pair.firstRigidbody && !pair.firstRigidbody->GetBody()) ||
                            (pair.secondRigidbody && !pair.secondRigidbody->GetBody());
-        const bool queued = dispatch && (pair.state != kContactPairStaying || awake);
+        const bool queued =
+            dispatch && (pair.state != kContactPairStaying || awake) && AnyReceiverOfReport(pair);
         if (queued)
             reports.push_back(pair);
         if (static_cast<std::int32_t>(pair.records.size()) != pair.liveContacts)

@@ -59,6 +59,9 @@ Quaternionf RotationAboutZ(float radians)
 // A turn about the world Z axis composed on the left, so tilts about X and Y survive.
 Quaternionf WithZAngle(const Quaternionf& rotation, float radians)
 {
+    // A rotation about z alone (the usual case in 2D) is replaced outright.
+    if (rotation.x == 0 && rotation.y == 0)
+        return RotationAboutZ(radians);
     Quaternionf q = rotation;
     if (q.w < 0)
         q = -q;

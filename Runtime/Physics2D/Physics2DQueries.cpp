@@ -116,13 +116,15 @@ private:
     const b2BroadPhase* m_BroadPhase = nullptr;
 };
 
-// Visits every collider along the whole ray and keeps each one's nearest crossing.
+// Visits every collider along the whole ray and keeps each one's nearest crossing; asked for
+// the nearest hit alone, it shortens the ray at each accepted hit instead.
 class Raycast2DQuery
 {
 public:
     Raycast2DQuery(const ContactFilter2D& filter, const Collider2D* skip, const b2Vec2& start,
-                   const b2Vec2& end, std::vector<RaycastHit2D>& hits)
-        : m_Filter(filter), m_Skip(skip), m_Start(start), m_End(end), m_Hits(hits)
+                   const b2Vec2& end, std::vector<RaycastHit2D>& hits, bool nearestOnly)
+        : m_Filter(filter), m_Skip(skip), m_Start(start), m_End(end), m_Hits(hits),
+          m_NearestOnly(nearestOnly)
     {
         m_Filter.Normalize();
     }
@@ -136,8 +138,8 @@ public:
                           proxy->childIndex))
             return input.maxFraction;
         const b2Vec2 point = (1.0f - output.fraction) * input.p1 + output.fraction * input.p2;
-        ReportFixture(fixture, point, output.normal, output.fraction);
-        return input.maxFraction;
+        const bool accepted = ReportFixture(fixture, point, output.normal, output.fraction);
+        return m_NearestOnly && accepted ? output.fraction : input.maxFraction;
     }
 
     void Run(const b2World& world, bool startInside)
@@ -145,6 +147,11 @@ public:
         const Physics2DSettings* settings = GetPhysics2DSettings();
         if (startInside || !settings || settings->GetQueriesStartInColliders())
             AddStartInsideHits(world);
+        if (m_NearestOnly && !m_Hits.empty())
+        {
+            m_Hits.resize(1);
+            return;
+        }
         const b2Vec2 d = m_End - m_Start;
         if (b2Dot(d, d) <= kMinimumRayLengthSquared)
             return;
@@ -179,31 +186,42 @@ private:
         }
     }
 
-    void ReportFixture(const b2Fixture& fixture, const b2Vec2& point, const b2Vec2& normal,
+    // Whether the hit passed the filter.
+    bool ReportFixture(const b2Fixture& fixture, const b2Vec2& point, const b2Vec2& normal,
                        float fraction)
     {
         Collider2D* collider = ColliderOfFixture(fixture);
         if (!collider || collider == m_Skip)
-            return;
+            return false;
         if (fixture.IsSensor() && !TriggersAllowed(m_Filter))
-            return;
+            return false;
         if (!LayerPasses(m_Filter, *collider) || !DepthPasses(m_Filter, *collider) ||
             !AnglePasses(m_Filter, normal))
-            return;
+            return false;
         RaycastHit2D hit;
         hit.hitCentroid = hit.hitPoint = Vector2f(point.x, point.y);
         hit.hitNormal = Vector2f(normal.x, normal.y);
         hit.hitFraction = fraction;
         hit.hitDistance = fraction > 0 ? b2Distance(m_Start, point) : 0.0f;
         hit.m_Collider = collider;
+        if (m_NearestOnly)
+        {
+            // The library offers only hits nearer than the last one kept.
+            if (m_Hits.empty())
+                m_Hits.push_back(hit);
+            else if (fraction < m_Hits.front().hitFraction)
+                m_Hits.front() = hit;
+            return true;
+        }
         for (RaycastHit2D& existing : m_Hits)
             if (existing.m_Collider == collider)
             {
                 if (fraction < existing.hitFraction)
                     existing = hit;
-                return;
+                return true;
             }
         m_Hits.push_back(hit);
+        return true;
     }
 
     ContactFilter2D m_Filter;
@@ -211,6 +229,7 @@ private:
     b2Vec2 m_Start;
     b2Vec2 m_End;
     std::vector<RaycastHit2D>& m_Hits;
+    bool m_NearestOnly;
     const b2BroadPhase* m_BroadPhase = nullptr;
 };
 
@@ -231,9 +250,11 @@ ContactFilter2D LayerFilter(std::uint32_t layerMask, bool includeTriggers)
     return filter;
 }
 
-std::size_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
-                    const ContactFilter2D& filter, const Collider2D* skip, bool startInside,
-                    std::vector<RaycastHit2D>& hits)
+namespace
+{
+std::size_t RaycastHits(const Vector2f& origin, const Vector2f& direction, float distance,
+                        const ContactFilter2D& filter, const Collider2D* skip, bool startInside,
+                        std::vector<RaycastHit2D>& hits, bool nearestOnly)
 {
     hits.clear();
     const World2D* world = GetWorld2D();
@@ -250,20 +271,30 @@ std::size_t Raycast(const Vector2f& origin, const Vector2f& direction, float dis
     b2Vec2 end(origin.x + unit.x * cast, origin.y + unit.y * cast);
     if (!std::isfinite(end.x) || !std::isfinite(end.y))
         end.Set(origin.x + unit.x * kInfiniteDistance, origin.y + unit.y * kInfiniteDistance);
-    Raycast2DQuery query(filter, skip, b2Vec2(origin.x, origin.y), end, hits);
+    Raycast2DQuery query(filter, skip, b2Vec2(origin.x, origin.y), end, hits, nearestOnly);
     query.Run(*world->GetWorld(), startInside);
     if (infinite)
         for (RaycastHit2D& hit : hits)
             hit.hitFraction *= kInfiniteDistance;
     return hits.size();
 }
+} // namespace
+
+std::size_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                    const ContactFilter2D& filter, const Collider2D* skip, bool startInside,
+                    std::vector<RaycastHit2D>& hits)
+{
+    return RaycastHits(origin, direction, distance, filter, skip, startInside, hits, false);
+}
 
 std::size_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
                     const ContactFilter2D& filter, const Collider2D* skip, bool startInside,
                     RaycastHit2D* hits, std::size_t limit)
 {
+    if (!hits || limit == 0)
+        return 0;
     std::vector<RaycastHit2D> found;
-    Raycast(origin, direction, distance, filter, skip, startInside, found);
+    RaycastHits(origin, direction, distance, filter, skip, startInside, found, limit == 1);
     const std::size_t count = hits ? std::min(limit, found.size()) : 0;
     std::copy(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), hits);
     return count;

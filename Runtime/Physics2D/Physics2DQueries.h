@@ -18,7 +18,7 @@ namespace Physics2DQueries
 {
 // Hits ordered by fraction; at most `limit` are written. A zero or non-finite direction makes a
 // zero-length ray (only colliders containing the origin, when start-inside reporting is on); a
-// negative or NaN distance answers no hit.
+// negative or NaN distance answers no hit. With a limit of one only the nearest hit is sought.
 std::size_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
                     const ContactFilter2D& filter, const Collider2D* skip, bool startInside,
                     RaycastHit2D* hits, std::size_t limit);

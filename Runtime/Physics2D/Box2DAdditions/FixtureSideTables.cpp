@@ -39,6 +39,7 @@ FixtureMassRecord* FixtureSideTables::FindMass(const b2Fixture* fixture)
 ContactSideRecord& FixtureSideTables::BeginContact(const b2Contact& contact)
 {
     ContactSideRecord& record = m_Contacts[KeyOf(contact)];
+    m_DisabledForLife -= record.disabledForLife ? 1 : 0;
     record.radiusA = contact.GetFixtureA()->GetShape()->m_radius;
     record.radiusB = contact.GetFixtureB()->GetShape()->m_radius;
     record.disabledForLife = false;
@@ -51,20 +52,42 @@ ContactSideRecord* FixtureSideTables::FindContact(const b2Contact& contact)
     return found == m_Contacts.end() ? nullptr : &found->second;
 }
 
+void FixtureSideTables::DisableForLife(const b2Contact& contact)
+{
+    ContactSideRecord* record = FindContact(contact);
+    if (!record || record->disabledForLife)
+        return;
+    record->disabledForLife = true;
+    ++m_DisabledForLife;
+}
+
 void FixtureSideTables::EndContact(const b2Contact& contact)
 {
-    m_Contacts.erase(KeyOf(contact));
+    const auto found = m_Contacts.find(KeyOf(contact));
+    if (found == m_Contacts.end())
+        return;
+    m_DisabledForLife -= found->second.disabledForLife ? 1 : 0;
+    m_Contacts.erase(found);
 }
 
 void FixtureSideTables::ForgetFixture(const b2Fixture* fixture)
 {
     m_Masses.erase(fixture);
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
-        it = it->first.a == fixture || it->first.b == fixture ? m_Contacts.erase(it) : ++it;
+    {
+        if (it->first.a != fixture && it->first.b != fixture)
+        {
+            ++it;
+            continue;
+        }
+        m_DisabledForLife -= it->second.disabledForLife ? 1 : 0;
+        it = m_Contacts.erase(it);
+    }
 }
 
 void FixtureSideTables::Clear()
 {
     m_Masses.clear();
     m_Contacts.clear();
+    m_DisabledForLife = 0;
 }

@@ -36,6 +36,10 @@ public:
 
     ContactSideRecord& BeginContact(const b2Contact& contact);
     ContactSideRecord* FindContact(const b2Contact& contact);
+    // Keeps the contact disabled until it ends.
+    void DisableForLife(const b2Contact& contact);
+    // Whether any live contact is disabled for life: while none is, the pre-solve need not look.
+    bool AnyDisabledForLife() const { return m_DisabledForLife > 0; }
     void EndContact(const b2Contact& contact);
     // Drops the fixture's mass record and every contact record that holds it.
     void ForgetFixture(const b2Fixture* fixture);
@@ -63,4 +67,5 @@ private:
 
     std::unordered_map<const b2Fixture*, FixtureMassRecord> m_Masses;
     std::unordered_map<ContactKey, ContactSideRecord, ContactKeyHash> m_Contacts;
+    std::size_t m_DisabledForLife = 0;
 };

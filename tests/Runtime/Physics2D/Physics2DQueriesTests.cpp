@@ -135,3 +135,39 @@ TEST_F(Physics2DQueryTest, OverlapsAndRayIntersectionsFollowDepth)
     EXPECT_EQ(closest.m_Collider, &Get<BoxCollider2D>(front));
     EXPECT_EQ(GetPhysics2DManager()->GetHitGameObject(closest), &front);
 }
+
+// Asked for one hit, the cast answers the first of the full list's hits: the nearest crossing
+// that passes the filter, also when a nearer collider is filtered out.
+TEST_F(Physics2DQueryTest, TheNearestHitAloneIsTheFirstOfAllHits)
+{
+    m_Settings->SetQueriesStartInColliders(false);
+    for (int i = 0; i < 40; ++i)
+    {
+        GameObject& box = Box("Box", Vector3f(static_cast<float>(i % 8) * 2.5f - 10,
+                                              static_cast<float>(i / 8) * 2.5f - 5, 0),
+                              0.5f + static_cast<float>(i % 3) * 0.4f);
+        box.SetLayer(i % 2);
+    }
+    ContactFilter2D everything;
+    ContactFilter2D layerOne = Physics2DQueries::LayerFilter(1u << 1, false);
+    for (int ray = 0; ray < 64; ++ray)
+    {
+        const float angle = static_cast<float>(ray) * 0.37f;
+        const Vector2f origin(-14 + static_cast<float>(ray % 5), -9 + static_cast<float>(ray % 7));
+        const Vector2f direction(std::cos(angle), std::sin(angle));
+        for (const ContactFilter2D* filter : {&everything, &layerOne})
+        {
+            std::vector<RaycastHit2D> all;
+            const std::size_t count = Cast(origin, direction, 40, all, *filter);
+            RaycastHit2D nearest[1];
+            ASSERT_EQ(Physics2DQueries::Raycast(origin, direction, 40, *filter, nullptr, false,
+                                                nearest, 1),
+                      count > 0 ? 1u : 0u);
+            if (count > 0)
+            {
+                EXPECT_EQ(nearest[0].m_Collider, all[0].m_Collider) << "ray " << ray;
+                EXPECT_FLOAT_EQ(nearest[0].hitFraction, all[0].hitFraction);
+            }
+        }
+    }
+}
