@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -92,7 +93,7 @@ constexpr FuzzClass Entry()
 constexpr FuzzClass kClasses[] = {
     Entry<Physics2DSettings>(), Entry<Rigidbody2D>(),      Entry<PhysicsMaterial2D>(),
     Entry<BoxCollider2D>(),     Entry<CircleCollider2D>(), Entry<CapsuleCollider2D>(),
-    Entry<EdgeCollider2D>(),    Entry<ConstantForce2D>(),
+    Entry<EdgeCollider2D>(),    Entry<ConstantForce2D>(),  Entry<PolygonCollider2D>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PolygonShapeValidity.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -19,6 +20,16 @@ namespace
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kWeld = 0.0025f * 0.0025f;
+
+void SetPolygonPath(GameObject& object, std::vector<Vector2f> points)
+{
+    Polygon2D paths(kMemDefault);
+    Polygon2D::Path path(kMemDefault);
+    for (const Vector2f& point : points)
+        path.PushBack(point);
+    paths.SetPath(0, path);
+    object.QueryComponent<PolygonCollider2D>()->SetPaths(paths);
+}
 } // namespace
 
 TEST(IsValidPolygonShape, RefusesWhatTheLibraryWouldAssertOn)
@@ -112,6 +123,33 @@ TEST_F(DegenerateColliders, MakeNoShapeOrARepairedOne)
          2},
         {"edge squeezed to a point", "EdgeCollider2D",
          [](GameObject&, Transform& t) { t.SetLocalScale(Vector3f(0, 0, 1)); }, 0},
+        {"polygon without paths", "PolygonCollider2D",
+         [](GameObject& g, Transform&) {
+             g.QueryComponent<PolygonCollider2D>()->SetPaths(Polygon2D(kMemDefault));
+         },
+         0},
+        {"polygon of collinear points", "PolygonCollider2D",
+         [](GameObject& g, Transform&) { SetPolygonPath(g, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}); },
+         0},
+        {"polygon of one repeated point", "PolygonCollider2D",
+         [](GameObject& g, Transform&) { SetPolygonPath(g, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}); },
+         0},
+        {"polygon collapsing when welded", "PolygonCollider2D",
+         [](GameObject& g, Transform&) {
+             SetPolygonPath(g, {{0, 0}, {0.001f, 0}, {0.001f, 0.001f}, {0, 0.001f}});
+         },
+         0},
+        {"self-intersecting bow tie gives its two triangles", "PolygonCollider2D",
+         [](GameObject& g, Transform&) { SetPolygonPath(g, {{0, 0}, {2, 2}, {2, 0}, {0, 2}}); },
+         2},
+        {"polygon with a NaN point takes (0, 0) for it", "PolygonCollider2D",
+         [](GameObject& g, Transform&) { SetPolygonPath(g, {{kNaN, 0}, {1, 0}, {1, 1}}); }, 1},
+        {"polygon squeezed flat by its scale", "PolygonCollider2D",
+         [](GameObject& g, Transform& t) {
+             SetPolygonPath(g, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+             t.SetLocalScale(Vector3f(1, 0, 1));
+         },
+         0},
     };
     for (const Case& c : cases)
     {

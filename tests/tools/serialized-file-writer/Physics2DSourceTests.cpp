@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
@@ -52,4 +53,18 @@ TEST_F(SerializedFileSourceTest, Physics2DClassesAreWrittenWithTheirFields)
     const auto& material = ReadBack<PhysicsMaterial2D>("out", 7);
     EXPECT_EQ(material.GetFriction(), 0.05f);
     EXPECT_EQ(material.GetBounciness(), 0.2f);
+}
+
+// Polygon paths are written as the source gives them, path by path.
+TEST_F(SerializedFileSourceTest, PolygonCollider2DPathsAreWritten)
+{
+    const std::string source =
+        "{\"objects\": ["
+        "{\"pathID\": 1, \"class\": \"PolygonCollider2D\", \"fields\": {\"m_Points\": "
+        "{\"m_Paths\": [[{\"x\": 0, \"y\": 0}, {\"x\": 2, \"y\": 0}, {\"x\": 0, \"y\": 2}],"
+        " [{\"x\": 5, \"y\": 5}, {\"x\": 6, \"y\": 5}, {\"x\": 6, \"y\": 7}]]}}}]}";
+    ASSERT_EQ(Run(source), "");
+    const auto& polygon = ReadBack<PolygonCollider2D>("out", 1);
+    ASSERT_EQ(polygon.GetPoints().GetPathCount(), 2);
+    EXPECT_EQ(polygon.GetPoints().GetPath(1)[2].y, 7);
 }
