@@ -434,6 +434,14 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
     return false;
 }
 
+void Collider2D::SetUsedByEffector(bool used)
+{
+    if (m_UsedByEffector == used)
+        return;
+    m_UsedByEffector = used;
+    RefilterShapes();
+}
+
 void Collider2D::RefilterShapes()
 {
     if (GetWorld2D() && GetWorld2D()->IsLocked())

@@ -79,6 +79,8 @@ public:
     PhysicsMaterial2D* GetMaterial() const;
     void SetMaterial(PhysicsMaterial2D* material);
     bool GetUsedByEffector() const { return m_UsedByEffector; }
+    // Re-evaluates the shapes' pairs, now filtered by the effector's mask or by the layers.
+    void SetUsedByEffector(bool used);
     void RefilterShapes();
     void WakeTouchingBodies();
     void ReattachToRigidbody(Rigidbody2D& rigidbody);

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Physics2D/Box2DAdditions/RoundedPolygonCollision.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -168,6 +169,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
 {
     if (World2D* world = GetWorld2D())
         world->GetSideTables().BeginContact(*contact);
+    Effector2D::OnLibraryContactBegin(*contact);
     Collider2D* a = ColliderOfFixture(*contact->GetFixtureA());
     Collider2D* b = ColliderOfFixture(*contact->GetFixtureB());
     if (!a || !b)
@@ -202,6 +204,7 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 {
     if (World2D* world = GetWorld2D())
         world->GetSideTables().EndContact(*contact);
+    Effector2D::OnLibraryContactEnd(*contact);
     contact->SetEnabled(true);
     bool firstIsA = true;
     Collision2D* pair = Find(*contact, firstIsA);

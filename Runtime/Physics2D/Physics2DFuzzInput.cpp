@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Physics2D/AreaEffector2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -94,6 +95,7 @@ constexpr FuzzClass kClasses[] = {
     Entry<Physics2DSettings>(), Entry<Rigidbody2D>(),      Entry<PhysicsMaterial2D>(),
     Entry<BoxCollider2D>(),     Entry<CircleCollider2D>(), Entry<CapsuleCollider2D>(),
     Entry<EdgeCollider2D>(),    Entry<ConstantForce2D>(),  Entry<PolygonCollider2D>(),
+    Entry<AreaEffector2D>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

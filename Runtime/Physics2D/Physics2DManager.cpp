@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
+#include "Runtime/Physics2D/Effector2D.h"
+
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
@@ -112,10 +114,13 @@ Physics2DManager::Physics2DManager()
     for (ListNode2D<Rigidbody2D>& head : m_DepthLists)
         head.MakeEmptyHead();
     m_Interpolated.MakeEmptyHead();
+    m_Effectors.MakeEmptyHead();
 }
 
 Physics2DManager::~Physics2DManager()
 {
+    while (!m_Effectors.IsEmptyHead())
+        m_Effectors.next->Unlink();
     // The components' nodes are not visited: the heads are simply forgotten.
     for (ListNode2D<Rigidbody2D>& head : m_DepthLists)
         head.MakeEmptyHead();
@@ -217,6 +222,11 @@ void Physics2DManager::ApplyDeferredAngularVelocity(Rigidbody2D& body)
     libraryBody->SetAngularDamping(body.GetAngularDrag());
 }
 
+void Physics2DManager::AddEffector(Effector2D& effector)
+{
+    effector.GetManagerLink().AppendTo(m_Effectors);
+}
+
 void Physics2DManager::WriteBodyPose(Rigidbody2D& body)
 {
     b2Body& libraryBody = *body.GetBody();
@@ -269,6 +279,13 @@ void Physics2DManager::Simulate()
                             settings ? settings->GetPositionIterations() : 3);
     ++m_StepCount;
     world->RunDeferredChanges();
+    for (ListNode2D<Effector2D>* node = m_Effectors.next; node != &m_Effectors;)
+    {
+        ListNode2D<Effector2D>* next = node->next;
+        if (!node->owner->GetContacts().empty())
+            node->owner->ApplyEffect(dt);
+        node = next;
+    }
 
     SetTransformMessagesEnabled(false);
     if (m_ListsDirty)

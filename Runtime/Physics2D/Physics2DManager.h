@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 class Collider2D;
+class Effector2D;
 
 // The module interface: the fixed step with the pose write-back and the report pass, the
 // per-frame interpolation, and the bookkeeping that ties rigidbodies to the step (per-depth
@@ -40,6 +41,9 @@ public:
     // Ends a pending rotation move: the saved angular velocity and the angular drag return.
     void ApplyDeferredAngularVelocity(Rigidbody2D& body);
 
+    // Effectors registered while enabled; each acts after the world step when it has contacts.
+    void AddEffector(Effector2D& effector);
+
     bool IsPairIgnored(const Collider2D* a, const Collider2D* b) const;
     void RemoveIgnoredPairs(const Collider2D* collider);
     long GetStepCount() const { return m_StepCount; }
@@ -65,6 +69,7 @@ private:
     std::unordered_set<IgnoredPair, IgnoredPairHash> m_IgnoredPairs;
     ListNode2D<Rigidbody2D> m_DepthLists[kDepthListCount];
     ListNode2D<Rigidbody2D> m_Interpolated;
+    ListNode2D<Effector2D> m_Effectors;
     bool m_TransformMessagesEnabled = true;
     bool m_RigidbodyMessagesEnabled = true;
     bool m_ListsDirty = true;

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -42,7 +43,12 @@ bool WorldContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixture
         if (!allowed)
             return false;
     }
-    if (const Physics2DSettings* settings = GetPhysics2DSettings())
+    if (Effector2D::MaskDecides(*a, *b))
+    {
+        if (!Effector2D::EffectorMaskAllows(*a, *b) || !Effector2D::EffectorMaskAllows(*b, *a))
+            return false;
+    }
+    else if (const Physics2DSettings* settings = GetPhysics2DSettings())
         if (settings->GetIgnoreLayerCollision(LayerOf(*a), LayerOf(*b)))
             return false;
     const Physics2DManager* manager = GetPhysics2DManager();
