@@ -4,6 +4,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/World2D.h"
 #include "Runtime/Serialization/BitFieldSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -130,9 +131,38 @@ void Effector2D::RefreshContacts()
         return;
     for (Collider2D* collider : served)
         collider->RefilterShapes();
+    WakeContactBodies();
+}
+
+void Effector2D::WakeContactBodies()
+{
     for (const EffectorContact& record : m_Contacts)
         if (record.otherBody)
             SetAwakeUnlessStatic(*record.otherBody);
+}
+
+void Effector2D::DisableContact(b2Contact& contact)
+{
+    contact.SetEnabled(false);
+    if (World2D* world = GetWorld2D())
+        world->GetSideTables().DisableForLife(contact);
+}
+
+bool Effector2D::IsContactDisabled(const b2Contact& contact)
+{
+    World2D* world = GetWorld2D();
+    const ContactSideRecord* side =
+        world && world->GetSideTables().AnyDisabledForLife()
+            ? world->GetSideTables().FindContact(contact)
+            : nullptr;
+    return side && side->disabledForLife;
+}
+
+b2Vec2 Effector2D::NormalFromEffector(const EffectorContact& record)
+{
+    b2WorldManifold manifold;
+    record.contact->GetWorldManifold(&manifold);
+    return record.effectorIsA ? manifold.normal : -manifold.normal;
 }
 
 void Effector2D::SortContactsByBody()

@@ -4,6 +4,8 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Physics2D/ListNode2D.h"
 
+#include <box2d/b2_math.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +73,11 @@ public:
     static Effector2D* LinkedEffectorOf(const Collider2D& collider);
     // Whether the collider may collide with the other by its effector's mask.
     static bool EffectorMaskAllows(const Collider2D& collider, const Collider2D& other);
+    // Disables the contact until it ends (the pre-solve disables it again before every solve).
+    static void DisableContact(b2Contact& contact);
+    static bool IsContactDisabled(const b2Contact& contact);
+    // The contact's world normal, pointing from the served collider to the other.
+    static b2Vec2 NormalFromEffector(const EffectorContact& record);
     // Whether either collider is served by an effector whose mask is in use.
     static bool MaskDecides(const Collider2D& a, const Collider2D& b);
     // The contact listener's hooks: records are made for each served side, and dropped.
@@ -82,6 +89,8 @@ protected:
     // The contacts grouped by the other body (then fixture), so that each body's records are
     // adjacent.
     void SortContactsByBody();
+    // Every tracked other body awake, or asleep when it is static.
+    void WakeContactBodies();
 
 private:
     template <class TransferFunction>
