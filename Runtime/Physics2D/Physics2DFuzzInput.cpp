@@ -3,11 +3,13 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Physics2D/AreaEffector2D.h"
+#include "Runtime/Physics2D/BuoyancyEffector2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PlatformEffector2D.h"
+#include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -98,6 +100,7 @@ constexpr FuzzClass kClasses[] = {
     Entry<BoxCollider2D>(),     Entry<CircleCollider2D>(), Entry<CapsuleCollider2D>(),
     Entry<EdgeCollider2D>(),    Entry<ConstantForce2D>(),  Entry<PolygonCollider2D>(),
     Entry<AreaEffector2D>(),    Entry<PlatformEffector2D>(), Entry<SurfaceEffector2D>(),
+    Entry<BuoyancyEffector2D>(), Entry<PointEffector2D>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace
