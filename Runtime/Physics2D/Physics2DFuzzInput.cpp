@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/BuoyancyEffector2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PlatformEffector2D.h"
@@ -100,7 +101,7 @@ constexpr FuzzClass kClasses[] = {
     Entry<BoxCollider2D>(),     Entry<CircleCollider2D>(), Entry<CapsuleCollider2D>(),
     Entry<EdgeCollider2D>(),    Entry<ConstantForce2D>(),  Entry<PolygonCollider2D>(),
     Entry<AreaEffector2D>(),    Entry<PlatformEffector2D>(), Entry<SurfaceEffector2D>(),
-    Entry<BuoyancyEffector2D>(), Entry<PointEffector2D>(),
+    Entry<BuoyancyEffector2D>(), Entry<PointEffector2D>(),   Entry<HingeJoint2D>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

@@ -1,13 +1,18 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 
-#include "Runtime/Physics2D/Effector2D.h"
-
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/RaycastHit2D.h"
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <new>
 
 namespace
@@ -115,12 +121,15 @@ Physics2DManager::Physics2DManager()
         head.MakeEmptyHead();
     m_Interpolated.MakeEmptyHead();
     m_Effectors.MakeEmptyHead();
+    m_BreakableJoints.MakeEmptyHead();
 }
 
 Physics2DManager::~Physics2DManager()
 {
     while (!m_Effectors.IsEmptyHead())
         m_Effectors.next->Unlink();
+    while (!m_BreakableJoints.IsEmptyHead())
+        m_BreakableJoints.next->Unlink();
     // The components' nodes are not visited: the heads are simply forgotten.
     for (ListNode2D<Rigidbody2D>& head : m_DepthLists)
         head.MakeEmptyHead();
@@ -227,6 +236,42 @@ void Physics2DManager::AddEffector(Effector2D& effector)
     effector.GetManagerLink().AppendTo(m_Effectors);
 }
 
+void Physics2DManager::UpdateJointBreakable(Joint2D& joint)
+{
+    joint.GetBreakableLink().Unlink();
+    constexpr float kUnbreakable = std::numeric_limits<float>::infinity();
+    if (joint.GetBreakForce() != kUnbreakable || joint.GetBreakTorque() != kUnbreakable)
+        joint.GetBreakableLink().AppendTo(m_BreakableJoints);
+}
+
+void Physics2DManager::BreakJoints(float step)
+{
+    const float inverseStep = step > 0 ? 1.0f / step : 0.0f;
+    for (ListNode2D<Joint2D>* node = m_BreakableJoints.next; node != &m_BreakableJoints;)
+    {
+        ListNode2D<Joint2D>* next = node->next;
+        Joint2D* joint = node->owner;
+        node = next;
+        if (!joint->ExceedsBreakLimits(inverseStep, step))
+            continue;
+        const std::int32_t id = joint->GetInstanceID();
+        {
+            const std::uint32_t previous =
+                SetImmediateDestroyBlocked(IsImmediateDestroyBlocked() | 1u);
+            if (GameObject* gameObject = joint->GetGameObject())
+            {
+                MessageData data;
+                data.SetData(joint, &Joint2D::s_TypeRecord);
+                gameObject->SendMessageToComponents(kOnJointBreak2D, data);
+            }
+            SetImmediateDestroyBlocked(previous);
+        }
+        auto* still = dynamic_cast<Joint2D*>(InstanceIdToObject(id));
+        if (still && still->GetGameObject())
+            DestroyObjectChecked(still, true);
+    }
+}
+
 void Physics2DManager::WriteBodyPose(Rigidbody2D& body)
 {
     b2Body& libraryBody = *body.GetBody();
@@ -286,6 +331,7 @@ void Physics2DManager::Simulate()
             node->owner->ApplyEffect(dt);
         node = next;
     }
+    BreakJoints(dt);
 
     SetTransformMessagesEnabled(false);
     if (m_ListsDirty)

@@ -8,6 +8,7 @@
 
 class Collider2D;
 class Effector2D;
+class Joint2D;
 
 // The module interface: the fixed step with the pose write-back and the report pass, the
 // per-frame interpolation, and the bookkeeping that ties rigidbodies to the step (per-depth
@@ -43,6 +44,11 @@ public:
 
     // Effectors registered while enabled; each acts after the world step when it has contacts.
     void AddEffector(Effector2D& effector);
+    // Keeps the joint in the breakable list exactly while its break force or torque is finite,
+    // at the end (the order of the last creations).
+    void UpdateJointBreakable(Joint2D& joint);
+    // The break pass after a step: broken joints get "OnJointBreak2D", then are destroyed.
+    void BreakJoints(float step);
 
     bool IsPairIgnored(const Collider2D* a, const Collider2D* b) const;
     void RemoveIgnoredPairs(const Collider2D* collider);
@@ -70,6 +76,7 @@ private:
     ListNode2D<Rigidbody2D> m_DepthLists[kDepthListCount];
     ListNode2D<Rigidbody2D> m_Interpolated;
     ListNode2D<Effector2D> m_Effectors;
+    ListNode2D<Joint2D> m_BreakableJoints;
     bool m_TransformMessagesEnabled = true;
     bool m_RigidbodyMessagesEnabled = true;
     bool m_ListsDirty = true;

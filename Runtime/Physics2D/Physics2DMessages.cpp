@@ -3,6 +3,7 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 
 namespace
 {
@@ -19,3 +20,4 @@ EngineMessageId kOnCollisionStay2D("OnCollisionStay2D", kCollisionOptions,
 EngineMessageId kOnTriggerEnter2D("OnTriggerEnter2D", kTriggerOptions, &Collider2D::s_TypeRecord);
 EngineMessageId kOnTriggerExit2D("OnTriggerExit2D", kTriggerOptions, &Collider2D::s_TypeRecord);
 EngineMessageId kOnTriggerStay2D("OnTriggerStay2D", kTriggerOptions, &Collider2D::s_TypeRecord);
+EngineMessageId kOnJointBreak2D("OnJointBreak2D", kMessageScriptsMayReceive, &Joint2D::s_TypeRecord);

@@ -9,3 +9,4 @@ extern EngineMessageId kOnCollisionStay2D;
 extern EngineMessageId kOnTriggerEnter2D;
 extern EngineMessageId kOnTriggerExit2D;
 extern EngineMessageId kOnTriggerStay2D;
+extern EngineMessageId kOnJointBreak2D;

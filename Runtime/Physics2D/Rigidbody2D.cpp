@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
+
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Physics2D/Box2DAdditions/FixtureSideTables.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DClamping.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -656,6 +658,7 @@ void Rigidbody2D::DestroyBody(std::int32_t kind)
     }
     RebuildConstraints(true);
     DestroyFreezeJoints();
+    DestroyJointsOfBody(*m_Body, true);
     b2Body* body = m_Body;
     m_Body = nullptr;
     // Shapes still on the body (a collider that moved elsewhere left none) go with it.

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/World2D.h"
 
+
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
@@ -7,11 +8,13 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Physics2D/Box2DAdditions/Physics2DAllocation.h"
 #include "Runtime/Physics2D/Box2DAdditions/Physics2DTuning.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/PlayerLoop.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_joint.h>
 #include <box2d/b2_world.h>
 
 #include <new>
@@ -121,6 +124,10 @@ void World2D::ReleaseWorld()
 {
     if (!m_World)
         return;
+    // Joint components outlive the world: their library joints go with it.
+    for (b2Joint* joint = m_World->GetJointList(); joint; joint = joint->GetNext())
+        if (auto* component = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer))
+            component->ForgetLibraryJoint();
     m_World->DestroyBody(m_GroundBody);
     m_GroundBody = nullptr;
     delete m_World;
