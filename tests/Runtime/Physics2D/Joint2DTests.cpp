@@ -1,6 +1,9 @@
-// Joints: a hinge's motor, anchors, limits and self-connection, and the break pass.
+// Joints: a hinge's motor, anchors, limits and self-connection, the break pass, distance and
+// fixed joints.
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Physics2D/DistanceJoint2D.h"
+#include "Runtime/Physics2D/FixedJoint2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
@@ -14,7 +17,7 @@ namespace
 {
 constexpr float kRadiansPerDegree = 0.017453292f;
 
-class HingeJointTest : public Physics2DSceneFixture
+class JointTest : public Physics2DSceneFixture
 {
 protected:
     // An inactive wheel: a box with a rigidbody and a hinge, set up by the caller.
@@ -27,7 +30,7 @@ protected:
 
 // A hinge to the ground with a motor of 90 degrees per second turns its body at that speed; the
 // speed is the connected body's relative to the own one, so the own body turns clockwise.
-TEST_F(HingeJointTest, MotorTurnsTheBodyAtItsSpeed)
+TEST_F(JointTest, MotorTurnsTheBodyAtItsSpeed)
 {
     m_Settings->SetGravity(Vector2f(0, 0));
     GameObject& wheel = Wheel(Vector3f(0, 0, 0));
@@ -44,7 +47,7 @@ TEST_F(HingeJointTest, MotorTurnsTheBodyAtItsSpeed)
 
 // Without a connected rigidbody the connected anchor becomes the own anchor's world position,
 // and the body hangs from it.
-TEST_F(HingeJointTest, GroundAnchorIsConfiguredFromThePose)
+TEST_F(JointTest, GroundAnchorIsConfiguredFromThePose)
 {
     GameObject& wheel = Wheel(Vector3f(3, 4, 0));
     auto& hinge = Get<HingeJoint2D>(wheel);
@@ -60,7 +63,7 @@ TEST_F(HingeJointTest, GroundAnchorIsConfiguredFromThePose)
 }
 
 // Limits are handed to the library in order, whatever order the component keeps.
-TEST_F(HingeJointTest, LimitsReachTheLibraryOrdered)
+TEST_F(JointTest, LimitsReachTheLibraryOrdered)
 {
     GameObject& wheel = Wheel(Vector3f(0, 0, 0));
     wheel.Activate();
@@ -77,7 +80,7 @@ TEST_F(HingeJointTest, LimitsReachTheLibraryOrdered)
 }
 
 // A joint connected to its own rigidbody warns and makes no library joint.
-TEST_F(HingeJointTest, ConnectingToItselfIsRefusedWithAWarning)
+TEST_F(JointTest, ConnectingToItselfIsRefusedWithAWarning)
 {
     GameObject& wheel = Wheel(Vector3f(0, 0, 0));
     wheel.Activate();
@@ -90,7 +93,7 @@ TEST_F(HingeJointTest, ConnectingToItselfIsRefusedWithAWarning)
 
 // A joint whose reaction exceeds its break force is destroyed after the step; unbreakable joints
 // stay.
-TEST_F(HingeJointTest, JointBreaksAboveItsBreakForce)
+TEST_F(JointTest, JointBreaksAboveItsBreakForce)
 {
     GameObject& weak = Wheel(Vector3f(0, 0, 0));
     Get<HingeJoint2D>(weak).SetAnchor(Vector2f(0, 2));
@@ -106,7 +109,7 @@ TEST_F(HingeJointTest, JointBreaksAboveItsBreakForce)
 }
 
 // The rigidbody going away takes the library joint with it; the component stays without one.
-TEST_F(HingeJointTest, DisabledRigidbodyLeavesTheJointWithoutLibraryJoint)
+TEST_F(JointTest, DisabledRigidbodyLeavesTheJointWithoutLibraryJoint)
 {
     GameObject& wheel = Wheel(Vector3f(0, 0, 0));
     wheel.Activate();
@@ -117,4 +120,57 @@ TEST_F(HingeJointTest, DisabledRigidbodyLeavesTheJointWithoutLibraryJoint)
     wheel.Activate();
     EXPECT_NE(hinge.GetLibraryJoint(), nullptr);
     Steps(5);
+}
+
+// A distance joint to the ground measures the current anchor distance and holds it; two anchors
+// at one point give the shortest distance, not 0.
+TEST_F(JointTest, DistanceJointHoldsTheMeasuredDistance)
+{
+    GameObject& bob = Make("Bob", Vector3f(0, -3, 0), "CircleCollider2D", "Rigidbody2D",
+                           "DistanceJoint2D");
+    auto& joint = Get<DistanceJoint2D>(bob);
+    joint.SetConnectedAnchor(Vector2f(0, 0));
+    bob.Activate();
+    EXPECT_NEAR(joint.GetDistance(), 3, 1e-5f);
+    Get<Rigidbody2D>(bob).SetVelocity(Vector2f(4, 0));
+    Steps(60);
+    EXPECT_NEAR(Get<Rigidbody2D>(bob).GetBody()->GetPosition().Length(), 3, 0.02f);
+
+    GameObject& same = Make("Same", Vector3f(5, 5, 0), "CircleCollider2D", "Rigidbody2D",
+                            "DistanceJoint2D");
+    Get<DistanceJoint2D>(same).SetConnectedAnchor(Vector2f(5, 5));
+    same.Activate();
+    EXPECT_FLOAT_EQ(Get<DistanceJoint2D>(same).GetDistance(), 0.005f);
+}
+
+// With the maximum-only switch the body may come closer than the distance, not farther.
+TEST_F(JointTest, MaxDistanceOnlyLetsTheBodyCloser)
+{
+    m_Settings->SetGravity(Vector2f(0, 0));
+    GameObject& bob = Make("Bob", Vector3f(0, -3, 0), "CircleCollider2D", "Rigidbody2D",
+                           "DistanceJoint2D");
+    auto& joint = Get<DistanceJoint2D>(bob);
+    joint.SetMaxDistanceOnly(true);
+    bob.Activate();
+    Get<Rigidbody2D>(bob).SetVelocity(Vector2f(0, 2));
+    Steps(30);
+    EXPECT_LT(Get<Rigidbody2D>(bob).GetBody()->GetPosition().Length(), 2.5f);
+    Get<Rigidbody2D>(bob).SetVelocity(Vector2f(0, -10));
+    Steps(60);
+    EXPECT_LT(Get<Rigidbody2D>(bob).GetBody()->GetPosition().Length(), 3.05f);
+}
+
+// A fixed joint holds a body against gravity and keeps its reference angle across disabling.
+TEST_F(JointTest, FixedJointHoldsAndKeepsItsAngle)
+{
+    GameObject& block = Make("Block", Vector3f(2, 2, 0), "BoxCollider2D", "Rigidbody2D",
+                             "FixedJoint2D");
+    block.Activate();
+    auto& weld = Get<FixedJoint2D>(block);
+    Steps(60);
+    EXPECT_NEAR(Get<Rigidbody2D>(block).GetBody()->GetPosition().y, 2, 0.02f);
+    weld.SetEnabled(false);
+    EXPECT_TRUE(weld.HasReferenceAngle());
+    weld.SetEnabled(true);
+    EXPECT_NE(weld.GetLibraryJoint(), nullptr);
 }
