@@ -42,8 +42,7 @@ void FixedJoint2D::CreateJoint()
     if (!own || !connected)
         return;
     b2WeldJointDef definition;
-    definition.referenceAngle =
-        m_HasReferenceAngle ? m_ReferenceAngle : connected->GetAngle() - own->GetAngle();
+    definition.referenceAngle = m_ReferenceAngle.For(*own, *connected);
     CalculateLocalAnchors(definition.localAnchorA, definition.localAnchorB);
     // The library takes a spring's stiffness and damping rather than its frequency and ratio.
     if (m_Frequency > 0)
@@ -54,13 +53,7 @@ void FixedJoint2D::CreateJoint()
 
 void FixedJoint2D::DestroyJoint(bool forgetReferenceAngle)
 {
-    if (forgetReferenceAngle)
-        m_HasReferenceAngle = false;
-    else if (const auto* joint = static_cast<const b2WeldJoint*>(GetLibraryJoint()))
-    {
-        m_ReferenceAngle = joint->GetReferenceAngle();
-        m_HasReferenceAngle = true;
-    }
+    m_ReferenceAngle.OnDestroy<b2WeldJoint>(GetLibraryJoint(), forgetReferenceAngle);
     AnchoredJoint2D::DestroyJoint(forgetReferenceAngle);
 }
 

@@ -25,7 +25,7 @@ public:
 
     void SetFrequency(float hertz) { m_Frequency = hertz; CheckConsistency(); }
     void SetDampingRatio(float ratio) { m_DampingRatio = ratio; CheckConsistency(); }
-    bool HasReferenceAngle() const { return m_HasReferenceAngle; }
+    bool HasReferenceAngle() const { return m_ReferenceAngle.kept; }
 
 protected:
     ~FixedJoint2D() override = default;
@@ -36,6 +36,5 @@ private:
 
     float m_DampingRatio = 0;
     float m_Frequency = 0;
-    bool m_HasReferenceAngle = false;
-    float m_ReferenceAngle = 0;
+    KeptReferenceAngle2D m_ReferenceAngle;
 };

@@ -112,21 +112,14 @@ void HingeJoint2D::CreateJoint()
         std::min(m_AngleLimits.m_LowerAngle, m_AngleLimits.m_UpperAngle) * kJointDegreesToRadians;
     definition.upperAngle =
         std::max(m_AngleLimits.m_LowerAngle, m_AngleLimits.m_UpperAngle) * kJointDegreesToRadians;
-    definition.referenceAngle =
-        m_HasReferenceAngle ? m_ReferenceAngle : connected->GetAngle() - own->GetAngle();
+    definition.referenceAngle = m_ReferenceAngle.For(*own, *connected);
     CalculateLocalAnchors(definition.localAnchorA, definition.localAnchorB);
     CreateLibraryJoint(definition);
 }
 
 void HingeJoint2D::DestroyJoint(bool forgetReferenceAngle)
 {
-    if (forgetReferenceAngle)
-        m_HasReferenceAngle = false;
-    else if (const auto* joint = static_cast<const b2RevoluteJoint*>(GetLibraryJoint()))
-    {
-        m_ReferenceAngle = joint->GetReferenceAngle();
-        m_HasReferenceAngle = true;
-    }
+    m_ReferenceAngle.OnDestroy<b2RevoluteJoint>(GetLibraryJoint(), forgetReferenceAngle);
     AnchoredJoint2D::DestroyJoint(forgetReferenceAngle);
 }
 

@@ -60,8 +60,7 @@ public:
     const JointAngleLimits2D& GetLimits() const { return m_AngleLimits; }
     void SetLimits(const JointAngleLimits2D& limits);
     bool GetUseLimits() const { return m_UseLimits; }
-    bool HasReferenceAngle() const { return m_HasReferenceAngle; }
-    float GetReferenceAngle() const { return m_ReferenceAngle; }
+    bool HasReferenceAngle() const { return m_ReferenceAngle.kept; }
 
 protected:
     ~HingeJoint2D() override = default;
@@ -75,6 +74,5 @@ private:
     JointMotor2D m_Motor;
     bool m_UseLimits = false;
     JointAngleLimits2D m_AngleLimits;
-    bool m_HasReferenceAngle = false;
-    float m_ReferenceAngle = 0;
+    KeptReferenceAngle2D m_ReferenceAngle;
 };

@@ -60,6 +60,11 @@ bool IsActive(const GameObject* gameObject)
 }
 } // namespace
 
+float KeptReferenceAngle2D::For(const b2Body& own, const b2Body& connected) const
+{
+    return kept ? angle : connected.GetAngle() - own.GetAngle();
+}
+
 void DestroyJointsOfBody(b2Body& body, bool forgetReferenceAngle)
 {
     for (Joint2D* joint : JointsOf(body))

@@ -88,6 +88,29 @@ private:
     ListNode2D<Joint2D> m_BreakableLink;
 };
 
+// The relative angle a fixed, hinge or slider joint keeps across its recreations: measured
+// afresh at a creation after it was forgotten, taken from the live joint when it is destroyed
+// without forgetting.
+struct KeptReferenceAngle2D
+{
+    bool kept = false;
+    float angle = 0;
+
+    // The reference angle of a new library joint between the two bodies.
+    float For(const b2Body& own, const b2Body& connected) const;
+    template <class LibraryJoint>
+    void OnDestroy(const b2Joint* joint, bool forget)
+    {
+        if (forget)
+            kept = false;
+        else if (joint)
+        {
+            angle = static_cast<const LibraryJoint*>(joint)->GetReferenceAngle();
+            kept = true;
+        }
+    }
+};
+
 // Destroys (or, with `recreate`, rebuilds) the joints attached to a library body, before the
 // body goes or after it moved.
 void DestroyJointsOfBody(b2Body& body, bool forgetReferenceAngle);
