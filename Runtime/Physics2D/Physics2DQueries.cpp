@@ -293,7 +293,8 @@ std::size_t Raycast(const Vector2f& origin, const Vector2f& direction, float dis
 {
     if (!hits || limit == 0)
         return 0;
-    std::vector<RaycastHit2D> found;
+    // Kept between calls so that a cast allocates nothing once warm; queries never re-enter.
+    static thread_local std::vector<RaycastHit2D> found;
     RaycastHits(origin, direction, distance, filter, skip, startInside, found, limit == 1);
     const std::size_t count = hits ? std::min(limit, found.size()) : 0;
     std::copy(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), hits);
