@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -104,7 +105,7 @@ constexpr FuzzClass kClasses[] = {
     Entry<EdgeCollider2D>(),    Entry<ConstantForce2D>(),  Entry<PolygonCollider2D>(),
     Entry<AreaEffector2D>(),    Entry<PlatformEffector2D>(), Entry<SurfaceEffector2D>(),
     Entry<BuoyancyEffector2D>(), Entry<PointEffector2D>(),   Entry<HingeJoint2D>(),
-    Entry<DistanceJoint2D>(),    Entry<FixedJoint2D>(),
+    Entry<DistanceJoint2D>(),    Entry<FixedJoint2D>(),       Entry<SpringJoint2D>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

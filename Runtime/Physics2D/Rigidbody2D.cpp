@@ -718,6 +718,7 @@ void Rigidbody2D::OnTransformChanged(std::int32_t mask)
         {
             RefilterContacts();
             RebuildConstraints(false);
+            RecreateJointsOfBody(*m_Body, !IsWorldPlaying());
             if (!messagesDisabled && !animated)
                 m_Sync.ResetPoses();
         }

@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SpringJoint2D.h"
 #include "tests/Runtime/Physics2D/Physics2DSceneFixture.h"
 
 #include <box2d/b2_body.h>
@@ -173,4 +174,45 @@ TEST_F(JointTest, FixedJointHoldsAndKeepsItsAngle)
     EXPECT_TRUE(weld.HasReferenceAngle());
     weld.SetEnabled(true);
     EXPECT_NE(weld.GetLibraryJoint(), nullptr);
+}
+
+// A spring pulls a body hanging below its rest length back up and lets it settle stretched by
+// its weight; a frequency of 0 holds the distance rigidly.
+TEST_F(JointTest, SpringSettlesStretchedByTheWeightAndFrequencyZeroIsRigid)
+{
+    GameObject& bob = Make("Bob", Vector3f(0, -2, 0), "CircleCollider2D", "Rigidbody2D",
+                           "SpringJoint2D");
+    auto& spring = Get<SpringJoint2D>(bob);
+    spring.SetFrequency(2);
+    spring.SetDampingRatio(1);
+    bob.Activate();
+    EXPECT_NEAR(spring.GetDistance(), 2, 1e-5f);
+    Steps(300);
+    const float y = Get<Rigidbody2D>(bob).GetBody()->GetPosition().y;
+    EXPECT_LT(y, -2.01f);
+    EXPECT_GT(y, -3);
+
+    GameObject& rigid = Make("Rigid", Vector3f(5, -2, 0), "CircleCollider2D", "Rigidbody2D",
+                             "SpringJoint2D");
+    Get<SpringJoint2D>(rigid).SetFrequency(0);
+    Get<SpringJoint2D>(rigid).SetConnectedAnchor(Vector2f(5, 0));
+    rigid.Activate();
+    Steps(100);
+    EXPECT_NEAR(Get<Rigidbody2D>(rigid).GetBody()->GetPosition().y, -2, 0.02f);
+}
+
+// Moving a jointed body's transform rebuilds its joint at the new pose: the automatically
+// configured connected anchor follows, so the body stays where it was put.
+TEST_F(JointTest, MovedBodyRebuildsItsJoint)
+{
+    GameObject& wheel = Wheel(Vector3f(0, 0, 0));
+    wheel.Activate();
+    auto& hinge = Get<HingeJoint2D>(wheel);
+    const b2Joint* before = hinge.GetLibraryJoint();
+    ASSERT_NE(before, nullptr);
+    TransformOf(wheel).SetWorldPosition(Vector3f(1, 0, 0));
+    EXPECT_NE(hinge.GetLibraryJoint(), nullptr);
+    EXPECT_FLOAT_EQ(hinge.GetConnectedAnchor().x, 1);
+    Steps(100);
+    EXPECT_NEAR(Get<Rigidbody2D>(wheel).GetBody()->GetPosition().x, 1, 0.05f);
 }
