@@ -36,6 +36,14 @@ float WorldAnchorDistance(const Joint2D& joint, const b2Vec2& anchorA, const b2V
     return b2Distance(b2Mul(own->GetTransform(), anchorA), b2Mul(connected->GetTransform(), anchorB));
 }
 
+float ConfiguredJointDistance(const Joint2D& joint, bool autoConfigure, bool createdWhilePlaying,
+                              float stored, const b2Vec2& anchorA, const b2Vec2& anchorB)
+{
+    if (!autoConfigure || createdWhilePlaying)
+        return stored;
+    return ClampJointDistance(WorldAnchorDistance(joint, anchorA, anchorB));
+}
+
 DistanceJoint2D::DistanceJoint2D(MemLabelIdentifier label, ObjectCreationMode mode)
     : AnchoredJoint2D(label, mode)
 {
@@ -62,9 +70,9 @@ void DistanceJoint2D::CreateJoint()
         return;
     b2DistanceJointDef definition;
     CalculateLocalAnchors(definition.localAnchorA, definition.localAnchorB);
-    if (m_AutoConfigureDistance && !m_CreatedWhilePlaying)
-        m_Distance = ClampJointDistance(
-            WorldAnchorDistance(*this, definition.localAnchorA, definition.localAnchorB));
+    m_Distance = ConfiguredJointDistance(*this, m_AutoConfigureDistance, m_CreatedWhilePlaying,
+                                         m_Distance, definition.localAnchorA,
+                                         definition.localAnchorB);
     definition.length = m_Distance;
     // Debian's library has no rope joint: a distance joint free below its length stands in.
     definition.minLength = m_MaxDistanceOnly ? 0.0f : m_Distance;

@@ -41,5 +41,9 @@ private:
 
 // The distance between the two library anchors in world space.
 float WorldAnchorDistance(const Joint2D& joint, const b2Vec2& anchorA, const b2Vec2& anchorB);
+// The distance a distance or spring joint keeps: measured between the anchors when it configures
+// itself and was not created while playing, else the stored one.
+float ConfiguredJointDistance(const Joint2D& joint, bool autoConfigure, bool createdWhilePlaying,
+                              float stored, const b2Vec2& anchorA, const b2Vec2& anchorB);
 // Distances of distance and spring joints are kept within [0.005, 1000000].
 float ClampJointDistance(float distance);

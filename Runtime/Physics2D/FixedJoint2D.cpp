@@ -35,11 +35,9 @@ void FixedJoint2D::CheckConsistency()
 
 void FixedJoint2D::CreateJoint()
 {
-    if (!CanCreate())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (!own || !connected)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreate(own, connected))
         return;
     b2WeldJointDef definition;
     definition.referenceAngle = m_ReferenceAngle.For(*own, *connected);

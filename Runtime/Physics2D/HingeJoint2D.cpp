@@ -97,11 +97,9 @@ void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
 
 void HingeJoint2D::CreateJoint()
 {
-    if (!CanCreate())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (!own || !connected)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreate(own, connected))
         return;
     b2RevoluteJointDef definition;
     definition.enableMotor = m_UseMotor;

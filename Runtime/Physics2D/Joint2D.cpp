@@ -231,6 +231,15 @@ bool Joint2D::CanCreate() const
     return true;
 }
 
+bool Joint2D::CanCreate(b2Body*& own, b2Body*& connected) const
+{
+    if (!CanCreate())
+        return false;
+    own = GetOwnBody();
+    connected = GetConnectedBody();
+    return own && connected;
+}
+
 void Joint2D::CreateLibraryJoint(b2JointDef& definition)
 {
     World2D* world = GetWorld2D();

@@ -70,6 +70,8 @@ protected:
     // The common creation checks before a definition is filled: an active game object and an
     // active connected rigidbody when one is set.
     bool CanCreate() const;
+    // The creation checks, then both bodies (created on demand); false when either is missing.
+    bool CanCreate(b2Body*& own, b2Body*& connected) const;
     // Finishes the definition (bodies, collision, user data) and creates the library joint;
     // refuses a joint connecting a body to itself with a warning.
     void CreateLibraryJoint(b2JointDef& definition);

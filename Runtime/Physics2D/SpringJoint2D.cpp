@@ -42,17 +42,15 @@ void SpringJoint2D::CheckConsistency()
 
 void SpringJoint2D::CreateJoint()
 {
-    if (!CanCreate())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (!own || !connected)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!CanCreate(own, connected))
         return;
     b2DistanceJointDef definition;
     CalculateLocalAnchors(definition.localAnchorA, definition.localAnchorB);
-    if (m_AutoConfigureDistance && !m_CreatedWhilePlaying)
-        m_Distance = ClampJointDistance(
-            WorldAnchorDistance(*this, definition.localAnchorA, definition.localAnchorB));
+    m_Distance = ConfiguredJointDistance(*this, m_AutoConfigureDistance, m_CreatedWhilePlaying,
+                                         m_Distance, definition.localAnchorA,
+                                         definition.localAnchorB);
     definition.length = m_Distance;
     if (m_Frequency > 0)
     {
