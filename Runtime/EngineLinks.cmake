@@ -51,8 +51,21 @@ velta_link_if_present(velta_player velta_physics3d)
 if(TARGET velta_physics3d)
   set_property(TARGET velta_physics3d PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The player's module list registers and starts 2D physics, which stands on the player's loop
+# and time: the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_physics2d)
+if(TARGET velta_physics2d)
+  set_property(TARGET velta_physics2d PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  # The library reaches its allocation routines by symbol; the executable's take their place
+  # only when it exports them.
+  target_link_options(velta_physics2d INTERFACE
+                      "LINKER:--export-dynamic-symbol=_Z15b2Alloc_Defaulti"
+                      "LINKER:--export-dynamic-symbol=_Z14b2Free_DefaultPv")
+endif()
 # The physics family of internal calls reaches the 3D physics queries and components.
 velta_link_if_present(velta_scripting velta_physics3d)
+# ... and the 2D physics queries and components.
+velta_link_if_present(velta_scripting velta_physics2d)
 # The player's module list registers the audio classes.
 velta_link_if_present(velta_player velta_audio)
 if(TARGET velta_audio)

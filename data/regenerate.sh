@@ -33,3 +33,10 @@ for source in render/sources/*.json; do
     "$writer" "$source" "render/$name"
     echo "wrote render/$name"
 done
+
+# The 2D physics sample: a box dropped onto an edge collider, with its own player data.
+for source in physics2d/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "physics2d/$name"
+    echo "wrote physics2d/$name"
+done

@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
+#include "Runtime/Physics2D/Physics2DClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -37,8 +38,6 @@ void RegisterTerrainModuleClasses() {}
 void RegisterNavigationModuleClasses() {}
 
 void RegisterTerrainColliderModuleClasses() {}
-
-void RegisterPhysics2DModuleClasses() {}
 
 void RegisterConnectSettingsModuleClasses() {}
 
@@ -72,7 +71,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterNavigationModuleClasses,                   // navigation
     &RegisterTerrainColliderModuleClasses,              // terrain collider
     &RegisterPhysicsClasses,                            // 3D physics
-    &RegisterPhysics2DModuleClasses,                    // 2D physics
+    &RegisterPhysics2DClasses,                          // 2D physics
     &RegisterConnectSettingsModuleClasses,              // connect settings
     &RegisterAdsModuleClasses,                          // ads
     &RegisterCloudWebServicesModuleClasses,             // cloud web services

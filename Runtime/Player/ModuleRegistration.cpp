@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
@@ -69,8 +70,14 @@ void CleanupPhysicsModule()
     CleanupPhysicsModuleInterface();
 }
 
-void InitializePhysics2DModule() {}
-void CleanupPhysics2DModule() {}
+void InitializePhysics2DModule()
+{
+    InitializePhysics2DModuleInterface();
+}
+void CleanupPhysics2DModule()
+{
+    CleanupPhysics2DModuleInterface();
+}
 
 void InitializeTerrainModule() {}
 void CleanupTerrainModule() {}

@@ -29,6 +29,7 @@ void Build()
     table.physics2DGetRayIntersectionAll =
         LookUpEngineMethod(kNamespace, "Physics2D", "GetRayIntersectionAll", ScriptingEntryKind::Pending);
     table.raycastHit2D = LookUpEngineClass(kNamespace, "RaycastHit2D", ScriptingEntryKind::Optional);
+    table.collider2D = LookUpEngineClass(kNamespace, "Collider2D", ScriptingEntryKind::Optional);
     Table() = table;
 }
 } // namespace

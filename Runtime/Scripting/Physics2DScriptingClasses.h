@@ -11,6 +11,8 @@ struct Physics2DScriptingClasses
     const ScriptingMethod* physics2DRaycast = nullptr;
     const ScriptingMethod* physics2DGetRayIntersectionAll = nullptr;
     const ScriptingClass* raycastHit2D = nullptr;
+    // The element class of collider arrays.
+    const ScriptingClass* collider2D = nullptr;
 };
 
 Physics2DScriptingClasses& GetPhysics2DScriptingClasses();

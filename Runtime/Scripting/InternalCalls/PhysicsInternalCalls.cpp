@@ -10,6 +10,7 @@
 #include "Runtime/Physics3D/PrimitiveColliders.h"
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/Physics2DInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/PhysicsScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArray.h"
@@ -169,4 +170,5 @@ const InternalCallEntry kPhysicsInternalCalls[] = {
 void RegisterPhysicsInternalCalls()
 {
     ScriptingAddInternalCalls(kPhysicsInternalCalls);
+    RegisterPhysics2DInternalCalls();
 }

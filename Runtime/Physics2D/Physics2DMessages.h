@@ -1,0 +1,12 @@
+#pragma once
+
+class EngineMessageId;
+
+// The module's script messages.
+extern EngineMessageId kOnCollisionEnter2D;
+extern EngineMessageId kOnCollisionExit2D;
+extern EngineMessageId kOnCollisionStay2D;
+extern EngineMessageId kOnTriggerEnter2D;
+extern EngineMessageId kOnTriggerExit2D;
+extern EngineMessageId kOnTriggerStay2D;
+extern EngineMessageId kOnJointBreak2D;

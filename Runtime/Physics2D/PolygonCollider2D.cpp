@@ -1,0 +1,124 @@
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+
+#include "Runtime/Physics2D/PolygonDecomposition.h"
+#include "Runtime/Serialization/MathSerializeTraits.h"
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Serialization/StreamReadSwapTransfer.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferOverrides.h"
+#include "Runtime/Serialization/TypeTree/FieldRenameRegistry.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <vector>
+
+TypeRecord PolygonCollider2D::s_TypeRecord;
+
+namespace
+{
+constexpr float kWeldDistance = 0.0025f;
+constexpr std::uint32_t kMetaFlagsTiling = 0x800011;
+constexpr std::uint32_t kMetaFlagsAutoTiling = 0x800000;
+constexpr int kDefaultPolygonPoints = 5;
+
+// The stored form of a path list: "m_Paths", a vector of paths, each a vector of points.
+struct StoredPolygon2D
+{
+    std::vector<std::vector<Vector2f>> paths;
+
+    static const char* TypeName() { return "Polygon2D"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(paths, "m_Paths");
+    }
+};
+
+StoredPolygon2D Store(const Polygon2D& polygon)
+{
+    StoredPolygon2D stored;
+    for (const Polygon2D::Path& path : polygon.GetPaths())
+        stored.paths.emplace_back(path.begin(), path.end());
+    return stored;
+}
+
+void Restore(const StoredPolygon2D& stored, Polygon2D& polygon)
+{
+    polygon.SetPathCount(static_cast<int>(stored.paths.size()));
+    Polygon2D::Path path(polygon.GetLabel());
+    for (std::size_t i = 0; i < stored.paths.size(); ++i)
+    {
+        path.Clear();
+        for (const Vector2f& point : stored.paths[i])
+            path.PushBack(point);
+        polygon.SetPath(static_cast<int>(i), path);
+    }
+}
+} // namespace
+
+PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Collider2D(label, mode), m_Points(label)
+{
+}
+
+void PolygonCollider2D::InitializeClass()
+{
+    RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
+}
+
+void PolygonCollider2D::ResetToDefaults()
+{
+    Collider2D::ResetToDefaults();
+    m_AutoTiling = false;
+    m_Points.SetPathCount(0);
+}
+
+void PolygonCollider2D::ResetAfterAdd()
+{
+    // Without graphics to fit: a regular pentagon of radius 1 about the origin.
+    m_Points.GenerateRegularPolygon(kDefaultPolygonPoints, Vector2f(1, 1), Vector2f(0, 0));
+    Recreate(nullptr);
+}
+
+void PolygonCollider2D::CheckConsistency()
+{
+    Collider2D::CheckConsistency();
+    m_Points.ZeroNonFinitePoints();
+}
+
+void PolygonCollider2D::SetPaths(const Polygon2D& paths)
+{
+    Restore(Store(paths), m_Points);
+    m_Points.ZeroNonFinitePoints();
+    Recreate(nullptr);
+}
+
+void PolygonCollider2D::OnSetPolygon2D(const Polygon2D& paths)
+{
+    if (paths.GetPathCount() == 0)
+        return;
+    m_Points.SetPath(0, paths.GetPath(0));
+    m_Points.ZeroNonFinitePoints();
+    Recreate(nullptr);
+}
+
+bool PolygonCollider2D::CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform)
+{
+    if (!IsActiveAndEnabled() || m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
+        return false;
+    return DecomposePolygonToShapes(shapes, m_Points, shapeTransform, GetOffset(), kWeldDistance);
+}
+
+template <class TransferFunction>
+void PolygonCollider2D::TransferFields(TransferFunction& transfer)
+{
+    transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", kMetaFlagsTiling);
+    transfer.Transfer(m_AutoTiling, "m_AutoTiling", kMetaFlagsAutoTiling);
+    transfer.Align();
+    StoredPolygon2D stored = Store(m_Points);
+    transfer.Transfer(stored, "m_Points");
+    Restore(stored, m_Points);
+}
+
+DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(PolygonCollider2D, Collider2D, TransferFields)
