@@ -4,6 +4,7 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/Application.h"
 #include "ScriptApi/VeltaEngine/AttributeHelperEngine.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
@@ -87,6 +88,8 @@ void RegisterScriptApiClasses()
         &VeltaEngineInternal::InferenceRuleAttribute::StaticClass(),
         &VeltaEngineInternal::ObjectStack::StaticClass(),
         &VeltaEngine::RectOffset::StaticClass(),
+        &VeltaEngine::Application::StaticClass(),
+        &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
