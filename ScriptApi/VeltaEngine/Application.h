@@ -3,7 +3,7 @@
 #include "Platform/Quenix/Delegate.h"
 #include "Platform/Quenix/Object.h"
 #include "Platform/Quenix/QuenixFwd.h"
-#include "ScriptApi/VeltaEngine/Debug.h"
+#include "ScriptApi/VeltaEngine/LogType.h"
 
 #include <cstdint>
 

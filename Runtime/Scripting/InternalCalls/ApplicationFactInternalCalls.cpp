@@ -78,3 +78,8 @@ std::int32_t Application_get_systemLanguage()
 {
     return GetSystemLanguage();
 }
+
+void* AndroidJNI_DeleteGlobalRef(void* globalRef)
+{
+    return globalRef;
+}

@@ -26,3 +26,6 @@ void Application_OpenURL(ScriptingObject* url);
 void Application_set_targetFrameRate(std::int32_t framesPerSecond);
 // The system language number of the first preferred language (42 when unknown).
 std::int32_t Application_get_systemLanguage();
+
+// Releasing a Java reference: there is no Java runtime here; the reference comes back.
+void* AndroidJNI_DeleteGlobalRef(void* globalRef);

@@ -22,6 +22,7 @@ void RegisterApplicationInternalCalls()
         VELTA_INTERNAL_CALL("Application", "OpenURL", Application_OpenURL),
         VELTA_INTERNAL_CALL("Application", "set_targetFrameRate", Application_set_targetFrameRate),
         VELTA_INTERNAL_CALL("Application", "get_systemLanguage", Application_get_systemLanguage),
+        VELTA_INTERNAL_CALL("AndroidJNI", "DeleteGlobalRef", AndroidJNI_DeleteGlobalRef),
         VELTA_INTERNAL_CALL("SystemInfo", "get_operatingSystemFamily", SystemInfo_get_operatingSystemFamily),
         VELTA_INTERNAL_CALL("SystemInfo", "get_graphicsDeviceVersion", SystemInfo_get_graphicsDeviceVersion),
         VELTA_INTERNAL_CALL("SystemInfo", "get_graphicsShaderLevel", SystemInfo_get_graphicsShaderLevel),
