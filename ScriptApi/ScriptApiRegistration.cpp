@@ -14,6 +14,7 @@
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
 #include "ScriptApi/VeltaEngine/AssetBundle.h"
 #include "ScriptApi/VeltaEngine/AssetBundleCreateRequest.h"
+#include "ScriptApi/VeltaEngine/AssetBundleRequest.h"
 #include "ScriptApi/VeltaEngine/AsyncOperation.h"
 #include "ScriptApi/VeltaEngine/Cursor.h"
 #include "ScriptApi/VeltaEngine/Display.h"
@@ -84,6 +85,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::SystemInfo::StaticClass(),
         &VeltaEngine::AssetBundle::StaticClass(),
         &VeltaEngine::AssetBundleCreateRequest::StaticClass(),
+        &VeltaEngine::AssetBundleRequest::StaticClass(),
         &VeltaEngine::SceneManagement::Scene::StaticClass(),
         &VeltaEngine::SceneManagement::SceneManager::StaticClass(),
         &VeltaEngine::FieldAttributeBase::StaticClass(),
