@@ -60,6 +60,9 @@ public:
     void TransferSTLStyleArray(Container& data)
     {
         m_CurrentNode->SetArray();
+        // A sized container's elements are pushed into room made at once.
+        if constexpr (requires { data.size(); })
+            m_CurrentNode->Reserve(static_cast<rapidjson::SizeType>(data.size()), m_Allocator);
         for (auto& element : data)
             TransferField(element, "data");
     }
