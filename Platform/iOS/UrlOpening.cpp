@@ -22,7 +22,8 @@ bool IsSchemeCharacter(char c)
 bool IsWellFormedUrl(const std::string& text)
 {
     const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || !IsAsciiLetter(text[0]) || colon + 1 == text.size())
+    if (colon == std::string::npos || colon == 0 || !IsAsciiLetter(text[0]) ||
+        colon + 1 == text.size())
         return false;
     for (std::size_t i = 1; i < colon; ++i)
         if (!IsSchemeCharacter(text[i]))

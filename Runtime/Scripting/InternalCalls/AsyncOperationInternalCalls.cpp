@@ -11,7 +11,8 @@ ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
     return WrapAsyncOperationAs(operation, GetCoreScriptingClasses().asyncOperation);
 }
 
-ScriptingObjectPtr WrapAsyncOperationAs(AsyncOperation* operation, const ScriptingClass* scriptClass)
+ScriptingObjectPtr WrapAsyncOperationAs(AsyncOperation* operation,
+                                        const ScriptingClass* scriptClass)
 {
     if (operation == nullptr)
         return nullptr;

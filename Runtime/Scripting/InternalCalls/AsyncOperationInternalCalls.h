@@ -14,7 +14,8 @@ class AsyncOperation;
 // a null operation.
 ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation);
 // The same with a script class derived from AsyncOperation (a bundle request's).
-ScriptingObjectPtr WrapAsyncOperationAs(AsyncOperation* operation, const ScriptingClass* scriptClass);
+ScriptingObjectPtr WrapAsyncOperationAs(AsyncOperation* operation,
+                                        const ScriptingClass* scriptClass);
 // The engine operation of a script operation, or NullReferenceException "GetRef".
 AsyncOperation& UnwrapAsyncOperation(ScriptingObject* self);
 

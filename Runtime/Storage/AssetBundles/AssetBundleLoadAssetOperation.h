@@ -15,8 +15,8 @@ struct TypeRecord;
 class AssetBundleLoadAssetOperation : public PreloadManagerOperation
 {
 public:
-    AssetBundleLoadAssetOperation(std::int32_t bundleInstanceId, const char* assetName, const TypeRecord* nativeType,
-                                  const void* requestedType);
+    AssetBundleLoadAssetOperation(std::int32_t bundleInstanceId, const char* assetName,
+                                  const TypeRecord* nativeType, const void* requestedType);
 
     void Perform() override {}
     void IntegrateMainThread() override;

@@ -5,7 +5,6 @@
 #include "Runtime/Objects/ObjectTransferRoot.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/ScriptComponentHooks.h"
-#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
@@ -36,8 +35,9 @@ void SerializedFile::SetLayoutDiffers(SerializedType& type, Object& object)
 // Objects are read in file order, and a game object's read produces its behaviours before the
 // scripts after it are loaded; a behaviour's layout includes the fields of its script's class,
 // so its stored script is bound before the layouts are compared.
-void SerializedFile::BindStoredScript(const SerializedType& type, const SerializedObjectEntry& entry,
-                                      std::uint32_t flags, Object& object)
+void SerializedFile::BindStoredScript(const SerializedType& type,
+                                      const SerializedObjectEntry& entry, std::uint32_t flags,
+                                      Object& object)
 {
     const ScriptComponentHooks& hooks = GetScriptComponentHooks();
     LocalObjectIdentifier reference;
