@@ -6,6 +6,7 @@
 #include "ScriptApi/VeltaEngine/Bounds.h"
 #include "ScriptApi/VeltaEngine/Coroutine.h"
 #include "ScriptApi/VeltaEngine/Debug.h"
+#include "ScriptApi/VeltaEngine/DebugLogHandler.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/SetupCoroutine.h"
 #include "ScriptApi/VeltaEngine/YieldInstruction.h"

@@ -4,6 +4,9 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/AI/NavMesh.h"
+#include "ScriptApi/VeltaEngine/AndroidObjectHandle.h"
+#include "ScriptApi/VeltaEngine/Application.h"
 #include "ScriptApi/VeltaEngine/AttributeHelperEngine.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
@@ -11,8 +14,13 @@
 #include "ScriptApi/VeltaEngine/ComponentAttributes.h"
 #include "ScriptApi/VeltaEngine/AssetBundle.h"
 #include "ScriptApi/VeltaEngine/AssetBundleCreateRequest.h"
+#include "ScriptApi/VeltaEngine/AssetBundleRequest.h"
 #include "ScriptApi/VeltaEngine/AsyncOperation.h"
+#include "ScriptApi/VeltaEngine/Cursor.h"
 #include "ScriptApi/VeltaEngine/Display.h"
+#include "ScriptApi/VeltaEngine/MarkerAttributes.h"
+#include "ScriptApi/VeltaEngine/ScriptLogger.h"
+#include "ScriptApi/VeltaEngine/ScriptedYieldInstruction.h"
 #include "ScriptApi/VeltaEngine/SceneManagement/SceneManager.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefs.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
@@ -77,6 +85,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::SystemInfo::StaticClass(),
         &VeltaEngine::AssetBundle::StaticClass(),
         &VeltaEngine::AssetBundleCreateRequest::StaticClass(),
+        &VeltaEngine::AssetBundleRequest::StaticClass(),
         &VeltaEngine::SceneManagement::Scene::StaticClass(),
         &VeltaEngine::SceneManagement::SceneManager::StaticClass(),
         &VeltaEngine::FieldAttributeBase::StaticClass(),
@@ -87,6 +96,25 @@ void RegisterScriptApiClasses()
         &VeltaEngineInternal::InferenceRuleAttribute::StaticClass(),
         &VeltaEngineInternal::ObjectStack::StaticClass(),
         &VeltaEngine::RectOffset::StaticClass(),
+        &VeltaEngine::Application::StaticClass(),
+        &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
+        &VeltaEngine::ScriptLogger::StaticClass(),
+        &VeltaEngine::Cursor::StaticClass(),
+        &VeltaEngine::AI::NavMesh::StaticClass(),
+        &VeltaEngine::ScriptedYieldInstruction::StaticClass(),
+        &VeltaEngine::AndroidJNI::StaticClass(),
+        &VeltaEngine::AndroidRefUtility::StaticClass(),
+        &VeltaEngine::AndroidJNIHelper::StaticClass(),
+        &VeltaEngine::AndroidObjectHandle::StaticClass(),
+        &VeltaEngine::ComponentMenuAttribute::StaticClass(),
+        &VeltaEngine::SectionHeaderAttribute::StaticClass(),
+        &VeltaEngine::HideInInspector::StaticClass(),
+        &VeltaEngine::StructAlignmentAttribute::StaticClass(),
+        &VeltaEngine::ImageEffectOpaque::StaticClass(),
+        &VeltaEngine::ImageEffectTransformsToLDR::StaticClass(),
+        &VeltaEngine::ImageEffectInSceneView::StaticClass(),
+        &VeltaEngine::DocDefaultValueAttribute::StaticClass(),
+        &VeltaEngine::DocExcludeAttribute::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

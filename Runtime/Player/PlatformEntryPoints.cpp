@@ -280,6 +280,12 @@ void SetApplicationFocus(bool focused)
 void HandleLowMemoryWarning()
 {
     GetGlobalCallbacks().lowMemory.Invoke();
+    if (const ScriptingMethod* callLowMemory =
+            EngineScriptMethod(&CoreScriptingClasses::applicationCallLowMemory))
+    {
+        ScriptingObjectPtr exception;
+        ManagedInvocation::ForMethod(callLowMemory).Invoke(&exception);
+    }
 }
 
 void VeltaPause(int pause)

@@ -3,6 +3,7 @@
 #include "Platform/iOS/BundleInfo.h"
 #include "Platform/iOS/DeviceFolders.h"
 #include "Platform/iOS/DeviceInformation.h"
+#include "Platform/iOS/UrlOpening.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerSettings.h"
 
@@ -293,6 +294,19 @@ void SetInstallationFolder(const char* folder)
 {
     s_InstallationFolder = folder != nullptr ? folder : "";
     s_InstallMode = 0;
+}
+
+basic_string GetApplicationDataPath()
+{
+    if (!s_InstallationFolder.empty())
+        return basic_string(s_InstallationFolder.c_str());
+    return basic_string((std::string(ShellBundlePath()) + "/Data").c_str());
+}
+
+void PlatformOpenURL(const char* url)
+{
+    if (url != nullptr)
+        OpenSystemUrl(url);
 }
 
 std::int32_t GetInstallMode()

@@ -64,6 +64,11 @@ std::int32_t GetInstallMode();
 basic_string GetInstallerName();
 // The folder the installation facts are read from (the player's data folder).
 void SetInstallationFolder(const char* folder);
+// The player's data folder: the one set above, else the executable's folder joined with "Data".
+basic_string GetApplicationDataPath();
+// Asks the platform to open the URL of the UTF-8 text; a text that does not form a URL opens
+// nothing.
+void PlatformOpenURL(const char* url);
 // 1 when the device looks jailbroken, else 2.
 std::int32_t GetJailbreakState();
 bool SetBackupExclusionFromFlags(const char* path, std::uint32_t mask, std::uint32_t values);

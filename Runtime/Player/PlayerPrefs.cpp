@@ -45,9 +45,24 @@ private:
     std::string_view m_View;
 };
 
-bool IsIntegerEncoding(char encoding)
+inline bool IsIntegerEncoding(char encoding)
 {
-    return encoding != '\0' && std::strchr("cCiIsSlLqQ", encoding) != nullptr;
+    switch (encoding)
+    {
+    case 'c':
+    case 'C':
+    case 'i':
+    case 'I':
+    case 's':
+    case 'S':
+    case 'l':
+    case 'L':
+    case 'q':
+    case 'Q':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A double beyond the float range becomes the infinity of its sign rather than an undefined
@@ -97,6 +112,21 @@ std::int32_t PlayerPrefs::GetIntOfKeyText(std::string_view key, std::int32_t def
         !IsIntegerEncoding(encoding))
         return defaultValue;
     return static_cast<std::int32_t>(integer);
+}
+
+bool PlayerPrefs::TryGetIntOfAsciiKey(const char16_t* units, std::size_t length,
+                                      std::int32_t defaultValue, std::int32_t& value)
+{
+    UserDefaultsKey key;
+    if (!key.AssignAscii(units, length, '@', '_'))
+        return false;
+    char encoding = 0;
+    std::int64_t integer = 0;
+    value =
+        UserDefaults::Standard().NumberForKey(key, encoding, integer) && IsIntegerEncoding(encoding)
+            ? static_cast<std::int32_t>(integer)
+            : defaultValue;
+    return true;
 }
 
 float PlayerPrefs::GetFloat(const basic_string& key, float defaultValue)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/BasicString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,10 @@ public:
     static std::int32_t GetInt(const basic_string& key, std::int32_t defaultValue = 0);
     // The same for a key given as UTF-8 text of any origin (script keys converted on the stack).
     static std::int32_t GetIntOfKeyText(std::string_view key, std::int32_t defaultValue);
+    // The same for a key given as UTF-16 units, without converting it; false, setting nothing,
+    // when a unit is not ASCII (the caller converts such a key and asks GetIntOfKeyText).
+    static bool TryGetIntOfAsciiKey(const char16_t* units, std::size_t length,
+                                    std::int32_t defaultValue, std::int32_t& value);
     // The value when it is stored as a float or double number, else the default.
     static float GetFloat(const basic_string& key, float defaultValue = 0.0f);
     // The text when a string is stored, else a copy of the default.

@@ -22,9 +22,8 @@ void Build()
 {
     NavigationScriptingClasses table;
     constexpr const char* kNamespace = "VeltaEngine.AI";
-    // Pending: required once the navigation API family is written.
     table.navMeshInternalCallOnNavMeshPreUpdate =
-        LookUpEngineMethod(kNamespace, "NavMesh", "Internal_CallOnNavMeshPreUpdate", ScriptingEntryKind::Pending);
+        LookUpEngineMethod(kNamespace, "NavMesh", "Internal_CallOnNavMeshPreUpdate", ScriptingEntryKind::Required);
     table.navMeshBuildSource = LookUpEngineClass(kNamespace, "NavMeshBuildSource", ScriptingEntryKind::Optional);
     table.navMeshTriangulation = LookUpEngineClass(kNamespace, "NavMeshTriangulation", ScriptingEntryKind::Optional);
     Table() = table;

@@ -45,6 +45,13 @@ const char16_t* ScriptingStringChars(const ScriptingObject* string)
     return object != nullptr ? object->Chars() : nullptr;
 }
 
+const char16_t* ScriptingStringUnits(const ScriptingObject* string, std::int32_t& length)
+{
+    const Quenix::StringObject* object = AsString(string);
+    length = object != nullptr ? object->Length() : 0;
+    return object != nullptr ? object->Chars() : nullptr;
+}
+
 basic_string ScriptingStringTobasic_string(const ScriptingObject* string)
 {
     const Quenix::StringObject* object = AsString(string);
@@ -59,7 +66,8 @@ basic_string ScriptingStringTobasic_string(const ScriptingObject* string)
         const std::size_t bytes = Quenix::EncodeUtf8(object->Chars(), length, scratch);
         return basic_string(scratch, bytes, kMemString);
     }
-    char* scratch = static_cast<char*>(LabelAllocate(scratchSize, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+    char* scratch =
+        static_cast<char*>(LabelAllocate(scratchSize, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
     const std::size_t bytes = Quenix::EncodeUtf8(object->Chars(), length, scratch);
     basic_string result(scratch, bytes, kMemString);
     LabelFree(scratch, kMemTempAlloc);

@@ -43,4 +43,19 @@ const Quenix::ClassInfo& DefaultExecutionOrder::DescribeQuenixClass()
         DescribeAttributeClass<DefaultExecutionOrder>("DefaultExecutionOrder");
     return info;
 }
+const Quenix::ClassInfo& ComponentMenuAttribute::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&ComponentMenuAttribute::menuPath, "menuPath", kFieldPrivate),
+        DescribeField(&ComponentMenuAttribute::order, "order", kFieldPrivate),
+    };
+    static const ClassInfo info = [] {
+        ClassInfo described = DescribeClass<ComponentMenuAttribute>("VeltaEngine", "ComponentMenuAttribute", fields,
+                                                                    Flags(kClassSealed));
+        described.parent = &Corlib::Attribute();
+        return described;
+    }();
+    return info;
+}
 } // namespace VeltaEngine

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Platform/Quenix/Object.h"
+#include "Platform/Quenix/String.h"
+
+#include <cstdint>
 
 namespace VeltaEngine
 {
@@ -25,6 +28,19 @@ class SinglePerGameObjectAttribute final : public Quenix::Object
 class RunsInEditorAttribute final : public Quenix::Object
 {
     QUENIX_CLASS(RunsInEditorAttribute, Quenix::Object);
+};
+
+// Where the editor's component menu lists the script, and its place there.
+class ComponentMenuAttribute final : public Quenix::Object
+{
+    QUENIX_CLASS(ComponentMenuAttribute, Quenix::Object);
+
+public:
+    explicit ComponentMenuAttribute(const Quenix::String& path) : menuPath(path) {}
+    ComponentMenuAttribute(const Quenix::String& path, std::int32_t position) : menuPath(path), order(position) {}
+
+    Quenix::String menuPath;
+    std::int32_t order = 0;
 };
 
 // The script's default execution order; inherited by derived classes.

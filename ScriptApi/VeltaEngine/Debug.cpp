@@ -1,51 +1,108 @@
 #include "ScriptApi/VeltaEngine/Debug.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/String.h"
+#include "ScriptApi/VeltaEngine/DebugLogHandler.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
+#include "ScriptApi/VeltaEngine/ScriptLogger.h"
 
 namespace VeltaEngine
 {
-using namespace Quenix::Literals;
+using Quenix::Ref;
+
+Ref<ScriptLogger> Debug::defaultLogger;
 
 namespace
 {
-Quenix::String TextOf(Quenix::Object* message)
+// The static constructor's work, run again after a runtime shutdown released the statics.
+ScriptLogger& DefaultLogger()
 {
-    return message != nullptr ? message->ToString() : "Null"_qs;
+    if (!Debug::defaultLogger)
+    {
+        Ref<DebugLogHandler> handler = Quenix::New<DebugLogHandler>();
+        Debug::defaultLogger = Quenix::New<ScriptLogger>(Quenix::IRef<LogHandlerInterface>(handler));
+    }
+    return *Debug::defaultLogger.operator->();
+}
+
+LoggerInterface& Logger()
+{
+    return DefaultLogger();
+}
+
+LogHandlerInterface& LoggerAsHandler()
+{
+    return DefaultLogger();
 }
 } // namespace
 
-void DebugLogHandler::Internal_Log(LogType type, const Quenix::String& message, Quenix::Object* context)
+Ref<ScriptLogger> Debug::get_defaultLogger()
 {
-    InternalCall<"VeltaEngine.DebugLogHandler::Internal_Log(VeltaEngine.LogType,System.String,VeltaEngine.Object)",
-                 void(std::int32_t, Quenix::Object*, Quenix::Object*)>::Invoke(static_cast<std::int32_t>(type),
-                                                                             message.Get(), context);
+    DefaultLogger();
+    return defaultLogger;
 }
 
 void Debug::Log(Quenix::Object* message)
 {
-    DebugLogHandler::Internal_Log(LogType::Log, TextOf(message), nullptr);
+    Logger().Log(LogType::Log, message);
 }
 
 void Debug::Log(Quenix::Object* message, Quenix::Object* context)
 {
-    DebugLogHandler::Internal_Log(LogType::Log, TextOf(message), context);
+    Logger().Log(LogType::Log, message, context);
 }
 
 void Debug::Log(const Quenix::String& message)
 {
-    DebugLogHandler::Internal_Log(LogType::Log, message, nullptr);
-}
-
-void Debug::LogWarning(Quenix::Object* message)
-{
-    DebugLogHandler::Internal_Log(LogType::Warning, TextOf(message), nullptr);
+    Logger().Log(LogType::Log, message.Get());
 }
 
 void Debug::LogError(Quenix::Object* message)
 {
-    DebugLogHandler::Internal_Log(LogType::Error, TextOf(message), nullptr);
+    Logger().Log(LogType::Error, message);
+}
+
+void Debug::LogError(Quenix::Object* message, Quenix::Object* context)
+{
+    Logger().Log(LogType::Error, message, context);
+}
+
+void Debug::LogWarning(Quenix::Object* message)
+{
+    Logger().Log(LogType::Warning, message);
+}
+
+void Debug::LogWarning(Quenix::Object* message, Quenix::Object* context)
+{
+    Logger().Log(LogType::Warning, message, context);
+}
+
+void Debug::LogErrorFormat(Quenix::Object* context, const Quenix::String& format,
+                           const Quenix::Array<Ref<Quenix::Object>>& args)
+{
+    LoggerAsHandler().LogFormat(LogType::Error, context, format, args);
+}
+
+void Debug::LogWarningFormat(Quenix::Object* context, const Quenix::String& format,
+                             const Quenix::Array<Ref<Quenix::Object>>& args)
+{
+    LoggerAsHandler().LogFormat(LogType::Warning, context, format, args);
+}
+
+void Debug::LogException(System::Exception* exception)
+{
+    LoggerAsHandler().LogException(exception, nullptr);
+}
+
+void Debug::LogException(System::Exception* exception, Quenix::Object* context)
+{
+    LoggerAsHandler().LogException(exception, context);
+}
+
+bool Debug::get_isDebugBuild()
+{
+    return InternalCall<"VeltaEngine.Debug::get_isDebugBuild()", bool()>::Invoke();
 }
 
 const Quenix::ClassInfo& QuenixDescribeEnum(LogType)
@@ -56,16 +113,13 @@ const Quenix::ClassInfo& QuenixDescribeEnum(LogType)
     return info;
 }
 
-const Quenix::ClassInfo& DebugLogHandler::DescribeQuenixClass()
-{
-    static const Quenix::ClassInfo info = Quenix::DescribeClass<DebugLogHandler>("VeltaEngine", "DebugLogHandler");
-    return info;
-}
-
 const Quenix::ClassInfo& Debug::DescribeQuenixClass()
 {
-    static const Quenix::ClassInfo info = Quenix::DescribeClass<Debug>("VeltaEngine", "Debug");
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeStaticField(&Debug::defaultLogger, "defaultLogger", kFieldPrivate),
+    };
+    static const ClassInfo info = DescribeClass<Debug>("VeltaEngine", "Debug", fields);
     return info;
 }
 } // namespace VeltaEngine
-

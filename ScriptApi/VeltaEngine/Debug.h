@@ -1,44 +1,43 @@
 #pragma once
 
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/Object.h"
-#include "Platform/Quenix/Primitives.h"
 #include "Platform/Quenix/QuenixFwd.h"
+#include "ScriptApi/VeltaEngine/LogType.h"
 
-#include <cstdint>
+namespace System
+{
+class Exception;
+}
 
 namespace VeltaEngine
 {
-class Object;
+class ScriptLogger;
 
-enum class LogType : std::int32_t
-{
-    Error = 0,
-    Assert = 1,
-    Warning = 2,
-    Log = 3,
-    Exception = 4,
-};
-QUENIX_ENUM(LogType);
-
-// The log handler that hands script messages to the engine's log.
-class DebugLogHandler : public Quenix::Object
-{
-    QUENIX_CLASS(DebugLogHandler, Quenix::Object);
-
-public:
-    static void Internal_Log(LogType type, const Quenix::String& message, Quenix::Object* context);
-};
-
-// The script log front end: the message's text form, logged with its type.
+// The script log front end: messages go through the default logger to the engine's log.
 class Debug : public Quenix::Object
 {
     QUENIX_CLASS(Debug, Quenix::Object);
 
 public:
+    // A logger over the engine's log handler, made on first use.
+    static Quenix::Ref<ScriptLogger> get_defaultLogger();
+
     static void Log(Quenix::Object* message);
     static void Log(Quenix::Object* message, Quenix::Object* context);
     static void Log(const Quenix::String& message);
-    static void LogWarning(Quenix::Object* message);
     static void LogError(Quenix::Object* message);
+    static void LogError(Quenix::Object* message, Quenix::Object* context);
+    static void LogWarning(Quenix::Object* message);
+    static void LogWarning(Quenix::Object* message, Quenix::Object* context);
+    static void LogErrorFormat(Quenix::Object* context, const Quenix::String& format,
+                               const Quenix::Array<Quenix::Ref<Quenix::Object>>& args);
+    static void LogWarningFormat(Quenix::Object* context, const Quenix::String& format,
+                                 const Quenix::Array<Quenix::Ref<Quenix::Object>>& args);
+    static void LogException(System::Exception* exception);
+    static void LogException(System::Exception* exception, Quenix::Object* context);
+    static bool get_isDebugBuild();
+
+    static Quenix::Ref<ScriptLogger> defaultLogger;
 };
 } // namespace VeltaEngine

@@ -6,6 +6,8 @@ namespace VeltaEngine
 {
 HintAttribute::HintAttribute(const Quenix::String& text) : hintText(text) {}
 
+SectionHeaderAttribute::SectionHeaderAttribute(const Quenix::String& text) : header(text) {}
+
 const Quenix::ClassInfo& VerticalGapAttribute::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -37,6 +39,28 @@ const Quenix::ClassInfo& HintAttribute::DescribeQuenixClass()
     };
     static const ClassInfo info =
         DescribeClass<HintAttribute>("VeltaEngine", "HintAttribute", fields, Flags(kClassSealed));
+    return info;
+}
+
+const Quenix::ClassInfo& SectionHeaderAttribute::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&SectionHeaderAttribute::header, "header", kFieldPublic),
+    };
+    static const ClassInfo info = DescribeClass<SectionHeaderAttribute>("VeltaEngine", "SectionHeaderAttribute",
+                                                                        fields, Flags(kClassSealed));
+    return info;
+}
+
+const Quenix::ClassInfo& HideInInspector::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const ClassInfo info = [] {
+        ClassInfo described = DescribeClass<HideInInspector>("VeltaEngine", "HideInInspector", Flags(kClassSealed));
+        described.parent = &Corlib::Attribute();
+        return described;
+    }();
     return info;
 }
 } // namespace VeltaEngine

@@ -47,4 +47,21 @@ public:
 
     Quenix::String hintText;
 };
+
+// A header text above the field.
+class SectionHeaderAttribute final : public FieldAttributeBase
+{
+    QUENIX_CLASS(SectionHeaderAttribute, FieldAttributeBase);
+
+public:
+    explicit SectionHeaderAttribute(const Quenix::String& text);
+
+    Quenix::String header;
+};
+
+// The field is serialized but not shown in the inspector.
+class HideInInspector final : public Quenix::Object
+{
+    QUENIX_CLASS(HideInInspector, Quenix::Object);
+};
 } // namespace VeltaEngine

@@ -2,20 +2,22 @@
 
 #include <rapidjson/reader.h>
 
-#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 
 // A RapidJSON handler between the parser and a document that converts numbers itself. The
 // library's own conversion (1.1) is either inexact (by default the shortest text of a double can
 // read back as a neighbouring double) or, at full precision, undefined for a zero with a large
 // exponent ("0e300"). With kJsonExactNumberParseFlags the parser hands numbers over as text;
 // integers become what the library would make of them (32 bits when they fit, else 64, else a
-// double) and every other number is read by strtod, which rounds correctly and reads NaN and the
-// infinities. Every other event goes to the target unchanged.
+// double) and every other number is read by from_chars, which rounds correctly and reads NaN and
+// the infinities (a number beyond the double range is rounded by strtod). Every other event goes
+// to the target unchanged.
 //
 //     auto generate = [&](rapidjson::Document& document) {
 //         ExactJsonNumberHandler<rapidjson::Document> handler(document);
@@ -55,31 +57,55 @@ public:
     // The text of a number the parser has checked; not NUL-terminated when parsed in place.
     bool RawNumber(const Ch* text, rapidjson::SizeType length, bool /*copy*/)
     {
-        m_Text.assign(text, length);
-        const char* number = m_Text.c_str();
-        const bool negative = number[0] == '-';
-        const std::size_t digitCount = std::strspn(number + negative, "0123456789");
-        if (digitCount != 0 && negative + digitCount == length)
+        const char* const end = text + length;
+        const bool negative = length != 0 && text[0] == '-';
+        // An integer of up to 19 digits is summed while it is scanned; a longer one is read by
+        // from_chars.
+        const char* const digits = text + negative;
+        const char* at = digits;
+        std::uint64_t magnitude = 0;
+        while (at != end && *at >= '0' && *at <= '9' && at - digits < 19)
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*at++ - '0');
+        constexpr std::uint64_t kInt32Magnitude = 2147483648ull;
+        constexpr std::uint64_t kInt64Magnitude = 9223372036854775808ull;
+        if (at == end && at != digits)
         {
-            errno = 0;
+            if (!negative)
+                return magnitude <= std::numeric_limits<std::uint32_t>::max()
+                           ? m_Target.Uint(static_cast<unsigned>(magnitude))
+                           : m_Target.Uint64(magnitude);
+            if (magnitude <= kInt32Magnitude)
+                return m_Target.Int(static_cast<int>(-static_cast<std::int64_t>(magnitude)));
+            if (magnitude < kInt64Magnitude)
+                return m_Target.Int64(-static_cast<std::int64_t>(magnitude));
+            if (magnitude == kInt64Magnitude)
+                return m_Target.Int64(std::numeric_limits<std::int64_t>::min());
+        }
+        while (at != end && *at >= '0' && *at <= '9')
+            ++at;
+        if (at == end && at != digits)
+        {
             if (negative)
             {
-                const long long value = std::strtoll(number, nullptr, 10);
-                if (errno != ERANGE && value >= std::numeric_limits<std::int32_t>::min())
-                    return m_Target.Int(static_cast<int>(value));
-                if (errno != ERANGE)
+                long long value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
                     return m_Target.Int64(value);
             }
             else
             {
-                const unsigned long long value = std::strtoull(number, nullptr, 10);
-                if (errno != ERANGE && value <= std::numeric_limits<std::uint32_t>::max())
-                    return m_Target.Uint(static_cast<unsigned>(value));
-                if (errno != ERANGE)
+                unsigned long long value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
                     return m_Target.Uint64(value);
             }
         }
-        return m_Target.Double(std::strtod(number, nullptr));
+        double value = 0.0;
+        const std::from_chars_result read = std::from_chars(text, end, value);
+        if (read.ec == std::errc() && read.ptr == end)
+            return m_Target.Double(value);
+        // Out of range (an overflow or an underflow to zero): strtod rounds it to the infinity
+        // or zero of its sign.
+        m_Text.assign(text, length);
+        return m_Target.Double(std::strtod(m_Text.c_str(), nullptr));
     }
 
 private:

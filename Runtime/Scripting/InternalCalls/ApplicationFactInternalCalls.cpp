@@ -35,6 +35,11 @@ void Application_set_runInBackground(bool)
 {
 }
 
+ScriptingObjectPtr Application_get_dataPath()
+{
+    return NewString(GetApplicationDataPath());
+}
+
 ScriptingObjectPtr Application_get_persistentDataPath()
 {
     return NewString(GetDocumentsPath());
@@ -58,6 +63,12 @@ ScriptingObjectPtr Application_get_productName()
     return NewString(settings != nullptr ? settings->productName : basic_string());
 }
 
+void Application_OpenURL(ScriptingObject* url)
+{
+    const basic_string text = ScriptingStringTobasic_string(url);
+    PlatformOpenURL(text.c_str());
+}
+
 void Application_set_targetFrameRate(std::int32_t framesPerSecond)
 {
     SetTargetFrameRate(framesPerSecond);
@@ -66,4 +77,9 @@ void Application_set_targetFrameRate(std::int32_t framesPerSecond)
 std::int32_t Application_get_systemLanguage()
 {
     return GetSystemLanguage();
+}
+
+void* AndroidJNI_DeleteGlobalRef(void* globalRef)
+{
+    return globalRef;
 }

@@ -7,10 +7,12 @@
 #include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleLoadAssetOperation.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleLoadFromFileAsyncOperation.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
 
@@ -49,6 +51,26 @@ ScriptingObjectPtr WrapperOfInstanceId(std::int32_t instanceId)
 AssetBundleLoadFromAsyncOperation& UnwrapCreateRequest(ScriptingObject* self)
 {
     return static_cast<AssetBundleLoadFromAsyncOperation&>(UnwrapAsyncOperation(self));
+}
+
+std::vector<ScriptingObject*> LoadedAssetsOfRequest(ScriptingObject* self, bool firstOnly)
+{
+    auto& operation = static_cast<AssetBundleLoadAssetOperation&>(UnwrapAsyncOperation(self));
+    if (!operation.IsDone())
+        PreloadManagerInstance().WaitForAllOperations();
+    const auto* requested = static_cast<const ScriptingClass*>(operation.RequestedType());
+    std::vector<ScriptingObject*> assets;
+    for (const std::int32_t instanceId : operation.LoadedInstanceIds())
+    {
+        ScriptingObject* wrapper = GetOrCreateManagedWrapper(InstanceIdToObject(instanceId));
+        if (wrapper == nullptr || requested == nullptr ||
+            !ScriptingClassIsSubclassOf(ScriptingClassOfObject(wrapper), requested))
+            continue;
+        assets.push_back(wrapper);
+        if (firstOnly)
+            break;
+    }
+    return assets;
 }
 } // namespace
 
@@ -105,4 +127,17 @@ ScriptingObjectPtr AssetBundleCreateRequest_get_assetBundle(ScriptingObject* sel
 void AssetBundleCreateRequest_DisableCompatibilityChecks(ScriptingObject* self)
 {
     UnwrapCreateRequest(self).DisableCompatibilityChecks();
+}
+
+ScriptingObjectPtr AssetBundleRequest_get_asset(ScriptingObject* self)
+{
+    const std::vector<ScriptingObject*> assets = LoadedAssetsOfRequest(self, true);
+    return ScriptingObjectPtr(assets.empty() ? nullptr : assets.front());
+}
+
+ScriptingObjectPtr AssetBundleRequest_get_allAssets(ScriptingObject* self)
+{
+    std::vector<ScriptingObject*> assets = LoadedAssetsOfRequest(self, false);
+    return ScriptingArrayFromObjects(assets.data(), static_cast<std::int32_t>(assets.size()),
+                                     GetCoreScriptingClasses().object);
 }

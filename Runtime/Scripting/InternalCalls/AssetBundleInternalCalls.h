@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// The native side of the script classes VeltaEngine.AssetBundle and
-// VeltaEngine.AssetBundleCreateRequest. A null or destroyed bundle raises NullReferenceException;
+// The native side of the script classes VeltaEngine.AssetBundle,
+// VeltaEngine.AssetBundleCreateRequest and VeltaEngine.AssetBundleRequest. A null or destroyed bundle raises NullReferenceException;
 // asset loads from a streamed-scene bundle raise InvalidOperationException. A failed load
 // returns null, the loader having logged why. Main thread only.
 
@@ -21,3 +21,8 @@ void AssetBundle_Unload(ScriptingObject* self, bool unloadAllLoadedObjects);
 // Integrates the preload queue until the load is done; then the bundle it produced, or null.
 ScriptingObjectPtr AssetBundleCreateRequest_get_assetBundle(ScriptingObject* self);
 void AssetBundleCreateRequest_DisableCompatibilityChecks(ScriptingObject* self);
+
+// Wait for every queued load when the request is not done yet; then the first of the loaded
+// objects, or all of them in load order, whose script class derives from the requested type.
+ScriptingObjectPtr AssetBundleRequest_get_asset(ScriptingObject* self);
+ScriptingObjectPtr AssetBundleRequest_get_allAssets(ScriptingObject* self);

@@ -8,9 +8,15 @@
 
 ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation)
 {
+    return WrapAsyncOperationAs(operation, GetCoreScriptingClasses().asyncOperation);
+}
+
+ScriptingObjectPtr WrapAsyncOperationAs(AsyncOperation* operation,
+                                        const ScriptingClass* scriptClass)
+{
     if (operation == nullptr)
         return nullptr;
-    ScriptingObjectPtr wrapper = ScriptingObjectNew(GetCoreScriptingClasses().asyncOperation);
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(scriptClass);
     if (wrapper.Get() == nullptr)
     {
         operation->Release();

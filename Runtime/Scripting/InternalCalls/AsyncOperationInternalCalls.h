@@ -13,6 +13,9 @@ class AsyncOperation;
 // A new script operation (no constructor runs) that takes over the caller's reference; null for
 // a null operation.
 ScriptingObjectPtr WrapAsyncOperation(AsyncOperation* operation);
+// The same with a script class derived from AsyncOperation (a bundle request's).
+ScriptingObjectPtr WrapAsyncOperationAs(AsyncOperation* operation,
+                                        const ScriptingClass* scriptClass);
 // The engine operation of a script operation, or NullReferenceException "GetRef".
 AsyncOperation& UnwrapAsyncOperation(ScriptingObject* self);
 

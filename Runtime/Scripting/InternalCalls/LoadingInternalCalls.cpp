@@ -24,6 +24,8 @@ void RegisterLoadingInternalCalls()
         VELTA_INTERNAL_CALL("AssetBundleCreateRequest", "get_assetBundle", AssetBundleCreateRequest_get_assetBundle),
         VELTA_INTERNAL_CALL("AssetBundleCreateRequest", "DisableCompatibilityChecks",
                             AssetBundleCreateRequest_DisableCompatibilityChecks),
+        VELTA_INTERNAL_CALL("AssetBundleRequest", "get_asset", AssetBundleRequest_get_asset),
+        VELTA_INTERNAL_CALL("AssetBundleRequest", "get_allAssets", AssetBundleRequest_get_allAssets),
         VELTA_INTERNAL_CALL("Resources", "Load", Resources_Load),
         VELTA_INTERNAL_CALL("Resources", "LoadAll", Resources_LoadAll),
         VELTA_INTERNAL_CALL("Resources", "GetBuiltinResource", Resources_GetBuiltinResource),

@@ -31,13 +31,19 @@ bool PlayerPrefs_TrySetSetString(ScriptingObject* key, ScriptingObject* value)
 
 std::int32_t PlayerPrefs_GetInt(ScriptingObject* key, std::int32_t defaultValue)
 {
-    // A read of a short key converts it on the stack: nothing is allocated.
+    // An ASCII key is looked up from its units; another short key is converted on the stack.
+    // Neither allocates.
     constexpr std::int32_t kStackUnits = 64;
-    const std::int32_t length = ScriptingStringLength(key);
+    std::int32_t length = 0;
+    const char16_t* units = ScriptingStringUnits(key, length);
+    std::int32_t value = 0;
+    if (PlayerPrefs::TryGetIntOfAsciiKey(units, static_cast<std::size_t>(length), defaultValue,
+                                         value))
+        return value;
     if (length > kStackUnits)
         return PlayerPrefs::GetInt(TextOf(key), defaultValue);
     char utf8[kStackUnits * 4];
-    const std::size_t bytes = length > 0 ? Quenix::EncodeUtf8(ScriptingStringChars(key), length, utf8) : 0;
+    const std::size_t bytes = Quenix::EncodeUtf8(units, length, utf8);
     return PlayerPrefs::GetIntOfKeyText(std::string_view(utf8, bytes), defaultValue);
 }
 

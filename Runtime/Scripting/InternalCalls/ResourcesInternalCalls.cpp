@@ -6,6 +6,7 @@
 
 #include "Platform/Quenix/Reflection.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Objects/Scenes/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
+#include "Runtime/Textures/AsyncLoadTracker.h"
 
 #include <set>
 #include <vector>
@@ -58,6 +60,27 @@ ScriptingObject* MatchOfType(Object* object, ScriptingObject* type, const Script
     return component.Get();
 }
 
+// The entry's object, loaded when needed, with its dependencies (which then stay loaded).
+Object* RequestedObject(ResourceManager& manager, const ResourceContainer::Entry& entry)
+{
+    Object* object = entry.second;
+    if (object != nullptr)
+        manager.PreloadDependencies(object->GetInstanceID());
+    return object;
+}
+
+void IntegrateLoads()
+{
+    PreloadManagerInstance().ProcessQueue();
+}
+
+// A script's resource load returns only once the asynchronous texture reads are in.
+void WaitForPendingReads()
+{
+    if (AsyncLoadTracker* tracker = GetAsyncLoadTracker())
+        tracker->WaitForPendingReads(&IntegrateLoads);
+}
+
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
@@ -81,17 +104,16 @@ bool ResourcePathIsInFolder(const char* storedPath, std::size_t storedLength, co
 ScriptingObjectPtr Resources_Load(ScriptingObject* path, ScriptingObject* type)
 {
     const ScriptingClass& requested = RequiredClassOfType(type);
-    const ResourceManager* manager = GetResourceManager();
+    ResourceManager* manager = GetResourceManager();
     if (manager == nullptr)
         return nullptr;
     const basic_string key = ResourcePathArgument(path);
     const ResourceManager::Range range = manager->FindPathRange(key.c_str());
-    for (ResourceManager::Iterator entry = range.first; entry != range.second; ++entry)
-    {
-        if (ScriptingObject* match = MatchOfType(entry->second, type, requested))
-            return ScriptingObjectPtr(match);
-    }
-    return nullptr;
+    ScriptingObject* found = nullptr;
+    for (ResourceManager::Iterator entry = range.first; entry != range.second && found == nullptr; ++entry)
+        found = MatchOfType(RequestedObject(*manager, *entry), type, requested);
+    WaitForPendingReads();
+    return ScriptingObjectPtr(found);
 }
 
 ScriptingObjectPtr Resources_LoadAll(ScriptingObject* path, ScriptingObject* type)
@@ -102,19 +124,20 @@ ScriptingObjectPtr Resources_LoadAll(ScriptingObject* path, ScriptingObject* typ
     const basic_string folder = ResourcePathArgument(path);
     std::vector<ScriptingObject*> found;
     std::set<std::int32_t> seen;
-    if (const ResourceManager* manager = GetResourceManager())
+    if (ResourceManager* manager = GetResourceManager())
     {
         const ResourceManager::Range range = manager->GetContainerRange();
         for (ResourceManager::Iterator entry = range.first; entry != range.second; ++entry)
         {
             if (!ResourcePathIsInFolder(entry->first.c_str(), entry->first.size(), folder.c_str(), folder.size()))
                 continue;
-            ScriptingObject* match = MatchOfType(entry->second, type, requested);
+            ScriptingObject* match = MatchOfType(RequestedObject(*manager, *entry), type, requested);
             Object* native = ManagedObjectNativePointer(match);
             if (native != nullptr && seen.insert(native->GetInstanceID()).second)
                 found.push_back(match);
         }
     }
+    WaitForPendingReads();
     return ScriptingArrayFromObjects(found.data(), static_cast<std::int32_t>(found.size()),
                                      GetCoreScriptingClasses().object);
 }

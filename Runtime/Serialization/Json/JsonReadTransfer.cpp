@@ -45,7 +45,20 @@ JsonReadTransfer::JsonReadTransfer(const char* text, TransferFlags options,
       m_Document(&m_Allocator, kJsonParseStackCapacity, &m_StackAllocator), m_ArrayCursor(0)
 {
     InitializeBookkeeping();
-    Parse(nullptr, text, false);
+    // The text is parsed in place in a copy kept in the document's pool: numbers and strings are
+    // then read where they stand instead of being copied one by one.
+    char* copy = nullptr;
+    if (text != nullptr)
+    {
+        const std::size_t size = std::strlen(text) + 1;
+        copy = static_cast<char*>(m_Allocator.Malloc(size));
+        if (copy != nullptr)
+            std::memcpy(copy, text, size);
+    }
+    if (copy != nullptr)
+        Parse(copy, copy, true);
+    else
+        Parse(nullptr, text, false);
 }
 
 JsonReadTransfer::JsonReadTransfer(char* text, TransferFlags options, MemLabelIdentifier label,

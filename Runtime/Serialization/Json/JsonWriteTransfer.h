@@ -9,6 +9,8 @@
 #include "Runtime/Serialization/TransferMetaFlags.h"
 
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 
 // Builds a JSON document from an object's ordinary transfer function: every field becomes a
 // member named after the field, in transfer order; value types and records become objects,
@@ -60,8 +62,26 @@ public:
     void TransferSTLStyleArray(Container& data)
     {
         m_CurrentNode->SetArray();
-        for (auto& element : data)
-            TransferField(element, "data");
+        // A sized container's elements are pushed into room made at once.
+        if constexpr (requires { data.size(); })
+            m_CurrentNode->Reserve(static_cast<rapidjson::SizeType>(data.size()), m_Allocator);
+        using Element = std::remove_cvref_t<decltype(*std::begin(data))>;
+        if constexpr (std::is_arithmetic_v<Element> && SerializeTraits<Element>::kIsBasicData)
+        {
+            // Basic elements carry no flags of their own: each is made and appended directly.
+            const TransferMetaFlags metaFlags = CurrentMetaFlags();
+            for (auto& element : data)
+            {
+                JsonValue value;
+                BasicValueToJson(element, metaFlags, value, m_Allocator);
+                m_CurrentNode->PushBack(value, m_Allocator);
+            }
+        }
+        else
+        {
+            for (auto& element : data)
+                TransferField(element, "data");
+        }
     }
 
     // Adds "serializedVersion" with the decimal text of the version to the current object.

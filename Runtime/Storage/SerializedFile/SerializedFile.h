@@ -107,6 +107,8 @@ private:
     bool IsBuiltinResourcesExternal(std::int32_t externalIndex) const;
     const SerializedObjectEntry* FindEntry(std::int64_t localId) const;
     void SetLayoutDiffers(SerializedType& type, Object& object);
+    void BindStoredScript(const SerializedType& type, const SerializedObjectEntry& entry,
+                          std::uint32_t flags, Object& object);
 
     MemLabelIdentifier m_Label;
     std::vector<SerializedType> m_Types;

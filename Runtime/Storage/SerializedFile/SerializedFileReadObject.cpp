@@ -3,6 +3,8 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
@@ -30,6 +32,25 @@ void SerializedFile::SetLayoutDiffers(SerializedType& type, Object& object)
         type.typeTree && EqualTypeTrees(running.Root(), type.typeTree->Root()) ? 0 : 1;
 }
 
+// Objects are read in file order, and a game object's read produces its behaviours before the
+// scripts after it are loaded; a behaviour's layout includes the fields of its script's class,
+// so its stored script is bound before the layouts are compared.
+void SerializedFile::BindStoredScript(const SerializedType& type,
+                                      const SerializedObjectEntry& entry, std::uint32_t flags,
+                                      Object& object)
+{
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    LocalObjectIdentifier reference;
+    if (hooks.setScriptForLoad == nullptr || !object.IsScriptBacked() || !type.typeTree ||
+        !ExtractScriptReference(*type.typeTree, entry.byteStart, reference))
+        return;
+    Object* script = nullptr;
+    const std::int32_t scriptId = ResolveReadReference(
+        PersistentReference{reference.fileIndex, reference.localIdentifierInFile}, flags, &script);
+    if (script != nullptr)
+        hooks.setScriptForLoad(object, scriptId, script);
+}
+
 void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persistent,
                                 const TypeTree** typeTree, bool* loadedThroughTypeTree,
                                 Object& object)
@@ -40,14 +61,16 @@ void SerializedFile::ReadObject(std::int64_t localId, int readMode, bool persist
     if (entry == nullptr)
         return;
     SerializedType& type = m_Types[entry->typeIndex];
-    if (m_HasTypeTrees != 0 && type.layoutCheckWanted != 0 && type.layoutDiffers == -1)
-        SetLayoutDiffers(type, object);
-
     TransferFlags flags = m_Options | kReadFromFileFlag;
     if (m_Endianness == 1)
         flags |= kSerializedFileBigEndianOption;
     if (readMode == 1)
         flags |= kPersistentManagerReadFlag;
+    if (m_HasTypeTrees != 0 && type.layoutCheckWanted != 0 && type.layoutDiffers == -1)
+    {
+        BindStoredScript(type, *entry, flags, object);
+        SetLayoutDiffers(type, object);
+    }
     object.SetIsPersistent(persistent);
 
     const std::uint64_t start = std::uint64_t(m_ReadOffset) + entry->byteStart;

@@ -129,6 +129,89 @@ TEST_F(UserDefaultsTest, RemovedKeysStayRemovedInTheFile)
     EXPECT_FALSE(reloaded.ValueForKey("removed"));
 }
 
+// Reads see every change at once, whether the key came from the file or was set, removed and set
+// again in this run.
+TEST_F(UserDefaultsTest, ReadsFollowSetsRemovalsAndTheLoadedFile)
+{
+    {
+        UserDefaults defaults(FilePath());
+        defaults.SetInteger("loaded", 7);
+        defaults.Synchronize();
+    }
+    UserDefaults defaults(FilePath());
+    char encoding = 0;
+    std::int64_t integer = 0;
+    ASSERT_TRUE(defaults.NumberForKey("loaded", encoding, integer));
+    EXPECT_EQ(integer, 7);
+    defaults.SetInteger("loaded", 8);
+    ASSERT_TRUE(defaults.NumberForKey("loaded", encoding, integer));
+    EXPECT_EQ(integer, 8);
+    defaults.Remove("loaded");
+    EXPECT_FALSE(defaults.NumberForKey("loaded", encoding, integer));
+    EXPECT_FALSE(defaults.ValueForKey("loaded"));
+    defaults.SetString("loaded", "text");
+    EXPECT_FALSE(defaults.NumberForKey("loaded", encoding, integer));
+    ASSERT_TRUE(defaults.ValueForKey("loaded"));
+    for (int i = 0; i < 300; ++i)
+        defaults.SetInteger("key" + std::to_string(i), i);
+    for (int i = 0; i < 300; i += 2)
+        defaults.Remove("key" + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(defaults.NumberForKey("key" + std::to_string(i), encoding, integer), i % 2 == 1)
+            << i;
+}
+
+// A key made from UTF-16 units finds the entry of the same bytes, with the caller's replacement
+// applied, at every length (whole words, a partial last word, beyond the inline words).
+TEST_F(UserDefaultsTest, AKeyOfAsciiUnitsFindsTheEntryOfTheSameBytes)
+{
+    UserDefaults defaults(FilePath());
+    const std::string lengths[] = {"",
+                                   "a",
+                                   "abcdefg",
+                                   "abcdefgh",
+                                   "abcdefghi",
+                                   "settings.value128",
+                                   std::string(64, 'k'),
+                                   std::string(65, 'k') + "tail",
+                                   std::string(200, 'z')};
+    int value = 0;
+    for (const std::string& key : lengths)
+        defaults.SetInteger(key, ++value);
+    value = 0;
+    char encoding = 0;
+    std::int64_t integer = 0;
+    for (const std::string& key : lengths)
+    {
+        ++value;
+        const std::u16string units(key.begin(), key.end());
+        UserDefaultsKey probe;
+        ASSERT_TRUE(probe.AssignAscii(units.data(), units.size(), '@', '_'));
+        EXPECT_EQ(probe.Hash(), UserDefaultsKey::HashOf(key)) << key;
+        ASSERT_TRUE(defaults.NumberForKey(probe, encoding, integer)) << key;
+        EXPECT_EQ(integer, value) << key;
+    }
+
+    defaults.SetInteger("user_name_", 42);
+    const std::u16string spelled = u"user@name@";
+    UserDefaultsKey replaced;
+    ASSERT_TRUE(replaced.AssignAscii(spelled.data(), spelled.size(), '@', '_'));
+    ASSERT_TRUE(defaults.NumberForKey(replaced, encoding, integer));
+    EXPECT_EQ(integer, 42);
+
+    const std::u16string absent = u"settings.value129";
+    UserDefaultsKey missing;
+    ASSERT_TRUE(missing.AssignAscii(absent.data(), absent.size(), '@', '_'));
+    EXPECT_FALSE(defaults.NumberForKey(missing, encoding, integer));
+
+    const std::u16string wide[] = {u"caf\u00e9", u"abcdefgh\u4e2d", u"\u0100bcdefgh"};
+    for (const std::u16string& units : wide)
+    {
+        UserDefaultsKey probe;
+        EXPECT_FALSE(probe.AssignAscii(units.data(), units.size(), '@', '_'));
+    }
+}
+
 TEST_F(UserDefaultsTest, CorruptFileIsIgnoredWithAWarningAndReplaced)
 {
     const std::string corrupt[] = {

@@ -38,26 +38,6 @@ const Quenix::ClassInfo& Physics2D::DescribeQuenixClass()
     return info;
 }
 
-namespace AI
-{
-class NavMesh : public Quenix::Object
-{
-    QUENIX_CLASS(NavMesh, Quenix::Object);
-
-public:
-    static void Internal_CallOnNavMeshPreUpdate() {}
-};
-
-const Quenix::ClassInfo& NavMesh::DescribeQuenixClass()
-{
-    using namespace Quenix;
-    static const MethodInfo methods[] = {
-        DescribeMethod<&NavMesh::Internal_CallOnNavMeshPreUpdate>("Internal_CallOnNavMeshPreUpdate"),
-    };
-    static const ClassInfo info = DescribeClass<NavMesh>("VeltaEngine.AI", "NavMesh", methods);
-    return info;
-}
-} // namespace AI
 } // namespace VeltaEngine
 
 namespace
@@ -125,7 +105,6 @@ TEST_F(ScriptingBridgeTest, ModuleTablesAreRebuiltByTheNextActivation)
 
     Quenix::Image& engine = Quenix::RegisterImage("VeltaEngine.dll");
     engine.AddClass(VeltaEngine::Physics2D::StaticClass());
-    engine.AddClass(VeltaEngine::AI::NavMesh::StaticClass());
     m_Manager->ActivateAfterLoad(0);
 
     const Physics2DScriptingClasses& physics = GetPhysics2DScriptingClasses();

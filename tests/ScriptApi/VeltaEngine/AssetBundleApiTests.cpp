@@ -4,11 +4,16 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Storage/AssetBundles/AssetBundle.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Objects/Scenes/PreloadManager.h"
+#include "Runtime/Scripting/InternalCalls/AsyncOperationInternalCalls.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleLoadAssetOperation.h"
 #include "ScriptApi/VeltaEngine/AssetBundle.h"
+#include "ScriptApi/VeltaEngine/AssetBundleRequest.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
@@ -95,5 +100,47 @@ TEST_F(AssetBundleApiTest, AFileThatIsNoBundleLoadsAsNullWithTheLoadersMessage)
     for (const LoggedEntry& entry : Logged())
         named = named || entry.text.find("/nonexistent/velta/bundle") != std::string::npos;
     EXPECT_TRUE(named);
+}
+// The asset getters of a request finish the queued load first; a bundle without the name gives
+// no asset and an empty array.
+TEST_F(AssetBundleApiTest, ARequestFinishesItsQueuedLoadBeforeAnswering)
+{
+    Ref<ScriptBundle> bundle = MakeBundle(false);
+    struct Case
+    {
+        const char* what;
+        bool all;
+    };
+    for (const Case& c : {Case{"the asset", false}, Case{"all assets", true}})
+    {
+        SCOPED_TRACE(c.what);
+        auto* operation = new AssetBundleLoadAssetOperation(ManagedObjectNativePointer(bundle.Get())->GetInstanceID(),
+                                                            "ball", &Object::s_TypeRecord,
+                                                            GetCoreScriptingClasses().object);
+        operation->Retain(); // ours, beside the queue's and the request's
+        PreloadManagerInstance().Enqueue(*operation);
+        Ref<VeltaEngine::AssetBundleRequest> request(static_cast<VeltaEngine::AssetBundleRequest*>(
+            WrapAsyncOperationAs(operation, GetCoreScriptingClasses().assetBundleRequest).Get()));
+        ASSERT_NE(request.Get(), nullptr);
+        EXPECT_FALSE(operation->IsDone());
+        if (c.all)
+        {
+            Quenix::Array<Ref<VeltaEngine::Object>> assets = request->get_allAssets();
+            ASSERT_FALSE(assets.IsNull());
+            EXPECT_EQ(assets.Length(), 0);
+        }
+        else
+            EXPECT_EQ(request->get_asset().Get(), nullptr);
+        EXPECT_TRUE(operation->IsDone());
+        operation->Release();
+    }
+    PreloadManagerInstance().Stop();
+}
+
+TEST_F(AssetBundleApiTest, ARequestWithoutAnEngineOperationRaisesNullReference)
+{
+    Ref<VeltaEngine::AssetBundleRequest> request = Quenix::New<VeltaEngine::AssetBundleRequest>();
+    EXPECT_EQ(RaisedBy([&] { request->get_asset(); }), Raised("NullReferenceException", "GetRef"));
+    EXPECT_EQ(RaisedBy([&] { request->get_allAssets(); }).first, "NullReferenceException");
 }
 } // namespace

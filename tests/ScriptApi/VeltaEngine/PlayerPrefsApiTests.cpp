@@ -56,6 +56,22 @@ TEST_F(PlayerPrefsApiTest, AnAtSignNamesTheSameEntryAsAnUnderscore)
     PlayerPrefs::DeleteKey("never-stored"_qs);
 }
 
+// GetInt reads an ASCII key from its units and converts any other key, short or long.
+TEST_F(PlayerPrefsApiTest, GetIntFindsAsciiAndOtherKeysOfEveryLength)
+{
+    const std::string keys[] = {"a", "best@level.of.the.game", "caf\xC3\xA9",
+                                std::string(70, 'x') + "\xE4\xB8\xAD", std::string(90, 'y')};
+    int value = 0;
+    for (const std::string& key : keys)
+        PlayerPrefs::SetInt(Quenix::StringFromUtf8(key), ++value);
+    value = 0;
+    for (const std::string& key : keys)
+        EXPECT_EQ(PlayerPrefs::GetInt(Quenix::StringFromUtf8(key), -1), ++value) << key;
+    EXPECT_EQ(PlayerPrefs::GetInt("best_level_of.the.game"_qs, -1), -1);
+    EXPECT_EQ(PlayerPrefs::GetInt("best_level.of.the.game"_qs, -1), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("caf"_qs, -1), -1);
+}
+
 TEST_F(PlayerPrefsApiTest, ASetterOverwritesAnotherKindUnderTheSameKey)
 {
     PlayerPrefs::SetInt("slot"_qs, 1);

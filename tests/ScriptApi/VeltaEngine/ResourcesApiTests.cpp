@@ -18,11 +18,13 @@
 #include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
+#include "Runtime/Textures/AsyncLoadTracker.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -263,5 +265,30 @@ TEST_F(ResourcesApiTest, ADestroyedTextAssetRaisesNullReference)
     m_Button = nullptr;
     EXPECT_EQ(RaisedBy([&] { button->get_text(); }).first, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { button->get_bytes(); }).first, "NullReferenceException");
+}
+// A load returns only after the pending asynchronous texture reads are in: here a reader thread
+// finishes its read once it sees the load waiting.
+TEST_F(ResourcesApiTest, LoadsWaitForThePendingTextureReads)
+{
+    using VeltaEngine::Resources;
+    AsyncLoadTracker tracker;
+    SetAsyncLoadTracker(&tracker);
+    for (const bool all : {false, true})
+    {
+        SCOPED_TRACE(all ? "LoadAll" : "Load");
+        tracker.BeginRead();
+        std::thread reader([&tracker] {
+            while (!tracker.IsWaitedFor())
+                std::this_thread::yield();
+            tracker.EndRead();
+        });
+        if (all)
+            EXPECT_EQ(Resources::LoadAll("ui"_qs).Length(), 2);
+        else
+            EXPECT_EQ(Native(Resources::Load("tables/teams"_qs)), m_Teams);
+        EXPECT_EQ(tracker.PendingReads(), 0);
+        reader.join();
+    }
+    SetAsyncLoadTracker(nullptr);
 }
 } // namespace

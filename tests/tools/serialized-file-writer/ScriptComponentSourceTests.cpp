@@ -20,6 +20,11 @@
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFile.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileFormat.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
@@ -328,5 +333,63 @@ TEST_F(ScriptComponentSourceTest, ALaterVersionOfTheScriptReadsTheStoredFieldsTh
         EXPECT_EQ(later->steps[2], 4);
         EXPECT_EQ(later->offset.z, 3.0f);
         EXPECT_EQ(later->extra, 5);
+    }
+}
+
+// A scene file is read in path order: the game object's read makes its behaviour before the
+// script after it is loaded. The behaviour's stored tree matches its script's class, so the
+// behaviour is still read by the stream read, not guided by its tree.
+TEST_F(ScriptComponentSourceTest, ABehaviourOfTheWritersVersionIsReadByTheStreamRead)
+{
+    const std::string source =
+        "{\"objects\": ["
+        "{\"pathID\": 1, \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Holder\", \"m_IsActive\": true,"
+        " \"m_Component\": [{\"component\": 3}]}},"
+        "{\"pathID\": 2, \"class\": \"QuenixScript\", \"fields\": {\"m_Name\": \"S\", \"m_ClassName\": "
+        "\"WriterSample\", \"m_Namespace\": \"WriterTests\", \"m_AssemblyName\": \"Game.dll\"}},"
+        "{\"pathID\": 3, \"class\": \"QuenixBehaviour\", \"fields\": {\"m_GameObject\": 1, \"m_Enabled\": 1,"
+        " \"m_Script\": 2}, \"scriptFields\": {\"count\": 7, \"label\": \"abcde\"}}]}";
+    ASSERT_EQ(Run(source), "");
+
+    // As the player's start-up does: the classes' hooks, and a file system for the manager.
+    struct ClassesAndFiles
+    {
+        bool ownFileSystem = FileSystemInstance() == nullptr;
+        ClassesAndFiles()
+        {
+            GetTypeRegistry()->InitializeAllClasses();
+            if (ownFileSystem)
+                FileSystemRegistry::Create();
+        }
+        ~ClassesAndFiles()
+        {
+            DestroyPersistentManager();
+            if (ownFileSystem)
+                FileSystemRegistry::Destroy();
+            GetTypeRegistry()->CleanupAllClasses();
+        }
+    } classesAndFiles;
+    {
+        WriterScriptRuntime runtime;
+        ASSERT_TRUE(runtime.IsStarted());
+        PersistentManager& manager = GetPersistentManager();
+        const std::string path = PathOf("out");
+        ASSERT_FALSE(manager.LoadFileCompletely(path));
+        SerializedFile* file = manager.FindSerializedFile(path);
+        ASSERT_NE(file, nullptr);
+        const auto entry = std::find_if(file->Objects().begin(), file->Objects().end(),
+                                        [](const SerializedObjectEntry& e) { return e.localIdentifierInFile == 3; });
+        ASSERT_NE(entry, file->Objects().end());
+        EXPECT_EQ(file->Types()[entry->typeIndex].layoutDiffers, 0);
+
+        auto* behaviour = dynamic_cast<QuenixBehaviour*>(
+            InstanceIdToObject(manager.PathAndLocalIdToInstanceId(path, 3)));
+        ASSERT_NE(behaviour, nullptr);
+        auto* fields = static_cast<WriterTests::WriterSample*>(behaviour->GetInstance());
+        ASSERT_NE(fields, nullptr);
+        EXPECT_EQ(fields->count, 7);
+        EXPECT_EQ(Quenix::ToUtf8(fields->label), "abcde");
+        for (std::int64_t pathId : {3, 1, 2})
+            DeleteObjectAndFree(InstanceIdToObject(manager.PathAndLocalIdToInstanceId(path, pathId)));
     }
 }

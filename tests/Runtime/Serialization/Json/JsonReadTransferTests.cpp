@@ -126,6 +126,28 @@ TEST(JsonReadTransfer, FloatingPointConversions)
     EXPECT_EQ(ReadMember<double>(R"({"v":"0.1"})", 5), static_cast<double>(0.1f));
 }
 
+// Integers keep every digit up to 64 bits; longer ones become the nearest double, and numbers
+// that round beyond the double range or below its smallest value the infinity or zero of their
+// sign.
+TEST(JsonReadTransfer, NumbersAtTheEdgesOfTheirWidths)
+{
+    EXPECT_EQ(ReadMember<std::int32_t>(R"({"v":-2147483648})", 5), INT32_MIN);
+    EXPECT_EQ(ReadMember<std::int64_t>(R"({"v":-2147483649})", 5), -2147483649LL);
+    EXPECT_EQ(ReadMember<std::uint32_t>(R"({"v":4294967295})", 5), 4294967295u);
+    EXPECT_EQ(ReadMember<std::int64_t>(R"({"v":-9223372036854775807})", 5), -9223372036854775807LL);
+    EXPECT_EQ(ReadMember<std::int64_t>(R"({"v":-9223372036854775808})", 5), INT64_MIN);
+    EXPECT_EQ(ReadMember<std::int64_t>(R"({"v":9223372036854775807})", 5), INT64_MAX);
+    EXPECT_EQ(ReadMember<std::uint64_t>(R"({"v":9999999999999999999})", 5), 9999999999999999999ULL);
+    EXPECT_EQ(ReadMember<std::uint64_t>(R"({"v":18446744073709551615})", 5), UINT64_MAX);
+    EXPECT_EQ(ReadMember<double>(R"({"v":-9999999999999999999})", 5), -9999999999999999999.0);
+    EXPECT_EQ(ReadMember<double>(R"({"v":-0})", 5), 0.0);
+    EXPECT_EQ(ReadMember<double>(R"({"v":1.7976931348623159e308})", 5), INFINITY);
+    EXPECT_EQ(ReadMember<double>(R"({"v":-1.7976931348623159e308})", 5), -INFINITY);
+    EXPECT_EQ(ReadMember<double>(R"({"v":1e-400})", 5), 0.0);
+    EXPECT_EQ(ReadMember<double>(R"({"v":4.9406564584124654e-324})", 5), 4.9406564584124654e-324);
+    EXPECT_EQ(ReadMember<double>(R"({"v":1.7976931348623157e308})", 5), 1.7976931348623157e308);
+}
+
 TEST(JsonReadTransfer, BoolConversions)
 {
     const struct

@@ -198,3 +198,30 @@ TEST(JsonWriteTransfer, ParentThatIsNeitherObjectNorArrayDropsTheValue)
     transfer.OutputToString(text, 0);
     EXPECT_STREQ(text.c_str(), "{}");
 }
+
+namespace
+{
+// Arrays of basic elements take the flags of the array field: hexadecimal 64-bit values and
+// bytes as booleans apply to every element, as they do to a single value.
+TEST(JsonWriteTransfer, ArraysOfBasicElementsTakeTheFlagsOfTheirField)
+{
+    JsonWriteTransfer transfer(0);
+    dynamic_array<std::uint64_t> hashes;
+    hashes.PushBack(0x0123456789abcdefULL);
+    hashes.PushBack(1);
+    dynamic_array<std::uint8_t> bytes;
+    bytes.PushBack(0);
+    bytes.PushBack(3);
+    dynamic_array<float> ratios;
+    ratios.PushBack(0.5f);
+    ratios.PushBack(-2.0f);
+    transfer.Transfer(hashes, "hashes", kMetaJsonHexadecimal64);
+    transfer.Transfer(bytes, "bytes", kMetaJsonByteAsBool);
+    transfer.Transfer(ratios, "ratios");
+    basic_string text;
+    transfer.OutputToString(text, 0);
+    EXPECT_STREQ(text.c_str(),
+                 R"({"hashes":["efcdab8967452301","0100000000000000"],"bytes":[false,true],)"
+                 R"("ratios":[0.5,-2.0]})");
+}
+} // namespace
