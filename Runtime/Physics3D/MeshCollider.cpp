@@ -5,6 +5,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics3D/MeshCooking.h"
@@ -131,6 +132,15 @@ void MeshCollider::CheckConsistency()
 
 void MeshCollider::ResetToDefaults()
 {
+    // A collider added beside a mesh filter takes the filter's mesh.
+    GameObject* gameObject = GetGameObject();
+    const MeshFilter* filter = gameObject ? gameObject->QueryComponent<MeshFilter>() : nullptr;
+    if (m_Mesh.GetInstanceID() == 0 && filter != nullptr && filter->GetMeshID() != 0)
+    {
+        m_Mesh = PPtr<Mesh>(filter->GetMeshID());
+        if (gameObject->IsActiveInHierarchy())
+            RecreateShape();
+    }
     m_Convex = false;
     m_InflateMesh = false;
     m_SkinWidth = 0.01f;

@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/SubMesh.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Physics3D/IPhysics.h"
@@ -123,6 +125,28 @@ TEST_F(MeshColliderTest, BodiesRestOnTriangleMeshesAndConvexMeshesFall)
     Steps(250);
     EXPECT_NEAR(TransformOf(box).WorldPosition().y, 0.5f, 0.03f);
     EXPECT_NEAR(TransformOf(hull).WorldPosition().y, 0.5f, 0.04f);
+}
+
+// A mesh collider added beside a mesh filter collides with the filter's mesh at once.
+TEST_F(MeshColliderTest, AColliderAddedBesideAMeshFilterTakesItsMesh)
+{
+    Mesh& floor = Floor();
+    GameObject& ground = Make("Floor", Vector3f(0, 0, 0), "MeshFilter");
+    Get<MeshFilter>(ground).SetSharedMesh(floor.GetInstanceID());
+    ground.Activate();
+    basic_string error;
+    auto* collider =
+        static_cast<MeshCollider*>(AddComponentByName(ground, "MeshCollider", &error));
+    ASSERT_NE(collider, nullptr) << error.c_str();
+    EXPECT_EQ(collider->GetSharedMeshId(), floor.GetInstanceID());
+    ASSERT_NE(collider->GetShape(), nullptr);
+    EXPECT_EQ(collider->GetShape()->getGeometry().type, KitGeometryType::TriangleMesh);
+
+    // One that already names a mesh keeps it.
+    Mesh& cube = Cube();
+    collider->SetSharedMesh(&cube);
+    collider->ResetToDefaults();
+    EXPECT_EQ(collider->GetSharedMeshId(), cube.GetInstanceID());
 }
 
 // A ray down onto the floor mesh names the collider and the source triangle it crossed.

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
@@ -34,6 +35,7 @@ protected:
         RegisterAllEngineClasses();
         RegisterPhysicsClasses();
         RegisterMeshClasses();
+        RegisterRendererClasses();
         RegisterTestClasses();
         StartRegisteredClasses();
         m_Manager = static_cast<PhysicsManager*>(
