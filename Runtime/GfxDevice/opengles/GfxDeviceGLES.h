@@ -10,6 +10,8 @@
 #include <vector>
 
 class ContextMapGLES;
+class GlslGpuProgramGLES;
+class GpuProgramParameters;
 class FramebufferGLES;
 class VertexDeclaration;
 class DataBufferGLES;
@@ -268,6 +270,9 @@ private:
     void ApplyStencilState(const StencilStateGLES* state, int reference);
     void ApplyViewport();
     void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    // Uploads a value stream's plain values to the current program and binds its textures.
+    void ApplyProgramValues(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
+                            const std::uint8_t* stream, std::size_t size);
     // Points the program's attributes (one per channel of the mask, in channel order) at the
     // streams; disables the others.
     void BindVertexAttributes(std::uint32_t channelMask, const VertexDeclaration& declaration,

@@ -89,12 +89,26 @@ void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
     stream.Clear();
     const std::uint32_t size =
         m_State.programParameters->PrepareValues(sheet, &GetBuiltinParamValues(), stream);
-    GlslUniformCache* cache = m_State.program->UniformCache();
-    if (cache != nullptr && size != 0)
+    if (size != 0)
     {
         m_Api.UseProgram(m_State.program->GLProgram(), m_State.program->HasTessellation());
-        cache->UploadSection(m_Api, stream.data(), size);
+        ApplyProgramValues(*m_State.program, *m_State.programParameters, stream.data(), size);
     }
+}
+
+void GfxDeviceGLES::ApplyProgramValues(GlslGpuProgramGLES& program,
+                                       const GpuProgramParameters& parameters,
+                                       const std::uint8_t* stream, std::size_t size)
+{
+    if (GlslUniformCache* cache = program.UniformCache())
+        cache->UploadSection(m_Api, stream, size);
+    // Block members are not reflected on this device, so the constant-buffer sections are
+    // only stepped over on the way to the textures.
+    const std::ptrdiff_t textures = parameters.TextureSectionOffset(stream, size);
+    if (textures < 0)
+        return;
+    ReadTextureBindings(stream + textures, size - static_cast<std::size_t>(textures), *this,
+                        kShaderStageFragment);
 }
 
 bool GfxDeviceGLES::IsProgramStageActive(ShaderStage stage) const
@@ -158,9 +172,9 @@ void GfxDeviceGLES::BindShaderProgramsThreadable(
         return;
     m_Api.UseProgram(program->GLProgram(), program->HasTessellation());
     const std::uint8_t* stream = valueStreams != nullptr ? valueStreams[kShaderStageVertex] : nullptr;
-    if (stream != nullptr && programParameters != nullptr && program->UniformCache() != nullptr)
-        program->UniformCache()->UploadSection(m_Api, stream,
-                                               programParameters->GetValueStreamSize());
+    if (stream != nullptr && programParameters != nullptr)
+        ApplyProgramValues(*program, *programParameters, stream,
+                           programParameters->GetValueStreamSize());
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
         m_BuiltinMatrices[i].location =
             program->RememberedUniformLocation(i, kBuiltinMatrixNames[i]);

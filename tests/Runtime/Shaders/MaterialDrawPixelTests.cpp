@@ -1,8 +1,11 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,16 @@ SerializedProperty ColourProperty(const char* name, float r, float g, float b, f
     property.m_DefValue[1] = g;
     property.m_DefValue[2] = b;
     property.m_DefValue[3] = a;
+    return property;
+}
+
+SerializedProperty TextureProperty(const char* name)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = 4;
+    property.m_DefTexture.m_DefaultName = "white";
+    property.m_DefTexture.m_TexDim = 2;
     return property;
 }
 
@@ -198,4 +211,104 @@ TEST_F(MaterialDrawTest, SharedDataAppliesTheValuesItWasAcquiredWith)
     EXPECT_EQ(DrawQuad(), (Pixel{0, 255, 0, 255}));
     acquired->Release();
     EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+}
+
+// Materials whose programs sample textures: the material's own, global ones and defaults.
+class TexturedMaterialDrawTest : public MaterialDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterTextureClasses();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        Texture::InitializeClass();
+        // As when graphics start: the defaults of unassigned texture properties.
+        ASSERT_TRUE(InitializeBuiltinTextures());
+    }
+
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+            DeleteObjectAndFree(texture);
+        m_Textures.clear();
+        if (m_Device)
+        {
+            ReleaseBuiltinTextures();
+            Texture::CleanupClass();
+        }
+        MaterialDrawTest::TearDown();
+    }
+
+    Texture2D* SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        m_Textures.push_back(MakeSolidTexture(r, g, b));
+        return m_Textures.back();
+    }
+
+    Shader* SamplingShader(const std::vector<std::string>& samplers, const std::string& expression)
+    {
+        SerializedShader parsed =
+            OnePassShader("Custom/Textured", {Variant(SamplingProgram(samplers, expression))});
+        for (const std::string& sampler : samplers)
+            parsed.m_Props.push_back(TextureProperty(sampler.c_str()));
+        return Build(parsed);
+    }
+
+    std::vector<Texture2D*> m_Textures;
+};
+
+TEST_F(TexturedMaterialDrawTest, MaterialTextureIsSampledAndFollowsChanges)
+{
+    Material* material = MakeMaterial(SamplingShader({"_MainTex"}, "texture(_MainTex, uv)"));
+    // Unassigned, the property samples its white default.
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 255, 255, 255}));
+    material->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 255, 0));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
+    material->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 0, 255));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(TexturedMaterialDrawTest, MaterialsOfOneShaderSampleTheirOwnTexturesInTurn)
+{
+    Shader* shader = SamplingShader({"_MainTex"}, "texture(_MainTex, uv)");
+    Material* red = MakeMaterial(shader);
+    Material* blue = MakeMaterial(shader);
+    red->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(255, 0, 0));
+    blue->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 0, 255));
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(DrawMaterial(*red), (Pixel{255, 0, 0, 255}));
+        EXPECT_EQ(DrawMaterial(*blue), (Pixel{0, 0, 255, 255}));
+    }
+}
+
+TEST_F(TexturedMaterialDrawTest, EachSamplerReadsItsOwnUnit)
+{
+    Material* material = MakeMaterial(SamplingShader(
+        {"_MainTex", "_DetailTex"},
+        "vec4(texture(_MainTex, uv).r, texture(_DetailTex, uv).g, 0.0, 1.0)"));
+    material->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(255, 0, 0));
+    material->SetTexture(PropertyIdForName("_DetailTex"), SolidTexture(0, 255, 0));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 255, 0, 255}));
+}
+
+TEST_F(TexturedMaterialDrawTest, GlobalTextureIsSampledUnlessTheMaterialHasItsOwn)
+{
+    // No property declares it: the material's sheet never holds it.
+    Material* material = MakeMaterial(Build(OnePassShader(
+        "Custom/GlobalTexture",
+        {Variant(SamplingProgram({"_GlobalTex"}, "texture(_GlobalTex, uv)"))})));
+    const std::int32_t id = PropertyIdForName("_GlobalTex");
+    m_Context.properties->SetTextureValue(id, EnvironmentOf(*SolidTexture(255, 0, 255)));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 255, 255}));
+    m_Context.properties->SetTextureValue(id, EnvironmentOf(*SolidTexture(0, 255, 255)));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 255, 255}));
+
+    Material* own = MakeMaterial(SamplingShader({"_GlobalTex"}, "texture(_GlobalTex, uv)"));
+    own->SetTexture(id, SolidTexture(255, 255, 0));
+    EXPECT_EQ(DrawMaterial(*own), (Pixel{255, 255, 0, 255}));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
@@ -10,6 +12,9 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
 
@@ -30,6 +35,42 @@ inline std::string SolidColourProgram(const char* colour)
                        "#ifdef FRAGMENT\nout highp vec4 o_Colour;\n"
                        "void main() { o_Colour = vec4(") +
            colour + "); }\n#endif\n";
+}
+
+// The fragment stage writes `expression`, which may sample the named 2D textures at the
+// quad's coordinates (`uv`, 0 to 1 over the screen).
+inline std::string SamplingProgram(const std::vector<std::string>& samplers, const std::string& expression)
+{
+    std::string text = "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\nout highp vec2 uv;\n"
+                       "void main() { uv = in_POSITION0.xy * 0.5 + 0.5; gl_Position = in_POSITION0; }\n"
+                       "#endif\n#ifdef FRAGMENT\nprecision highp float;\nin highp vec2 uv;\n"
+                       "out highp vec4 o_Colour;\n";
+    for (const std::string& sampler : samplers)
+        text += "uniform sampler2D " + sampler + ";\n";
+    return text + "void main() { o_Colour = " + expression + "; }\n#endif\n";
+}
+
+// A 2 x 2 texture of one colour, uploaded to the device; the caller deletes it. The texture
+// classes must be registered.
+inline Texture2D* MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    auto* texture = static_cast<Texture2D*>(
+        ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+    const ColorRGBA32 texel{r, g, b, 255};
+    const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
+    texture->SetPixels32(0, texels, 4);
+    texture->Apply(false, false);
+    return texture;
+}
+
+inline TextureEnvironment EnvironmentOf(const Texture2D& texture)
+{
+    TextureEnvironment environment;
+    environment.textureID = texture.TextureIdOf();
+    environment.dimension = kTexDim2D;
+    return environment;
 }
 
 inline constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
@@ -150,8 +191,21 @@ protected:
         GfxBuffer* buffers[1] = {clockwise ? m_ClockwiseVertices : m_Vertices};
         const std::uint32_t strides[1] = {12};
         m_Device->DrawBufferRanges(nullptr, buffers, strides, 1, &range, 1, m_Declaration);
+        return CentrePixel();
+    }
+
+    // The centre pixel of the target drawn into. The device binds its targets for drawing
+    // only, so the read binding is pointed at the same framebuffer for the read and put back.
+    std::array<int, 4> CentrePixel()
+    {
+        GLint draw = 0;
+        GLint read = 0;
+        GL().glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        GL().glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
         std::uint8_t pixel[4] = {};
         GL().glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
         return {pixel[0], pixel[1], pixel[2], pixel[3]};
     }
 
