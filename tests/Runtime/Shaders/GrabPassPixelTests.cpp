@@ -53,9 +53,7 @@ protected:
         ShaderDrawTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterTextureClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        Texture::InitializeClass();
+        UseTextures();
         RenderTexture::InitializeClass();
         CreateTempRenderTexturePool(m_Host);
         ResetGrabTextures();
@@ -86,7 +84,6 @@ protected:
             GetTempRenderTexturePool()->ReleaseAll();
             DestroyTempRenderTexturePool();
             RenderTexture::CleanupClass();
-            Texture::CleanupClass();
         }
         ShaderDrawTest::TearDown();
     }
@@ -236,8 +233,8 @@ TEST_F(GrabPassPixelTest, PassAfterTheGrabSamplesWhatWasDrawn)
 TEST_F(GrabPassPixelTest, TexturesBoundBeforeAGrabAreSampledAfterIt)
 {
     RenderManager::SetCurrentCamera(&m_Camera);
-    Texture2D* red = MakeSolidTexture(255, 0, 0);
-    Texture2D* blue = MakeSolidTexture(0, 0, 255);
+    Texture2D* red = SolidTexture(255, 0, 0);
+    Texture2D* blue = SolidTexture(0, 0, 255);
     m_Context.properties->SetTextureValue(PropertyIdForName("_First"), EnvironmentOf(*red));
     m_Context.properties->SetTextureValue(PropertyIdForName("_Second"), EnvironmentOf(*blue));
     Shader* sampler = Build(OnePassShader(
@@ -254,6 +251,4 @@ TEST_F(GrabPassPixelTest, TexturesBoundBeforeAGrabAreSampledAfterIt)
         Paint("0.0, 1.0, 0.0, 1.0");
         Grab(*m_DefaultGrab);
     }
-    DeleteObjectAndFree(red);
-    DeleteObjectAndFree(blue);
 }

@@ -1,11 +1,8 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Vector4.h"
-#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureClassRegistration.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 
 #include <gtest/gtest.h>
@@ -220,32 +217,8 @@ protected:
     void SetUp() override
     {
         MaterialDrawTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterTextureClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        Texture::InitializeClass();
-        // As when graphics start: the defaults of unassigned texture properties.
-        ASSERT_TRUE(InitializeBuiltinTextures());
-    }
-
-    void TearDown() override
-    {
-        for (Texture2D* texture : m_Textures)
-            DeleteObjectAndFree(texture);
-        m_Textures.clear();
-        if (m_Device)
-        {
-            ReleaseBuiltinTextures();
-            Texture::CleanupClass();
-        }
-        MaterialDrawTest::TearDown();
-    }
-
-    Texture2D* SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-    {
-        m_Textures.push_back(MakeSolidTexture(r, g, b));
-        return m_Textures.back();
+        if (!HasFatalFailure())
+            UseTextures();
     }
 
     Shader* SamplingShader(const std::vector<std::string>& samplers, const std::string& expression)
@@ -257,7 +230,6 @@ protected:
         return Build(parsed);
     }
 
-    std::vector<Texture2D*> m_Textures;
 };
 
 TEST_F(TexturedMaterialDrawTest, MaterialTextureIsSampledAndFollowsChanges)
@@ -311,4 +283,23 @@ TEST_F(TexturedMaterialDrawTest, GlobalTextureIsSampledUnlessTheMaterialHasItsOw
     Material* own = MakeMaterial(SamplingShader({"_GlobalTex"}, "texture(_GlobalTex, uv)"));
     own->SetTexture(id, SolidTexture(255, 255, 0));
     EXPECT_EQ(DrawMaterial(*own), (Pixel{255, 255, 0, 255}));
+}
+
+// A material as loaded: its saved slot names the texture and its scale and offset, and the
+// live sheet is built from the saved set.
+TEST_F(TexturedMaterialDrawTest, SavedTextureSlotReachesTheDraw)
+{
+    Material* material = MakeMaterial(SamplingShader({"_MainTex"}, "texture(_MainTex, uv)"));
+    const std::int32_t id = PropertyIdForName("_MainTex");
+    EXPECT_EQ(material->GetTextureScaleOffset(id), Vector4f(1, 1, 0, 0));
+    VeltaTexEnv& slot = material->GetSavedProperties().GetOrAddTexEnv(id);
+    slot.m_Texture = SolidTexture(255, 255, 0)->GetInstanceID();
+    slot.m_Scale = Vector2f(2, 3);
+    material->ClearPropertySheet();
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 255, 0, 255}));
+    EXPECT_EQ(material->GetTextureScaleOffset(id), Vector4f(2, 3, 0, 0));
+
+    Material* copy = Material::CreateCopy(*material, 0);
+    m_Materials.push_back(copy);
+    EXPECT_EQ(DrawMaterial(*copy), (Pixel{255, 255, 0, 255}));
 }

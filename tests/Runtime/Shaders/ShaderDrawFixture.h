@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
@@ -48,21 +50,6 @@ inline std::string SamplingProgram(const std::vector<std::string>& samplers, con
     for (const std::string& sampler : samplers)
         text += "uniform sampler2D " + sampler + ";\n";
     return text + "void main() { o_Colour = " + expression + "; }\n#endif\n";
-}
-
-// A 2 x 2 texture of one colour, uploaded to the device; the caller deletes it. The texture
-// classes must be registered.
-inline Texture2D* MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    auto* texture = static_cast<Texture2D*>(
-        ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    texture->ResetToDefaults();
-    EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
-    const ColorRGBA32 texel{r, g, b, 255};
-    const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
-    texture->SetPixels32(0, texels, 4);
-    texture->Apply(false, false);
-    return texture;
 }
 
 inline TextureEnvironment EnvironmentOf(const Texture2D& texture)
@@ -136,6 +123,14 @@ protected:
 
     void TearDown() override
     {
+        if (m_Device && m_UsesTextures)
+        {
+            for (Texture2D* texture : m_Textures)
+                DeleteObjectAndFree(texture);
+            m_Textures.clear();
+            ReleaseBuiltinTextures();
+            Texture::CleanupClass();
+        }
         if (m_Device)
         {
             Shader::ShutdownErrorForm();
@@ -146,6 +141,32 @@ protected:
             m_Device->DestroyGfxBuffer(m_ClockwiseVertices);
         }
         GlesDeviceTest::TearDown();
+    }
+
+    // Registers the texture classes and makes the built-in textures, as when graphics start;
+    // the textures made by SolidTexture go with the test.
+    void UseTextures()
+    {
+        RegisterTextureClasses();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        Texture::InitializeClass();
+        m_UsesTextures = true;
+        ASSERT_TRUE(InitializeBuiltinTextures());
+    }
+
+    // A 2 x 2 texture of one colour, uploaded to the device.
+    Texture2D* SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(texture);
+        texture->ResetToDefaults();
+        EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+        const ColorRGBA32 texel{r, g, b, 255};
+        const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
+        texture->SetPixels32(0, texels, 4);
+        texture->Apply(false, false);
+        return texture;
     }
 
     Shader* Build(const SerializedShader& parsed)
@@ -227,6 +248,8 @@ protected:
         using ShaderAssetTest::SetUp;
         using ShaderAssetTest::TearDown;
     } m_Objects;
+    bool m_UsesTextures = false;
+    std::vector<Texture2D*> m_Textures;
     VertexDeclaration* m_Declaration = nullptr;
     GfxBuffer* m_Vertices = nullptr;
     GfxBuffer* m_ClockwiseVertices = nullptr;

@@ -52,7 +52,10 @@ protected:
     void SetUp() override
     {
         ShaderDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ShaderKeywordRegistry::Initialize();
+        UseTextures();
     }
 
     void TearDown() override
@@ -149,6 +152,13 @@ TEST_F(ShaderWriterTest, SampleShadersLoadAndDrawWithTheirMaterialsAndKeywords)
     m_Read.push_back(colour);
     colour->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
     EXPECT_EQ(DrawMaterial(*colour), (Pixel{0, 255, 0, 255}));
+
+    Shader& textured = Load(path, index("unlit-texture"));
+    Material* plain = Material::CreateWithShader(&textured, 0);
+    m_Read.push_back(plain);
+    EXPECT_EQ(DrawMaterial(*plain), (Pixel{255, 255, 255, 255})) << "the white default";
+    plain->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 0, 255));
+    EXPECT_EQ(DrawMaterial(*plain), (Pixel{0, 0, 255, 255}));
 
     Shader& lit = Load(path, index("simple-lit"));
     Material* glowing = Material::CreateWithShader(&lit, 0);
