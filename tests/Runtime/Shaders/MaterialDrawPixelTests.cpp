@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -240,8 +241,28 @@ TEST_F(TexturedMaterialDrawTest, MaterialTextureIsSampledAndFollowsChanges)
     material->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 255, 0));
     EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
-    material->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 0, 255));
+    Texture2D* encoded = SolidTexture(0, 0, 255);
+    encoded->SetUsageMode(2);
+    material->SetTexture(PropertyIdForName("_MainTex"), encoded);
     EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 0, 255, 255}));
+
+    // The companions follow the texture: texel size and size, and its HDR decode values.
+    const auto companion = [&](const char* name)
+    {
+        int count = 0;
+        const std::uint8_t* bytes = material->GetSharedData()->sheet.FindValue(
+            PropertyIdForName(name), ShaderPropertySheet::kSectionVectors, &count);
+        Vector4f value;
+        if (bytes != nullptr)
+            std::memcpy(&value, bytes, sizeof value);
+        return value;
+    };
+    EXPECT_EQ(companion("_MainTex_TexelSize"), Vector4f(0.5f, 0.5f, 2, 2));
+    EXPECT_EQ(companion("_MainTex_HDR"), Vector4f(5, 1, 0, 1));
+    EXPECT_EQ(companion("_MainTex_ST"), Vector4f(1, 1, 0, 0));
+    material->SetTexture(PropertyIdForName("_MainTex"), nullptr);
+    EXPECT_EQ(companion("_MainTex_TexelSize"), Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 255, 255, 255}));
 }
 
 TEST_F(TexturedMaterialDrawTest, MaterialsOfOneShaderSampleTheirOwnTexturesInTurn)
