@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Objects/BatchDelete.h"
@@ -331,6 +332,8 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     Shader::SetBuiltinShaderFinder(&FindBuiltinShader);
     Shader::LoadErrorShaderAtStart();
+    // The defaults of texture properties that hold no texture, and the other code-made textures.
+    InitializeBuiltinTextures();
     PassContext::CreateGlobal();
     SetShaderTimeParameters(-1.0f);
     s_GraphicsInitialized = true;
@@ -465,6 +468,7 @@ void CleanupEngineGraphics()
         return;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
+    ReleaseBuiltinTextures();
     s_GraphicsInitialized = false;
 }
 
