@@ -15,6 +15,7 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/Services/BuiltinTextures.h"
@@ -336,6 +337,8 @@ bool InitializeEngineGraphics()
     InitializeBuiltinTextures();
     PassContext::CreateGlobal();
     SetShaderTimeParameters(-1.0f);
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        settings->WarmUpPreloadedShaders();
     s_GraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
     return true;
