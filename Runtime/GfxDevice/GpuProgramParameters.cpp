@@ -463,23 +463,6 @@ std::size_t GpuProgramParameters::ValueListSectionSize(const ValueList& list,
     return 0;
 }
 
-std::ptrdiff_t GpuProgramParameters::TextureSectionOffset(const std::uint8_t* stream,
-                                                          std::size_t size) const
-{
-    std::size_t position = ValueListSectionSize(m_GlobalValues, stream, size);
-    if (position == 0)
-        return -1;
-    for (const ConstantBuffer& buffer : m_ConstantBuffers)
-    {
-        const std::size_t section =
-            ValueListSectionSize(buffer.list, stream + position, size - position);
-        if (section == 0)
-            return -1;
-        position += section;
-    }
-    return static_cast<std::ptrdiff_t>(position);
-}
-
 void GpuProgramParameters::RefreshPatches(const std::vector<ValuePatch>& patches,
                                           const ShaderPropertySheet* global,
                                           const BuiltinShaderParamValues* builtins,

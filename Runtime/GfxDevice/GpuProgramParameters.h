@@ -155,9 +155,6 @@ public:
     // when a record names no entry of the list or runs past `size`.
     static std::size_t ValueListSectionSize(const ValueList& list, const std::uint8_t* stream,
                                             std::size_t size);
-    // Where the texture section of a stream written for this layout starts, or -1 when the
-    // value sections do not fit in `size`.
-    std::ptrdiff_t TextureSectionOffset(const std::uint8_t* stream, std::size_t size) const;
 
     const ValueList& GetGlobalValues() const { return m_GlobalValues; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }

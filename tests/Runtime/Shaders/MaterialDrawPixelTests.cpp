@@ -1,4 +1,5 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Shaders/Material.h"
@@ -209,6 +210,89 @@ TEST_F(MaterialDrawTest, SharedDataAppliesTheValuesItWasAcquiredWith)
     EXPECT_EQ(DrawQuad(), (Pixel{0, 255, 0, 255}));
     acquired->Release();
     EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(MaterialDrawTest, MatrixPropertyTakesItsWholeRecordInTheStream)
+{
+    const char* const program = "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\n"
+                                "void main() { gl_Position = in_POSITION0; }\n#endif\n"
+                                "#ifdef FRAGMENT\nuniform highp mat4 _Turn;\n"
+                                "uniform highp vec4 _Color;\nout highp vec4 o_Colour;\n"
+                                "void main() { o_Colour = _Turn * _Color; }\n#endif\n";
+    SerializedShader parsed = OnePassShader("Custom/Matrix", {Variant(program)});
+    parsed.m_Props.push_back(ColourProperty("_Color", 1, 0, 0, 1));
+    Material* material = MakeMaterial(Build(parsed));
+    // Red becomes green; the colour after the matrix in the stream must still arrive.
+    Matrix4x4f turn;
+    turn.SetIdentity();
+    turn(0, 0) = 0;
+    turn(1, 1) = 0;
+    turn(1, 0) = 1;
+    turn(0, 1) = 1;
+    material->SetMatrix(PropertyIdForName("_Turn"), turn);
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{0, 255, 0, 255}));
+    material->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    EXPECT_EQ(DrawMaterial(*material), (Pixel{255, 0, 0, 255}));
+}
+
+// The built-in matrices and the material's values reach this program only through its
+// uniform blocks: one matrix as a converter vector array, one as a matrix.
+const char* const kBlockProgram = R"(#version 300 es
+#ifdef VERTEX
+layout(std140) uniform VeltaPerDraw
+{
+    vec4 hlslcc_mtx4x4velta_ObjectToWorld[4];
+    mat4 velta_MatrixVP;
+};
+in vec4 in_POSITION0;
+void main()
+{
+    vec4 world = hlslcc_mtx4x4velta_ObjectToWorld[0] * in_POSITION0.x
+               + hlslcc_mtx4x4velta_ObjectToWorld[1] * in_POSITION0.y
+               + hlslcc_mtx4x4velta_ObjectToWorld[2] * in_POSITION0.z
+               + hlslcc_mtx4x4velta_ObjectToWorld[3] * in_POSITION0.w;
+    gl_Position = velta_MatrixVP * world;
+}
+#endif
+#ifdef FRAGMENT
+layout(std140) uniform PerMaterial
+{
+    highp float _Gain;
+    highp vec4 _Color;
+};
+out highp vec4 o_Colour;
+void main() { o_Colour = _Color * _Gain; }
+#endif
+)";
+
+TEST_F(MaterialDrawTest, BlockMembersReachTheProgramThroughTheDevicesConstantBuffers)
+{
+    SerializedShader parsed = OnePassShader("Custom/Blocks", {Variant(kBlockProgram)});
+    parsed.m_Props.push_back(ColourProperty("_Color", 1, 1, 1, 1));
+    parsed.m_Props.push_back(FloatProperty("_Gain", 1));
+    Shader* shader = Build(parsed);
+    Material* green = MakeMaterial(shader);
+    Material* blue = MakeMaterial(shader);
+    green->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    blue->SetColor(PropertyIdForName("_Color"), Vector4f(0, 0, 1, 1));
+    m_Device->StoreProjectionMatrix(Matrix4x4f::identity);
+    m_Device->StoreViewMatrix(Matrix4x4f::identity);
+    m_Device->UpdateDerivedMatrices();
+    EXPECT_EQ(DrawMaterial(*green), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(DrawMaterial(*blue), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(DrawMaterial(*green), (Pixel{0, 255, 0, 255}));
+    green->SetFloat(PropertyIdForName("_Gain"), 0.0f);
+    EXPECT_EQ(DrawMaterial(*green), (Pixel{0, 0, 0, 0}));
+    // The world matrix moves the quad off the centre, then back.
+    Matrix4x4f aside;
+    aside.SetTranslate(Vector3f(3, 0, 0));
+    m_Device->StoreWorldMatrix(aside);
+    const float magenta[4] = {1, 0, 1, 1};
+    ClearIf(true, magenta);
+    EXPECT_NE(blue->SetPass(0, m_Context, 0, 0), -1);
+    EXPECT_EQ(DrawQuad(), (Pixel{255, 0, 255, 255}));
+    m_Device->StoreWorldMatrix(Matrix4x4f::identity);
+    EXPECT_EQ(DrawQuad(), (Pixel{0, 0, 255, 255}));
 }
 
 // Materials whose programs sample textures: the material's own, global ones and defaults.
