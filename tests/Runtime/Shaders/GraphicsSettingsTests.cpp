@@ -47,24 +47,6 @@ struct StoredLightingFlags
         transfer.Align();
     }
 };
-
-void SafeReadStored(StoredLightingFlags& stored, Object& target)
-{
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
-        build.BeginNode("Base", StoredLightingFlags::kClass, &stored, 0);
-        stored.Transfer(build);
-        build.EndNode();
-    }
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer write(0);
-    write.GetCachedWriter().InitWrite(writer);
-    stored.Transfer(write);
-    ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
-    SafeReadObjectBytes(target, tree, bytes);
-}
 } // namespace
 
 TEST_F(GraphicsSettingsTest, StoredSettingsReadBackPlainAndGuided)
