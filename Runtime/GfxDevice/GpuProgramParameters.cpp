@@ -79,18 +79,43 @@ ValueSource SheetValue(const ShaderPropertySheet* sheet, std::int32_t nameId, in
     return source.data != nullptr ? source : ValueSource{};
 }
 
-const TextureEnvironment* FindTextureEnvironment(const ShaderPropertySheet* sheet,
-                                                 std::int32_t nameId,
-                                                 const BuiltinShaderParamValues* builtins)
+const TextureEnvironment* BuiltinTexEnv(std::int32_t nameId, const BuiltinShaderParamValues* builtins)
 {
-    if (sheet != nullptr)
-        if (const TextureEnvironment* texEnv = sheet->FindTexture(nameId))
-            return texEnv;
     const auto bits = static_cast<std::uint32_t>(nameId);
-    if (builtins != nullptr && nameId != -1 && (bits & 0xC0000000u) == kBuiltinTexEnvParamIdBits &&
-        (bits & 0x3FFFFFFFu) < static_cast<std::uint32_t>(kShaderTexEnvCount))
-        return &builtins->GetTexEnvParam(static_cast<int>(bits & 0x3FFFFFFFu));
-    return nullptr;
+    if (builtins == nullptr || nameId == -1 || (bits & 0xC0000000u) != kBuiltinTexEnvParamIdBits ||
+        (bits & 0x3FFFFFFFu) >= static_cast<std::uint32_t>(kShaderTexEnvCount))
+        return nullptr;
+    return &builtins->GetTexEnvParam(static_cast<int>(bits & 0x3FFFFFFFu));
+}
+
+// The texture a sheet gives a property that wants the dimension: its own when it fits, else
+// the built-in default its declaration names when that fits, else none.
+const TextureEnvironment* FittingSheetTexture(const ShaderPropertySheet* sheet, std::int32_t nameId,
+                                              TextureDimension dimension,
+                                              const BuiltinShaderParamValues* builtins)
+{
+    const TextureEnvironment* record = sheet != nullptr ? sheet->FindTexture(nameId) : nullptr;
+    if (record == nullptr)
+        return nullptr;
+    if (record->Accepts(dimension))
+        return record;
+    const TextureEnvironment* fallback = BuiltinTexEnv(record->word4, builtins);
+    return fallback != nullptr && fallback->Accepts(dimension) ? fallback : nullptr;
+}
+
+// The texture a parameter takes: a built-in one by its tagged id, else the first sheet's that
+// fits; null when none fits.
+const TextureEnvironment* LookupTexture(const GpuProgramParameters::TextureParameter& texture,
+                                        const ShaderPropertySheet* material,
+                                        const ShaderPropertySheet* global,
+                                        const BuiltinShaderParamValues* builtins)
+{
+    if (const TextureEnvironment* builtin = BuiltinTexEnv(texture.nameId, builtins))
+        return builtin->Accepts(texture.dimension) ? builtin : nullptr;
+    if (const TextureEnvironment* own =
+            FittingSheetTexture(material, texture.nameId, texture.dimension, builtins))
+        return own;
+    return FittingSheetTexture(global, texture.nameId, texture.dimension, builtins);
 }
 
 void AppendTextureEntry(dynamic_array<std::uint8_t>& stream,
@@ -338,8 +363,8 @@ std::uint32_t GpuProgramParameters::PrepareValues(const ShaderPropertySheet& she
     std::uint32_t textureCount = 0;
     for (const TextureParameter& texture : m_Textures)
     {
-        const TextureEnvironment* texEnv = FindTextureEnvironment(&sheet, texture.nameId, builtins);
-        if (texEnv == nullptr || !texEnv->Accepts(texture.dimension))
+        const TextureEnvironment* texEnv = LookupTexture(texture, &sheet, nullptr, builtins);
+        if (texEnv == nullptr)
             continue;
         AppendTextureEntry(stream, texture, texEnv->textureID, texEnv->dimension);
         ++textureCount;
@@ -380,11 +405,7 @@ std::uint32_t GpuProgramParameters::PrepareValuesWithDefaults(
     std::uint32_t textureCount = 0;
     for (const TextureParameter& texture : m_Textures)
     {
-        const TextureEnvironment* texEnv =
-            FindTextureEnvironment(material, texture.nameId, nullptr);
-        if (texEnv == nullptr)
-            texEnv = FindTextureEnvironment(global, texture.nameId, builtins);
-        if (texEnv != nullptr && texEnv->Accepts(texture.dimension))
+        if (const TextureEnvironment* texEnv = LookupTexture(texture, material, global, builtins))
         {
             AppendTextureEntry(stream, texture, texEnv->textureID, texEnv->dimension);
         }
@@ -416,6 +437,32 @@ std::uint32_t GpuProgramParameters::PrepareValuesWithDefaults(
     return static_cast<std::uint32_t>(stream.size() - start);
 }
 
+std::size_t GpuProgramParameters::ValueListSectionSize(const ValueList& list,
+                                                      const std::uint8_t* stream,
+                                                      std::size_t size)
+{
+    std::size_t position = 0;
+    while (position + 4 <= size)
+    {
+        std::uint32_t header = 0;
+        std::memcpy(&header, stream + position, 4);
+        position += 4;
+        const std::uint32_t index = header & 0xFFFF;
+        if (index == kListEnd)
+            return position;
+        if (index >= list.values.size())
+            return 0;
+        const int group = index < list.scalarCount                      ? 0
+                          : index < list.scalarCount + list.vectorCount ? 1
+                                                                        : 2;
+        const std::size_t bytes = std::size_t(header >> 16) * kGroupElementSizes[group];
+        if (bytes > size - position)
+            return 0;
+        position += bytes;
+    }
+    return 0;
+}
+
 void GpuProgramParameters::RefreshPatches(const std::vector<ValuePatch>& patches,
                                           const ShaderPropertySheet* global,
                                           const BuiltinShaderParamValues* builtins,
@@ -436,6 +483,18 @@ void GpuProgramParameters::RefreshPatches(const std::vector<ValuePatch>& patches
         const std::size_t total = static_cast<std::size_t>(patch.elementCount) * elementSize;
         std::memset(destination + found * elementSize, 0, total - found * elementSize);
     }
+}
+
+const std::uint8_t* ReadTextureBindings(const std::uint8_t* position, std::size_t size,
+                                        GfxDevice& device, ShaderStage stage)
+{
+    if (size < 4)
+        return nullptr;
+    std::uint32_t count = 0;
+    std::memcpy(&count, position, 4);
+    if (count > (size - 4) / kTextureEntrySize)
+        return nullptr;
+    return ReadTextureBindings(position, device, stage);
 }
 
 const std::uint8_t* ReadTextureBindings(const std::uint8_t* position, GfxDevice& device,

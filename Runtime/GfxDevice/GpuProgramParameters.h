@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -150,6 +151,11 @@ public:
                                const ShaderPropertySheet* global,
                                const BuiltinShaderParamValues* builtins, std::uint8_t* stream);
 
+    // The bytes of one list's section at the start of `stream` (its end word included), or 0
+    // when a record names no entry of the list or runs past `size`.
+    static std::size_t ValueListSectionSize(const ValueList& list, const std::uint8_t* stream,
+                                            std::size_t size);
+
     const ValueList& GetGlobalValues() const { return m_GlobalValues; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
     const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
@@ -179,3 +185,6 @@ private:
 // the position after the entries.
 const std::uint8_t* ReadTextureBindings(const std::uint8_t* position, GfxDevice& device,
                                         ShaderStage stage);
+// The same within `size` bytes: null, and nothing bound, when the entries run past them.
+const std::uint8_t* ReadTextureBindings(const std::uint8_t* position, std::size_t size,
+                                        GfxDevice& device, ShaderStage stage);

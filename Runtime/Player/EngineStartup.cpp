@@ -15,8 +15,10 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Objects/BatchDelete.h"
@@ -331,8 +333,12 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     Shader::SetBuiltinShaderFinder(&FindBuiltinShader);
     Shader::LoadErrorShaderAtStart();
+    // The defaults of texture properties that hold no texture, and the other code-made textures.
+    InitializeBuiltinTextures();
     PassContext::CreateGlobal();
     SetShaderTimeParameters(-1.0f);
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        settings->WarmUpPreloadedShaders();
     s_GraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
     return true;
@@ -465,6 +471,7 @@ void CleanupEngineGraphics()
         return;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
+    ReleaseBuiltinTextures();
     s_GraphicsInitialized = false;
 }
 

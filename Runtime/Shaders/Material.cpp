@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/ShaderTransferHelpers.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Web/Crc32.h"
 
@@ -296,14 +297,10 @@ void Material::SetTexture(std::int32_t id, Object* texture)
         return;
     EnsureLiveSheet();
     // The live value names the texture's device id, so the pass binds it.
-    TextureEnvironment environment;
-    if (texture != nullptr && texture->IsDerivedFrom(Texture::s_TypeRecord))
-    {
-        const Texture& bound = static_cast<const Texture&>(*texture);
-        environment.textureID = bound.TextureIdOf();
-        environment.dimension = static_cast<TextureDimension>(bound.TextureDimension());
-    }
-    m_SharedData->sheet.SetTextureValue(id, environment);
+    const Texture* bound = texture != nullptr && texture->IsDerivedFrom(Texture::s_TypeRecord)
+                               ? static_cast<const Texture*>(texture)
+                               : nullptr;
+    SetTextureFromObject(m_SharedData->sheet, id, bound);
     OnPropertyChanged(id);
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/PassValueStreams.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -18,15 +19,20 @@ int DeviceStageOf(int passStage)
 }
 
 // A stream whose textures all come from the material can be kept; a texture found elsewhere
-// may be replaced by another one between draws.
+// (a global one, or a default standing in for a property without a texture) may be replaced
+// by another one between draws.
 bool TexturesComeFromMaterial(const GpuProgramParameters& parameters,
                               const ShaderPropertySheet* material)
 {
     if (!parameters.GetUAVParams().empty())
         return false;
     for (const GpuProgramParameters::TextureParameter& texture : parameters.GetTextureParams())
-        if (material == nullptr || material->FindTexture(texture.nameId) == nullptr)
+    {
+        const TextureEnvironment* own =
+            material != nullptr ? material->FindTexture(texture.nameId) : nullptr;
+        if (own == nullptr || !own->Accepts(texture.dimension))
             return false;
+    }
     return true;
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ShaderModuleState.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Shaders/SubProgramBlob.h"
 
 #include <cstdio>
@@ -411,6 +412,10 @@ ShaderPropertySheet* CreateDefaultProperties(const SerializedShader& parsed)
         case 2:
         case 3:
             sheet->SetFloatValue(id, v[0]);
+            break;
+        case 4:
+            AddDeclaredTextureProperty(*sheet, id, property.m_DefTexture.m_TexDim,
+                                       property.m_DefTexture.m_DefaultName.c_str());
             break;
         default:
             break;

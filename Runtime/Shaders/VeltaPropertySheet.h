@@ -44,7 +44,8 @@ struct VeltaPropertySheet
     void Transfer(TransferFunction& transfer);
 
     // Writes the saved values into the properties the live sheet already has under the same
-    // kind; nothing is added to the sheet.
+    // kind, textures resolved (loaded when needed) from their references; nothing is added to
+    // the sheet.
     void ApplyToSheet(ShaderPropertySheet& sheet) const;
     // Adds every float, colour and texture of the sheet that this set lacks; true when anything
     // was added. Existing entries stay as they are.
@@ -62,8 +63,11 @@ struct VeltaPropertySheet
     void SortedColors(std::vector<std::pair<std::int32_t, SavedColor>>& out) const;
 };
 
-// The id of a texture property's scale-and-offset companion vector (name + "_ST").
+// The ids of a texture property's companion vectors: scale and offset (name + "_ST"), texel
+// size (name + "_TexelSize") and HDR decode values (name + "_HDR").
 std::int32_t ScaleOffsetCompanionId(std::int32_t textureId);
+std::int32_t TexelSizeCompanionId(std::int32_t textureId);
+std::int32_t HDRCompanionId(std::int32_t textureId);
 
 // The material's "stringTagMap": a read empties the map and keeps the first of equal keys.
 template <class TransferFunction>

@@ -1,8 +1,11 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Shaders/VeltaPropertySheet.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,6 +84,16 @@ std::int32_t ScaleOffsetCompanionId(std::int32_t textureId)
     return CompanionId(textureId, "_ST");
 }
 
+std::int32_t TexelSizeCompanionId(std::int32_t textureId)
+{
+    return CompanionId(textureId, "_TexelSize");
+}
+
+std::int32_t HDRCompanionId(std::int32_t textureId)
+{
+    return CompanionId(textureId, "_HDR");
+}
+
 void VeltaPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
 {
     for (const auto& [id, value] : m_Floats)
@@ -93,8 +106,9 @@ void VeltaPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
     {
         if (sheet.FindInSection(id, ShaderPropertySheet::kSectionTextures) == -1)
             continue;
-        // The slot's scale and offset go to the texture's "_ST" companion; the bound texture
-        // stays whatever the sheet holds until a texture object resolves the reference.
+        const auto* texture = static_cast<const Texture*>(
+            InstanceIdToObjectOfType(slot.m_Texture, Texture::s_TypeRecord));
+        SetTextureFromObject(sheet, id, texture);
         sheet.SetVectorValue(
             ScaleOffsetCompanionId(id),
             Vector4f(slot.m_Scale.x, slot.m_Scale.y, slot.m_Offset.x, slot.m_Offset.y));

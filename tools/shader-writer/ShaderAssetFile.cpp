@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr std::uint32_t kGlesPlatform = 9;
 // What the shader's own write leaves after its stored form: the five empty blob lists, the
 // dependency count and the baked flag with its padding.
 constexpr std::size_t kWrittenTailSize = 5 * 4 + 4 + 4;
@@ -63,14 +62,12 @@ Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programTy
     return entry;
 }
 
-// The decompressed part: the entry table, then the entries.
-Bytes BlobPart(const ShaderSource& source)
+// One platform's decompressed part: the entry table, then the entries.
+Bytes BlobPart(const ShaderSourcePlatform& platform)
 {
     std::vector<Bytes> entries;
-    const std::int32_t type =
-        source.parsed.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0].m_GpuProgramType;
-    for (const ShaderSourceVariant& variant : source.variants)
-        entries.push_back(SubProgramEntry(variant, type));
+    for (const ShaderSourceVariant& variant : platform.variants)
+        entries.push_back(SubProgramEntry(variant, platform.programType));
     Bytes part(kMemTempAlloc);
     AppendWord(part, static_cast<std::uint32_t>(entries.size()));
     std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(entries.size());
@@ -86,25 +83,48 @@ Bytes BlobPart(const ShaderSource& source)
     return part;
 }
 
+// A shader's program blob: one LZ4 block per platform, one after the other.
+struct ProgramBlob
+{
+    std::vector<std::uint32_t> platforms, offsets, compressedLengths, decompressedLengths;
+    Bytes blocks{kMemTempAlloc};
+};
+
+ProgramBlob CompressedBlob(const ShaderSource& source)
+{
+    ProgramBlob blob;
+    for (const ShaderSourcePlatform& platform : source.platforms)
+    {
+        const Bytes part = BlobPart(platform);
+        const std::size_t at = blob.blocks.size();
+        blob.blocks.Resize(at + static_cast<std::size_t>(
+                                    LZ4_compressBound(static_cast<int>(part.size()))));
+        const int compressed = LZ4_compress_default(
+            reinterpret_cast<const char*>(part.data()),
+            reinterpret_cast<char*>(blob.blocks.data() + at), static_cast<int>(part.size()),
+            static_cast<int>(blob.blocks.size() - at));
+        blob.blocks.Resize(at + static_cast<std::size_t>(compressed));
+        blob.platforms.push_back(platform.platform);
+        blob.offsets.push_back(static_cast<std::uint32_t>(at));
+        blob.compressedLengths.push_back(static_cast<std::uint32_t>(compressed));
+        blob.decompressedLengths.push_back(static_cast<std::uint32_t>(part.size()));
+    }
+    return blob;
+}
+
 // Completes a shader's written bytes with its program blob.
 void AppendProgramBlob(Object&, Bytes& bytes, void* user)
 {
-    const Bytes& part = *static_cast<const Bytes*>(user);
-    Bytes block(kMemTempAlloc);
-    block.Resize(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(part.size()))));
-    const int compressed = LZ4_compress_default(reinterpret_cast<const char*>(part.data()),
-                                                reinterpret_cast<char*>(block.data()),
-                                                static_cast<int>(part.size()),
-                                                static_cast<int>(block.size()));
-    block.Resize(static_cast<std::size_t>(compressed));
+    const ProgramBlob& blob = *static_cast<const ProgramBlob*>(user);
     bytes.Resize(bytes.size() - kWrittenTailSize);
-    for (std::uint32_t list : {kGlesPlatform, 0u, static_cast<std::uint32_t>(compressed),
-                               static_cast<std::uint32_t>(part.size())})
+    for (const std::vector<std::uint32_t>* list :
+         {&blob.platforms, &blob.offsets, &blob.compressedLengths, &blob.decompressedLengths})
     {
-        AppendWord(bytes, 1);
-        AppendWord(bytes, list);
+        AppendWord(bytes, static_cast<std::uint32_t>(list->size()));
+        for (std::uint32_t word : *list)
+            AppendWord(bytes, word);
     }
-    AppendPadded(bytes, block.data(), block.size());
+    AppendPadded(bytes, blob.blocks.data(), blob.blocks.size());
     AppendWord(bytes, 0); // dependencies
     AppendWord(bytes, 0); // not baked
 }
@@ -120,8 +140,8 @@ bool WriteShaderAssetFile(const std::vector<std::string>& sourcePaths, const cha
     PersistentManager& manager = GetPersistentManager();
     const std::int32_t fileIndex = manager.InsertFileIndex(outputPath);
     SerializedFileWriter writer(fileIndex);
-    std::vector<Bytes> parts;
-    parts.reserve(sources.size());
+    std::vector<ProgramBlob> blobs;
+    blobs.reserve(sources.size());
     std::vector<Shader*> shaders;
     for (std::size_t i = 0; i < sources.size(); ++i)
     {
@@ -132,8 +152,8 @@ bool WriteShaderAssetFile(const std::vector<std::string>& sourcePaths, const cha
         shaders.push_back(shader);
         shader->NamedObject::SetName(sources[i].parsed.m_Name.c_str());
         *shader->GetParsedForm() = sources[i].parsed;
-        parts.push_back(BlobPart(sources[i]));
-        writer.AddObject(*shader, &AppendProgramBlob, &parts.back());
+        blobs.push_back(CompressedBlob(sources[i]));
+        writer.AddObject(*shader, &AppendProgramBlob, &blobs.back());
     }
     dynamic_array<std::uint8_t> file(kMemTempAlloc);
     writer.Write(file);

@@ -18,8 +18,49 @@
 
 namespace
 {
-// OpenGL ES 3 GLSL, one text for every stage.
-constexpr std::int32_t kGlslEs3ProgramType = kShaderGpuProgramGLSLFirst + 2;
+// The pass members naming a program file: one GLSL text holding every stage, per platform
+// block of the blob, and the sub-program type of its entries.
+struct ProgramMember
+{
+    const char* member;
+    std::uint32_t platform;
+    std::int32_t programType;
+    // The dialect its "#version" line must name.
+    bool (*dialect)(const std::string& version);
+    const char* dialectName;
+};
+
+bool IsES3Version(const std::string& version)
+{
+    return version == "300 es" || version == "310 es" || version == "320 es";
+}
+
+bool IsES2Version(const std::string& version)
+{
+    return version == "100";
+}
+
+bool IsDesktopVersion(const std::string& version)
+{
+    return !version.empty() && version.find("es") == std::string::npos && version != "100";
+}
+
+constexpr ProgramMember kProgramMembers[] = {
+    {"program", 9, kShaderGpuProgramGLSLFirst + 2, IsES3Version, "OpenGL ES 3 GLSL"},
+    {"programES2", 5, kShaderGpuProgramGLSLFirst + 3, IsES2Version, "OpenGL ES 2 GLSL (100)"},
+    {"programGL", 15, kShaderGpuProgramGLSLFirst + 4, IsDesktopVersion, "desktop GLSL"},
+};
+
+// What the text's first line names after "#version", empty without one.
+std::string VersionOf(const std::string& text)
+{
+    if (text.rfind("#version ", 0) != 0)
+        return "";
+    std::string version = text.substr(9, text.find('\n') - 9);
+    while (!version.empty() && (version.back() == '\r' || version.back() == ' '))
+        version.pop_back();
+    return version;
+}
 
 using Json = rapidjson::Value;
 
@@ -147,42 +188,63 @@ struct Reader
         return true;
     }
 
-    bool Program(const Json& pass, const std::string& where, SerializedPass& stored)
+    bool KeywordSets(const Json& pass, const std::string& where,
+                     std::vector<std::vector<std::string>>& keywordSets)
+    {
+        keywordSets = {{}};
+        const auto variants = pass.FindMember("variants");
+        if (variants == pass.MemberEnd())
+            return true;
+        if (!variants->value.IsArray() || variants->value.Empty())
+            return Fail(where, "\"variants\" must be a list of keyword lists");
+        keywordSets.clear();
+        for (const Json& set : variants->value.GetArray())
+        {
+            if (!set.IsArray())
+                return Fail(where, "each variant must be a list of keywords");
+            std::vector<std::string> keywords;
+            for (const Json& keyword : set.GetArray())
+            {
+                if (!keyword.IsString() || keyword.GetStringLength() == 0)
+                    return Fail(where, "keywords must be non-empty texts");
+                keywords.push_back(keyword.GetString());
+            }
+            keywordSets.push_back(keywords);
+        }
+        return true;
+    }
+
+    ShaderSourcePlatform& PlatformPart(const ProgramMember& member)
+    {
+        for (ShaderSourcePlatform& part : out->platforms)
+            if (part.platform == member.platform)
+                return part;
+        out->platforms.push_back({member.platform, member.programType, {}});
+        return out->platforms.back();
+    }
+
+    // One platform's program of the pass: a sub-program per keyword set, each text checked.
+    bool PlatformProgram(const Json& pass, const ProgramMember& member, const std::string& where,
+                         const std::vector<std::vector<std::string>>& keywordSets,
+                         SerializedPass& stored)
     {
         std::string programFile;
-        if (!Text(pass, "program", where, programFile, true))
+        if (!Text(pass, member.member, where, programFile, true))
             return false;
         std::ifstream in(folder / programFile, std::ios::binary);
         if (!in)
             return Fail(where, "cannot read the program \"" + programFile + "\"");
         std::ostringstream text;
         text << in.rdbuf();
-        std::vector<std::vector<std::string>> keywordSets = {{}};
-        const auto variants = pass.FindMember("variants");
-        if (variants != pass.MemberEnd())
-        {
-            if (!variants->value.IsArray() || variants->value.Empty())
-                return Fail(where, "\"variants\" must be a list of keyword lists");
-            keywordSets.clear();
-            for (const Json& set : variants->value.GetArray())
-            {
-                if (!set.IsArray())
-                    return Fail(where, "each variant must be a list of keywords");
-                std::vector<std::string> keywords;
-                for (const Json& keyword : set.GetArray())
-                {
-                    if (!keyword.IsString() || keyword.GetStringLength() == 0)
-                        return Fail(where, "keywords must be non-empty texts");
-                    keywords.push_back(keyword.GetString());
-                }
-                keywordSets.push_back(keywords);
-            }
-        }
-        stored.m_ProgramMask = 0x6;
+        if (!member.dialect(VersionOf(text.str())))
+            return Fail(where, "\"" + programFile + "\" is no " + member.dialectName +
+                                   " (its first line must be a fitting \"#version\")");
+        ShaderSourcePlatform& part = PlatformPart(member);
         for (const std::vector<std::string>& keywords : keywordSets)
         {
             ShaderSourceVariant variant{keywords, VariantText(text.str(), keywords)};
-            const std::string variantWhere = where + ", variant [" + Joined(keywords) + "]";
+            const std::string variantWhere =
+                where + ", " + programFile + ", variant [" + Joined(keywords) + "]";
             std::string invalid;
             if (!ValidateGlslStages(variant.text, file + ": " + variantWhere, invalid))
             {
@@ -190,13 +252,29 @@ struct Reader
                 return false;
             }
             SerializedSubProgram sub;
-            sub.m_GpuProgramType = kGlslEs3ProgramType;
-            sub.m_BlobIndex = static_cast<std::uint32_t>(out->variants.size());
+            sub.m_GpuProgramType = member.programType;
+            sub.m_BlobIndex = static_cast<std::uint32_t>(part.variants.size());
             for (const std::string& keyword : keywords)
                 sub.m_KeywordSet.Enable(ShaderKeyword::Create(keyword.c_str()));
             for (int stage = 1; stage <= 2; ++stage)
                 stored.m_Programs[stage].m_SubPrograms.push_back(sub);
-            out->variants.push_back(std::move(variant));
+            part.variants.push_back(std::move(variant));
+        }
+        return true;
+    }
+
+    bool Program(const Json& pass, const std::string& where, SerializedPass& stored)
+    {
+        std::vector<std::vector<std::string>> keywordSets;
+        if (!KeywordSets(pass, where, keywordSets))
+            return false;
+        stored.m_ProgramMask = 0x6;
+        for (const ProgramMember& member : kProgramMembers)
+        {
+            const bool required = member.platform == kProgramMembers[0].platform;
+            if ((required || pass.HasMember(member.member)) &&
+                !PlatformProgram(pass, member, where, keywordSets, stored))
+                return false;
         }
         return true;
     }

@@ -13,11 +13,20 @@ struct ShaderSourceVariant
     std::string text;
 };
 
+// One platform's part of the program blob: its compiled sub-program type and, by blob index,
+// the text of each entry.
+struct ShaderSourcePlatform
+{
+    std::uint32_t platform = 0;
+    std::int32_t programType = 0;
+    std::vector<ShaderSourceVariant> variants;
+};
+
 struct ShaderSource
 {
     SerializedShader parsed;
-    // By blob index.
-    std::vector<ShaderSourceVariant> variants;
+    // In the order of the pass members that name their programs: OpenGL ES 3 first.
+    std::vector<ShaderSourcePlatform> platforms;
 };
 
 // Reads the source at path (program files are named relative to it) and validates every

@@ -35,6 +35,8 @@ public:
 
     bool IsDirty(int index) const { return m_Records[index].dirty; }
     DataBufferGLES* Buffer(int index) const { return m_Records[index].buffer; }
+    // The CPU copy of a record.
+    const std::vector<std::uint8_t>& Data(int index) const { return m_Records[index].data; }
     std::size_t Count() const { return m_Records.size(); }
 
 private:

@@ -10,6 +10,8 @@
 #include <vector>
 
 class ContextMapGLES;
+class GlslGpuProgramGLES;
+class GpuProgramParameters;
 class FramebufferGLES;
 class VertexDeclaration;
 class DataBufferGLES;
@@ -29,10 +31,13 @@ enum BuiltinMatrixSlotGLES
     kBuiltinMatrixSlotCount
 };
 
-// Where the bound program takes one built-in matrix: its uniform location, -1 when it does not.
+// Where the bound program takes one built-in matrix: its uniform location, -1 when it does not,
+// or the constant buffer record (-1: none) and byte offset of the block member.
 struct BuiltinMatrixSlot
 {
     int location = -1;
+    int buffer = -1;
+    int offset = 0;
 };
 
 // The OpenGL ES back end of the device interface. It draws on the context that the platform
@@ -268,6 +273,11 @@ private:
     void ApplyStencilState(const StencilStateGLES* state, int reference);
     void ApplyViewport();
     void UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    // Uploads a value stream's plain values to the current program and binds its textures.
+    // Binds the program's uniform blocks to the device's constant buffers of their names.
+    void BindProgramBlocks(const GlslGpuProgramGLES& program);
+    void ApplyProgramValues(GlslGpuProgramGLES& program, const GpuProgramParameters& parameters,
+                            const std::uint8_t* stream, std::size_t size);
     // Points the program's attributes (one per channel of the mask, in channel order) at the
     // streams; disables the others.
     void BindVertexAttributes(std::uint32_t channelMask, const VertexDeclaration& declaration,

@@ -89,12 +89,57 @@ void GfxDeviceGLES::ApplyPropertySheet(const ShaderPropertySheet& sheet)
     stream.Clear();
     const std::uint32_t size =
         m_State.programParameters->PrepareValues(sheet, &GetBuiltinParamValues(), stream);
-    GlslUniformCache* cache = m_State.program->UniformCache();
-    if (cache != nullptr && size != 0)
+    if (size != 0)
     {
         m_Api.UseProgram(m_State.program->GLProgram(), m_State.program->HasTessellation());
-        cache->UploadSection(m_Api, stream.data(), size);
+        ApplyProgramValues(*m_State.program, *m_State.programParameters, stream.data(), size);
     }
+}
+
+void GfxDeviceGLES::BindProgramBlocks(const GlslGpuProgramGLES& program)
+{
+    ConstantBuffersGLES* buffers = m_State.uniformBuffers.get();
+    if (buffers == nullptr)
+        return;
+    buffers->ResetBindings();
+    for (const GlslUniformBlock& block : program.Parameters().blocks)
+        if (buffers->FindOrCreate(block.nameId, block.size, nullptr) >= 0)
+            buffers->SetBinding(block.nameId, block.binding, block.size);
+}
+
+void GfxDeviceGLES::ApplyProgramValues(GlslGpuProgramGLES& program,
+                                       const GpuProgramParameters& parameters,
+                                       const std::uint8_t* stream, std::size_t size)
+{
+    GlslUniformCache* cache = program.UniformCache();
+    std::size_t position =
+        cache != nullptr ? cache->UploadSection(m_Api, stream, size)
+                         : GpuProgramParameters::ValueListSectionSize(parameters.GetGlobalValues(),
+                                                                      stream, size);
+    if (position == 0)
+        return;
+    const std::vector<GlslUniformBlock>& blocks = program.Parameters().blocks;
+    const std::vector<GpuProgramParameters::ConstantBuffer>& sections =
+        parameters.GetConstantBuffers();
+    ConstantBuffersGLES* buffers = m_State.uniformBuffers.get();
+    for (std::size_t i = 0; i < sections.size(); ++i)
+    {
+        const std::uint8_t* section = stream + position;
+        const std::size_t left = size - position;
+        std::size_t read = 0;
+        // A block the device holds no buffer for drops its values.
+        const int record = buffers != nullptr && i < blocks.size()
+                               ? buffers->Find(blocks[i].nameId, blocks[i].size)
+                               : -1;
+        if (record >= 0)
+            read = WriteBlockSection(*buffers, record, blocks[i], section, left);
+        else
+            read = GpuProgramParameters::ValueListSectionSize(sections[i].list, section, left);
+        if (read == 0)
+            return;
+        position += read;
+    }
+    ReadTextureBindings(stream + position, size - position, *this, kShaderStageFragment);
 }
 
 bool GfxDeviceGLES::IsProgramStageActive(ShaderStage stage) const
@@ -157,13 +202,26 @@ void GfxDeviceGLES::BindShaderProgramsThreadable(
     if (program == nullptr)
         return;
     m_Api.UseProgram(program->GLProgram(), program->HasTessellation());
+    BindProgramBlocks(*program);
     const std::uint8_t* stream = valueStreams != nullptr ? valueStreams[kShaderStageVertex] : nullptr;
-    if (stream != nullptr && programParameters != nullptr && program->UniformCache() != nullptr)
-        program->UniformCache()->UploadSection(m_Api, stream,
-                                               programParameters->GetValueStreamSize());
+    if (stream != nullptr && programParameters != nullptr)
+        ApplyProgramValues(*program, *programParameters, stream,
+                           programParameters->GetValueStreamSize());
+    const std::vector<GlslUniformBlock>& blocks = program->Parameters().blocks;
     for (int i = 0; i < kBuiltinMatrixSlotCount; ++i)
-        m_BuiltinMatrices[i].location =
-            program->RememberedUniformLocation(i, kBuiltinMatrixNames[i]);
+    {
+        BuiltinMatrixSlot& slot = m_BuiltinMatrices[i];
+        slot.location = program->RememberedUniformLocation(i, kBuiltinMatrixNames[i]);
+        if (slot.location >= 0 || blocks.empty() || m_State.uniformBuffers == nullptr)
+            continue;
+        const GlslGpuProgramGLES::BlockMember member =
+            program->RememberedBlockMember(i, kBuiltinMatrixNames[i]);
+        if (member.block < 0)
+            continue;
+        const GlslUniformBlock& block = blocks[static_cast<std::size_t>(member.block)];
+        slot.buffer = m_State.uniformBuffers->Find(block.nameId, block.size);
+        slot.offset = member.offset;
+    }
     // A newly bound program holds none of the matrices yet.
     m_MatrixChangeFlags |= 3;
 }
@@ -171,9 +229,10 @@ void GfxDeviceGLES::BindShaderProgramsThreadable(
 void GfxDeviceGLES::UploadBuiltinMatrix(int slot, const Matrix4x4f& matrix)
 {
     const BuiltinMatrixSlot& entry = m_BuiltinMatrices[slot];
-    if (entry.location < 0)
-        return;
-    m_Api.gl.glUniformMatrix4fv(entry.location, 1, GL_FALSE, matrix.GetPtr());
+    if (entry.location >= 0)
+        m_Api.gl.glUniformMatrix4fv(entry.location, 1, GL_FALSE, matrix.GetPtr());
+    else if (entry.buffer >= 0 && m_State.uniformBuffers != nullptr)
+        m_State.uniformBuffers->SetData(entry.buffer, entry.offset, matrix.GetPtr(), 64);
 }
 
 void GfxDeviceGLES::PrepareDrawConstants()
@@ -186,7 +245,8 @@ void GfxDeviceGLES::PrepareDrawConstants()
         if (m_State.worldMatrixDirty)
         {
             UploadBuiltinMatrix(kBuiltinMatrixObjectToWorld, world);
-            if (m_BuiltinMatrices[kBuiltinMatrixWorldToObject].location >= 0)
+            const BuiltinMatrixSlot& inverseSlot = m_BuiltinMatrices[kBuiltinMatrixWorldToObject];
+            if (inverseSlot.location >= 0 || inverseSlot.buffer >= 0)
             {
                 Matrix4x4f inverse;
                 if (!world.InvertAffine(inverse))

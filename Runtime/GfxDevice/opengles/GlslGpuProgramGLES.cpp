@@ -236,6 +236,20 @@ int GlslGpuProgramGLES::RememberedUniformLocation(int slot, const char* name)
     return location == -2 ? -1 : location;
 }
 
+GlslGpuProgramGLES::BlockMember GlslGpuProgramGLES::RememberedBlockMember(int slot,
+                                                                          const char* name)
+{
+    if (!m_MemberLookedUp[slot])
+    {
+        m_MemberLookedUp[slot] = true;
+        for (std::size_t block = 0; block < m_Parameters.blocks.size(); ++block)
+            for (const GlslValueParameter& value : m_Parameters.blocks[block].values)
+                if (value.name == name && value.IsMatrix() && value.rows == 4 && value.columns == 4)
+                    m_RememberedMembers[slot] = {static_cast<int>(block), value.location};
+    }
+    return m_RememberedMembers[slot];
+}
+
 bool GlslGpuProgramGLES::Create(const GlslStageSources& sources)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -326,9 +340,11 @@ bool GlslGpuProgramGLES::ReadStageInfo(CallLayerGLES& gl, const GlslStageSources
     return true;
 }
 
-void GlslGpuProgramGLES::DescribeParameters(CallLayerGLES& gl, GpuProgramParameters& parameters)
+namespace
 {
-    const std::vector<GlslValueParameter>& values = m_Parameters.values;
+void DescribeValues(const std::vector<GlslValueParameter>& values, int constantBuffer,
+                    GpuProgramParameters& parameters)
+{
     for (std::size_t i = 0; i < values.size(); ++i)
     {
         const GlslValueParameter& value = values[i];
@@ -336,25 +352,23 @@ void GlslGpuProgramGLES::DescribeParameters(CallLayerGLES& gl, GpuProgramParamet
         if (value.IsMatrix())
             parameters.AddMatrixParam(value.name.c_str(), index, value.arraySize, value.type,
                                       static_cast<std::uint8_t>(value.rows),
-                                      static_cast<std::uint8_t>(value.columns), -1,
-                                      (value.flags & kGlslParamVectorArray) != 0 ? 2 : 0, nullptr);
+                                      static_cast<std::uint8_t>(value.columns), constantBuffer,
+                                      static_cast<std::uint8_t>(value.flags), nullptr);
         else
             parameters.AddVectorParam(value.name.c_str(), index, value.arraySize, value.type,
-                                      static_cast<std::uint8_t>(value.columns), -1, nullptr);
+                                      static_cast<std::uint8_t>(value.columns), constantBuffer,
+                                      nullptr);
     }
-    for (const GlslTextureParameter& texture : m_Parameters.textures)
-    {
-        const int dimension = gl.Translation().SamplerTypeToDimension(texture.samplerType);
-        parameters.AddTextureParam(texture.name.c_str(), texture.unit, texture.unit,
-                                   static_cast<TextureDimension>(dimension < 0 ? 2 : dimension),
-                                   nullptr);
-    }
-    parameters.ComputeValueStreamSize();
-    // A value stream names a value by its place in the sorted list: the cache is kept in that
-    // order, the values that are no list entry (the object matrices) after it.
+}
+
+// A value stream names a value by its place in the sorted list: the values are kept in that
+// order, the ones that are no list entry (the object matrices) after it.
+void OrderLikeList(std::vector<GlslValueParameter>& values,
+                   const GpuProgramParameters::ValueList& list)
+{
     std::vector<GlslValueParameter> ordered;
     std::vector<bool> placed(values.size(), false);
-    for (const GpuProgramParameters::ValueParameter& entry : parameters.GetGlobalValues().values)
+    for (const GpuProgramParameters::ValueParameter& entry : list.values)
     {
         const auto index = static_cast<std::size_t>(entry.index);
         if (index < values.size() && !placed[index])
@@ -366,7 +380,32 @@ void GlslGpuProgramGLES::DescribeParameters(CallLayerGLES& gl, GpuProgramParamet
     for (std::size_t i = 0; i < values.size(); ++i)
         if (!placed[i])
             ordered.push_back(values[i]);
-    m_Parameters.values = std::move(ordered);
+    values = std::move(ordered);
+}
+} // namespace
+
+void GlslGpuProgramGLES::DescribeParameters(CallLayerGLES& gl, GpuProgramParameters& parameters)
+{
+    DescribeValues(m_Parameters.values, -1, parameters);
+    std::vector<int> bufferIndices;
+    for (const GlslUniformBlock& block : m_Parameters.blocks)
+    {
+        const int buffer = parameters.AddConstantBuffer(block.nameId, block.size, block.kind);
+        bufferIndices.push_back(buffer);
+        DescribeValues(block.values, buffer, parameters);
+    }
+    for (const GlslTextureParameter& texture : m_Parameters.textures)
+    {
+        const int dimension = gl.Translation().SamplerTypeToDimension(texture.samplerType);
+        parameters.AddTextureParam(texture.name.c_str(), texture.unit, texture.unit,
+                                   static_cast<TextureDimension>(dimension < 0 ? 2 : dimension),
+                                   nullptr);
+    }
+    parameters.ComputeValueStreamSize();
+    OrderLikeList(m_Parameters.values, parameters.GetGlobalValues());
+    for (std::size_t i = 0; i < m_Parameters.blocks.size(); ++i)
+        OrderLikeList(m_Parameters.blocks[i].values,
+                      parameters.GetConstantBuffers()[bufferIndices[i]].list);
 }
 
 GpuProgram* CreateGlslGpuProgram(GpuProgramType, const GpuProgramSource& source)

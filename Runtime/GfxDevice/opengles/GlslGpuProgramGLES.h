@@ -54,6 +54,14 @@ public:
     // always names the same uniform).
     static constexpr int kRememberedLocationSlots = 8;
     int RememberedUniformLocation(int slot, const char* name);
+    // Where a 4 x 4 matrix that is a block member lies: the block's index and the byte offset.
+    struct BlockMember
+    {
+        int block = -1;
+        int offset = 0;
+    };
+    // The same lookup for a name that may be a block member, also once per slot.
+    BlockMember RememberedBlockMember(int slot, const char* name);
 
 private:
     bool Create(const GlslStageSources& sources);
@@ -75,6 +83,8 @@ private:
     std::unique_ptr<GlslUniformCache> m_UniformCache;
     // -2: not looked up yet.
     int m_RememberedLocations[kRememberedLocationSlots] = {-2, -2, -2, -2, -2, -2, -2, -2};
+    BlockMember m_RememberedMembers[kRememberedLocationSlots];
+    bool m_MemberLookedUp[kRememberedLocationSlots] = {};
 };
 
 // Text routines of program building.

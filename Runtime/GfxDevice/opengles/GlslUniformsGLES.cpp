@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +96,43 @@ std::size_t GlWordsPerElement(const GlslValueParameter& parameter)
     return static_cast<std::size_t>(parameter.columns);
 }
 
+// Walks the records of a value section: `elementBytes(index)` gives the bytes per element of
+// a parameter index, or 0 for an index that names none; `visit(index, count, data, bytes)`
+// takes each record. Returns the bytes read up to the end mark, or 0 for a bad record.
+template <typename ElementBytes, typename Visit>
+std::size_t WalkSection(const std::uint8_t* stream, std::size_t size, ElementBytes elementBytes,
+                        Visit visit)
+{
+    std::size_t position = 0;
+    while (position + 4 <= size)
+    {
+        std::int16_t index = 0;
+        std::uint16_t count = 0;
+        std::memcpy(&index, stream + position, 2);
+        std::memcpy(&count, stream + position + 2, 2);
+        position += 4;
+        if (index == -1)
+            return position;
+        const std::size_t element = index < 0 ? 0 : elementBytes(index);
+        if (element == 0)
+            return 0;
+        const std::size_t bytes = element * count;
+        if (bytes > size - position)
+            return 0;
+        visit(index, count, stream + position, bytes);
+        position += bytes;
+    }
+    return 0;
+}
+
+// Bytes per element in a value section.
+int SectionElementBytes(const GlslValueParameter& parameter)
+{
+    if ((parameter.flags & kGlslParamMatrix) != 0 && parameter.rows > 1)
+        return 64;
+    return parameter.columns == 1 ? 4 : 16;
+}
+
 std::size_t ElementCount(const GlslValueParameter& parameter)
 {
     return static_cast<std::size_t>(std::max(parameter.arraySize, 1));
@@ -118,12 +157,52 @@ private:
     std::vector<std::uint32_t> m_Heap;
     std::uint32_t* m_Words = m_Stack;
 };
+
+void ReflectUniformBlocks(GLEntryPoints& gl, std::uint32_t program,
+                          std::vector<GlslUniformBlock>& blocks)
+{
+    GLint count = 0;
+    gl.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &count);
+    static const std::int32_t drawCallInfo = PropertyIdForName("VeltaDrawCallInfo");
+    for (GLint index = 0; index < count; ++index)
+    {
+        char buffer[kMaxNameLength] = {};
+        gl.glGetActiveUniformBlockName(program, static_cast<GLuint>(index), kMaxNameLength,
+                                       nullptr, buffer);
+        GLint size = 0;
+        gl.glGetActiveUniformBlockiv(program, static_cast<GLuint>(index),
+                                     GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        GlslUniformBlock block;
+        block.name = buffer;
+        block.nameId = PropertyIdForName(buffer);
+        block.size = size;
+        block.binding = index;
+        block.kind = block.nameId == drawCallInfo || StartsWith(block.name, "VeltaInstancing");
+        gl.glUniformBlockBinding(program, static_cast<GLuint>(index), static_cast<GLuint>(index));
+        blocks.push_back(std::move(block));
+    }
+}
+
+// The byte offset and block of a uniform that has no location; false when it is in no block.
+bool BlockPlaceOf(GLEntryPoints& gl, std::uint32_t program, GLint index, GLint& offset,
+                  GLint& block)
+{
+    const auto uniform = static_cast<GLuint>(index);
+    offset = -1;
+    block = -1;
+    gl.glGetActiveUniformsiv(program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+    gl.glGetActiveUniformsiv(program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &block);
+    return block >= 0 && offset >= 0;
+}
 } // namespace
 
 GlslProgramParameters ReflectGlslParameters(CallLayerGLES& layer, std::uint32_t program)
 {
     GLEntryPoints& gl = layer.gl;
     GlslProgramParameters parameters;
+    const bool hasBlocks = layer.Features().hasUniformBuffers;
+    if (hasBlocks)
+        ReflectUniformBlocks(gl, program, parameters.blocks);
     GLint count = 0;
     gl.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
@@ -137,9 +216,10 @@ GlslProgramParameters ReflectGlslParameters(CallLayerGLES& layer, std::uint32_t 
         std::string name = buffer;
         if (StartsWith(name, "gl_"))
             continue;
-        const GLint location = gl.glGetUniformLocation(program, buffer);
-        // Block members have no location; their values go through constant buffers.
-        if (location < 0)
+        GLint location = gl.glGetUniformLocation(program, buffer);
+        GLint block = -1;
+        if (location < 0 && !(hasBlocks && BlockPlaceOf(gl, program, index, location, block) &&
+                              block < static_cast<GLint>(parameters.blocks.size())))
             continue;
         std::uint32_t flags = kGlslParamMatrix;
         int arraySize = size;
@@ -186,9 +266,9 @@ GlslProgramParameters ReflectGlslParameters(CallLayerGLES& layer, std::uint32_t 
             parameter.rows = shape->rows;
             parameter.columns = shape->columns;
             parameter.flags = shape->matrix ? flags : 0;
-            parameters.values.push_back(parameter);
+            (block >= 0 ? parameters.blocks[block].values : parameters.values).push_back(parameter);
         }
-        else if (IsSamplerType(glType))
+        else if (block < 0 && IsSamplerType(glType))
         {
             gl.glUniform1i(location, textureUnit);
             parameters.textures.push_back({name, textureUnit, glType});
@@ -230,10 +310,7 @@ GlslUniformCache::GlslUniformCache(const GlslProgramParameters& parameters)
 
 int GlslUniformCache::ElementSize(int parameterIndex) const
 {
-    const GlslValueParameter& parameter = m_Parameters.values[parameterIndex];
-    if ((parameter.flags & kGlslParamMatrix) != 0 && parameter.rows > 1)
-        return 64;
-    return parameter.columns == 1 ? 4 : 16;
+    return SectionElementBytes(m_Parameters.values[parameterIndex]);
 }
 
 bool GlslUniformCache::Unchanged(int parameterIndex, const void* words, std::size_t wordCount)
@@ -351,25 +428,14 @@ void GlslUniformCache::Upload(CallLayerGLES& layer, int parameterIndex, const fl
 std::size_t GlslUniformCache::UploadSection(CallLayerGLES& layer, const std::uint8_t* stream,
                                             std::size_t size)
 {
-    std::size_t position = 0;
-    while (position + 4 <= size)
-    {
-        std::int16_t index = 0;
-        std::uint16_t count = 0;
-        std::memcpy(&index, stream + position, 2);
-        std::memcpy(&count, stream + position + 2, 2);
-        position += 4;
-        if (index == -1)
-            return position;
-        if (index < 0 || index >= static_cast<int>(m_Slots.size()))
-            return 0;
+    const auto elementBytes = [this](int index) -> std::size_t {
+        return index < static_cast<int>(m_Slots.size()) ? m_Slots[index].elementBytes : 0;
+    };
+    const auto visit = [this, &layer](int index, std::uint16_t count, const std::uint8_t* data,
+                                      std::size_t bytes) {
         const Slot& slot = m_Slots[index];
-        const std::size_t bytes = static_cast<std::size_t>(slot.elementBytes) * count;
-        if (bytes > size - position)
-            return 0;
-        const std::uint8_t* data = stream + position;
-        if (slot.direct && count > 0 && count <= slot.maxElements &&
-            (reinterpret_cast<std::uintptr_t>(data) & 3) == 0)
+        const bool aligned = (reinterpret_cast<std::uintptr_t>(data) & 3) == 0;
+        if (slot.direct && count > 0 && count <= slot.maxElements && aligned)
         {
             // The common record: compare the bytes in place and send them as they are.
             std::uint32_t* cached = m_Words.data() + slot.offset;
@@ -381,20 +447,93 @@ std::size_t GlslUniformCache::UploadSection(CallLayerGLES& layer, const std::uin
                 slot.vector ? layer.gl.glUniform4fv(slot.location, count, values)
                             : layer.gl.glUniform1fv(slot.location, count, values);
             }
-            position += bytes;
-            continue;
+            return;
         }
-        if ((reinterpret_cast<std::uintptr_t>(data) & 3) == 0)
+        if (aligned)
         {
             Upload(layer, index, reinterpret_cast<const float*>(data), count);
+            return;
         }
-        else
+        std::vector<float> copy(bytes / 4);
+        std::memcpy(copy.data(), data, bytes);
+        Upload(layer, index, copy.data(), count);
+    };
+    return WalkSection(stream, size, elementBytes, visit);
+}
+
+namespace
+{
+// Writes `count` elements of one block member from the engine's layout into the buffer copy.
+void WriteBlockMember(ConstantBuffersGLES& buffers, int record,
+                      const GlslValueParameter& parameter, const std::uint8_t* source, int count)
+{
+    count = std::min(count, static_cast<int>(ElementCount(parameter)));
+    if (count <= 0)
+        return;
+    if (parameter.IsMatrix())
+    {
+        const bool three = parameter.rows == 3 && parameter.columns == 3;
+        if (!three && !(parameter.rows == 4 && parameter.columns == 4))
+            return;
+        const std::size_t bytes = static_cast<std::size_t>(count) * (three ? 36 : 64);
+        UploadScratch scratch(bytes / 4);
+        auto* packed = reinterpret_cast<std::uint8_t*>(scratch.Words());
+        for (int element = 0; element < count; ++element)
         {
-            std::vector<float> aligned(bytes / 4);
-            std::memcpy(aligned.data(), data, bytes);
-            Upload(layer, index, aligned.data(), count);
+            const std::uint8_t* matrix = source + element * 64;
+            if (three)
+                for (int column = 0; column < 3; ++column)
+                    std::memcpy(packed + element * 36 + column * 12, matrix + column * 16, 12);
+            else
+                std::memcpy(packed + element * 64, matrix, 64);
         }
-        position += bytes;
+        buffers.SetData(record, parameter.location, packed, static_cast<int>(bytes));
+        return;
     }
-    return 0;
+    const int columns = parameter.columns;
+    const int stride = columns == 1 ? 4 : 16;
+    // One element takes only its components; several each take a 16-byte slot.
+    const int written = count == 1 ? columns * 4 : 16;
+    const std::size_t bytes = static_cast<std::size_t>(count) * written;
+    if (parameter.type == kGlslValueFloat && written == stride)
+    {
+        buffers.SetData(record, parameter.location, source, static_cast<int>(bytes));
+        return;
+    }
+    UploadScratch scratch(bytes / 4);
+    std::uint32_t* packed = scratch.Words();
+    std::memset(packed, 0, bytes);
+    for (int element = 0; element < count; ++element)
+        for (int c = 0; c < columns; ++c)
+        {
+            float value = 0.0f;
+            std::memcpy(&value, source + element * stride + c * 4, 4);
+            std::uint32_t& word = packed[element * (written / 4) + c];
+            if (parameter.type == kGlslValueFloat)
+            {
+                std::memcpy(&word, &value, 4);
+            }
+            else
+            {
+                const auto integer = static_cast<std::int32_t>(value);
+                std::memcpy(&word, &integer, 4);
+            }
+        }
+    buffers.SetData(record, parameter.location, packed, static_cast<int>(bytes));
+}
+} // namespace
+
+std::size_t WriteBlockSection(ConstantBuffersGLES& buffers, int record,
+                              const GlslUniformBlock& block, const std::uint8_t* stream,
+                              std::size_t size)
+{
+    const auto elementBytes = [&block](int index) -> std::size_t {
+        return index < static_cast<int>(block.values.size())
+                   ? static_cast<std::size_t>(SectionElementBytes(block.values[index]))
+                   : 0;
+    };
+    const auto visit = [&](int index, std::uint16_t count, const std::uint8_t* data, std::size_t) {
+        WriteBlockMember(buffers, record, block.values[index], data, count);
+    };
+    return WalkSection(stream, size, elementBytes, visit);
 }

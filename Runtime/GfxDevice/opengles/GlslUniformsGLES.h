@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CallLayerGLES;
+class ConstantBuffersGLES;
 
 // Value types of a uniform parameter.
 enum GlslValueType
@@ -22,10 +24,11 @@ enum GlslParameterFlags
     kGlslParamVectorArray = 2,
 };
 
-// One plain uniform of a linked program, with the HLSL converter's naming resolved.
+// One value uniform of a linked program, with the HLSL converter's naming resolved.
 struct GlslValueParameter
 {
     std::string name;
+    // The GL uniform location, or the byte offset inside its block.
     int location = -1;
     // 0: not an array.
     int arraySize = 0;
@@ -45,16 +48,40 @@ struct GlslTextureParameter
     std::uint32_t samplerType = 0;
 };
 
+// A uniform block: its members go into the device's constant buffer of that name and size,
+// bound at the block's binding index.
+struct GlslUniformBlock
+{
+    std::string name;
+    std::int32_t nameId = -1;
+    int size = 0;
+    int binding = 0;
+    // 1: the per-instance data of instanced draws.
+    int kind = 0;
+    std::vector<GlslValueParameter> values;
+};
+
 struct GlslProgramParameters
 {
+    // The plain uniforms.
     std::vector<GlslValueParameter> values;
+    std::vector<GlslUniformBlock> blocks;
     std::vector<GlslTextureParameter> textures;
 };
 
-// Reads the active plain uniforms and samplers of a linked program. Samplers get texture units
-// in order (set with glUniform1i, so the program is made current). Block members are left to
-// the constant-buffer path. Array uniforms whose name lacks "[0]" are logged and skipped.
+// Reads the active uniforms, uniform blocks and samplers of a linked program. Samplers get
+// texture units in order (set with glUniform1i, so the program is made current); each block
+// is bound at its own index. Array uniforms whose name lacks "[0]" are logged and skipped.
 GlslProgramParameters ReflectGlslParameters(CallLayerGLES& gl, std::uint32_t program);
+
+// Writes a value section (laid out as for GlslUniformCache::UploadSection) for the block's
+// members into the CPU copy of constant buffer `record`: a single scalar takes 4 bytes, several
+// 16 each; a single vector its components, several 16 each; integer types are truncated from
+// the floats; 3 x 3 matrices take 36 bytes, 4 x 4 ones 64, other shapes are skipped. Returns
+// the bytes read, or 0 when a record runs past `size` or names no member.
+std::size_t WriteBlockSection(ConstantBuffersGLES& buffers, int record,
+                              const GlslUniformBlock& block, const std::uint8_t* stream,
+                              std::size_t size);
 
 // The last values a program's uniforms received: one run of 32-bit words per parameter,
 // NaN at first so that the first upload sends everything.

@@ -123,7 +123,9 @@ void SetTextureOnUnit(DeviceStateGLES& state, std::uint32_t name, GLenum target,
     if (unit < 0 || unit >= DeviceStateGLES::kTextureUnits || state.api == nullptr)
         return;
     CallLayerGLES& layer = *state.api;
-    if (state.activeTextureUnit != unit)
+    // Internal copies and deletions bind through the call layer alone, so the device's records
+    // are checked against the layer's before a call is skipped.
+    if (state.activeTextureUnit != unit || layer.ActiveTextureUnit() != unit)
     {
         layer.SetActiveTexture(unit);
         state.activeTextureUnit = unit;
@@ -144,7 +146,8 @@ void SetTextureOnUnit(DeviceStateGLES& state, std::uint32_t name, GLenum target,
     }
     if (std::uint32_t(unit) + 1 > state.unitsInUse)
         state.unitsInUse = std::uint32_t(unit) + 1;
-    if (cached.name != std::int64_t(name))
+    if (cached.name != std::int64_t(name) || layer.BoundTexture(unit) != name ||
+        layer.BoundTextureTarget(unit) != target)
         layer.BindTexture(name, target);
     cached.name = name;
     cached.target = target;

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/MathsInternalCalls.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Math/Color/ColorSpaceConversion.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -125,13 +126,7 @@ void Matrix4x4_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* ro
 
 float Mathf_GammaToLinearSpace(float value)
 {
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
+    return GammaToLinearSpace(value);
 }
 
 const MathsInternalCall kMathsInternalCalls[] = {

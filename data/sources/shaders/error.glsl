@@ -1,8 +1,11 @@
 #version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
+layout(std140) uniform VeltaPerDraw
+{
+    highp mat4 velta_ObjectToWorld;
+    highp mat4 velta_MatrixVP;
+};
 void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
 #endif
 #ifdef FRAGMENT

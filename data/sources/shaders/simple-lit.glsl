@@ -2,8 +2,11 @@
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
+layout(std140) uniform VeltaPerDraw
+{
+    highp mat4 velta_ObjectToWorld;
+    highp mat4 velta_MatrixVP;
+};
 out highp vec3 v_Normal;
 void main()
 {
@@ -13,12 +16,15 @@ void main()
 #endif
 #ifdef FRAGMENT
 precision highp float;
-uniform highp vec4 _Color;
+layout(std140) uniform VeltaPerMaterial
+{
+    highp vec4 _Color;
+#ifdef _EMISSION
+    highp vec4 _EmissionColor;
+#endif
+};
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor0;
-#ifdef _EMISSION
-uniform highp vec4 _EmissionColor;
-#endif
 in highp vec3 v_Normal;
 out highp vec4 o_Colour;
 void main()

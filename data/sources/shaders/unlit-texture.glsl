@@ -2,9 +2,15 @@
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in highp vec2 in_TEXCOORD0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
-uniform highp vec4 _MainTex_ST;
+layout(std140) uniform VeltaPerDraw
+{
+    highp mat4 velta_ObjectToWorld;
+    highp mat4 velta_MatrixVP;
+};
+layout(std140) uniform VeltaPerMaterial
+{
+    highp vec4 _MainTex_ST;
+};
 out highp vec2 v_UV;
 void main()
 {

@@ -2,11 +2,17 @@
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
+layout(std140) uniform VeltaPerDraw
+{
+    highp mat4 velta_ObjectToWorld;
+    highp mat4 velta_MatrixVP;
+};
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor0;
-uniform highp vec4 _Color;
+layout(std140) uniform VeltaPerMaterial
+{
+    highp vec4 _Color;
+};
 out highp vec4 v_Colour;
 void main()
 {

@@ -85,25 +85,6 @@ struct StoredSource
     }
 };
 
-template <class Stored>
-void SafeReadStored(Stored& stored, Object& target)
-{
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
-        build.BeginNode("Base", Stored::kClass, &stored, 0);
-        stored.Transfer(build);
-        build.EndNode();
-    }
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer write(0);
-    write.GetCachedWriter().InitWrite(writer);
-    stored.Transfer(write);
-    ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
-    SafeReadObjectBytes(target, tree, bytes);
-}
-
 using AudioStoredData = AudioFixture;
 } // namespace
 

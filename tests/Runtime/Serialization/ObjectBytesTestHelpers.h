@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
@@ -71,4 +72,25 @@ inline std::uint64_t SafeReadObjectBytes(Object& object, const TypeTree& tree,
         .InitRead(reader, 0, bytes.size());
     SafeReadUnderRoot(object, transfer);
     return transfer.GetCachedReader().EndRead();
+}
+
+// Writes a hand-made stored form (a struct with the class id `kClass` and a Transfer template)
+// and reads it into the object through its own type tree, as a file of older data is read.
+template <class Stored>
+void SafeReadStored(Stored& stored, Object& target)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+        build.BeginNode("Base", Stored::kClass, &stored, 0);
+        stored.Transfer(build);
+        build.EndNode();
+    }
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    MemoryCacheWriter writer(bytes);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(writer);
+    stored.Transfer(write);
+    ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
+    SafeReadObjectBytes(target, tree, bytes);
 }

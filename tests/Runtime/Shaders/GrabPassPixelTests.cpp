@@ -53,9 +53,7 @@ protected:
         ShaderDrawTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterTextureClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        Texture::InitializeClass();
+        UseTextures();
         RenderTexture::InitializeClass();
         CreateTempRenderTexturePool(m_Host);
         ResetGrabTextures();
@@ -86,7 +84,6 @@ protected:
             GetTempRenderTexturePool()->ReleaseAll();
             DestroyTempRenderTexturePool();
             RenderTexture::CleanupClass();
-            Texture::CleanupClass();
         }
         ShaderDrawTest::TearDown();
     }
@@ -203,4 +200,55 @@ TEST_F(GrabPassPixelTest, ReleaseReturnsEveryGrabTextureToThePool)
     ReleaseGrabTextures();
     EXPECT_EQ(pool.HandedOutCount(), 0u);
     EXPECT_EQ(pool.FreeCount(), static_cast<std::uint64_t>(pool.CreatedCount()));
+}
+
+TEST_F(GrabPassPixelTest, PassAfterTheGrabSamplesWhatWasDrawn)
+{
+    RenderManager::SetCurrentCamera(&m_Camera);
+    Shader* sampleDefault = Build(OnePassShader(
+        "Custom/SampleGrab", {Variant(SamplingProgram({"_GrabTexture"}, "texture(_GrabTexture, uv)"))}));
+    Shader* sampleBoth = Build(OnePassShader(
+        "Custom/SampleBothGrabs",
+        {Variant(SamplingProgram({"_GrabTexture", "_NamedGrab"},
+                                 "vec4(texture(_NamedGrab, uv).g, 0.0, texture(_GrabTexture, uv).b, 1.0)"))}));
+    const float black[4] = {0, 0, 0, 1};
+
+    Paint("0.0, 1.0, 0.0, 1.0");
+    Grab(*m_DefaultGrab);
+    ClearIf(true, black);
+    ApplyFirstPass(*sampleDefault);
+    EXPECT_EQ(DrawQuad(), kGreen);
+
+    // The named grab keeps the green; the default grab, taken again, now holds blue.
+    Paint("0.0, 1.0, 0.0, 1.0");
+    Grab(*m_NamedGrab);
+    Paint("0.0, 0.0, 1.0, 1.0");
+    Grab(*m_DefaultGrab);
+    ClearIf(true, black);
+    ApplyFirstPass(*sampleBoth);
+    EXPECT_EQ(DrawQuad(), (std::array<int, 4>{255, 0, 255, 255}));
+}
+
+// Textures bound before a grab are sampled again after it, from the same units.
+TEST_F(GrabPassPixelTest, TexturesBoundBeforeAGrabAreSampledAfterIt)
+{
+    RenderManager::SetCurrentCamera(&m_Camera);
+    Texture2D* red = SolidTexture(255, 0, 0);
+    Texture2D* blue = SolidTexture(0, 0, 255);
+    m_Context.properties->SetTextureValue(PropertyIdForName("_First"), EnvironmentOf(*red));
+    m_Context.properties->SetTextureValue(PropertyIdForName("_Second"), EnvironmentOf(*blue));
+    Shader* sampler = Build(OnePassShader(
+        "Custom/SampleTwo",
+        {Variant(SamplingProgram({"_First", "_Second"},
+                                 "vec4(texture(_First, uv).r, 0.0, texture(_Second, uv).b, 1.0)"))}));
+    const float black[4] = {0, 0, 0, 1};
+    const std::array<int, 4> magenta{255, 0, 255, 255};
+    for (int round = 0; round < 2; ++round)
+    {
+        ClearIf(true, black);
+        ApplyFirstPass(*sampler);
+        EXPECT_EQ(DrawQuad(), magenta) << "round " << round;
+        Paint("0.0, 1.0, 0.0, 1.0");
+        Grab(*m_DefaultGrab);
+    }
 }

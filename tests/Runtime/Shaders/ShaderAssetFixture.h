@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
@@ -43,6 +44,8 @@ class ShaderAssetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // As at start-up: built-in names ("white", "_Time"...) take their tagged ids.
+        BuiltinShaderParamNames::Create();
         CleanupObjectModel();
         InitializeObjectModel();
         RegisterAllEngineClasses();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
@@ -10,6 +13,10 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/Shaders/ShaderAssetFixture.h"
 
@@ -30,6 +37,27 @@ inline std::string SolidColourProgram(const char* colour)
                        "#ifdef FRAGMENT\nout highp vec4 o_Colour;\n"
                        "void main() { o_Colour = vec4(") +
            colour + "); }\n#endif\n";
+}
+
+// The fragment stage writes `expression`, which may sample the named 2D textures at the
+// quad's coordinates (`uv`, 0 to 1 over the screen).
+inline std::string SamplingProgram(const std::vector<std::string>& samplers, const std::string& expression)
+{
+    std::string text = "#version 300 es\n#ifdef VERTEX\nin vec4 in_POSITION0;\nout highp vec2 uv;\n"
+                       "void main() { uv = in_POSITION0.xy * 0.5 + 0.5; gl_Position = in_POSITION0; }\n"
+                       "#endif\n#ifdef FRAGMENT\nprecision highp float;\nin highp vec2 uv;\n"
+                       "out highp vec4 o_Colour;\n";
+    for (const std::string& sampler : samplers)
+        text += "uniform sampler2D " + sampler + ";\n";
+    return text + "void main() { o_Colour = " + expression + "; }\n#endif\n";
+}
+
+inline TextureEnvironment EnvironmentOf(const Texture2D& texture)
+{
+    TextureEnvironment environment;
+    environment.textureID = texture.TextureIdOf();
+    environment.dimension = kTexDim2D;
+    return environment;
 }
 
 inline constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
@@ -95,6 +123,14 @@ protected:
 
     void TearDown() override
     {
+        if (m_Device && m_UsesTextures)
+        {
+            for (Texture2D* texture : m_Textures)
+                DeleteObjectAndFree(texture);
+            m_Textures.clear();
+            ReleaseBuiltinTextures();
+            Texture::CleanupClass();
+        }
         if (m_Device)
         {
             Shader::ShutdownErrorForm();
@@ -105,6 +141,32 @@ protected:
             m_Device->DestroyGfxBuffer(m_ClockwiseVertices);
         }
         GlesDeviceTest::TearDown();
+    }
+
+    // Registers the texture classes and makes the built-in textures, as when graphics start;
+    // the textures made by SolidTexture go with the test.
+    void UseTextures()
+    {
+        RegisterTextureClasses();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        Texture::InitializeClass();
+        m_UsesTextures = true;
+        ASSERT_TRUE(InitializeBuiltinTextures());
+    }
+
+    // A 2 x 2 texture of one colour, uploaded to the device.
+    Texture2D* SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(texture);
+        texture->ResetToDefaults();
+        EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+        const ColorRGBA32 texel{r, g, b, 255};
+        const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
+        texture->SetPixels32(0, texels, 4);
+        texture->Apply(false, false);
+        return texture;
     }
 
     Shader* Build(const SerializedShader& parsed)
@@ -150,8 +212,21 @@ protected:
         GfxBuffer* buffers[1] = {clockwise ? m_ClockwiseVertices : m_Vertices};
         const std::uint32_t strides[1] = {12};
         m_Device->DrawBufferRanges(nullptr, buffers, strides, 1, &range, 1, m_Declaration);
+        return CentrePixel();
+    }
+
+    // The centre pixel of the target drawn into. The device binds its targets for drawing
+    // only, so the read binding is pointed at the same framebuffer for the read and put back.
+    std::array<int, 4> CentrePixel()
+    {
+        GLint draw = 0;
+        GLint read = 0;
+        GL().glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        GL().glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
         std::uint8_t pixel[4] = {};
         GL().glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
         return {pixel[0], pixel[1], pixel[2], pixel[3]};
     }
 
@@ -173,6 +248,8 @@ protected:
         using ShaderAssetTest::SetUp;
         using ShaderAssetTest::TearDown;
     } m_Objects;
+    bool m_UsesTextures = false;
+    std::vector<Texture2D*> m_Textures;
     VertexDeclaration* m_Declaration = nullptr;
     GfxBuffer* m_Vertices = nullptr;
     GfxBuffer* m_ClockwiseVertices = nullptr;

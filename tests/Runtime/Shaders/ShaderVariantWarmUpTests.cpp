@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"
@@ -142,4 +143,21 @@ TEST_F(ShaderVariantWarmUpTest, NothingIsDrawnOnTheNullDevice)
     SetGfxDevice(m_Device.get());
     EXPECT_TRUE(m_Collection->IsWarmedUp());
     EXPECT_FALSE(FancyBuilt(0, 0));
+}
+
+// Graphics start-up warms up the collections the graphics settings list; entries that name
+// nothing are passed over.
+TEST_F(ShaderVariantWarmUpTest, GraphicsSettingsWarmUpTheirPreloadedCollections)
+{
+    RegisterGraphicsSettingsClass();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    auto* settings = static_cast<GraphicsSettings*>(ProduceObject(
+        GraphicsSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    List(m_Fancy, kForwardBase);
+    settings->GetPreloadedShaders() = {PPtr<ShaderVariantCollection>(987654321),
+                                       PPtr<ShaderVariantCollection>(m_Collection)};
+    settings->WarmUpPreloadedShaders();
+    EXPECT_TRUE(m_Collection->IsWarmedUp());
+    EXPECT_TRUE(FancyBuilt(0, 0));
+    DeleteObjectAndFree(settings);
 }

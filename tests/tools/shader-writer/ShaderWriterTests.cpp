@@ -52,7 +52,10 @@ protected:
     void SetUp() override
     {
         ShaderDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ShaderKeywordRegistry::Initialize();
+        UseTextures();
     }
 
     void TearDown() override
@@ -113,6 +116,15 @@ protected:
         return DrawQuad(true);
     }
 
+    // The path id of a sample shader in the sample file, by its source's file stem.
+    static std::int64_t SampleIndex(const char* stem)
+    {
+        const std::vector<std::string> sources = SampleSources();
+        const auto found = std::find_if(sources.begin(), sources.end(), [&](const std::string& s)
+                                        { return std::filesystem::path(s).stem() == stem; });
+        return static_cast<std::int64_t>(found - sources.begin()) + 1;
+    }
+
     TemporaryFolder m_Folder;
     std::vector<Object*> m_Read;
 };
@@ -133,29 +145,65 @@ TEST_F(ShaderWriterTest, SampleShadersLoadAndDrawWithTheirMaterialsAndKeywords)
         Shader& shader = Load(path, static_cast<std::int64_t>(i + 1));
         EXPECT_TRUE(Shader::IsSupported(&shader)) << shader.GetName();
     }
-    const auto index = [&](const char* stem)
-    {
-        const auto found = std::find_if(sources.begin(), sources.end(), [&](const std::string& s)
-                                        { return std::filesystem::path(s).stem() == stem; });
-        return static_cast<std::int64_t>(found - sources.begin()) + 1;
-    };
-    Shader& error = Load(path, index("error"));
+    Shader& error = Load(path, SampleIndex("error"));
     Material* magenta = Material::CreateWithShader(&error, 0);
     m_Read.push_back(magenta);
     EXPECT_EQ(DrawMaterial(*magenta), (Pixel{255, 0, 255, 255}));
-    Shader& unlit = Load(path, index("unlit-colour"));
+    Shader& unlit = Load(path, SampleIndex("unlit-colour"));
     EXPECT_STREQ(unlit.GetName(), "Unlit/Color");
     Material* colour = Material::CreateWithShader(&unlit, 0);
     m_Read.push_back(colour);
     colour->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
     EXPECT_EQ(DrawMaterial(*colour), (Pixel{0, 255, 0, 255}));
 
-    Shader& lit = Load(path, index("simple-lit"));
+    Shader& textured = Load(path, SampleIndex("unlit-texture"));
+    Material* plain = Material::CreateWithShader(&textured, 0);
+    m_Read.push_back(plain);
+    EXPECT_EQ(DrawMaterial(*plain), (Pixel{255, 255, 255, 255})) << "the white default";
+    plain->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 0, 255));
+    EXPECT_EQ(DrawMaterial(*plain), (Pixel{0, 0, 255, 255}));
+
+    Shader& lit = Load(path, SampleIndex("simple-lit"));
     Material* glowing = Material::CreateWithShader(&lit, 0);
     m_Read.push_back(glowing);
     glowing->SetColor(PropertyIdForName("_Color"), Vector4f(0, 0, 0, 1));
     glowing->SetColor(PropertyIdForName("_EmissionColor"), Vector4f(0, 0, 1, 1));
     EXPECT_EQ(DrawMaterial(*glowing)[2], 0) << "no emission without its keyword";
+    glowing->EnableKeyword("_EMISSION");
+    EXPECT_EQ(DrawMaterial(*glowing)[2], 255);
+}
+
+// The same content on a GL ES 2 device: its shaders come from the blob's GL ES 2 block.
+class ShaderWriterES2Test : public ShaderWriterTest
+{
+protected:
+    ShaderWriterES2Test() { m_ApiVersion = 2; }
+};
+
+TEST_F(ShaderWriterES2Test, SampleShadersDrawFromTheirGLES2Programs)
+{
+    ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES20);
+    const std::vector<std::string> sources = SampleSources();
+    const std::string path = (kData / "shaders.assets").string();
+    ScopedLogCapture capture;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+    {
+        Shader& shader = Load(path, static_cast<std::int64_t>(i + 1));
+        EXPECT_TRUE(Shader::IsSupported(&shader)) << shader.GetName();
+    }
+    EXPECT_FALSE(capture.Contains("not available in shader blob"));
+    Material* colour = Material::CreateWithShader(&Load(path, SampleIndex("unlit-colour")), 0);
+    m_Read.push_back(colour);
+    colour->SetColor(PropertyIdForName("_Color"), Vector4f(1, 1, 0, 1));
+    EXPECT_EQ(DrawMaterial(*colour), (Pixel{255, 255, 0, 255}));
+    Material* textured = Material::CreateWithShader(&Load(path, SampleIndex("unlit-texture")), 0);
+    m_Read.push_back(textured);
+    textured->SetTexture(PropertyIdForName("_MainTex"), SolidTexture(0, 255, 0));
+    EXPECT_EQ(DrawMaterial(*textured), (Pixel{0, 255, 0, 255}));
+    Material* glowing = Material::CreateWithShader(&Load(path, SampleIndex("simple-lit")), 0);
+    m_Read.push_back(glowing);
+    glowing->SetColor(PropertyIdForName("_Color"), Vector4f(0, 0, 0, 1));
+    glowing->SetColor(PropertyIdForName("_EmissionColor"), Vector4f(0, 0, 1, 1));
     glowing->EnableKeyword("_EMISSION");
     EXPECT_EQ(DrawMaterial(*glowing)[2], 255);
 }
@@ -167,6 +215,9 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
                        "#endif\n#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\n"
                        "void main() { c = vec4(1.0); }\n#endif\n");
     (void)program;
+    WriteSource("good.glsl", "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n"
+                             "#endif\n#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\n"
+                             "void main() { c = vec4(1.0); }\n#endif\n");
     struct Case
     {
         const char* source;
@@ -182,7 +233,14 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
          "\"zTest\": \"Sometimes\"}]}]}",
          "\"zTest\" has no value \"Sometimes\""},
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
-         "sub-shader 0, pass 0, variant []: the vert stage does not compile"},
+         "sub-shader 0, pass 0, broken.glsl, variant []: the vert stage does not compile"},
+        // The other platforms' programs are read and checked the same way.
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programGL\": \"none.glsl\"}]}]}",
+         "sub-shader 0, pass 0: cannot read the program \"none.glsl\""},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programES2\": \"good.glsl\"}]}]}",
+         "sub-shader 0, pass 0: \"good.glsl\" is no OpenGL ES 2 GLSL (100)"},
         {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"colour\"}], "
          "\"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
          "property 0: unknown property type \"colour\""},

@@ -95,6 +95,36 @@ TEST_F(DeviceTexturesTest, BindingBindsTheRecordOrNothing)
     GL().glActiveTexture(GL_TEXTURE0 + m_Device->Api().ActiveTextureUnit());
 }
 
+// Internal copies bind their destination through the call layer (as a grab of the screen
+// does); the device's own unit records must not then hide a later bind.
+TEST_F(DeviceTexturesTest, BindingAfterACallLayerBindReachesTheUnit)
+{
+    const TextureID a = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const TextureID b = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const TextureID c = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);
+    const auto boundOn = [this](int unit)
+    {
+        GL().glActiveTexture(GL_TEXTURE0 + unit);
+        const int name = GetInteger(GL_TEXTURE_BINDING_2D);
+        GL().glActiveTexture(GL_TEXTURE0 + m_Device->Api().ActiveTextureUnit());
+        return name;
+    };
+    const GfxTextureBinding onZero{0, -1, a, kTexDim2D};
+    m_Device->BindTextures(kShaderStageFragment, 1, &onZero);
+    BindTextureOnUnit(m_Device->Api(), 0, FindTextureGLES(b)->name, GL_TEXTURE_2D);
+    m_Device->BindTextures(kShaderStageFragment, 1, &onZero);
+    EXPECT_EQ(boundOn(0), GLint(FindTextureGLES(a)->name));
+
+    // The call layer left unit 0 active while the device last activated unit 1.
+    const GfxTextureBinding onOne{1, -1, a, kTexDim2D};
+    m_Device->BindTextures(kShaderStageFragment, 1, &onOne);
+    BindTextureOnUnit(m_Device->Api(), 0, FindTextureGLES(b)->name, GL_TEXTURE_2D);
+    const GfxTextureBinding cOnOne{1, -1, c, kTexDim2D};
+    m_Device->BindTextures(kShaderStageFragment, 1, &cOnOne);
+    EXPECT_EQ(boundOn(1), GLint(FindTextureGLES(c)->name));
+    EXPECT_EQ(boundOn(0), GLint(FindTextureGLES(b)->name));
+}
+
 TEST_F(DeviceTexturesTest, DroppingUnbindsItFromEveryUnitAndForgetsTheId)
 {
     const TextureID id = Load2D(kTexFormatRGBA32, 2, 2, kRedGreenBlueWhite);

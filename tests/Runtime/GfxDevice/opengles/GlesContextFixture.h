@@ -5,6 +5,7 @@
 #include "Platform/GL/GlDrawable.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslCompileGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextLevelGLES.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,22 @@ protected:
         // The back end made the process-wide id map with its first texture; the device set-up
         // this fixture stands in for removes it with the device.
         TextureIdMap::Uninitialize();
+    }
+
+    // Compiles and links a program of the two stages; 0 (and a test failure) when either
+    // fails.
+    std::uint32_t BuildProgram(const char* vertexSource, const char* fragmentSource)
+    {
+        std::uint32_t vertex = CompileShader(m_Layer, kGlslStageVertex, vertexSource);
+        std::uint32_t fragment = CompileShader(m_Layer, kGlslStageFragment, fragmentSource);
+        EXPECT_TRUE(CheckShaderCompiled(m_Layer, vertex));
+        EXPECT_TRUE(CheckShaderCompiled(m_Layer, fragment));
+        std::uint32_t program = CreateProgram(m_Layer, vertex, 0, 0, 0, fragment);
+        LinkProgram(m_Layer, program);
+        DeleteShader(m_Layer, vertex);
+        DeleteShader(m_Layer, fragment);
+        EXPECT_TRUE(CheckProgramLinked(m_Layer, program));
+        return program;
     }
 
     CallLayerGLES m_Layer;

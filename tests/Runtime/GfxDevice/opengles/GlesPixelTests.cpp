@@ -32,15 +32,8 @@ protected:
         GlesContextTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::uint32_t vertex = CompileShader(m_Layer, kGlslStageVertex, kVertex);
-        std::uint32_t fragment = CompileShader(m_Layer, kGlslStageFragment, kFragment);
-        ASSERT_TRUE(CheckShaderCompiled(m_Layer, vertex));
-        ASSERT_TRUE(CheckShaderCompiled(m_Layer, fragment));
-        m_Program = CreateProgram(m_Layer, vertex, 0, 0, 0, fragment);
-        LinkProgram(m_Layer, m_Program);
-        DeleteShader(m_Layer, vertex);
-        DeleteShader(m_Layer, fragment);
-        ASSERT_TRUE(CheckProgramLinked(m_Layer, m_Program));
+        m_Program = BuildProgram(kVertex, kFragment);
+        ASSERT_FALSE(HasFailure());
         m_Layer.gl.glViewport(0, 0, kWidth, kHeight);
         m_Layer.SetCullMode(0);
     }
