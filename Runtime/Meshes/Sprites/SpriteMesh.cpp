@@ -23,8 +23,8 @@ void SetSingleSubMesh(SharedMeshData& mesh, std::uint32_t indexCount, std::uint3
     range.topology = kPrimitiveTriangles;
     range.firstVertex = 0;
     range.vertexCount = vertexCount;
-    mesh.m_SubMeshes.Clear();
-    mesh.m_SubMeshes.PushBack(range);
+    mesh.m_SubMeshes.Resize(1);
+    mesh.m_SubMeshes[0] = range;
 }
 
 std::uint8_t* Positions(SharedMeshData& mesh)
