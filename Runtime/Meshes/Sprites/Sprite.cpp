@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/Sprites/Sprite.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -189,8 +191,19 @@ void Sprite::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_RD, "m_RD");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
+    {
         if (transfer.GetFlags() == kTransferSkipObjectReferences)
             m_RD.MarkStale();
+        if (!m_RD.MeshIsConsistent())
+        {
+            ErrorStringObject(FormatString("Sprite '%s' has a mesh whose indices or ranges lie "
+                                           "outside its data; it is not drawn.",
+                                           GetName())
+                                  .c_str(),
+                              GetInstanceID());
+            m_RD.DropTriangles();
+        }
+    }
 }
 
 void Sprite::TransferWrite(StreamWriteTransfer& transfer)

@@ -143,6 +143,30 @@ void SpriteRenderData::GenerateTightMesh(const Rectf& rect, const Vector2f& offs
     MarkStale();
 }
 
+bool SpriteRenderData::MeshIsConsistent() const
+{
+    const SharedMeshData& mesh = *m_Mesh;
+    const std::uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
+    if ((mesh.m_IndexBuffer.size() & 1) != 0)
+        return false;
+    const std::uint16_t* indices = mesh.GetIndices();
+    for (std::uint32_t i = 0; i < mesh.GetIndexCount(); ++i)
+        if (indices[i] >= vertexCount)
+            return false;
+    for (const SubMesh& range : mesh.m_SubMeshes)
+        if (std::uint64_t(range.firstByte) + 2ull * range.indexCount > mesh.m_IndexBuffer.size())
+            return false;
+    return true;
+}
+
+void SpriteRenderData::DropTriangles()
+{
+    SharedMeshData& mesh = GetWritableMeshData();
+    mesh.m_IndexBuffer.Clear();
+    mesh.m_SubMeshes.Clear();
+    MarkStale();
+}
+
 bool SpriteUVMapping::Map(float x, float y, Vector2f& uv) const
 {
     const Vector4f& t = uvTransform;

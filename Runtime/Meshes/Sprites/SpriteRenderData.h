@@ -64,6 +64,10 @@ public:
                            Rectf& bounds, bool isPolygon, const SpriteOutlines* outlines,
                            float pixelsPerUnit, float detail);
     void RefreshUVs(bool force, const Vector2f& pivot, const Rectf& rect);
+    // Every index names a vertex and every range lies inside the index buffer.
+    bool MeshIsConsistent() const;
+    // Keeps the vertices but no triangle, so that nothing is drawn from a damaged mesh.
+    void DropTriangles();
     void UploadBuffers();
 
     std::uint32_t GetPackingRotation() const
