@@ -62,10 +62,10 @@ GenericDynamicVBO::~GenericDynamicVBO()
     for (Space* space : {&m_Vertices, &m_Indices})
         for (GfxBuffer* buffer : space->buffers)
             m_Device.DestroyGfxBuffer(buffer);
+    // The tables' storage goes with the last buffer, before the memory manager shuts down.
     ChunkTables& tables = Tables();
-    tables.main[0].Resize(0);
-    tables.main[1].Resize(0);
-    tables.render.Resize(0);
+    for (dynamic_array<DynamicVBOChunkInfo>* table : {&tables.main[0], &tables.main[1], &tables.render})
+        *table = dynamic_array<DynamicVBOChunkInfo>(kMemRenderer);
 }
 
 std::uint32_t GenericDynamicVBO::BufferCount(std::uint32_t target) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,31 @@ struct SpriteOutlinePoint
 };
 
 using SpriteOutlinePoints = std::vector<SpriteOutlinePoint>;
+
+// The box (minimum x, minimum y, maximum x, maximum y) of outline points, each side clamped to
+// a width x height image; all zero without points.
+template <class Point>
+void ComputeClampedOutlineBounds(const std::vector<Point>& points, std::int32_t width,
+                                 std::int32_t height, float (&bounds)[4])
+{
+    if (points.empty())
+    {
+        std::fill(std::begin(bounds), std::end(bounds), 0.0f);
+        return;
+    }
+    float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
+    for (const Point& p : points)
+    {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bounds[0] = std::clamp(minX, 0.0f, float(width));
+    bounds[1] = std::clamp(minY, 0.0f, float(height));
+    bounds[2] = std::clamp(maxX, 0.0f, float(width));
+    bounds[3] = std::clamp(maxY, 0.0f, float(height));
+}
 
 // One closed outline traced around the opaque pixels of a sprite: an outer outline ('+') or a
 // hole ('-'), its signed area, its simplified points with their bounds, and a copy of those

@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/Sprites/OutlinePath.h"
 
+#include "Runtime/GfxDevice/SpriteOutlinePath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -459,23 +461,7 @@ void OutlinePath::ClipToBound(int side)
 
 void OutlinePath::ComputeBounds()
 {
-    if (m_Points.empty())
-        return;
-    float minX = m_Points[0].x, maxX = m_Points[0].x;
-    float minY = m_Points[0].y, maxY = m_Points[0].y;
-    for (const OutlinePoint& p : m_Points)
-    {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    const float w = float(m_Width);
-    const float h = float(m_Height);
-    m_Bounds[0] = std::clamp(minX, 0.0f, w);
-    m_Bounds[1] = std::clamp(minY, 0.0f, h);
-    m_Bounds[2] = std::clamp(maxX, 0.0f, w);
-    m_Bounds[3] = std::clamp(maxY, 0.0f, h);
+    ComputeClampedOutlineBounds(m_Points, m_Width, m_Height, m_Bounds);
 }
 
 void OutlinePath::SetSize(std::int32_t width, std::int32_t height)
