@@ -21,10 +21,8 @@ float DistanceToSegment(const SpriteOutlinePoint& p, const SpriteOutlinePoint& a
 SpriteOutlinePath::SpriteOutlinePath(const SpriteOutlinePoints& points, std::int32_t width,
                                      std::int32_t height, std::int32_t sign, float area,
                                      float tolerance)
-    : m_Width(width), m_Height(height), m_Sign(sign), m_Area(area)
+    : SpriteOutlineRecord(points, width, height, sign, area)
 {
-    if (&points != &m_Points)
-        m_Points = points;
     Simplify(m_Points, tolerance);
     ComputeBounds();
     m_ReferencePoints = m_Points;
@@ -55,11 +53,6 @@ void SpriteOutlinePath::Simplify(SpriteOutlinePoints& points, float tolerance)
             }
         }
     }
-}
-
-void SpriteOutlinePath::ComputeBounds()
-{
-    ComputeClampedOutlineBounds(m_Points, m_Width, m_Height, m_Bounds);
 }
 
 SpriteOutlineSplit::SpriteOutlineSplit(const SpriteOutlinePath& path, std::int32_t start,

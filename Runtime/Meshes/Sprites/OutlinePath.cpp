@@ -1,7 +1,5 @@
 #include "Runtime/Meshes/Sprites/OutlinePath.h"
 
-#include "Runtime/GfxDevice/SpriteOutlinePath.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -72,18 +70,18 @@ OutlinePoint AtPosition(double x, double y)
 
 OutlinePath::OutlinePath(const OutlinePoints& points, std::int32_t width, std::int32_t height,
                          std::int32_t sign, float area, float offset)
-    : m_Points(points), m_Width(width), m_Height(height), m_Sign(sign), m_Area(area)
+    : SpriteOutlineRecord(points, width, height, sign, area)
 {
     Reduce(offset);
     ComputeBounds();
-    m_Saved = m_Points;
+    m_ReferencePoints = m_Points;
 }
 
 OutlinePath::OutlinePath(const OutlinePoints& points, std::int32_t width, std::int32_t height)
-    : m_Points(points), m_Width(width), m_Height(height), m_Sign(kOuter), m_Area(0.0f)
+    : SpriteOutlineRecord(points, width, height, kOuter, 0.0f)
 {
     ComputeBounds();
-    m_Saved = m_Points;
+    m_ReferencePoints = m_Points;
 }
 
 OutlinePath OutlinePath::FromPolygon(const OutlinePoints& points, std::int32_t width,
@@ -348,7 +346,7 @@ bool OutlinePath::RemoveCheapestVertex()
             prev.accumulatedCost += cost;
             next.accumulatedCost += cost;
             for (std::ptrdiff_t d : {-2, -1, 1, 2})
-                m_Dirty.push_back(Wrap(c + d));
+                m_Indices.push_back(std::int32_t(Wrap(c + d)));
         }
         else
         {
@@ -359,12 +357,12 @@ bool OutlinePath::RemoveCheapestVertex()
             }
             prev.accumulatedCost += cost;
             next.accumulatedCost += cost;
-            m_Dirty.push_back(Wrap(c - 1));
-            m_Dirty.push_back(Wrap(c + 1));
+            m_Indices.push_back(std::int32_t(Wrap(c - 1)));
+            m_Indices.push_back(std::int32_t(Wrap(c + 1)));
         }
         m_Points.erase(m_Points.begin() + c);
-        for (std::size_t& index : m_Dirty)
-            if (index > std::size_t(c))
+        for (std::int32_t& index : m_Indices)
+            if (std::size_t(index) > std::size_t(c))
                 --index;
         return true;
     }
@@ -373,33 +371,34 @@ bool OutlinePath::RemoveCheapestVertex()
 
 void OutlinePath::Simplify(float tolerance)
 {
-    m_Points = m_Saved;
-    m_Dirty.clear();
+    m_Points = m_ReferencePoints;
+    m_Indices.clear();
     const std::size_t n = m_Points.size();
     if (n > 4)
     {
         const float factor = tolerance < 0.0f ? 1.0f : 1.0f - std::min(tolerance, 1.0f);
         const std::size_t target = std::max<std::size_t>(5, std::size_t(int(factor * float(n))));
         for (std::size_t i = 0; i < n; ++i)
-            m_Dirty.push_back(i);
+            m_Indices.push_back(std::int32_t(i));
         // Every round removes a point or ends the loop, so it ends within n rounds.
         for (;;)
         {
-            for (std::size_t i : m_Dirty)
+            for (const std::int32_t dirty : m_Indices)
             {
+                const std::size_t i = std::size_t(dirty);
                 ComputeNormal(i % m_Points.size());
                 ComputeConvexity(i % m_Points.size());
             }
             const std::size_t count = m_Points.size();
-            for (std::size_t i : m_Dirty)
+            for (const std::int32_t dirty : m_Indices)
             {
-                const std::size_t index = i % count;
+                const std::size_t index = std::size_t(dirty) % count;
                 if (m_Points[index].convexity < 1)
                     ComputeConvexRemovalCost(index);
                 else
                     ComputeConcaveRemovalCost(index);
             }
-            m_Dirty.clear();
+            m_Indices.clear();
             const bool removed = RemoveCheapestVertex();
             if (!(target < count && removed))
                 break;
@@ -457,11 +456,6 @@ void OutlinePath::ClipToBound(int side)
         }
     }
     m_Points.swap(clipped);
-}
-
-void OutlinePath::ComputeBounds()
-{
-    ComputeClampedOutlineBounds(m_Points, m_Width, m_Height, m_Bounds);
 }
 
 void OutlinePath::SetSize(std::int32_t width, std::int32_t height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GfxDevice/SpriteOutlinePath.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +24,7 @@ using OutlinePoints = std::vector<OutlinePoint>;
 // clockwise), in pixel-corner coordinates of a width x height rectangle. Building it reduces the
 // traced corner walk to its corners, pushed outward by an offset; Simplify then removes the
 // vertices whose removal adds the least area without making any edge cross the outline.
-class OutlinePath
+class OutlinePath : private SpriteOutlineRecord<OutlinePoint>
 {
 public:
     static constexpr std::int32_t kOuter = '+';
@@ -60,18 +62,11 @@ private:
     OutlinePath(const OutlinePoints& points, std::int32_t width, std::int32_t height);
     void Reduce(float offset);
     void SplitSegment(std::vector<std::size_t>& kept, std::size_t a, std::size_t b) const;
-    void ComputeBounds();
     void ClipToBound(int side);
     std::size_t Wrap(std::ptrdiff_t i) const;
 
-    OutlinePoints m_Points;
-    std::int32_t m_Width;
-    std::int32_t m_Height;
-    std::int32_t m_Sign;
-    float m_Area;
-    float m_Bounds[4] = {};
-    OutlinePoints m_Saved;
-    std::vector<std::size_t> m_Dirty;
+    // The record's index list holds the points whose costs are stale; its reference points are
+    // the points as built, from which every simplification starts.
 };
 
 // Drops every point that lies on the segment between its neighbours (within 0.0001), also
