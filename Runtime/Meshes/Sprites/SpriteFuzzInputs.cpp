@@ -7,14 +7,8 @@
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Serialization/StreamReadSwapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
 #include <cstring>
-#include <type_traits>
 
 namespace
 {
