@@ -93,12 +93,11 @@ void GfxDevice::CloseDynamicBatch(int matrixKind)
     if (!batch.open)
         return;
     DynamicVBO* buffer = AcquireDynamicVBO();
-    buffer->EndChunk(batch.chunk, batch.totalVertices, batch.totalIndices);
+    buffer->CommitChunk(batch.chunk, batch.totalVertices, batch.totalIndices);
     Matrix4x4f identity;
     identity.SetIdentity();
     SetWorldMatrixAndKind(identity, matrixKind);
-    buffer->DrawChunkRanges(batch.chunk, batch.channelMask, batch.streamChannelMask,
-                            batch.declaration, nullptr, 0);
+    buffer->DrawChunk(batch.chunk, batch.channelMask, batch.streamChannelMask, batch.declaration);
 
     GfxDeviceStats::DrawStats& stats = m_FrameStats->GetDrawStats();
     ++stats.dynamicBatches;

@@ -144,8 +144,11 @@ std::uint32_t TransformBatchVertices(std::uint8_t* destination, const Matrix4x4f
         (streamChannelMask & 2u) ? vertexData.channels.channels[1].offset : -1;
     const std::int32_t tangent =
         (streamChannelMask & 0x80u) ? vertexData.channels.channels[7].offset : -1;
-    MeshBatchVertexTransform(destination, matrix, vertexCount, first, normal, tangent,
-                             stream.stride, blockOffset < 0 ? nullptr : first + blockOffset,
-                             blockBytes, stream.stride, passThrough0, passThrough1);
+    // The pass-through words are the transform's flags and constant colour.
+    TransformVerticesForBatch(destination, matrix, std::int32_t(vertexCount), first, normal,
+                              tangent, std::int32_t(stream.stride),
+                              blockOffset < 0 ? nullptr : first + blockOffset,
+                              std::int32_t(stream.stride), std::int32_t(blockBytes), passThrough0,
+                              passThrough1);
     return vertexCount;
 }

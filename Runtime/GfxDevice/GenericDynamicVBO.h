@@ -1,49 +1,54 @@
 #pragma once
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
 #include <cstdint>
-#include <vector>
 
 class GfxBuffer;
 class GfxDevice;
 
-// A streaming buffer made of the device's own buffers: a chunk is written into CPU memory,
-// uploaded when it ends and drawn from one vertex buffer and one index buffer, which grow as
-// chunks need. One chunk is open at a time. Quads without indices are drawn through indices
-// made for them.
+// The streaming buffer over the device's own buffers. In mode 1 every chunk of a frame takes a
+// buffer of its own, sized exactly; in mode 2 the chunks of a frame follow one another in
+// shared buffers of at least the minimum sizes, rounded up to powers of two. Buffers persist
+// across frames and are replaced only when too small (or, in mode 1, of another size).
 class GenericDynamicVBO : public DynamicVBO
 {
 public:
-    GenericDynamicVBO(GfxDevice& device, std::uint32_t bufferMode);
+    GenericDynamicVBO(GfxDevice& device, std::uint32_t bufferMode,
+                      std::uint32_t minimumVertexBytes = 0, std::uint32_t minimumIndexBytes = 0);
     ~GenericDynamicVBO() override;
 
-    bool ReserveChunk(std::uint32_t vertexStride, std::uint32_t vertexCount,
-                      std::uint32_t indexCount, GfxPrimitiveType primitive,
-                      DynamicVBOChunkHandle& chunk) override;
-    void EndChunk(DynamicVBOChunkHandle& chunk, std::uint32_t usedVertices,
-                  std::uint32_t usedIndices) override;
-    void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, std::uint32_t channelMask,
-                         std::uint32_t streamChannelMask, VertexDeclaration* declaration,
-                         const DrawBufferRange* ranges, int rangeCount) override;
-    void BeginFrameRegion(std::uint32_t frameIndex) override;
+    void BeginFrameRegion(std::uint32_t frameNumber) override;
+    DynamicVBOChunkInfo* GetChunkInfo(const DynamicVBOChunkHandle& handle, bool create) override;
+    void* AllocateVertexSpace(std::uint32_t bytes, DynamicVBOChunkHandle& handle) override;
+    void* AllocateIndexSpace(std::uint32_t bytes, DynamicVBOChunkHandle& handle) override;
+    void DrawChunkRanges(const DynamicVBOChunkHandle& handle, std::uint32_t shaderChannels,
+                         std::uint32_t chunkChannels, VertexDeclaration* declaration,
+                         const DrawBufferRange* ranges, int rangeCount,
+                         std::uint32_t stride) override;
+    void EndChunkWrite(DynamicVBOChunkHandle& handle, std::uint32_t vertexCount,
+                       std::uint32_t indexCount) override;
+
+    std::uint32_t BufferCount(std::uint32_t target) const;
 
 private:
-    bool Upload(GfxBuffer*& buffer, std::uint32_t& capacity, std::uint32_t target,
-                const void* data, std::uint32_t size);
+    // One kind of buffer space: its buffers, where the frame writes and the minimum size.
+    struct Space
+    {
+        explicit Space(std::uint32_t inTarget, std::uint32_t minimum);
+        dynamic_array<GfxBuffer*> buffers;
+        std::uint32_t writeOffset = 0;
+        std::int32_t current = -1;
+        std::uint32_t minimumSize = 0;
+        std::uint32_t target;
+    };
+    void* AllocateSpace(Space& space, std::uint32_t bytes, std::uint32_t stride,
+                        GfxBuffer*& chunkBuffer);
+    bool EnsureBuffer(Space& space, std::uint32_t index, std::uint32_t size);
 
     GfxDevice& m_Device;
     std::uint32_t m_Mode;
-    std::vector<std::uint8_t> m_Vertices;
-    std::vector<std::uint16_t> m_Indices;
-    GfxBuffer* m_VertexBuffer = nullptr;
-    GfxBuffer* m_IndexBuffer = nullptr;
-    std::uint32_t m_VertexCapacity = 0;
-    std::uint32_t m_IndexCapacity = 0;
-    std::uint32_t m_Stride = 0;
-    std::uint32_t m_UsedVertices = 0;
-    std::uint32_t m_UsedIndices = 0;
-    GfxPrimitiveType m_Primitive = kPrimitiveTriangles;
-    std::int32_t m_NextChunkId = 0;
-    std::int32_t m_Frame = 0;
+    Space m_Vertices;
+    Space m_Indices;
 };

@@ -216,15 +216,21 @@ void GeometryJobTasks::EndSharedWrite(GfxDevice& device)
     if (m_SharedFillPending.compare_exchange_strong(expected, 0))
     {
         CompleteJobFence(m_SharedFence);
-        if (m_SharedChunk.chunkId != -1)
+        if (m_SharedChunk.chunkId != DynamicVBOChunkHandle::kNoChunk)
             if (DynamicVBO* buffer = device.AcquireDynamicVBO())
-                buffer->EndChunk(m_SharedChunk, m_SharedVertexCount, m_SharedIndexCount);
+                buffer->CommitChunk(m_SharedChunk, m_SharedVertexCount, m_SharedIndexCount);
         m_SharedChunk = DynamicVBOChunkHandle();
     }
     else
         CompleteJobFence(m_SharedFence);
     m_SharedVertexCount = 0;
     m_SharedIndexCount = 0;
+}
+
+void GfxDevice::CommitPendingDynamicChunk()
+{
+    if (m_GeometryJobs != nullptr)
+        m_GeometryJobs->EndSharedWrite(*this);
 }
 
 void GeometryJobTasks::WaitAll(GfxDevice& device)

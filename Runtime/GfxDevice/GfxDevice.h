@@ -468,6 +468,9 @@ public:
     // The device's streaming buffer, created on first use through MakeDynamicVBO (concurrent
     // first calls create one buffer); null when the device could not make one.
     DynamicVBO* AcquireDynamicVBO();
+    // Ends the streaming-buffer chunk that the device's geometry jobs are filling, so that no
+    // other reservation or draw overlaps it.
+    void CommitPendingDynamicChunk();
     // Ends a shared geometry write that a pending upload object waits for.
     void NewGeometryJobFence();
 

@@ -140,9 +140,9 @@ void ImmediateModeRecorder::EndAndDraw()
 
     if (DynamicVBO* buffer = m_Device.AcquireDynamicVBO())
     {
-        buffer->EndChunk(m_Chunk, m_VertexCount, 0);
+        buffer->CommitChunk(m_Chunk, m_VertexCount, 0);
         if (primitives > 0 && canDraw)
-            buffer->DrawChunkRanges(m_Chunk, m_ChannelMask, kAllChannels, declaration, nullptr, 0);
+            buffer->DrawChunk(m_Chunk, m_ChannelMask, kAllChannels, declaration);
     }
     m_Chunk = DynamicVBOChunkHandle();
     m_WritePointer = nullptr;

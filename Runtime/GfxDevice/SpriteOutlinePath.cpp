@@ -21,10 +21,8 @@ float DistanceToSegment(const SpriteOutlinePoint& p, const SpriteOutlinePoint& a
 SpriteOutlinePath::SpriteOutlinePath(const SpriteOutlinePoints& points, std::int32_t width,
                                      std::int32_t height, std::int32_t sign, float area,
                                      float tolerance)
-    : m_Width(width), m_Height(height), m_Sign(sign), m_Area(area)
+    : SpriteOutlineRecord(points, width, height, sign, area)
 {
-    if (&points != &m_Points)
-        m_Points = points;
     Simplify(m_Points, tolerance);
     ComputeBounds();
     m_ReferencePoints = m_Points;
@@ -55,29 +53,6 @@ void SpriteOutlinePath::Simplify(SpriteOutlinePoints& points, float tolerance)
             }
         }
     }
-}
-
-void SpriteOutlinePath::ComputeBounds()
-{
-    if (m_Points.empty())
-    {
-        std::fill(std::begin(m_Bounds), std::end(m_Bounds), 0.0f);
-        return;
-    }
-    float minX = m_Points[0].x, minY = m_Points[0].y, maxX = minX, maxY = minY;
-    for (const SpriteOutlinePoint& p : m_Points)
-    {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    const float width = float(m_Width);
-    const float height = float(m_Height);
-    m_Bounds[0] = std::clamp(minX, 0.0f, width);
-    m_Bounds[1] = std::clamp(minY, 0.0f, height);
-    m_Bounds[2] = std::clamp(maxX, 0.0f, width);
-    m_Bounds[3] = std::clamp(maxY, 0.0f, height);
 }
 
 SpriteOutlineSplit::SpriteOutlineSplit(const SpriteOutlinePath& path, std::int32_t start,

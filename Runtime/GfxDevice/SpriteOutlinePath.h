@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,10 +13,62 @@ struct SpriteOutlinePoint
 
 using SpriteOutlinePoints = std::vector<SpriteOutlinePoint>;
 
-// One closed outline traced around the opaque pixels of a sprite: an outer outline ('+') or a
-// hole ('-'), its signed area, its simplified points with their bounds, and a copy of those
-// points as simplification left them (the later passes move the points).
-class SpriteOutlinePath
+// The box (minimum x, minimum y, maximum x, maximum y) of outline points, each side clamped to
+// a width x height image; all zero without points.
+template <class Point>
+void ComputeClampedOutlineBounds(const std::vector<Point>& points, std::int32_t width,
+                                 std::int32_t height, float (&bounds)[4])
+{
+    if (points.empty())
+    {
+        std::fill(std::begin(bounds), std::end(bounds), 0.0f);
+        return;
+    }
+    float minX = points[0].x, minY = points[0].y, maxX = minX, maxY = minY;
+    for (const Point& p : points)
+    {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bounds[0] = std::clamp(minX, 0.0f, float(width));
+    bounds[1] = std::clamp(minY, 0.0f, float(height));
+    bounds[2] = std::clamp(maxX, 0.0f, float(width));
+    bounds[3] = std::clamp(maxY, 0.0f, float(height));
+}
+
+// The record of one traced outline, for any point record whose first two fields are x and y:
+// the points, the image size, the sign the tracer gives it ('+' outer outline, '-' hole), its
+// signed area, the bounds of its points, a copy of the points as they stood once built, and an
+// index list that later passes fill.
+template <class Point>
+class SpriteOutlineRecord
+{
+public:
+    SpriteOutlineRecord(const std::vector<Point>& points, std::int32_t width, std::int32_t height,
+                        std::int32_t sign, float area)
+        : m_Points(points), m_Width(width), m_Height(height), m_Sign(sign), m_Area(area)
+    {
+    }
+
+    // The box of the points, each side clamped to the image.
+    void ComputeBounds() { ComputeClampedOutlineBounds(m_Points, m_Width, m_Height, m_Bounds); }
+
+    std::vector<Point> m_Points;
+    std::int32_t m_Width;
+    std::int32_t m_Height;
+    std::int32_t m_Sign;
+    float m_Area;
+    float m_Bounds[4] = {}; // minimum x, minimum y, maximum x, maximum y
+    std::vector<Point> m_ReferencePoints;
+    std::vector<std::int32_t> m_Indices;
+};
+
+// One closed outline traced around the opaque pixels of a sprite with its simplified points: an
+// outer outline ('+') or a hole ('-'); the reference points are the points as simplification
+// left them (the later passes move the points).
+class SpriteOutlinePath : public SpriteOutlineRecord<SpriteOutlinePoint>
 {
 public:
     static constexpr std::int32_t kOuterSign = '+';
@@ -29,17 +82,6 @@ public:
     // neighbours on the closed outline, while more than 3 points remain. Fewer than 3 points
     // are left alone.
     static void Simplify(SpriteOutlinePoints& points, float tolerance);
-    // The box of the points, each side clamped to the image.
-    void ComputeBounds();
-
-    SpriteOutlinePoints m_Points;
-    std::int32_t m_Width;
-    std::int32_t m_Height;
-    std::int32_t m_Sign;
-    float m_Area;
-    float m_Bounds[4] = {}; // minimum x, minimum y, maximum x, maximum y
-    SpriteOutlinePoints m_ReferencePoints;
-    std::vector<std::int32_t> m_Indices;
 };
 
 // A candidate split of an outline between two of its points, at the point farthest from the

@@ -66,8 +66,22 @@ struct MeshBlendShapeChannel
     }
 };
 
+struct SkinDeformJob;
+
 struct BlendShapeData
 {
+    // Adds the shape's deltas times weight (not above 1; nothing at 0.0001 or less) to the
+    // destination vertices laid out as the job's source.
+    static void ApplyShape(const MeshBlendShape& shape, const BlendShapeData& data,
+                           const SkinDeformJob& job, std::uint8_t* destination, float weight);
+    // Copies the job's source vertices to the destination and applies every channel at the
+    // job's weights.
+    void ApplyAll(const SkinDeformJob& job, std::uint8_t* destination) const;
+    // The same evaluation for four vertices, accumulating delta x weight into x[4], y[4], z[4]
+    // arrays of positions and normals.
+    void ApplyToVertices(const SkinDeformJob& job, const std::uint32_t (&vertices)[4],
+                         float (&positions)[12], float (&normals)[12]) const;
+
     dynamic_array<BlendShapeVertex> vertices;
     dynamic_array<MeshBlendShape> shapes;
     dynamic_array<MeshBlendShapeChannel> channels;

@@ -2,6 +2,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SubMesh.h"
+#include "Runtime/Meshes/SubMeshTransfer.h"
 #include "Runtime/Meshes/VertexDataTransfer.h"
 #include "Runtime/Serialization/GeometrySerializeTraits.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -18,43 +19,7 @@
 namespace
 {
 constexpr TransferMetaFlags kTopLevel = 1;
-
-template <class TransferFunction>
-constexpr bool kReadsSwapped = std::is_same_v<TransferFunction, StreamReadSwapTransfer>;
-
-template <class TransferFunction>
-bool StreamIsOppositeEndian(TransferFunction& transfer)
-{
-    if constexpr (kReadsSwapped<TransferFunction>)
-        return true;
-    else if constexpr (TransferFunction::IsSafeRead())
-        return transfer.ConvertEndianess();
-    else
-        return false;
-}
 } // namespace
-
-template <class TransferFunction>
-void SubMesh::Transfer(TransferFunction& transfer)
-{
-    transfer.SetClassVersion(2);
-    transfer.Transfer(firstByte, "firstByte");
-    transfer.Transfer(indexCount, "indexCount");
-    bool oldVersion = false;
-    if constexpr (TransferFunction::IsSafeRead())
-        oldVersion = transfer.VersionAtMost(1);
-    if (!oldVersion)
-        transfer.Transfer(topology, "topology");
-    transfer.Transfer(firstVertex, "firstVertex");
-    transfer.Transfer(vertexCount, "vertexCount");
-    transfer.Transfer(localAABB, "localAABB");
-    if (oldVersion)
-    {
-        std::uint32_t isTriStrip = 0;
-        transfer.Transfer(isTriStrip, "isTriStrip");
-        topology = isTriStrip != 0 ? kPrimitiveTriangleStrip : kPrimitiveTriangles;
-    }
-}
 
 template <class TransferFunction>
 void Mesh::TransferFields(TransferFunction& transfer)

@@ -26,7 +26,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterMaterialInternalCalls,
     &RegisterTextureInternalCalls,
     &RegisterMeshInternalCalls,
-    nullptr, // Sprite
+    &RegisterSpriteInternalCalls,
     nullptr, // Canvas
     nullptr, // Font
     nullptr, // CanvasRenderer

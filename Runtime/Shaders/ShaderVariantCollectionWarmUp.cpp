@@ -55,7 +55,7 @@ bool PrepareWarmUpTriangle(GfxDevice& device, DynamicVBO*& vbo, DynamicVBOChunkH
                                              kPrimitiveTriangleStrip, chunk))
         return false;
     std::memset(chunk.vertexWritePointer, 0, kWarmUpVertexStride * kWarmUpVertexCount);
-    vbo->EndChunk(chunk, kWarmUpVertexCount, 0);
+    vbo->CommitChunk(chunk, kWarmUpVertexCount, 0);
     return true;
 }
 
@@ -122,7 +122,7 @@ void WarmUpPass(GfxDevice& device, Shader& shader, ShaderPass& pass,
     const auto mask = static_cast<std::uint32_t>(channels);
     VertexDeclaration* declaration =
         device.LookupVertexDeclaration(WarmUpLayout(mask & kWarmUpChannels));
-    vbo.DrawChunkRanges(chunk, mask, kWarmUpChannels, declaration, nullptr, 0);
+    vbo.DrawChunk(chunk, mask, kWarmUpChannels, declaration);
 }
 } // namespace
 

@@ -31,6 +31,7 @@
 #include "tools/serialized-file-writer/SourceObjectName.h"
 #include "tools/serialized-file-writer/SourceObjectTable.h"
 #include "tools/serialized-file-writer/MeshSourceGeometry.h"
+#include "tools/serialized-file-writer/SpriteSourceGeometry.h"
 #include "tools/serialized-file-writer/TextureSourceImages.h"
 #include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
@@ -57,6 +58,7 @@ struct ObjectDescription
     const rapidjson::Value* image;
     const rapidjson::Value* audioFile;
     const rapidjson::Value* mesh;
+    const rapidjson::Value* sprite;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -154,7 +156,7 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
-                                           "audioFile", "mesh", nullptr};
+                                           "audioFile", "mesh", "sprite", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -205,6 +207,14 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
     {
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): a \"mesh\" is given only to a Mesh";
+        return false;
+    }
+    const auto sprite = value.FindMember("sprite");
+    description.sprite = sprite != value.MemberEnd() ? &sprite->value : nullptr;
+    if (description.sprite != nullptr && std::strcmp(description.record->className, "Sprite") != 0)
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): a \"sprite\" is given only to a Sprite";
         return false;
     }
     if (description.scriptFields != nullptr && description.record != &QuenixBehaviour::s_TypeRecord)
@@ -555,6 +565,16 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             {
                 error = name + ", " + error;
                 return false;
+            }
+            if (descriptions[i].sprite != nullptr)
+            {
+                const std::vector<FilledSourceObject> earlier(produced.All().begin(),
+                                                              produced.All().begin() + std::ptrdiff_t(i));
+                if (!FillSpriteGeometry(object, *descriptions[i].sprite, earlier, error))
+                {
+                    error = name + ", " + error;
+                    return false;
+                }
             }
             if (!FillClipOrObject(object, descriptions[i], table, error))
                 return false;

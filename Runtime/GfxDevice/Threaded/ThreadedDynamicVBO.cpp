@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclarationCache.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -24,15 +25,46 @@ struct ChunkUploadRecord
     DynamicVBOChunkHandle chunk;
 };
 
-// The record of a chunk draw; the ranges follow it.
+// The record of a chunk draw; the draw params follow it.
 struct ChunkDrawRecord
 {
-    std::uint32_t channelMask;
-    std::uint32_t streamChannelMask;
+    std::uint32_t shaderChannels;
+    std::uint32_t chunkChannels;
     VertexDeclaration* declaration;
     DynamicVBOChunkHandle chunk;
-    std::int32_t rangeCount;
+    std::int32_t paramCount;
 };
+
+// The back end's chunk for each client chunk id of the current client frame, on the thread that
+// executes the commands.
+struct BackendChunk
+{
+    std::uint32_t clientStamp = 0;
+    DynamicVBOChunkHandle backend;
+};
+constexpr std::uint32_t kMaxMappedChunks = 1u << 20;
+thread_local std::vector<BackendChunk> t_BackendChunks;
+
+void RememberBackendChunk(const DynamicVBOChunkHandle& client, const DynamicVBOChunkHandle& backend)
+{
+    if (client.chunkId >= kMaxMappedChunks)
+        return;
+    if (t_BackendChunks.size() <= client.chunkId)
+        t_BackendChunks.resize(std::size_t(client.chunkId) + 1);
+    t_BackendChunks[client.chunkId] = BackendChunk{client.frameStamp, backend};
+}
+
+bool FindBackendChunk(const DynamicVBOChunkHandle& client, DynamicVBOChunkHandle& backend)
+{
+    if (client.chunkId >= t_BackendChunks.size())
+        return false;
+    const BackendChunk& entry = t_BackendChunks[client.chunkId];
+    if (entry.clientStamp != client.frameStamp ||
+        entry.backend.chunkId == DynamicVBOChunkHandle::kNoChunk)
+        return false;
+    backend = entry.backend;
+    return true;
+}
 
 // Staging sizes are refused past this, as the back end refuses chunks it cannot hold.
 constexpr std::uint64_t kMaxStagingBytes = 64u << 20;
@@ -41,6 +73,7 @@ constexpr std::uint64_t kMaxStagingBytes = 64u << 20;
 ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client)
     : m_Client(client), m_Vertices(kMemTempAlloc), m_Indices(kMemTempAlloc)
 {
+    SetRenderSide(false);
     static const bool installed = []
     {
         SetGfxWorkerCommand(kGfxCmdDynamicVBOChunkUpload, {&ExecuteDynamicVBOChunkUpload, false});
@@ -74,9 +107,10 @@ bool ThreadedDynamicVBO::ReserveChunk(std::uint32_t vertexStride, std::uint32_t 
     }
     m_Stride = vertexStride;
     m_Primitive = primitive;
-    chunk = DynamicVBOChunkHandle();
-    chunk.chunkId = m_NextChunkId++;
-    chunk.frameTag = m_Frame;
+    if (!IsHandleCurrent(chunk))
+        chunk = NewChunkHandle();
+    chunk.vertexWritePointer = nullptr;
+    chunk.indexWritePointer = nullptr;
     bool result = true;
     const std::uint64_t vertexBytes = std::uint64_t(vertexStride) * vertexCount;
     if (vertexBytes > kMaxStagingBytes || std::uint64_t(indexCount) * 2 > kMaxStagingBytes)
@@ -100,22 +134,23 @@ bool ThreadedDynamicVBO::ReserveChunk(std::uint32_t vertexStride, std::uint32_t 
     return result;
 }
 
-void ThreadedDynamicVBO::EndChunk(DynamicVBOChunkHandle& chunk, std::uint32_t usedVertices,
-                                  std::uint32_t usedIndices)
+void ThreadedDynamicVBO::CommitChunk(DynamicVBOChunkHandle& chunk, std::uint32_t usedVertices,
+                                     std::uint32_t usedIndices)
 {
     if (!m_Client.IsSerializing())
     {
         if (DynamicVBO* backend = BackendBuffer())
-            backend->EndChunk(chunk, usedVertices, usedIndices);
+            backend->CommitChunk(chunk, usedVertices, usedIndices);
         return;
     }
+    chunk.vertexWritePointer = nullptr;
+    chunk.indexWritePointer = nullptr;
     // Never more than was reserved: the rest of the staging is not the caller's to send.
     if (std::uint64_t(usedVertices) * m_Stride > m_Vertices.size())
         usedVertices = m_Stride != 0 ? std::uint32_t(m_Vertices.size() / m_Stride) : 0;
     if (usedIndices > m_Indices.size())
         usedIndices = std::uint32_t(m_Indices.size());
     m_UsedVertices = usedVertices;
-    m_UsedIndices = usedIndices;
     const bool reserved = m_ReserveSucceeded;
     m_ReserveSucceeded = false;
     if (!reserved || usedVertices == 0 || (usedIndices == 0 && !m_Indices.empty()))
@@ -135,36 +170,40 @@ void ThreadedDynamicVBO::EndChunk(DynamicVBOChunkHandle& chunk, std::uint32_t us
     FreeStaging();
 }
 
-void ThreadedDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& chunk,
-                                         std::uint32_t channelMask,
-                                         std::uint32_t streamChannelMask,
-                                         VertexDeclaration* declaration,
-                                         const DrawBufferRange* ranges, int rangeCount)
+void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk,
+                                   std::uint32_t shaderChannels, std::uint32_t chunkChannels,
+                                   VertexDeclaration* declaration,
+                                   const DynamicVBODrawParams* params, int paramCount)
 {
     if (!m_Client.IsSerializing())
     {
         if (DynamicVBO* backend = BackendBuffer())
-            backend->DrawChunkRanges(chunk, channelMask, streamChannelMask,
-                                     m_Client.BackendDeclaration(declaration), ranges, rangeCount);
+            backend->DrawChunk(chunk, shaderChannels, chunkChannels,
+                               m_Client.BackendDeclaration(declaration), params, paramCount);
         return;
     }
     m_Client.PrepareDrawConstants();
-    const bool given = ranges != nullptr && rangeCount > 0;
-    const std::uint32_t firstVertexCount = given ? ranges[0].vertexCount : m_UsedVertices;
+    const bool given = params != nullptr && paramCount > 0;
+    const std::uint32_t firstVertexCount = given ? params[0].vertexCount : m_UsedVertices;
     if (firstVertexCount == 0)
         return;
     ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();
     GfxStream::WriteCommand(stream, kGfxCmdDynamicVBOChunkDraw);
-    GfxStream::Write(stream, ChunkDrawRecord{channelMask, streamChannelMask, declaration, chunk,
-                                             given ? rangeCount : 0});
+    GfxStream::Write(stream, ChunkDrawRecord{shaderChannels, chunkChannels, declaration, chunk,
+                                             given ? paramCount : 0});
     if (given)
-        GfxStream::WriteArray(stream, ranges, std::uint32_t(rangeCount));
+        GfxStream::WriteArray(stream, params, std::uint32_t(paramCount));
     stream.PublishWrittenData();
 }
 
-void ThreadedDynamicVBO::BeginFrameRegion(std::uint32_t frameIndex)
+void ThreadedDynamicVBO::BeginFrameRegion(std::uint32_t frameNumber)
 {
-    m_Frame = std::int32_t(frameIndex);
+    // The back end's region moves with the worker's frame advance; a client buffer that
+    // forwards moves it here.
+    if (m_Client.IsSerializing())
+        return;
+    if (DynamicVBO* backend = BackendBuffer())
+        backend->BeginFrameRegion(frameNumber);
 }
 
 void ExecuteDynamicVBOChunkUpload(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
@@ -173,7 +212,7 @@ void ExecuteDynamicVBOChunkUpload(GfxDeviceWorker& worker, ThreadedStreamBuffer&
     GfxDevice* backend = worker.GetBackend();
     DynamicVBO* buffer = nullptr;
     bool reserved = false;
-    DynamicVBOChunkHandle chunk = record.chunk;
+    DynamicVBOChunkHandle chunk;
     if (backend != nullptr && backend->IsDeviceUsable())
     {
         buffer = backend->AcquireDynamicVBO();
@@ -189,21 +228,23 @@ void ExecuteDynamicVBOChunkUpload(GfxDeviceWorker& worker, ThreadedStreamBuffer&
     if (record.indexCount != 0)
         stream.ReadStreamingData(chunk.indexWritePointer, record.indexCount * 2, 4, 4096);
     if (reserved)
-        buffer->EndChunk(chunk, record.vertexCount, record.indexCount);
+        buffer->CommitChunk(chunk, record.vertexCount, record.indexCount);
+    RememberBackendChunk(record.chunk, reserved ? chunk : DynamicVBOChunkHandle());
     stream.PublishReadData();
 }
 
 void ExecuteDynamicVBOChunkDraw(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
 {
     const ChunkDrawRecord record = GfxStream::Read<ChunkDrawRecord>(stream);
-    const std::uint32_t count = record.rangeCount > 0 ? std::uint32_t(record.rangeCount) : 0;
-    const DrawBufferRange* ranges = GfxStream::ReadArray<DrawBufferRange>(stream, count);
+    const std::uint32_t count = record.paramCount > 0 ? std::uint32_t(record.paramCount) : 0;
+    const DynamicVBODrawParams* params = GfxStream::ReadArray<DynamicVBODrawParams>(stream, count);
     GfxDevice* backend = worker.GetBackend();
-    if (backend != nullptr && backend->IsDeviceUsable())
+    DynamicVBOChunkHandle chunk;
+    if (backend != nullptr && backend->IsDeviceUsable() && FindBackendChunk(record.chunk, chunk))
     {
         if (DynamicVBO* buffer = backend->AcquireDynamicVBO())
-            buffer->DrawChunkRanges(record.chunk, record.channelMask, record.streamChannelMask,
-                                    ResolveBackendDeclaration(*backend, record.declaration),
-                                    ranges, int(count));
+            buffer->DrawChunk(chunk, record.shaderChannels, record.chunkChannels,
+                              ResolveBackendDeclaration(*backend, record.declaration), params,
+                              int(count));
     }
 }

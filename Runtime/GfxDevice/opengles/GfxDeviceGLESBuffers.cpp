@@ -123,5 +123,7 @@ VertexDeclaration* GfxDeviceGLES::LookupVertexDeclaration(const VertexChannelsIn
 
 DynamicVBO* GfxDeviceGLES::MakeDynamicVBO()
 {
-    return new GenericDynamicVBO(*this, kGfxBufferModeDynamic);
+    // Every chunk takes a buffer of its own (mode 1): the capability that would share large
+    // buffers between the chunks of a frame stays off on GL ES.
+    return new GenericDynamicVBO(*this, kGfxBufferModeDynamic, 0, 0);
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 
 #include "Runtime/Core/Math/Geometry/AABB.h"
-#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/MessageData.h"
@@ -96,11 +96,11 @@ void RectTransform::ResetAfterAdd()
     // A sprite without a scale to units would give an infinite size; it lays out as empty.
     const float pixelsPerUnit = sprite->GetPixelsPerUnit();
     const float scale = pixelsPerUnit != 0.0f ? 1.0f / pixelsPerUnit : 0.0f;
-    const Vector2f size(sprite->GetRectWidth() * scale, sprite->GetRectHeight() * scale);
+    const Vector2f size(sprite->GetRect().width * scale, sprite->GetRect().height * scale);
     SetSizeDelta(size);
     if (size.x == 0.0f || size.y == 0.0f)
         return;
-    const AABB bounds = Sprite::Bounds(*sprite, Vector2f(0.0f, 0.0f), false, false);
+    const AABB bounds = sprite->GetBounds(Vector2f(0.0f, 0.0f), false, false);
     const Vector3f lower = bounds.m_Center - bounds.m_Extent;
     SetPivot(Vector2f(-lower.x / size.x, -lower.y / size.y));
 }

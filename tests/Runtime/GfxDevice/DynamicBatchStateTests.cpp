@@ -62,8 +62,8 @@ TEST_F(DynamicBatchTest, TwoQuadsAreDrawnAsTwelveTriangleIndices)
     m_Device.AppendToDynamicBatch(Translation(10.0f), m_Quad.description, 0, 4, quad, 4, 0, 0);
     m_Device.AppendToDynamicBatch(Translation(20.0f), m_Quad.description, 0, 4, quad, 4, 0, 0);
     m_Device.CloseDynamicBatch(0);
-    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ReserveChunk 16 8 12 0", "EndChunk 1 8 12",
-                                           "DrawChunkRanges 1 5 5 0"}));
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ReserveChunk 16 8 12 0", "CommitChunk 1 8 12",
+                                           "DrawChunk 1 5 5 0"}));
     RecordingGfxDevice::RecordingDynamicVBO* buffer = m_Device.Streaming();
     EXPECT_EQ(buffer->m_Indices,
               (std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));

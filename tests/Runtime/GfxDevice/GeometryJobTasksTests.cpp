@@ -128,7 +128,7 @@ TEST_P(GeometryJobTasksTest, SharedFillJobsWriteOneChunkAtTheirCommonStride)
 
     m_Device.NewGeometryJobFence();
     EXPECT_TRUE(shared.finished);
-    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"EndChunk 1 3 9"}));
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"CommitChunk 1 3 9"}));
     EXPECT_EQ(base[47], 0) << "the padding before the 16-byte job stays unwritten";
     EXPECT_EQ(base[48], 2);
     EXPECT_EQ(base[119], 3);

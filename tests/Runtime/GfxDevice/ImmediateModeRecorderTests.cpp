@@ -35,7 +35,7 @@ TEST_F(ImmediateModeTest, ATriangleIsWrittenIntoOneChunkAndDrawn)
     m_Device.ImmediateAddVertex(7.0f, 8.0f, 9.0f);
     m_Device.ImmediateEndAndDraw();
     EXPECT_EQ(m_Device.TakeCalls(),
-              (Calls{"ReserveChunk 88 768 0 0", "EndChunk 1 3 0", "DrawChunkRanges 1 127 127 0"}));
+              (Calls{"ReserveChunk 88 768 0 0", "CommitChunk 1 3 0", "DrawChunk 1 127 127 0"}));
 
     ImmediateVertex third;
     std::memcpy(&third, m_Device.Streaming()->m_Vertices.data() + 2 * sizeof(ImmediateVertex),
@@ -50,9 +50,9 @@ TEST_F(ImmediateModeTest, ALongStripContinuesInTheNextChunk)
 {
     Emit(kPrimitiveTriangleStrip, 1000);
     EXPECT_EQ(m_Device.TakeCalls(),
-              (Calls{"ReserveChunk 88 768 0 1", "EndChunk 1 768 0", "DrawChunkRanges 1 127 127 0",
-                     "ReserveChunk 88 768 0 1", "EndChunk 2 234 0",
-                     "DrawChunkRanges 2 127 127 0"}));
+              (Calls{"ReserveChunk 88 768 0 1", "CommitChunk 1 768 0", "DrawChunk 1 127 127 0",
+                     "ReserveChunk 88 768 0 1", "CommitChunk 2 234 0",
+                     "DrawChunk 2 127 127 0"}));
     // The second chunk starts with vertices 767 and 768 of the strip (x = 766 and 767).
     ImmediateVertex first[2];
     std::memcpy(first, m_Device.Streaming()->m_Vertices.data(), sizeof(first));
@@ -64,10 +64,10 @@ TEST_F(ImmediateModeTest, QuadsSplitOnlyBetweenQuadsAndTooFewVerticesDrawNothing
 {
     Emit(kPrimitiveQuads, 770);
     EXPECT_EQ(m_Device.TakeCalls(),
-              (Calls{"ReserveChunk 88 768 0 2", "EndChunk 1 768 0", "DrawChunkRanges 1 127 127 0",
-                     "ReserveChunk 88 768 0 2", "EndChunk 2 2 0"}));
+              (Calls{"ReserveChunk 88 768 0 2", "CommitChunk 1 768 0", "DrawChunk 1 127 127 0",
+                     "ReserveChunk 88 768 0 2", "CommitChunk 2 2 0"}));
     Emit(kPrimitiveTriangles, 2);
-    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ReserveChunk 88 768 0 0", "EndChunk 3 2 0"}));
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ReserveChunk 88 768 0 0", "CommitChunk 3 2 0"}));
 }
 
 TEST_F(ImmediateModeTest, ASecondBeginKeepsTheFirstPrimitive)
@@ -79,7 +79,7 @@ TEST_F(ImmediateModeTest, ASecondBeginKeepsTheFirstPrimitive)
     m_Device.ImmediateAddVertex(1, 0, 0);
     m_Device.ImmediateEndAndDraw();
     EXPECT_EQ(m_Device.TakeCalls(),
-              (Calls{"ReserveChunk 88 768 0 3", "EndChunk 1 2 0", "DrawChunkRanges 1 127 127 0"}));
+              (Calls{"ReserveChunk 88 768 0 3", "CommitChunk 1 2 0", "DrawChunk 1 127 127 0"}));
 }
 
 TEST_F(ImmediateModeTest, EndWithoutAProgramIsRefusedAndTheNextBeginWorks)
@@ -88,10 +88,10 @@ TEST_F(ImmediateModeTest, EndWithoutAProgramIsRefusedAndTheNextBeginWorks)
     ScopedLogCapture capture;
     Emit(kPrimitiveTriangles, 3);
     EXPECT_TRUE(capture.Contains("GL.End requires material.SetPass before!"));
-    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ReserveChunk 88 768 0 0", "EndChunk 1 3 0"}));
+    EXPECT_EQ(m_Device.TakeCalls(), (Calls{"ReserveChunk 88 768 0 0", "CommitChunk 1 3 0"}));
     m_Device.m_ProgramBound = true;
     Emit(kPrimitiveTriangles, 3);
-    EXPECT_EQ(m_Device.TakeCalls().back(), "DrawChunkRanges 2 127 127 0");
+    EXPECT_EQ(m_Device.TakeCalls().back(), "DrawChunk 2 127 127 0");
 
     // The flag that draws without a program, and a narrower channel mask.
     m_Device.m_ProgramBound = false;
@@ -99,7 +99,7 @@ TEST_F(ImmediateModeTest, EndWithoutAProgramIsRefusedAndTheNextBeginWorks)
     recorder.Begin(kPrimitivePoints, 0x5, ImmediateModeRecorder::kDrawWithoutProgram);
     recorder.AddVertex(0, 0, 0);
     recorder.EndAndDraw();
-    EXPECT_EQ(m_Device.TakeCalls().back(), "DrawChunkRanges 3 5 127 0");
+    EXPECT_EQ(m_Device.TakeCalls().back(), "DrawChunk 3 5 127 0");
 }
 
 TEST_F(ImmediateModeTest, VerticesOutsideAPrimitiveOrAChunkAreDropped)

@@ -35,18 +35,18 @@ public:
             chunk.chunkId = ++m_ChunkIds;
             return true;
         }
-        void EndChunk(DynamicVBOChunkHandle& chunk, std::uint32_t usedVertices,
-                      std::uint32_t usedIndices) override
+        void CommitChunk(DynamicVBOChunkHandle& chunk, std::uint32_t usedVertices,
+                         std::uint32_t usedIndices) override
         {
-            m_Device.Log("EndChunk " + std::to_string(chunk.chunkId) + " " +
+            m_Device.Log("CommitChunk " + std::to_string(chunk.chunkId) + " " +
                          std::to_string(usedVertices) + " " + std::to_string(usedIndices));
             m_LastVertexCount = usedVertices;
         }
-        void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, std::uint32_t channelMask,
-                             std::uint32_t streamChannelMask, VertexDeclaration*,
-                             const DrawBufferRange*, int rangeCount) override
+        void DrawChunk(const DynamicVBOChunkHandle& chunk, std::uint32_t channelMask,
+                       std::uint32_t streamChannelMask, VertexDeclaration*,
+                       const DynamicVBODrawParams*, int rangeCount) override
         {
-            m_Device.Log("DrawChunkRanges " + std::to_string(chunk.chunkId) + " " +
+            m_Device.Log("DrawChunk " + std::to_string(chunk.chunkId) + " " +
                          std::to_string(channelMask) + " " + std::to_string(streamChannelMask) +
                          " " + std::to_string(rangeCount));
         }
@@ -54,6 +54,13 @@ public:
         {
             m_Device.Log("BeginFrameRegion " + std::to_string(frameIndex));
         }
+        void* AllocateVertexSpace(std::uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
+        void* AllocateIndexSpace(std::uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
+        void DrawChunkRanges(const DynamicVBOChunkHandle&, std::uint32_t, std::uint32_t,
+                             VertexDeclaration*, const DrawBufferRange*, int, std::uint32_t) override
+        {
+        }
+        void EndChunkWrite(DynamicVBOChunkHandle&, std::uint32_t, std::uint32_t) override {}
 
         std::vector<std::uint8_t> m_Vertices;
         std::vector<std::uint16_t> m_Indices;

@@ -93,7 +93,7 @@ TEST_F(DrawingServicesTest, TheTexturedQuadSpansTheSourceRectangle)
 {
     DrawTexturedQuad(m_Device, 0x9, true, 0.25f, 0.5f, 0.5f, 0.25f);
     EXPECT_EQ(m_Device.TakeCalls(),
-              (Calls{"ReserveChunk 88 768 0 2", "EndChunk 1 4 0", "DrawChunkRanges 1 9 127 0"}));
+              (Calls{"ReserveChunk 88 768 0 2", "CommitChunk 1 4 0", "DrawChunk 1 9 127 0"}));
     ImmediateVertex vertices[4];
     std::memcpy(vertices, m_Device.Streaming()->m_Vertices.data(), sizeof(vertices));
     EXPECT_EQ(vertices[0].texCoords[0][1], 0.75f) << "flipped: y0 and y1 swapped";

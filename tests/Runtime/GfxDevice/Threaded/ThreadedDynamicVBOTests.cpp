@@ -25,11 +25,12 @@ public:
         m_IndexBytes.assign(std::size_t(indices) * 2, 0);
         chunk.vertexWritePointer = m_VertexBytes.data();
         chunk.indexWritePointer = indices != 0 ? m_IndexBytes.data() : nullptr;
+        chunk.chunkId = m_NextId++;
         Note("reserve " + std::to_string(stride) + " " + std::to_string(vertices) + " " +
              std::to_string(indices));
         return true;
     }
-    void EndChunk(DynamicVBOChunkHandle&, std::uint32_t vertices, std::uint32_t indices) override
+    void CommitChunk(DynamicVBOChunkHandle&, std::uint32_t vertices, std::uint32_t indices) override
     {
         // The first vertex byte and the last byte of the used indices.
         const std::size_t lastIndexByte = std::size_t(indices) * 2;
@@ -39,12 +40,19 @@ public:
                                 ? -1
                                 : m_IndexBytes[lastIndexByte - 1]));
     }
-    void DrawChunkRanges(const DynamicVBOChunkHandle&, std::uint32_t, std::uint32_t,
-                         VertexDeclaration*, const DrawBufferRange*, int rangeCount) override
+    void DrawChunk(const DynamicVBOChunkHandle&, std::uint32_t, std::uint32_t, VertexDeclaration*,
+                   const DynamicVBODrawParams*, int paramCount) override
     {
-        Note("draw " + std::to_string(rangeCount));
+        Note("draw " + std::to_string(paramCount));
     }
     void BeginFrameRegion(std::uint32_t) override {}
+    void* AllocateVertexSpace(std::uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
+    void* AllocateIndexSpace(std::uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
+    void DrawChunkRanges(const DynamicVBOChunkHandle&, std::uint32_t, std::uint32_t,
+                         VertexDeclaration*, const DrawBufferRange*, int, std::uint32_t) override
+    {
+    }
+    void EndChunkWrite(DynamicVBOChunkHandle&, std::uint32_t, std::uint32_t) override {}
 
     void Note(const std::string& line)
     {
@@ -62,6 +70,7 @@ private:
     std::vector<std::string> m_Lines;
     std::vector<std::uint8_t> m_VertexBytes;
     std::vector<std::uint8_t> m_IndexBytes;
+    std::uint32_t m_NextId = 0;
 };
 
 class VBODevice : public GfxDeviceNull
@@ -115,8 +124,8 @@ TEST_P(ThreadedDynamicVBOTest, WrittenVerticesAndIndicesReachTheBackEndBuffer)
     ASSERT_NE(chunk.indexWritePointer, nullptr);
     static_cast<std::uint8_t*>(chunk.vertexWritePointer)[0] = 7;
     static_cast<std::uint16_t*>(chunk.indexWritePointer)[89] = 0x0900;
-    m_Buffer->EndChunk(chunk, 60, 90);
-    m_Buffer->DrawChunkRanges(chunk, 1, 1, nullptr, nullptr, 0);
+    m_Buffer->CommitChunk(chunk, 60, 90);
+    m_Buffer->DrawChunk(chunk, 1, 1, nullptr);
     // Without a render thread the calls go straight through; with one the upload carries the
     // 60 x 32 = 1920 vertex bytes and 180 index bytes written, and the render thread reserves
     // just that. The draw without ranges sends none.
@@ -133,8 +142,8 @@ TEST_P(ThreadedDynamicVBOTest, EmptyChunksSendNothing)
         EXPECT_EQ(chunk.vertexWritePointer, nullptr);
         EXPECT_EQ(chunk.indexWritePointer, nullptr);
     }
-    m_Buffer->EndChunk(chunk, 0, 0);
-    m_Buffer->DrawChunkRanges(chunk, 1, 1, nullptr, nullptr, 0);
+    m_Buffer->CommitChunk(chunk, 0, 0);
+    m_Buffer->DrawChunk(chunk, 1, 1, nullptr);
     const std::vector<std::string> lines = BackendLines();
     if (GetParam())
         EXPECT_TRUE(lines.empty());
@@ -153,12 +162,12 @@ TEST(ThreadedDynamicVBOUnusable, TheStreamMovesPastTheBytesOfAnUploadThatIsDropp
     backend->usable = false;
     DynamicVBOChunkHandle chunk;
     ASSERT_TRUE(buffer->ReserveChunk(4, 5000, 0, kPrimitiveTriangles, chunk)); // 20000 bytes
-    buffer->EndChunk(chunk, 5000, 0);
+    buffer->CommitChunk(chunk, 5000, 0);
     client->FinishCommands();
     backend->usable = true;
     ASSERT_TRUE(buffer->ReserveChunk(4, 3, 0, kPrimitiveTriangles, chunk));
     static_cast<std::uint8_t*>(chunk.vertexWritePointer)[0] = 5;
-    buffer->EndChunk(chunk, 3, 0);
+    buffer->CommitChunk(chunk, 3, 0);
     client->FinishCommands();
     backend->AcquireDynamicVBO();
     EXPECT_EQ(backend->vbo->Lines(), (std::vector<std::string>{"reserve 4 3 0", "end 3 0 first 5 last index byte -1"}));

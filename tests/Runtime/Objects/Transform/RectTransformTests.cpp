@@ -4,7 +4,7 @@
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
-#include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -370,9 +370,8 @@ TEST_F(RectTransformTest, SpriteRendererSizesTheRectFromItsSprite)
     GameObject* gameObject = MakeGameObject("Sprite");
     auto* renderer = Produce<SpriteRenderer>();
     auto* sprite = Produce<Sprite>();
-    sprite->SetRect(64, 32);
-    sprite->SetPixelsPerUnit(100);
-    sprite->SetPivot(Vector2f(0.25f, 0.5f));
+    sprite->Initialize(nullptr, Rectf{0, 0, 64, 32}, Vector2f(0.25f, 0.5f), 0, 0,
+                       Vector4f(0, 0, 0, 0), false, 100, -1, nullptr);
     renderer->SetSprite(sprite);
     auto* rect = Produce<RectTransform>();
     gameObject->AddComponentPair(*rect);

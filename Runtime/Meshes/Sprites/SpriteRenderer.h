@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -17,6 +17,8 @@ public:
     // The sprite, loaded when needed; null when the reference names no sprite.
     Sprite* GetSprite() const { return m_Sprite.Get(); }
     void SetSprite(Sprite* sprite) { m_Sprite = PPtr<Sprite>(sprite); }
+    // The sprite is going away: the renderer shows nothing from now on.
+    void ForgetSprite() { m_Sprite = PPtr<Sprite>(); }
 
 protected:
     ~SpriteRenderer() override = default;

@@ -1,0 +1,377 @@
+#include "Runtime/Meshes/Sprites/SpriteRenderNode.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/MeshBatchVertexTransform.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
+#include "Runtime/Meshes/Sprites/SpriteMeshView.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderData.h"
+#include "Runtime/Meshes/VertexData.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kNormalBit = 1u << kVertexChannelNormal;
+constexpr std::uint32_t kColorBit = 1u << kVertexChannelColor;
+constexpr std::uint32_t kTangentBit = 1u << kVertexChannelTangent;
+// Colour and the four texture coordinates: the block the batch copy moves as it is.
+constexpr std::uint32_t kBlockChannels = 0x7Cu;
+
+// Registered when the module loads: the names resolve when the property table starts.
+struct SpriteShaderIds
+{
+    FastPropertyName rendererColor;
+    FastPropertyName flip;
+    SpriteShaderIds()
+    {
+        rendererColor.index = -1;
+        flip.index = -1;
+        FastPropertyName::InitByName(rendererColor, "_RendererColor");
+        FastPropertyName::InitByName(flip, "_Flip");
+    }
+};
+SpriteShaderIds s_ShaderIds;
+
+float SRGBToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    if (c == 1.0f)
+        return 1.0f;
+    return std::pow(c, 2.2f);
+}
+
+// The copy's options: normals and tangents the shader wants and the mesh lacks are generated
+// facing the viewer, the colour is written when asked, the flips mirror the positions.
+std::uint32_t CopyFlags(std::uint32_t generated, bool writeColor, const SpriteRenderNode& record)
+{
+    std::uint32_t flags = kBatchFacingNegativeZ;
+    if (generated & kNormalBit)
+        flags |= kBatchGenerateNormal;
+    if (generated & kTangentBit)
+        flags |= kBatchGenerateTangent;
+    if (writeColor)
+        flags |= kBatchWriteColor;
+    if (record.flipX)
+        flags |= kBatchMirrorX;
+    if (record.flipY)
+        flags |= kBatchMirrorY;
+    return flags;
+}
+
+// The streamed layout: the mesh's channels in their formats (colour always as bytes), with
+// colour and the generated channels added. Returns the stride.
+std::uint32_t StreamedChannels(const SharedMeshData& mesh, std::uint32_t addedChannels,
+                               VertexChannelInfos& channels)
+{
+    const VertexData& data = mesh.m_VertexData;
+    return std::uint32_t(BuildMergedChannels(data.GetChannelMask() & ~kColorBit,
+                                             data.GetChannelFormats(), addedChannels | kColorBit,
+                                             kDefaultVertexChannelFormats, channels));
+}
+
+MeshVertexFormat* FormatOf(const VertexChannelInfos& channels)
+{
+    VertexChannelsInfo info;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        info.channels[c] = channels[c];
+    return GetMeshVertexFormatManager().GetOrCreate(info);
+}
+
+// The static format for the streamed channels when they are one of the four sprite layouts,
+// else the registry's format for them.
+MeshVertexFormat* StreamedFormat(std::uint32_t shaderChannels, std::uint32_t streamedMask,
+                                 const VertexChannelInfos& channels)
+{
+    const int index =
+        ((shaderChannels & kTangentBit) != 0 ? 2 : 0) + ((shaderChannels & kNormalBit) != 0 ? 1 : 0);
+    if (SpriteVertexChannelMask(index) == streamedMask)
+    {
+        VertexChannelInfos expected{};
+        BuildSingleStreamChannels(streamedMask, kDefaultVertexChannelFormats, expected);
+        if (expected == channels)
+            return GetSpriteVertexFormat(index);
+    }
+    return FormatOf(channels);
+}
+
+std::uint32_t ChannelMaskOf(const SpriteRenderNode& record)
+{
+    return record.mesh != nullptr ? record.mesh->m_VertexData.GetChannelMask() : 0u;
+}
+
+// Whether a sprite is small enough to join a dynamic batch when the shader reads c channels.
+bool MayBatch(const SpriteRenderNode& record, std::uint32_t channelCount)
+{
+    if (record.mesh == nullptr)
+        return false;
+    const std::uint32_t vertices = record.mesh->m_VertexData.GetVertexCount();
+    const std::size_t indexBytes = record.mesh->m_IndexBuffer.size();
+    return vertices <= kSpriteBatchMaxNodeVertices && indexBytes != 0 &&
+           std::uint64_t(channelCount) * vertices <= kSpriteBatchMaxNodeChannelVertices &&
+           indexBytes < kSpriteBatchMaxNodeIndexBytes;
+}
+
+// Same channels within the shader's block and the same formats for its colour and texture
+// coordinates.
+bool SameBatchLayout(const SpriteRenderNode& a, const SpriteRenderNode& b, std::uint32_t channels)
+{
+    if ((ChannelMaskOf(a) & channels) != (ChannelMaskOf(b) & channels))
+        return false;
+    const VertexChannelFormats fa = a.mesh->m_VertexData.GetChannelFormats();
+    const VertexChannelFormats fb = b.mesh->m_VertexData.GetChannelFormats();
+    for (int c = kVertexChannelColor; c <= kVertexChannelTexCoord3; ++c)
+    {
+        if ((channels & (1u << c)) == 0)
+            continue;
+        if (!(fa[c].format == fb[c].format && fa[c].dimension == fb[c].dimension))
+            return false;
+    }
+    return true;
+}
+
+// The shader's channels with the gap between its lowest and highest colour or texture
+// coordinate channel filled in: the batch copy moves that block whole.
+std::uint32_t FillBlockGap(std::uint32_t shaderChannels)
+{
+    const std::uint32_t block = shaderChannels & kBlockChannels;
+    if (block == 0)
+        return shaderChannels;
+    const int low = std::countr_zero(block);
+    const int high = 31 - std::countl_zero(block);
+    const std::uint32_t filled = ((2u << high) - 1u) & ~((1u << low) - 1u);
+    return shaderChannels | filled;
+}
+} // namespace
+
+std::uint32_t SpriteVertexChannelMask(int index)
+{
+    static constexpr std::uint32_t kMasks[4] = {13, 15, 141, 143};
+    return index >= 0 && index < 4 ? kMasks[index] : kMasks[0];
+}
+
+MeshVertexFormat* GetSpriteVertexFormat(int index)
+{
+    VertexChannelInfos channels{};
+    BuildSingleStreamChannels(SpriteVertexChannelMask(index), kDefaultVertexChannelFormats,
+                              channels);
+    return FormatOf(channels);
+}
+
+std::uint32_t ColorToVertexColor32(const ColorRGBA& color)
+{
+    return ColorToVertexColor32(color, GetActiveColorSpaceSetting() == 1);
+}
+
+std::uint32_t ColorToVertexColor32(const ColorRGBA& color, bool linearColorSpace)
+{
+    ColorRGBA c = color;
+    if (linearColorSpace)
+    {
+        c.r = SRGBToLinear(c.r);
+        c.g = SRGBToLinear(c.g);
+        c.b = SRGBToLinear(c.b);
+    }
+    const ColorRGBA32 bytes(UnitFloatToByte(c.r), UnitFloatToByte(c.g), UnitFloatToByte(c.b),
+                            UnitFloatToByte(c.a));
+    std::uint32_t word = 0;
+    std::memcpy(&word, &bytes, sizeof(word));
+    return word;
+}
+
+void GetMeshChannelLayout(const SharedMeshData& mesh, SpriteMeshView& out)
+{
+    const VertexData& data = mesh.m_VertexData;
+    out = SpriteMeshView();
+    out.channels = data.GetChannelsInfo();
+    for (int s = 0; s < SpriteMeshView::kStreamCount; ++s)
+    {
+        const VertexStreamLayout& stream = data.GetStream(s);
+        out.streamChannelMasks[s] = stream.channelMask;
+        out.streamOffsets[s] = stream.offset;
+        out.streamStrides[s] = stream.stride;
+    }
+    out.data = data.GetData();
+    out.dataSize = std::uint32_t(data.GetDataSize());
+    out.vertexCount = data.GetVertexCount();
+}
+
+bool SpriteRenderNode::Fill(SpriteRenderNode& record, const SpriteRenderData& renderData,
+                            const ColorRGBA& color, bool flipX, bool flipY)
+{
+    SharedMeshData* mesh = renderData.AcquireMeshData();
+    if (mesh->m_SubMeshes.size() != 1)
+    {
+        mesh->Release();
+        WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        return false;
+    }
+    record.renderingData = renderData.GetRenderingData();
+    if (record.renderingData != nullptr)
+        record.renderingData->Retain();
+    record.mesh = mesh;
+    record.uvTransform = renderData.uvTransform;
+    record.color[0] = color.r;
+    record.color[1] = color.g;
+    record.color[2] = color.b;
+    record.color[3] = color.a;
+    record.flipX = flipX ? 1 : 0;
+    record.flipY = flipY ? 1 : 0;
+    return true;
+}
+
+void SpriteRenderNode::Cleanup(SpriteRenderNode& record)
+{
+    if (record.renderingData != nullptr)
+    {
+        record.renderingData->Release();
+        record.renderingData = nullptr;
+    }
+    if (record.mesh != nullptr)
+    {
+        record.mesh->Release();
+        record.mesh = nullptr;
+    }
+}
+
+void SpriteRenderNode::Draw(GfxDevice& device, const SpriteRenderNode& record,
+                            std::uint32_t shaderChannels, const ShaderPropertySheet* nodeProperties)
+{
+    if (record.mesh == nullptr)
+        return;
+    const SharedMeshData& mesh = *record.mesh;
+    const std::uint32_t vertexCount = mesh.m_VertexData.GetVertexCount();
+    const std::uint32_t indexCount = mesh.GetIndexCount();
+    const std::uint32_t meshChannels = mesh.m_VertexData.GetChannelMask();
+    if (vertexCount == 0 || indexCount == 0)
+        return;
+
+    const std::uint32_t generated = shaderChannels & ~meshChannels & (kNormalBit | kTangentBit);
+    VertexChannelInfos channels{};
+    const std::uint32_t stride = StreamedChannels(mesh, generated, channels);
+    const std::uint32_t streamedMask = (meshChannels | kColorBit | generated);
+    MeshVertexFormat* format = StreamedFormat(shaderChannels, streamedMask, channels);
+    VertexDeclaration* declaration =
+        format != nullptr ? format->GetCachedDeclaration(shaderChannels) : nullptr;
+
+    DynamicVBO* buffer = device.AcquireDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (buffer == nullptr ||
+        !buffer->ReserveChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
+        return;
+
+    std::memcpy(chunk.indexWritePointer, mesh.GetIndices(), std::size_t(indexCount) * 2);
+    SpriteMeshView layout;
+    GetMeshChannelLayout(mesh, layout);
+    const std::uint32_t written = CopySpriteVertices(
+        static_cast<std::uint8_t*>(chunk.vertexWritePointer), Matrix4x4f::identity, layout,
+        meshChannels & ~kColorBit, CopyFlags(generated, true, record),
+        ColorToVertexColor32(ColorRGBA(record.color[0], record.color[1], record.color[2],
+                                       record.color[3])));
+    buffer->CommitChunk(chunk, written, written != 0 ? indexCount : 0);
+    if (written == 0)
+        return;
+    if (nodeProperties != nullptr)
+        device.ApplyPropertySheetShared(*nodeProperties);
+    buffer->DrawChunk(chunk, shaderChannels, streamedMask, declaration);
+}
+
+bool SpriteRenderNode::DrawDynamicBatch(GfxDevice& device, const BatchEntry* entries,
+                                        std::uint32_t count, std::uint32_t totalVertices,
+                                        std::uint32_t totalIndices, std::uint32_t shaderChannels)
+{
+    if (count == 0 || totalVertices == 0 || totalIndices == 0)
+        return true;
+    const SharedMeshData& first = *entries[0].record->mesh;
+    const std::uint32_t meshChannels = first.m_VertexData.GetChannelMask();
+    const std::uint32_t needed = shaderChannels & ~meshChannels;
+    const std::uint32_t generated = needed & (kNormalBit | kTangentBit);
+    const bool writeColor = (needed & kColorBit) != 0;
+    // Colour comes from the mesh unless the copy writes it.
+    VertexChannelInfos channels{};
+    const std::uint32_t addedChannels = generated | (writeColor ? kColorBit : 0u);
+    const std::uint32_t stride = std::uint32_t(
+        BuildMergedChannels(meshChannels, first.m_VertexData.GetChannelFormats(), addedChannels,
+                            kDefaultVertexChannelFormats, channels));
+    MeshVertexFormat* format = FormatOf(channels);
+    VertexDeclaration* declaration =
+        format != nullptr ? format->GetCachedDeclaration(shaderChannels) : nullptr;
+    if (!device.OpenDynamicBatch(shaderChannels, meshChannels, stride, declaration, totalVertices,
+                                 totalIndices, kPrimitiveTriangles))
+        return true;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const SpriteRenderNode& record = *entries[i].record;
+        SpriteMeshView layout;
+        GetMeshChannelLayout(*record.mesh, layout);
+        AppendSpriteToBatch(
+            device, entries[i].worldMatrix, layout, record.mesh->GetIndices(),
+            record.mesh->GetIndexCount(), CopyFlags(generated, writeColor, record),
+            ColorToVertexColor32(ColorRGBA(record.color[0], record.color[1], record.color[2],
+                                           record.color[3])));
+    }
+    device.CloseDynamicBatch(entries[0].matrixKind);
+    return true;
+}
+
+void SpriteRenderNode::DrawBatch(GfxDevice& device, const BatchEntry* entries, std::uint32_t count,
+                                 std::uint32_t shaderChannels, const std::uint8_t& batchingAllowed)
+{
+    if (count == 0)
+        return;
+    const SpriteShaderIds& ids = s_ShaderIds;
+    if (entries[0].properties != nullptr)
+        device.ApplyPropertySheetShared(*entries[0].properties);
+    // Colour and flips are in the vertices already.
+    ShaderPropertySheet* neutral = new ShaderPropertySheet(kMemNewDelete);
+    neutral->SetVectorValue(ids.rendererColor.index, Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    neutral->SetVectorValue(ids.flip.index, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    device.ApplyPropertySheet(*neutral);
+    neutral->Release();
+
+    const std::uint32_t blockChannels = FillBlockGap(shaderChannels);
+    const std::uint32_t channelCount = std::uint32_t(std::popcount(blockChannels));
+    std::uint32_t i = 0;
+    while (i < count)
+    {
+        const SpriteRenderNode& record = *entries[i].record;
+        if (batchingAllowed != 0 && MayBatch(record, channelCount))
+        {
+            std::uint32_t vertices = record.mesh->m_VertexData.GetVertexCount();
+            std::uint32_t indices = record.mesh->GetIndexCount();
+            std::uint32_t end = i + 1;
+            while (end < count)
+            {
+                const SpriteRenderNode& next = *entries[end].record;
+                if (!MayBatch(next, channelCount) || !SameBatchLayout(record, next, blockChannels))
+                    break;
+                const std::uint32_t v = vertices + next.mesh->m_VertexData.GetVertexCount();
+                const std::uint32_t n = indices + next.mesh->GetIndexCount();
+                if (v > kSpriteBatchMaxVertices || n > kSpriteBatchMaxIndices)
+                    break;
+                vertices = v;
+                indices = n;
+                ++end;
+            }
+            DrawDynamicBatch(device, entries + i, end - i, vertices, indices, shaderChannels);
+            i = end;
+            continue;
+        }
+        device.SetWorldMatrixAndKind(entries[i].worldMatrix, entries[i].matrixKind);
+        Draw(device, record, shaderChannels, entries[i].properties);
+        ++i;
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Runtime/Core/Math/Color/ColorRGBA.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class MeshVertexFormat;
+class ShaderPropertySheet;
+class SharedMeshData;
+class SharedMeshRenderingData;
+class SpriteRenderData;
+struct SpriteMeshView;
+
+// Limits of merging sprites into one dynamic batch.
+constexpr std::uint32_t kSpriteBatchMaxNodeVertices = 300;
+constexpr std::uint32_t kSpriteBatchMaxNodeChannelVertices = 900;
+constexpr std::uint32_t kSpriteBatchMaxNodeIndexBytes = 64000; // exclusive
+constexpr std::uint32_t kSpriteBatchMaxVertices = 65535;
+constexpr std::uint32_t kSpriteBatchMaxIndices = 32000;
+
+// What a queued sprite draw keeps of its renderer and sprite for the frame: the device buffers
+// and the CPU mesh in use (one reference each, so that they outlive a rebuild or a destroyed
+// renderer), the UV transform, the renderer's colour and flips. Sprites are drawn from the CPU
+// mesh through the streaming buffer, with the colour baked into the vertices and the flips
+// applied while they are copied.
+struct SpriteRenderNode
+{
+    SharedMeshRenderingData* renderingData = nullptr;
+    SharedMeshData* mesh = nullptr;
+    Vector4f uvTransform{1.0f, 0.0f, 1.0f, 0.0f};
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::uint8_t flipX = 0;
+    std::uint8_t flipY = 0;
+
+    // Takes the render data's references into the record. False, with the warning "Incomplete
+    // mesh data in Sprite. Please reimport or recreate the Sprite." and nothing held, when the
+    // mesh has other than one sub-mesh.
+    static bool Fill(SpriteRenderNode& record, const SpriteRenderData& renderData,
+                     const ColorRGBA& color, bool flipX, bool flipY);
+    // Drops the record's references.
+    static void Cleanup(SpriteRenderNode& record);
+
+    // Draws one sprite with the device's current world matrix: the mesh's vertices and indices
+    // are copied into a streaming chunk with the colour, the flips and any normal or tangent the
+    // shader wants and the mesh lacks. A chunk that cannot be had draws nothing.
+    static void Draw(GfxDevice& device, const SpriteRenderNode& record,
+                     std::uint32_t shaderChannels, const ShaderPropertySheet* nodeProperties);
+
+    // One queued sprite of a batch: its record, where it stands and its own properties.
+    struct BatchEntry
+    {
+        const SpriteRenderNode* record = nullptr;
+        Matrix4x4f worldMatrix;
+        int matrixKind = 0;
+        const ShaderPropertySheet* properties = nullptr;
+    };
+    // Draws consecutive sprites, merging runs of small ones of the same vertex layout into
+    // dynamic batches while batching is allowed (read again before each run).
+    static void DrawBatch(GfxDevice& device, const BatchEntry* entries, std::uint32_t count,
+                          std::uint32_t shaderChannels, const std::uint8_t& batchingAllowed);
+    // Draws entries [0, count) as one dynamic batch of the totals given.
+    static bool DrawDynamicBatch(GfxDevice& device, const BatchEntry* entries, std::uint32_t count,
+                                 std::uint32_t totalVertices, std::uint32_t totalIndices,
+                                 std::uint32_t shaderChannels);
+};
+
+// The vertex layout of the four streamed sprite vertex kinds, by (tangent × 2 + normal): position,
+// [normal], colour, UV0, [tangent].
+std::uint32_t SpriteVertexChannelMask(int index);
+MeshVertexFormat* GetSpriteVertexFormat(int index);
+
+// The renderer colour as vertex bytes: in the linear colour space r, g and b go through the
+// sRGB-to-linear curve first; alpha stays.
+std::uint32_t ColorToVertexColor32(const ColorRGBA& color);
+std::uint32_t ColorToVertexColor32(const ColorRGBA& color, bool linearColorSpace);
+
+// The description the batch copy reads of a mesh's vertices.
+void GetMeshChannelLayout(const SharedMeshData& mesh, SpriteMeshView& out);
