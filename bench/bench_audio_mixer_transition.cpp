@@ -277,7 +277,9 @@ int main(int argc, char** argv)
     BuildDirectSide();
 
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    RatioRunOptions options;
+    options.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, options);
     if (ran)
     {
         const AudioMixerMemory& memory = *g_Mixer->GetRuntime();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Runtime/Core/Math/Geometry/Polygon2D.h"
+#include "Runtime/Meshes/Sprites/SpriteTilingProperty.h"
 #include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
 
 // Any number of closed paths (concave, self-touching or with holes, filled by the odd rule)
 // made into convex polygon shapes of at most eight vertices each.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/Meshes/Sprites/SpriteTilingProperty.h"
 #include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Physics2D/SpriteTilingProperty.h"
 
 // A rectangle: one four-vertex polygon whose radius is the edge radius plus the library's
 // polygon radius.
