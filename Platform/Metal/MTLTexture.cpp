@@ -1,0 +1,289 @@
+#include "Platform/Metal/MTLTexture.h"
+
+#include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/VulkanDevice.h"
+#include "Platform/Metal/VulkanPixelFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+NSUInteger FullMipCount(NSUInteger width, NSUInteger height)
+{
+    NSUInteger levels = 1;
+    for (NSUInteger size = std::max(width, height); size > 1; size >>= 1)
+        ++levels;
+    return levels;
+}
+
+bool IsCube(MTLTextureType type)
+{
+    return type == MTLTextureTypeCube;
+}
+
+uint32_t VulkanLayers(const MTLTextureProperties& properties)
+{
+    const uint32_t faces = IsCube(properties.textureType) ? 6 : 1;
+    return static_cast<uint32_t>(std::max<NSUInteger>(properties.arrayLength, 1)) * faces;
+}
+
+VkImageUsageFlags UsesFor(VkFormatFeatureFlags features)
+{
+    VkImageUsageFlags usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                              VK_IMAGE_USAGE_SAMPLED_BIT;
+    if (features & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT)
+        usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+    if (features & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT)
+        usage |= VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    if (features & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT)
+        usage |= VK_IMAGE_USAGE_STORAGE_BIT;
+    return usage;
+}
+
+bool RegionFits(const MTLTextureProperties& texture, MTLRegion region, NSUInteger level,
+                NSUInteger slice)
+{
+    if (level >= texture.mipmapLevelCount || slice >= VulkanLayers(texture))
+        return false;
+    const NSUInteger width = std::max<NSUInteger>(texture.width >> level, 1);
+    const NSUInteger height = std::max<NSUInteger>(texture.height >> level, 1);
+    const NSUInteger depth = std::max<NSUInteger>(texture.depth >> level, 1);
+    return region.size.width && region.size.height && region.size.depth &&
+           region.origin.x + region.size.width <= width &&
+           region.origin.y + region.size.height <= height &&
+           region.origin.z + region.size.depth <= depth;
+}
+} // namespace
+
+MTLTextureDescriptor* MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+    MTLPixelFormat format, NSUInteger width, NSUInteger height, bool mipmapped)
+{
+    auto* descriptor = new MTLTextureDescriptor();
+    descriptor->pixelFormat = format;
+    descriptor->width = width;
+    descriptor->height = height;
+    descriptor->mipmapLevelCount = mipmapped ? FullMipCount(width, height) : 1;
+    return Autorelease(descriptor);
+}
+
+bool MTLTextureDescriptor::respondsToSelector(const char* selector) const
+{
+    static const char* const kProperties[] = {"textureType", "pixelFormat", "width", "height",
+                                              "depth", "mipmapLevelCount", "arrayLength",
+                                              "sampleCount", "usage", "resourceOptions"};
+    for (const char* known : kProperties)
+        if (std::strcmp(known, selector) == 0)
+            return true;
+    return false;
+}
+
+MTLTexture* MTLTexture::Create(MTLDevice* device, const MTLTextureProperties& descriptor)
+{
+    if (!device)
+        return nullptr;
+    auto* texture = new MTLTexture(device, descriptor);
+    if (!texture->Init())
+    {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
+MTLTexture::MTLTexture(MTLDevice* device, const MTLTextureProperties& descriptor)
+    : m_Device(Retain(device)), m_Descriptor(descriptor)
+{
+}
+
+bool MTLTexture::Init()
+{
+    const VulkanPixelFormat format = VulkanFormatOf(m_Descriptor.pixelFormat);
+    VulkanDevice& vulkan = m_Device->Vulkan();
+    VkFormatProperties support{};
+    if (format.format != VK_FORMAT_UNDEFINED)
+        vkGetPhysicalDeviceFormatProperties(vulkan.Physical(), format.format, &support);
+    const VkFormatFeatureFlags features = support.optimalTilingFeatures;
+    if (!(features & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT))
+    {
+        ReportMetalLayerFailure("pixel format " + std::to_string(m_Descriptor.pixelFormat) +
+                                " is not supported by the device");
+        return false;
+    }
+    if (m_Descriptor.width == 0 || m_Descriptor.height == 0 || m_Descriptor.depth == 0 ||
+        m_Descriptor.mipmapLevelCount == 0 ||
+        m_Descriptor.mipmapLevelCount > FullMipCount(std::max(m_Descriptor.width, m_Descriptor.depth),
+                                                     m_Descriptor.height))
+    {
+        ReportMetalLayerFailure("a texture of " + std::to_string(m_Descriptor.width) + " x " +
+                                std::to_string(m_Descriptor.height) + " x " +
+                                std::to_string(m_Descriptor.depth) + " with " +
+                                std::to_string(m_Descriptor.mipmapLevelCount) +
+                                " levels cannot be made");
+        return false;
+    }
+    m_Aspect = format.aspect;
+    m_BytesPerPixel = format.bytesPerPixel;
+
+    auto info = VkInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
+    info.imageType = m_Descriptor.textureType == MTLTextureType3D ? VK_IMAGE_TYPE_3D
+                     : (m_Descriptor.textureType == MTLTextureType1D ||
+                        m_Descriptor.textureType == MTLTextureType1DArray)
+                         ? VK_IMAGE_TYPE_1D
+                         : VK_IMAGE_TYPE_2D;
+    info.flags = IsCube(m_Descriptor.textureType) ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0;
+    info.format = format.format;
+    info.extent = {static_cast<uint32_t>(m_Descriptor.width),
+                   static_cast<uint32_t>(m_Descriptor.height),
+                   static_cast<uint32_t>(m_Descriptor.depth)};
+    info.mipLevels = static_cast<uint32_t>(m_Descriptor.mipmapLevelCount);
+    info.arrayLayers = VulkanLayers(m_Descriptor);
+    info.samples = static_cast<VkSampleCountFlagBits>(m_Descriptor.sampleCount);
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = UsesFor(features);
+    if (m_Descriptor.sampleCount > 1)
+        info.usage &= ~VK_IMAGE_USAGE_STORAGE_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    VkImage image = VK_NULL_HANDLE;
+    if (vkCreateImage(vulkan.Device(), &info, nullptr, &image) != VK_SUCCESS)
+    {
+        ReportMetalLayerFailure("the device refused a texture of pixel format " +
+                                std::to_string(m_Descriptor.pixelFormat));
+        return false;
+    }
+    m_Image = image;
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(vulkan.Device(), image, &requirements);
+    VkDeviceMemory memory = vulkan.Allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!memory)
+    {
+        ReportMetalLayerFailure("no device memory for a texture of " +
+                                std::to_string(requirements.size) + " bytes");
+        return false;
+    }
+    m_Memory = memory;
+    vkBindImageMemory(vulkan.Device(), image, memory, 0);
+
+    // Every texture lives in the general layout, which every use of it accepts.
+    return vulkan.RunAndWait([&](VkCommandBuffer commands) {
+        auto barrier = VkInfo<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+        barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
+        barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        barrier.newLayout = VK_IMAGE_LAYOUT_GENERAL;
+        barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.image = image;
+        barrier.subresourceRange = {m_Aspect, 0, VK_REMAINING_MIP_LEVELS, 0,
+                                    VK_REMAINING_ARRAY_LAYERS};
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                             VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0, nullptr, 1,
+                             &barrier);
+    });
+}
+
+MTLTexture::~MTLTexture()
+{
+    VkDevice device = m_Device->Vulkan().Device();
+    for (auto& [key, view] : m_AttachmentViews)
+        vkDestroyImageView(device, static_cast<VkImageView>(view), nullptr);
+    vkDestroyImage(device, static_cast<VkImage>(m_Image), nullptr);
+    if (m_Memory)
+        vkFreeMemory(device, static_cast<VkDeviceMemory>(m_Memory), nullptr);
+    m_Device->release();
+}
+
+bool MTLTexture::Contains(MTLRegion region, NSUInteger level, NSUInteger slice) const
+{
+    return RegionFits(m_Descriptor, region, level, slice);
+}
+
+void* MTLTexture::AttachmentView(NSUInteger level, NSUInteger slice)
+{
+    auto found = m_AttachmentViews.find({level, slice});
+    if (found != m_AttachmentViews.end())
+        return found->second;
+    auto info = VkInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.image = static_cast<VkImage>(m_Image);
+    info.viewType = m_Descriptor.textureType == MTLTextureType3D ? VK_IMAGE_VIEW_TYPE_3D
+                                                                  : VK_IMAGE_VIEW_TYPE_2D;
+    info.format = VulkanFormatOf(m_Descriptor.pixelFormat).format;
+    const bool is3D = m_Descriptor.textureType == MTLTextureType3D;
+    info.subresourceRange = {m_Aspect, static_cast<uint32_t>(level), 1,
+                             is3D ? 0u : static_cast<uint32_t>(slice), 1};
+    VkImageView view = VK_NULL_HANDLE;
+    if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
+        return nullptr;
+    m_AttachmentViews[{level, slice}] = view;
+    return view;
+}
+
+void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger slice,
+                               const void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage)
+{
+    CopyThroughStaging(region, level, slice, const_cast<void*>(bytes), bytesPerRow, bytesPerImage,
+                       true);
+}
+
+void MTLTexture::getBytes(void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage,
+                          MTLRegion region, NSUInteger level, NSUInteger slice) const
+{
+    CopyThroughStaging(region, level, slice, bytes, bytesPerRow, bytesPerImage, false);
+}
+
+void MTLTexture::CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice,
+                                    void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage,
+                                    bool toTexture) const
+{
+    if (!bytes || !RegionFits(m_Descriptor, region, level, slice) || m_Descriptor.sampleCount > 1)
+    {
+        ReportMetalLayerFailure("a texture region outside the texture was not copied");
+        return;
+    }
+    const NSUInteger rowBytes = region.size.width * m_BytesPerPixel;
+    if (bytesPerRow < rowBytes)
+    {
+        ReportMetalLayerFailure("bytes per row " + std::to_string(bytesPerRow) +
+                                " are fewer than a row of the region");
+        return;
+    }
+    const NSUInteger imageBytes = bytesPerImage ? bytesPerImage : bytesPerRow * region.size.height;
+    const NSUInteger packedImage = rowBytes * region.size.height;
+    const NSUInteger size = packedImage * region.size.depth;
+    MTLBuffer* staging = m_Device->newBufferWithLength(size, MTLResourceStorageModeShared);
+    if (!staging)
+        return;
+    auto* packed = static_cast<unsigned char*>(staging->contents());
+    auto* user = static_cast<unsigned char*>(bytes);
+    auto eachRow = [&](auto copy) {
+        for (NSUInteger z = 0; z < region.size.depth; ++z)
+            for (NSUInteger y = 0; y < region.size.height; ++y)
+                copy(packed + z * packedImage + y * rowBytes, user + z * imageBytes + y * bytesPerRow);
+    };
+    if (toTexture)
+        eachRow([&](unsigned char* to, unsigned char* from) { std::memcpy(to, from, rowBytes); });
+
+    const bool is3D = m_Descriptor.textureType == MTLTextureType3D;
+    VkBufferImageCopy copy{};
+    copy.imageSubresource = {m_Aspect, static_cast<uint32_t>(level),
+                             is3D ? 0u : static_cast<uint32_t>(slice), 1};
+    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y),
+                        static_cast<int32_t>(region.origin.z)};
+    copy.imageExtent = {static_cast<uint32_t>(region.size.width),
+                        static_cast<uint32_t>(region.size.height),
+                        static_cast<uint32_t>(region.size.depth)};
+    auto buffer = static_cast<VkBuffer>(staging->Handle());
+    auto image = static_cast<VkImage>(m_Image);
+    m_Device->Vulkan().RunAndWait([&](VkCommandBuffer commands) {
+        FullBarrier(commands);
+        if (toTexture)
+            vkCmdCopyBufferToImage(commands, buffer, image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+        else
+            vkCmdCopyImageToBuffer(commands, image, VK_IMAGE_LAYOUT_GENERAL, buffer, 1, &copy);
+        FullBarrier(commands);
+    });
+    if (!toTexture)
+        eachRow([&](unsigned char* from, unsigned char* to) { std::memcpy(to, from, rowBytes); });
+    staging->release();
+}

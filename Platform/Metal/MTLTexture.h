@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Platform/Metal/MTLObject.h"
+#include "Platform/Metal/MTLTypes.h"
+
+#include <map>
+#include <utility>
+
+class MTLDevice;
+
+// What a texture is made of.
+struct MTLTextureProperties
+{
+    MTLTextureType textureType = MTLTextureType2D;
+    MTLPixelFormat pixelFormat = MTLPixelFormatRGBA8Unorm;
+    NSUInteger width = 1;
+    NSUInteger height = 1;
+    NSUInteger depth = 1;
+    NSUInteger mipmapLevelCount = 1;
+    NSUInteger arrayLength = 1;
+    NSUInteger sampleCount = 1;
+    NSUInteger usage = MTLTextureUsageShaderRead;
+    MTLResourceOptions resourceOptions = MTLResourceStorageModeShared;
+};
+
+// The properties of a texture to make, set directly.
+class MTLTextureDescriptor : public MTLObject, public MTLTextureProperties
+{
+public:
+    // An autoreleased descriptor of a two-dimensional texture, with a full mip chain when asked.
+    static MTLTextureDescriptor* texture2DDescriptorWithPixelFormat(MTLPixelFormat format,
+                                                                    NSUInteger width,
+                                                                    NSUInteger height,
+                                                                    bool mipmapped);
+    bool respondsToSelector(const char* selector) const override;
+};
+
+// An image in device memory. Its contents are reached through `replaceRegion` and `getBytes`,
+// which wait for the copy they make; like Metal, they do not wait for queued GPU work.
+class MTLTexture : public MTLObject
+{
+public:
+    static MTLTexture* Create(MTLDevice* device, const MTLTextureProperties& descriptor);
+
+    MTLTextureType textureType() const { return m_Descriptor.textureType; }
+    MTLPixelFormat pixelFormat() const { return m_Descriptor.pixelFormat; }
+    NSUInteger width() const { return m_Descriptor.width; }
+    NSUInteger height() const { return m_Descriptor.height; }
+    NSUInteger depth() const { return m_Descriptor.depth; }
+    NSUInteger mipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
+    NSUInteger arrayLength() const { return m_Descriptor.arrayLength; }
+    NSUInteger sampleCount() const { return m_Descriptor.sampleCount; }
+    NSUInteger usage() const { return m_Descriptor.usage; }
+    MTLDevice* device() const { return m_Device; }
+
+    void replaceRegion(MTLRegion region, NSUInteger level, NSUInteger slice, const void* bytes,
+                       NSUInteger bytesPerRow, NSUInteger bytesPerImage);
+    void replaceRegion(MTLRegion region, NSUInteger level, const void* bytes, NSUInteger bytesPerRow)
+    {
+        replaceRegion(region, level, 0, bytes, bytesPerRow, 0);
+    }
+    void getBytes(void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage, MTLRegion region,
+                  NSUInteger level, NSUInteger slice) const;
+    void getBytes(void* bytes, NSUInteger bytesPerRow, MTLRegion region, NSUInteger level) const
+    {
+        getBytes(bytes, bytesPerRow, 0, region, level, 0);
+    }
+
+    // For the layer's encoders: the VkImage (always in the general layout), its aspect, the
+    // bytes of one pixel, the Vulkan slice of (`slice`, 3D depth plane), and a VkImageView of
+    // one level and slice.
+    void* Image() const { return m_Image; }
+    unsigned Aspect() const { return m_Aspect; }
+    unsigned BytesPerPixel() const { return m_BytesPerPixel; }
+    void* AttachmentView(NSUInteger level, NSUInteger slice);
+    // Whether `region` of `level` and `slice` (cube face) lies inside the texture.
+    bool Contains(MTLRegion region, NSUInteger level, NSUInteger slice) const;
+
+private:
+    MTLTexture(MTLDevice* device, const MTLTextureProperties& descriptor);
+    ~MTLTexture() override;
+    bool Init();
+    // Copies between `bytes` and the texture through a staging buffer; `toTexture` says which way.
+    void CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice, void* bytes,
+                            NSUInteger bytesPerRow, NSUInteger bytesPerImage, bool toTexture) const;
+
+    MTLDevice* m_Device;
+    MTLTextureProperties m_Descriptor;
+    void* m_Image = nullptr;
+    void* m_Memory = nullptr;
+    unsigned m_Aspect = 0;
+    unsigned m_BytesPerPixel = 0;
+    std::map<std::pair<NSUInteger, NSUInteger>, void*> m_AttachmentViews;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+// How the layer stores each pixel format in Vulkan. Included only by the layer's sources.
+
+#include "Platform/Metal/MTLTypes.h"
+
+#include <vulkan/vulkan.h>
+
+struct VulkanPixelFormat
+{
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    unsigned bytesPerPixel = 0;
+    VkImageAspectFlags aspect = 0;
+    // Components as the format's readers see them (A8 is stored as one red channel).
+    VkComponentMapping swizzle{};
+};
+
+// The Vulkan form of `format`; format UNDEFINED when the layer has none.
+VulkanPixelFormat VulkanFormatOf(MTLPixelFormat format);
