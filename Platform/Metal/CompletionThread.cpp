@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct CompletionThread::State
 {
@@ -24,7 +25,35 @@ struct CompletionThread::State
 namespace
 {
 void RunCompletions(const std::shared_ptr<CompletionThread::State>& state);
+
+// Threads whose owner was destroyed on the thread itself. They finish on their own, and the
+// process joins them when it exits, so that none is still tearing down a device then.
+class OrphanedThreads
+{
+public:
+    ~OrphanedThreads()
+    {
+        std::lock_guard lock(m_Mutex);
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+    void Adopt(std::thread thread)
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Threads.push_back(std::move(thread));
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<std::thread> m_Threads;
+};
+
+OrphanedThreads& Orphans()
+{
+    static OrphanedThreads orphans;
+    return orphans;
 }
+} // namespace
 
 CompletionThread::CompletionThread(VkDevice device) : m_State(std::make_shared<State>())
 {
@@ -41,7 +70,7 @@ CompletionThread::~CompletionThread()
     }
     m_State->wake.notify_all();
     if (IsCurrentThread())
-        m_State->thread.detach();
+        Orphans().Adopt(std::move(m_State->thread));
     else
         m_State->thread.join();
 }

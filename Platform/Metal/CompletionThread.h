@@ -6,8 +6,8 @@
 #include <memory>
 
 // The layer's completion thread: waits for submitted work, in submission order, and runs what
-// was given for it once it completed. It outlives the device that owns it when the device's
-// last reference is dropped on the thread itself.
+// was given for it once it completed. When the device's last reference is dropped on the
+// thread itself, the thread outlives its owner and is joined when the process exits.
 class CompletionThread
 {
 public:
