@@ -8,6 +8,9 @@
 
 class MTLBuffer;
 class MTLCommandQueue;
+class MTLCompileOptions;
+class MTLLibrary;
+class NSError;
 class MTLTexture;
 class MTLTextureDescriptor;
 class VulkanDevice;
@@ -29,6 +32,11 @@ public:
     // Null, with the cause printed, for a format the driver lacks or when memory runs out.
     MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor* descriptor);
     MTLCommandQueue* newCommandQueue();
+    // Compiles shader text of the subset the engine writes, one module per vertex, fragment
+    // and kernel function. On errors: null, and `*error` (autoreleased) names each with its line
+    // and column; warnings come back in `*error` beside the library.
+    MTLLibrary* newLibraryWithSource(const char* source, const MTLCompileOptions* options,
+                                     NSError** error);
 
     VulkanDevice& Vulkan() const { return *m_Vulkan; }
 

@@ -78,6 +78,7 @@ public:
 
     T* get() const { return m_Object; }
     T* operator->() const { return m_Object; }
+    T& operator*() const { return *m_Object; }
     explicit operator bool() const { return m_Object != nullptr; }
 
 private:
