@@ -94,6 +94,8 @@ void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, NSUInteger sourceO
         ReportMetalLayerFailure("a buffer copy outside its buffers was not encoded");
         return;
     }
+    m_CommandBuffer->Keep(source);
+    m_CommandBuffer->Keep(destination);
     VkBufferCopy copy{sourceOffset, destinationOffset, size};
     vkCmdCopyBuffer(commands, static_cast<VkBuffer>(source->Handle()),
                     static_cast<VkBuffer>(destination->Handle()), 1, &copy);
@@ -119,6 +121,8 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, NSUInteger sourc
                                 "formats was not encoded");
         return;
     }
+    m_CommandBuffer->Keep(source);
+    m_CommandBuffer->Keep(destination);
     VkImageCopy copy{};
     copy.srcSubresource = Layers(source, sourceSlice, sourceLevel);
     copy.srcOffset = Offset(sourceOrigin);
@@ -149,6 +153,8 @@ void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, NSUInteger sourceO
                                 "not encoded");
         return;
     }
+    m_CommandBuffer->Keep(source);
+    m_CommandBuffer->Keep(destination);
     vkCmdCopyBufferToImage(commands, static_cast<VkBuffer>(source->Handle()),
                            static_cast<VkImage>(destination->Image()), VK_IMAGE_LAYOUT_GENERAL, 1,
                            &copy);
@@ -173,6 +179,8 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, NSUInteger sourc
                                 "not encoded");
         return;
     }
+    m_CommandBuffer->Keep(source);
+    m_CommandBuffer->Keep(destination);
     vkCmdCopyImageToBuffer(commands, static_cast<VkImage>(source->Image()), VK_IMAGE_LAYOUT_GENERAL,
                            static_cast<VkBuffer>(destination->Handle()), 1, &copy);
     FullBarrier(commands);
@@ -190,6 +198,7 @@ void MTLBlitCommandEncoder::fillBuffer(MTLBuffer* buffer, NSUInteger offset, NSU
                                 "encoded");
         return;
     }
+    m_CommandBuffer->Keep(buffer);
     vkCmdFillBuffer(commands, static_cast<VkBuffer>(buffer->Handle()), offset, length,
                     value * 0x01010101u);
     FullBarrier(commands);

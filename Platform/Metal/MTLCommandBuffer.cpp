@@ -143,6 +143,12 @@ void MTLCommandBuffer::addCompletedHandler(Handler handler)
     m_Handlers.push_back(std::move(handler));
 }
 
+void MTLCommandBuffer::Keep(MTLObject* object)
+{
+    if (object)
+        m_Kept.push_back(MTLRef<MTLObject>::Share(object));
+}
+
 bool MTLCommandBuffer::CanEncode() const
 {
     if (m_EncoderOpen || status() >= MTLCommandBufferStatusCommitted || !m_Commands)

@@ -40,6 +40,8 @@ public:
     // For the layer: the VkCommandBuffer being recorded, the end of an encoder, and the
     // hand-over to the device by the queue.
     void* Commands() const { return m_Commands; }
+    // Keeps `object` alive until the command buffer is gone, as the GPU may use it until then.
+    void Keep(MTLObject* object);
     void EncoderEnded();
     bool IsCommitted() const;
     void Submit();
@@ -61,4 +63,5 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Completed;
     std::vector<Handler> m_Handlers;
+    std::vector<MTLRef<MTLObject>> m_Kept;
 };

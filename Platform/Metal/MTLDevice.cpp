@@ -3,6 +3,7 @@
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandQueue.h"
 #include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MetalShaderTranslator.h"
 #include "Platform/Metal/NSError.h"
 #include "Platform/Metal/SpirvCompiler.h"
@@ -48,6 +49,7 @@ bool MTLDevice::respondsToSelector(const char* selector) const
         "name",           "supportsFeatureSet:",        "supportsTextureSampleCount:",
         "newBufferWithLength:options:", "newBufferWithBytes:length:options:",
         "newTextureWithDescriptor:",    "newCommandQueue", "newLibraryWithSource:options:error:",
+        "newRenderPipelineStateWithDescriptor:error:",
     };
     for (const char* known : kSelectors)
         if (std::strcmp(known, selector) == 0)
@@ -72,6 +74,14 @@ MTLBuffer* MTLDevice::newBufferWithBytes(const void* bytes, NSUInteger length,
 MTLTexture* MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor* descriptor)
 {
     return descriptor ? MTLTexture::Create(this, *descriptor) : nullptr;
+}
+
+MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(
+    const MTLRenderPipelineDescriptor* descriptor, NSError** error)
+{
+    if (error)
+        *error = nullptr;
+    return descriptor ? MTLRenderPipelineState::Create(this, *descriptor, error) : nullptr;
 }
 
 MTLCommandQueue* MTLDevice::newCommandQueue()

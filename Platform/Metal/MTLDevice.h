@@ -10,6 +10,8 @@ class MTLBuffer;
 class MTLCommandQueue;
 class MTLCompileOptions;
 class MTLLibrary;
+class MTLRenderPipelineDescriptor;
+class MTLRenderPipelineState;
 class NSError;
 class MTLTexture;
 class MTLTextureDescriptor;
@@ -35,6 +37,9 @@ public:
     // Compiles shader text of the subset the engine writes, one module per vertex, fragment
     // and kernel function. On errors: null, and `*error` (autoreleased) names each with its line
     // and column; warnings come back in `*error` beside the library.
+    // Null, with `*error` (autoreleased) giving the cause, when the pipeline cannot be built.
+    MTLRenderPipelineState* newRenderPipelineStateWithDescriptor(
+        const MTLRenderPipelineDescriptor* descriptor, NSError** error);
     MTLLibrary* newLibraryWithSource(const char* source, const MTLCompileOptions* options,
                                      NSError** error);
 

@@ -23,16 +23,19 @@ struct MTLConstantSampler
 };
 
 // What a compiled entry point reads, by its shading-language indices. The layer binds stage
-// resources in a descriptor set of the stage (vertex 0, fragment 1, kernel 0): buffer n at
-// binding n, texture n at 32 + n, sampler n at 64 + n, constant samplers from 96.
+// resources in one descriptor set, each stage from its own base (vertex and kernel 0, fragment
+// 128): buffer n at base + n, texture n at base + 32 + n, sampler n at base + 64 + n, constant
+// samplers from base + 96.
 struct MTLFunctionInterface
 {
+    static constexpr uint32_t kFragmentBase = 128;
     static constexpr uint32_t kTextureBinding = 32;
     static constexpr uint32_t kSamplerBinding = 64;
     static constexpr uint32_t kConstantSamplerBinding = 96;
 
     std::vector<uint32_t> vertexAttributes;
-    std::vector<uint32_t> buffers;
+    std::vector<uint32_t> buffers;        // constant buffers
+    std::vector<uint32_t> storageBuffers; // device buffers
     std::vector<uint32_t> textures;
     std::vector<uint32_t> samplers;
     std::vector<MTLConstantSampler> constantSamplers;

@@ -1,11 +1,15 @@
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 
+#include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
+#include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/VulkanDevice.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -143,6 +147,13 @@ bool MTLRenderCommandEncoder::Begin(const MTLRenderPassDescriptor& descriptor)
         return false;
     }
 
+    for (const auto& color : descriptor.colorAttachments)
+    {
+        m_CommandBuffer->Keep(color.texture.get());
+        m_CommandBuffer->Keep(color.resolveTexture.get());
+    }
+    m_CommandBuffer->Keep(descriptor.depthAttachment.texture.get());
+    m_CommandBuffer->Keep(descriptor.stencilAttachment.texture.get());
     const VkExtent2D size = LevelSize(*first);
     auto rendering = VkInfo<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
     rendering.renderArea = {{0, 0}, size};
@@ -153,6 +164,7 @@ bool MTLRenderCommandEncoder::Begin(const MTLRenderPassDescriptor& descriptor)
     rendering.pStencilAttachment = hasStencil ? &stencil : nullptr;
     vkCmdBeginRendering(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()), &rendering);
     m_Viewport = {0, 0, static_cast<double>(size.width), static_cast<double>(size.height), 0, 1};
+    m_Scissor = {0, 0, size.width, size.height};
     m_Ended = false;
     return true;
 }
@@ -164,4 +176,211 @@ void MTLRenderCommandEncoder::endEncoding()
     m_Ended = true;
     vkCmdEndRendering(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()));
     m_CommandBuffer->EncoderEnded();
+}
+
+void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* state)
+{
+    m_CommandBuffer->Keep(state);
+    if (state != m_Pipeline)
+        m_PipelineBound = false;
+    m_Pipeline = state;
+}
+
+void MTLRenderCommandEncoder::setVertexBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index)
+{
+    if (index >= kBufferSlots)
+        return ReportMetalLayerFailure("vertex buffer index " + std::to_string(index) + " is above 30");
+    m_CommandBuffer->Keep(buffer);
+    m_Buffers[0][index] = {buffer, offset};
+}
+
+void MTLRenderCommandEncoder::setFragmentBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index)
+{
+    if (index >= kBufferSlots)
+        return ReportMetalLayerFailure("fragment buffer index " + std::to_string(index) + " is above 30");
+    m_CommandBuffer->Keep(buffer);
+    m_Buffers[1][index] = {buffer, offset};
+}
+
+void MTLRenderCommandEncoder::setVertexTexture(MTLTexture* texture, NSUInteger index)
+{
+    if (index >= kTextureSlots)
+        return ReportMetalLayerFailure("vertex texture index " + std::to_string(index) + " is above 31");
+    m_CommandBuffer->Keep(texture);
+    m_Textures[0][index] = texture;
+}
+
+void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, NSUInteger index)
+{
+    if (index >= kTextureSlots)
+        return ReportMetalLayerFailure("fragment texture index " + std::to_string(index) + " is above 31");
+    m_CommandBuffer->Keep(texture);
+    m_Textures[1][index] = texture;
+}
+
+namespace
+{
+VkPrimitiveTopology TopologyOf(MTLPrimitiveType type)
+{
+    switch (type)
+    {
+    case MTLPrimitiveTypePoint: return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+    case MTLPrimitiveTypeLine: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    case MTLPrimitiveTypeLineStrip: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+    case MTLPrimitiveTypeTriangleStrip: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    default: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    }
+}
+
+const char* StageName(int stage)
+{
+    return stage == 0 ? "vertex" : "fragment";
+}
+} // namespace
+
+bool MTLRenderCommandEncoder::PushBindings()
+{
+    const auto& bindings = m_Pipeline->Bindings();
+    std::vector<VkDescriptorBufferInfo> buffers;
+    std::vector<VkDescriptorImageInfo> images;
+    buffers.reserve(bindings.size());
+    images.reserve(bindings.size());
+    std::vector<VkWriteDescriptorSet> writes;
+    const VkDeviceSize alignment =
+        m_CommandBuffer->device()->Vulkan().Properties().limits.minUniformBufferOffsetAlignment;
+    for (const auto& [binding, kind] : bindings)
+    {
+        const int stage = binding >= MTLFunctionInterface::kFragmentBase ? 1 : 0;
+        const uint32_t local = binding - (stage ? MTLFunctionInterface::kFragmentBase : 0);
+        const auto type = static_cast<VkDescriptorType>(kind);
+        auto write = VkInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = binding;
+        write.descriptorCount = 1;
+        write.descriptorType = type;
+        if (type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER || type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER)
+        {
+            const BufferBinding& bound = m_Buffers[stage][local];
+            if (!bound.buffer || bound.offset >= bound.buffer->length() ||
+                (type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER && bound.offset % alignment))
+            {
+                ReportMetalLayerFailure(std::string("a draw was skipped: no usable ") + StageName(stage) +
+                                        " buffer at index " + std::to_string(local));
+                return false;
+            }
+            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, VK_WHOLE_SIZE});
+            write.pBufferInfo = &buffers.back();
+        }
+        else if (type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)
+        {
+            MTLTexture* texture = m_Textures[stage][local - MTLFunctionInterface::kTextureBinding];
+            void* view = texture ? texture->SampledView() : nullptr;
+            if (!view)
+            {
+                ReportMetalLayerFailure(std::string("a draw was skipped: no ") + StageName(stage) +
+                                        " texture at index " +
+                                        std::to_string(local - MTLFunctionInterface::kTextureBinding));
+                return false;
+            }
+            images.push_back({VK_NULL_HANDLE, static_cast<VkImageView>(view), VK_IMAGE_LAYOUT_GENERAL});
+            write.pImageInfo = &images.back();
+        }
+        else
+        {
+            ReportMetalLayerFailure("a draw was skipped: sampler arguments need sampler states, which "
+                                    "this layer does not make yet");
+            return false;
+        }
+        writes.push_back(write);
+    }
+    if (!writes.empty())
+        m_CommandBuffer->device()->Vulkan().PushDescriptorSet()(
+            static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()), VK_PIPELINE_BIND_POINT_GRAPHICS,
+            static_cast<VkPipelineLayout>(m_Pipeline->Layout()), 0, static_cast<uint32_t>(writes.size()),
+            writes.data());
+    return true;
+}
+
+bool MTLRenderCommandEncoder::PrepareDraw(MTLPrimitiveType type)
+{
+    if (m_Ended)
+    {
+        ReportMetalLayerFailure("a draw after endEncoding was skipped");
+        return false;
+    }
+    if (!m_Pipeline)
+    {
+        ReportMetalLayerFailure("a draw without a render pipeline state was skipped");
+        return false;
+    }
+    auto commands = static_cast<VkCommandBuffer>(m_CommandBuffer->Commands());
+    if (!m_PipelineBound)
+    {
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, static_cast<VkPipeline>(m_Pipeline->Pipeline()));
+        m_PipelineBound = true;
+    }
+    if (!PushBindings())
+        return false;
+    for (uint32_t index = 0; index < kBufferSlots; ++index)
+        if (const BufferBinding& bound = m_Buffers[0][index]; bound.buffer)
+        {
+            const VkBuffer buffer = static_cast<VkBuffer>(bound.buffer->Handle());
+            const VkDeviceSize offset = bound.offset;
+            vkCmdBindVertexBuffers(commands, index, 1, &buffer, &offset);
+        }
+    // The viewport's height is negative, so that y grows downwards from the top-left origin.
+    const VkViewport viewport{static_cast<float>(m_Viewport.originX),
+                              static_cast<float>(m_Viewport.originY + m_Viewport.height),
+                              static_cast<float>(m_Viewport.width), -static_cast<float>(m_Viewport.height),
+                              static_cast<float>(m_Viewport.znear), static_cast<float>(m_Viewport.zfar)};
+    vkCmdSetViewport(commands, 0, 1, &viewport);
+    const VkRect2D scissor{{static_cast<int32_t>(m_Scissor.x), static_cast<int32_t>(m_Scissor.y)},
+                           {static_cast<uint32_t>(m_Scissor.width), static_cast<uint32_t>(m_Scissor.height)}};
+    vkCmdSetScissor(commands, 0, 1, &scissor);
+    vkCmdSetCullMode(commands, m_CullMode == MTLCullModeFront  ? VK_CULL_MODE_FRONT_BIT
+                               : m_CullMode == MTLCullModeBack ? VK_CULL_MODE_BACK_BIT
+                                                               : VK_CULL_MODE_NONE);
+    vkCmdSetFrontFace(commands, m_Winding == MTLWindingClockwise ? VK_FRONT_FACE_CLOCKWISE
+                                                                 : VK_FRONT_FACE_COUNTER_CLOCKWISE);
+    vkCmdSetPrimitiveTopology(commands, TopologyOf(type));
+    vkCmdSetDepthBias(commands, 0, 0, 0);
+    vkCmdSetDepthTestEnable(commands, VK_FALSE);
+    vkCmdSetDepthWriteEnable(commands, VK_FALSE);
+    vkCmdSetDepthCompareOp(commands, VK_COMPARE_OP_ALWAYS);
+    vkCmdSetStencilTestEnable(commands, VK_FALSE);
+    vkCmdSetStencilOp(commands, VK_STENCIL_FACE_FRONT_AND_BACK, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP,
+                      VK_STENCIL_OP_KEEP, VK_COMPARE_OP_ALWAYS);
+    vkCmdSetStencilCompareMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0xFF);
+    vkCmdSetStencilWriteMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0xFF);
+    vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0);
+    return true;
+}
+
+void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, NSUInteger vertexStart,
+                                             NSUInteger vertexCount, NSUInteger instanceCount)
+{
+    if (vertexCount == 0 || instanceCount == 0 || !PrepareDraw(type))
+        return;
+    vkCmdDraw(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()), static_cast<uint32_t>(vertexCount),
+              static_cast<uint32_t>(instanceCount), static_cast<uint32_t>(vertexStart), 0);
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, NSUInteger indexCount,
+                                                    MTLIndexType indexType, MTLBuffer* indexBuffer,
+                                                    NSUInteger indexBufferOffset, NSUInteger instanceCount)
+{
+    const NSUInteger indexSize = indexType == MTLIndexTypeUInt16 ? 2 : 4;
+    if (!indexBuffer || indexBufferOffset % indexSize ||
+        indexBufferOffset > indexBuffer->length() ||
+        indexCount > (indexBuffer->length() - indexBufferOffset) / indexSize)
+    {
+        ReportMetalLayerFailure("an indexed draw whose indices lie outside their buffer was skipped");
+        return;
+    }
+    if (indexCount == 0 || instanceCount == 0 || !PrepareDraw(type))
+        return;
+    m_CommandBuffer->Keep(indexBuffer);
+    auto commands = static_cast<VkCommandBuffer>(m_CommandBuffer->Commands());
+    vkCmdBindIndexBuffer(commands, static_cast<VkBuffer>(indexBuffer->Handle()), indexBufferOffset,
+                         indexType == MTLIndexTypeUInt16 ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
+    vkCmdDrawIndexed(commands, static_cast<uint32_t>(indexCount), static_cast<uint32_t>(instanceCount), 0, 0, 0);
 }

@@ -3,11 +3,45 @@
 #include "Platform/Metal/MTLObject.h"
 #include "Platform/Metal/MTLTypes.h"
 
+#include <array>
+
+class MTLBuffer;
 class MTLCommandBuffer;
 class MTLRenderPassDescriptor;
+class MTLRenderPipelineState;
+class MTLTexture;
+
+enum MTLPrimitiveType : NSUInteger
+{
+    MTLPrimitiveTypePoint = 0,
+    MTLPrimitiveTypeLine = 1,
+    MTLPrimitiveTypeLineStrip = 2,
+    MTLPrimitiveTypeTriangle = 3,
+    MTLPrimitiveTypeTriangleStrip = 4,
+};
+
+enum MTLIndexType : NSUInteger
+{
+    MTLIndexTypeUInt16 = 0,
+    MTLIndexTypeUInt32 = 1,
+};
+
+enum MTLCullMode : NSUInteger
+{
+    MTLCullModeNone = 0,
+    MTLCullModeFront = 1,
+    MTLCullModeBack = 2,
+};
+
+enum MTLWinding : NSUInteger
+{
+    MTLWindingClockwise = 0,
+    MTLWindingCounterClockwise = 1,
+};
 
 // One render pass: its attachments are loaded (kept, cleared or left undefined) when it is
-// made, and stored or resolved when encoding ends.
+// made, and stored or resolved when encoding ends. Between the two it draws with the pipeline
+// and the buffers and textures bound at the stages' indices.
 class MTLRenderCommandEncoder : public MTLObject
 {
 public:
@@ -18,14 +52,48 @@ public:
     // Top-left origin, depth 0 to 1; the whole target until set.
     void setViewport(MTLViewport viewport) { m_Viewport = viewport; }
     MTLViewport Viewport() const { return m_Viewport; }
+    void setScissorRect(MTLScissorRect rect) { m_Scissor = rect; }
+    void setCullMode(MTLCullMode mode) { m_CullMode = mode; }
+    void setFrontFacingWinding(MTLWinding winding) { m_Winding = winding; }
+    void setRenderPipelineState(MTLRenderPipelineState* state);
+    void setVertexBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
+    void setFragmentBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
+    void setVertexTexture(MTLTexture* texture, NSUInteger index);
+    void setFragmentTexture(MTLTexture* texture, NSUInteger index);
+
+    // Draws are skipped, with the cause printed, without a pipeline or with something the
+    // pipeline reads left unbound.
+    void drawPrimitives(MTLPrimitiveType type, NSUInteger vertexStart, NSUInteger vertexCount,
+                        NSUInteger instanceCount = 1);
+    void drawIndexedPrimitives(MTLPrimitiveType type, NSUInteger indexCount, MTLIndexType indexType,
+                               MTLBuffer* indexBuffer, NSUInteger indexBufferOffset,
+                               NSUInteger instanceCount = 1);
     void endEncoding();
 
 private:
     explicit MTLRenderCommandEncoder(MTLCommandBuffer* commandBuffer);
     ~MTLRenderCommandEncoder() override;
     bool Begin(const MTLRenderPassDescriptor& descriptor);
+    bool PrepareDraw(MTLPrimitiveType type);
+    bool PushBindings();
+
+    static constexpr int kStages = 2;
+    static constexpr int kBufferSlots = 31;
+    static constexpr int kTextureSlots = 32;
+    struct BufferBinding
+    {
+        MTLBuffer* buffer = nullptr;
+        NSUInteger offset = 0;
+    };
 
     MTLCommandBuffer* m_CommandBuffer;
     MTLViewport m_Viewport;
+    MTLScissorRect m_Scissor;
+    MTLCullMode m_CullMode = MTLCullModeNone;
+    MTLWinding m_Winding = MTLWindingClockwise;
+    MTLRenderPipelineState* m_Pipeline = nullptr;
+    bool m_PipelineBound = false;
+    std::array<std::array<BufferBinding, kBufferSlots>, kStages> m_Buffers{};
+    std::array<std::array<MTLTexture*, kTextureSlots>, kStages> m_Textures{};
     bool m_Ended = true;
 };

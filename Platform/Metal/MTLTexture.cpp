@@ -186,12 +186,39 @@ bool MTLTexture::Init()
 MTLTexture::~MTLTexture()
 {
     VkDevice device = m_Device->Vulkan().Device();
+    if (m_SampledView)
+        vkDestroyImageView(device, static_cast<VkImageView>(m_SampledView), nullptr);
     for (auto& [key, view] : m_AttachmentViews)
         vkDestroyImageView(device, static_cast<VkImageView>(view), nullptr);
     vkDestroyImage(device, static_cast<VkImage>(m_Image), nullptr);
     if (m_Memory)
         vkFreeMemory(device, static_cast<VkDeviceMemory>(m_Memory), nullptr);
     m_Device->release();
+}
+
+void* MTLTexture::SampledView()
+{
+    if (m_SampledView)
+        return m_SampledView;
+    const VulkanPixelFormat format = VulkanFormatOf(m_Descriptor.pixelFormat);
+    auto info = VkInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.image = static_cast<VkImage>(m_Image);
+    switch (m_Descriptor.textureType)
+    {
+    case MTLTextureType1D: info.viewType = VK_IMAGE_VIEW_TYPE_1D; break;
+    case MTLTextureType1DArray: info.viewType = VK_IMAGE_VIEW_TYPE_1D_ARRAY; break;
+    case MTLTextureType2DArray: info.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY; break;
+    case MTLTextureTypeCube: info.viewType = VK_IMAGE_VIEW_TYPE_CUBE; break;
+    case MTLTextureType3D: info.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
+    default: info.viewType = VK_IMAGE_VIEW_TYPE_2D; break;
+    }
+    info.format = format.format;
+    info.components = format.swizzle;
+    info.subresourceRange = {m_Aspect, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+    VkImageView view = VK_NULL_HANDLE;
+    if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) == VK_SUCCESS)
+        m_SampledView = view;
+    return m_SampledView;
 }
 
 bool MTLTexture::Contains(MTLRegion region, NSUInteger level, NSUInteger slice) const

@@ -73,6 +73,8 @@ public:
     unsigned Aspect() const { return m_Aspect; }
     unsigned BytesPerPixel() const { return m_BytesPerPixel; }
     void* AttachmentView(NSUInteger level, NSUInteger slice);
+    // A VkImageView of every level and slice, for sampling.
+    void* SampledView();
     // Whether `region` of `level` and `slice` (cube face) lies inside the texture.
     bool Contains(MTLRegion region, NSUInteger level, NSUInteger slice) const;
 
@@ -91,4 +93,5 @@ private:
     unsigned m_Aspect = 0;
     unsigned m_BytesPerPixel = 0;
     std::map<std::pair<NSUInteger, NSUInteger>, void*> m_AttachmentViews;
+    void* m_SampledView = nullptr;
 };

@@ -251,6 +251,8 @@ struct FunctionDecl
     Token at;
 };
 
+constexpr std::size_t kMaxConstantSamplers = 16;
+
 class Parser
 {
 public:
@@ -445,6 +447,8 @@ private:
         }
         Next();
         Expect(";");
+        if (m_Samplers.size() == kMaxConstantSamplers)
+            Fail(m_Tokens[m_Position - 1], "more than 16 constant samplers");
         m_Samplers.push_back(std::move(decl));
     }
 
@@ -506,7 +510,7 @@ class Generator
 public:
     Generator(const Parser& parser, const FunctionDecl& function)
         : m_Parser(parser), m_Function(function),
-          m_Set(function.type == MTLFunctionTypeFragment ? 1 : 0)
+          m_Base(function.type == MTLFunctionTypeFragment ? MTLFunctionInterface::kFragmentBase : 0)
     {
     }
 
@@ -564,8 +568,8 @@ private:
     void EmitConstantSampler(const SamplerDecl& decl, uint32_t index)
     {
         MTLConstantSampler sampler = decl.sampler;
-        sampler.binding = MTLFunctionInterface::kConstantSamplerBinding + index;
-        m_Out << "layout(set = " << m_Set << ", binding = " << sampler.binding << ") uniform sampler "
+        sampler.binding = m_Base + MTLFunctionInterface::kConstantSamplerBinding + index;
+        m_Out << "layout(set = 0, binding = " << sampler.binding << ") uniform sampler "
               << SafeName(decl.name) << ";\n";
         m_Interface.constantSamplers.push_back(sampler);
     }
@@ -603,7 +607,7 @@ private:
                                                                      : "";
             if (kind.empty())
                 Fail(param.type.at, "texture type '" + param.type.name + "' is outside the subset");
-            m_Out << "layout(set = " << m_Set << ", binding = " << MTLFunctionInterface::kTextureBinding + index
+            m_Out << "layout(set = 0, binding = " << m_Base + MTLFunctionInterface::kTextureBinding + index
                   << ") uniform " << (IsIntegerType(GlslValueType(param.type.element)) ? "u" : "") << kind << " "
                   << SafeName(param.name) << ";\n";
             m_Textures[SafeName(param.name)] = kind;
@@ -612,7 +616,7 @@ private:
         else if (attribute == "sampler")
         {
             const uint32_t index = Index(param);
-            m_Out << "layout(set = " << m_Set << ", binding = " << MTLFunctionInterface::kSamplerBinding + index
+            m_Out << "layout(set = 0, binding = " << m_Base + MTLFunctionInterface::kSamplerBinding + index
                   << ") uniform sampler " << SafeName(param.name) << ";\n";
             m_Interface.samplers.push_back(index);
         }
@@ -654,18 +658,21 @@ private:
         const uint32_t index = Index(param);
         if (index >= 31)
             Fail(param.at, "buffer index " + std::to_string(index) + " is above 30");
-        m_Interface.buffers.push_back(index);
         const StructDecl* decl = m_Parser.FindStruct(param.type.name);
         if (param.type.qualifier == "constant" && param.type.reference && decl)
         {
-            m_Out << "layout(std140, set = " << m_Set << ", binding = " << index << ") uniform mtl_block_"
+            m_Interface.buffers.push_back(index);
+            m_Out << "layout(std140, set = 0, binding = " << m_Base + index << ") uniform mtl_block_"
                   << index << " {";
             EmitFields(*decl);
             m_Out << " } " << SafeName(param.name) << ";\n";
         }
         else if (param.type.qualifier == "device" && param.type.pointer)
-            m_Out << "layout(std430, set = " << m_Set << ", binding = " << index << ") buffer mtl_block_"
+        {
+            m_Interface.storageBuffers.push_back(index);
+            m_Out << "layout(std430, set = 0, binding = " << m_Base + index << ") buffer mtl_block_"
                   << index << " { " << TypeOf(param.type) << " " << SafeName(param.name) << "[]; };\n";
+        }
         else
             Fail(param.at, "buffer argument '" + param.name + "' must be a constant reference to a "
                            "struct or a device pointer");
@@ -922,7 +929,7 @@ private:
 
     const Parser& m_Parser;
     const FunctionDecl& m_Function;
-    int m_Set;
+    uint32_t m_Base;
     std::ostringstream m_Out;
     MTLFunctionInterface m_Interface;
     const Field* m_StageIn = nullptr;

@@ -153,8 +153,11 @@ bool VulkanDevice::Init()
     features.features.independentBlend = VK_TRUE;
     features.features.fillModeNonSolid = VK_TRUE;
     features.features.depthClamp = VK_TRUE;
+    const char* const extensions[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
     auto deviceInfo = VkInfo<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     deviceInfo.pNext = &features;
+    deviceInfo.enabledExtensionCount = 1;
+    deviceInfo.ppEnabledExtensionNames = extensions;
     deviceInfo.queueCreateInfoCount = 1;
     deviceInfo.pQueueCreateInfos = &queueInfo;
     result = vkCreateDevice(m_Physical, &deviceInfo, nullptr, &m_Device);
@@ -166,6 +169,8 @@ bool VulkanDevice::Init()
         return false;
     }
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
+    m_PushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(
+        vkGetDeviceProcAddr(m_Device, "vkCmdPushDescriptorSetKHR"));
 
     auto poolInfo = VkInfo<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
     poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;

@@ -26,6 +26,7 @@ public:
     const VkPhysicalDeviceProperties& Properties() const { return m_Properties; }
     uint32_t QueueFamily() const { return m_QueueFamily; }
     CompletionThread& Completion() const { return *m_Completion; }
+    PFN_vkCmdPushDescriptorSetKHR PushDescriptorSet() const { return m_PushDescriptorSet; }
 
     // Submits one command buffer to the one queue; the queue is shared, so submits serialise.
     VkResult Submit(VkCommandBuffer commands, VkFence fence);
@@ -48,6 +49,7 @@ private:
     VkDevice m_Device = VK_NULL_HANDLE;
     VkQueue m_Queue = VK_NULL_HANDLE;
     uint32_t m_QueueFamily = 0;
+    PFN_vkCmdPushDescriptorSetKHR m_PushDescriptorSet = nullptr;
     std::mutex m_QueueMutex;
     std::mutex m_OneShotMutex;
     VkCommandPool m_OneShotPool = VK_NULL_HANDLE;

@@ -1,0 +1,121 @@
+#include "BuiltinShaderSources.h"
+#include "MetalTestDevice.h"
+
+#include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLRenderCommandEncoder.h"
+#include "Platform/Metal/MTLRenderPassDescriptor.h"
+#include "Platform/Metal/MTLRenderPipelineState.h"
+#include "Platform/Metal/NSError.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+class MTLDrawTest : public MetalTest
+{
+protected:
+    MTLRef<MTLLibrary> Compile(const char* source)
+    {
+        NSError* error = nullptr;
+        auto library = MTLRef<MTLLibrary>::Adopt(m_Device->newLibraryWithSource(source, nullptr, &error));
+        EXPECT_TRUE(library) << (error ? error->localizedFailureReason() : "");
+        return library;
+    }
+
+    MTLRef<MTLRenderPipelineState> Pipeline(MTLLibrary& library, const char* vertex, const char* fragment,
+                                            MTLVertexDescriptor* vertices, NSError** error = nullptr)
+    {
+        auto* descriptor = Autorelease(new MTLRenderPipelineDescriptor());
+        auto vertexFunction = MTLRef<MTLFunction>::Adopt(library.newFunctionWithName(vertex));
+        auto fragmentFunction = MTLRef<MTLFunction>::Adopt(library.newFunctionWithName(fragment));
+        descriptor->setVertexFunction(vertexFunction.get());
+        descriptor->setFragmentFunction(fragmentFunction.get());
+        descriptor->setVertexDescriptor(vertices);
+        descriptor->colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor->label = "Test";
+        return MTLRef<MTLRenderPipelineState>::Adopt(
+            m_Device->newRenderPipelineStateWithDescriptor(descriptor, error));
+    }
+
+    MTLRef<MTLBuffer> Bytes(const void* bytes, NSUInteger length)
+    {
+        return MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithBytes(bytes, length, MTLResourceStorageModeShared));
+    }
+
+    // Clears `target` to `clear` and runs `draw` in the same pass.
+    template <class Draw>
+    void RenderInto(MTLTexture* target, MTLClearColor clear, Draw draw)
+    {
+        MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+        pass->colorAttachments[0].setTexture(target);
+        pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass->colorAttachments[0].clearColor = clear;
+        MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+        MTLRenderCommandEncoder* encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
+        ASSERT_NE(encoder, nullptr);
+        draw(encoder);
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+};
+
+struct ClearVertex
+{
+    float position[4];
+    unsigned char color[4];
+};
+
+MTLVertexDescriptor* ClearVertices()
+{
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    // Vertices come from buffer 1; the shader's constants are its buffer 0.
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 1};
+    vertices->attributes[1] = {MTLVertexFormatUChar4Normalized, 16, 1};
+    vertices->layouts[1].stride = sizeof(ClearVertex);
+    return vertices;
+}
+
+// The clear shader with identity matrices draws the upper half of clip space: the top rows
+// of the target, because the origin is at the top left.
+TEST_F(MTLDrawTest, TheClearShaderFillsTheUpperHalfWithTheVertexColour)
+{
+    auto library = Compile(kClearShaderSource);
+    ASSERT_TRUE(library);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
+    ASSERT_TRUE(pipeline);
+    std::array<float, 32> globals{};
+    for (int column = 0; column < 4; ++column)
+        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+    auto constants = Bytes(globals.data(), sizeof globals);
+    const unsigned char colour[4] = {64, 128, 191, 255};
+    const ClearVertex quad[6] = {{{-1, 0, 0.5f, 1}, {}}, {{-1, 1, 0.5f, 1}, {}}, {{1, 1, 0.5f, 1}, {}},
+                                 {{1, 1, 0.5f, 1}, {}},  {{1, 0, 0.5f, 1}, {}},  {{-1, 0, 0.5f, 1}, {}}};
+    std::array<ClearVertex, 6> vertices;
+    for (int i = 0; i < 6; ++i)
+    {
+        vertices[i] = quad[i];
+        std::copy(colour, colour + 4, vertices[i].color);
+    }
+    auto vertexBuffer = Bytes(vertices.data(), sizeof vertices);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 8, 8);
+    RenderInto(target.get(), {0, 0, 0, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(constants.get(), 0, 0);
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 1);
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const unsigned char* pixel = &pixels[(y * 8 + x) * 4];
+            const std::array<unsigned char, 4> expected =
+                y < 4 ? std::array<unsigned char, 4>{64, 128, 191, 255} : std::array<unsigned char, 4>{0, 0, 0, 255};
+            ASSERT_EQ((std::array<unsigned char, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), expected)
+                << x << "," << y;
+        }
+}
+} // namespace
