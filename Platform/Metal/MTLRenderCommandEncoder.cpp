@@ -241,11 +241,22 @@ const char* StageName(int stage)
 bool MTLRenderCommandEncoder::PushBindings()
 {
     const auto& bindings = m_Pipeline->Bindings();
+    const auto& constantSamplers = m_Pipeline->ConstantSamplers();
     std::vector<VkDescriptorBufferInfo> buffers;
     std::vector<VkDescriptorImageInfo> images;
     buffers.reserve(bindings.size());
-    images.reserve(bindings.size());
+    images.reserve(bindings.size() + constantSamplers.size());
     std::vector<VkWriteDescriptorSet> writes;
+    for (const auto& [binding, sampler] : constantSamplers)
+    {
+        images.push_back({static_cast<VkSampler>(sampler), VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED});
+        auto write = VkInfo<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = binding;
+        write.descriptorCount = 1;
+        write.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
+        write.pImageInfo = &images.back();
+        writes.push_back(write);
+    }
     const VkDeviceSize alignment =
         m_CommandBuffer->device()->Vulkan().Properties().limits.minUniformBufferOffsetAlignment;
     for (const auto& [binding, kind] : bindings)

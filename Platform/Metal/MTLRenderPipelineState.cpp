@@ -110,10 +110,9 @@ std::string MTLRenderPipelineState::Build(const MTLRenderPipelineDescriptor& des
         return "the fragment function is not a fragment function";
     VkDevice device = m_Device->Vulkan().Device();
 
-    // One descriptor set holds both stages' resources; constant samplers are fixed in it.
+    // One descriptor set holds both stages' resources. Constant samplers are pushed with the
+    // rest: the software driver ignores immutable samplers in pushed sets.
     std::vector<VkDescriptorSetLayoutBinding> bindings;
-    std::vector<VkSampler> immutable;
-    immutable.reserve(64); // stays put: a function has at most 16 constant samplers
     auto addStage = [&](const MTLFunction& function, VkShaderStageFlags stage, uint32_t base) {
         const MTLFunctionInterface& interface = function.Interface();
         auto add = [&](uint32_t binding, VkDescriptorType type, const VkSampler* sampler) {
@@ -138,8 +137,8 @@ std::string MTLRenderPipelineState::Build(const MTLRenderPipelineDescriptor& des
             VkSampler sampler = VK_NULL_HANDLE;
             vkCreateSampler(device, &info, nullptr, &sampler);
             m_Samplers.push_back(sampler);
-            immutable.push_back(sampler);
-            bindings.push_back({constant.binding, VK_DESCRIPTOR_TYPE_SAMPLER, 1, stage, &immutable.back()});
+            m_ConstantSamplers.push_back({constant.binding, sampler});
+            bindings.push_back({constant.binding, VK_DESCRIPTOR_TYPE_SAMPLER, 1, stage, nullptr});
         }
     };
     addStage(*vertex, VK_SHADER_STAGE_VERTEX_BIT, 0);

@@ -104,6 +104,8 @@ public:
     void* Pipeline() const { return m_Pipeline; }
     void* Layout() const { return m_Layout; }
     const std::vector<std::pair<uint32_t, int>>& Bindings() const { return m_Bindings; }
+    // The samplers the functions' text declares, with their bindings (VkSampler each).
+    const std::vector<std::pair<uint32_t, void*>>& ConstantSamplers() const { return m_ConstantSamplers; }
 
 private:
     explicit MTLRenderPipelineState(MTLDevice* device);
@@ -117,4 +119,5 @@ private:
     void* m_SetLayout = nullptr;
     std::vector<void*> m_Samplers;
     std::vector<std::pair<uint32_t, int>> m_Bindings;
+    std::vector<std::pair<uint32_t, void*>> m_ConstantSamplers;
 };

@@ -119,3 +119,74 @@ TEST_F(MTLDrawTest, TheClearShaderFillsTheUpperHalfWithTheVertexColour)
         }
 }
 } // namespace
+
+namespace
+{
+// The blit shader samples the source at the target's pixel centres; a source of the target's
+// size comes back texel for texel, the first row at the top.
+TEST_F(MTLDrawTest, TheBlitShaderCopiesATextureWithTheTopRowFirst)
+{
+    auto library = Compile(kBlitShaderSource);
+    ASSERT_TRUE(library);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+    vertices->layouts[0].stride = 16;
+    auto pipeline = Pipeline(*library, "vprog", "fshader", vertices);
+    ASSERT_TRUE(pipeline);
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    auto vertexBuffer = Bytes(quad, sizeof quad);
+    auto indexBuffer = Bytes(indices, sizeof indices);
+
+    const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
+    auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->setFragmentTexture(source.get(), 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+    });
+    EXPECT_EQ(ReadAll(target.get(), 4), texels);
+}
+
+TEST_F(MTLDrawTest, DrawsMissingWhatThePipelineReadsAreSkipped)
+{
+    auto library = Compile(kBlitShaderSource);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+    vertices->layouts[0].stride = 16;
+    auto pipeline = Pipeline(*library, "vprog", "fshader", vertices);
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    auto vertexBuffer = Bytes(quad, sizeof quad);
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    auto indexBuffer = Bytes(indices, sizeof indices);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    testing::internal::CaptureStderr();
+    RenderInto(target.get(), {0, 0, 1, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 7, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+    });
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("without a render pipeline state"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("no fragment texture at index 0"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("outside their buffer"), std::string::npos) << printed;
+    EXPECT_EQ(ReadAll(target.get(), 4), (std::vector<unsigned char>{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255}));
+}
+
+TEST_F(MTLDrawTest, APipelineWhoseVertexInputsAreNotDescribedFailsWithItsReason)
+{
+    auto library = Compile(kClearShaderSource);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 1};
+    vertices->layouts[1].stride = 16;
+    NSError* error = nullptr;
+    EXPECT_FALSE(Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", vertices, &error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error->localizedFailureReason(), "vertex attribute 1 has no usable format or buffer");
+}
+} // namespace
