@@ -46,6 +46,7 @@ MTLBuffer::MTLBuffer(MTLDevice* device, NSUInteger length, MTLResourceOptions op
     if (!memory)
         return;
     m_Memory = memory;
+    m_MemorySize = requirements.size;
     if (vkBindBufferMemory(vulkan.Device(), buffer, memory, 0) != VK_SUCCESS ||
         vkMapMemory(vulkan.Device(), memory, 0, VK_WHOLE_SIZE, 0, &m_Contents) != VK_SUCCESS)
         m_Contents = nullptr;
@@ -55,7 +56,6 @@ MTLBuffer::~MTLBuffer()
 {
     VkDevice device = m_Device->Vulkan().Device();
     vkDestroyBuffer(device, static_cast<VkBuffer>(m_Buffer), nullptr);
-    if (m_Memory)
-        vkFreeMemory(device, static_cast<VkDeviceMemory>(m_Memory), nullptr);
+    m_Device->Vulkan().Free(static_cast<VkDeviceMemory>(m_Memory), m_MemorySize);
     m_Device->release();
 }

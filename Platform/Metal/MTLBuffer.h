@@ -32,6 +32,7 @@ private:
     MTLResourceOptions m_Options;
     void* m_Buffer = nullptr;
     void* m_Memory = nullptr;
+    NSUInteger m_MemorySize = 0;
     void* m_Contents = nullptr;
     std::string m_Label;
 };

@@ -164,6 +164,7 @@ bool MTLTexture::Init()
         return false;
     }
     m_Memory = memory;
+    m_MemorySize = requirements.size;
     vkBindImageMemory(vulkan.Device(), image, memory, 0);
 
     // Every texture lives in the general layout, which every use of it accepts.
@@ -191,8 +192,7 @@ MTLTexture::~MTLTexture()
     for (auto& [key, view] : m_AttachmentViews)
         vkDestroyImageView(device, static_cast<VkImageView>(view), nullptr);
     vkDestroyImage(device, static_cast<VkImage>(m_Image), nullptr);
-    if (m_Memory)
-        vkFreeMemory(device, static_cast<VkDeviceMemory>(m_Memory), nullptr);
+    m_Device->Vulkan().Free(static_cast<VkDeviceMemory>(m_Memory), m_MemorySize);
     m_Device->release();
 }
 

@@ -90,6 +90,7 @@ private:
     MTLTextureProperties m_Descriptor;
     void* m_Image = nullptr;
     void* m_Memory = nullptr;
+    NSUInteger m_MemorySize = 0;
     unsigned m_Aspect = 0;
     unsigned m_BytesPerPixel = 0;
     std::map<std::pair<NSUInteger, NSUInteger>, void*> m_AttachmentViews;

@@ -1,7 +1,7 @@
 #include "Platform/Metal/VulkanDevice.h"
 
 #include "Platform/Metal/CompletionThread.h"
-#include "Platform/Metal/MetalLayerDiagnostics.h"
+#include "Platform/Metal/MetalLayerSettings.h"
 
 #include <atomic>
 #include <cstdio>
@@ -13,6 +13,7 @@ namespace
 {
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 std::atomic<int> g_ValidationErrors{0};
+std::atomic<std::size_t> g_DeviceMemoryLimit{0};
 
 VKAPI_ATTR VkBool32 VKAPI_CALL OnValidationMessage(
     VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT,
@@ -238,6 +239,30 @@ bool VulkanDevice::RunAndWait(const std::function<void(VkCommandBuffer)>& record
 VkDeviceMemory VulkanDevice::Allocate(const VkMemoryRequirements& requirements,
                                       VkMemoryPropertyFlags properties)
 {
+    const std::size_t limit = g_DeviceMemoryLimit.load();
+    const std::size_t held = m_AllocatedBytes.fetch_add(requirements.size) + requirements.size;
+    if (limit && held > limit)
+    {
+        m_AllocatedBytes.fetch_sub(requirements.size);
+        return VK_NULL_HANDLE;
+    }
+    VkDeviceMemory memory = AllocateOfType(requirements, properties);
+    if (!memory)
+        m_AllocatedBytes.fetch_sub(requirements.size);
+    return memory;
+}
+
+void VulkanDevice::Free(VkDeviceMemory memory, VkDeviceSize size)
+{
+    if (!memory)
+        return;
+    vkFreeMemory(m_Device, memory, nullptr);
+    m_AllocatedBytes.fetch_sub(size);
+}
+
+VkDeviceMemory VulkanDevice::AllocateOfType(const VkMemoryRequirements& requirements,
+                                            VkMemoryPropertyFlags properties)
+{
     for (uint32_t i = 0; i < m_Memory.memoryTypeCount; ++i)
     {
         if (!(requirements.memoryTypeBits & (1u << i)) ||
@@ -262,6 +287,11 @@ int MetalLayerValidationErrors()
 bool MetalLayerValidationEnabled()
 {
     return ValidationWanted();
+}
+
+void SetMetalLayerDeviceMemoryLimit(std::size_t bytes)
+{
+    g_DeviceMemoryLimit = bytes;
 }
 
 void FullBarrier(VkCommandBuffer commands)

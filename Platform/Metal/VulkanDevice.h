@@ -4,6 +4,7 @@
 
 #include <vulkan/vulkan.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,13 +34,17 @@ public:
     // Records `record` into a command buffer of its own, submits it and waits for it.
     bool RunAndWait(const std::function<void(VkCommandBuffer)>& record);
 
-    // Device memory of `requirements` with all of `properties`, or VK_NULL_HANDLE.
+    // Device memory of `requirements` with all of `properties`, or VK_NULL_HANDLE when the
+    // device has none left or the layer's memory cap is reached. Freed with `Free`, by size.
     VkDeviceMemory Allocate(const VkMemoryRequirements& requirements,
                             VkMemoryPropertyFlags properties);
+    void Free(VkDeviceMemory memory, VkDeviceSize size);
 
 private:
     VulkanDevice() = default;
     bool Init();
+    VkDeviceMemory AllocateOfType(const VkMemoryRequirements& requirements,
+                                  VkMemoryPropertyFlags properties);
 
     VkInstance m_Instance = VK_NULL_HANDLE;
     VkDebugUtilsMessengerEXT m_Messenger = VK_NULL_HANDLE;
@@ -54,6 +59,7 @@ private:
     std::mutex m_OneShotMutex;
     VkCommandPool m_OneShotPool = VK_NULL_HANDLE;
     std::unique_ptr<CompletionThread> m_Completion;
+    std::atomic<std::size_t> m_AllocatedBytes{0};
 };
 
 // A zeroed Vulkan description of type `type`.

@@ -134,3 +134,31 @@ TEST_F(MTLResourceTest, UnsupportedFormatsAndRegionsOutsideAreRefusedWithAMessag
     EXPECT_EQ(ReadAll(texture.get(), 4), bytes);
 }
 } // namespace
+
+namespace
+{
+// Sets the layer's device memory cap for one test.
+class MemoryCap
+{
+public:
+    explicit MemoryCap(std::size_t bytes) { SetMetalLayerDeviceMemoryLimit(bytes); }
+    ~MemoryCap() { SetMetalLayerDeviceMemoryLimit(0); }
+};
+
+TEST_F(MTLResourceTest, PastTheDeviceMemoryBuffersAndTexturesAreNullAndMemoryComesBack)
+{
+    MemoryCap cap(1 << 20);
+    testing::internal::CaptureStderr();
+    auto first = MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithLength(600 << 10, MTLResourceStorageModeShared));
+    auto second = MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithLength(600 << 10, MTLResourceStorageModeShared));
+    auto texture = NewTexture(MTLPixelFormatRGBA8Unorm, 512, 512);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(texture);
+    EXPECT_NE(printed.find("no device memory for a buffer of 614400 bytes"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("no device memory for a texture"), std::string::npos) << printed;
+    first = {};
+    EXPECT_TRUE(MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithLength(600 << 10, MTLResourceStorageModeShared)));
+}
+} // namespace

@@ -5,7 +5,7 @@
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLObject.h"
 #include "Platform/Metal/MTLTexture.h"
-#include "Platform/Metal/MetalLayerDiagnostics.h"
+#include "Platform/Metal/MetalLayerSettings.h"
 
 #include <gtest/gtest.h>
 
