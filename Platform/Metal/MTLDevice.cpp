@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandQueue.h"
+#include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MetalShaderTranslator.h"
@@ -49,7 +50,7 @@ bool MTLDevice::respondsToSelector(const char* selector) const
         "name",           "supportsFeatureSet:",        "supportsTextureSampleCount:",
         "newBufferWithLength:options:", "newBufferWithBytes:length:options:",
         "newTextureWithDescriptor:",    "newCommandQueue", "newLibraryWithSource:options:error:",
-        "newRenderPipelineStateWithDescriptor:error:",
+        "newRenderPipelineStateWithDescriptor:error:", "newDepthStencilStateWithDescriptor:",
     };
     for (const char* known : kSelectors)
         if (std::strcmp(known, selector) == 0)
@@ -82,6 +83,12 @@ MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(
     if (error)
         *error = nullptr;
     return descriptor ? MTLRenderPipelineState::Create(this, *descriptor, error) : nullptr;
+}
+
+MTLDepthStencilState* MTLDevice::newDepthStencilStateWithDescriptor(
+    const MTLDepthStencilDescriptor* descriptor)
+{
+    return descriptor ? new MTLDepthStencilState(*descriptor) : nullptr;
 }
 
 MTLCommandQueue* MTLDevice::newCommandQueue()

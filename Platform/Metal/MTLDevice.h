@@ -9,6 +9,8 @@
 class MTLBuffer;
 class MTLCommandQueue;
 class MTLCompileOptions;
+class MTLDepthStencilDescriptor;
+class MTLDepthStencilState;
 class MTLLibrary;
 class MTLRenderPipelineDescriptor;
 class MTLRenderPipelineState;
@@ -34,6 +36,7 @@ public:
     // Null, with the cause printed, for a format the driver lacks or when memory runs out.
     MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor* descriptor);
     MTLCommandQueue* newCommandQueue();
+    MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor);
     // Compiles shader text of the subset the engine writes, one module per vertex, fragment
     // and kernel function. On errors: null, and `*error` (autoreleased) names each with its line
     // and column; warnings come back in `*error` beside the library.

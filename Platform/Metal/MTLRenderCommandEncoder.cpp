@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
@@ -353,17 +354,43 @@ bool MTLRenderCommandEncoder::PrepareDraw(MTLPrimitiveType type)
     vkCmdSetFrontFace(commands, m_Winding == MTLWindingClockwise ? VK_FRONT_FACE_CLOCKWISE
                                                                  : VK_FRONT_FACE_COUNTER_CLOCKWISE);
     vkCmdSetPrimitiveTopology(commands, TopologyOf(type));
-    vkCmdSetDepthBias(commands, 0, 0, 0);
-    vkCmdSetDepthTestEnable(commands, VK_FALSE);
-    vkCmdSetDepthWriteEnable(commands, VK_FALSE);
-    vkCmdSetDepthCompareOp(commands, VK_COMPARE_OP_ALWAYS);
-    vkCmdSetStencilTestEnable(commands, VK_FALSE);
-    vkCmdSetStencilOp(commands, VK_STENCIL_FACE_FRONT_AND_BACK, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP,
-                      VK_STENCIL_OP_KEEP, VK_COMPARE_OP_ALWAYS);
-    vkCmdSetStencilCompareMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0xFF);
-    vkCmdSetStencilWriteMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0xFF);
-    vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, 0);
+    vkCmdSetDepthBias(commands, m_DepthBias, m_BiasClamp, m_SlopeScale);
+    ApplyDepthStencil(commands);
     return true;
+}
+
+void MTLRenderCommandEncoder::setDepthStencilState(MTLDepthStencilState* state)
+{
+    m_CommandBuffer->Keep(state);
+    m_DepthStencil = state;
+}
+
+void MTLRenderCommandEncoder::ApplyDepthStencil(void* recording) const
+{
+    auto commands = static_cast<VkCommandBuffer>(recording);
+    const MTLCompareFunction compare = m_DepthStencil ? m_DepthStencil->DepthCompare() : MTLCompareFunctionAlways;
+    const bool write = m_DepthStencil && m_DepthStencil->DepthWrite();
+    // Vulkan writes depth only while its test is on; an always-passing test changes nothing else.
+    vkCmdSetDepthTestEnable(commands, compare != MTLCompareFunctionAlways || write);
+    vkCmdSetDepthWriteEnable(commands, write);
+    vkCmdSetDepthCompareOp(commands, static_cast<VkCompareOp>(compare));
+    const bool stencil = m_DepthStencil && (m_DepthStencil->Front() || m_DepthStencil->Back());
+    vkCmdSetStencilTestEnable(commands, stencil);
+    const MTLStencilDescriptor passing;
+    for (const auto face : {VK_STENCIL_FACE_FRONT_BIT, VK_STENCIL_FACE_BACK_BIT})
+    {
+        const auto& chosen = !m_DepthStencil ? std::optional<MTLStencilDescriptor>()
+                             : face == VK_STENCIL_FACE_FRONT_BIT ? m_DepthStencil->Front()
+                                                                 : m_DepthStencil->Back();
+        const MTLStencilDescriptor& test = chosen ? *chosen : passing;
+        vkCmdSetStencilOp(commands, face, static_cast<VkStencilOp>(test.stencilFailureOperation),
+                          static_cast<VkStencilOp>(test.depthStencilPassOperation),
+                          static_cast<VkStencilOp>(test.depthFailureOperation),
+                          static_cast<VkCompareOp>(test.stencilCompareFunction));
+        vkCmdSetStencilCompareMask(commands, face, test.readMask);
+        vkCmdSetStencilWriteMask(commands, face, chosen ? test.writeMask : 0);
+    }
+    vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, m_StencilReference);
 }
 
 void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, NSUInteger vertexStart,

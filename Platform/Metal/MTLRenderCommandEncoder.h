@@ -7,6 +7,7 @@
 
 class MTLBuffer;
 class MTLCommandBuffer;
+class MTLDepthStencilState;
 class MTLRenderPassDescriptor;
 class MTLRenderPipelineState;
 class MTLTexture;
@@ -56,6 +57,15 @@ public:
     void setCullMode(MTLCullMode mode) { m_CullMode = mode; }
     void setFrontFacingWinding(MTLWinding winding) { m_Winding = winding; }
     void setRenderPipelineState(MTLRenderPipelineState* state);
+    // Null: no depth or stencil test, as at the start of the pass.
+    void setDepthStencilState(MTLDepthStencilState* state);
+    void setStencilReferenceValue(uint32_t value) { m_StencilReference = value; }
+    void setDepthBias(float depthBias, float slopeScale, float clamp)
+    {
+        m_DepthBias = depthBias;
+        m_SlopeScale = slopeScale;
+        m_BiasClamp = clamp;
+    }
     void setVertexBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
     void setFragmentBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
     void setVertexTexture(MTLTexture* texture, NSUInteger index);
@@ -76,6 +86,7 @@ private:
     bool Begin(const MTLRenderPassDescriptor& descriptor);
     bool PrepareDraw(MTLPrimitiveType type);
     bool PushBindings();
+    void ApplyDepthStencil(void* commands) const;
 
     static constexpr int kStages = 2;
     static constexpr int kBufferSlots = 31;
@@ -92,6 +103,9 @@ private:
     MTLCullMode m_CullMode = MTLCullModeNone;
     MTLWinding m_Winding = MTLWindingClockwise;
     MTLRenderPipelineState* m_Pipeline = nullptr;
+    MTLDepthStencilState* m_DepthStencil = nullptr;
+    uint32_t m_StencilReference = 0;
+    float m_DepthBias = 0, m_SlopeScale = 0, m_BiasClamp = 0;
     bool m_PipelineBound = false;
     std::array<std::array<BufferBinding, kBufferSlots>, kStages> m_Buffers{};
     std::array<std::array<MTLTexture*, kTextureSlots>, kStages> m_Textures{};

@@ -2,6 +2,7 @@
 #include "MetalTestDevice.h"
 
 #include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
@@ -25,7 +26,8 @@ protected:
     }
 
     MTLRef<MTLRenderPipelineState> Pipeline(MTLLibrary& library, const char* vertex, const char* fragment,
-                                            MTLVertexDescriptor* vertices, NSError** error = nullptr)
+                                            MTLVertexDescriptor* vertices, NSError** error = nullptr,
+                                            MTLPixelFormat depthFormat = MTLPixelFormatInvalid)
     {
         auto* descriptor = Autorelease(new MTLRenderPipelineDescriptor());
         auto vertexFunction = MTLRef<MTLFunction>::Adopt(library.newFunctionWithName(vertex));
@@ -34,6 +36,7 @@ protected:
         descriptor->setFragmentFunction(fragmentFunction.get());
         descriptor->setVertexDescriptor(vertices);
         descriptor->colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor->depthAttachmentPixelFormat = depthFormat;
         descriptor->label = "Test";
         return MTLRef<MTLRenderPipelineState>::Adopt(
             m_Device->newRenderPipelineStateWithDescriptor(descriptor, error));
@@ -188,5 +191,71 @@ TEST_F(MTLDrawTest, APipelineWhoseVertexInputsAreNotDescribedFailsWithItsReason)
     EXPECT_FALSE(Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", vertices, &error));
     ASSERT_NE(error, nullptr);
     EXPECT_STREQ(error->localizedFailureReason(), "vertex attribute 1 has no usable format or buffer");
+}
+} // namespace
+
+namespace
+{
+std::vector<ClearVertex> FullScreenQuad(float depth, std::array<unsigned char, 4> colour)
+{
+    const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    std::vector<ClearVertex> vertices(6);
+    for (int i = 0; i < 6; ++i)
+    {
+        vertices[i] = {{corners[i][0], corners[i][1], depth, 1}, {}};
+        std::copy(colour.begin(), colour.end(), vertices[i].color);
+    }
+    return vertices;
+}
+
+// Depth 0 to 1 reaches the depth attachment as given: a quad in front of the cleared depth is
+// drawn and writes its depth, and a later one behind it stays hidden.
+TEST_F(MTLDrawTest, TheDepthTestUsesClipDepthZeroToOne)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices(),
+                             nullptr, MTLPixelFormatDepth32Float);
+    ASSERT_TRUE(pipeline);
+    std::array<float, 32> globals{};
+    for (int column = 0; column < 4; ++column)
+        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+    auto constants = Bytes(globals.data(), sizeof globals);
+    auto behind = FullScreenQuad(0.75f, {255, 0, 0, 255});
+    auto front = FullScreenQuad(0.25f, {0, 255, 0, 255});
+    auto behindBuffer = Bytes(behind.data(), behind.size() * sizeof(ClearVertex));
+    auto frontBuffer = Bytes(front.data(), front.size() * sizeof(ClearVertex));
+    auto* depthDescriptor = Autorelease(new MTLDepthStencilDescriptor());
+    depthDescriptor->depthCompareFunction = MTLCompareFunctionLessEqual;
+    depthDescriptor->depthWriteEnabled = true;
+    auto depthState = MTLRef<MTLDepthStencilState>::Adopt(m_Device->newDepthStencilStateWithDescriptor(depthDescriptor));
+
+    auto color = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    auto depth = NewTexture(MTLPixelFormatDepth32Float, 4, 4);
+    MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(color.get());
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->depthAttachment.setTexture(depth.get());
+    pass->depthAttachment.loadAction = MTLLoadActionClear;
+    pass->depthAttachment.clearDepth = 0.5;
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLRenderCommandEncoder* encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
+    encoder->setRenderPipelineState(pipeline.get());
+    encoder->setDepthStencilState(depthState.get());
+    encoder->setVertexBuffer(constants.get(), 0, 0);
+    encoder->setVertexBuffer(frontBuffer.get(), 0, 1);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    encoder->setVertexBuffer(behindBuffer.get(), 0, 1);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    std::vector<float> depths(16);
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+
+    std::vector<unsigned char> green;
+    for (int i = 0; i < 16; ++i)
+        green.insert(green.end(), {0, 255, 0, 255});
+    EXPECT_EQ(ReadAll(color.get(), 4), green);
+    depth->getBytes(depths.data(), 16, MTLRegionMake2D(0, 0, 4, 4), 0);
+    EXPECT_EQ(depths, std::vector<float>(16, 0.25f));
 }
 } // namespace
