@@ -5,6 +5,7 @@
 #include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
+#include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/MetalShaderTranslator.h"
 #include "Platform/Metal/NSError.h"
 #include "Platform/Metal/SpirvCompiler.h"
@@ -51,6 +52,7 @@ bool MTLDevice::respondsToSelector(const char* selector) const
         "newBufferWithLength:options:", "newBufferWithBytes:length:options:",
         "newTextureWithDescriptor:",    "newCommandQueue", "newLibraryWithSource:options:error:",
         "newRenderPipelineStateWithDescriptor:error:", "newDepthStencilStateWithDescriptor:",
+        "newSamplerStateWithDescriptor:",
     };
     for (const char* known : kSelectors)
         if (std::strcmp(known, selector) == 0)
@@ -83,6 +85,11 @@ MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(
     if (error)
         *error = nullptr;
     return descriptor ? MTLRenderPipelineState::Create(this, *descriptor, error) : nullptr;
+}
+
+MTLSamplerState* MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor)
+{
+    return descriptor ? MTLSamplerState::Create(this, *descriptor) : nullptr;
 }
 
 MTLDepthStencilState* MTLDevice::newDepthStencilStateWithDescriptor(

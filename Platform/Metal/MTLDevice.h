@@ -12,6 +12,8 @@ class MTLCompileOptions;
 class MTLDepthStencilDescriptor;
 class MTLDepthStencilState;
 class MTLLibrary;
+class MTLSamplerDescriptor;
+class MTLSamplerState;
 class MTLRenderPipelineDescriptor;
 class MTLRenderPipelineState;
 class NSError;
@@ -36,6 +38,7 @@ public:
     // Null, with the cause printed, for a format the driver lacks or when memory runs out.
     MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor* descriptor);
     MTLCommandQueue* newCommandQueue();
+    MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor);
     MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor);
     // Compiles shader text of the subset the engine writes, one module per vertex, fragment
     // and kernel function. On errors: null, and `*error` (autoreleased) names each with its line

@@ -6,6 +6,7 @@
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
+#include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/VulkanDevice.h"
 
 #include <algorithm>
@@ -219,6 +220,22 @@ void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, NSUInteger
     m_Textures[1][index] = texture;
 }
 
+void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, NSUInteger index)
+{
+    if (index >= kSamplerSlots)
+        return ReportMetalLayerFailure("vertex sampler index " + std::to_string(index) + " is above 15");
+    m_CommandBuffer->Keep(sampler);
+    m_Samplers[0][index] = sampler;
+}
+
+void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, NSUInteger index)
+{
+    if (index >= kSamplerSlots)
+        return ReportMetalLayerFailure("fragment sampler index " + std::to_string(index) + " is above 15");
+    m_CommandBuffer->Keep(sampler);
+    m_Samplers[1][index] = sampler;
+}
+
 namespace
 {
 VkPrimitiveTopology TopologyOf(MTLPrimitiveType type)
@@ -298,9 +315,16 @@ bool MTLRenderCommandEncoder::PushBindings()
         }
         else
         {
-            ReportMetalLayerFailure("a draw was skipped: sampler arguments need sampler states, which "
-                                    "this layer does not make yet");
-            return false;
+            const uint32_t index = local - MTLFunctionInterface::kSamplerBinding;
+            MTLSamplerState* sampler = index < kSamplerSlots ? m_Samplers[stage][index] : nullptr;
+            if (!sampler)
+            {
+                ReportMetalLayerFailure(std::string("a draw was skipped: no ") + StageName(stage) +
+                                        " sampler state at index " + std::to_string(index));
+                return false;
+            }
+            images.push_back({static_cast<VkSampler>(sampler->Handle()), VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED});
+            write.pImageInfo = &images.back();
         }
         writes.push_back(write);
     }

@@ -10,6 +10,7 @@ class MTLCommandBuffer;
 class MTLDepthStencilState;
 class MTLRenderPassDescriptor;
 class MTLRenderPipelineState;
+class MTLSamplerState;
 class MTLTexture;
 
 enum MTLPrimitiveType : NSUInteger
@@ -70,6 +71,8 @@ public:
     void setFragmentBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
     void setVertexTexture(MTLTexture* texture, NSUInteger index);
     void setFragmentTexture(MTLTexture* texture, NSUInteger index);
+    void setVertexSamplerState(MTLSamplerState* sampler, NSUInteger index);
+    void setFragmentSamplerState(MTLSamplerState* sampler, NSUInteger index);
 
     // Draws are skipped, with the cause printed, without a pipeline or with something the
     // pipeline reads left unbound.
@@ -91,6 +94,7 @@ private:
     static constexpr int kStages = 2;
     static constexpr int kBufferSlots = 31;
     static constexpr int kTextureSlots = 32;
+    static constexpr int kSamplerSlots = 16;
     struct BufferBinding
     {
         MTLBuffer* buffer = nullptr;
@@ -109,5 +113,6 @@ private:
     bool m_PipelineBound = false;
     std::array<std::array<BufferBinding, kBufferSlots>, kStages> m_Buffers{};
     std::array<std::array<MTLTexture*, kTextureSlots>, kStages> m_Textures{};
+    std::array<std::array<MTLSamplerState*, kSamplerSlots>, kStages> m_Samplers{};
     bool m_Ended = true;
 };

@@ -616,6 +616,8 @@ private:
         else if (attribute == "sampler")
         {
             const uint32_t index = Index(param);
+            if (index >= 16)
+                Fail(param.at, "sampler index " + std::to_string(index) + " is above 15");
             m_Out << "layout(set = 0, binding = " << m_Base + MTLFunctionInterface::kSamplerBinding + index
                   << ") uniform sampler " << SafeName(param.name) << ";\n";
             m_Interface.samplers.push_back(index);

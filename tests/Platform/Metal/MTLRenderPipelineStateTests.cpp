@@ -7,6 +7,7 @@
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
+#include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/NSError.h"
 
 #include <array>
@@ -257,5 +258,63 @@ TEST_F(MTLDrawTest, TheDepthTestUsesClipDepthZeroToOne)
     EXPECT_EQ(ReadAll(color.get(), 4), green);
     depth->getBytes(depths.data(), 16, MTLRegionMake2D(0, 0, 4, 4), 0);
     EXPECT_EQ(depths, std::vector<float>(16, 0.25f));
+}
+} // namespace
+
+namespace
+{
+const char* const kSampledShaderSource =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct AppData { float4 in_pos [[attribute(0)]]; };\n"
+    "struct Varyings { float4 position [[position]]; float2 uv; };\n"
+    "vertex Varyings vmain(AppData input [[stage_in]])\n"
+    "{\n"
+    "    Varyings out = { float4(input.in_pos.xy, 0, 1), input.in_pos.zw };\n"
+    "    return out;\n"
+    "}\n"
+    "fragment half4 fmain(Varyings input [[stage_in]], texture2d<half> tex [[texture(1)]],\n"
+    "                     sampler smp [[sampler(2)]])\n"
+    "{\n"
+    "    return tex.sample(smp, input.uv);\n"
+    "}\n";
+
+// A nearest sampler state bound at the fragment stage magnifies each texel to a 2 x 2 block.
+TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
+{
+    auto library = Compile(kSampledShaderSource);
+    ASSERT_TRUE(library);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+    vertices->layouts[0].stride = 16;
+    auto pipeline = Pipeline(*library, "vmain", "fmain", vertices);
+    ASSERT_TRUE(pipeline);
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    auto vertexBuffer = Bytes(quad, sizeof quad);
+    auto indexBuffer = Bytes(indices, sizeof indices);
+    const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
+    auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
+    auto* samplerDescriptor = Autorelease(new MTLSamplerDescriptor());
+    auto sampler = MTLRef<MTLSamplerState>::Adopt(m_Device->newSamplerStateWithDescriptor(samplerDescriptor));
+    ASSERT_TRUE(sampler);
+
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    testing::internal::CaptureStderr();
+    RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->setFragmentTexture(source.get(), 1);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        encoder->setFragmentSamplerState(sampler.get(), 2);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+    });
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no fragment sampler state at index 2"), std::string::npos);
+    const auto pixels = ReadAll(target.get(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(pixels[(y * 4 + x) * 4 + c], texels[((y / 2) * 2 + x / 2) * 4 + c]) << x << "," << y;
 }
 } // namespace
