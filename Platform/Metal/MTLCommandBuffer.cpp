@@ -3,6 +3,7 @@
 #include "Platform/Metal/CompletionThread.h"
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Platform/Metal/MTLCommandQueue.h"
+#include "Platform/Metal/MTLComputeCommandEncoder.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/VulkanDevice.h"
@@ -171,6 +172,14 @@ MTLBlitCommandEncoder* MTLCommandBuffer::blitCommandEncoder()
         return nullptr;
     m_EncoderOpen = true;
     return Autorelease(new MTLBlitCommandEncoder(this));
+}
+
+MTLComputeCommandEncoder* MTLCommandBuffer::computeCommandEncoder()
+{
+    if (!CanEncode())
+        return nullptr;
+    m_EncoderOpen = true;
+    return Autorelease(new MTLComputeCommandEncoder(this));
 }
 
 MTLRenderCommandEncoder* MTLCommandBuffer::renderCommandEncoderWithDescriptor(

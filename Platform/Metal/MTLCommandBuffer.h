@@ -11,6 +11,7 @@
 
 class MTLBlitCommandEncoder;
 class MTLCommandQueue;
+class MTLComputeCommandEncoder;
 class MTLDevice;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
@@ -34,6 +35,7 @@ public:
 
     // New autoreleased encoders; null while another encoder is open or after commit.
     MTLBlitCommandEncoder* blitCommandEncoder();
+    MTLComputeCommandEncoder* computeCommandEncoder();
     MTLRenderCommandEncoder* renderCommandEncoderWithDescriptor(
         const MTLRenderPassDescriptor* descriptor);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandQueue.h"
+#include "Platform/Metal/MTLComputePipelineState.h"
 #include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
@@ -52,7 +53,7 @@ bool MTLDevice::respondsToSelector(const char* selector) const
         "newBufferWithLength:options:", "newBufferWithBytes:length:options:",
         "newTextureWithDescriptor:",    "newCommandQueue", "newLibraryWithSource:options:error:",
         "newRenderPipelineStateWithDescriptor:error:", "newDepthStencilStateWithDescriptor:",
-        "newSamplerStateWithDescriptor:",
+        "newSamplerStateWithDescriptor:", "newComputePipelineStateWithFunction:error:",
     };
     for (const char* known : kSelectors)
         if (std::strcmp(known, selector) == 0)
@@ -85,6 +86,12 @@ MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(
     if (error)
         *error = nullptr;
     return descriptor ? MTLRenderPipelineState::Create(this, *descriptor, error) : nullptr;
+}
+
+MTLComputePipelineState* MTLDevice::newComputePipelineStateWithFunction(MTLFunction* function,
+                                                                        NSError** error)
+{
+    return MTLComputePipelineState::Create(this, function, error);
 }
 
 MTLSamplerState* MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor)

@@ -9,6 +9,8 @@
 class MTLBuffer;
 class MTLCommandQueue;
 class MTLCompileOptions;
+class MTLComputePipelineState;
+class MTLFunction;
 class MTLDepthStencilDescriptor;
 class MTLDepthStencilState;
 class MTLLibrary;
@@ -38,6 +40,7 @@ public:
     // Null, with the cause printed, for a format the driver lacks or when memory runs out.
     MTLTexture* newTextureWithDescriptor(const MTLTextureDescriptor* descriptor);
     MTLCommandQueue* newCommandQueue();
+    MTLComputePipelineState* newComputePipelineStateWithFunction(MTLFunction* function, NSError** error);
     MTLSamplerState* newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor);
     MTLDepthStencilState* newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor);
     // Compiles shader text of the subset the engine writes, one module per vertex, fragment
