@@ -156,7 +156,20 @@ bool MTLRenderCommandEncoder::Begin(const MTLRenderPassDescriptor& descriptor)
     }
     m_CommandBuffer->Keep(descriptor.depthAttachment.texture.get());
     m_CommandBuffer->Keep(descriptor.stencilAttachment.texture.get());
-    const VkExtent2D size = LevelSize(*first);
+    // The pass covers what every attachment has.
+    VkExtent2D size = LevelSize(*first);
+    auto narrow = [&](const MTLRenderPassAttachmentDescriptor& attachment) {
+        if (!attachment.texture)
+            return;
+        const VkExtent2D own = LevelSize(attachment);
+        size = {std::min(size.width, own.width), std::min(size.height, own.height)};
+    };
+    for (const auto& color : descriptor.colorAttachments)
+        narrow(color);
+    if (hasDepth)
+        narrow(descriptor.depthAttachment);
+    if (hasStencil)
+        narrow(descriptor.stencilAttachment);
     auto rendering = VkInfo<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
     rendering.renderArea = {{0, 0}, size};
     rendering.layerCount = 1;

@@ -198,6 +198,7 @@ MTLTexture::~MTLTexture()
 
 void* MTLTexture::SampledView()
 {
+    std::lock_guard lock(m_ViewMutex);
     if (m_SampledView)
         return m_SampledView;
     const VulkanPixelFormat format = VulkanFormatOf(m_Descriptor.pixelFormat);
@@ -228,17 +229,19 @@ bool MTLTexture::Contains(MTLRegion region, NSUInteger level, NSUInteger slice) 
 
 void* MTLTexture::AttachmentView(NSUInteger level, NSUInteger slice)
 {
+    // Rendering into a plane of a 3D texture would need the image made array-compatible.
+    if (m_Descriptor.textureType == MTLTextureType3D || level >= m_Descriptor.mipmapLevelCount ||
+        slice >= VulkanLayers(m_Descriptor))
+        return nullptr;
+    std::lock_guard lock(m_ViewMutex);
     auto found = m_AttachmentViews.find({level, slice});
     if (found != m_AttachmentViews.end())
         return found->second;
     auto info = VkInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
     info.image = static_cast<VkImage>(m_Image);
-    info.viewType = m_Descriptor.textureType == MTLTextureType3D ? VK_IMAGE_VIEW_TYPE_3D
-                                                                  : VK_IMAGE_VIEW_TYPE_2D;
+    info.viewType = VK_IMAGE_VIEW_TYPE_2D;
     info.format = VulkanFormatOf(m_Descriptor.pixelFormat).format;
-    const bool is3D = m_Descriptor.textureType == MTLTextureType3D;
-    info.subresourceRange = {m_Aspect, static_cast<uint32_t>(level), 1,
-                             is3D ? 0u : static_cast<uint32_t>(slice), 1};
+    info.subresourceRange = {m_Aspect, static_cast<uint32_t>(level), 1, static_cast<uint32_t>(slice), 1};
     VkImageView view = VK_NULL_HANDLE;
     if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
         return nullptr;

@@ -4,6 +4,7 @@
 #include "Platform/Metal/MTLTypes.h"
 
 #include <map>
+#include <mutex>
 #include <utility>
 
 class MTLDevice;
@@ -67,8 +68,8 @@ public:
     }
 
     // For the layer's encoders: the VkImage (always in the general layout), its aspect, the
-    // bytes of one pixel, the Vulkan slice of (`slice`, 3D depth plane), and a VkImageView of
-    // one level and slice.
+    // bytes of one pixel, and a VkImageView of one level and slice (cube face) to render into,
+    // null for 3D textures and levels or slices outside the texture.
     void* Image() const { return m_Image; }
     unsigned Aspect() const { return m_Aspect; }
     unsigned BytesPerPixel() const { return m_BytesPerPixel; }
@@ -95,4 +96,5 @@ private:
     unsigned m_BytesPerPixel = 0;
     std::map<std::pair<NSUInteger, NSUInteger>, void*> m_AttachmentViews;
     void* m_SampledView = nullptr;
+    std::mutex m_ViewMutex; // views are made while encoding, on any thread
 };
