@@ -22,8 +22,7 @@ VkExtent3D Extent(MTLSize size)
 VkImageSubresourceLayers Layers(const MTLTexture* texture, NSUInteger slice, NSUInteger level)
 {
     const bool is3D = texture->textureType() == MTLTextureType3D;
-    return {texture->Aspect(), static_cast<uint32_t>(level), is3D ? 0u : static_cast<uint32_t>(slice),
-            1};
+    return {texture->Aspect(), texture->VulkanLevel(level), is3D ? 0u : texture->VulkanSlice(slice), 1};
 }
 
 bool SpanFits(NSUInteger offset, NSUInteger size, NSUInteger length)

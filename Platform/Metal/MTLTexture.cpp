@@ -133,6 +133,9 @@ bool MTLTexture::Init()
                          ? VK_IMAGE_TYPE_1D
                          : VK_IMAGE_TYPE_2D;
     info.flags = IsCube(m_Descriptor.textureType) ? VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT : 0;
+    // Colour images may be viewed through other formats of their size.
+    if (m_Aspect == VK_IMAGE_ASPECT_COLOR_BIT)
+        info.flags |= VK_IMAGE_CREATE_MUTABLE_FORMAT_BIT;
     info.format = format.format;
     info.extent = {static_cast<uint32_t>(m_Descriptor.width),
                    static_cast<uint32_t>(m_Descriptor.height),
@@ -146,6 +149,7 @@ bool MTLTexture::Init()
         info.usage &= ~VK_IMAGE_USAGE_STORAGE_BIT;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    m_ImageUsage = info.usage;
     VkImage image = VK_NULL_HANDLE;
     if (vkCreateImage(vulkan.Device(), &info, nullptr, &image) != VK_SUCCESS)
     {
@@ -187,12 +191,20 @@ bool MTLTexture::Init()
 MTLTexture::~MTLTexture()
 {
     VkDevice device = m_Device->Vulkan().Device();
-    if (m_SampledView)
-        vkDestroyImageView(device, static_cast<VkImageView>(m_SampledView), nullptr);
-    for (auto& [key, view] : m_AttachmentViews)
-        vkDestroyImageView(device, static_cast<VkImageView>(view), nullptr);
-    vkDestroyImage(device, static_cast<VkImage>(m_Image), nullptr);
-    m_Device->Vulkan().Free(static_cast<VkDeviceMemory>(m_Memory), m_MemorySize);
+    auto destroyViews = [&] {
+        if (m_SampledView)
+            vkDestroyImageView(device, static_cast<VkImageView>(m_SampledView), nullptr);
+        for (auto& [key, view] : m_AttachmentViews)
+            vkDestroyImageView(device, static_cast<VkImageView>(view), nullptr);
+    };
+    destroyViews();
+    if (m_Parent)
+        m_Parent->release(); // the parent owns the image
+    else
+    {
+        vkDestroyImage(device, static_cast<VkImage>(m_Image), nullptr);
+        m_Device->Vulkan().Free(static_cast<VkDeviceMemory>(m_Memory), m_MemorySize);
+    }
     m_Device->release();
 }
 
@@ -201,25 +213,87 @@ void* MTLTexture::SampledView()
     std::lock_guard lock(m_ViewMutex);
     if (m_SampledView)
         return m_SampledView;
-    const VulkanPixelFormat format = VulkanFormatOf(m_Descriptor.pixelFormat);
-    auto info = VkInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    info.image = static_cast<VkImage>(m_Image);
+    VkImageViewType type = VK_IMAGE_VIEW_TYPE_2D;
     switch (m_Descriptor.textureType)
     {
-    case MTLTextureType1D: info.viewType = VK_IMAGE_VIEW_TYPE_1D; break;
-    case MTLTextureType1DArray: info.viewType = VK_IMAGE_VIEW_TYPE_1D_ARRAY; break;
-    case MTLTextureType2DArray: info.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY; break;
-    case MTLTextureTypeCube: info.viewType = VK_IMAGE_VIEW_TYPE_CUBE; break;
-    case MTLTextureType3D: info.viewType = VK_IMAGE_VIEW_TYPE_3D; break;
-    default: info.viewType = VK_IMAGE_VIEW_TYPE_2D; break;
+    case MTLTextureType1D: type = VK_IMAGE_VIEW_TYPE_1D; break;
+    case MTLTextureType1DArray: type = VK_IMAGE_VIEW_TYPE_1D_ARRAY; break;
+    case MTLTextureType2DArray: type = VK_IMAGE_VIEW_TYPE_2D_ARRAY; break;
+    case MTLTextureTypeCube: type = VK_IMAGE_VIEW_TYPE_CUBE; break;
+    case MTLTextureType3D: type = VK_IMAGE_VIEW_TYPE_3D; break;
+    default: break;
     }
+    m_SampledView = MakeView(type, VulkanLevel(0), static_cast<uint32_t>(m_Descriptor.mipmapLevelCount),
+                             VulkanSlice(0), VulkanLayers(m_Descriptor));
+    return m_SampledView;
+}
+
+void* MTLTexture::MakeView(int viewType, uint32_t level, uint32_t levelCount, uint32_t slice,
+                           uint32_t sliceCount) const
+{
+    const VulkanPixelFormat format = VulkanFormatOf(m_Descriptor.pixelFormat);
+    VkFormatProperties support{};
+    vkGetPhysicalDeviceFormatProperties(m_Device->Vulkan().Physical(), format.format, &support);
+    // A view is used only as its own format allows.
+    auto usage = VkInfo<VkImageViewUsageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_USAGE_CREATE_INFO);
+    usage.usage = m_ImageUsage & UsesFor(support.optimalTilingFeatures);
+    auto info = VkInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+    info.pNext = &usage;
+    info.image = static_cast<VkImage>(m_Image);
+    info.viewType = static_cast<VkImageViewType>(viewType);
     info.format = format.format;
     info.components = format.swizzle;
-    info.subresourceRange = {m_Aspect, 0, VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS};
+    info.subresourceRange = {m_Aspect, level, levelCount, slice, sliceCount};
     VkImageView view = VK_NULL_HANDLE;
-    if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) == VK_SUCCESS)
-        m_SampledView = view;
-    return m_SampledView;
+    if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
+        return nullptr;
+    return view;
+}
+
+MTLTexture* MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat format)
+{
+    return newTextureViewWithPixelFormat(format, m_Descriptor.textureType, {0, m_Descriptor.mipmapLevelCount},
+                                         {0, VulkanLayers(m_Descriptor)});
+}
+
+MTLTexture* MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type,
+                                                      NSRange levels, NSRange slices)
+{
+    const VulkanPixelFormat viewFormat = VulkanFormatOf(format);
+    const NSUInteger layers = VulkanLayers(m_Descriptor);
+    const bool cube = IsCube(type);
+    const bool fits = viewFormat.format != VK_FORMAT_UNDEFINED && viewFormat.bytesPerPixel == m_BytesPerPixel &&
+                      viewFormat.aspect == m_Aspect && levels.length > 0 &&
+                      levels.location + levels.length <= m_Descriptor.mipmapLevelCount && slices.length > 0 &&
+                      slices.location + slices.length <= layers && (!cube || slices.length % 6 == 0) &&
+                      (type == MTLTextureType3D) == (m_Descriptor.textureType == MTLTextureType3D) &&
+                      (slices.length == 1 || cube || type == MTLTextureType2DArray || type == MTLTextureType1DArray);
+    if (!fits)
+    {
+        ReportMetalLayerFailure("a view of pixel format " + std::to_string(format) + " with levels " +
+                                std::to_string(levels.location) + "+" + std::to_string(levels.length) +
+                                " and slices " + std::to_string(slices.location) + "+" +
+                                std::to_string(slices.length) + " does not fit a texture of pixel format " +
+                                std::to_string(m_Descriptor.pixelFormat));
+        return nullptr;
+    }
+    MTLTextureProperties properties = m_Descriptor;
+    properties.pixelFormat = format;
+    properties.textureType = type;
+    properties.width = std::max<NSUInteger>(m_Descriptor.width >> levels.location, 1);
+    properties.height = std::max<NSUInteger>(m_Descriptor.height >> levels.location, 1);
+    properties.depth = std::max<NSUInteger>(m_Descriptor.depth >> levels.location, 1);
+    properties.mipmapLevelCount = levels.length;
+    properties.arrayLength = cube ? slices.length / 6 : slices.length;
+    auto* view = new MTLTexture(m_Device, properties);
+    view->m_Parent = Retain(m_Parent ? m_Parent : this);
+    view->m_BaseLevel = m_BaseLevel + levels.location;
+    view->m_BaseSlice = m_BaseSlice + slices.location;
+    view->m_Image = m_Image;
+    view->m_Aspect = m_Aspect;
+    view->m_BytesPerPixel = m_BytesPerPixel;
+    view->m_ImageUsage = m_ImageUsage;
+    return view;
 }
 
 bool MTLTexture::Contains(MTLRegion region, NSUInteger level, NSUInteger slice) const
@@ -237,15 +311,9 @@ void* MTLTexture::AttachmentView(NSUInteger level, NSUInteger slice)
     auto found = m_AttachmentViews.find({level, slice});
     if (found != m_AttachmentViews.end())
         return found->second;
-    auto info = VkInfo<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
-    info.image = static_cast<VkImage>(m_Image);
-    info.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    info.format = VulkanFormatOf(m_Descriptor.pixelFormat).format;
-    info.subresourceRange = {m_Aspect, static_cast<uint32_t>(level), 1, static_cast<uint32_t>(slice), 1};
-    VkImageView view = VK_NULL_HANDLE;
-    if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
-        return nullptr;
-    m_AttachmentViews[{level, slice}] = view;
+    void* view = MakeView(VK_IMAGE_VIEW_TYPE_2D, VulkanLevel(level), 1, VulkanSlice(slice), 1);
+    if (view)
+        m_AttachmentViews[{level, slice}] = view;
     return view;
 }
 
@@ -296,8 +364,7 @@ void MTLTexture::CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteg
 
     const bool is3D = m_Descriptor.textureType == MTLTextureType3D;
     VkBufferImageCopy copy{};
-    copy.imageSubresource = {m_Aspect, static_cast<uint32_t>(level),
-                             is3D ? 0u : static_cast<uint32_t>(slice), 1};
+    copy.imageSubresource = {m_Aspect, VulkanLevel(level), is3D ? 0u : VulkanSlice(slice), 1};
     copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y),
                         static_cast<int32_t>(region.origin.z)};
     copy.imageExtent = {static_cast<uint32_t>(region.size.width),

@@ -3,6 +3,7 @@
 #include "Platform/Metal/MTLObject.h"
 #include "Platform/Metal/MTLTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -53,6 +54,15 @@ public:
     NSUInteger sampleCount() const { return m_Descriptor.sampleCount; }
     NSUInteger usage() const { return m_Descriptor.usage; }
     MTLDevice* device() const { return m_Device; }
+    // The texture a view was made of, or null.
+    MTLTexture* parentTexture() const { return m_Parent; }
+
+    // Views share the texture's memory, seen through another pixel format of the same size (and,
+    // for the second form, another type, levels and slices). Null, with the cause printed, for
+    // formats of another size or ranges outside the texture.
+    MTLTexture* newTextureViewWithPixelFormat(MTLPixelFormat format);
+    MTLTexture* newTextureViewWithPixelFormat(MTLPixelFormat format, MTLTextureType type, NSRange levels,
+                                              NSRange slices);
 
     void replaceRegion(MTLRegion region, NSUInteger level, NSUInteger slice, const void* bytes,
                        NSUInteger bytesPerRow, NSUInteger bytesPerImage);
@@ -74,6 +84,9 @@ public:
     unsigned Aspect() const { return m_Aspect; }
     unsigned BytesPerPixel() const { return m_BytesPerPixel; }
     void* AttachmentView(NSUInteger level, NSUInteger slice);
+    // The image's level and slice of the texture's (a view's start where they differ).
+    uint32_t VulkanLevel(NSUInteger level) const { return static_cast<uint32_t>(level + m_BaseLevel); }
+    uint32_t VulkanSlice(NSUInteger slice) const { return static_cast<uint32_t>(slice + m_BaseSlice); }
     // A VkImageView of every level and slice, for sampling.
     void* SampledView();
     // Whether `region` of `level` and `slice` (cube face) lies inside the texture.
@@ -83,12 +96,18 @@ private:
     MTLTexture(MTLDevice* device, const MTLTextureProperties& descriptor);
     ~MTLTexture() override;
     bool Init();
+    // A VkImageView of the image's levels and slices in this texture's format and type.
+    void* MakeView(int viewType, uint32_t level, uint32_t levelCount, uint32_t slice, uint32_t sliceCount) const;
     // Copies between `bytes` and the texture through a staging buffer; `toTexture` says which way.
     void CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice, void* bytes,
                             NSUInteger bytesPerRow, NSUInteger bytesPerImage, bool toTexture) const;
 
     MTLDevice* m_Device;
     MTLTextureProperties m_Descriptor;
+    MTLTexture* m_Parent = nullptr;
+    NSUInteger m_BaseLevel = 0;
+    NSUInteger m_BaseSlice = 0;
+    unsigned m_ImageUsage = 0;
     void* m_Image = nullptr;
     void* m_Memory = nullptr;
     NSUInteger m_MemorySize = 0;

@@ -109,6 +109,12 @@ enum MTLCommandBufferStatus : NSUInteger
     MTLCommandBufferStatusError = 5,
 };
 
+struct NSRange
+{
+    NSUInteger location = 0;
+    NSUInteger length = 0;
+};
+
 struct MTLOrigin
 {
     NSUInteger x = 0, y = 0, z = 0;
