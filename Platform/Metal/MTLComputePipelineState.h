@@ -5,12 +5,23 @@
 #include "Platform/Metal/MTLTypes.h"
 
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 class MTLDevice;
 class NSError;
+
+// Names the kernel of a compute pipeline; the device makes the pipeline from the function.
+class MTLComputePipelineDescriptor : public MTLObject
+{
+public:
+    void setComputeFunction(MTLFunction* function) { computeFunction = MTLRef<MTLFunction>::Share(function); }
+
+    std::string label;
+    MTLRef<MTLFunction> computeFunction;
+};
 
 // A kernel ready to dispatch. Vulkan fixes the thread-group size in the pipeline, so one is
 // made for each size the kernel is dispatched with.
