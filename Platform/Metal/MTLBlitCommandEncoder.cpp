@@ -36,7 +36,7 @@ bool BufferImageCopy(const MTLTexture* texture, NSUInteger slice, NSUInteger lev
                      MTLSize size, const MTLBuffer* buffer, NSUInteger offset,
                      NSUInteger bytesPerRow, NSUInteger bytesPerImage, VkBufferImageCopy& copy)
 {
-    if (!texture->Contains({origin, size}, level, slice))
+    if (!texture->Contains({origin, size}, level, slice) || texture->IsStoredDecoded())
         return false;
     const NSUInteger pixel = texture->BytesPerPixel();
     const NSUInteger image = bytesPerImage ? bytesPerImage : bytesPerRow * size.height;

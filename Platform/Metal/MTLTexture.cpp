@@ -3,13 +3,18 @@
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/VulkanDevice.h"
+#include "Platform/Metal/MetalLayerSettings.h"
 #include "Platform/Metal/VulkanPixelFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace
 {
+std::atomic<MetalTextureDecoder> g_Decoder{nullptr};
+
 NSUInteger FullMipCount(NSUInteger width, NSUInteger height)
 {
     NSUInteger levels = 1;
@@ -125,6 +130,9 @@ bool MTLTexture::Init()
     }
     m_Aspect = format.aspect;
     m_BytesPerPixel = format.bytesPerPixel;
+    m_BlockWidth = format.blockWidth;
+    m_BlockHeight = format.blockHeight;
+    m_BytesPerBlock = format.bytesPerBlock;
 
     auto info = VkInfo<VkImageCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO);
     info.imageType = m_Descriptor.textureType == MTLTextureType3D ? VK_IMAGE_TYPE_3D
@@ -317,9 +325,16 @@ void* MTLTexture::AttachmentView(NSUInteger level, NSUInteger slice)
     return view;
 }
 
+void SetMetalLayerTextureDecoder(MetalTextureDecoder decoder)
+{
+    g_Decoder = decoder;
+}
+
 void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger slice,
                                const void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage)
 {
+    if (IsStoredDecoded())
+        return ReplaceDecoded(region, level, slice, bytes, bytesPerRow, bytesPerImage);
     CopyThroughStaging(region, level, slice, const_cast<void*>(bytes), bytesPerRow, bytesPerImage,
                        true);
 }
@@ -327,7 +342,49 @@ void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger sl
 void MTLTexture::getBytes(void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage,
                           MTLRegion region, NSUInteger level, NSUInteger slice) const
 {
+    if (IsStoredDecoded())
+        return ReportMetalLayerFailure("compressed blocks of pixel format " +
+                                       std::to_string(m_Descriptor.pixelFormat) +
+                                       " are kept decoded and cannot be read back");
     CopyThroughStaging(region, level, slice, bytes, bytesPerRow, bytesPerImage, false);
+}
+
+// Blocks are decoded by the engine's decoder and stored as four bytes a pixel; a region starts
+// on a block and covers whole blocks except where it reaches the level's edge.
+void MTLTexture::ReplaceDecoded(MTLRegion region, NSUInteger level, NSUInteger slice, const void* bytes,
+                                NSUInteger bytesPerRow, NSUInteger bytesPerImage)
+{
+    const MetalTextureDecoder decoder = g_Decoder.load();
+    const std::string format = std::to_string(m_Descriptor.pixelFormat);
+    if (!decoder)
+        return ReportMetalLayerFailure("compressed data of pixel format " + format +
+                                       " needs the engine's decoder; nothing was uploaded");
+    const NSUInteger levelWidth = std::max<NSUInteger>(m_Descriptor.width >> level, 1);
+    const NSUInteger levelHeight = std::max<NSUInteger>(m_Descriptor.height >> level, 1);
+    const NSUInteger blocksAcross = (region.size.width + m_BlockWidth - 1) / m_BlockWidth;
+    const NSUInteger blocksDown = (region.size.height + m_BlockHeight - 1) / m_BlockHeight;
+    const bool whole = region.origin.x % m_BlockWidth == 0 && region.origin.y % m_BlockHeight == 0 &&
+                       (region.size.width % m_BlockWidth == 0 || region.origin.x + region.size.width == levelWidth) &&
+                       (region.size.height % m_BlockHeight == 0 || region.origin.y + region.size.height == levelHeight);
+    if (!bytes || !whole || !RegionFits(m_Descriptor, region, level, slice) ||
+        bytesPerRow < blocksAcross * m_BytesPerBlock)
+        return ReportMetalLayerFailure("a compressed region of pixel format " + format +
+                                       " that is not whole blocks inside the texture was not uploaded");
+    const auto decodedWidth = static_cast<unsigned>(blocksAcross * m_BlockWidth);
+    const auto decodedHeight = static_cast<unsigned>(blocksDown * m_BlockHeight);
+    const NSUInteger imageBytes = bytesPerImage ? bytesPerImage : bytesPerRow * blocksDown;
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(decodedWidth) * decodedHeight * 4);
+    for (NSUInteger z = 0; z < region.size.depth; ++z)
+    {
+        const auto* planeBlocks = static_cast<const unsigned char*>(bytes) + z * imageBytes;
+        if (!decoder(static_cast<unsigned>(m_Descriptor.pixelFormat), planeBlocks, bytesPerRow, decodedWidth,
+                     decodedHeight, rgba.data()))
+            return ReportMetalLayerFailure("the engine's decoder refused data of pixel format " + format);
+        MTLRegion plane = region;
+        plane.origin.z += z;
+        plane.size.depth = 1;
+        CopyThroughStaging(plane, level, slice, rgba.data(), decodedWidth * 4, 0, true);
+    }
 }
 
 void MTLTexture::CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice,

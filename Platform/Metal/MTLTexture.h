@@ -83,6 +83,8 @@ public:
     void* Image() const { return m_Image; }
     unsigned Aspect() const { return m_Aspect; }
     unsigned BytesPerPixel() const { return m_BytesPerPixel; }
+    // Whether the texture holds compressed data decoded (its blocks are not kept).
+    bool IsStoredDecoded() const { return m_BytesPerBlock != 0; }
     void* AttachmentView(NSUInteger level, NSUInteger slice);
     // The image's level and slice of the texture's (a view's start where they differ).
     uint32_t VulkanLevel(NSUInteger level) const { return static_cast<uint32_t>(level + m_BaseLevel); }
@@ -99,6 +101,8 @@ private:
     // A VkImageView of the image's levels and slices in this texture's format and type.
     void* MakeView(int viewType, uint32_t level, uint32_t levelCount, uint32_t slice, uint32_t sliceCount) const;
     // Copies between `bytes` and the texture through a staging buffer; `toTexture` says which way.
+    void ReplaceDecoded(MTLRegion region, NSUInteger level, NSUInteger slice, const void* bytes,
+                        NSUInteger bytesPerRow, NSUInteger bytesPerImage);
     void CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice, void* bytes,
                             NSUInteger bytesPerRow, NSUInteger bytesPerImage, bool toTexture) const;
 
@@ -113,6 +117,9 @@ private:
     NSUInteger m_MemorySize = 0;
     unsigned m_Aspect = 0;
     unsigned m_BytesPerPixel = 0;
+    unsigned m_BlockWidth = 1;
+    unsigned m_BlockHeight = 1;
+    unsigned m_BytesPerBlock = 0;
     std::map<std::pair<NSUInteger, NSUInteger>, void*> m_AttachmentViews;
     void* m_SampledView = nullptr;
     std::mutex m_ViewMutex; // views are made while encoding, on any thread

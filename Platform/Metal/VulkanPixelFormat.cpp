@@ -12,6 +12,37 @@ VulkanPixelFormat Plain(VkFormat format, unsigned bytes, VkImageAspectFlags aspe
     result.aspect = aspect;
     return result;
 }
+VulkanPixelFormat Decoded(bool srgb, unsigned blockWidth, unsigned blockHeight, unsigned bytesPerBlock)
+{
+    VulkanPixelFormat result = Plain(srgb ? VK_FORMAT_R8G8B8A8_SRGB : VK_FORMAT_R8G8B8A8_UNORM, 4);
+    result.blockWidth = blockWidth;
+    result.blockHeight = blockHeight;
+    result.bytesPerBlock = bytesPerBlock;
+    return result;
+}
+
+// PVRTC (160-167), EAC and ETC2 (170-183) and square ASTC (186-218) blocks.
+VulkanPixelFormat CompressedFormatOf(NSUInteger format)
+{
+    if (format >= 160 && format <= 167)
+    {
+        const bool twoBits = format == 160 || format == 161 || format == 162 || format == 163;
+        return Decoded(format % 2 == 1, twoBits ? 8 : 4, 4, 8);
+    }
+    switch (format)
+    {
+    case 170: case 172: return Decoded(false, 4, 4, 8);    // EAC R11
+    case 174: case 176: return Decoded(false, 4, 4, 16);   // EAC RG11
+    case 178: case 179: return Decoded(format == 179, 4, 4, 16); // EAC RGBA8
+    case 180: case 181: case 182: case 183: return Decoded(format % 2 == 1, 4, 4, 8); // ETC2
+    default: break;
+    }
+    static const unsigned kAstcBlocks[][2] = {{186, 4}, {188, 5}, {190, 6}, {194, 8}, {198, 10}, {200, 12}};
+    for (const auto& [srgbFormat, block] : kAstcBlocks)
+        if (format == srgbFormat || format == srgbFormat + 18)
+            return Decoded(format == srgbFormat, block, block, 16);
+    return {};
+}
 } // namespace
 
 // Metal names packed formats from the least significant bit, Vulkan from the most.
@@ -57,6 +88,6 @@ VulkanPixelFormat VulkanFormatOf(MTLPixelFormat format)
     case MTLPixelFormatDepth32Float:
         return Plain(VK_FORMAT_D32_SFLOAT, 4, VK_IMAGE_ASPECT_DEPTH_BIT);
     case MTLPixelFormatStencil8: return Plain(VK_FORMAT_S8_UINT, 1, VK_IMAGE_ASPECT_STENCIL_BIT);
-    default: return {};
+    default: return CompressedFormatOf(format);
     }
 }

@@ -13,6 +13,11 @@ struct VulkanPixelFormat
     VkImageAspectFlags aspect = 0;
     // Components as the format's readers see them (A8 is stored as one red channel).
     VkComponentMapping swizzle{};
+    // Compressed formats that the driver cannot sample are stored decoded, four bytes a pixel;
+    // their data arrives in blocks of this size.
+    unsigned blockWidth = 1;
+    unsigned blockHeight = 1;
+    unsigned bytesPerBlock = 0; // 0: not a compressed format
 };
 
 // The Vulkan form of `format`; format UNDEFINED when the layer has none.
