@@ -1,5 +1,6 @@
 #include "Platform/Metal/MTLCommandBuffer.h"
 
+#include "Platform/Metal/CAMetalLayer.h"
 #include "Platform/Metal/CompletionThread.h"
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Platform/Metal/MTLCommandQueue.h"
@@ -148,6 +149,14 @@ void MTLCommandBuffer::Keep(MTLObject* object)
 {
     if (object)
         m_Kept.push_back(MTLRef<MTLObject>::Share(object));
+}
+
+void MTLCommandBuffer::presentDrawable(CAMetalDrawable* drawable)
+{
+    if (!drawable)
+        return;
+    Keep(drawable);
+    addCompletedHandler([drawable](MTLCommandBuffer*) { drawable->present(); });
 }
 
 bool MTLCommandBuffer::CanEncode() const

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+class CAMetalDrawable;
 class MTLBlitCommandEncoder;
 class MTLCommandQueue;
 class MTLComputeCommandEncoder;
@@ -32,6 +33,8 @@ public:
     void commit();
     void waitUntilCompleted();
     void addCompletedHandler(Handler handler);
+    // Presents the drawable once the buffer's work has completed.
+    void presentDrawable(CAMetalDrawable* drawable);
 
     // New autoreleased encoders; null while another encoder is open or after commit.
     MTLBlitCommandEncoder* blitCommandEncoder();
