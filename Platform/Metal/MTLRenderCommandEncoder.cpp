@@ -120,22 +120,44 @@ bool MTLRenderCommandEncoder::Begin(const MTLRenderPassDescriptor& descriptor)
     }
     auto depth = VkInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     auto stencil = VkInfo<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
-    const bool hasDepth = static_cast<bool>(descriptor.depthAttachment.texture);
-    bool hasStencil = static_cast<bool>(descriptor.stencilAttachment.texture);
-    if (hasDepth && hasStencil &&
-        descriptor.depthAttachment.texture.get() != descriptor.stencilAttachment.texture.get())
+    const auto& depthAttachment = descriptor.depthAttachment;
+    const auto& stencilAttachment = descriptor.stencilAttachment;
+    const bool hasDepth = static_cast<bool>(depthAttachment.texture);
+    bool hasStencil = static_cast<bool>(stencilAttachment.texture);
+    // Vulkan renders depth and stencil of one image only: a separate stencil texture is rendered
+    // in the depth texture's own stencil, copied in when loaded and out when stored.
+    const bool paired = hasDepth && hasStencil && depthAttachment.texture.get() != stencilAttachment.texture.get();
+    if (paired && (!depthAttachment.texture->HoldsStencil() ||
+                   stencilAttachment.texture->sampleCount() != depthAttachment.texture->sampleCount() ||
+                   LevelSize(stencilAttachment).width != LevelSize(depthAttachment).width ||
+                   LevelSize(stencilAttachment).height != LevelSize(depthAttachment).height))
     {
-        // Vulkan renders depth and stencil of one image only.
-        ReportMetalLayerFailure("depth and stencil attachments of different textures: the "
-                                "stencil attachment is left out");
+        ReportMetalLayerFailure("a stencil attachment that does not match its depth attachment is left out");
         hasStencil = false;
     }
-    if ((hasDepth && !Attachment(descriptor.depthAttachment, VK_RESOLVE_MODE_SAMPLE_ZERO_BIT, depth)) ||
-        (hasStencil &&
-         !Attachment(descriptor.stencilAttachment, VK_RESOLVE_MODE_SAMPLE_ZERO_BIT, stencil)))
+    if ((hasDepth && !Attachment(depthAttachment, VK_RESOLVE_MODE_SAMPLE_ZERO_BIT, depth)) ||
+        (hasStencil && !Attachment(stencilAttachment, VK_RESOLVE_MODE_SAMPLE_ZERO_BIT, stencil)))
     {
         ReportMetalLayerFailure("the depth or stencil attachment has no level or slice to render to");
         return false;
+    }
+    if (paired && hasStencil)
+    {
+        stencil.imageView = depth.imageView;
+        stencil.resolveMode = VK_RESOLVE_MODE_NONE;
+        stencil.resolveImageView = VK_NULL_HANDLE;
+        if (stencilAttachment.loadAction == MTLLoadActionLoad)
+            CopyStencil(stencilAttachment.texture.get(), stencilAttachment.level, stencilAttachment.slice,
+                        depthAttachment.texture.get(), depthAttachment.level, depthAttachment.slice);
+        if (Stores(stencilAttachment.storeAction))
+        {
+            m_StoreStencilTo = stencilAttachment.texture.get();
+            m_StencilLevel = stencilAttachment.level;
+            m_StencilSlice = stencilAttachment.slice;
+            m_StencilHolder = depthAttachment.texture.get();
+            m_HolderLevel = depthAttachment.level;
+            m_HolderSlice = depthAttachment.slice;
+        }
     }
     depth.clearValue.depthStencil.depth = static_cast<float>(descriptor.depthAttachment.clearDepth);
     stencil.clearValue.depthStencil.stencil = descriptor.stencilAttachment.clearStencil;
@@ -190,7 +212,35 @@ void MTLRenderCommandEncoder::endEncoding()
         return;
     m_Ended = true;
     vkCmdEndRendering(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()));
+    if (m_StoreStencilTo)
+    {
+        FullBarrier(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()));
+        CopyStencil(m_StencilHolder, m_HolderLevel, m_HolderSlice, m_StoreStencilTo, m_StencilLevel, m_StencilSlice);
+    }
     m_CommandBuffer->EncoderEnded();
+}
+
+void MTLRenderCommandEncoder::CopyStencil(MTLTexture* from, NSUInteger fromLevel, NSUInteger fromSlice,
+                                          MTLTexture* to, NSUInteger toLevel, NSUInteger toSlice)
+{
+    const NSUInteger width = std::max<NSUInteger>(from->width() >> fromLevel, 1);
+    const NSUInteger height = std::max<NSUInteger>(from->height() >> fromLevel, 1);
+    MTLBuffer* staging = m_CommandBuffer->device()->newBufferWithLength(width * height, MTLResourceStorageModeShared);
+    if (!staging)
+        return ReportMetalLayerFailure("no memory to carry a stencil attachment's contents");
+    m_CommandBuffer->Keep(staging);
+    staging->release();
+    auto commands = static_cast<VkCommandBuffer>(m_CommandBuffer->Commands());
+    VkBufferImageCopy copy{};
+    copy.imageExtent = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1};
+    copy.imageSubresource = {VK_IMAGE_ASPECT_STENCIL_BIT, from->VulkanLevel(fromLevel), from->VulkanSlice(fromSlice), 1};
+    vkCmdCopyImageToBuffer(commands, static_cast<VkImage>(from->Image()), VK_IMAGE_LAYOUT_GENERAL,
+                           static_cast<VkBuffer>(staging->Handle()), 1, &copy);
+    FullBarrier(commands);
+    copy.imageSubresource = {VK_IMAGE_ASPECT_STENCIL_BIT, to->VulkanLevel(toLevel), to->VulkanSlice(toSlice), 1};
+    vkCmdCopyBufferToImage(commands, static_cast<VkBuffer>(staging->Handle()), static_cast<VkImage>(to->Image()),
+                           VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+    FullBarrier(commands);
 }
 
 void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* state)

@@ -87,6 +87,10 @@ private:
     explicit MTLRenderCommandEncoder(MTLCommandBuffer* commandBuffer);
     ~MTLRenderCommandEncoder() override;
     bool Begin(const MTLRenderPassDescriptor& descriptor);
+    // Copies the stencil of one level and slice between a stencil texture and a depth texture
+    // that holds stencil, inside the command buffer.
+    void CopyStencil(MTLTexture* from, NSUInteger fromLevel, NSUInteger fromSlice, MTLTexture* to,
+                     NSUInteger toLevel, NSUInteger toSlice);
     bool PrepareDraw(MTLPrimitiveType type);
     bool PushBindings();
     void ApplyDepthStencil(void* commands) const;
@@ -115,4 +119,8 @@ private:
     std::array<std::array<MTLTexture*, kTextureSlots>, kStages> m_Textures{};
     std::array<std::array<MTLSamplerState*, kSamplerSlots>, kStages> m_Samplers{};
     bool m_Ended = true;
+    // A separate stencil texture rendered in the depth texture's stencil, stored back at the end.
+    MTLTexture* m_StoreStencilTo = nullptr;
+    MTLTexture* m_StencilHolder = nullptr;
+    NSUInteger m_StencilLevel = 0, m_StencilSlice = 0, m_HolderLevel = 0, m_HolderSlice = 0;
 };

@@ -211,6 +211,11 @@ std::string MTLRenderPipelineState::Build(const MTLRenderPipelineDescriptor& des
     rendering.pColorAttachmentFormats = colorFormats.data();
     rendering.depthAttachmentFormat = VulkanFormatOf(descriptor.depthAttachmentPixelFormat).format;
     rendering.stencilAttachmentFormat = VulkanFormatOf(descriptor.stencilAttachmentPixelFormat).format;
+    // A separate stencil texture is rendered in its depth texture's stencil (see the encoder).
+    const VulkanPixelFormat depthFormat = VulkanFormatOf(descriptor.depthAttachmentPixelFormat);
+    if (rendering.stencilAttachmentFormat != VK_FORMAT_UNDEFINED &&
+        (depthFormat.imageAspects & VK_IMAGE_ASPECT_STENCIL_BIT))
+        rendering.stencilAttachmentFormat = depthFormat.format;
 
     VkShaderModule vertexModule = ModuleOf(device, *vertex);
     VkShaderModule fragmentModule = fragment ? ModuleOf(device, *fragment) : VK_NULL_HANDLE;

@@ -129,6 +129,7 @@ bool MTLTexture::Init()
         return false;
     }
     m_Aspect = format.aspect;
+    m_ImageAspects = format.imageAspects;
     m_BytesPerPixel = format.bytesPerPixel;
     m_BlockWidth = format.blockWidth;
     m_BlockHeight = format.blockHeight;
@@ -188,7 +189,7 @@ bool MTLTexture::Init()
         barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         barrier.image = image;
-        barrier.subresourceRange = {m_Aspect, 0, VK_REMAINING_MIP_LEVELS, 0,
+        barrier.subresourceRange = {m_ImageAspects, 0, VK_REMAINING_MIP_LEVELS, 0,
                                     VK_REMAINING_ARRAY_LAYERS};
         vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
                              VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0, nullptr, 0, nullptr, 1,
@@ -232,12 +233,17 @@ void* MTLTexture::SampledView()
     default: break;
     }
     m_SampledView = MakeView(type, VulkanLevel(0), static_cast<uint32_t>(m_Descriptor.mipmapLevelCount),
-                             VulkanSlice(0), VulkanLayers(m_Descriptor));
+                             VulkanSlice(0), VulkanLayers(m_Descriptor), m_Aspect);
     return m_SampledView;
 }
 
+bool MTLTexture::HoldsStencil() const
+{
+    return (m_ImageAspects & VK_IMAGE_ASPECT_STENCIL_BIT) && m_Aspect == VK_IMAGE_ASPECT_DEPTH_BIT;
+}
+
 void* MTLTexture::MakeView(int viewType, uint32_t level, uint32_t levelCount, uint32_t slice,
-                           uint32_t sliceCount) const
+                           uint32_t sliceCount, unsigned aspects) const
 {
     const VulkanPixelFormat format = VulkanFormatOf(m_Descriptor.pixelFormat);
     VkFormatProperties support{};
@@ -251,7 +257,7 @@ void* MTLTexture::MakeView(int viewType, uint32_t level, uint32_t levelCount, ui
     info.viewType = static_cast<VkImageViewType>(viewType);
     info.format = format.format;
     info.components = format.swizzle;
-    info.subresourceRange = {m_Aspect, level, levelCount, slice, sliceCount};
+    info.subresourceRange = {aspects, level, levelCount, slice, sliceCount};
     VkImageView view = VK_NULL_HANDLE;
     if (vkCreateImageView(m_Device->Vulkan().Device(), &info, nullptr, &view) != VK_SUCCESS)
         return nullptr;
@@ -299,6 +305,7 @@ MTLTexture* MTLTexture::newTextureViewWithPixelFormat(MTLPixelFormat format, MTL
     view->m_BaseSlice = m_BaseSlice + slices.location;
     view->m_Image = m_Image;
     view->m_Aspect = m_Aspect;
+    view->m_ImageAspects = m_ImageAspects;
     view->m_BytesPerPixel = m_BytesPerPixel;
     view->m_ImageUsage = m_ImageUsage;
     return view;
@@ -319,7 +326,7 @@ void* MTLTexture::AttachmentView(NSUInteger level, NSUInteger slice)
     auto found = m_AttachmentViews.find({level, slice});
     if (found != m_AttachmentViews.end())
         return found->second;
-    void* view = MakeView(VK_IMAGE_VIEW_TYPE_2D, VulkanLevel(level), 1, VulkanSlice(slice), 1);
+    void* view = MakeView(VK_IMAGE_VIEW_TYPE_2D, VulkanLevel(level), 1, VulkanSlice(slice), 1, m_ImageAspects);
     if (view)
         m_AttachmentViews[{level, slice}] = view;
     return view;

@@ -82,6 +82,8 @@ public:
     // null for 3D textures and levels or slices outside the texture.
     void* Image() const { return m_Image; }
     unsigned Aspect() const { return m_Aspect; }
+    // Whether the image also holds stencil beside its depth (depth textures do).
+    bool HoldsStencil() const;
     unsigned BytesPerPixel() const { return m_BytesPerPixel; }
     // Whether the texture holds compressed data decoded (its blocks are not kept).
     bool IsStoredDecoded() const { return m_BytesPerBlock != 0; }
@@ -99,7 +101,8 @@ private:
     ~MTLTexture() override;
     bool Init();
     // A VkImageView of the image's levels and slices in this texture's format and type.
-    void* MakeView(int viewType, uint32_t level, uint32_t levelCount, uint32_t slice, uint32_t sliceCount) const;
+    void* MakeView(int viewType, uint32_t level, uint32_t levelCount, uint32_t slice, uint32_t sliceCount,
+                   unsigned aspects) const;
     // Copies between `bytes` and the texture through a staging buffer; `toTexture` says which way.
     void ReplaceDecoded(MTLRegion region, NSUInteger level, NSUInteger slice, const void* bytes,
                         NSUInteger bytesPerRow, NSUInteger bytesPerImage);
@@ -116,6 +119,7 @@ private:
     void* m_Memory = nullptr;
     NSUInteger m_MemorySize = 0;
     unsigned m_Aspect = 0;
+    unsigned m_ImageAspects = 0;
     unsigned m_BytesPerPixel = 0;
     unsigned m_BlockWidth = 1;
     unsigned m_BlockHeight = 1;

@@ -10,6 +10,7 @@ VulkanPixelFormat Plain(VkFormat format, unsigned bytes, VkImageAspectFlags aspe
     result.format = format;
     result.bytesPerPixel = bytes;
     result.aspect = aspect;
+    result.imageAspects = aspect;
     return result;
 }
 VulkanPixelFormat Decoded(bool srgb, unsigned blockWidth, unsigned blockHeight, unsigned bytesPerBlock)
@@ -86,7 +87,13 @@ VulkanPixelFormat VulkanFormatOf(MTLPixelFormat format)
     case MTLPixelFormatRGBA32Float: return Plain(VK_FORMAT_R32G32B32A32_SFLOAT, 16);
     case MTLPixelFormatGBGR422: return Plain(VK_FORMAT_G8B8G8R8_422_UNORM, 2);
     case MTLPixelFormatDepth32Float:
-        return Plain(VK_FORMAT_D32_SFLOAT, 4, VK_IMAGE_ASPECT_DEPTH_BIT);
+    {
+        // With room for stencil: Vulkan renders depth and stencil of one image, and a pass that
+        // pairs this texture with a separate stencil texture renders the stencil here.
+        VulkanPixelFormat depth = Plain(VK_FORMAT_D32_SFLOAT_S8_UINT, 4, VK_IMAGE_ASPECT_DEPTH_BIT);
+        depth.imageAspects = VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+        return depth;
+    }
     case MTLPixelFormatStencil8: return Plain(VK_FORMAT_S8_UINT, 1, VK_IMAGE_ASPECT_STENCIL_BIT);
     default: return CompressedFormatOf(format);
     }

@@ -10,7 +10,8 @@ struct VulkanPixelFormat
 {
     VkFormat format = VK_FORMAT_UNDEFINED;
     unsigned bytesPerPixel = 0;
-    VkImageAspectFlags aspect = 0;
+    VkImageAspectFlags aspect = 0;       // what copies and sampling see
+    VkImageAspectFlags imageAspects = 0; // all the image holds
     // Components as the format's readers see them (A8 is stored as one red channel).
     VkComponentMapping swizzle{};
     // Compressed formats that the driver cannot sample are stored decoded, four bytes a pixel;

@@ -28,7 +28,8 @@ protected:
 
     MTLRef<MTLRenderPipelineState> Pipeline(MTLLibrary& library, const char* vertex, const char* fragment,
                                             MTLVertexDescriptor* vertices, NSError** error = nullptr,
-                                            MTLPixelFormat depthFormat = MTLPixelFormatInvalid)
+                                            MTLPixelFormat depthFormat = MTLPixelFormatInvalid,
+                                            MTLPixelFormat stencilFormat = MTLPixelFormatInvalid)
     {
         auto* descriptor = Autorelease(new MTLRenderPipelineDescriptor());
         auto vertexFunction = MTLRef<MTLFunction>::Adopt(library.newFunctionWithName(vertex));
@@ -38,6 +39,7 @@ protected:
         descriptor->setVertexDescriptor(vertices);
         descriptor->colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
         descriptor->depthAttachmentPixelFormat = depthFormat;
+        descriptor->stencilAttachmentPixelFormat = stencilFormat;
         descriptor->label = "Test";
         return MTLRef<MTLRenderPipelineState>::Adopt(
             m_Device->newRenderPipelineStateWithDescriptor(descriptor, error));
@@ -316,5 +318,62 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(pixels[(y * 4 + x) * 4 + c], texels[((y / 2) * 2 + x / 2) * 4 + c]) << x << "," << y;
+}
+} // namespace
+
+namespace
+{
+// Depth and stencil live in separate textures here as in the back end: the stencil texture's
+// contents are loaded into the pass, drawn into and stored back.
+TEST_F(MTLDrawTest, ASeparateStencilTextureIsLoadedDrawnAndStored)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices(), nullptr,
+                             MTLPixelFormatDepth32Float, MTLPixelFormatStencil8);
+    ASSERT_TRUE(pipeline);
+    std::array<float, 32> globals{};
+    for (int column = 0; column < 4; ++column)
+        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+    auto constants = Bytes(globals.data(), sizeof globals);
+    // The upper half of clip space: the top two rows of the 4 x 4 target.
+    auto quad = FullScreenQuad(0.5f, {255, 255, 255, 255});
+    for (auto& vertex : quad)
+        vertex.position[1] = vertex.position[1] < 0 ? 0.0f : 1.0f;
+    auto vertexBuffer = Bytes(quad.data(), quad.size() * sizeof(ClearVertex));
+    auto* stencilDescriptor = Autorelease(new MTLDepthStencilDescriptor());
+    MTLStencilDescriptor replace;
+    replace.depthStencilPassOperation = MTLStencilOperationReplace;
+    stencilDescriptor->frontFaceStencil = replace;
+    stencilDescriptor->backFaceStencil = replace;
+    auto stencilState = MTLRef<MTLDepthStencilState>::Adopt(m_Device->newDepthStencilStateWithDescriptor(stencilDescriptor));
+
+    auto color = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    auto depth = NewTexture(MTLPixelFormatDepth32Float, 4, 4);
+    auto stencil = NewTexture(MTLPixelFormatStencil8, 4, 4);
+    const std::vector<unsigned char> before(16, 0x33);
+    stencil->replaceRegion(MTLRegionMake2D(0, 0, 4, 4), 0, before.data(), 4);
+    MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(color.get());
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->depthAttachment.setTexture(depth.get());
+    pass->depthAttachment.loadAction = MTLLoadActionClear;
+    pass->stencilAttachment.setTexture(stencil.get());
+    pass->stencilAttachment.loadAction = MTLLoadActionLoad;
+    pass->stencilAttachment.storeAction = MTLStoreActionStore;
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLRenderCommandEncoder* encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
+    encoder->setRenderPipelineState(pipeline.get());
+    encoder->setDepthStencilState(stencilState.get());
+    encoder->setStencilReferenceValue(0x5A);
+    encoder->setVertexBuffer(constants.get(), 0, 0);
+    encoder->setVertexBuffer(vertexBuffer.get(), 0, 1);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+
+    std::vector<unsigned char> expected(16, 0x33);
+    std::fill(expected.begin(), expected.begin() + 8, 0x5A);
+    EXPECT_EQ(ReadAll(stencil.get(), 1), expected);
 }
 } // namespace
