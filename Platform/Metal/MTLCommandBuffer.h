@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CAMetalDrawable;
@@ -28,6 +29,8 @@ public:
     MTLCommandQueue* commandQueue() const { return m_Queue; }
     MTLDevice* device() const;
     MTLCommandBufferStatus status() const { return m_Status.load(); }
+    const char* label() const { return m_Label.c_str(); }
+    void setLabel(const char* label) { m_Label = label ? label : ""; }
 
     void enqueue();
     void commit();
@@ -69,4 +72,5 @@ private:
     std::condition_variable m_Completed;
     std::vector<Handler> m_Handlers;
     std::vector<MTLRef<MTLObject>> m_Kept;
+    std::string m_Label;
 };

@@ -11,10 +11,24 @@
 #include "Platform/Metal/NSError.h"
 #include "Platform/Metal/SpirvCompiler.h"
 #include "Platform/Metal/MTLTexture.h"
+#include "Platform/Metal/MetalLayerSettings.h"
 #include "Platform/Metal/VulkanDevice.h"
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+
+namespace
+{
+std::mutex g_HiddenMutex;
+std::string g_HiddenSelector;
+} // namespace
+
+void SetMetalLayerHiddenSelector(const char* selector)
+{
+    std::lock_guard lock(g_HiddenMutex);
+    g_HiddenSelector = selector ? selector : "";
+}
 
 MTLDevice* MTLCreateSystemDefaultDevice()
 {
@@ -55,6 +69,13 @@ bool MTLDevice::respondsToSelector(const char* selector) const
         "newRenderPipelineStateWithDescriptor:error:", "newDepthStencilStateWithDescriptor:",
         "newSamplerStateWithDescriptor:", "newComputePipelineStateWithFunction:error:",
     };
+    if (!selector)
+        return false;
+    {
+        std::lock_guard lock(g_HiddenMutex);
+        if (g_HiddenSelector == selector)
+            return false;
+    }
     for (const char* known : kSelectors)
         if (std::strcmp(known, selector) == 0)
             return true;

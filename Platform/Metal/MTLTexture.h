@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <utility>
 
 class MTLDevice;
@@ -54,6 +55,8 @@ public:
     NSUInteger sampleCount() const { return m_Descriptor.sampleCount; }
     NSUInteger usage() const { return m_Descriptor.usage; }
     MTLDevice* device() const { return m_Device; }
+    const char* label() const { return m_Label.c_str(); }
+    void setLabel(const char* label) { m_Label = label ? label : ""; }
     // The texture a view was made of, or null.
     MTLTexture* parentTexture() const { return m_Parent; }
 
@@ -126,5 +129,6 @@ private:
     unsigned m_BytesPerBlock = 0;
     std::map<std::pair<NSUInteger, NSUInteger>, void*> m_AttachmentViews;
     void* m_SampledView = nullptr;
+    std::string m_Label;
     std::mutex m_ViewMutex; // views are made while encoding, on any thread
 };

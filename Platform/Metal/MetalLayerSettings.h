@@ -7,6 +7,10 @@
 int MetalLayerValidationErrors();
 bool MetalLayerValidationEnabled();
 
+// Devices answer no when asked whether they respond to `selector` (null: every device answers
+// as it is), as an older device would; for tests of callers that handle such devices.
+void SetMetalLayerHiddenSelector(const char* selector);
+
 // Caps the device memory each device may hold at once (0: no cap, the default). Past the cap,
 // buffers and textures are refused as when the device runs out of memory.
 void SetMetalLayerDeviceMemoryLimit(std::size_t bytes);

@@ -37,6 +37,15 @@ TEST_F(MTLDeviceTest, SampleCountsAreTheDriversRenderableOnes)
     EXPECT_FALSE(m_Device->supportsTextureSampleCount(0));
 }
 
+TEST_F(MTLDeviceTest, ALayerSettingHidesASelectorAsAnOlderDeviceWould)
+{
+    SetMetalLayerHiddenSelector("supportsTextureSampleCount:");
+    EXPECT_FALSE(m_Device->respondsToSelector("supportsTextureSampleCount:"));
+    EXPECT_TRUE(m_Device->respondsToSelector("supportsFeatureSet:"));
+    SetMetalLayerHiddenSelector(nullptr);
+    EXPECT_TRUE(m_Device->respondsToSelector("supportsTextureSampleCount:"));
+}
+
 TEST_F(MTLDeviceTest, TextureDescriptorsHaveAUsageProperty)
 {
     auto* descriptor =
