@@ -546,6 +546,13 @@ private:
 
     void Line(const Token& at) { m_Out << "#line " << at.line << "\n"; }
 
+    // The token at `index`, or the end of the text past it.
+    const Token& At(std::size_t index) const
+    {
+        const auto& tokens = m_Parser.Tokens();
+        return tokens[std::min(index, tokens.size() - 1)];
+    }
+
     void EmitStruct(const StructDecl& decl)
     {
         Line(decl.at);
@@ -794,14 +801,14 @@ private:
         {
             const Token& token = tokens[i];
             Place(token);
-            if (token.text == "::" || token.text == "->" || (token.text == "[" && tokens[i + 1].text == "["))
+            if (token.text == "::" || token.text == "->" || (token.text == "[" && At(i + 1).text == "["))
                 Fail(token, "'" + token.text + "' is outside the subset in a function body");
             if (token.kind != Token::Identifier)
             {
                 m_Out << token.text;
                 continue;
             }
-            if (token.text == "metal" && tokens[i + 1].text == "::")
+            if (token.text == "metal" && At(i + 1).text == "::")
             {
                 ++i;
                 continue;
@@ -809,7 +816,7 @@ private:
             if (token.text == "constexpr" || token.text == "threadgroup" || token.text == "device" ||
                 token.text == "constant" || token.text == "thread")
                 Fail(token, "'" + token.text + "' is outside the subset in a function body");
-            if (token.text == "discard_fragment" && tokens[i + 1].text == "(" && tokens[i + 2].text == ")")
+            if (token.text == "discard_fragment" && At(i + 1).text == "(" && At(i + 2).text == ")")
             {
                 m_Out << "discard";
                 i += 2;
@@ -853,7 +860,7 @@ private:
             if (depth == 0)
                 return i;
         }
-        Fail(tokens[open], std::string("'") + opening + "' is not closed");
+        Fail(At(open), std::string("'") + opening + "' is not closed");
     }
 
     // `Type name = { ... };` for a struct type becomes `Type name = Type( ... );`; returns the
@@ -861,12 +868,12 @@ private:
     std::size_t AggregateInitialiser(std::size_t i, std::size_t end)
     {
         const auto& tokens = m_Parser.Tokens();
-        if (!m_Parser.FindStruct(tokens[i].text) || tokens[i + 1].kind != Token::Identifier ||
-            tokens[i + 2].text != "=" || tokens[i + 3].text != "{")
+        if (!m_Parser.FindStruct(tokens[i].text) || At(i + 1).kind != Token::Identifier ||
+            At(i + 2).text != "=" || At(i + 3).text != "{")
             return 0;
         const std::size_t close = Matching(i + 3, end, "{", "}");
         const std::string type = SafeName(tokens[i].text);
-        m_Out << type << " " << SafeName(tokens[i + 1].text) << " = " << type << "(";
+        m_Out << type << " " << SafeName(At(i + 1).text) << " = " << type << "(";
         EmitTokens(i + 4, close);
         m_Out << ")";
         return close;
@@ -879,9 +886,9 @@ private:
         const auto& tokens = m_Parser.Tokens();
         const std::string name = SafeName(tokens[i].text);
         auto texture = m_Textures.find(name);
-        if (texture == m_Textures.end() || tokens[i + 1].text != "." || tokens[i + 3].text != "(")
+        if (texture == m_Textures.end() || At(i + 1).text != "." || At(i + 3).text != "(")
             return 0;
-        const std::string method = tokens[i + 2].text;
+        const std::string method = At(i + 2).text;
         const std::size_t close = Matching(i + 3, end, "(", ")");
         const std::size_t comma = FirstTopLevelComma(i + 4, close);
         if (method == "sample" && comma)
@@ -911,7 +918,7 @@ private:
         else if (method == "get_width" || method == "get_height")
             m_Out << "uint(textureSize(" << name << ", 0)." << (method == "get_width" ? "x" : "y") << ")";
         else
-            Fail(tokens[i + 2], "texture method '" + method + "' is outside the subset");
+            Fail(At(i + 2), "texture method '" + method + "' is outside the subset");
         return close;
     }
 
