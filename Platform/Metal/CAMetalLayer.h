@@ -10,6 +10,7 @@
 class CAMetalLayer;
 class MTLDevice;
 class MTLTexture;
+struct SDL_Window;
 
 struct CGSize
 {
@@ -36,14 +37,21 @@ private:
     unsigned m_Generation;
 };
 
-// The surface a display shows. Headless, its drawables come from a pool of three off-screen
-// images of the drawable size and pixel format; the latest presented one is kept for readers.
+// The surface a display shows. Its drawables come from a pool of three off-screen images of the
+// drawable size and pixel format; the latest presented one is kept for readers and, with a
+// window, shown in the window through a swapchain of its Vulkan surface.
 class CAMetalLayer : public MTLObject
 {
 public:
     static constexpr int kDrawableCount = 3;
 
     CAMetalLayer() = default;
+
+    // An SDL2 window made with Vulkan support (null: headless). Presenting fails, printed, when
+    // the window has no surface the device can present to.
+    void setWindow(SDL_Window* window);
+    // Presents that reached the window.
+    unsigned WindowPresentCount() const;
 
     void setDevice(MTLDevice* device);
     MTLDevice* device() const { return m_Device.get(); }
@@ -70,6 +78,10 @@ private:
     void Return(MTLTexture* texture, unsigned generation);
     void Present(MTLTexture* texture);
     void DropPool();
+    void PresentToWindow(MTLTexture* texture);
+    bool EnsureSwapchain();
+    void DropSwapchain();
+    ~CAMetalLayer() override;
 
     MTLRef<MTLDevice> m_Device;
     MTLPixelFormat m_PixelFormat = MTLPixelFormatBGRA8Unorm;
@@ -81,4 +93,10 @@ private:
     MTLRef<MTLTexture> m_Presented;
     unsigned m_PresentedCount = 0;
     bool m_PoolMade = false;
+    SDL_Window* m_Window = nullptr;
+    void* m_Surface = nullptr;
+    void* m_Swapchain = nullptr;
+    std::vector<void*> m_SwapchainImages;
+    unsigned m_SwapchainWidth = 0, m_SwapchainHeight = 0;
+    unsigned m_WindowPresents = 0;
 };

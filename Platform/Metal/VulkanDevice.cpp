@@ -59,6 +59,34 @@ bool GraphicsQueueFamily(VkPhysicalDevice physical, uint32_t& family)
     return false;
 }
 
+std::vector<const char*> SurfaceExtensions()
+{
+    static const char* const kSurfaces[] = {"VK_KHR_surface", "VK_KHR_xlib_surface", "VK_KHR_xcb_surface",
+                                            "VK_KHR_wayland_surface"};
+    uint32_t count = 0;
+    vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> available(count);
+    vkEnumerateInstanceExtensionProperties(nullptr, &count, available.data());
+    std::vector<const char*> wanted;
+    for (const char* surface : kSurfaces)
+        for (const auto& extension : available)
+            if (std::strcmp(extension.extensionName, surface) == 0)
+                wanted.push_back(surface);
+    return wanted;
+}
+
+bool DeviceHasExtension(VkPhysicalDevice physical, const char* name)
+{
+    uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> available(count);
+    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, available.data());
+    for (const auto& extension : available)
+        if (std::strcmp(extension.extensionName, name) == 0)
+            return true;
+    return false;
+}
+
 VkDebugUtilsMessengerCreateInfoEXT MessengerInfo()
 {
     auto info = VkInfo<VkDebugUtilsMessengerCreateInfoEXT>(VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
@@ -92,16 +120,20 @@ bool VulkanDevice::Init()
     const bool validation = ValidationWanted();
     const char* debugExtension = VK_EXT_DEBUG_UTILS_EXTENSION_NAME;
     VkDebugUtilsMessengerCreateInfoEXT messengerInfo = MessengerInfo();
+    // Window surfaces of every kind the loader offers, so that a layer can show a window.
+    std::vector<const char*> instanceExtensions = SurfaceExtensions();
+    if (validation)
+        instanceExtensions.push_back(debugExtension);
     auto instanceInfo = VkInfo<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
     instanceInfo.pApplicationInfo = &application;
     if (validation)
     {
         instanceInfo.enabledLayerCount = 1;
         instanceInfo.ppEnabledLayerNames = &kValidationLayer;
-        instanceInfo.enabledExtensionCount = 1;
-        instanceInfo.ppEnabledExtensionNames = &debugExtension;
         instanceInfo.pNext = &messengerInfo;
     }
+    instanceInfo.enabledExtensionCount = static_cast<uint32_t>(instanceExtensions.size());
+    instanceInfo.ppEnabledExtensionNames = instanceExtensions.data();
     VkResult result = vkCreateInstance(&instanceInfo, nullptr, &m_Instance);
     if (result != VK_SUCCESS)
     {
@@ -155,11 +187,14 @@ bool VulkanDevice::Init()
     features.features.independentBlend = VK_TRUE;
     features.features.fillModeNonSolid = VK_TRUE;
     features.features.depthClamp = VK_TRUE;
-    const char* const extensions[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    std::vector<const char*> extensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    m_HasSwapchain = DeviceHasExtension(m_Physical, VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+    if (m_HasSwapchain)
+        extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
     auto deviceInfo = VkInfo<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     deviceInfo.pNext = &features;
-    deviceInfo.enabledExtensionCount = 1;
-    deviceInfo.ppEnabledExtensionNames = extensions;
+    deviceInfo.enabledExtensionCount = static_cast<uint32_t>(extensions.size());
+    deviceInfo.ppEnabledExtensionNames = extensions.data();
     deviceInfo.queueCreateInfoCount = 1;
     deviceInfo.pQueueCreateInfos = &queueInfo;
     result = vkCreateDevice(m_Physical, &deviceInfo, nullptr, &m_Device);
@@ -200,6 +235,12 @@ VulkanDevice::~VulkanDevice()
     }
     if (m_Instance)
         vkDestroyInstance(m_Instance, nullptr);
+}
+
+VkResult VulkanDevice::Present(const VkPresentInfoKHR& present)
+{
+    std::lock_guard lock(m_QueueMutex);
+    return vkQueuePresentKHR(m_Queue, &present);
 }
 
 VkResult VulkanDevice::Submit(VkCommandBuffer commands, VkFence fence)

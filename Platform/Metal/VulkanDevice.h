@@ -22,7 +22,10 @@ public:
     VulkanDevice(const VulkanDevice&) = delete;
     VulkanDevice& operator=(const VulkanDevice&) = delete;
 
+    VkInstance Instance() const { return m_Instance; }
     VkDevice Device() const { return m_Device; }
+    bool HasSwapchain() const { return m_HasSwapchain; }
+    VkResult Present(const VkPresentInfoKHR& present);
     VkPhysicalDevice Physical() const { return m_Physical; }
     const VkPhysicalDeviceProperties& Properties() const { return m_Properties; }
     uint32_t QueueFamily() const { return m_QueueFamily; }
@@ -54,6 +57,7 @@ private:
     VkDevice m_Device = VK_NULL_HANDLE;
     VkQueue m_Queue = VK_NULL_HANDLE;
     uint32_t m_QueueFamily = 0;
+    bool m_HasSwapchain = false;
     PFN_vkCmdPushDescriptorSetKHR m_PushDescriptorSet = nullptr;
     std::mutex m_QueueMutex;
     std::mutex m_OneShotMutex;

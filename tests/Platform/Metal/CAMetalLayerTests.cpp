@@ -4,7 +4,11 @@
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -74,5 +78,29 @@ TEST_F(CAMetalLayerTest, NoDrawableWhileAllAreOutOrWithoutASize)
     auto unsized = MTLRef<CAMetalLayer>::Adopt(new CAMetalLayer());
     unsized->setDevice(m_Device.get());
     EXPECT_EQ(unsized->nextDrawable(), nullptr);
+}
+} // namespace
+
+namespace
+{
+// On an X server (the suite runs it under Xvfb): frames reach an SDL2 window through its
+// Vulkan surface. Without one the test has nothing to show to and is skipped.
+TEST_F(CAMetalLayerTest, FramesReachAWindowThroughItsSurface)
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::string(driver) != "x11" || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no X server to show a window on";
+    SDL_Window* window = SDL_CreateWindow("Metal layer", 0, 0, 64, 48, SDL_WINDOW_VULKAN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    m_Layer->setWindow(window);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+        RenderFrame(frame / 2.0);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("Metal layer:"), std::string::npos) << printed;
+    EXPECT_EQ(m_Layer->WindowPresentCount(), 3u);
+    m_Layer = {};
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 } // namespace
