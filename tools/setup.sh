@@ -27,6 +27,10 @@ packages=(
   libtbb-dev                 # task-group baseline in the job-system benchmarks
   # Content-time validation of the sample shaders' GLSL.
   glslang-tools
+  # Platform/Metal executes on Vulkan: Mesa's software driver (lavapipe), the loader and
+  # headers, and glslang to compile the layer's translated shader text to SPIR-V.
+  mesa-vulkan-drivers libvulkan-dev glslang-dev
+  vulkan-validationlayers    # the Metal layer's tests run under the validation layers
   # A virtual X server for the player's X11 window test.
   xvfb xauth
   # Fuzzing with clang's libFuzzer.

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <functional>
+#include <memory>
+
+// The layer's completion thread: waits for submitted work, in submission order, and runs what
+// was given for it once it completed. When the device's last reference is dropped on the
+// thread itself, the thread outlives its owner and is joined when the process exits.
+class CompletionThread
+{
+public:
+    explicit CompletionThread(VkDevice device);
+    ~CompletionThread();
+    CompletionThread(const CompletionThread&) = delete;
+    CompletionThread& operator=(const CompletionThread&) = delete;
+
+    // Waits for `fence` (none: no wait) on the thread, then calls `completed`.
+    void Watch(VkFence fence, std::function<void()> completed);
+    bool IsCurrentThread() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_State;
+};

@@ -1,0 +1,173 @@
+#include "Platform/Metal/MTLDevice.h"
+
+#include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLCommandQueue.h"
+#include "Platform/Metal/MTLComputePipelineState.h"
+#include "Platform/Metal/MTLDepthStencilState.h"
+#include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLRenderPipelineState.h"
+#include "Platform/Metal/MTLSamplerState.h"
+#include "Platform/Metal/MetalShaderTranslator.h"
+#include "Platform/Metal/NSError.h"
+#include "Platform/Metal/SpirvCompiler.h"
+#include "Platform/Metal/MTLTexture.h"
+#include "Platform/Metal/MetalLayerSettings.h"
+#include "Platform/Metal/VulkanDevice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+std::mutex g_HiddenMutex;
+std::string g_HiddenSelector;
+} // namespace
+
+void SetMetalLayerHiddenSelector(const char* selector)
+{
+    std::lock_guard lock(g_HiddenMutex);
+    g_HiddenSelector = selector ? selector : "";
+}
+
+MTLDevice* MTLCreateSystemDefaultDevice()
+{
+    std::unique_ptr<VulkanDevice> vulkan = VulkanDevice::Create();
+    if (!vulkan)
+        return nullptr;
+    return new MTLDevice(std::move(vulkan));
+}
+
+MTLDevice::MTLDevice(std::unique_ptr<VulkanDevice> vulkan)
+    : m_Vulkan(std::move(vulkan)), m_Name(m_Vulkan->Properties().deviceName)
+{
+}
+
+MTLDevice::~MTLDevice() = default;
+
+bool MTLDevice::supportsFeatureSet(MTLFeatureSet featureSet) const
+{
+    return featureSet <= MTLFeatureSet_iOS_GPUFamily3_v2;
+}
+
+bool MTLDevice::supportsTextureSampleCount(NSUInteger sampleCount) const
+{
+    const auto& limits = m_Vulkan->Properties().limits;
+    const VkSampleCountFlags counts = limits.framebufferColorSampleCounts &
+                                      limits.framebufferDepthSampleCounts &
+                                      limits.sampledImageColorSampleCounts;
+    return sampleCount != 0 && sampleCount <= 64 && (sampleCount & (sampleCount - 1)) == 0 &&
+           (counts & static_cast<VkSampleCountFlags>(sampleCount)) != 0;
+}
+
+bool MTLDevice::respondsToSelector(const char* selector) const
+{
+    static const char* const kSelectors[] = {
+        "name",           "supportsFeatureSet:",        "supportsTextureSampleCount:",
+        "newBufferWithLength:options:", "newBufferWithBytes:length:options:",
+        "newTextureWithDescriptor:",    "newCommandQueue", "newLibraryWithSource:options:error:",
+        "newRenderPipelineStateWithDescriptor:error:", "newDepthStencilStateWithDescriptor:",
+        "newSamplerStateWithDescriptor:", "newComputePipelineStateWithFunction:error:",
+    };
+    if (!selector)
+        return false;
+    {
+        std::lock_guard lock(g_HiddenMutex);
+        if (g_HiddenSelector == selector)
+            return false;
+    }
+    for (const char* known : kSelectors)
+        if (std::strcmp(known, selector) == 0)
+            return true;
+    return false;
+}
+
+MTLBuffer* MTLDevice::newBufferWithLength(NSUInteger length, MTLResourceOptions options)
+{
+    return MTLBuffer::Create(this, length, options);
+}
+
+MTLBuffer* MTLDevice::newBufferWithBytes(const void* bytes, NSUInteger length,
+                                         MTLResourceOptions options)
+{
+    MTLBuffer* buffer = MTLBuffer::Create(this, length, options);
+    if (buffer && bytes && length)
+        std::memcpy(buffer->contents(), bytes, length);
+    return buffer;
+}
+
+MTLTexture* MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor* descriptor)
+{
+    return descriptor ? MTLTexture::Create(this, *descriptor) : nullptr;
+}
+
+MTLRenderPipelineState* MTLDevice::newRenderPipelineStateWithDescriptor(
+    const MTLRenderPipelineDescriptor* descriptor, NSError** error)
+{
+    if (error)
+        *error = nullptr;
+    return descriptor ? MTLRenderPipelineState::Create(this, *descriptor, error) : nullptr;
+}
+
+MTLComputePipelineState* MTLDevice::newComputePipelineStateWithFunction(MTLFunction* function,
+                                                                        NSError** error)
+{
+    return MTLComputePipelineState::Create(this, function, error);
+}
+
+MTLSamplerState* MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor)
+{
+    return descriptor ? MTLSamplerState::Create(this, *descriptor) : nullptr;
+}
+
+MTLDepthStencilState* MTLDevice::newDepthStencilStateWithDescriptor(
+    const MTLDepthStencilDescriptor* descriptor)
+{
+    return descriptor ? new MTLDepthStencilState(*descriptor) : nullptr;
+}
+
+MTLCommandQueue* MTLDevice::newCommandQueue()
+{
+    return new MTLCommandQueue(this);
+}
+
+namespace
+{
+std::string Joined(const std::vector<ShaderDiagnostic>& diagnostics)
+{
+    std::string text;
+    for (const auto& diagnostic : diagnostics)
+        text += (text.empty() ? "" : "\n") + FormatDiagnostic(diagnostic);
+    return text;
+}
+} // namespace
+
+MTLLibrary* MTLDevice::newLibraryWithSource(const char* source, const MTLCompileOptions*,
+                                            NSError** error)
+{
+    if (error)
+        *error = nullptr;
+    const std::string text = source ? source : "";
+    ShaderTranslation translation = TranslateMetalShader(text);
+    std::vector<MTLRef<MTLFunction>> functions;
+    std::vector<ShaderDiagnostic> diagnostics = translation.diagnostics;
+    for (auto& entry : translation.entries)
+    {
+        SpirvModule module = CompileGlslToSpirv(entry.glsl, entry.type, text);
+        diagnostics.insert(diagnostics.end(), module.diagnostics.begin(), module.diagnostics.end());
+        if (!module.words.empty())
+            functions.push_back(MTLRef<MTLFunction>::Adopt(new MTLFunction(
+                entry.name, entry.type, std::move(module.words), std::move(entry.interface))));
+    }
+    const bool failed = std::any_of(diagnostics.begin(), diagnostics.end(),
+                                    [](const ShaderDiagnostic& d) { return d.error; });
+    if (error && !diagnostics.empty())
+    {
+        const std::string reasons = Joined(diagnostics);
+        *error = Autorelease(new NSError(
+            (failed ? "Compilation failed: \n\n" : "Compilation succeeded with: \n\n") + reasons, reasons));
+    }
+    if (failed)
+        return nullptr;
+    return new MTLLibrary(std::move(functions));
+}

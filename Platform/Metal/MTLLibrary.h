@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Platform/Metal/MTLFunction.h"
+#include "Platform/Metal/MTLObject.h"
+
+#include <string>
+#include <vector>
+
+class MTLCompileOptions : public MTLObject
+{
+public:
+    bool fastMathEnabled = true;
+};
+
+// The entry points compiled from one shader text, one module each.
+class MTLLibrary : public MTLObject
+{
+public:
+    explicit MTLLibrary(std::vector<MTLRef<MTLFunction>> functions)
+        : m_Functions(std::move(functions))
+    {
+    }
+
+    // A new reference to the entry point of that name, or null.
+    MTLFunction* newFunctionWithName(const char* name) const;
+    std::vector<std::string> functionNames() const;
+
+private:
+    std::vector<MTLRef<MTLFunction>> m_Functions;
+};

@@ -1,0 +1,6 @@
+#include "Platform/Metal/MTLRenderPassDescriptor.h"
+
+MTLRenderPassDescriptor* MTLRenderPassDescriptor::renderPassDescriptor()
+{
+    return Autorelease(new MTLRenderPassDescriptor());
+}

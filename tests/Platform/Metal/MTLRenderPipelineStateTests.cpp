@@ -1,0 +1,379 @@
+#include "BuiltinShaderSources.h"
+#include "MetalTestDevice.h"
+
+#include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLDepthStencilState.h"
+#include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLRenderCommandEncoder.h"
+#include "Platform/Metal/MTLRenderPassDescriptor.h"
+#include "Platform/Metal/MTLRenderPipelineState.h"
+#include "Platform/Metal/MTLSamplerState.h"
+#include "Platform/Metal/NSError.h"
+
+#include <array>
+#include <string>
+
+namespace
+{
+class MTLDrawTest : public MetalTest
+{
+protected:
+    MTLRef<MTLLibrary> Compile(const char* source)
+    {
+        NSError* error = nullptr;
+        auto library = MTLRef<MTLLibrary>::Adopt(m_Device->newLibraryWithSource(source, nullptr, &error));
+        EXPECT_TRUE(library) << (error ? error->localizedFailureReason() : "");
+        return library;
+    }
+
+    MTLRef<MTLRenderPipelineState> Pipeline(MTLLibrary& library, const char* vertex, const char* fragment,
+                                            MTLVertexDescriptor* vertices, NSError** error = nullptr,
+                                            MTLPixelFormat depthFormat = MTLPixelFormatInvalid,
+                                            MTLPixelFormat stencilFormat = MTLPixelFormatInvalid)
+    {
+        auto* descriptor = Autorelease(new MTLRenderPipelineDescriptor());
+        auto vertexFunction = MTLRef<MTLFunction>::Adopt(library.newFunctionWithName(vertex));
+        auto fragmentFunction = MTLRef<MTLFunction>::Adopt(library.newFunctionWithName(fragment));
+        descriptor->setVertexFunction(vertexFunction.get());
+        descriptor->setFragmentFunction(fragmentFunction.get());
+        descriptor->setVertexDescriptor(vertices);
+        descriptor->colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor->depthAttachmentPixelFormat = depthFormat;
+        descriptor->stencilAttachmentPixelFormat = stencilFormat;
+        descriptor->label = "Test";
+        return MTLRef<MTLRenderPipelineState>::Adopt(
+            m_Device->newRenderPipelineStateWithDescriptor(descriptor, error));
+    }
+
+    MTLRef<MTLBuffer> Bytes(const void* bytes, NSUInteger length)
+    {
+        return MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithBytes(bytes, length, MTLResourceStorageModeShared));
+    }
+
+    // Clears `target` to `clear` and runs `draw` in the same pass.
+    template <class Draw>
+    void RenderInto(MTLTexture* target, MTLClearColor clear, Draw draw)
+    {
+        MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+        pass->colorAttachments[0].setTexture(target);
+        pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass->colorAttachments[0].clearColor = clear;
+        MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+        MTLRenderCommandEncoder* encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
+        ASSERT_NE(encoder, nullptr);
+        draw(encoder);
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+};
+
+struct ClearVertex
+{
+    float position[4];
+    unsigned char color[4];
+};
+
+MTLVertexDescriptor* ClearVertices()
+{
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    // Vertices come from buffer 1; the shader's constants are its buffer 0.
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 1};
+    vertices->attributes[1] = {MTLVertexFormatUChar4Normalized, 16, 1};
+    vertices->layouts[1].stride = sizeof(ClearVertex);
+    return vertices;
+}
+
+// The clear shader with identity matrices draws the upper half of clip space: the top rows
+// of the target, because the origin is at the top left.
+TEST_F(MTLDrawTest, TheClearShaderFillsTheUpperHalfWithTheVertexColour)
+{
+    auto library = Compile(kClearShaderSource);
+    ASSERT_TRUE(library);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
+    ASSERT_TRUE(pipeline);
+    std::array<float, 32> globals{};
+    for (int column = 0; column < 4; ++column)
+        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+    auto constants = Bytes(globals.data(), sizeof globals);
+    const unsigned char colour[4] = {64, 128, 191, 255};
+    const ClearVertex quad[6] = {{{-1, 0, 0.5f, 1}, {}}, {{-1, 1, 0.5f, 1}, {}}, {{1, 1, 0.5f, 1}, {}},
+                                 {{1, 1, 0.5f, 1}, {}},  {{1, 0, 0.5f, 1}, {}},  {{-1, 0, 0.5f, 1}, {}}};
+    std::array<ClearVertex, 6> vertices;
+    for (int i = 0; i < 6; ++i)
+    {
+        vertices[i] = quad[i];
+        std::copy(colour, colour + 4, vertices[i].color);
+    }
+    auto vertexBuffer = Bytes(vertices.data(), sizeof vertices);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 8, 8);
+    RenderInto(target.get(), {0, 0, 0, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(constants.get(), 0, 0);
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 1);
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const unsigned char* pixel = &pixels[(y * 8 + x) * 4];
+            const std::array<unsigned char, 4> expected =
+                y < 4 ? std::array<unsigned char, 4>{64, 128, 191, 255} : std::array<unsigned char, 4>{0, 0, 0, 255};
+            ASSERT_EQ((std::array<unsigned char, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), expected)
+                << x << "," << y;
+        }
+}
+} // namespace
+
+namespace
+{
+// The blit shader samples the source at the target's pixel centres; a source of the target's
+// size comes back texel for texel, the first row at the top.
+TEST_F(MTLDrawTest, TheBlitShaderCopiesATextureWithTheTopRowFirst)
+{
+    auto library = Compile(kBlitShaderSource);
+    ASSERT_TRUE(library);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+    vertices->layouts[0].stride = 16;
+    auto pipeline = Pipeline(*library, "vprog", "fshader", vertices);
+    ASSERT_TRUE(pipeline);
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    auto vertexBuffer = Bytes(quad, sizeof quad);
+    auto indexBuffer = Bytes(indices, sizeof indices);
+
+    const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
+    auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->setFragmentTexture(source.get(), 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+    });
+    EXPECT_EQ(ReadAll(target.get(), 4), texels);
+}
+
+TEST_F(MTLDrawTest, DrawsMissingWhatThePipelineReadsAreSkipped)
+{
+    auto library = Compile(kBlitShaderSource);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+    vertices->layouts[0].stride = 16;
+    auto pipeline = Pipeline(*library, "vprog", "fshader", vertices);
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    auto vertexBuffer = Bytes(quad, sizeof quad);
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    auto indexBuffer = Bytes(indices, sizeof indices);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    testing::internal::CaptureStderr();
+    RenderInto(target.get(), {0, 0, 1, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 7, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+    });
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("without a render pipeline state"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("no fragment texture at index 0"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("outside their buffer"), std::string::npos) << printed;
+    EXPECT_EQ(ReadAll(target.get(), 4), (std::vector<unsigned char>{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255}));
+}
+
+TEST_F(MTLDrawTest, APipelineWhoseVertexInputsAreNotDescribedFailsWithItsReason)
+{
+    auto library = Compile(kClearShaderSource);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 1};
+    vertices->layouts[1].stride = 16;
+    NSError* error = nullptr;
+    EXPECT_FALSE(Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", vertices, &error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error->localizedFailureReason(), "vertex attribute 1 has no usable format or buffer");
+}
+} // namespace
+
+namespace
+{
+std::vector<ClearVertex> FullScreenQuad(float depth, std::array<unsigned char, 4> colour)
+{
+    const float corners[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    std::vector<ClearVertex> vertices(6);
+    for (int i = 0; i < 6; ++i)
+    {
+        vertices[i] = {{corners[i][0], corners[i][1], depth, 1}, {}};
+        std::copy(colour.begin(), colour.end(), vertices[i].color);
+    }
+    return vertices;
+}
+
+// Depth 0 to 1 reaches the depth attachment as given: a quad in front of the cleared depth is
+// drawn and writes its depth, and a later one behind it stays hidden.
+TEST_F(MTLDrawTest, TheDepthTestUsesClipDepthZeroToOne)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices(),
+                             nullptr, MTLPixelFormatDepth32Float);
+    ASSERT_TRUE(pipeline);
+    std::array<float, 32> globals{};
+    for (int column = 0; column < 4; ++column)
+        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+    auto constants = Bytes(globals.data(), sizeof globals);
+    auto behind = FullScreenQuad(0.75f, {255, 0, 0, 255});
+    auto front = FullScreenQuad(0.25f, {0, 255, 0, 255});
+    auto behindBuffer = Bytes(behind.data(), behind.size() * sizeof(ClearVertex));
+    auto frontBuffer = Bytes(front.data(), front.size() * sizeof(ClearVertex));
+    auto* depthDescriptor = Autorelease(new MTLDepthStencilDescriptor());
+    depthDescriptor->depthCompareFunction = MTLCompareFunctionLessEqual;
+    depthDescriptor->depthWriteEnabled = true;
+    auto depthState = MTLRef<MTLDepthStencilState>::Adopt(m_Device->newDepthStencilStateWithDescriptor(depthDescriptor));
+
+    auto color = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    auto depth = NewTexture(MTLPixelFormatDepth32Float, 4, 4);
+    MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(color.get());
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->depthAttachment.setTexture(depth.get());
+    pass->depthAttachment.loadAction = MTLLoadActionClear;
+    pass->depthAttachment.clearDepth = 0.5;
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLRenderCommandEncoder* encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
+    encoder->setRenderPipelineState(pipeline.get());
+    encoder->setDepthStencilState(depthState.get());
+    encoder->setVertexBuffer(constants.get(), 0, 0);
+    encoder->setVertexBuffer(frontBuffer.get(), 0, 1);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    encoder->setVertexBuffer(behindBuffer.get(), 0, 1);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    std::vector<float> depths(16);
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+
+    std::vector<unsigned char> green;
+    for (int i = 0; i < 16; ++i)
+        green.insert(green.end(), {0, 255, 0, 255});
+    EXPECT_EQ(ReadAll(color.get(), 4), green);
+    depth->getBytes(depths.data(), 16, MTLRegionMake2D(0, 0, 4, 4), 0);
+    EXPECT_EQ(depths, std::vector<float>(16, 0.25f));
+}
+} // namespace
+
+namespace
+{
+const char* const kSampledShaderSource =
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct AppData { float4 in_pos [[attribute(0)]]; };\n"
+    "struct Varyings { float4 position [[position]]; float2 uv; };\n"
+    "vertex Varyings vmain(AppData input [[stage_in]])\n"
+    "{\n"
+    "    Varyings out = { float4(input.in_pos.xy, 0, 1), input.in_pos.zw };\n"
+    "    return out;\n"
+    "}\n"
+    "fragment half4 fmain(Varyings input [[stage_in]], texture2d<half> tex [[texture(1)]],\n"
+    "                     sampler smp [[sampler(2)]])\n"
+    "{\n"
+    "    return tex.sample(smp, input.uv);\n"
+    "}\n";
+
+// A nearest sampler state bound at the fragment stage magnifies each texel to a 2 x 2 block.
+TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
+{
+    auto library = Compile(kSampledShaderSource);
+    ASSERT_TRUE(library);
+    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
+    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+    vertices->layouts[0].stride = 16;
+    auto pipeline = Pipeline(*library, "vmain", "fmain", vertices);
+    ASSERT_TRUE(pipeline);
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    auto vertexBuffer = Bytes(quad, sizeof quad);
+    auto indexBuffer = Bytes(indices, sizeof indices);
+    const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
+    auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
+    auto* samplerDescriptor = Autorelease(new MTLSamplerDescriptor());
+    auto sampler = MTLRef<MTLSamplerState>::Adopt(m_Device->newSamplerStateWithDescriptor(samplerDescriptor));
+    ASSERT_TRUE(sampler);
+
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    testing::internal::CaptureStderr();
+    RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        encoder->setFragmentTexture(source.get(), 1);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        encoder->setFragmentSamplerState(sampler.get(), 2);
+        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+    });
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no fragment sampler state at index 2"), std::string::npos);
+    const auto pixels = ReadAll(target.get(), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(pixels[(y * 4 + x) * 4 + c], texels[((y / 2) * 2 + x / 2) * 4 + c]) << x << "," << y;
+}
+} // namespace
+
+namespace
+{
+// Depth and stencil live in separate textures here as in the back end: the stencil texture's
+// contents are loaded into the pass, drawn into and stored back.
+TEST_F(MTLDrawTest, ASeparateStencilTextureIsLoadedDrawnAndStored)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices(), nullptr,
+                             MTLPixelFormatDepth32Float, MTLPixelFormatStencil8);
+    ASSERT_TRUE(pipeline);
+    std::array<float, 32> globals{};
+    for (int column = 0; column < 4; ++column)
+        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+    auto constants = Bytes(globals.data(), sizeof globals);
+    // The upper half of clip space: the top two rows of the 4 x 4 target.
+    auto quad = FullScreenQuad(0.5f, {255, 255, 255, 255});
+    for (auto& vertex : quad)
+        vertex.position[1] = vertex.position[1] < 0 ? 0.0f : 1.0f;
+    auto vertexBuffer = Bytes(quad.data(), quad.size() * sizeof(ClearVertex));
+    auto* stencilDescriptor = Autorelease(new MTLDepthStencilDescriptor());
+    MTLStencilDescriptor replace;
+    replace.depthStencilPassOperation = MTLStencilOperationReplace;
+    stencilDescriptor->frontFaceStencil = replace;
+    stencilDescriptor->backFaceStencil = replace;
+    auto stencilState = MTLRef<MTLDepthStencilState>::Adopt(m_Device->newDepthStencilStateWithDescriptor(stencilDescriptor));
+
+    auto color = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    auto depth = NewTexture(MTLPixelFormatDepth32Float, 4, 4);
+    auto stencil = NewTexture(MTLPixelFormatStencil8, 4, 4);
+    const std::vector<unsigned char> before(16, 0x33);
+    stencil->replaceRegion(MTLRegionMake2D(0, 0, 4, 4), 0, before.data(), 4);
+    MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(color.get());
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->depthAttachment.setTexture(depth.get());
+    pass->depthAttachment.loadAction = MTLLoadActionClear;
+    pass->stencilAttachment.setTexture(stencil.get());
+    pass->stencilAttachment.loadAction = MTLLoadActionLoad;
+    pass->stencilAttachment.storeAction = MTLStoreActionStore;
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLRenderCommandEncoder* encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass);
+    encoder->setRenderPipelineState(pipeline.get());
+    encoder->setDepthStencilState(stencilState.get());
+    encoder->setStencilReferenceValue(0x5A);
+    encoder->setVertexBuffer(constants.get(), 0, 0);
+    encoder->setVertexBuffer(vertexBuffer.get(), 0, 1);
+    encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+
+    std::vector<unsigned char> expected(16, 0x33);
+    std::fill(expected.begin(), expected.begin() + 8, 0x5A);
+    EXPECT_EQ(ReadAll(stencil.get(), 1), expected);
+}
+} // namespace
