@@ -53,9 +53,14 @@ function(velta_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
       VELTA_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  string(REPLACE ";" "\\;" environment "${ARG_ENVIRONMENT}")
+  # The environment reaches every test through a launcher: a list-valued ENVIRONMENT property
+  # does not survive discovery at test time, which kept all but its first entry.
+  if(ARG_ENVIRONMENT)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+                 "${CMAKE_COMMAND}" -E env ${ARG_ENVIRONMENT})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+                       PROPERTIES TIMEOUT 300)
 endfunction()
 
 # velta_benchmark(<name> SOURCES ... LIBS ...)
