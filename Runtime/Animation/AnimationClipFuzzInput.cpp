@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/ObjectMemoryStreams.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
 #include <cmath>
@@ -34,28 +35,7 @@ public:
     ~LooseClip() override = default;
 };
 
-dynamic_array<std::uint8_t> Write(AnimationClip& clip)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    clip.TransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
-template <class ReadTransfer>
-bool StreamRead(AnimationClip& clip, dynamic_array<std::uint8_t>& bytes,
-                void (Object::*read)(ReadTransfer&))
-{
-    MemoryCacheReader reader(bytes);
-    ReadTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    (clip.*read)(transfer);
-    const bool failed = transfer.GetCachedReader().HasFailed();
-    return transfer.GetCachedReader().EndRead() == bytes.size() && !failed;
-}
+using ObjectMemoryStreams::Write;
 
 bool GuidedRead(AnimationClip& clip, dynamic_array<std::uint8_t>& bytes)
 {
@@ -126,9 +106,9 @@ AnimationClipFuzzResult ReadAnimationClipFuzzInput(const std::uint8_t* data, std
     if (data[0] & kGuidedBit)
         whole = GuidedRead(clip, bytes);
     else if (data[0] & kSwapBit)
-        whole = StreamRead(clip, bytes, &Object::TransferReadSwapped);
+        whole = ObjectMemoryStreams::Read(clip, bytes, &Object::TransferReadSwapped);
     else
-        whole = StreamRead(clip, bytes, &Object::TransferRead);
+        whole = ObjectMemoryStreams::Read(clip, bytes, &Object::TransferRead);
     UseClip(clip);
     return whole ? AnimationClipFuzzResult::kRead : AnimationClipFuzzResult::kPartial;
 }

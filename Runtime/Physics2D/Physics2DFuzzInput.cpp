@@ -20,11 +20,8 @@
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "Runtime/Storage/Cache/ObjectMemoryStreams.h"
 
-#include <cstring>
 
 namespace
 {
@@ -37,26 +34,11 @@ public:
     ~Loose() override = default;
 };
 
-dynamic_array<std::uint8_t> Write(Object& object)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
 // Reads as loading does: the stored values, then the repairs that follow a load.
 template <class ReadTransfer>
 void Read(Object& object, dynamic_array<std::uint8_t>& bytes, void (Object::*read)(ReadTransfer&))
 {
-    MemoryCacheReader reader(bytes);
-    ReadTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    (object.*read)(transfer);
-    transfer.GetCachedReader().EndRead();
+    ObjectMemoryStreams::Read(object, bytes, read);
     object.CheckConsistency();
 }
 
@@ -69,13 +51,10 @@ Physics2DFuzzResult RoundTrip(dynamic_array<std::uint8_t>& bytes)
     }
     Loose<T> first;
     Read(first, bytes, &Object::TransferRead);
-    dynamic_array<std::uint8_t> written = Write(first);
+    dynamic_array<std::uint8_t> written = ObjectMemoryStreams::Write(first);
     Loose<T> second;
     Read(second, written, &Object::TransferRead);
-    const dynamic_array<std::uint8_t> rewritten = Write(second);
-    const bool same = written.size() == rewritten.size() &&
-                      (written.empty() ||
-                       std::memcmp(written.data(), rewritten.data(), written.size()) == 0);
+    const bool same = ObjectMemoryStreams::SameBytes(written, ObjectMemoryStreams::Write(second));
     return same ? kPhysics2DFuzzStable : kPhysics2DFuzzRewriteDiffers;
 }
 
@@ -83,7 +62,7 @@ template <class T>
 std::vector<std::uint8_t> DefaultBytes()
 {
     Loose<T> object;
-    const dynamic_array<std::uint8_t> bytes = Write(object);
+    const dynamic_array<std::uint8_t> bytes = ObjectMemoryStreams::Write(object);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 

@@ -18,9 +18,7 @@
 #include "Runtime/Physics3D/WheelCollider.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
-#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "Runtime/Storage/Cache/ObjectMemoryStreams.h"
 
 #include <cstring>
 #include <memory>
@@ -36,26 +34,8 @@ public:
     ~Loose() override = default;
 };
 
-dynamic_array<std::uint8_t> Write(Object& object)
-{
-    dynamic_array<std::uint8_t> bytes(kMemDefault);
-    MemoryCacheWriter writer(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(writer);
-    object.TransferWrite(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
-template <class ReadTransfer>
-void Read(Object& object, dynamic_array<std::uint8_t>& bytes, void (Object::*read)(ReadTransfer&))
-{
-    MemoryCacheReader reader(bytes);
-    ReadTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    (object.*read)(transfer);
-    transfer.GetCachedReader().EndRead();
-}
+using ObjectMemoryStreams::Read;
+using ObjectMemoryStreams::Write;
 
 template <class T>
 PhysicsFuzzResult RoundTrip(dynamic_array<std::uint8_t>& bytes)
@@ -69,10 +49,7 @@ PhysicsFuzzResult RoundTrip(dynamic_array<std::uint8_t>& bytes)
     dynamic_array<std::uint8_t> written = Write(first);
     Loose<T> second;
     Read(second, written, &Object::TransferRead);
-    const dynamic_array<std::uint8_t> rewritten = Write(second);
-    const bool same = written.size() == rewritten.size() &&
-                      (written.empty() ||
-                       std::memcmp(written.data(), rewritten.data(), written.size()) == 0);
+    const bool same = ObjectMemoryStreams::SameBytes(written, Write(second));
     return same ? kPhysicsFuzzStable : kPhysicsFuzzRewriteDiffers;
 }
 
