@@ -71,6 +71,17 @@ Mesh& UnwrapMeshSelf(ScriptingObject* self)
     return *static_cast<Mesh*>(native);
 }
 
+namespace
+{
+// The mesh's instance id as the message's context: 0 for a null or destroyed mesh, which these
+// messages report without raising.
+std::int32_t MeshInstanceIdOrZero(ScriptingObject* self)
+{
+    const Object* native = ManagedObjectNativePointer(self);
+    return native != nullptr && native->Is<Mesh>() ? native->GetInstanceID() : 0;
+}
+} // namespace
+
 void Mesh_Clear(ScriptingObject* self, bool keepVertexLayout)
 {
     UnwrapMeshSelf(self).Clear(keepVertexLayout);
@@ -96,14 +107,14 @@ void Mesh_PrintErrorCantAccessMeshForIndices(ScriptingObject* self)
 
 void Mesh_PrintErrorBadSubmeshIndexTriangles(ScriptingObject* self)
 {
-    UnwrapMeshSelf(self);
-    ErrorString("Failed getting triangles. Submesh index is out of bounds.");
+    ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.",
+                      MeshInstanceIdOrZero(self));
 }
 
 void Mesh_PrintErrorBadSubmeshIndexIndices(ScriptingObject* self)
 {
-    UnwrapMeshSelf(self);
-    ErrorString("Failed getting indices. Submesh index is out of bounds.");
+    ErrorStringObject("Failed getting indices. Submesh index is out of bounds.",
+                      MeshInstanceIdOrZero(self));
 }
 
 bool Mesh_HasChannel(ScriptingObject* self, std::int32_t channel)

@@ -259,3 +259,18 @@ TEST_F(MeshRendererApiTest, RendererMaterialsSortingAndTheFiltersMesh)
     MeshFilter_set_mesh(filterSelf, nullptr);
     EXPECT_EQ(filter->GetSharedMesh(), nullptr);
 }
+
+// The out-of-bounds sub-mesh messages name the mesh, and a null or destroyed mesh logs them too
+// without raising.
+TEST_F(MeshRendererApiTest, BadSubmeshIndexMessagesLogEvenForAMissingMesh)
+{
+    ScriptingObject* live = Wrapped(&MakeMesh());
+    for (ScriptingObject* self : {live, static_cast<ScriptingObject*>(nullptr)})
+    {
+        ScopedLogCapture capture;
+        Mesh_PrintErrorBadSubmeshIndexTriangles(self);
+        Mesh_PrintErrorBadSubmeshIndexIndices(self);
+        EXPECT_TRUE(capture.Contains("Failed getting triangles. Submesh index is out of bounds."));
+        EXPECT_TRUE(capture.Contains("Failed getting indices. Submesh index is out of bounds."));
+    }
+}
