@@ -61,8 +61,9 @@ bool Texture3D::InitStorage(int width, int height, int depth, std::int32_t forma
             FormatString("Texture3D does not support compressed formats (format %d)", format), id);
         return false;
     }
-    if (std::uint32_t(width) > kMaxSize || std::uint32_t(height) > kMaxSize ||
-        std::uint32_t(depth) > kMaxSize)
+    // A side of 0 holds no texel and would give an infinite texel size.
+    if (std::uint32_t(width) - 1 >= kMaxSize || std::uint32_t(height) - 1 >= kMaxSize ||
+        std::uint32_t(depth) - 1 >= kMaxSize)
     {
         ErrorStringObject(FormatString("Texture3D has out of range width / height / depth "
                                        "(%dx%dx%d, max allowed %d)",

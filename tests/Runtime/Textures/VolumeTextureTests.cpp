@@ -104,6 +104,8 @@ TEST_F(ShapesTest, Texture3DStorageFollowsItsChecksInOrder)
         {4, 4, 4, 38, false, "Invalid texture format (38) for Texture3D"},
         {4096, 4, 4, kTexFormatRGBA32, false,
          "Texture3D has out of range width / height / depth (4096x4x4, max allowed 2048)"},
+        {4, 0, 4, kTexFormatRGBA32, false,
+         "Texture3D has out of range width / height / depth (4x0x4, max allowed 2048)"},
         {2048, 2048, 2048, kTexFormatARGB32, false,
          "Texture3D (2048x2048x2048) is too large, currently up to 2GB is allowed"},
     };
