@@ -1,4 +1,4 @@
-#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Camera/DeviceMatrixBackup.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
@@ -59,31 +59,6 @@ bool PrepareWarmUpTriangle(GfxDevice& device, DynamicVBO*& vbo, DynamicVBOChunkH
     return true;
 }
 
-// The device's world, view and projection matrices, put back on every way out.
-class SavedDeviceMatrices
-{
-public:
-    explicit SavedDeviceMatrices(GfxDevice& device)
-        : m_Device(device), m_World(device.FetchWorldMatrix()), m_View(device.FetchViewMatrix()),
-          m_Projection(device.FetchProjectionMatrix())
-    {
-    }
-    ~SavedDeviceMatrices()
-    {
-        m_Device.StoreWorldMatrix(m_World);
-        m_Device.StoreViewMatrix(m_View);
-        m_Device.StoreProjectionMatrix(m_Projection);
-    }
-    SavedDeviceMatrices(const SavedDeviceMatrices&) = delete;
-    SavedDeviceMatrices& operator=(const SavedDeviceMatrices&) = delete;
-
-private:
-    GfxDevice& m_Device;
-    Matrix4x4f m_World;
-    Matrix4x4f m_View;
-    Matrix4x4f m_Projection;
-};
-
 // Closes the frame the warm-up opened, on every way out.
 class OpenedFrame
 {
@@ -96,18 +71,6 @@ public:
 private:
     GfxDevice& m_Device;
 };
-
-// A pixel orthographic projection over the unit square with an identity view.
-void LoadUnitSquareMatrices(GfxDevice& device)
-{
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-    device.StoreWorldMatrix(identity);
-    device.StoreViewMatrix(identity);
-    device.StoreProjectionMatrix(projection);
-}
 
 void WarmUpPass(GfxDevice& device, Shader& shader, ShaderPass& pass,
                 const ShaderVariantCollection::VariantInfo& variant, DynamicVBO& vbo,
@@ -145,8 +108,9 @@ void ShaderVariantCollection::WarmUp()
     DynamicVBOChunkHandle chunk;
     if (!PrepareWarmUpTriangle(device, vbo, chunk))
         return;
-    const SavedDeviceMatrices saved(device);
-    LoadUnitSquareMatrices(device);
+    DeviceMatrixBackup saved;
+    saved.Save(device);
+    LoadUnitOrthoMatrices(device, -1.0f, 100.0f);
     WarmUpVariants(*vbo, chunk);
 }
 
