@@ -23,6 +23,7 @@
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeTestClasses.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <cstring>
 #include <new>
@@ -32,22 +33,6 @@
 namespace
 {
 using namespace Quenix::Literals;
-
-// The class and message of the exception a call raises; empty class when it raised none.
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 TEST_F(ScriptingBridgeTest, HandingAnObjectOverTwiceGivesOneWrapperThatReadsDestroyedAfterwards)
 {

@@ -16,6 +16,7 @@
 #include "ScriptApi/VeltaEngine/AssetBundleRequest.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <string>
 #include <utility>
@@ -26,21 +27,6 @@ using namespace Quenix::Literals;
 using Quenix::Ref;
 using ScriptBundle = VeltaEngine::AssetBundle;
 using Raised = std::pair<std::string, std::string>;
-
-template <class Call>
-Raised RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 class AssetBundleApiTest : public ScriptingBridgeTest
 {

@@ -20,6 +20,7 @@
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <algorithm>
 #include <string>
@@ -32,22 +33,6 @@ using namespace Quenix::Literals;
 using Quenix::Ref;
 using ScriptGameObject = VeltaEngine::GameObject;
 using ScriptTransform = VeltaEngine::Transform;
-
-// The class and message of the exception a call raises; empty class when it raised none.
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 // A small hierarchy, all created active: Root > A (switched off) > Grandchild, Root > B.
 class GameObjectApiTest : public ScriptingBridgeTest

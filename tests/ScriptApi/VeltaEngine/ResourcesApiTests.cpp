@@ -20,6 +20,7 @@
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 #include "Runtime/Textures/AsyncLoadTracker.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,21 +33,6 @@ namespace
 {
 using namespace Quenix::Literals;
 using Quenix::Ref;
-
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 // The resource table's stored form, read into a manager as a loaded file would be.
 struct StoredResources

@@ -16,6 +16,7 @@
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/SceneManagement/SceneManager.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <string>
 #include <utility>
@@ -28,21 +29,6 @@ using Quenix::Ref;
 using VeltaEngine::SceneManagement::LoadSceneMode;
 using VeltaEngine::SceneManagement::Scene;
 using VeltaEngine::SceneManagement::SceneManager;
-
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 std::vector<std::string>& Heard()
 {

@@ -20,6 +20,7 @@
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,21 +40,6 @@ std::size_t CountTextures()
 const char* kNotReadable = "Texture 'Board' is not readable, the texture memory can not be accessed "
                            "from scripts. You can make the texture readable in the Texture Import "
                            "Settings.";
-
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 class TextureApiTest : public ScriptingBridgeTest
 {

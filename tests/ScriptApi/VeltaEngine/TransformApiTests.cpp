@@ -13,6 +13,7 @@
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,21 +28,6 @@ using VeltaEngine::Quaternion;
 using VeltaEngine::Space;
 using VeltaEngine::Vector3;
 using ScriptTransform = VeltaEngine::Transform;
-
-template <class Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const Quenix::Thrown<System::Exception>& thrown)
-    {
-        return {ScriptingClassName(ScriptingClassOfObject(thrown.Object())),
-                Quenix::ToUtf8(thrown.Object()->get_Message())};
-    }
-    return {};
-}
 
 void ExpectNear(const Vector3& actual, const Vector3& expected)
 {
