@@ -397,8 +397,12 @@ void AudioSource::UpdateChannels3D()
     ForEachChannel([&](SoundChannelInstance& channel) {
         UpdateChannel3D(channel, values, position, velocity);
     });
-    UpdateSpatializerMatrices();
-    SetVolume(m_Volume);
+    // A spatializer's distance gain follows the source every frame; other sources keep theirs.
+    if (m_SpatializerDSP != nullptr)
+    {
+        UpdateSpatializerMatrices();
+        SetVolume(m_Volume);
+    }
 }
 
 void AudioSource::UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,

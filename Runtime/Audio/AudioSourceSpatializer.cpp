@@ -51,17 +51,21 @@ void AudioSource::SetupSpatializer()
                             GetInstanceID());
         return;
     }
+    // The groups' routing that follows places the new DSP in the chain.
     m_SpatializerData = static_cast<AudioSpatializerData*>(data);
-    ApplyFilters();
 }
 
 void AudioSource::ReleaseSpatializer()
 {
     m_SpatializerData = nullptr;
-    if (m_SpatializerDSP)
-        AUDIO_KIT_CHECK(m_SpatializerDSP->release());
-    m_SpatializerDSP = nullptr;
     m_SpatializerChannelGain = 1;
+    if (m_SpatializerDSP == nullptr)
+        return;
+    AUDIO_KIT_CHECK(m_SpatializerDSP->release());
+    m_SpatializerDSP = nullptr;
+    // The dry group may carry the distance gain of spatializing after the effects.
+    if (m_DryGroup)
+        AUDIO_KIT_CHECK(m_DryGroup->setAudibilityFactor(1));
 }
 
 void AudioSource::SetSpatializerMix(float gain)
@@ -95,11 +99,7 @@ void AudioSource::UpdateSpatializerMatrices()
 float AudioSource::ApplySpatializerGain()
 {
     if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
-    {
-        if (m_DryGroup)
-            AUDIO_KIT_CHECK(m_DryGroup->setAudibilityFactor(1));
         return 1;
-    }
     const float gain = (ComputeAttenuation() - 1) * m_SpatializerData->spatialBlend + 1;
     const bool afterEffects = m_SpatializePostEffects && !m_BypassEffects;
     SetSpatializerMix(afterEffects ? gain : 1);

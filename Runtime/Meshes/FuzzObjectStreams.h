@@ -8,30 +8,16 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
+#include "Runtime/Storage/Cache/ObjectMemoryStreams.h"
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 // The shared steps of the fuzz entry points for stored mesh-module objects: read the bytes in
 // either byte order, check the vertex layout against its block, write the object back.
 namespace FuzzObjectStreams
 {
-template <class ReadTransfer, class T>
-void Read(T& object, dynamic_array<std::uint8_t>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    ReadTransfer transfer(0, kMemBaseObject);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    if constexpr (std::is_same_v<ReadTransfer, StreamReadTransfer>)
-        object.TransferRead(transfer);
-    else
-        object.TransferReadSwapped(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
 // Every used stream of the layout lies inside the vertex block.
 inline bool StreamsFitBlock(const VertexData& data)
 {
@@ -74,9 +60,9 @@ Result ReadBothByteOrders(const std::uint8_t* data, std::size_t size, Inspect in
         auto* object = static_cast<T*>(
             ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         if (swapped == 0)
-            Read<StreamReadTransfer>(*object, bytes);
+            ObjectMemoryStreams::Read(*object, bytes, &Object::TransferRead);
         else
-            Read<StreamReadSwapTransfer>(*object, bytes);
+            ObjectMemoryStreams::Read(*object, bytes, &Object::TransferReadSwapped);
         bool kept = false;
         bool drawable = false;
         inspect(*object, kept, drawable);
