@@ -4,6 +4,7 @@
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferMetaFlags.h"
 #include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
@@ -21,7 +22,12 @@ const basic_string& TextAsset::GetExtraText() const
 template <class TransferFunction>
 void TextAsset::TransferText(TransferFunction& transfer)
 {
-    transfer.Transfer(m_Script, "m_Script");
+    // The content may hold any bytes; the flag marks it for tools as such.
+    constexpr TransferMetaFlags kScriptContentFlags = 0x4000001;
+    constexpr TransferMetaFlags kPathFlags = 1;
+    transfer.Transfer(m_Script, "m_Script", kScriptContentFlags);
+    transfer.Align();
+    transfer.Transfer(m_PathName, "m_PathName", kPathFlags);
     transfer.Align();
 }
 

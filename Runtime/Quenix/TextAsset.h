@@ -3,7 +3,8 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/NamedObject.h"
 
-// A named asset that holds a text ("m_Script").
+// A named asset that holds a text or bytes ("m_Script") and the path of its source
+// ("m_PathName").
 class TextAsset : public NamedObject
 {
 public:
@@ -32,6 +33,8 @@ public:
     virtual const basic_string& GetExtraText() const;
 
     const basic_string& GetText() const { return m_Script; }
+    const basic_string& GetPathName() const { return m_PathName; }
+    void SetPathName(const basic_string& path) { m_PathName = path; }
 
 protected:
     ~TextAsset() override = default;
@@ -40,5 +43,6 @@ private:
     template <class TransferFunction>
     void TransferText(TransferFunction& transfer);
 
+    basic_string m_PathName;
     basic_string m_Script;
 };
