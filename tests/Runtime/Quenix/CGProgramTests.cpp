@@ -4,38 +4,13 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Quenix/CGProgram.h"
-#include "Runtime/Quenix/QuenixClassRegistration.h"
+#include "tests/Runtime/Quenix/QuenixAssetFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 #include "tests/Runtime/Serialization/SerializationTestHelpers.h"
 
 #include <gtest/gtest.h>
 
-class CGProgramTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        CleanupObjectModel();
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterQuenixClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DeleteObjectAndFree(object);
-        CleanupObjectModel();
-    }
-    template <class T>
-    T* Make()
-    {
-        Object* object = ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        return static_cast<T*>(object);
-    }
-    std::vector<Object*> m_Objects;
-};
+using CGProgramTest = QuenixAssetFixture;
 
 TEST_F(CGProgramTest, IsATextAssetOfClass109WithAnEmptyExtraText)
 {

@@ -1,11 +1,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/Objects/EngineClassRegistration.h"
-#include "Runtime/Objects/ObjectLifetime.h"
-#include "Runtime/Objects/ObjectModelStartup.h"
-#include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Quenix/TextAsset.h"
+#include "tests/Runtime/Quenix/QuenixAssetFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 #include "tests/Runtime/Serialization/SerializationTestHelpers.h"
 
@@ -16,31 +12,10 @@
 
 namespace
 {
-class TextAssetTest : public ::testing::Test
+class TextAssetTest : public QuenixAssetFixture
 {
 protected:
-    void SetUp() override
-    {
-        CleanupObjectModel();
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterQuenixClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DeleteObjectAndFree(object);
-        CleanupObjectModel();
-    }
-    TextAsset* Make()
-    {
-        Object* object =
-            ProduceObject(TextAsset::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        return static_cast<TextAsset*>(object);
-    }
-    std::vector<Object*> m_Objects;
+    TextAsset* Make() { return QuenixAssetFixture::Make<TextAsset>(); }
 };
 
 basic_string BytesWithZero()
