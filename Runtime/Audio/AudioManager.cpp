@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioEffectDefinition.h"
 #include "Runtime/Audio/EffectDefinitionEntry.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -293,9 +295,16 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
     if (m_KitSystem)
         return true;
     System* system = nullptr;
+    AUDIO_KIT_CHECK(MemoryInitialize(nullptr, 0, &KitAllocateCallback, &KitReallocateCallback,
+                                     &KitFreeCallback, kMemoryAll));
     bool started = AUDIO_KIT_CHECK(SystemCreate(&system));
     if (started)
     {
+        // Without the engine's file system (a bare test process) the kit opens paths itself.
+        if (FileSystemInstance() != nullptr)
+            AUDIO_KIT_CHECK(system->setFileSystem(&KitFileOpenCallback, &KitFileCloseCallback,
+                                                  &KitFileReadCallback,
+                                                  &KitFileSeekCallback, nullptr, nullptr, -1));
         AUDIO_KIT_CHECK(system->setOutput(static_cast<OutputType>(outputType)));
         if (outputFile != nullptr)
             AUDIO_KIT_CHECK(system->setOutputFile(outputFile));

@@ -6,6 +6,8 @@
 #include "Runtime/Audio/sound/SoundHandleInstance.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Storage/FileSystem/FileAccessor.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 #include "tests/Runtime/Audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,45 @@ TEST_F(SoundManagerTest, TheSubSoundOfTheIndexIsPlayedAndTheContainerWithoutOne)
         EXPECT_EQ(none.Get()->m_Sound->getNumSubSounds(&subsounds), kOk);
         EXPECT_EQ(subsounds, 2);
     }
+}
+
+// With the engine's file system up, the kit opens resources through it, so a resource that
+// only the engine can see (here a memory file) plays like one on disk.
+TEST_F(SoundManagerTest, ResourcesAreReadThroughTheEngineFileSystem)
+{
+    struct MemoryFiles
+    {
+        bool createdRegistry = FileSystemInstance() == nullptr;
+        MemoryFiles()
+        {
+            FileSystemRegistry::Create();
+            FileSystemInstance()->AcquireMemoryFileSystem();
+        }
+        ~MemoryFiles()
+        {
+            FileSystemInstance()->ReleaseMemoryFileSystem();
+            if (createdRegistry)
+                FileSystemRegistry::Destroy();
+        }
+    } memoryFiles;
+    m_Manager->ShutdownKitSystem();
+    ASSERT_TRUE(m_Manager->StartKitSystem(kOutputNoSoundNRT, nullptr));
+    m_Sounds = m_Manager->GetSoundManager();
+
+    const std::vector<std::uint8_t> bank =
+        WriteSoundBank({{kSoundTypeWAV, SilentWav(100)}, {kSoundTypeWAV, SilentWav(300)}});
+    FileAccessor file;
+    ASSERT_TRUE(file.Open("mem:/sounds.resS", kFileOpenWrite, 0));
+    std::uint64_t written = 0;
+    ASSERT_TRUE(file.Write(bank.size(), bank.data(), &written));
+    ASSERT_TRUE(file.Close());
+    m_Resource.m_Source = "mem:/sounds.resS";
+    {
+        const SoundHandle second = Get(1);
+        ASSERT_EQ(second.GetLoadState(), SoundHandle::kLoadStateLoaded);
+        EXPECT_EQ(Frames(second), 300u);
+    }
+    m_Manager->ShutdownKitSystem();
 }
 
 // Only a loaded instance marked shareable is handed to a second request, and never when a new
