@@ -75,6 +75,20 @@ void* Mesh::GetConvexCollisionMesh()
     return m_ConvexCollisionMesh;
 }
 
+void Mesh::PrepareOnLoadThread()
+{
+    constexpr std::int32_t kTriangleFormWanted = 4;
+    constexpr std::int32_t kConvexFormWanted = 2;
+    if (s_CollisionServices == nullptr)
+        return;
+    if ((m_MeshUsageFlags & kTriangleFormWanted) != 0 && m_TriangleCollisionMesh == nullptr)
+        m_TriangleCollisionMesh = s_CollisionServices->createCollisionMesh(
+            *this, MeshCollisionServices::kTriangleMesh, 0);
+    if ((m_MeshUsageFlags & kConvexFormWanted) != 0 && m_ConvexCollisionMesh == nullptr)
+        m_ConvexCollisionMesh = s_CollisionServices->createCollisionMesh(
+            *this, MeshCollisionServices::kConvexMesh, 0);
+}
+
 Mesh::~Mesh()
 {
     while (m_FirstUser != nullptr)

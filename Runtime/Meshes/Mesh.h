@@ -173,6 +173,15 @@ public:
     void* GetTriangleCollisionMesh();
     void* GetConvexCollisionMesh();
     void ReleaseCollisionData();
+    // Whether a cooked form is held now (without cooking one).
+    bool HasTriangleCollisionMesh() const { return m_TriangleCollisionMesh != nullptr; }
+    bool HasConvexCollisionMesh() const { return m_ConvexCollisionMesh != nullptr; }
+    // Usage bit 2 (4): mesh colliders will want the triangle form; bit 1 (2): convex ones
+    // will want the hull. Loading cooks those forms ahead.
+    std::int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(std::int32_t flags) { m_MeshUsageFlags = flags; }
+    // On the loading thread: cooks the collision forms the usage flags ask for.
+    void PrepareOnLoadThread() override;
     void SwapIndexBytes();
 
     void SetVertices(const float* positions, std::uint32_t count);

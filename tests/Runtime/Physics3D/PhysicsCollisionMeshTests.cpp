@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 class PhysicsCollisionMeshTest : public ::testing::Test
@@ -77,4 +79,39 @@ TEST_F(PhysicsCollisionMeshTest, MeshesWithoutPositionsCookNothing)
     EXPECT_EQ(PhysicsModule::CreateCollisionMesh(*empty, MeshCollisionServices::kConvexMesh, 0),
               nullptr);
     DeleteObjectAndFree(empty);
+}
+
+// Loading cooks ahead, on the loading thread, the forms the mesh's usage flags ask for; the main
+// thread's first demand then finds them cooked.
+TEST_F(PhysicsCollisionMeshTest, LoadingCooksTheFormsTheUsageFlagsAskFor)
+{
+    const struct
+    {
+        std::int32_t flags;
+        bool triangles;
+        bool convex;
+    } cases[] = {{0, false, false}, {2, false, true}, {4, true, false}, {6, true, true},
+                 {1, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        m_Mesh->ReleaseCollisionData();
+        m_Mesh->SetMeshUsageFlags(c.flags);
+        std::thread loading([this] { m_Mesh->PrepareOnLoadThread(); });
+        loading.join();
+        EXPECT_EQ(m_Mesh->HasTriangleCollisionMesh(), c.triangles);
+        EXPECT_EQ(m_Mesh->HasConvexCollisionMesh(), c.convex);
+    }
+    void* cooked = m_Mesh->GetTriangleCollisionMesh();
+    m_Mesh->PrepareOnLoadThread();
+    EXPECT_EQ(m_Mesh->GetTriangleCollisionMesh(), cooked);
+}
+
+TEST_F(PhysicsCollisionMeshTest, LoadingWithoutAPhysicsModuleCooksNothing)
+{
+    SetMeshCollisionServices(nullptr);
+    m_Mesh->SetMeshUsageFlags(6);
+    m_Mesh->PrepareOnLoadThread();
+    EXPECT_FALSE(m_Mesh->HasTriangleCollisionMesh());
+    EXPECT_FALSE(m_Mesh->HasConvexCollisionMesh());
 }
