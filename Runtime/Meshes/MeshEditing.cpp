@@ -79,8 +79,7 @@ void Mesh::SetVertices(const float* positions, std::uint32_t count)
     AddChannel(kVertexChannelPosition);
     if (positions != nullptr)
         CopyIntoChannel(kVertexChannelPosition, positions, {kVertexFormatFloat, 3}, count);
-    m_ChangeFlags |= kVerticesChanged;
-    m_CollisionMeshDirty = true;
+    MarkChanged(1u << kVertexChannelPosition, false);
     if (count != oldCount)
         RecalculateBounds();
 }
@@ -99,7 +98,7 @@ void Mesh::SetNormals(const float* normals, std::uint32_t count)
         AddChannel(kVertexChannelNormal);
         CopyIntoChannel(kVertexChannelNormal, normals, {kVertexFormatFloat, 3}, count);
     }
-    m_ChangeFlags |= kVerticesChanged;
+    MarkChanged(1u << kVertexChannelNormal, false);
 }
 
 void Mesh::SetTangents(const float* tangents, std::uint32_t count)
@@ -116,7 +115,7 @@ void Mesh::SetTangents(const float* tangents, std::uint32_t count)
         AddChannel(kVertexChannelTangent);
         CopyIntoChannel(kVertexChannelTangent, tangents, {kVertexFormatFloat, 4}, count);
     }
-    m_ChangeFlags |= kVerticesChanged;
+    MarkChanged(1u << kVertexChannelTangent, false);
 }
 
 void Mesh::SetUVs(int set, const float* coordinates, int dimension, std::uint32_t count)
@@ -148,14 +147,14 @@ void Mesh::SetColors32(const ColorRGBA32* colors, std::uint32_t count)
     if (colors == nullptr || count == 0)
     {
         RemoveChannel(kVertexChannelColor);
-        m_ChangeFlags |= kVerticesChanged;
+        MarkChanged(1u << kVertexChannelColor, false);
         m_ChangeFlags &= std::uint8_t(~kColorsInDeviceOrder);
         return;
     }
     SetChannelFormat(kVertexChannelColor, kVertexFormatUNorm8, 4);
     ApplyDeviceColorOrder();
     CopyIntoChannel(kVertexChannelColor, colors, {kVertexFormatUNorm8, 4}, count);
-    m_ChangeFlags |= kVerticesChanged;
+    MarkChanged(1u << kVertexChannelColor, false);
 }
 
 void Mesh::SetColors(const float* colors, std::uint32_t count)
@@ -166,14 +165,14 @@ void Mesh::SetColors(const float* colors, std::uint32_t count)
     if (colors == nullptr || count == 0)
     {
         RemoveChannel(kVertexChannelColor);
-        m_ChangeFlags |= kVerticesChanged;
+        MarkChanged(1u << kVertexChannelColor, false);
         m_ChangeFlags &= std::uint8_t(~kColorsInDeviceOrder);
         return;
     }
     SetChannelFormat(kVertexChannelColor, kVertexFormatFloat, 4);
     m_ChangeFlags &= std::uint8_t(~kColorsInDeviceOrder);
     CopyIntoChannel(kVertexChannelColor, colors, {kVertexFormatFloat, 4}, count);
-    m_ChangeFlags |= kVerticesChanged;
+    MarkChanged(1u << kVertexChannelColor, false);
 }
 
 bool Mesh::SetSubMeshIndices(const void* indices, std::uint32_t count, std::uint32_t subMesh,
@@ -259,8 +258,7 @@ bool Mesh::SetSubMeshIndices(const void* indices, std::uint32_t count, std::uint
         if ((flags & kDontRecalculateBounds) == 0)
             RecalculateSubMeshBounds(subMesh);
     }
-    m_ChangeFlags |= kIndicesChanged;
-    m_CollisionMeshDirty = true;
+    MarkChanged(0, true);
     return true;
 }
 
@@ -436,5 +434,5 @@ void Mesh::RecalculateNormals()
         if (length > 0.0f)
             n = n * (1.0f / length);
     }
-    m_ChangeFlags |= kVerticesChanged;
+    MarkChanged(1u << kVertexChannelNormal, false);
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Meshes/MeshMessages.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Physics3D/MeshCooking.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -78,9 +80,7 @@ void MeshCollider::UnlinkLinks()
 {
     if (PhysicsManager* manager = GetPhysicsManagerInstance())
         manager->ForgetColliderMessages(*this);
-    if (m_LinkedMesh)
-        m_LinkedMesh->RemoveAssetUser(*this);
-    m_LinkedMesh = nullptr;
+    m_MeshNode.Unlink();
     if (m_KinematicBody)
         m_KinematicBody->RemoveKinematicDependentCollider(*this);
     m_KinematicBody = nullptr;
@@ -88,19 +88,41 @@ void MeshCollider::UnlinkLinks()
 
 void MeshCollider::LinkToMesh(Mesh& mesh)
 {
-    if (m_LinkedMesh == &mesh)
+    if (m_MeshNode.mesh == &mesh)
         return;
-    if (m_LinkedMesh)
-        m_LinkedMesh->RemoveAssetUser(*this);
-    mesh.AddAssetUser(*this);
-    m_LinkedMesh = &mesh;
+    m_MeshNode.Unlink();
+    mesh.AddUser(m_MeshNode);
 }
 
-void MeshCollider::OnAssetDestroyed()
+void MeshCollider::OnMeshDeleted()
 {
     // The mesh unlinks its users itself.
-    m_LinkedMesh = nullptr;
     ReleaseShape();
+}
+
+// A changed mesh only marks the collider: the next SetSharedMesh with it rebuilds the shape.
+void HandleColliderMeshChanged(Object* receiver, std::int32_t, MessageData&)
+{
+    static_cast<MeshCollider*>(receiver)->m_MeshDirty = true;
+}
+
+void HandleColliderMeshDeleted(Object* receiver, std::int32_t, MessageData&)
+{
+    static_cast<MeshCollider*>(receiver)->OnMeshDeleted();
+}
+
+MeshCollider::MeshCollider(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Collider(label, mode)
+{
+    m_MeshNode.owner = this;
+}
+
+void MeshCollider::InitializeClass()
+{
+    MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+    registry.RegisterHandler(s_TypeRecord, kOnDidModifyMesh, &HandleColliderMeshChanged, nullptr);
+    registry.RegisterHandler(s_TypeRecord, kOnDidModifyMeshDelete, &HandleColliderMeshDeleted,
+                             &Mesh::s_TypeRecord);
 }
 
 void MeshCollider::ReleaseBeforeDestroy()

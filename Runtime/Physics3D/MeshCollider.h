@@ -5,6 +5,8 @@
 
 #include "Platform/PhysicsKit/KitGeometry.h"
 
+struct MessageData;
+
 namespace Velta::Kit
 {
 class KitMeshBase;
@@ -14,14 +16,15 @@ class KitMeshBase;
 // the convex hull of the mesh's vertices. The mesh's own cooked meshes are shared when the
 // transform's scale is a plain per-axis scale; skewing scales and inflated hulls cook a private
 // copy with the transform baked in.
-class MeshCollider : public Collider, private AssetUser
+class MeshCollider : public Collider
 {
 public:
     static TypeRecord s_TypeRecord;
     static constexpr float kMinSkinWidth = 1.00000005e-20f;
     static constexpr float kMaxSkinWidth = 3.4028233e38f;
 
-    MeshCollider(MemLabelIdentifier label, ObjectCreationMode mode) : Collider(label, mode) {}
+    MeshCollider(MemLabelIdentifier label, ObjectCreationMode mode);
+    static void InitializeClass();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ReleaseBeforeDestroy() override;
@@ -66,8 +69,9 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
-    void OnAssetDestroyed() override;
-    void OnAssetChanged() override { m_MeshDirty = true; }
+    friend void HandleColliderMeshChanged(Object*, std::int32_t, MessageData&);
+    friend void HandleColliderMeshDeleted(Object*, std::int32_t, MessageData&);
+    void OnMeshDeleted();
     Velta::Kit::KitMeshBase* GetKitMesh(Velta::Kit::KitVec3& scale, bool& shared);
     Velta::Kit::KitGeometry MeshGeometry(Velta::Kit::KitMeshBase* mesh,
                                          const Velta::Kit::KitVec3& scale) const;
@@ -90,5 +94,6 @@ private:
     Velta::Kit::KitMeshBase* m_OwnedKitMesh = nullptr;
     Velta::Kit::KitGeometry m_PendingGeometry;
     Rigidbody* m_KinematicBody = nullptr;
-    Mesh* m_LinkedMesh = nullptr;
+    // The place in the user list of the mesh the shape was cooked from.
+    MeshUserNode m_MeshNode;
 };

@@ -26,6 +26,7 @@
 #include "tests/Runtime/Physics3D/PhysicsSceneFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace Velta::Kit;
@@ -264,6 +265,13 @@ TEST_F(MeshColliderTest, MeshChangesAndDeletionReachTheCollider)
     collider.SetSharedMesh(&floor);
     EXPECT_EQ(collider.GetShape(), first) << "an unchanged mesh is not rebuilt";
 
+    // New triangles over the same corners leave the bounds as they are.
+    const std::uint32_t turned[] = {0, 3, 1, 1, 3, 2};
+    ASSERT_TRUE(floor.SetTriangles(turned, 6, 0, kPrimitiveTriangles, true));
+    EXPECT_TRUE(collider.IsMeshDirty());
+    collider.SetSharedMesh(&floor);
+    EXPECT_FALSE(collider.IsMeshDirty());
+
     const float higher[] = {-10, 1, -10, 10, 1, -10, 10, 1, 10, -10, 1, 10};
     floor.SetVertices(higher, 4);
     floor.RecalculateBounds();
@@ -278,6 +286,38 @@ TEST_F(MeshColliderTest, MeshChangesAndDeletionReachTheCollider)
     m_Meshes.erase(std::find(m_Meshes.begin(), m_Meshes.end(), &floor));
     EXPECT_EQ(collider.GetShape(), nullptr);
     EXPECT_EQ(collider.GetSharedMesh(), nullptr);
+}
+
+// Every edit of a mesh's content tells its colliders, whether or not the bounds move.
+TEST_F(MeshColliderTest, EveryContentEditMarksTheCollider)
+{
+    const float up[] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    const float uvs[] = {0, 0, 1, 0, 1, 1, 0, 1};
+    const float colors[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const std::uint32_t turned[] = {0, 3, 1, 1, 3, 2};
+    const struct
+    {
+        const char* edit;
+        std::function<void(Mesh&)> apply;
+    } edits[] = {
+        {"same vertices", [&](Mesh& m) { m.SetVertices(kFloorPositions, 4); }},
+        {"normals", [&](Mesh& m) { m.SetNormals(up, 4); }},
+        {"uvs", [&](Mesh& m) { m.SetUVs(0, uvs, 2, 4); }},
+        {"colours", [&](Mesh& m) { m.SetColors(colors, 4); }},
+        {"triangles", [&](Mesh& m) { m.SetTriangles(turned, 6, 0, kPrimitiveTriangles, true); }},
+        {"recalculated normals", [&](Mesh& m) { m.RecalculateNormals(); }},
+    };
+    Mesh& floor = Floor();
+    GameObject& object = MakeMeshObject("Floor", Vector3f(0, 0, 0), floor, false);
+    MeshCollider& collider = Get<MeshCollider>(object);
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE(e.edit);
+        ASSERT_FALSE(collider.IsMeshDirty());
+        e.apply(floor);
+        EXPECT_TRUE(collider.IsMeshDirty());
+        collider.SetSharedMesh(&floor);
+    }
 }
 
 // Empty meshes make no shape and say nothing; the skin width stays inside its range.
