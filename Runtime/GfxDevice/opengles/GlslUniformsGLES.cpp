@@ -475,18 +475,15 @@ void WriteBlockMember(ConstantBuffersGLES& buffers, int record,
         const bool three = parameter.rows == 3 && parameter.columns == 3;
         if (!three && !(parameter.rows == 4 && parameter.columns == 4))
             return;
-        const std::size_t bytes = static_cast<std::size_t>(count) * (three ? 36 : 64);
+        // In a block every matrix column starts on 16 bytes, so a 3 x 3 matrix is the first
+        // three 16-byte columns of the engine's 4 x 4 form. Packing its columns at 12 bytes
+        // would shift every column after the first.
+        const std::size_t matrixBytes = three ? 48 : 64;
+        const std::size_t bytes = static_cast<std::size_t>(count) * matrixBytes;
         UploadScratch scratch(bytes / 4);
         auto* packed = reinterpret_cast<std::uint8_t*>(scratch.Words());
         for (int element = 0; element < count; ++element)
-        {
-            const std::uint8_t* matrix = source + element * 64;
-            if (three)
-                for (int column = 0; column < 3; ++column)
-                    std::memcpy(packed + element * 36 + column * 12, matrix + column * 16, 12);
-            else
-                std::memcpy(packed + element * 64, matrix, 64);
-        }
+            std::memcpy(packed + element * matrixBytes, source + element * 64, matrixBytes);
         buffers.SetData(record, parameter.location, packed, static_cast<int>(bytes));
         return;
     }

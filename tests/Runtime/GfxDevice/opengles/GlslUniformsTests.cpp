@@ -401,11 +401,20 @@ TEST_F(GlslUniformBlocksTest, BlockSectionsWriteTheMembersInTheBufferLayout)
     EXPECT_EQ(intAt(64), 8);
     EXPECT_EQ(intAt(68), -2);
     EXPECT_EQ(intAt(72), 0);
-    // A 3 x 3 matrix is written as 36 packed bytes of the first three columns.
-    EXPECT_EQ(floatAt(80), 10.0f);
-    EXPECT_EQ(floatAt(88), 12.0f);
-    EXPECT_EQ(floatAt(92), 14.0f);
-    EXPECT_EQ(floatAt(112), 20.0f);
+    // A 3 x 3 matrix: its three columns at the column stride GL gives the member.
+    GLuint turnIndex = GL_INVALID_INDEX;
+    const char* turnName = "u_Turn";
+    m_Layer.gl.glGetUniformIndices(m_Program, 1, &turnName, &turnIndex);
+    ASSERT_NE(turnIndex, GL_INVALID_INDEX);
+    GLint columnStride = 0;
+    m_Layer.gl.glGetActiveUniformsiv(m_Program, 1, &turnIndex, GL_UNIFORM_MATRIX_STRIDE,
+                                     &columnStride);
+    ASSERT_EQ(columnStride, 16);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(floatAt(80 + column * columnStride + row * 4),
+                      matrix[std::size_t(column * 4 + row)])
+                << column << "," << row;
     // A 2 x 2 matrix never reaches the buffer.
     const int smallOffset = material->values[MemberIndex(*material, "u_Small")].location;
     for (int offset = smallOffset; offset < smallOffset + 32; offset += 4)
