@@ -61,8 +61,10 @@ Closest ClosestOnTarget(const btVector3& p, const KitGeometry& target)
     }
     case KitGeometryType::Box:
         return ClosestOnBox(p, target.halfExtents);
+    default:
+        // The analytic sweep takes only the three kinds above.
+        return {p, false};
     }
-    return {p, false};
 }
 
 // Signed distance from a point to the target's surface (negative inside), with the closest
