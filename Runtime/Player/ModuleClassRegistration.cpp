@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
@@ -99,6 +100,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterShaderClasses,                         // shaders
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
+    &RegisterLightClass,                            // lights
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
