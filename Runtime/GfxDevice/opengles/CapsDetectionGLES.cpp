@@ -350,7 +350,9 @@ void DetectBuffersAndPrograms(const Detector& d)
     GraphicsCapsGLES& g = d.g;
     const int L = d.L;
     const bool es2 = L == kLevelES20;
-    c.hasShadowComparisonSampling = c.hasNativeShadowMap = d.E("GL_EXT_shadow_samplers");
+    // Depth comparison in the sampler is core from GL ES 3.0 on; ES 2 needs the extension.
+    c.hasShadowComparisonSampling = c.hasNativeShadowMap =
+        d.desktop || d.es3 || d.E("GL_EXT_shadow_samplers");
     g.hasMapBufferRange =
         d.desktop || d.es3 ||
         (!d.clamped && (d.E("GL_EXT_map_buffer_range") || d.E("GL_ARB_map_buffer_range")));
