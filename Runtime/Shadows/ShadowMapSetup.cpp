@@ -1,5 +1,6 @@
 #include "Runtime/Shadows/ShadowMapSetup.h"
 
+#include "Runtime/GI/ActiveLight.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -83,14 +84,14 @@ std::int32_t ComputeShadowMapSize(const ShadowCullData& cullData, std::int32_t l
 ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLightData& light,
                                         const ShadowCasterCullResult& casters,
                                         const ShadowCasterCandidate* candidates,
-                                        const QualitySetting& quality,
+                                        const MinMaxAABB& bounds, const QualitySetting& quality,
                                         const ShadowDeviceLimits& limits)
 {
-    if (IsEmptyBounds(casters.casterBounds) || casters.casters.empty() ||
+    if (IsEmptyBounds(bounds) || casters.casters.empty() ||
         light.m_Type != kLightDirectional)
         return nullptr;
     auto* header = new ShadowMapJobHeader(light, cullData);
-    header->casterBounds = casters.casterBounds;
+    header->casterBounds = bounds;
     const std::int32_t level = light.m_Shadows.m_Resolution == -1 ? quality.shadowResolution
                                                                    : light.m_Shadows.m_Resolution;
     const std::int32_t shift = std::clamp(3 - level, 0, 3);
@@ -121,4 +122,13 @@ ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLi
     }
     ComputeShadowCascades(*header);
     return header;
+}
+
+ShadowMapJobHeader* SceneShadowJobSource::CreateShadowMapJob(const ActiveLight& light,
+                                                             const MinMaxAABB& bounds)
+{
+    ShadowCasterCullResult casters;
+    CullShadowCasters(m_CullData, *light.light, m_Candidates, m_Count, casters);
+    return PrepareShadowMapJob(m_CullData, *light.light, casters, m_Candidates, bounds, m_Quality,
+                               m_Limits);
 }

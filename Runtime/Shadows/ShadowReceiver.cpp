@@ -23,6 +23,8 @@ void SetVector(BuiltinShaderParamValues& values, const char* name, const Vector4
         values.SetVectorParam(index, value);
 }
 
+void SetSingleCascadeKeyword(PassContext& context, bool on);
+
 float FirstColumnLength(const Matrix4x4f& m)
 {
     return Magnitude(Vector3f(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0))) + 0.000001f;
@@ -76,9 +78,58 @@ void SetShadowReceiverConstants(const ShadowMapRecord& record, const ShadowCullD
         environment.dimension = kTexDim2D;
         context.properties->SetTextureValue(PropertyIdForName("_ShadowMapTexture"), environment);
     }
-    const int singleCascade = ShaderKeyword::Create("SHADOWS_SINGLE_CASCADE");
-    if (record.cascadeCount < 2)
-        context.keywords.Enable(singleCascade);
-    else
-        context.keywords.Disable(singleCascade);
+    SetSingleCascadeKeyword(context, record.cascadeCount < 2);
 }
+
+namespace
+{
+struct ShadowKeywordIndices
+{
+    int depth, screen, cube, soft, splitSpheres, singleCascade;
+};
+
+const ShadowKeywordIndices& ShadowKeywords()
+{
+    static const ShadowKeywordIndices indices{
+        ShaderKeyword::Create("SHADOWS_DEPTH"),         ShaderKeyword::Create("SHADOWS_SCREEN"),
+        ShaderKeyword::Create("SHADOWS_CUBE"),          ShaderKeyword::Create("SHADOWS_SOFT"),
+        ShaderKeyword::Create("SHADOWS_SPLIT_SPHERES"), ShaderKeyword::Create("SHADOWS_SINGLE_CASCADE")};
+    return indices;
+}
+
+void SetKeyword(PassContext& context, int index, bool on)
+{
+    if (on)
+        context.keywords.Enable(index);
+    else
+        context.keywords.Disable(index);
+}
+} // namespace
+
+void SetShadowKeywords(PassContext& context, std::int32_t lightType, std::int32_t shadowType,
+                       std::int32_t projectionMode, bool screenSpace, bool softAllowed)
+{
+    const ShadowKeywordIndices& k = ShadowKeywords();
+    SetKeyword(context, k.soft, shadowType == 2 && softAllowed);
+    SetKeyword(context, k.splitSpheres, projectionMode == kShadowProjectionStableFit &&
+                                            shadowType != 0 && lightType == 1);
+    SetKeyword(context, k.depth, false);
+    SetKeyword(context, k.screen, false);
+    SetKeyword(context, k.cube, false);
+    SetKeyword(context, screenSpace ? k.screen : lightType == 2 ? k.cube : k.depth, true);
+}
+
+void ClearShadowKeywords(PassContext& context)
+{
+    const ShadowKeywordIndices& k = ShadowKeywords();
+    for (int index : {k.depth, k.screen, k.cube, k.soft, k.splitSpheres, k.singleCascade})
+        SetKeyword(context, index, false);
+}
+
+namespace
+{
+void SetSingleCascadeKeyword(PassContext& context, bool on)
+{
+    SetKeyword(context, ShadowKeywords().singleCascade, on);
+}
+} // namespace

@@ -29,3 +29,9 @@ ShadowMapRecord MakeShadowMapRecord(const ShadowMapJobHeader& header, RenderText
 // map as "_ShadowMapTexture" of the pass context, and "SHADOWS_SINGLE_CASCADE" for one cascade.
 void SetShadowReceiverConstants(const ShadowMapRecord& record, const ShadowCullData& cullData,
                                 float shadowStrength, GfxDevice& device, PassContext& context);
+
+// The shadow keywords of a pass for a light: SOFT for soft shadows when allowed,
+// SPLIT_SPHERES for stable directional cascades, and one of DEPTH, SCREEN and CUBE.
+void SetShadowKeywords(PassContext& context, std::int32_t lightType, std::int32_t shadowType,
+                       std::int32_t projectionMode, bool screenSpace, bool softAllowed);
+void ClearShadowKeywords(PassContext& context);

@@ -37,7 +37,7 @@ ShadowMapJobHeader* Prepare(const ShadowCameraData& camera, const QualitySetting
     PrepareShadowCullData(camera, quality.shadowProjection, quality.shadowDistance, cull);
     ShadowCasterCullResult casters;
     CullShadowCasters(cull, light, kScene, 3, casters);
-    return PrepareShadowMapJob(cull, light, casters, kScene, quality, limits);
+    return PrepareShadowMapJob(cull, light, casters, kScene, casters.casterBounds, quality, limits);
 }
 } // namespace
 
@@ -208,7 +208,7 @@ TEST(ShadowCascades, NoCastersOrNoDistanceGiveNoUsableCascade)
     PrepareShadowCullData(ForwardCamera(), quality.shadowProjection, 15.0f, cull);
     ShadowCasterCullResult nothing;
     nothing.casterBounds = EmptyBounds();
-    EXPECT_EQ(PrepareShadowMapJob(cull, *sun, nothing, kScene, quality, {}), nullptr);
+    EXPECT_EQ(PrepareShadowMapJob(cull, *sun, nothing, kScene, nothing.casterBounds, quality, {}), nullptr);
 
     // A shadow distance inside the near plane leaves the cascade invalid and its matrix zero,
     // with depth 1 under a reversed depth buffer.
@@ -219,7 +219,8 @@ TEST(ShadowCascades, NoCastersOrNoDistanceGiveNoUsableCascade)
     casters.casterBounds = MinMaxAABB(kScene[0].worldBounds);
     ShadowDeviceLimits reversed;
     reversed.reversedDepth = true;
-    HeaderHolder holder{PrepareShadowMapJob(cull, *sun, casters, kScene, quality, reversed)};
+    HeaderHolder holder{
+        PrepareShadowMapJob(cull, *sun, casters, kScene, casters.casterBounds, quality, reversed)};
     ASSERT_NE(holder.header, nullptr);
     EXPECT_FALSE(holder.header->cascades[0].valid);
     EXPECT_EQ(holder.header->worldToShadow[0].Get(2, 3), 1.0f);

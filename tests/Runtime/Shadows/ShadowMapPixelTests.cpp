@@ -173,7 +173,8 @@ TEST_F(ShadowMapPixelTest, CasterOverTheGroundShadowsExactlyTheGroundBeneathIt)
     CullShadowCasters(cull, *sun, candidates, 1, casters);
     ASSERT_EQ(casters.casters.size(), 1u);
     ShadowMapJobHeader* header =
-        PrepareShadowMapJob(cull, *sun, casters, candidates, quality, CurrentShadowDeviceLimits());
+        PrepareShadowMapJob(cull, *sun, casters, candidates, casters.casterBounds, quality,
+                            CurrentShadowDeviceLimits());
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->width, 256);
     ASSERT_TRUE(header->cascades[0].valid);
