@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GI/Light.h"
@@ -104,6 +105,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
+    &RegisterCameraClass,                           // cameras
 };
 } // namespace
 
