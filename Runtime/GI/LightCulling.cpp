@@ -1,8 +1,8 @@
 #include "Runtime/GI/LightCulling.h"
 
+#include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
-#include "Runtime/GI/ActiveLight.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/SharedLightData.h"
 
@@ -12,8 +12,94 @@
 namespace
 {
 constexpr int kRenderModeNeverMain = 2;
+// The groups of ActiveLights, in their order.
+constexpr int kGroupDirectional = 0;
+constexpr int kGroupVisibleSpot = 1;
+constexpr int kGroupVisiblePoint = 2;
+constexpr int kGroupNearSpot = 3;
+constexpr int kGroupNearPoint = 4;
 
-int BakeState(const SharedLightData& light)
+struct CulledLight
+{
+    const Light* owner;
+    const SharedLightData* data;
+    Vector3f centre;
+    float radius;
+    float outside;
+};
+
+ActiveLight MakeRecord(const CulledLight& culled)
+{
+    const SharedLightData& data = *culled.data;
+    ActiveLight record;
+    record.light = &data;
+    record.instanceId = culled.owner->GetInstanceID();
+    record.type = data.m_Type;
+    record.lightmapMode = LightBakeState(data);
+    record.cullingMask = data.m_CullingMask;
+    record.position = data.GetPosition();
+    record.direction = data.GetDirection();
+    record.range = data.GetEffectiveRange();
+    record.spotAngle = data.m_SpotAngle;
+    record.renderMode = data.m_RenderMode;
+    record.bakedOnly = record.lightmapMode == ActiveLight::kBaked;
+    record.boundingSphere = Sphere(culled.centre, culled.radius);
+    record.castsShadows = data.CastsShadows();
+    return record;
+}
+
+void AddDirectionalLights(const std::vector<CulledLight>& lights, ActiveLights& out)
+{
+    std::vector<SharedLightData*> data;
+    for (const CulledLight& light : lights)
+        data.push_back(const_cast<SharedLightData*>(light.data));
+    const int main = FindMainLightIndex(data.data(), int(data.size()));
+    if (main >= 0)
+        out.lights.push_back(MakeRecord(lights[std::size_t(main)]));
+    out.hasMainLight = main >= 0;
+    out.mainLightCastsShadows = main >= 0 && lights[std::size_t(main)].data->CastsShadows();
+    for (std::size_t i = 0; i < lights.size(); ++i)
+        if (int(i) != main)
+            out.lights.push_back(MakeRecord(lights[i]));
+    out.groupCounts[kGroupDirectional] = int(lights.size());
+}
+
+void AddLocalLights(const LightCullingView& view, const std::vector<CulledLight>& lights, bool visible,
+                    ActiveLights& out)
+{
+    for (int type : {int(kLightSpot), int(kLightPoint)})
+    {
+        int count = 0;
+        for (const CulledLight& light : lights)
+        {
+            const bool inView = light.outside < light.radius;
+            if (light.data->m_Type != type || inView != visible)
+                continue;
+            ActiveLight record = MakeRecord(light);
+            record.visible = visible;
+            record.castsShadows = visible && light.data->CastsShadows() &&
+                                  view.shadowDistance > view.nearClip;
+            out.lights.push_back(record);
+            ++count;
+        }
+        const int group = type == kLightSpot ? (visible ? kGroupVisibleSpot : kGroupNearSpot)
+                                             : (visible ? kGroupVisiblePoint : kGroupNearPoint);
+        out.groupCounts[group] = count;
+    }
+}
+} // namespace
+
+const SharedLightData& LightDataOf(const ActiveLight& light)
+{
+    return *static_cast<const SharedLightData*>(light.light);
+}
+
+float LightBrightness(const SharedLightData& light)
+{
+    return light.m_Intensity * (0.3f * light.m_Color[0] + 0.59f * light.m_Color[1] + 0.11f * light.m_Color[2]);
+}
+
+int LightBakeState(const SharedLightData& light)
 {
     if (light.m_Type == kLightArea)
         return 2;
@@ -25,87 +111,9 @@ int BakeState(const SharedLightData& light)
     return (mask & 4) ? 1 : 0;
 }
 
-void InitFromLight(ActiveLight& record, const SharedLightData& light)
-{
-    record.bakeState = BakeState(light);
-    record.cullingMask = light.m_CullingMask;
-    record.renderMode = light.m_RenderMode;
-    record.type = light.m_Type;
-    record.brightness = LightBrightness(light);
-    const Vector3f position = light.GetPosition();
-    record.positionAndRange = Vector4f(position.x, position.y, position.z, light.GetEffectiveRange());
-}
-
-void AddDirectionalLights(const std::vector<SharedLightData*>& lights, ActiveLights& out)
-{
-    const int main = FindMainLightIndex(lights.data(), int(lights.size()));
-    auto add = [&](SharedLightData& light)
-    {
-        ActiveLight& record = out.Append(light);
-        InitFromLight(record, light);
-        const float inf = std::numeric_limits<float>::infinity();
-        record.bounds = AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf));
-        record.castsShadowsInView = true;
-    };
-    if (main >= 0)
-        add(*lights[std::size_t(main)]);
-    out.hasMainLight = main >= 0;
-    for (std::size_t i = 0; i < lights.size(); ++i)
-    {
-        out.anyDirectionalShadows |= lights[i]->CastsShadows();
-        if (int(i) != main)
-            add(*lights[i]);
-    }
-    out.directionalCount = lights.size();
-}
-
-struct LocalLight
-{
-    SharedLightData* light;
-    Vector3f centre;
-    float radius;
-    float outside;
-};
-
-void AddLocalLights(const LightCullingView& view, const std::vector<LocalLight>& lights, bool visible,
-                    ActiveLights& out)
-{
-    for (int type : {int(kLightSpot), int(kLightPoint)})
-    {
-        std::size_t count = 0;
-        for (const LocalLight& local : lights)
-        {
-            const bool inView = local.outside < local.radius;
-            if (local.light->m_Type != type || inView != visible)
-                continue;
-            ActiveLight& record = out.Append(*local.light);
-            InitFromLight(record, *local.light);
-            record.visible = visible;
-            record.fading = !visible;
-            record.fadeWeight = visible ? 1.0f : 1.0f - (local.outside - local.radius) / local.radius;
-            record.boundingSphere = Vector4f(local.centre.x, local.centre.y, local.centre.z, local.radius);
-            record.bounds = AABB(local.centre, Vector3f(local.radius, local.radius, local.radius));
-            if (!visible)
-                record.screenRect = Vector4f(0, 0, 0, 0);
-            record.castsShadowsInView = visible && local.light->CastsShadows() &&
-                                        view.shadowDistance > view.nearClip;
-            ++count;
-        }
-        std::size_t& slot = type == kLightSpot ? (visible ? out.visibleSpotCount : out.offscreenSpotCount)
-                                               : (visible ? out.visiblePointCount : out.offscreenPointCount);
-        slot = count;
-    }
-}
-} // namespace
-
-float LightBrightness(const SharedLightData& light)
-{
-    return light.m_Intensity * (0.3f * light.m_Color[0] + 0.59f * light.m_Color[1] + 0.11f * light.m_Color[2]);
-}
-
 bool IsLightActiveForCulling(const SharedLightData& light, std::uint32_t layerMask)
 {
-    if (BakeState(light) == 2 || (light.m_CullingMask & layerMask) == 0 || light.m_Intensity < 0.001f)
+    if (LightBakeState(light) == 2 || (light.m_CullingMask & layerMask) == 0 || light.m_Intensity < 0.001f)
         return false;
     switch (light.m_Type)
     {
@@ -141,17 +149,18 @@ int FindMainLightIndex(SharedLightData* const* lights, int count)
 void CullLights(const LightCullingView& view, ActiveLights& out)
 {
     out.Clear();
-    std::vector<SharedLightData*> directional;
-    std::vector<LocalLight> local;
+    std::vector<CulledLight> directional;
+    std::vector<CulledLight> local;
     // Bounded: every light is in the list once.
     for (Light* light = Light::FirstInList(); light != nullptr; light = light->NextInList())
     {
-        SharedLightData& data = const_cast<SharedLightData&>(light->GetLightData());
+        const SharedLightData& data = light->GetLightData();
         if (!IsLightActiveForCulling(data, view.cullingMask))
             continue;
         if (data.m_Type == kLightDirectional)
         {
-            directional.push_back(&data);
+            const float inf = std::numeric_limits<float>::infinity();
+            directional.push_back({light, &data, Vector3f(0, 0, 0), inf, 0.0f});
             continue;
         }
         if (data.m_Type != kLightSpot && data.m_Type != kLightPoint)
@@ -161,11 +170,14 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
         }
         const float radius = data.m_Range * (data.m_Type == kLightSpot ? data.m_SpotSecant : 1.0f);
         const Vector3f centre = data.GetPosition();
-        const float outside = view.planes != nullptr ? DistanceBehindPlanes(centre, view.planes, view.planeCount) : 0.0f;
+        const float outside =
+            view.planes != nullptr ? DistanceBehindPlanes(centre, view.planes, view.planeCount) : 0.0f;
         if (outside < 2.0f * radius)
-            local.push_back({&data, centre, radius, outside});
+            local.push_back({light, &data, centre, radius, outside});
     }
     AddDirectionalLights(directional, out);
     AddLocalLights(view, local, true, out);
     AddLocalLights(view, local, false, out);
+    for (const ActiveLight& record : out.lights)
+        out.anyLightCastsShadows |= record.castsShadows;
 }

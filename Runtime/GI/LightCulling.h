@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-class ActiveLights;
 class Plane;
 class SharedLightData;
+struct ActiveLight;
+struct ActiveLights;
 
 // Whether a light takes part in a view: not fully baked, on a layer of the mask, bright enough
 // and with a reach.
@@ -14,6 +15,11 @@ float LightBrightness(const SharedLightData& light);
 // The brightest light, shadowed lights counting 16 times; lights that are never the main light
 // are skipped and ties keep the earlier light. -1 when none qualifies.
 int FindMainLightIndex(SharedLightData* const* lights, int count);
+// 0 real-time, 1 mixed, 2 baked (area lights always).
+int LightBakeState(const SharedLightData& light);
+
+// The settings record behind an active light (culling stores it there).
+const SharedLightData& LightDataOf(const ActiveLight& light);
 
 // What light culling needs of the view.
 struct LightCullingView
@@ -25,7 +31,8 @@ struct LightCullingView
     float nearClip = 0.3f;
 };
 
-// The enabled lights of the light list that the view sees, in the order of ActiveLights.
-// Spot and point lights whose spheres lie outside the view by less than their radius are
-// kept as fading off-screen lights.
+// The enabled lights of the light list that the view sees: the directional lights with the
+// main light first, the visible spot and point lights, then the spot and point lights whose
+// spheres lie outside the view by less than their radius (not visible). The records point at
+// the lights' current settings records, which stay unchanged until the view is rendered.
 void CullLights(const LightCullingView& view, ActiveLights& out);

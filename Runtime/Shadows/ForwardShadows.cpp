@@ -1,6 +1,7 @@
 #include "Runtime/Shadows/ForwardShadows.h"
 
-#include "Runtime/GI/ActiveLight.h"
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -28,7 +29,7 @@ void SetVector(const char* name, const Vector4f& value)
 
 std::int32_t LightId(const ActiveLight& light)
 {
-    return light.light->m_OwnerId;
+    return light.instanceId;
 }
 
 void Grow(MinMaxAABB& bounds, const MinMaxAABB& box)
@@ -49,7 +50,7 @@ bool BindShadowMap(const ActiveLight& light, RenderTexture* texture, const Matri
         context.properties->SetTextureValue(PropertyIdForName("_ShadowMapTexture"), environment);
     GfxDevice& device = GetGfxDevice();
     device.GetBuiltinParamValues().SetMatrixParam(kShaderMatWorldToShadow0, shadowMatrix);
-    const SharedLightData& data = *light.light;
+    const SharedLightData& data = LightDataOf(light);
     if (data.m_Type == kLightPoint)
     {
         const Vector3f p = data.GetPosition();
@@ -82,7 +83,7 @@ void ForwardLoopShadows::AddShadowReceiver(const MinMaxAABB& bounds, const Activ
     for (ShadowedLightRecord& record : m_Records)
         if (record.light == &light)
             return Grow(record.receiverBounds, bounds);
-    const SharedLightData& data = *light.light;
+    const SharedLightData& data = LightDataOf(light);
     if (data.m_Type != kLightDirectional)
     {
         const float depth = -m_Settings.worldToCamera.MultiplyPoint3(data.GetPosition()).z;
@@ -136,7 +137,7 @@ const ActiveLight* ForwardLoopShadows::Prepare(const ActiveLight* mainLight, Sha
 void ForwardLoopShadows::RenderRecord(ShadowedLightRecord& record, ShadowMapsByLight& cache,
                                       ShadowCasterDrawer& drawer, PassContext& context)
 {
-    const SharedLightData& data = *record.light->light;
+    const SharedLightData& data = LightDataOf(*record.light);
     SetShadowKeywords(context, data.m_Type, data.m_Shadows.m_Type, m_Settings.shadowProjection, false,
                       m_Settings.softShadows);
     GetGfxDevice().StoreViewMatrix(m_Settings.worldToCamera);
@@ -193,7 +194,7 @@ bool ForwardLoopShadows::BindForDraw(const ShadowedLightRecord& record, PassCont
         ClearShadowKeywords(context);
         return false;
     }
-    const SharedLightData& data = *record.light->light;
+    const SharedLightData& data = LightDataOf(*record.light);
     SetShadowKeywords(context, data.m_Type, data.m_Shadows.m_Type, m_Settings.shadowProjection, false,
                       m_Settings.softShadows);
     return true;

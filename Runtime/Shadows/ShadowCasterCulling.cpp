@@ -1,5 +1,6 @@
 #include "Runtime/Shadows/ShadowCasterCulling.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Geometry/Intersection.h"
 #include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
 #include "Runtime/Core/Math/Geometry/Sphere.h"

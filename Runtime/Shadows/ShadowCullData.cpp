@@ -1,5 +1,6 @@
 #include "Runtime/Shadows/ShadowCullData.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Math/Geometry/Frustum.h"
 #include "Runtime/Core/Math/Vector4.h"
 
@@ -7,15 +8,6 @@
 
 namespace
 {
-Plane NormalisedPlane(const Vector4f& p)
-{
-    const Vector3f normal(p.x, p.y, p.z);
-    const float length = Magnitude(normal);
-    if (length < 1e-20f)
-        return Plane(normal, p.w);
-    return Plane(normal / length, p.w / length);
-}
-
 // A standard projection from the camera's own values, for projections that are not a plain
 // frustum (oblique near planes and the like).
 Matrix4x4f StandardProjection(const ShadowCameraData& camera, float nearDistance, float farDistance)
@@ -51,20 +43,6 @@ bool IsPlainFrustum(const Vector3f corners[8], const Vector3f& cameraPosition, f
     return true;
 }
 } // namespace
-
-void ExtractFrustumPlanes(const Matrix4x4f& m, Plane planes[6])
-{
-    const Vector4f row0 = m.GetRow(0);
-    const Vector4f row1 = m.GetRow(1);
-    const Vector4f row2 = m.GetRow(2);
-    const Vector4f row3 = m.GetRow(3);
-    planes[kPlaneLeft] = NormalisedPlane(row3 + row0);
-    planes[kPlaneRight] = NormalisedPlane(row3 - row0);
-    planes[kPlaneBottom] = NormalisedPlane(row3 + row1);
-    planes[kPlaneTop] = NormalisedPlane(row3 - row1);
-    planes[kPlaneNear] = NormalisedPlane(row3 + row2);
-    planes[kPlaneFar] = NormalisedPlane(row3 - row2);
-}
 
 void ProjectionNearFar(const Matrix4x4f& p, bool orthographic, float& nearDistance, float& farDistance)
 {

@@ -77,8 +77,6 @@ struct ShadowCullData
     float shadowDistanceFraction = 0.0f;
 };
 
-// The six planes of the volume a world-to-clip matrix maps into the clip cube, normalised.
-void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 // The near and far distances a projection matrix implies.
 void ProjectionNearFar(const Matrix4x4f& projection, bool orthographic, float& nearDistance,
                        float& farDistance);

@@ -1,6 +1,7 @@
 #include "Runtime/Shadows/ShadowMapSetup.h"
 
-#include "Runtime/GI/ActiveLight.h"
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -127,8 +128,9 @@ ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLi
 ShadowMapJobHeader* SceneShadowJobSource::CreateShadowMapJob(const ActiveLight& light,
                                                              const MinMaxAABB& bounds)
 {
+    // The header only takes a reference to the record; it never writes the settings.
+    SharedLightData& data = const_cast<SharedLightData&>(LightDataOf(light));
     ShadowCasterCullResult casters;
-    CullShadowCasters(m_CullData, *light.light, m_Candidates, m_Count, casters);
-    return PrepareShadowMapJob(m_CullData, *light.light, casters, m_Candidates, bounds, m_Quality,
-                               m_Limits);
+    CullShadowCasters(m_CullData, data, m_Candidates, m_Count, casters);
+    return PrepareShadowMapJob(m_CullData, data, casters, m_Candidates, bounds, m_Quality, m_Limits);
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Core/Math/Geometry/Plane.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/GI/ActiveLight.h"
+#include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightCulling.h"
 #include "Runtime/GI/SharedLightData.h"
@@ -31,7 +31,6 @@ protected:
     }
     void TearDown() override
     {
-        m_Active.Clear();
         for (Object* object : m_Objects)
             DeleteObjectAndFree(object);
         CleanupObjectModel();
@@ -68,7 +67,7 @@ protected:
         CullLights(view, m_Active);
     }
 
-    const SharedLightData* At(std::size_t i) const { return m_Active.Records()[i].light; }
+    const void* At(std::size_t i) const { return m_Active.lights[i].light; }
 
     GfxDeviceNull m_Device;
     std::vector<Object*> m_Objects;
@@ -85,11 +84,12 @@ TEST_F(LightCullingTest, MainLightIsTheBrightestShadowedCountingSixteenTimesTies
     neverMain->GetWritableLightData().m_RenderMode = 2;
     Cull();
     ASSERT_TRUE(m_Active.hasMainLight);
-    EXPECT_EQ(m_Active.directionalCount, 4u);
+    EXPECT_EQ(m_Active.groupCounts[0], 4);
     EXPECT_EQ(At(0), &shadowed->GetLightData());
     EXPECT_EQ(At(1), &first->GetLightData());
     EXPECT_EQ(At(2), &equal->GetLightData());
-    EXPECT_TRUE(m_Active.anyDirectionalShadows);
+    EXPECT_TRUE(m_Active.mainLightCastsShadows);
+    EXPECT_TRUE(m_Active.anyLightCastsShadows);
 
     shadowed->RemoveFromManager();
     neverMain->RemoveFromManager();
@@ -106,15 +106,14 @@ TEST_F(LightCullingTest, LocalLightsNearTheViewFadeAndInactiveLightsAreLeftOut)
     Light* spot = AddLight(kLightSpot, Vector3f(0, 5, 0));
     Cull();
     EXPECT_FALSE(m_Active.hasMainLight);
-    EXPECT_EQ(m_Active.visibleSpotCount, 1u);
-    EXPECT_EQ(m_Active.visiblePointCount, 1u);
-    EXPECT_EQ(m_Active.offscreenPointCount, 1u);
-    ASSERT_EQ(m_Active.Records().size(), 3u);
+    EXPECT_EQ(m_Active.groupCounts[1], 1); // visible spots
+    EXPECT_EQ(m_Active.groupCounts[2], 1); // visible points
+    EXPECT_EQ(m_Active.groupCounts[4], 1); // points near the view
+    ASSERT_EQ(m_Active.lights.size(), 3u);
     EXPECT_EQ(At(0), &spot->GetLightData()); // visible spots come before visible points
-    const ActiveLight& faded = m_Active.Records()[2];
+    const ActiveLight& faded = m_Active.lights[2];
     EXPECT_EQ(faded.light, &fading->GetLightData());
+    EXPECT_EQ(faded.instanceId, fading->GetInstanceID());
     EXPECT_FALSE(faded.visible);
-    EXPECT_FLOAT_EQ(faded.fadeWeight, 0.5f);
-    // Each record holds a reference of its own.
-    EXPECT_EQ(faded.light->RefCount(), 2);
+    EXPECT_EQ(faded.boundingSphere.m_Radius, 10.0f);
 }

@@ -1,4 +1,5 @@
-#include "Runtime/GI/ActiveLight.h"
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -35,7 +36,7 @@ public:
         requests.push_back(bounds);
         if (!m_MakeJobs)
             return nullptr;
-        return new ShadowMapJobHeader(*light.light, ShadowCullData());
+        return new ShadowMapJobHeader(const_cast<SharedLightData&>(LightDataOf(light)), ShadowCullData());
     }
     std::vector<MinMaxAABB> requests;
 
@@ -68,7 +69,7 @@ protected:
     void TearDown() override
     {
         for (ActiveLight& record : m_Lights)
-            record.light->Release();
+            const_cast<SharedLightData&>(LightDataOf(record)).Release();
         for (Object* object : m_Objects)
             DeleteObjectAndFree(object);
         Texture::CleanupClass();
@@ -79,9 +80,9 @@ protected:
     // Lights live in the vector, so it is filled before records point at them.
     ActiveLight& AddLight(SharedLightData* light, std::int32_t id)
     {
-        light->m_OwnerId = id;
         ActiveLight record;
         record.light = light;
+        record.instanceId = id;
         record.type = light->m_Type;
         m_Lights.push_back(record);
         return m_Lights.back();
