@@ -178,6 +178,11 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
     AddDirectionalLights(directional, out);
     AddLocalLights(view, local, true, out);
     AddLocalLights(view, local, false, out);
-    for (const ActiveLight& record : out.lights)
+    // Each light whose shadows this view renders gets the index of its shadow record.
+    std::int32_t shadowed = 0;
+    for (ActiveLight& record : out.lights)
+    {
         out.anyLightCastsShadows |= record.castsShadows;
+        record.shadowCasterIndex = record.castsShadows ? shadowed++ : -1;
+    }
 }
