@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
+
+#include <cstdint>
+
+class Material;
+class Mesh;
+class ShadowCasterDrawer;
+class ShadowMapsByLight;
+struct DeferredLightEntry;
+struct LayerStencilTable;
+struct PassContext;
+struct ShadowCullData;
+
+// What the light pass needs of the camera.
+struct DeferredLightCamera
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    bool hdr = false;
+};
+
+// The settings of one deferred light pass over the G-buffer of a camera render.
+struct DeferredLightPassSettings
+{
+    Material* lightMaterial = nullptr; // the deferred shading material
+    DeferredLightCamera camera;
+    const LayerStencilTable* layers = nullptr;
+    Vector4f shadowFade;
+    std::int32_t qualityShadows = 0;
+    std::int32_t shadowProjection = 1;
+    // Maps rendered here stay in the cache when forward-drawn objects receive them.
+    bool forwardReceivers = false;
+    ShadowMapsByLight* shadowMaps = nullptr;
+    ShadowCasterDrawer* casterDrawer = nullptr;
+    const ShadowCullData* shadowCullData = nullptr;
+    // The built-in light volume mesh of a name; null (or a null finder) skips volume draws.
+    Mesh* (*findVolumeMesh)(const char* name) = nullptr;
+};
+
+// Whether a light's volume reaches the camera's near plane, or crosses its far plane.
+void ComputeLightVolumeFlags(const DeferredLightCamera& camera, const Vector3f& centre, float radius,
+                             bool& nearFlag, bool& farFlag);
+
+// Draws one light into the bound light target: its values, shadows and keywords, then one or
+// two passes of the light material limited by the stencil the G-buffer wrote. The light
+// target (colour and the camera's depth-stencil) is bound by the caller.
+void RenderDeferredLight(const DeferredLightEntry& entry, const DeferredLightPassSettings& settings,
+                         PassContext& context);
