@@ -33,13 +33,15 @@ struct PreparedPlanes
     int paddedCount = 0;
 };
 
+// Each range writes the visible indices into its own slice of one output array.
 struct CullingJob
 {
     const RendererCullingScene* scene;
     const CullingParameters* parameters;
     PreparedPlanes planes;
     JobRange ranges[kMaxJobsPerRange];
-    std::vector<std::int32_t> results[kMaxJobsPerRange];
+    int counts[kMaxJobsPerRange];
+    std::int32_t* output;
 };
 
 bool NodePasses(const RendererCullingScene& scene, const CullingParameters& parameters,
@@ -52,19 +54,21 @@ bool NodePasses(const RendererCullingScene& scene, const CullingParameters& para
     if (int(node.flags >> RendererCullingScene::kCastShadowsShift) == kShadowsOnly)
         return false;
     const AABB& box = scene.GetBounds(index);
+    (void)planes;
     return IsWithinLayerCullDistance(parameters, node.layer, box) &&
-           IntersectAABBSoAPlanes(box, planes.groups, planes.paddedCount);
+           IntersectAABBPlanes(box, parameters.planes, parameters.planeCount);
 }
 
 void CullRange(void* data, unsigned index)
 {
     CullingJob& job = *static_cast<CullingJob*>(data);
     const JobRange& range = job.ranges[index];
-    std::vector<std::int32_t>& out = job.results[index];
-    out.reserve(std::size_t(range.count));
+    std::int32_t* out = job.output + range.start;
+    int count = 0;
     for (int i = range.start; i < range.start + range.count; ++i)
         if (NodePasses(*job.scene, *job.parameters, job.planes, i))
-            out.push_back(i);
+            out[count++] = i;
+    job.counts[index] = count;
 }
 
 void Prepare(const CullingParameters& parameters, PreparedPlanes& planes)
@@ -143,12 +147,20 @@ void CullSceneNodes(const RendererCullingScene& scene, const CullingParameters& 
     Prepare(parameters, job.planes);
     const int jobs =
         SplitRangeForJobs(job.ranges, int(scene.GetNodeCount()), kMinNodesPerCullingJob);
+    const std::size_t first = visible.size();
+    visible.resize(first + scene.GetNodeCount());
+    job.output = visible.data() + first;
     JobFence fence;
     if (jobs > 0)
         ScheduleJobWithFence(fence, &CullRange, &job, jobs);
     CompleteJobFence(fence);
+    std::int32_t* end = job.output;
     for (int j = 0; j < jobs; ++j)
-        visible.insert(visible.end(), job.results[j].begin(), job.results[j].end());
+    {
+        const std::int32_t* slice = job.output + job.ranges[j].start;
+        end = std::copy(slice, slice + job.counts[j], end);
+    }
+    visible.resize(std::size_t(end - visible.data()));
 }
 
 void CullSceneNodesSerially(const RendererCullingScene& scene, const CullingParameters& parameters,

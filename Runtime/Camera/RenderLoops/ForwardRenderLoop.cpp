@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Shaders/Material.h"
@@ -70,58 +71,44 @@ const SubShader* EntrySubShader(const RenderQueueEntry& entry)
     return form->subShaders[std::size_t(index)];
 }
 
-// The shared head of both orders: sub-mesh ranges first, then the distance bucket, lightmaps,
-// shader, batch key and pass.
-int CompareStateGroups(const PassOrderInputs& in, const ForwardPassRecord& a,
-                       const ForwardPassRecord& b, bool distanceBuckets)
+template <class T>
+int Compare(T a, T b)
 {
-    const RenderQueueEntry& ea = (*in.entries)[std::size_t(a.entryIndex)];
-    const RenderQueueEntry& eb = (*in.entries)[std::size_t(b.entryIndex)];
-    const QueuedRenderNode& na = in.nodes->GetNode(ea.nodeIndex);
-    const QueuedRenderNode& nb = in.nodes->GetNode(eb.nodeIndex);
-    const bool aFirst = (a.flags & ForwardPassRecord::kFirstPass) != 0;
-    const bool bFirst = (b.flags & ForwardPassRecord::kFirstPass) != 0;
-    if (aFirst != bFirst)
-        return aFirst ? -1 : 1;
-    const bool aRanges = na.block.staticBatchSubMeshCount != 0;
-    const bool bRanges = nb.block.staticBatchSubMeshCount != 0;
-    if (aRanges && bRanges)
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The shared middle of both orders: first pass, sub-mesh ranges, the distance bucket, lightmaps,
+// shader, batch key and pass.
+int CompareStateGroups(const ForwardPassSortKey& a, const ForwardPassSortKey& b,
+                       bool distanceBuckets)
+{
+    if (a.firstPass != b.firstPass)
+        return a.firstPass ? -1 : 1;
+    if (a.hasRanges && b.hasRanges)
     {
-        if (ea.batchKey != eb.batchKey)
-            return ea.batchKey < eb.batchKey ? -1 : 1;
-        if (na.meshId != nb.meshId)
-            return std::int32_t(na.meshId) < std::int32_t(nb.meshId) ? -1 : 1;
-        if (na.block.staticBatchFirstSubMesh != nb.block.staticBatchFirstSubMesh)
-            return na.block.staticBatchFirstSubMesh < nb.block.staticBatchFirstSubMesh ? -1 : 1;
+        if (int c = Compare(a.batchKey, b.batchKey))
+            return c;
+        if (int c = Compare(std::int32_t(a.meshId), std::int32_t(b.meshId)))
+            return c;
+        if (int c = Compare(a.firstSubMesh, b.firstSubMesh))
+            return c;
     }
-    else if (aRanges != bRanges)
+    else if (a.hasRanges != b.hasRanges)
     {
-        return aRanges ? -1 : 1;
+        return a.hasRanges ? -1 : 1;
     }
     else if (distanceBuckets)
     {
-        // Sign and seven exponent bits; a larger sort distance is nearer, and nearer goes first.
-        const std::uint32_t ba = FloatBits(-ea.sortDistance) >> 24;
-        const std::uint32_t bb = FloatBits(-eb.sortDistance) >> 24;
-        if (ba != bb)
-            return ba < bb ? -1 : 1;
+        if (int c = Compare(a.distanceBucket, b.distanceBucket))
+            return c;
     }
-    const std::uint32_t la = na.block.lightmapIndex | (std::uint32_t(na.block.dynamicLightmapIndex) << 16);
-    const std::uint32_t lb = nb.block.lightmapIndex | (std::uint32_t(nb.block.dynamicLightmapIndex) << 16);
-    if (la != lb)
-        return la < lb ? -1 : 1;
-    if (ea.shader != eb.shader)
-    {
-        const std::int32_t ia = ea.shader != nullptr ? ea.shader->GetInstanceID() : 0;
-        const std::int32_t ib = eb.shader != nullptr ? eb.shader->GetInstanceID() : 0;
-        if (ia != ib)
-            return ia < ib ? -1 : 1;
-    }
-    if (ea.batchKey != eb.batchKey)
-        return ea.batchKey < eb.batchKey ? -1 : 1;
-    if (a.PassIndex() != b.PassIndex())
-        return a.PassIndex() < b.PassIndex() ? -1 : 1;
-    return 0;
+    if (int c = Compare(a.lightmapIndices, b.lightmapIndices))
+        return c;
+    if (int c = Compare(a.shaderId, b.shaderId))
+        return c;
+    if (int c = Compare(a.batchKey, b.batchKey))
+        return c;
+    return Compare(a.passIndex, b.passIndex);
 }
 } // namespace
 
@@ -142,53 +129,128 @@ int CompareDrawKeys(const DrawKey& a, const DrawKey& b)
     return 0;
 }
 
+ForwardPassSortKey MakeForwardPassSortKey(const PassOrderInputs& in,
+                                          const ForwardPassRecord& record)
+{
+    const RenderQueueEntry& entry = (*in.entries)[std::size_t(record.entryIndex)];
+    const QueuedRenderNode& node = in.nodes->GetNode(entry.nodeIndex);
+    ForwardPassSortKey key;
+    key.sortingKey = entry.sortingKey;
+    key.renderQueue = entry.renderQueue;
+    key.firstPass = (record.flags & ForwardPassRecord::kFirstPass) != 0;
+    key.hasRanges = node.block.staticBatchSubMeshCount != 0;
+    key.batchKey = entry.batchKey;
+    key.meshId = node.meshId;
+    key.firstSubMesh = node.block.staticBatchFirstSubMesh;
+    // Sign and seven exponent bits of the distance; nearer (larger sort distance) first.
+    key.distanceBucket = FloatBits(-entry.sortDistance) >> 24;
+    key.lightmapIndices =
+        node.block.lightmapIndex | (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
+    key.shaderId = entry.shader != nullptr ? entry.shader->GetInstanceID() : 0;
+    key.passIndex = record.PassIndex();
+    key.meshKey = entry.meshKey;
+    key.sortDistance = entry.sortDistance;
+    key.sortIndex = node.sortIndex;
+    key.sortingGroupKey = entry.sortingGroupKey;
+    key.nodeIndex = entry.nodeIndex;
+    key.materialIndex = entry.materialIndex;
+    key.entryIndex = record.entryIndex;
+    return key;
+}
+
+bool OpaqueKeyLess(const ForwardPassSortKey& a, const ForwardPassSortKey& b, bool sortByDistance)
+{
+    if (int c = Compare(a.sortingKey, b.sortingKey))
+        return c < 0;
+    if (int c = Compare(a.renderQueue, b.renderQueue))
+        return c < 0;
+    if (int c = CompareStateGroups(a, b, sortByDistance))
+        return c < 0;
+    if (a.meshKey != b.meshKey)
+        return a.meshKey > b.meshKey;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    if (a.sortIndex != b.sortIndex)
+        return a.sortIndex > b.sortIndex;
+    return a.entryIndex < b.entryIndex;
+}
+
+bool TransparentKeyLess(const ForwardPassSortKey& a, const ForwardPassSortKey& b,
+                        bool sortByDistance)
+{
+    if (int c = Compare(a.sortingKey, b.sortingKey))
+        return c < 0;
+    if (int c = Compare(a.renderQueue, b.renderQueue))
+        return c < 0;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance;
+    const bool grouped = (a.sortingGroupKey >> 12) != 0xFFFFFu || (b.sortingGroupKey >> 12) != 0xFFFFFu;
+    if (grouped && a.sortingGroupKey != b.sortingGroupKey)
+        return a.sortingGroupKey < b.sortingGroupKey;
+    if (a.sortIndex != b.sortIndex)
+        return a.sortIndex < b.sortIndex;
+    if (a.nodeIndex == b.nodeIndex && a.batchKey != b.batchKey && a.materialIndex != b.materialIndex)
+        return a.materialIndex < b.materialIndex;
+    if (int c = CompareStateGroups(a, b, sortByDistance))
+        return c < 0;
+    return a.entryIndex < b.entryIndex;
+}
+
 bool OpaquePassLess(const PassOrderInputs& in, const ForwardPassRecord& a,
                     const ForwardPassRecord& b)
 {
-    const RenderQueueEntry& ea = (*in.entries)[std::size_t(a.entryIndex)];
-    const RenderQueueEntry& eb = (*in.entries)[std::size_t(b.entryIndex)];
-    if (ea.sortingKey != eb.sortingKey)
-        return ea.sortingKey < eb.sortingKey;
-    if (ea.renderQueue != eb.renderQueue)
-        return std::int32_t(ea.renderQueue) < std::int32_t(eb.renderQueue);
-    if (const int order = CompareStateGroups(in, a, b, in.sortByDistance))
-        return order < 0;
-    if (ea.meshKey != eb.meshKey)
-        return ea.meshKey > eb.meshKey;
-    if (ea.sortDistance != eb.sortDistance)
-        return ea.sortDistance > eb.sortDistance;
-    const QueuedRenderNode& na = in.nodes->GetNode(ea.nodeIndex);
-    const QueuedRenderNode& nb = in.nodes->GetNode(eb.nodeIndex);
-    if (na.sortIndex != nb.sortIndex)
-        return na.sortIndex > nb.sortIndex;
-    return a.entryIndex < b.entryIndex;
+    return OpaqueKeyLess(MakeForwardPassSortKey(in, a), MakeForwardPassSortKey(in, b),
+                         in.sortByDistance);
 }
 
 bool TransparentPassLess(const PassOrderInputs& in, const ForwardPassRecord& a,
                          const ForwardPassRecord& b)
 {
-    const RenderQueueEntry& ea = (*in.entries)[std::size_t(a.entryIndex)];
-    const RenderQueueEntry& eb = (*in.entries)[std::size_t(b.entryIndex)];
-    if (ea.sortingKey != eb.sortingKey)
-        return ea.sortingKey < eb.sortingKey;
-    if (ea.renderQueue != eb.renderQueue)
-        return std::int32_t(ea.renderQueue) < std::int32_t(eb.renderQueue);
-    if (ea.sortDistance != eb.sortDistance)
-        return ea.sortDistance < eb.sortDistance;
-    const bool aGroup = (ea.sortingGroupKey >> 12) != 0xFFFFFu;
-    const bool bGroup = (eb.sortingGroupKey >> 12) != 0xFFFFFu;
-    if ((aGroup || bGroup) && ea.sortingGroupKey != eb.sortingGroupKey)
-        return ea.sortingGroupKey < eb.sortingGroupKey;
-    const QueuedRenderNode& na = in.nodes->GetNode(ea.nodeIndex);
-    const QueuedRenderNode& nb = in.nodes->GetNode(eb.nodeIndex);
-    if (na.sortIndex != nb.sortIndex)
-        return na.sortIndex < nb.sortIndex;
-    if (ea.nodeIndex == eb.nodeIndex && ea.batchKey != eb.batchKey &&
-        ea.materialIndex != eb.materialIndex)
-        return ea.materialIndex < eb.materialIndex;
-    if (const int order = CompareStateGroups(in, a, b, in.sortByDistance))
-        return order < 0;
-    return a.entryIndex < b.entryIndex;
+    return TransparentKeyLess(MakeForwardPassSortKey(in, a), MakeForwardPassSortKey(in, b),
+                              in.sortByDistance);
+}
+
+void SortForwardPasses(const PassOrderInputs& in, bool opaque,
+                       std::vector<ForwardPassRecord>& passes)
+{
+    struct SortJob
+    {
+        const PassOrderInputs* in;
+        bool opaque;
+        std::vector<ForwardPassRecord>* passes;
+    } job{&in, opaque, &passes};
+    JobFence fence;
+    ScheduleJob(
+        fence,
+        [](void* data)
+        {
+            SortJob& sortJob = *static_cast<SortJob*>(data);
+            std::vector<ForwardPassRecord>& records = *sortJob.passes;
+            // The keys are gathered once so that comparisons read one flat array.
+            std::vector<ForwardPassSortKey> keys;
+            keys.reserve(records.size());
+            for (std::size_t i = 0; i < records.size(); ++i)
+            {
+                keys.push_back(MakeForwardPassSortKey(*sortJob.in, records[i]));
+                keys.back().recordIndex = std::uint32_t(i);
+            }
+            const bool byDistance = sortJob.in->sortByDistance;
+            if (sortJob.opaque)
+                std::sort(keys.begin(), keys.end(),
+                          [byDistance](const ForwardPassSortKey& a, const ForwardPassSortKey& b)
+                          { return OpaqueKeyLess(a, b, byDistance); });
+            else
+                std::sort(keys.begin(), keys.end(),
+                          [byDistance](const ForwardPassSortKey& a, const ForwardPassSortKey& b)
+                          { return TransparentKeyLess(a, b, byDistance); });
+            std::vector<ForwardPassRecord> sorted;
+            sorted.reserve(records.size());
+            for (const ForwardPassSortKey& key : keys)
+                sorted.push_back(records[std::size_t(key.recordIndex)]);
+            records.swap(sorted);
+        },
+        &job);
+    CompleteJobFence(fence);
 }
 
 void CollectForwardPasses(const RenderLoopContext& context,
@@ -241,14 +303,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     std::vector<ForwardPassRecord> passes;
     CollectForwardPasses(context, queue, vertexLit, passes);
     PassOrderInputs order{&queue, context.nodeQueue, context.sort.sortMode == kTransparencySortPerspective};
-    if (opaque)
-        std::sort(passes.begin(), passes.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                  { return OpaquePassLess(order, a, b); });
-    else
-        std::sort(passes.begin(), passes.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                  { return TransparentPassLess(order, a, b); });
+    SortForwardPasses(order, opaque, passes);
 
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     if (clearTarget)

@@ -61,6 +61,36 @@ struct PassOrderInputs
     const RenderNodeQueue* nodes;
     bool sortByDistance;
 };
+// What the orders compare of one pass, gathered from its entry and node.
+struct ForwardPassSortKey
+{
+    std::uint32_t sortingKey;
+    std::int32_t renderQueue;
+    bool firstPass;
+    bool hasRanges;
+    std::uint32_t batchKey;
+    std::uint32_t meshId;
+    std::uint32_t firstSubMesh;
+    std::uint32_t distanceBucket;
+    std::uint32_t lightmapIndices;
+    std::int32_t shaderId;
+    int passIndex;
+    std::uint32_t meshKey;
+    float sortDistance;
+    std::uint32_t sortIndex;
+    std::uint32_t sortingGroupKey;
+    std::uint32_t nodeIndex;
+    std::uint32_t materialIndex;
+    std::int32_t entryIndex;
+    std::uint32_t recordIndex = 0;
+};
+ForwardPassSortKey MakeForwardPassSortKey(const PassOrderInputs& in, const ForwardPassRecord& record);
+bool OpaqueKeyLess(const ForwardPassSortKey& a, const ForwardPassSortKey& b, bool sortByDistance);
+bool TransparentKeyLess(const ForwardPassSortKey& a, const ForwardPassSortKey& b,
+                        bool sortByDistance);
+// Sorts the passes in a job by the opaque or the transparent order.
+void SortForwardPasses(const PassOrderInputs& in, bool opaque,
+                       std::vector<ForwardPassRecord>& passes);
 bool OpaquePassLess(const PassOrderInputs& in, const ForwardPassRecord& a,
                     const ForwardPassRecord& b);
 bool TransparentPassLess(const PassOrderInputs& in, const ForwardPassRecord& a,
