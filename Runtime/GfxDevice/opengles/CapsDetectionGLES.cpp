@@ -327,6 +327,8 @@ void DetectFramebuffers(const Detector& d)
     g.hasDepth24 = L == kLevelES20 ? d.E("GL_OES_depth24") : true;
     const int attachments = drawBuffers ? d.Int(GL_MAX_COLOR_ATTACHMENTS) : 0;
     c.maxMRTs = attachments >= 1 ? std::min(attachments, 8) : 1;
+    // Deferred shading writes four targets at once.
+    c.supportsRenderingPath3 = c.maxMRTs >= 4;
     c.npotRenderTextureSupport = c.npotSupport;
     c.disablesShadowCascades = L == kLevelES20;
     c.isDesktopGLContext = d.desktop;

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightRender.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+
+#include <cstdint>
+#include <vector>
+
+class Material;
+class Mesh;
+class RenderNodeQueue;
+class RenderTexture;
+class SceneCullingOutput;
+class ShaderPass;
+class ShadowCasterDrawer;
+class ShadowJobSource;
+class SharedMaterialData;
+class SubShader;
+struct GraphicsCaps;
+struct LayerStencilTable;
+struct PassContext;
+struct QueuedRenderNode;
+struct RenderSurfaceBase;
+
+// The light mode of the passes that fill the G-buffer.
+inline constexpr int kLightModeDeferredGBuffer = 10;
+
+// The colour formats of the three G-buffer targets (albedo and occlusion, specular and
+// smoothness, normals). The lighting goes into the camera's own target.
+struct GBufferFormats
+{
+    std::int32_t color[3];
+};
+GBufferFormats ChooseGBufferFormats(const GraphicsCaps& caps);
+// Four simultaneous targets and the formats of the G-buffer.
+bool DeferredShadingAvailable(const GraphicsCaps& caps);
+
+// The index of the sub-shader's G-buffer pass that the material leaves on; -1 without one.
+int FindDeferredPass(const SubShader& subShader, const SharedMaterialData& material);
+
+// One G-buffer draw: the entry of the queue and the pass.
+struct DeferredDraw
+{
+    ShaderPass* pass = nullptr;
+    std::int32_t passIndex = 0;
+    std::int32_t entryIndex = 0;
+};
+// Entries with a G-buffer pass become draws; the others are left to the forward loop.
+void SplitDeferredQueue(const RenderNodeQueue& nodes, const std::vector<RenderQueueEntry>& queue,
+                        std::vector<DeferredDraw>& draws, std::vector<RenderQueueEntry>& leftovers);
+
+// The three G-buffer targets of one render, from the temporary pool.
+struct DeferredGBuffer
+{
+    RenderTexture* targets[3] = {};
+    bool Acquire(int width, int height, const GBufferFormats& formats);
+    void Release();
+    // Binds the three targets and the camera's colour and depth surfaces as the fourth target
+    // and the depth-stencil.
+    bool Bind(RenderSurfaceBase* lightTarget, RenderSurfaceBase* depth) const;
+    // Sets "_CameraGBufferTexture0" to "_CameraGBufferTexture2" on the context's values.
+    void SetAsTextures(PassContext& context) const;
+};
+
+// What the deferred shading loop reads besides the render: the light material, the light
+// volume meshes, and how lights get shadows (none without a drawer and a job source).
+struct DeferredShadingSettings
+{
+    Material* lightMaterial = nullptr;
+    Mesh* (*findVolumeMesh)(const char* name) = nullptr;
+    ShadowCasterDrawer* casterDrawer = nullptr;
+    ShadowJobSource* shadowJobs = nullptr;
+    std::int32_t qualityShadows = 0;
+    float shadowDistance = 0.0f;
+};
+void SetDeferredShadingSettings(const DeferredShadingSettings& settings);
+const DeferredShadingSettings& GetDeferredShadingSettings();
+
+// The stencil reference of a node's G-buffer draws.
+std::uint8_t GBufferNodeStencilReference(const QueuedRenderNode& node, const Matrix4x4f& worldToCamera,
+                                         float shadowDistance, const LayerStencilTable& layers);
+
+// One camera's deferred render: its nodes, camera values and visible lights. The camera's
+// target (colour and depth-stencil) is bound and cleared by the caller.
+struct DeferredShadingFrame
+{
+    const RenderNodeQueue* nodes = nullptr;
+    DeferredLightCamera camera;
+    const ActiveLights* lights = nullptr;
+};
+// Draws the G-buffer passes of the queue and lights them into the bound target, leaving the
+// entries without a G-buffer pass to the leftovers; false (the whole queue left over, logged
+// once) when the device, the G-buffer or the light material is missing.
+bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
+                           std::vector<RenderQueueEntry>& leftovers);
+
+// The opaque loop of the deferred rendering path: clears the camera's target and renders the
+// frame of the context.
+void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
+                               SceneCullingOutput& culling, std::vector<RenderQueueEntry>& leftovers);
+// Installs the loop for the deferred rendering path.
+void InstallDeferredShadingLoop();

@@ -1,0 +1,292 @@
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GI/SharedLightData.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Player/PlayerTempRenderTextures.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+#include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+// The G-buffer pass: an upward normal and a little emission; x < 0 in clip space on the left.
+const char* kGBufferProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(location = 0) out vec4 o_Albedo;
+layout(location = 1) out vec4 o_Specular;
+layout(location = 2) out vec4 o_Normal;
+layout(location = 3) out vec4 o_Emission;
+void main()
+{
+    o_Albedo = vec4(1.0);
+    o_Specular = vec4(0.0);
+    o_Normal = vec4(0.5, 1.0, 0.5, 1.0);
+    o_Emission = vec4(0.25, 0.0, 0.0, 1.0);
+}
+#endif
+)";
+
+// Half the light's colour times N.L, the normal read from the G-buffer of the pixel.
+const char* kLightProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _CameraGBufferTexture2;
+uniform vec4 _LightColor;
+uniform vec4 _LightDir;
+out vec4 o_Colour;
+void main()
+{
+    vec3 n = texelFetch(_CameraGBufferTexture2, ivec2(gl_FragCoord.xy), 0).xyz * 2.0 - 1.0;
+    o_Colour = vec4(_LightColor.rgb * max(0.0, dot(normalize(n), -_LightDir.xyz)) * 0.5, 1.0);
+}
+#endif
+)";
+
+SerializedProperty FloatProperty(const char* name, float value)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = 2;
+    property.m_DefValue[0] = value;
+    return property;
+}
+
+// Nodes draw the fixture's quad, scissored to the node's rectangle (kept in customData).
+class DeferredShadingTest;
+struct NodeDrawing
+{
+    DeferredShadingTest* test;
+    RectInt rects[4];
+};
+NodeDrawing* g_Drawing = nullptr;
+
+class DeferredShadingTest : public ShaderDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseTextures();
+        RenderTexture::InitializeClass();
+        CreatePlayerTempRenderTexturePool();
+        m_Target = static_cast<RenderTexture*>(
+            ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->ResetToDefaults();
+        m_Target->SetWidth(kWidth);
+        m_Target->SetHeight(kHeight);
+        m_Target->SetDepthFormat(2);
+        ASSERT_TRUE(m_Target->Create());
+        m_Previous = GetDeferredShadingSettings();
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            SetDeferredShadingSettings(m_Previous);
+            m_Nodes.Clear();
+            RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+            EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+            ReleaseAllTempRenderTextures();
+            DestroyTempRenderTexturePool();
+            for (Material* material : m_Materials)
+                DeleteObjectAndFree(material);
+            DeleteObjectAndFree(m_Target);
+            RenderTexture::CleanupClass();
+        }
+        ShaderDrawTest::TearDown();
+    }
+
+    Material* MakeMaterial(SerializedShader parsed)
+    {
+        m_Materials.push_back(Material::CreateWithShader(Build(parsed), 0));
+        return m_Materials.back();
+    }
+
+    Material* GBufferMaterial(const char* lightMode)
+    {
+        SerializedShader parsed = OnePassShader("Test/GBuffer", {Variant(kGBufferProgram)});
+        parsed.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId(lightMode);
+        return MakeMaterial(parsed);
+    }
+
+    Material* LightMaterial()
+    {
+        SerializedShader parsed = OnePassShader("Test/DeferredLight", {Variant(kLightProgram)});
+        parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 1)};
+        SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+        pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
+        pass.m_State.rtBlend[0].destBlend = {0.0f, PropertyIdForName("_DstBlend")};
+        return MakeMaterial(parsed);
+    }
+
+    static void DrawNode(const RenderNodeQueue&, std::uint32_t nodeIndex, std::uint32_t, int)
+    {
+        g_Drawing->test->m_Device->SetScissorRectOn(g_Drawing->rects[nodeIndex]);
+        g_Drawing->test->DrawQuad();
+        g_Drawing->test->m_Device->SetScissorOff();
+    }
+
+    // A node drawing the material over the rectangle; its queue entry.
+    RenderQueueEntry AddNode(Material* material, const RectInt& rect, std::uint32_t layer)
+    {
+        const std::uint32_t index = m_Nodes.AddNode();
+        QueuedRenderNode& node = m_Nodes.GetNode(index);
+        node.layer = layer;
+        node.block.lightmapIndex = 0xFFFF;
+        node.materialCount = 1;
+        node.materials = static_cast<RenderNodeMaterial*>(m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
+        new (node.materials) RenderNodeMaterial();
+        node.materials[0].data = material->AcquireSharedData();
+        node.draw = &DrawNode;
+        m_Drawing.rects[index] = rect;
+        RenderQueueEntry entry;
+        entry.shader = material->GetShader();
+        entry.nodeIndex = index;
+        return entry;
+    }
+
+    void BindTarget()
+    {
+        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
+    }
+
+    std::vector<int> RedChannel()
+    {
+        const std::vector<std::uint8_t> texels = ReadTextureImage(
+            m_Device->Api(), FindTextureGLES(m_Target->GetTexID())->name, GL_TEXTURE_2D, kWidth, kHeight);
+        std::vector<int> red;
+        for (std::size_t i = 0; i < texels.size(); i += 4)
+            red.push_back(texels[i]);
+        return red;
+    }
+
+    RenderTexture* m_Target = nullptr;
+    std::vector<Material*> m_Materials;
+    RenderNodeQueue m_Nodes{kMemTest};
+    NodeDrawing m_Drawing{this, {}};
+    DeferredShadingSettings m_Previous;
+
+public:
+    using ShaderDrawTest::DrawQuad;
+    using ShaderDrawTest::m_Device;
+};
+
+struct Sun
+{
+    Sun(std::uint32_t cullingMask)
+    {
+        data = SharedLightData::Create(kMemTest);
+        data->m_Type = kLightDirectional;
+        data->m_CullingMask = cullingMask;
+        Matrix4x4f frame;
+        frame.SetAxesAndPosition(Vector3f(0, 10, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+        data->UpdateTransform(frame);
+        data->Precalc();
+        record.light = data;
+        record.cullingMask = cullingMask;
+        record.lightmapMode = ActiveLight::kRealtime;
+        record.visible = true;
+    }
+    ~Sun() { data->Release(); }
+    SharedLightData* data;
+    ActiveLight record;
+};
+
+DeferredShadingFrame Frame(const RenderNodeQueue& nodes, const ActiveLights& lights)
+{
+    DeferredShadingFrame frame;
+    frame.nodes = &nodes;
+    frame.lights = &lights;
+    frame.camera.worldToCamera.SetIdentity();
+    frame.camera.projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    frame.camera.hdr = true;
+    return frame;
+}
+} // namespace
+
+TEST_F(DeferredShadingTest, GBufferObjectsAreLitWhileOthersAreLeftToTheForwardLoop)
+{
+    if (!DeferredShadingAvailable(GetGraphicsCaps()))
+        GTEST_SKIP() << "fewer than four render targets";
+    g_Drawing = &m_Drawing;
+    DeferredShadingSettings settings;
+    settings.lightMaterial = LightMaterial();
+    SetDeferredShadingSettings(settings);
+
+    // Left half: a G-buffer object of layer 0. Top right: one of layer 3, which the light
+    // leaves out. Bottom right: a forward-only object, which the loop must not draw.
+    std::vector<RenderQueueEntry> queue = {
+        AddNode(GBufferMaterial("Deferred"), {0, 0, kWidth / 2, kHeight}, 0),
+        AddNode(GBufferMaterial("Deferred"), {kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2}, 3),
+        AddNode(GBufferMaterial("ForwardBase"), {kWidth / 2, 0, kWidth / 2, kHeight / 2}, 0),
+    };
+    Sun sun(~(1u << 3));
+    ActiveLights lights;
+    lights.lights.push_back(sun.record);
+    lights.groupCounts[0] = 1;
+    lights.hasMainLight = true;
+
+    BindTarget();
+    std::vector<RenderQueueEntry> leftovers;
+    ASSERT_TRUE(RenderDeferredShading(Frame(m_Nodes, lights), queue, leftovers));
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(leftovers[0].nodeIndex, queue[2].nodeIndex);
+
+    const std::vector<int> red = RedChannel();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const int value = red[std::size_t(y * kWidth + x)];
+            if (x < kWidth / 2)
+                EXPECT_NEAR(value, 64 + 128, 3) << x << ", " << y; // emission and the sun
+            else if (y >= kHeight / 2)
+                EXPECT_NEAR(value, 64, 2) << x << ", " << y; // emission only: layer left out
+            else
+                EXPECT_EQ(value, 0) << x << ", " << y; // forward object: not drawn here
+        }
+}
+
+TEST_F(DeferredShadingTest, WithoutALightMaterialTheWholeQueueIsLeftOver)
+{
+    SetDeferredShadingSettings(DeferredShadingSettings());
+    g_Drawing = &m_Drawing;
+    std::vector<RenderQueueEntry> queue = {
+        AddNode(GBufferMaterial("Deferred"), {0, 0, kWidth, kHeight}, 0),
+        AddNode(GBufferMaterial("ForwardBase"), {0, 0, kWidth, kHeight}, 0),
+    };
+    ActiveLights lights;
+    BindTarget();
+    std::vector<RenderQueueEntry> leftovers;
+    EXPECT_FALSE(RenderDeferredShading(Frame(m_Nodes, lights), queue, leftovers));
+    EXPECT_EQ(leftovers.size(), 2u);
+    for (int value : RedChannel())
+        ASSERT_EQ(value, 0);
+}
