@@ -77,15 +77,25 @@ bool DeferredShadingAvailable(const GraphicsCaps& caps)
     return caps.supportsRenderingPath3 && caps.maxMRTs >= 4 && caps.SupportsRenderTextureFormat(kFormatARGB32);
 }
 
-int FindDeferredPass(const SubShader& subShader, const SharedMaterialData& material)
+int FindPassOfLightMode(const SubShader& subShader, const SharedMaterialData& material, int lightMode)
 {
     for (std::int32_t disabled : material.disabledPasses)
-        if (disabled == kLightModeDeferredGBuffer)
+        if (disabled == lightMode)
             return -1;
     for (std::size_t p = 0; p < subShader.passes.size(); ++p)
-        if (subShader.passes[p]->lightMode == kLightModeDeferredGBuffer)
+        if (subShader.passes[p]->lightMode == lightMode)
             return int(p);
     return -1;
+}
+
+int FindDeferredPass(const SubShader& subShader, const SharedMaterialData& material)
+{
+    return FindPassOfLightMode(subShader, material, kLightModeDeferredGBuffer);
+}
+
+const SubShader* QueueEntrySubShader(const RenderQueueEntry& entry)
+{
+    return EntrySubShader(entry);
 }
 
 void SplitDeferredQueue(const RenderNodeQueue& nodes, const std::vector<RenderQueueEntry>& queue,
@@ -171,17 +181,9 @@ bool DeferredGBuffer::Bind(RenderSurfaceBase* lightTarget, RenderSurfaceBase* de
 
 void DeferredGBuffer::SetAsTextures(PassContext& context) const
 {
-    if (context.properties == nullptr)
-        return;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (targets[i] == nullptr)
-            continue;
-        TextureEnvironment environment;
-        environment.textureID = targets[i]->GetTexID();
-        environment.dimension = kTexDim2D;
-        context.properties->SetTextureValue(PropertyIdForName(kGBufferNames[i]), environment);
-    }
+    const DeferredTextureBinding textures[3] = {
+        {kGBufferNames[0], targets[0]}, {kGBufferNames[1], targets[1]}, {kGBufferNames[2], targets[2]}};
+    BindDeferredTextures(context, textures, 3);
 }
 
 void SetDeferredShadingSettings(const DeferredShadingSettings& settings)
@@ -211,16 +213,16 @@ std::uint8_t GBufferNodeStencilReference(const QueuedRenderNode& node, const Mat
     return GBufferStencilReference(dynamic, within, std::int32_t(node.layer), layers);
 }
 
-namespace
+void DrawDeferredPasses(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
+                        const std::vector<DeferredDraw>& draws, const LayerStencilTable* layers,
+                        const DeferredTextureBinding* textures, int textureCount)
 {
-void DrawGBuffer(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
-                 const std::vector<DeferredDraw>& draws, const LayerStencilTable& layers,
-                 GfxDevice& device)
-{
+    GfxDevice& device = GetGfxDevice();
     PassContext* global = PassContext::GetGlobal();
     PassContext local;
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
+    BindDeferredTextures(local, textures, textureCount);
     GfxStencilState write;
     write.stencilEnable = 1;
     write.writeMask = 0xFF;
@@ -235,8 +237,9 @@ void DrawGBuffer(const DeferredShadingFrame& frame, const std::vector<RenderQueu
         const RenderQueueEntry& entry = queue[std::size_t(draw.entryIndex)];
         const QueuedRenderNode& node = frame.nodes->GetNode(entry.nodeIndex);
         const SharedMaterialData* material = node.materials[entry.materialIndex].data;
-        const int reference =
-            GBufferNodeStencilReference(node, frame.camera.worldToCamera, s_Settings.shadowDistance, layers);
+        const int reference = layers != nullptr ? GBufferNodeStencilReference(node, frame.camera.worldToCamera,
+                                                                               s_Settings.shadowDistance, *layers)
+                                                : -1;
         if (material != previousMaterial || draw.pass != previousPass || reference != previousReference ||
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
@@ -246,7 +249,8 @@ void DrawGBuffer(const DeferredShadingFrame& frame, const std::vector<RenderQueu
                                                   draw.passIndex, 0, nullptr) < 0)
                 continue;
             // The pass's own state leaves stencil alone; the G-buffer writes its reference.
-            device.BindStencilStateObject(stencil, reference);
+            if (layers != nullptr)
+                device.BindStencilStateObject(stencil, reference);
             previousMaterial = material;
             previousPass = draw.pass;
             previousReference = reference;
@@ -254,14 +258,31 @@ void DrawGBuffer(const DeferredShadingFrame& frame, const std::vector<RenderQueu
         batcher.Add(entry.nodeIndex, entry.subMeshIndex, kGBufferChannels);
     }
     batcher.Flush();
-    device.BindStencilStateObject(device.MakeStencilStateObject(GfxStencilState()), 0);
+    if (layers != nullptr)
+        device.BindStencilStateObject(device.MakeStencilStateObject(GfxStencilState()), 0);
 }
 
-void DrawLights(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
-                const LayerStencilTable& layers, const DeferredGBuffer& gbuffer)
+void BindDeferredTextures(PassContext& context, const DeferredTextureBinding* textures, int count)
+{
+    if (context.properties == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        if (textures[i].texture == nullptr)
+            continue;
+        TextureEnvironment environment;
+        environment.textureID = textures[i].texture->GetTexID();
+        environment.dimension = kTexDim2D;
+        context.properties->SetTextureValue(PropertyIdForName(textures[i].name), environment);
+    }
+}
+
+void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
+                        const LayerStencilTable& layers, Material* lightMaterial,
+                        const DeferredTextureBinding* textures, int textureCount)
 {
     DeferredLightPassSettings settings;
-    settings.lightMaterial = s_Settings.lightMaterial;
+    settings.lightMaterial = lightMaterial;
     settings.layers = &layers;
     settings.camera = frame.camera;
     settings.findVolumeMesh = s_Settings.findVolumeMesh;
@@ -289,7 +310,7 @@ void DrawLights(const DeferredShadingFrame& frame, const std::vector<RenderQueue
     PassContext local;
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
-    gbuffer.SetAsTextures(local);
+    BindDeferredTextures(local, textures, textureCount);
     for (const DeferredLightEntry& entry : list.additional)
         RenderDeferredLight(entry, settings, local);
     if (list.main.light != nullptr)
@@ -297,7 +318,6 @@ void DrawLights(const DeferredShadingFrame& frame, const std::vector<RenderQueue
     ReleaseDeferredLightList(list);
     cache.ReleaseMaps();
 }
-} // namespace
 
 bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
                            std::vector<RenderQueueEntry>& leftovers)
@@ -365,20 +385,36 @@ bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<
 
     LayerStencilTable layers;
     BuildLayerStencilTable(layers, ExcludedLightLayers(*frame.lights));
-    DrawGBuffer(frame, queue, draws, layers, *device);
+    DrawDeferredPasses(frame, queue, draws, &layers, nullptr, 0);
 
     SetRenderTargetsChecked(*device, cameraTarget);
     device->SetViewportRect(viewport);
     // Objects drawn after the lights read the G-buffer too.
     if (PassContext* global = PassContext::GetGlobal())
         gbuffer.SetAsTextures(*global);
-    DrawLights(frame, queue, layers, gbuffer);
+    const DeferredTextureBinding textures[3] = {
+        {kGBufferNames[0], gbuffer.targets[0]}, {kGBufferNames[1], gbuffer.targets[1]}, {kGBufferNames[2], gbuffer.targets[2]}};
+    DrawDeferredLights(frame, queue, layers, s_Settings.lightMaterial, textures, 3);
     device->StoreProjectionMatrix(frame.camera.projection);
     device->StoreViewMatrix(frame.camera.worldToCamera);
     device->SetViewportRect(viewport);
     gbuffer.Release();
     leftovers.insert(leftovers.end(), forward.begin(), forward.end());
     return true;
+}
+
+DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, const SceneCullingOutput& culling)
+{
+    const Camera& camera = *context.camera;
+    DeferredShadingFrame frame;
+    frame.nodes = context.nodeQueue;
+    frame.lights = &culling.lights;
+    frame.camera.worldToCamera = camera.GetWorldToCameraMatrix();
+    frame.camera.projection = camera.GetProjectionMatrix();
+    frame.camera.nearClip = camera.GetNear();
+    frame.camera.farClip = camera.GetFar();
+    frame.camera.hdr = camera.GetAllowHDR();
+    return frame;
 }
 
 void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
@@ -389,16 +425,8 @@ void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQue
         leftovers.insert(leftovers.end(), queue.begin(), queue.end());
         return;
     }
-    Camera& camera = *context.camera;
-    ClearCameraTarget(camera, false);
-    DeferredShadingFrame frame;
-    frame.nodes = context.nodeQueue;
-    frame.lights = &culling.lights;
-    frame.camera.worldToCamera = camera.GetWorldToCameraMatrix();
-    frame.camera.projection = camera.GetProjectionMatrix();
-    frame.camera.nearClip = camera.GetNear();
-    frame.camera.farClip = camera.GetFar();
-    frame.camera.hdr = camera.GetAllowHDR();
+    ClearCameraTarget(*context.camera, false);
+    const DeferredShadingFrame frame = MakeDeferredShadingFrame(context, culling);
     RenderDeferredShading(frame, queue, leftovers);
 }
 

@@ -36,8 +36,12 @@ GBufferFormats ChooseGBufferFormats(const GraphicsCaps& caps);
 // Four simultaneous targets and the formats of the G-buffer.
 bool DeferredShadingAvailable(const GraphicsCaps& caps);
 
-// The index of the sub-shader's G-buffer pass that the material leaves on; -1 without one.
+// The index of the sub-shader's first pass of the light mode that the material leaves on; -1
+// without one.
+int FindPassOfLightMode(const SubShader& subShader, const SharedMaterialData& material, int lightMode);
 int FindDeferredPass(const SubShader& subShader, const SharedMaterialData& material);
+// The sub-shader an entry draws with (its replacement or the shader's active one); null without.
+const SubShader* QueueEntrySubShader(const RenderQueueEntry& entry);
 
 // One G-buffer draw: the entry of the queue and the pass.
 struct DeferredDraw
@@ -63,11 +67,13 @@ struct DeferredGBuffer
     void SetAsTextures(PassContext& context) const;
 };
 
-// What the deferred shading loop reads besides the render: the light material, the light
-// volume meshes, and how lights get shadows (none without a drawer and a job source).
+// What the deferred loops read besides the render: the light materials of deferred shading
+// and of the light pre-pass, the light volume meshes, and how lights get shadows (none without
+// a drawer and a job source).
 struct DeferredShadingSettings
 {
     Material* lightMaterial = nullptr;
+    Material* prePassLightMaterial = nullptr;
     Mesh* (*findVolumeMesh)(const char* name) = nullptr;
     ShadowCasterDrawer* casterDrawer = nullptr;
     ShadowJobSource* shadowJobs = nullptr;
@@ -94,6 +100,27 @@ struct DeferredShadingFrame
 // once) when the device, the G-buffer or the light material is missing.
 bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
                            std::vector<RenderQueueEntry>& leftovers);
+
+// A texture of a render loop set by name on the pass values of its draws.
+struct DeferredTextureBinding
+{
+    const char* name;
+    RenderTexture* texture;
+};
+void BindDeferredTextures(PassContext& context, const DeferredTextureBinding* textures, int count);
+// Draws the passes in order, batching nodes that share material and pass; with layers, each
+// node writes its G-buffer stencil reference.
+void DrawDeferredPasses(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
+                        const std::vector<DeferredDraw>& draws, const LayerStencilTable* layers,
+                        const DeferredTextureBinding* textures, int textureCount);
+// Draws every visible light of the frame (additional lights, then the main one) with the light
+// material into the bound target.
+void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
+                        const LayerStencilTable& layers, Material* lightMaterial,
+                        const DeferredTextureBinding* textures, int textureCount);
+
+// The frame of a camera render: its nodes, matrices, clip planes, HDR setting and lights.
+DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, const SceneCullingOutput& culling);
 
 // The opaque loop of the deferred rendering path: clears the camera's target and renders the
 // frame of the context.

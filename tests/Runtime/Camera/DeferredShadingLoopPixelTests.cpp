@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
@@ -42,8 +43,10 @@ void main()
 #endif
 )";
 
-// Half the light's colour times N.L, the normal read from the G-buffer of the pixel.
-const char* kLightProgram = R"(#version 300 es
+// Half the light's colour times N.L, the normal read from the pixel of the named texture.
+std::string LightProgram(const char* normals)
+{
+    std::string text = R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 uniform highp mat4 velta_MatrixVP;
@@ -51,17 +54,41 @@ void main() { gl_Position = velta_MatrixVP * in_POSITION0; }
 #endif
 #ifdef FRAGMENT
 precision highp float;
-uniform sampler2D _CameraGBufferTexture2;
+uniform sampler2D NORMALS;
 uniform vec4 _LightColor;
 uniform vec4 _LightDir;
 out vec4 o_Colour;
 void main()
 {
-    vec3 n = texelFetch(_CameraGBufferTexture2, ivec2(gl_FragCoord.xy), 0).xyz * 2.0 - 1.0;
+    vec3 n = texelFetch(NORMALS, ivec2(gl_FragCoord.xy), 0).xyz * 2.0 - 1.0;
     o_Colour = vec4(_LightColor.rgb * max(0.0, dot(normalize(n), -_LightDir.xyz)) * 0.5, 1.0);
 }
 #endif
 )";
+    const std::size_t at = text.find("NORMALS");
+    text.replace(at, 7, normals);
+    text.replace(text.find("NORMALS"), 7, normals);
+    return text;
+}
+
+// The light pre-pass: an upward normal first, then the light buffer plus a quarter of red.
+std::string PrePassProgram(bool final)
+{
+    return std::string(R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _LightBuffer;
+out vec4 o_Colour;
+void main()
+{
+)") + (final ? "    o_Colour = vec4(texelFetch(_LightBuffer, ivec2(gl_FragCoord.xy), 0).r + 0.25, 0.0, 0.0, 1.0);\n"
+                 : "    o_Colour = vec4(0.5, 1.0, 0.5, 1.0);\n") +
+           "}\n#endif\n";
+}
 
 SerializedProperty FloatProperty(const char* name, float value)
 {
@@ -134,9 +161,21 @@ protected:
         return MakeMaterial(parsed);
     }
 
-    Material* LightMaterial()
+    Material* PrePassMaterial()
     {
-        SerializedShader parsed = OnePassShader("Test/DeferredLight", {Variant(kLightProgram)});
+        SerializedShader parsed = OnePassShader("Test/PrePass", {Variant(PrePassProgram(false))});
+        SerializedShader final = OnePassShader("Test/PrePassFinal", {Variant(PrePassProgram(true))});
+        parsed.m_SubShaders[0].m_Passes.push_back(final.m_SubShaders[0].m_Passes[0]);
+        const char* modes[2] = {"PrePassBase", "PrePassFinal"};
+        for (int i = 0; i < 2; ++i)
+            parsed.m_SubShaders[0].m_Passes[std::size_t(i)].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+                ShaderTagNameToId(modes[i]);
+        return MakeMaterial(parsed);
+    }
+
+    Material* LightMaterial(const char* normals = "_CameraGBufferTexture2")
+    {
+        SerializedShader parsed = OnePassShader("Test/DeferredLight", {Variant(LightProgram(normals))});
         parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 1)};
         SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
         pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
@@ -280,13 +319,55 @@ TEST_F(DeferredShadingTest, WithoutALightMaterialTheWholeQueueIsLeftOver)
     g_Drawing = &m_Drawing;
     std::vector<RenderQueueEntry> queue = {
         AddNode(GBufferMaterial("Deferred"), {0, 0, kWidth, kHeight}, 0),
-        AddNode(GBufferMaterial("ForwardBase"), {0, 0, kWidth, kHeight}, 0),
+        AddNode(PrePassMaterial(), {0, 0, kWidth, kHeight}, 0),
     };
     ActiveLights lights;
     BindTarget();
-    std::vector<RenderQueueEntry> leftovers;
-    EXPECT_FALSE(RenderDeferredShading(Frame(m_Nodes, lights), queue, leftovers));
-    EXPECT_EQ(leftovers.size(), 2u);
+    for (auto render : {&RenderDeferredShading, &RenderLightPrePass})
+    {
+        std::vector<RenderQueueEntry> leftovers;
+        EXPECT_FALSE(render(Frame(m_Nodes, lights), queue, leftovers));
+        EXPECT_EQ(leftovers.size(), 2u);
+    }
     for (int value : RedChannel())
         ASSERT_EQ(value, 0);
+}
+
+TEST_F(DeferredShadingTest, LightPrePassLightsBaseNormalsAndDrawsTheFinalPassWithTheLightBuffer)
+{
+    g_Drawing = &m_Drawing;
+    DeferredShadingSettings settings;
+    settings.prePassLightMaterial = LightMaterial("_CameraNormalsTexture");
+    SetDeferredShadingSettings(settings);
+    // As above: a lit layer on the left, a layer the light leaves out top right, an object
+    // without pre-pass passes bottom right.
+    std::vector<RenderQueueEntry> queue = {
+        AddNode(PrePassMaterial(), {0, 0, kWidth / 2, kHeight}, 0),
+        AddNode(PrePassMaterial(), {kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2}, 3),
+        AddNode(GBufferMaterial("ForwardBase"), {kWidth / 2, 0, kWidth / 2, kHeight / 2}, 0),
+    };
+    Sun sun(~(1u << 3));
+    ActiveLights lights;
+    lights.lights.push_back(sun.record);
+    lights.groupCounts[0] = 1;
+    lights.hasMainLight = true;
+
+    BindTarget();
+    std::vector<RenderQueueEntry> leftovers;
+    ASSERT_TRUE(RenderLightPrePass(Frame(m_Nodes, lights), queue, leftovers));
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(leftovers[0].nodeIndex, queue[2].nodeIndex);
+
+    const std::vector<int> red = RedChannel();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const int value = red[std::size_t(y * kWidth + x)];
+            if (x < kWidth / 2)
+                EXPECT_NEAR(value, 64 + 128, 3) << x << ", " << y;
+            else if (y >= kHeight / 2)
+                EXPECT_NEAR(value, 64, 2) << x << ", " << y;
+            else
+                EXPECT_EQ(value, 0) << x << ", " << y;
+        }
 }
