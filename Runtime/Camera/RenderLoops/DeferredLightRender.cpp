@@ -26,13 +26,6 @@ namespace
 {
 const char* const kLightKeywords[] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE"};
 
-void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int index = -1;
-    if (FindBuiltinVectorParam(name, &index))
-        device.GetBuiltinParamValues().SetVectorParam(index, value);
-}
-
 void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
 {
     int index = -1;
@@ -115,8 +108,15 @@ Vector3f ViewportRayPoint(const Matrix4x4f& inverseProjection, float x, float y,
     return Vector3f(onNear.x * scale, onNear.y * scale, -z);
 }
 
-// A quad over the viewport at the near plane; each corner carries the camera-space ray as its
-// normal so that the light shader rebuilds positions from depth.
+} // namespace
+
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int index = -1;
+    if (FindBuiltinVectorParam(name, &index))
+        device.GetBuiltinParamValues().SetVectorParam(index, value);
+}
+
 void DrawLightQuad(GfxDevice& device, const DeferredLightCamera& camera)
 {
     Matrix4x4f inverse;
@@ -137,7 +137,6 @@ void DrawLightQuad(GfxDevice& device, const DeferredLightCamera& camera)
     }
     device.ImmediateEndAndDraw();
 }
-} // namespace
 
 void ComputeLightVolumeFlags(const DeferredLightCamera& camera, const Vector3f& centre, float radius,
                              bool& nearFlag, bool& farFlag)

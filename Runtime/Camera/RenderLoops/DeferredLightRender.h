@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class GfxDevice;
 class Material;
 class Mesh;
 class ShadowCasterDrawer;
@@ -51,3 +52,10 @@ void ComputeLightVolumeFlags(const DeferredLightCamera& camera, const Vector3f& 
 // target (colour and the camera's depth-stencil) is bound by the caller.
 void RenderDeferredLight(const DeferredLightEntry& entry, const DeferredLightPassSettings& settings,
                          PassContext& context);
+
+// A built-in vector of the device by name; unknown names are ignored.
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value);
+// A quad over the viewport just beyond the near plane, drawn with unit orthographic matrices
+// (the caller restores its own); each corner carries the camera-space ray as its normal so
+// that shaders rebuild positions from depth.
+void DrawLightQuad(GfxDevice& device, const DeferredLightCamera& camera);

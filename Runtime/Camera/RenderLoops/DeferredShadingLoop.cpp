@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightRender.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -319,6 +320,34 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
     cache.ReleaseMaps();
 }
 
+namespace
+{
+void DrawReflections(const DeferredShadingFrame& frame, const DeferredGBuffer& gbuffer,
+                     const RenderTargetSetup& cameraTarget, const RectInt& viewport)
+{
+    GfxDevice& device = GetGfxDevice();
+    DeferredReflectionSettings settings;
+    settings.material = s_Settings.reflectionsMaterial;
+    settings.camera = frame.camera;
+    Matrix4x4f cameraToWorld;
+    frame.camera.worldToCamera.InvertFull(cameraToWorld);
+    settings.cameraPosition = cameraToWorld.GetPosition();
+    settings.cameraForward = ReflectionCameraForward(cameraToWorld);
+    PassContext* global = PassContext::GetGlobal();
+    PassContext local;
+    if (global != nullptr)
+        PassContext::CopyFrom(local, *global);
+    gbuffer.SetAsTextures(local);
+    RenderTexture* reflections = RenderDeferredReflections(*s_Settings.reflections, settings, cameraTarget.depth, local);
+    SetRenderTargetsChecked(device, cameraTarget);
+    device.SetViewportRect(viewport);
+    CompositeDeferredReflections(reflections, settings, local);
+    if (reflections != nullptr)
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->Release(reflections->GetInstanceID());
+}
+} // namespace
+
 bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
                            std::vector<RenderQueueEntry>& leftovers)
 {
@@ -395,6 +424,8 @@ bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<
     const DeferredTextureBinding textures[3] = {
         {kGBufferNames[0], gbuffer.targets[0]}, {kGBufferNames[1], gbuffer.targets[1]}, {kGBufferNames[2], gbuffer.targets[2]}};
     DrawDeferredLights(frame, queue, layers, s_Settings.lightMaterial, textures, 3);
+    if (s_Settings.reflectionsMaterial != nullptr && s_Settings.reflections != nullptr)
+        DrawReflections(frame, gbuffer, cameraTarget, viewport);
     device->StoreProjectionMatrix(frame.camera.projection);
     device->StoreViewMatrix(frame.camera.worldToCamera);
     device->SetViewportRect(viewport);

@@ -17,6 +17,7 @@ class ShadowCasterDrawer;
 class ShadowJobSource;
 class SharedMaterialData;
 class SubShader;
+struct DeferredReflectionScene;
 struct GraphicsCaps;
 struct LayerStencilTable;
 struct PassContext;
@@ -74,6 +75,9 @@ struct DeferredShadingSettings
 {
     Material* lightMaterial = nullptr;
     Material* prePassLightMaterial = nullptr;
+    // Reflections over the lit G-buffer, when both are given.
+    Material* reflectionsMaterial = nullptr;
+    const DeferredReflectionScene* reflections = nullptr;
     Mesh* (*findVolumeMesh)(const char* name) = nullptr;
     ShadowCasterDrawer* casterDrawer = nullptr;
     ShadowJobSource* shadowJobs = nullptr;

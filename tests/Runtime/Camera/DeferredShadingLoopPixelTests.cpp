@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -171,6 +172,56 @@ protected:
             parsed.m_SubShaders[0].m_Passes[std::size_t(i)].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
                 ShaderTagNameToId(modes[i]);
         return MakeMaterial(parsed);
+    }
+
+    // Pass 0: half red where drawn; pass 1: the reflections texture of the pixel.
+    Material* ReflectionsMaterial()
+    {
+        auto program = [](const char* colour)
+        {
+            return std::string(R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform sampler2D _CameraReflectionsTexture;
+out vec4 o_Colour;
+void main() { o_Colour = )") + colour + "; }\n#endif\n";
+        };
+        SerializedShader parsed = OnePassShader("Test/Reflections", {Variant(program("vec4(0.5, 0.0, 0.0, 1.0)"))});
+        SerializedShader composite = OnePassShader(
+            "Test/ReflectionsComposite",
+            {Variant(program("vec4(texelFetch(_CameraReflectionsTexture, ivec2(gl_FragCoord.xy), 0).r, 0.0, 0.0, 1.0)"))});
+        parsed.m_SubShaders[0].m_Passes.push_back(composite.m_SubShaders[0].m_Passes[0]);
+        parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 0)};
+        for (SerializedPass& pass : parsed.m_SubShaders[0].m_Passes)
+        {
+            pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
+            pass.m_State.rtBlend[0].destBlend = {0.0f, PropertyIdForName("_DstBlend")};
+        }
+        return MakeMaterial(parsed);
+    }
+
+    // Deferred pixels (stencil 0x80) on the left half only.
+    void MarkLeftHalfDeferred()
+    {
+        Shader* solid = Build(OnePassShader("Test/Black", {Variant(SolidColourProgram("0.0, 0.0, 0.0, 1.0"))}));
+        const ParsedShader* form = solid->GetRuntimeForm();
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+        PassContext context;
+        pass.Apply(0, nullptr, context, solid, 0, selected);
+        GfxStencilState write;
+        write.stencilEnable = 1;
+        write.front.pass = write.back.pass = kStencilOpReplace;
+        m_Device->BindStencilStateObject(m_Device->MakeStencilStateObject(write), 0x80);
+        m_Device->SetScissorRectOn({0, 0, kWidth / 2, kHeight});
+        DrawQuad();
+        m_Device->SetScissorOff();
+        m_Device->BindStencilStateObject(m_Device->MakeStencilStateObject(GfxStencilState()), 0);
     }
 
     Material* LightMaterial(const char* normals = "_CameraGBufferTexture2")
@@ -370,4 +421,39 @@ TEST_F(DeferredShadingTest, LightPrePassLightsBaseNormalsAndDrawsTheFinalPassWit
             else
                 EXPECT_EQ(value, 0) << x << ", " << y;
         }
+}
+
+TEST_F(DeferredShadingTest, DefaultReflectionCoversDeferredPixelsAndIsAddedToTheLightTarget)
+{
+    BindTarget();
+    MarkLeftHalfDeferred();
+    DeferredReflectionSettings settings;
+    settings.material = ReflectionsMaterial();
+    settings.camera.worldToCamera.SetIdentity();
+    settings.camera.projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    settings.camera.hdr = true;
+    settings.cameraForward = Vector3f(0, 0, -1);
+
+    for (bool skipDefault : {false, true})
+    {
+        DeferredReflectionScene scene;
+        scene.skipDefault = skipDefault;
+        PassContext context;
+        RenderTexture* reflections = RenderDeferredReflections(scene, settings, m_Target->DepthSurface(), context);
+        ASSERT_NE(reflections, nullptr);
+        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        const float lit[4] = {0.25f, 0, 0, 1}; // light already in the target
+        m_Device->ClearTarget(kGfxClearColor, lit, 1.0f, 0);
+        CompositeDeferredReflections(reflections, settings, context);
+        GetTempRenderTexturePool()->Release(reflections->GetInstanceID());
+
+        const std::vector<int> red = RedChannel();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const int expected = 64 + (x < kWidth / 2 && !skipDefault ? 128 : 0);
+                EXPECT_NEAR(red[std::size_t(y * kWidth + x)], expected, 1) << x << ", " << y << " " << skipDefault;
+            }
+    }
 }
