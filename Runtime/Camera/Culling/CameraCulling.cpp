@@ -54,9 +54,8 @@ bool NodePasses(const RendererCullingScene& scene, const CullingParameters& para
     if (int(node.flags >> RendererCullingScene::kCastShadowsShift) == kShadowsOnly)
         return false;
     const AABB& box = scene.GetBounds(index);
-    (void)planes;
     return IsWithinLayerCullDistance(parameters, node.layer, box) &&
-           IntersectAABBPlanes(box, parameters.planes, parameters.planeCount);
+           IntersectAABBSoAPlanes(box, planes.groups, planes.paddedCount);
 }
 
 void CullRange(void* data, unsigned index)

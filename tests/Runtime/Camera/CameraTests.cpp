@@ -1,10 +1,12 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -325,7 +327,7 @@ TEST_F(CameraComponentTest, RenderManagerKeepsCamerasByDepthAndTarget)
     EXPECT_EQ(m_Manager.GetCameraCount(), 2u);
 }
 
-// Releasing a texture that an enabled camera targets reports it and leaves the camera on the
+// Destroying a texture that an enabled camera targets reports it and leaves the camera on the
 // back buffer.
 TEST_F(CameraComponentTest, ReleasedTargetTextureFallsBackToTheScreen)
 {
@@ -333,7 +335,8 @@ TEST_F(CameraComponentTest, ReleasedTargetTextureFallsBackToTheScreen)
     RenderTexture* texture = MakeRenderTexture(16, 16);
     camera.SetTargetTexture(texture);
     ScopedLogCapture capture;
-    Camera::OnRenderTextureRelease(*texture);
+    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), texture));
+    DeleteObjectAndFree(texture);
     EXPECT_TRUE(capture.Contains("Releasing render texture that is set as Camera.targetTexture!"));
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     EXPECT_EQ(m_Manager.GetOffscreenCameras().size(), 0u);
