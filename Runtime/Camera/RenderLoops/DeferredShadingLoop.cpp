@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredLightRender.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -190,6 +191,10 @@ void DeferredGBuffer::SetAsTextures(PassContext& context) const
 void SetDeferredShadingSettings(const DeferredShadingSettings& settings)
 {
     s_Settings = settings;
+    SetOpaqueRenderLoop(kRenderingPathDeferred,
+                        settings.lightMaterial != nullptr ? &RenderDeferredShadingLoop : nullptr);
+    SetOpaqueRenderLoop(kRenderingPathLegacyDeferred,
+                        settings.prePassLightMaterial != nullptr ? &RenderLightPrePassLoop : nullptr);
 }
 
 const DeferredShadingSettings& GetDeferredShadingSettings()
@@ -459,9 +464,4 @@ void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQue
     ClearCameraTarget(*context.camera, false);
     const DeferredShadingFrame frame = MakeDeferredShadingFrame(context, culling);
     RenderDeferredShading(frame, queue, leftovers);
-}
-
-void InstallDeferredShadingLoop()
-{
-    SetOpaqueRenderLoop(kRenderingPathDeferred, &RenderDeferredShadingLoop);
 }

@@ -84,6 +84,8 @@ struct DeferredShadingSettings
     std::int32_t qualityShadows = 0;
     float shadowDistance = 0.0f;
 };
+// Also installs each deferred path's loop when its light material is given (and removes it
+// otherwise, so that the path renders forward).
 void SetDeferredShadingSettings(const DeferredShadingSettings& settings);
 const DeferredShadingSettings& GetDeferredShadingSettings();
 
@@ -130,5 +132,3 @@ DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, 
 // frame of the context.
 void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
                                SceneCullingOutput& culling, std::vector<RenderQueueEntry>& leftovers);
-// Installs the loop for the deferred rendering path.
-void InstallDeferredShadingLoop();

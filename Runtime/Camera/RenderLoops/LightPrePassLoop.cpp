@@ -181,8 +181,3 @@ void RenderLightPrePassLoop(RenderLoopContext& context, std::vector<RenderQueueE
     const DeferredShadingFrame frame = MakeDeferredShadingFrame(context, culling);
     RenderLightPrePass(frame, queue, leftovers);
 }
-
-void InstallLightPrePassLoop()
-{
-    SetOpaqueRenderLoop(kRenderingPathLegacyDeferred, &RenderLightPrePassLoop);
-}

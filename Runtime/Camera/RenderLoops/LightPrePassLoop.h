@@ -32,5 +32,3 @@ bool RenderLightPrePass(const DeferredShadingFrame& frame, const std::vector<Ren
 // renders the frame of the context.
 void RenderLightPrePassLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
                             SceneCullingOutput& culling, std::vector<RenderQueueEntry>& leftovers);
-// Installs the loop for the legacy deferred rendering path.
-void InstallLightPrePassLoop();
