@@ -1,4 +1,5 @@
 #include "Runtime/Shadows/ForwardShadows.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
 
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/GI/LightCulling.h"
@@ -156,9 +157,24 @@ void ForwardLoopShadows::RenderRecord(ShadowedLightRecord& record, ShadowMapsByL
     record.shadowMatrix = rendered.worldToShadow[0];
     record.perEyeTexture = nullptr;
     record.ownsPerEyeTexture = false;
-    // Directional maps are sampled directly: no screen-space collection pass is made here.
     if (!m_Settings.cascadedShadowMaps || record.texture == nullptr || data.m_Type != kLightDirectional)
+    {
         ClearShadowKeywords(context);
+    }
+    else if (!cached && m_Settings.collector != nullptr)
+    {
+        // A new directional map becomes a screen-space texture, which replaces it.
+        SetShadowKeywords(context, kLightDirectional, data.m_Shadows.m_Type, m_Settings.shadowProjection, false,
+                          m_Settings.softShadows);
+        BindShadowMap(*record.light, rendered.texture, rendered.worldToShadow[0], m_Settings.shadowDistance,
+                      m_FadeEnd, m_Settings.farClip, context);
+        if (RenderTexture* screen = m_Settings.collector->Collect(rendered, *record.light, context))
+        {
+            ReleaseShadowMap(rendered.texture);
+            rendered.texture = screen;
+            record.texture = screen;
+        }
+    }
     if (!cached && rendered.texture != nullptr)
         cache.Record(LightId(*record.light), rendered);
 }

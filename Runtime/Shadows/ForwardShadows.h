@@ -8,6 +8,7 @@
 #include <vector>
 
 class RenderTexture;
+class ScreenSpaceShadowCollector;
 class ShadowCasterDrawer;
 class ShadowMapJobHeader;
 class ShadowMapsByLight;
@@ -52,6 +53,9 @@ struct ForwardShadowSettings
     std::int32_t shadowProjection = 1;
     bool softShadows = false;       // quality "shadows" above 1 and a shadow distance
     bool cascadedShadowMaps = true; // the tier's "useCascadedShadowMaps"
+    // Makes the screen-space texture of a directional light's new map; without one the map is
+    // sampled directly.
+    ScreenSpaceShadowCollector* collector = nullptr;
 };
 
 // The shadows of one forward loop: receivers gathered while the loop prepares, maps rendered

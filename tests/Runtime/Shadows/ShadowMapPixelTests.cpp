@@ -2,6 +2,10 @@
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerTempRenderTextures.h"
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shadows/ForwardShadows.h"
+#include "Runtime/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Shadows/ShadowMapRender.h"
@@ -10,6 +14,8 @@
 #include "Runtime/Shadows/ShadowReceiver.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTextureFormat.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
 
@@ -43,6 +49,32 @@ const char* kReceiverProgram = R"(#version 300 es
 in highp vec4 in_POSITION0;
 out highp vec2 v_Ground;
 void main() { v_Ground = in_POSITION0.xy * 10.0; gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp mat4 velta_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec2 v_Ground;
+out highp vec4 o_Colour;
+void main()
+{
+    vec4 coord = velta_WorldToShadow0 * vec4(v_Ground.x, 0.0, v_Ground.y, 1.0);
+    o_Colour = vec4(vec3(texture(_ShadowMapTexture, coord.xyz)), 1.0);
+}
+#endif
+)";
+
+// The same ground drawn over the whole screen by the collector's quad (positions 0 to 1).
+const char* kCollectorProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+out highp vec2 v_Ground;
+void main()
+{
+    vec2 p = in_POSITION0.xy * 2.0 - 1.0;
+    v_Ground = p * 10.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
 #endif
 #ifdef FRAGMENT
 precision highp float;
@@ -247,5 +279,73 @@ TEST_F(ShadowMapPixelTest, AMapThatCannotBeMadeLeavesTheLightUnshadowedAndIsRepo
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
     header->Release();
+    sun->Release();
+}
+
+TEST_F(ShadowMapPixelTest, ForwardLoopCollectsANewDirectionalMapIntoAScreenSpaceTexture)
+{
+    SharedLightData* sun = DownwardSun();
+    sun->m_Shadows.m_CustomResolution = 256;
+    QualitySetting quality;
+    quality.shadows = 1;
+    quality.shadowCascades = 1;
+    quality.shadowDistance = 20.0f;
+    ShadowCullData cull;
+    PrepareShadowCullData(TopCamera(), quality.shadowProjection, quality.shadowDistance, cull);
+    const ShadowCasterCandidate candidates[] = {{AABB(Vector3f(0, 2, 0), Vector3f(4, 0.01f, 4)), 0, true}};
+    SceneShadowJobSource jobs(cull, candidates, 1, quality, CurrentShadowDeviceLimits());
+    ActiveLight light;
+    light.light = sun;
+    light.instanceId = 9;
+    light.type = kLightDirectional;
+
+    Material* material = Material::CreateWithShader(Build(OnePassShader("Test/Collector", {Variant(kCollectorProgram)})), 0);
+    MaterialShadowCollector collector(*material, cull, kWidth, kHeight);
+    ForwardShadowSettings settings;
+    settings.worldToCamera.SetIdentity();
+    settings.shadowDistance = 20.0f;
+    settings.collector = &collector;
+    Shader* caster = BuildCasterShader();
+    std::vector<std::string> drawn;
+    QuadCasterDrawer drawer(*this, *caster, {FlatQuad(2.0f, 4.0f)}, drawn);
+    ShadowMapsByLight cache;
+    PassContext context;
+    {
+        ForwardLoopShadows shadows(settings);
+        shadows.AddMainLightReceiver(MinMaxAABB(Vector3f(-10, 0, -10), Vector3f(10, 0, 10)));
+        ASSERT_EQ(shadows.Prepare(&light, cache, jobs), &light);
+        shadows.Render(cache, drawer, context, nullptr, nullptr);
+        RenderTexture* screen = shadows.MainRecord().texture;
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(std::string(screen->GetName()), "ScreenSpaceShadows");
+        ASSERT_NE(cache.Find(9), nullptr);
+        EXPECT_EQ(cache.Find(9)->texture, screen);
+        // The map went back to the pool; the screen texture stays out until the cache ends.
+        EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 1u);
+
+        const std::vector<std::uint8_t> pixels = ReadTextureImage(
+            m_Device->Api(), FindTextureGLES(screen->GetTexID())->name, GL_TEXTURE_2D, kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const bool under = x >= 5 && x <= 10 && y >= 5 && y <= 10;
+                EXPECT_EQ(pixels[std::size_t(y * kWidth + x) * 4], under ? 0 : 255) << x << ", " << y;
+            }
+    }
+    // A later loop of the same render reuses the stored texture without collecting again.
+    {
+        ForwardLoopShadows shadows(settings);
+        shadows.AddMainLightReceiver(MinMaxAABB(Vector3f(-10, 0, -10), Vector3f(10, 0, 10)));
+        ASSERT_EQ(shadows.Prepare(&light, cache, jobs), &light);
+        drawn.clear();
+        shadows.Render(cache, drawer, context, nullptr, nullptr);
+        EXPECT_TRUE(drawn.empty());
+        EXPECT_EQ(shadows.MainRecord().texture, cache.Find(9)->texture);
+        EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 1u);
+    }
+    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+    cache.ReleaseMaps();
+    EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+    DeleteObjectAndFree(material);
     sun->Release();
 }
