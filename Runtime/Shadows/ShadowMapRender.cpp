@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -113,6 +114,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
     const Matrix4x4f savedView = device->FetchViewMatrix();
     const Matrix4x4f savedProjection = device->FetchProjectionMatrix();
     const RectInt savedViewport = device->GetViewportRect();
+    // The caller's targets are bound again afterwards.
+    RenderTargetSetup savedTargets;
+    savedTargets.colorCount = std::uint32_t(std::max(0, device->CollectActiveSurfaces(savedTargets.color, &savedTargets.depth)));
 
     RenderTexture::BindAsRenderTarget(texture, 0, -1, 0, bindFlags);
     device->SetViewportRect({0, 0, header.width, header.height});
@@ -125,6 +129,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
 
     device->StoreProjectionMatrix(savedProjection);
     device->StoreViewMatrix(savedView);
+    if (savedTargets.colorCount > 0 || savedTargets.depth != nullptr)
+        SetRenderTargetsChecked(*device, savedTargets);
     device->SetViewportRect(savedViewport);
     return texture;
 }

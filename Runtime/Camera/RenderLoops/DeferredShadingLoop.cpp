@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassLoop.h"
+#include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -23,12 +24,16 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Shadows/ForwardShadows.h"
+#include "Runtime/Shadows/ShadowFade.h"
+#include "Runtime/Shadows/ShadowMapSetup.h"
 #include "Runtime/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Shadows/ShadowMapsByLight.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -292,8 +297,6 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
     settings.layers = &layers;
     settings.camera = frame.camera;
     settings.findVolumeMesh = s_Settings.findVolumeMesh;
-    settings.casterDrawer = s_Settings.casterDrawer;
-    settings.qualityShadows = s_Settings.casterDrawer != nullptr ? s_Settings.qualityShadows : 0;
 
     ShadowMapsByLight cache;
     settings.shadowMaps = &cache;
@@ -301,7 +304,40 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
     {
         ShadowMapJobHeader* CreateShadowMapJob(const ActiveLight&, const MinMaxAABB&) override { return nullptr; }
     } noJobs;
-    ShadowJobSource& jobs = s_Settings.shadowJobs != nullptr ? *s_Settings.shadowJobs : noJobs;
+    ShadowJobSource* jobs = &noJobs;
+    if (s_Settings.casterDrawer != nullptr && s_Settings.shadowJobs != nullptr)
+    {
+        settings.casterDrawer = s_Settings.casterDrawer;
+        settings.qualityShadows = s_Settings.qualityShadows;
+        jobs = s_Settings.shadowJobs;
+    }
+    // Without a caller's shadows, the frame's own nodes cast them under the quality level.
+    const QualitySetting* quality = frame.quality;
+    ShadowCullData cullData;
+    std::vector<ShadowCasterCandidate> candidates;
+    PassContext casterContext;
+    if (PassContext* global = PassContext::GetGlobal())
+        PassContext::CopyFrom(casterContext, *global);
+    RenderNodeShadowCasterDrawer nodeCasters(*frame.nodes, casterContext);
+    std::unique_ptr<SceneShadowJobSource> sceneJobs;
+    if (settings.casterDrawer == nullptr && frame.shadowCamera.has_value() && quality != nullptr &&
+        quality->shadows > 0 && quality->shadowDistance > 0.0f)
+    {
+        PrepareShadowCullData(*frame.shadowCamera, quality->shadowProjection, quality->shadowDistance, cullData);
+        GatherShadowCasterCandidates(*frame.nodes, candidates);
+        sceneJobs = std::make_unique<SceneShadowJobSource>(cullData, candidates.data(), int(candidates.size()),
+                                                           *quality, CurrentShadowDeviceLimits());
+        jobs = sceneJobs.get();
+        settings.casterDrawer = &nodeCasters;
+        settings.qualityShadows = quality->shadows;
+        settings.shadowProjection = quality->shadowProjection;
+        settings.shadowCullData = &cullData;
+        Vector4f centre;
+        float distance = 0.0f;
+        float fade = 0.0f;
+        GetShadowFadeParameters(cullData, centre, distance, fade);
+        settings.shadowFade = ComputeShadowFade(1.0f, distance, fade, frame.camera.farClip);
+    }
     MinMaxAABB receivers = EmptyBounds();
     for (const RenderQueueEntry& entry : queue)
     {
@@ -310,7 +346,7 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
         UnionBounds(&box, 1, receivers);
     }
     DeferredLightList list;
-    BuildDeferredLightList(list, *frame.lights, cache, jobs, receivers, settings.qualityShadows);
+    BuildDeferredLightList(list, *frame.lights, cache, *jobs, receivers, settings.qualityShadows);
 
     PassContext* global = PassContext::GetGlobal();
     PassContext local;
@@ -450,6 +486,9 @@ DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, 
     frame.camera.nearClip = camera.GetNear();
     frame.camera.farClip = camera.GetFar();
     frame.camera.hdr = camera.GetAllowHDR();
+    frame.shadowCamera = ShadowCameraDataOf(camera);
+    if (const QualitySettings* qualities = GetQualitySettings(); qualities != nullptr && qualities->GetLevelCount() > 0)
+        frame.quality = &qualities->GetCurrent();
     return frame;
 }
 

@@ -3,8 +3,10 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightRender.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Shadows/ShadowCullData.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class Material;
@@ -21,6 +23,7 @@ struct DeferredReflectionScene;
 struct GraphicsCaps;
 struct LayerStencilTable;
 struct PassContext;
+struct QualitySetting;
 struct QueuedRenderNode;
 struct RenderSurfaceBase;
 
@@ -69,8 +72,8 @@ struct DeferredGBuffer
 };
 
 // What the deferred loops read besides the render: the light materials of deferred shading
-// and of the light pre-pass, the light volume meshes, and how lights get shadows (none without
-// a drawer and a job source).
+// and of the light pre-pass, the light volume meshes, and, optionally, how lights get shadows
+// (a drawer and a job source together replace the frame's own casters).
 struct DeferredShadingSettings
 {
     Material* lightMaterial = nullptr;
@@ -100,6 +103,9 @@ struct DeferredShadingFrame
     const RenderNodeQueue* nodes = nullptr;
     DeferredLightCamera camera;
     const ActiveLights* lights = nullptr;
+    // With both (and shadows in the quality level) the frame's nodes cast the lights' shadows.
+    std::optional<ShadowCameraData> shadowCamera;
+    const QualitySetting* quality = nullptr;
 };
 // Draws the G-buffer passes of the queue and lights them into the bound target, leaving the
 // entries without a G-buffer pass to the leftovers; false (the whole queue left over, logged

@@ -12,6 +12,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+#include "tests/Runtime/Shadows/ShadowTestScenes.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,43 @@ void main()
                  : "    o_Colour = vec4(0.5, 1.0, 0.5, 1.0);\n") +
            "}\n#endif\n";
 }
+
+// Half the light's colour where the shadow map leaves the ground (y = 0, -10 to 10 across the
+// screen) lit.
+const char* kShadowedLightProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp mat4 velta_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform vec4 _LightColor;
+out vec4 o_Colour;
+void main()
+{
+    vec2 ground = (gl_FragCoord.xy / 16.0 * 2.0 - 1.0) * 10.0;
+    vec4 coord = velta_WorldToShadow0 * vec4(ground.x, 0.0, ground.y, 1.0);
+    o_Colour = vec4(_LightColor.rgb * texture(_ShadowMapTexture, coord.xyz) * 0.5, 1.0);
+}
+#endif
+)";
+
+// Casters write their depth as the light sees them.
+const char* kCasterProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+out highp vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+#endif
+)";
 
 SerializedProperty FloatProperty(const char* name, float value)
 {
@@ -224,9 +263,20 @@ void main() { o_Colour = )") + colour + "; }\n#endif\n";
         m_Device->BindStencilStateObject(m_Device->MakeStencilStateObject(GfxStencilState()), 0);
     }
 
-    Material* LightMaterial(const char* normals = "_CameraGBufferTexture2")
+    Material* CasterMaterial()
     {
-        SerializedShader parsed = OnePassShader("Test/DeferredLight", {Variant(LightProgram(normals))});
+        SerializedShader parsed = OnePassShader("Test/Caster", {Variant(kCasterProgram)});
+        SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
+        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ShadowCaster");
+        pass.m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
+        pass.m_State.zWrite = {1.0f, -1};
+        return MakeMaterial(parsed);
+    }
+
+    Material* LightMaterial(const char* normals = "_CameraGBufferTexture2", const char* program = nullptr)
+    {
+        SerializedShader parsed =
+            OnePassShader("Test/DeferredLight", {Variant(program != nullptr ? std::string(program) : LightProgram(normals))});
         parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 1)};
         SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
         pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
@@ -234,8 +284,9 @@ void main() { o_Colour = )") + colour + "; }\n#endif\n";
         return MakeMaterial(parsed);
     }
 
-    static void DrawNode(const RenderNodeQueue&, std::uint32_t nodeIndex, std::uint32_t, int)
+    static void DrawNode(const RenderNodeQueue& nodes, std::uint32_t nodeIndex, std::uint32_t, int)
     {
+        g_Drawing->test->m_Device->SetWorldMatrixAndKind(nodes.GetNode(nodeIndex).transform.worldMatrix, 0);
         g_Drawing->test->m_Device->SetScissorRectOn(g_Drawing->rects[nodeIndex]);
         g_Drawing->test->DrawQuad();
         g_Drawing->test->m_Device->SetScissorOff();
@@ -456,4 +507,63 @@ TEST_F(DeferredShadingTest, DefaultReflectionCoversDeferredPixelsAndIsAddedToThe
                 EXPECT_NEAR(red[std::size_t(y * kWidth + x)], expected, 1) << x << ", " << y << " " << skipDefault;
             }
     }
+}
+
+TEST_F(DeferredShadingTest, VisibleCastersShadowTheLitGBuffer)
+{
+    if (!DeferredShadingAvailable(GetGraphicsCaps()))
+        GTEST_SKIP() << "fewer than four render targets";
+    g_Drawing = &m_Drawing;
+    DeferredShadingSettings settings;
+    settings.lightMaterial = LightMaterial(nullptr, kShadowedLightProgram);
+    SetDeferredShadingSettings(settings);
+
+    // The ground fills the screen; a caster 8 wide floats above its middle and draws forward.
+    const RectInt everywhere{0, 0, 4096, 4096};
+    std::vector<RenderQueueEntry> queue = {AddNode(GBufferMaterial("Deferred"), everywhere, 0),
+                                           AddNode(CasterMaterial(), everywhere, 0)};
+    QueuedRenderNode& ground = m_Nodes.GetNode(0);
+    ground.transform.worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(10, 0.01f, 10));
+    QueuedRenderNode& caster = m_Nodes.GetNode(1);
+    caster.transform.worldMatrix.SetAxesAndPosition(Vector3f(0, 2, 0), Vector3f(4, 0, 0), Vector3f(0, 0, 4),
+                                                    Vector3f(0, 1, 0));
+    caster.transform.worldBounds = AABB(Vector3f(0, 2, 0), Vector3f(4, 0.01f, 4));
+    caster.block.settings = 1u << RendererSettingsBits::kCastShadowsShift;
+
+    SharedLightData* sun = ShadowTestScenes::DownwardSun();
+    sun->m_Shadows.m_Type = 1;
+    sun->m_Shadows.m_CustomResolution = 256;
+    ActiveLights lights;
+    ActiveLight record;
+    record.light = sun;
+    record.instanceId = 3;
+    record.castsShadows = true;
+    record.shadowCasterIndex = 0;
+    lights.lights.push_back(record);
+    lights.groupCounts[0] = 1;
+    lights.hasMainLight = lights.mainLightCastsShadows = lights.anyLightCastsShadows = true;
+
+    QualitySetting quality;
+    quality.shadows = 1;
+    quality.shadowCascades = 1;
+    quality.shadowDistance = 20.0f;
+    DeferredShadingFrame frame = Frame(m_Nodes, lights);
+    frame.shadowCamera = ShadowTestScenes::Camera(Vector3f(0, 10, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1), 0.0f,
+                                                  0.3f, 20.0f, 10.0f);
+    frame.quality = &quality;
+
+    BindTarget();
+    std::vector<RenderQueueEntry> leftovers;
+    ASSERT_TRUE(RenderDeferredShading(frame, queue, leftovers));
+    EXPECT_EQ(leftovers.size(), 1u);
+
+    // As on the forward path's ground: the caster's +-4 covers pixels 5 to 10 on both axes.
+    const std::vector<int> red = RedChannel();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const bool under = x >= 5 && x <= 10 && y >= 5 && y <= 10;
+            EXPECT_NEAR(red[std::size_t(y * kWidth + x)], under ? 64 : 64 + 128, 3) << x << ", " << y;
+        }
+    sun->Release();
 }
