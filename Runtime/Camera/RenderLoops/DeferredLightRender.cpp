@@ -117,6 +117,21 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
         device.GetBuiltinParamValues().SetVectorParam(index, value);
 }
 
+void DrawVolumeBox(GfxDevice& device, const Matrix4x4f& world, const Vector3f& min, const Vector3f& max)
+{
+    device.SetWorldMatrixAndKind(world, 0);
+    // Corner i takes max on the axes of its bits (x 1, y 2, z 4); each face lists its corners
+    // clockwise seen from outside, the front-face winding.
+    static const int kFaces[6][4] = {{5, 7, 3, 1}, {2, 6, 4, 0}, {3, 7, 6, 2},
+                                     {4, 5, 1, 0}, {6, 7, 5, 4}, {1, 3, 2, 0}};
+    device.ImmediateBeginPrimitive(kPrimitiveQuads);
+    for (const auto& face : kFaces)
+        for (int corner : face)
+            device.ImmediateAddVertex((corner & 1) != 0 ? max.x : min.x, (corner & 2) != 0 ? max.y : min.y,
+                                      (corner & 4) != 0 ? max.z : min.z);
+    device.ImmediateEndAndDraw();
+}
+
 void DrawLightQuad(GfxDevice& device, const DeferredLightCamera& camera)
 {
     Matrix4x4f inverse;
@@ -180,9 +195,6 @@ void RenderDeferredLight(const DeferredLightEntry& entry, const DeferredLightPas
     const std::uint8_t excluded = ExcludedLayerStencilBits(light.m_CullingMask, *settings.layers);
     const Matrix4x4f savedView = device.FetchViewMatrix();
     const Matrix4x4f savedProjection = device.FetchProjectionMatrix();
-    Mesh* volume = nullptr;
-    if (!asQuad && settings.findVolumeMesh != nullptr)
-        volume = settings.findVolumeMesh(LightVolumeMeshName(light.m_Type, 1.0f));
     const int subShader = material.GetShader() != nullptr && material.GetShader()->GetRuntimeForm() != nullptr
                               ? material.GetShader()->GetRuntimeForm()->activeSubShader
                               : 0;
@@ -214,8 +226,11 @@ void RenderDeferredLight(const DeferredLightEntry& entry, const DeferredLightPas
         device.BindDepthStateObject(device.MakeDepthStateObject(depth));
         if (asQuad)
             DrawLightQuad(device, settings.camera);
-        // Volume meshes come with the built-in resources; without them the volume is skipped.
-        (void)volume;
+        else
+            // The box around the unit volume (a cone from its apex along z for a spot light,
+            // a sphere otherwise); the light's own falloff bounds what it lights inside.
+            DrawVolumeBox(device, LightVolumeMatrix(light),
+                          Vector3f(-1, -1, light.m_Type == kLightSpot ? 0.0f : -1.0f), Vector3f(1, 1, 1));
     }
     device.StoreProjectionMatrix(savedProjection);
     device.StoreViewMatrix(savedView);

@@ -39,8 +39,6 @@ struct DeferredLightPassSettings
     ShadowMapsByLight* shadowMaps = nullptr;
     ShadowCasterDrawer* casterDrawer = nullptr;
     const ShadowCullData* shadowCullData = nullptr;
-    // The built-in light volume mesh of a name; null (or a null finder) skips volume draws.
-    Mesh* (*findVolumeMesh)(const char* name) = nullptr;
 };
 
 // Whether a light's volume reaches the camera's near plane, or crosses its far plane.
@@ -55,6 +53,8 @@ void RenderDeferredLight(const DeferredLightEntry& entry, const DeferredLightPas
 
 // A built-in vector of the device by name; unknown names are ignored.
 void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value);
+// The box from min to max under the world matrix, its faces wound as front faces from outside.
+void DrawVolumeBox(GfxDevice& device, const Matrix4x4f& world, const Vector3f& min, const Vector3f& max);
 // A quad over the viewport just beyond the near plane, drawn with unit orthographic matrices
 // (the caller restores its own); each corner carries the camera-space ray as its normal so
 // that shaders rebuild positions from depth.

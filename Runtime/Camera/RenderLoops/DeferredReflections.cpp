@@ -81,24 +81,9 @@ void BindDeferredPixelStencil(GfxDevice& device)
     device.BindStencilStateObject(device.MakeStencilStateObject(stencil), kStencilDeferredObject);
 }
 
-// The unit cube (-0.5 to 0.5) under the world matrix, as six quads wound for front faces seen
-// from outside.
 void DrawUnitCube(GfxDevice& device, const Matrix4x4f& world)
 {
-    device.SetWorldMatrixAndKind(world, 0);
-    static const float kFaces[6][4][3] = {
-        {{0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}},
-        {{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}},
-        {{-0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}},
-        {{-0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}},
-        {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}},
-        {{0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}},
-    };
-    device.ImmediateBeginPrimitive(kPrimitiveQuads);
-    for (const auto& face : kFaces)
-        for (const auto& corner : face)
-            device.ImmediateAddVertex(corner[0], corner[1], corner[2]);
-    device.ImmediateEndAndDraw();
+    DrawVolumeBox(device, world, Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 0.5f));
 }
 
 int FirstSubShaderPassCount(const Material& material)

@@ -296,7 +296,6 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
     settings.lightMaterial = lightMaterial;
     settings.layers = &layers;
     settings.camera = frame.camera;
-    settings.findVolumeMesh = s_Settings.findVolumeMesh;
 
     ShadowMapsByLight cache;
     settings.shadowMaps = &cache;

@@ -72,7 +72,7 @@ struct DeferredGBuffer
 };
 
 // What the deferred loops read besides the render: the light materials of deferred shading
-// and of the light pre-pass, the light volume meshes, and, optionally, how lights get shadows
+// and of the light pre-pass, reflections, and, optionally, how lights get shadows
 // (a drawer and a job source together replace the frame's own casters).
 struct DeferredShadingSettings
 {
@@ -81,7 +81,6 @@ struct DeferredShadingSettings
     // Reflections over the lit G-buffer, when both are given.
     Material* reflectionsMaterial = nullptr;
     const DeferredReflectionScene* reflections = nullptr;
-    Mesh* (*findVolumeMesh)(const char* name) = nullptr;
     ShadowCasterDrawer* casterDrawer = nullptr;
     ShadowJobSource* shadowJobs = nullptr;
     std::int32_t qualityShadows = 0;

@@ -116,6 +116,46 @@ void main()
 #endif
 )";
 
+// A G-buffer pass drawn where its node's world matrix puts the quad.
+const char* kPlacedGBufferProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(location = 0) out vec4 o_Albedo;
+layout(location = 1) out vec4 o_Specular;
+layout(location = 2) out vec4 o_Normal;
+layout(location = 3) out vec4 o_Emission;
+void main()
+{
+    o_Albedo = vec4(1.0);
+    o_Specular = vec4(0.0);
+    o_Normal = vec4(0.5, 0.5, 1.0, 1.0);
+    o_Emission = vec4(0.25, 0.0, 0.0, 1.0);
+}
+#endif
+)";
+
+// Half the light's colour wherever the light's volume is drawn.
+const char* kVolumeLightProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _LightColor;
+out vec4 o_Colour;
+void main() { o_Colour = vec4(_LightColor.rgb * 0.5, 1.0); }
+#endif
+)";
+
 // Casters write their depth as the light sees them.
 const char* kCasterProgram = R"(#version 300 es
 #ifdef VERTEX
@@ -566,4 +606,55 @@ TEST_F(DeferredShadingTest, VisibleCastersShadowTheLitGBuffer)
             EXPECT_NEAR(red[std::size_t(y * kWidth + x)], under ? 64 : 64 + 128, 3) << x << ", " << y;
         }
     sun->Release();
+}
+
+TEST_F(DeferredShadingTest, PointLightsAwayFromTheClipPlanesLightTheScreenAreaOfTheirVolume)
+{
+    if (!DeferredShadingAvailable(GetGraphicsCaps()))
+        GTEST_SKIP() << "fewer than four render targets";
+    g_Drawing = &m_Drawing;
+    DeferredShadingSettings settings;
+    settings.lightMaterial = LightMaterial(nullptr, kVolumeLightProgram);
+    SetDeferredShadingSettings(settings);
+
+    // A wall at z = -12 fills the view; a light of range 2.2 at z = -10 lies between the
+    // planes, its volume's far face behind the wall. The near face (z = -7.8) spans
+    // +-2.2 / (7.8 tan 30) of the half screen: pixels 4 to 11 on both axes, lit once.
+    SerializedShader wallShader = OnePassShader("Test/Wall", {Variant(kPlacedGBufferProgram)});
+    wallShader.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+        ShaderTagNameToId("Deferred");
+    wallShader.m_SubShaders[0].m_Passes[0].m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
+    wallShader.m_SubShaders[0].m_Passes[0].m_State.zWrite = {1.0f, -1};
+    std::vector<RenderQueueEntry> queue = {AddNode(MakeMaterial(wallShader), {0, 0, 4096, 4096}, 0)};
+    QueuedRenderNode& wall = m_Nodes.GetNode(0);
+    wall.transform.worldMatrix.SetAxesAndPosition(Vector3f(0, 0, -12), Vector3f(40, 0, 0), Vector3f(0, 40, 0),
+                                                  Vector3f(0, 0, 1));
+    wall.transform.worldBounds = AABB(Vector3f(0, 0, -12), Vector3f(40, 40, 0.01f));
+
+    SharedLightData* point = SharedLightData::Create(kMemTest);
+    point->m_Type = kLightPoint;
+    point->m_Range = 2.2f;
+    Matrix4x4f frame;
+    frame.SetAxesAndPosition(Vector3f(0, 0, -10), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    point->UpdateTransform(frame);
+    point->Precalc();
+    ActiveLights lights;
+    ActiveLight record;
+    record.light = point;
+    record.type = kLightPoint;
+    record.boundingSphere = Sphere(Vector3f(0, 0, -10), 2.2f);
+    lights.lights.push_back(record);
+    lights.groupCounts[2] = 1;
+
+    BindTarget();
+    std::vector<RenderQueueEntry> leftovers;
+    ASSERT_TRUE(RenderDeferredShading(Frame(m_Nodes, lights), queue, leftovers));
+    const std::vector<int> red = RedChannel();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const bool inside = x >= 4 && x <= 11 && y >= 4 && y <= 11;
+            EXPECT_NEAR(red[std::size_t(y * kWidth + x)], inside ? 64 + 128 : 64, 3) << x << ", " << y;
+        }
+    point->Release();
 }
