@@ -1,8 +1,8 @@
 // The stored form of a light, in every transfer kind, with the upgrades of older data.
 
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightingTransfer.h"
 #include "Runtime/GI/SharedLightData.h"
-#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -13,6 +13,8 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
 #include <cmath>
+
+using namespace LightingTransfer;
 
 namespace
 {
@@ -27,51 +29,7 @@ struct FlareKind
     static const char* Name() { return "PPtr<Flare>"; }
 };
 
-template <class Kind>
-struct LightReference
-{
-    std::int32_t id = 0;
 
-    static const char* TypeName() { return Kind::Name(); }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        PPtr<Object> reference(id);
-        reference.Transfer(transfer);
-        id = reference.GetInstanceID();
-    }
-};
-
-template <class Kind, class TransferFunction>
-void TransferReference(TransferFunction& transfer, std::int32_t& id, const char* name)
-{
-    LightReference<Kind> reference{id};
-    transfer.Transfer(reference, name);
-    if constexpr (TransferFunction::IsReferenceRemap())
-    {
-        if (transfer.IsWriteBack())
-            id = reference.id;
-    }
-    else if constexpr (TransferFunction::IsReading())
-    {
-        id = reference.id;
-    }
-}
-
-struct ColorRecord
-{
-    float* values;
-
-    static const char* TypeName() { return "ColorRGBA"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(values[0], "r");
-        transfer.Transfer(values[1], "g");
-        transfer.Transfer(values[2], "b");
-        transfer.Transfer(values[3], "a");
-    }
-};
 
 struct Vector2Record
 {
@@ -131,15 +89,6 @@ struct CullingMaskRecord
     }
 };
 
-template <class TransferFunction>
-void TransferBool(TransferFunction& transfer, std::uint8_t& value, const char* name)
-{
-    bool flag = value != 0;
-    transfer.Transfer(flag, name);
-    if constexpr (TransferFunction::IsReading())
-        value = flag ? 1 : 0;
-    transfer.Align();
-}
 
 // Data written before the bake output existed says only whether the light was lightmapped.
 template <class TransferFunction>
@@ -154,19 +103,6 @@ void UpgradeBakingOutput(TransferFunction& transfer, SharedLightData& data)
     data.m_LightmappingMask = lightmapped ? 0x20002 : 0;
 }
 
-// sRGB-style gamma of a linear value (the inverse of the linear conversion).
-float LinearToGamma(float value)
-{
-    if (value <= 0.0f)
-        return 0.0f;
-    if (value <= 0.0031308f)
-        return 12.92f * value;
-    if (value < 1.0f)
-        return 1.055f * std::pow(value, 0.4166667f) - 0.055f;
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 0.45454545f);
-}
 } // namespace
 
 template <class TransferFunction>

@@ -8,6 +8,7 @@
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
@@ -102,6 +103,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
     &RegisterLightClass,                            // lights
+    &RegisterRenderSettingsClass,                   // the render settings of the scenes
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
