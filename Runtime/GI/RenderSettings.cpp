@@ -1,6 +1,7 @@
 #include "Runtime/GI/RenderSettings.h"
 
 #include "Runtime/Core/Math/Color/ColorSpaceConversion.h"
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GI/LightingTransfer.h"
@@ -119,13 +120,27 @@ RenderSettings::RenderSettings(MemLabelIdentifier label, ObjectCreationMode mode
 
 RenderSettings::~RenderSettings() = default;
 
+namespace
+{
+// The scene manager has switched slot 26 to the new active scene's settings by now.
+void ApplyActiveRenderSettings(VeltaScene*, VeltaScene*)
+{
+    if (RenderSettings* settings = GetRenderSettingsInstance())
+        settings->Apply();
+}
+} // namespace
+
 void RenderSettings::InitializeClass()
 {
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
+    GetGlobalCallbacks().activeSceneChanged.Register(&ApplyActiveRenderSettings);
 }
 
-void RenderSettings::CleanupClass() {}
+void RenderSettings::CleanupClass()
+{
+    GetGlobalCallbacks().activeSceneChanged.Unregister(&ApplyActiveRenderSettings);
+}
 
 void RenderSettings::ResetToDefaults()
 {
