@@ -257,6 +257,37 @@ void ComputeDirectionalCascades(ShadowMapJobHeader& header)
             header.worldToShadow[index] = tile * header.cascades[index].worldToShadow;
         }
 }
+// One perspective map from the spot light's position along its direction, covering its cone.
+void ComputeSpotShadow(ShadowMapJobHeader& header)
+{
+    header.cascadeColumns = header.cascadeRows = 1;
+    header.tileWidth = header.width;
+    header.tileHeight = header.height;
+    header.filledCascades = 1;
+    const SharedLightData& light = *header.light;
+    ShadowCascadeInfo& cascade = header.cascades[0];
+    cascade = ShadowCascadeInfo();
+    cascade.lightToWorld = light.m_LightToWorld;
+    Matrix4x4f viewToWorld = cascade.lightToWorld;
+    for (int row = 0; row < 3; ++row)
+        viewToWorld(row, 2) = -viewToWorld(row, 2);
+    viewToWorld.InvertAffine(cascade.worldToView);
+    cascade.farPlane = light.m_Range;
+    cascade.nearPlane = std::max(light.m_Shadows.m_NearPlane, light.m_Range * 0.001f);
+    cascade.projection.SetPerspective(light.m_SpotAngle, 1.0f, cascade.nearPlane, cascade.farPlane);
+    Matrix4x4f projection;
+    ApplyReversedDepth(header.reversedDepth, cascade.projection, projection);
+    cascade.worldToClip = projection * cascade.worldToView;
+    cascade.worldToShadow = TextureScaleBias() * cascade.worldToClip;
+    // A texel's size one unit in front of the light.
+    const float across = 2.0f * std::tan(light.m_SpotAngle * 0.5f * 3.14159265f / 180.0f);
+    cascade.texelSizeX = across / float(std::max(header.width, 1));
+    cascade.texelSizeY = across / float(std::max(header.height, 1));
+    cascade.valid = true;
+    header.worldToShadow[0] = cascade.worldToShadow;
+    for (ShadowCasterEntry& caster : header.casters)
+        caster.cascadeMask = 1;
+}
 } // namespace
 
 void ApplyReversedDepth(bool reversed, const Matrix4x4f& source, Matrix4x4f& destination)
@@ -314,7 +345,10 @@ void ComputeShadowCascades(ShadowMapJobHeader& header)
         if (header.reversedDepth)
             matrix(2, 3) = 1.0f;
     }
-    if (header.casters.empty() || header.lightType != kLightDirectional)
+    if (header.casters.empty())
         return;
-    ComputeDirectionalCascades(header);
+    if (header.lightType == kLightDirectional)
+        ComputeDirectionalCascades(header);
+    else if (header.lightType == kLightSpot)
+        ComputeSpotShadow(header);
 }

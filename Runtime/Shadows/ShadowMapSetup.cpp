@@ -89,15 +89,16 @@ ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLi
                                         const ShadowDeviceLimits& limits)
 {
     if (IsEmptyBounds(bounds) || casters.casters.empty() ||
-        light.m_Type != kLightDirectional)
+        (light.m_Type != kLightDirectional && light.m_Type != kLightSpot))
         return nullptr;
     auto* header = new ShadowMapJobHeader(light, cullData);
     header->casterBounds = bounds;
     const std::int32_t level = light.m_Shadows.m_Resolution == -1 ? quality.shadowResolution
                                                                    : light.m_Shadows.m_Resolution;
     const std::int32_t shift = std::clamp(3 - level, 0, 3);
-    header->cascadeCount =
-        cullData.orthographic || !limits.cascadesAllowed ? 1 : quality.shadowCascades;
+    header->cascadeCount = cullData.orthographic || !limits.cascadesAllowed || light.m_Type != kLightDirectional
+                               ? 1
+                               : quality.shadowCascades;
     const float split4[3] = {quality.shadowCascade4Split.x, quality.shadowCascade4Split.y,
                              quality.shadowCascade4Split.z};
     ComputeCascadeSplits(*header, cullData.nearClip, quality.shadowCascade2Split, split4);

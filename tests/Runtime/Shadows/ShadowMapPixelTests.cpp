@@ -64,6 +64,27 @@ void main()
 #endif
 )";
 
+// The ground as a spot light's map sees it: its shadow coordinates divided by w.
+const char* kSpotReceiverProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+out highp vec2 v_Ground;
+void main() { v_Ground = in_POSITION0.xy * 10.0; gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp mat4 velta_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec2 v_Ground;
+out highp vec4 o_Colour;
+void main()
+{
+    vec4 coord = velta_WorldToShadow0 * vec4(v_Ground.x, 0.0, v_Ground.y, 1.0);
+    o_Colour = vec4(vec3(textureProj(_ShadowMapTexture, coord)), 1.0);
+}
+#endif
+)";
+
 // The same ground drawn over the whole screen by the collector's quad (positions 0 to 1).
 const char* kCollectorProgram = R"(#version 300 es
 #ifdef VERTEX
@@ -348,4 +369,61 @@ TEST_F(ShadowMapPixelTest, ForwardLoopCollectsANewDirectionalMapIntoAScreenSpace
     EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
     DeleteObjectAndFree(material);
     sun->Release();
+}
+
+TEST_F(ShadowMapPixelTest, SpotLightMapShadowsThePerspectiveProjectionOfTheCaster)
+{
+    // A spot light 10 above the ground looking down with a 90 degree cone; a caster 4 wide at
+    // half its height throws a shadow twice as wide: the same +-4 square as the sun's.
+    SharedLightData* spot = MakeLight(kLightSpot, Vector3f(0, 10, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0));
+    spot->m_SpotAngle = 90.0f;
+    spot->m_Range = 20.0f;
+    spot->m_Shadows.m_CustomResolution = 256;
+    spot->Precalc();
+    QualitySetting quality;
+    quality.shadows = 1;
+    quality.shadowCascades = 4;
+    quality.shadowDistance = 20.0f;
+    ShadowCullData cull;
+    PrepareShadowCullData(TopCamera(), quality.shadowProjection, quality.shadowDistance, cull);
+    const ShadowCasterCandidate candidates[] = {{AABB(Vector3f(0, 5, 0), Vector3f(2, 0.01f, 2)), 0, true}};
+    ShadowCasterCullResult casters;
+    CullShadowCasters(cull, *spot, candidates, 1, casters);
+    ASSERT_EQ(casters.casters.size(), 1u);
+    ShadowMapJobHeader* header = PrepareShadowMapJob(cull, *spot, casters, candidates, casters.casterBounds, quality,
+                                                     CurrentShadowDeviceLimits());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->cascadeCount, 1); // cascades are for directional lights only
+    ASSERT_TRUE(header->cascades[0].valid);
+
+    Shader* caster = BuildCasterShader();
+    std::vector<std::string> drawn;
+    QuadCasterDrawer drawer(*this, *caster, {FlatQuad(5.0f, 2.0f)}, drawn);
+    RenderTexture* map = RenderShadowMap(*header, drawer);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(drawn, std::vector<std::string>{"0@0"});
+    const ShadowMapRecord record = MakeShadowMapRecord(*header, map);
+    header->Release();
+
+    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+    m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+    ClearIf(true);
+    Shader* receiver = Build(OnePassShader("Test/SpotReceiver", {Variant(kSpotReceiverProgram)}));
+    PassContext context;
+    SetShadowReceiverConstants(record, cull, spot->m_Shadows.m_Strength, *m_Device, context);
+    const ParsedShader* form = receiver->GetRuntimeForm();
+    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+    Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+    ASSERT_NE(pass.Apply(0, nullptr, context, receiver, 0, selected), -1);
+    DrawQuad();
+    const std::vector<std::uint8_t> pixels = ReadScreen();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const bool under = x >= 5 && x <= 10 && y >= 5 && y <= 10;
+            EXPECT_EQ(pixels[std::size_t(y * kWidth + x) * 4], under ? 0 : 255) << x << ", " << y;
+        }
+    ReleaseShadowMap(map);
+    EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+    spot->Release();
 }
