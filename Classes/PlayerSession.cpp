@@ -408,6 +408,14 @@ void PlayerSession::RequestFrameCapture()
     const std::string& folder = m_CommandLine.CaptureFolder();
     if (folder.empty() || (m_Frames - 1) % m_CommandLine.CaptureInterval() != 0)
         return;
+    if (m_CommandLine.IsHeadless())
+    {
+        if (m_Frames == 1)
+            std::printf("Capture folder '%s': a headless run presents no frames; none are "
+                        "written\n",
+                        folder.c_str());
+        return;
+    }
     if (!m_CaptureFolderMade)
     {
         m_CaptureFolderMade = true;

@@ -74,7 +74,9 @@ std::vector<std::int32_t> Order(const std::vector<ForwardPassRecord>& passes)
     return order;
 }
 
-void BM_SortPassesWithTheLoopsSortJob(benchmark::State& state)
+// Times one sort of fresh copies of the passes; returns the last order.
+template <class Sort>
+std::vector<std::int32_t> TimeSorts(benchmark::State& state, Sort sort)
 {
     const PassOrderInputs in = Inputs();
     std::vector<ForwardPassRecord> passes;
@@ -83,28 +85,30 @@ void BM_SortPassesWithTheLoopsSortJob(benchmark::State& state)
         state.PauseTiming();
         passes = g_World->passes;
         state.ResumeTiming();
-        SortForwardPasses(in, true, passes);
+        sort(in, passes);
     }
-    if (Order(passes) != g_World->expected)
-        state.SkipWithError("the sort job's order differs from std::sort's");
     state.SetItemsProcessed(state.iterations() * kNodeCount);
+    return Order(passes);
+}
+
+void BM_SortPassesWithTheLoopsSortJob(benchmark::State& state)
+{
+    const std::vector<std::int32_t> order = TimeSorts(
+        state, [](const PassOrderInputs& in, std::vector<ForwardPassRecord>& passes)
+        { SortForwardPasses(in, true, passes); });
+    if (order != g_World->expected)
+        state.SkipWithError("the sort job's order differs from std::sort's");
 }
 
 void BM_SortPassesWithStdSort(benchmark::State& state)
 {
-    const PassOrderInputs in = Inputs();
-    std::vector<ForwardPassRecord> passes;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        passes = g_World->passes;
-        state.ResumeTiming();
-        std::sort(passes.begin(), passes.end(),
-                  [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                  { return OpaquePassLess(in, a, b); });
-    }
-    g_World->expected = Order(passes);
-    state.SetItemsProcessed(state.iterations() * kNodeCount);
+    g_World->expected = TimeSorts(
+        state, [](const PassOrderInputs& in, std::vector<ForwardPassRecord>& passes)
+        {
+            std::sort(passes.begin(), passes.end(),
+                      [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+                      { return OpaquePassLess(in, a, b); });
+        });
 }
 
 // The baseline runs first: its order is what the subject is checked against.

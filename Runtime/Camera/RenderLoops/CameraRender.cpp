@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Math/Color/ColorSpaceConversion.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,17 +32,6 @@ SkyboxDrawFunction& SkyboxSlot()
 {
     static SkyboxDrawFunction function = nullptr;
     return function;
-}
-
-float GammaToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    if (c == 1.0f)
-        return 1.0f;
-    return std::pow(c, 2.2f);
 }
 
 bool LinearColorSpace()
@@ -90,7 +80,7 @@ void InvokeCameraEvent(Camera& camera, int event)
 void GammaToLinearClearColor(const float in[4], float out[4])
 {
     for (int i = 0; i < 3; ++i)
-        out[i] = GammaToLinear(in[i]);
+        out[i] = GammaToLinearSpace(in[i]);
     out[3] = in[3];
 }
 

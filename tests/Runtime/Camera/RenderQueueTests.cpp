@@ -14,7 +14,7 @@
 // loop draws them in.
 namespace
 {
-struct NodeSpec
+struct NodeSetup
 {
     Vector3f centre;
     std::vector<int> queues; // one material per entry, its custom render queue
@@ -42,23 +42,23 @@ protected:
         m_Material->Release();
     }
 
-    void Add(const NodeSpec& spec)
+    void Add(const NodeSetup& setup)
     {
         RenderNodeQueue& queue = m_Scene->nodeQueue;
         QueuedRenderNode& node = queue.GetNode(queue.AddNode());
-        node.transform.worldBounds = AABB(spec.centre, Vector3f(0.5f, 0.5f, 0.5f));
-        node.block.settings = spec.castShadows << RendererSettingsBits::kCastShadowsShift;
-        node.block.sortingGroupKey = spec.sortingGroup << 12;
-        node.meshId = spec.meshId;
-        node.materialCount = std::uint32_t(spec.queues.size());
+        node.transform.worldBounds = AABB(setup.centre, Vector3f(0.5f, 0.5f, 0.5f));
+        node.block.settings = setup.castShadows << RendererSettingsBits::kCastShadowsShift;
+        node.block.sortingGroupKey = setup.sortingGroup << 12;
+        node.meshId = setup.meshId;
+        node.materialCount = std::uint32_t(setup.queues.size());
         auto* materials = static_cast<RenderNodeMaterial*>(
-            queue.GetScratch().Allocate(sizeof(RenderNodeMaterial) * spec.queues.size()));
-        for (std::size_t m = 0; m < spec.queues.size(); ++m)
+            queue.GetScratch().Allocate(sizeof(RenderNodeMaterial) * setup.queues.size()));
+        for (std::size_t m = 0; m < setup.queues.size(); ++m)
         {
             new (&materials[m]) RenderNodeMaterial();
             m_Material->Retain();
             materials[m].data = m_Material;
-            materials[m].customRenderQueue = spec.queues[m];
+            materials[m].customRenderQueue = setup.queues[m];
         }
         node.materials = materials;
     }
