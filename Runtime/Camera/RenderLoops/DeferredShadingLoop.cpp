@@ -491,8 +491,8 @@ DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, 
     return frame;
 }
 
-void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
-                               SceneCullingOutput& culling, std::vector<RenderQueueEntry>& leftovers)
+void RunDeferredLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue, SceneCullingOutput& culling,
+                     std::vector<RenderQueueEntry>& leftovers, DeferredFrameRenderer render)
 {
     if (context.camera == nullptr || context.nodeQueue == nullptr)
     {
@@ -501,5 +501,11 @@ void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQue
     }
     ClearCameraTarget(*context.camera, false);
     const DeferredShadingFrame frame = MakeDeferredShadingFrame(context, culling);
-    RenderDeferredShading(frame, queue, leftovers);
+    render(frame, queue, leftovers);
+}
+
+void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
+                               SceneCullingOutput& culling, std::vector<RenderQueueEntry>& leftovers)
+{
+    RunDeferredLoop(context, queue, culling, leftovers, &RenderDeferredShading);
 }

@@ -133,6 +133,14 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
 // The frame of a camera render: its nodes, matrices, clip planes, HDR setting and lights.
 DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, const SceneCullingOutput& culling);
 
+// A deferred loop's body over a frame (RenderDeferredShading, RenderLightPrePass).
+using DeferredFrameRenderer = bool (*)(const DeferredShadingFrame& frame, const std::vector<RenderQueueEntry>& queue,
+                                       std::vector<RenderQueueEntry>& leftovers);
+// Clears the camera's target and renders the context's frame; without a camera or nodes the
+// whole queue is left over.
+void RunDeferredLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue, SceneCullingOutput& culling,
+                     std::vector<RenderQueueEntry>& leftovers, DeferredFrameRenderer render);
+
 // The opaque loop of the deferred rendering path: clears the camera's target and renders the
 // frame of the context.
 void RenderDeferredShadingLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,

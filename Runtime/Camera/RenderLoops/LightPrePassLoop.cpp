@@ -172,12 +172,5 @@ bool RenderLightPrePass(const DeferredShadingFrame& frame, const std::vector<Ren
 void RenderLightPrePassLoop(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
                             SceneCullingOutput& culling, std::vector<RenderQueueEntry>& leftovers)
 {
-    if (context.camera == nullptr || context.nodeQueue == nullptr)
-    {
-        leftovers.insert(leftovers.end(), queue.begin(), queue.end());
-        return;
-    }
-    ClearCameraTarget(*context.camera, false);
-    const DeferredShadingFrame frame = MakeDeferredShadingFrame(context, culling);
-    RenderLightPrePass(frame, queue, leftovers);
+    RunDeferredLoop(context, queue, culling, leftovers, &RenderLightPrePass);
 }

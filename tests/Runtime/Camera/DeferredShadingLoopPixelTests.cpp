@@ -413,46 +413,55 @@ DeferredShadingFrame Frame(const RenderNodeQueue& nodes, const ActiveLights& lig
 }
 } // namespace
 
-TEST_F(DeferredShadingTest, GBufferObjectsAreLitWhileOthersAreLeftToTheForwardLoop)
+TEST_F(DeferredShadingTest, LitLayersAreLitWhileOthersAreLeftToTheForwardLoop)
 {
     if (!DeferredShadingAvailable(GetGraphicsCaps()))
         GTEST_SKIP() << "fewer than four render targets";
     g_Drawing = &m_Drawing;
-    DeferredShadingSettings settings;
-    settings.lightMaterial = LightMaterial();
-    SetDeferredShadingSettings(settings);
+    // Deferred shading reads the G-buffer's normals; the light pre-pass its normals target and
+    // then draws the final passes over the light buffer.
+    for (bool prePass : {false, true})
+    {
+        m_Nodes.Clear();
+        DeferredShadingSettings settings;
+        if (prePass)
+            settings.prePassLightMaterial = LightMaterial("_CameraNormalsTexture");
+        else
+            settings.lightMaterial = LightMaterial();
+        SetDeferredShadingSettings(settings);
+        auto material = [&] { return prePass ? PrePassMaterial() : GBufferMaterial("Deferred"); };
+        // Left half: an object of layer 0. Top right: one of layer 3, which the light leaves
+        // out. Bottom right: a forward-only object, which the loop must not draw.
+        std::vector<RenderQueueEntry> queue = {
+            AddNode(material(), {0, 0, kWidth / 2, kHeight}, 0),
+            AddNode(material(), {kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2}, 3),
+            AddNode(GBufferMaterial("ForwardBase"), {kWidth / 2, 0, kWidth / 2, kHeight / 2}, 0),
+        };
+        Sun sun(~(1u << 3));
+        ActiveLights lights;
+        lights.lights.push_back(sun.record);
+        lights.groupCounts[0] = 1;
+        lights.hasMainLight = true;
 
-    // Left half: a G-buffer object of layer 0. Top right: one of layer 3, which the light
-    // leaves out. Bottom right: a forward-only object, which the loop must not draw.
-    std::vector<RenderQueueEntry> queue = {
-        AddNode(GBufferMaterial("Deferred"), {0, 0, kWidth / 2, kHeight}, 0),
-        AddNode(GBufferMaterial("Deferred"), {kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2}, 3),
-        AddNode(GBufferMaterial("ForwardBase"), {kWidth / 2, 0, kWidth / 2, kHeight / 2}, 0),
-    };
-    Sun sun(~(1u << 3));
-    ActiveLights lights;
-    lights.lights.push_back(sun.record);
-    lights.groupCounts[0] = 1;
-    lights.hasMainLight = true;
+        BindTarget();
+        std::vector<RenderQueueEntry> leftovers;
+        ASSERT_TRUE((prePass ? &RenderLightPrePass : &RenderDeferredShading)(Frame(m_Nodes, lights), queue, leftovers));
+        ASSERT_EQ(leftovers.size(), 1u);
+        EXPECT_EQ(leftovers[0].nodeIndex, queue[2].nodeIndex);
 
-    BindTarget();
-    std::vector<RenderQueueEntry> leftovers;
-    ASSERT_TRUE(RenderDeferredShading(Frame(m_Nodes, lights), queue, leftovers));
-    ASSERT_EQ(leftovers.size(), 1u);
-    EXPECT_EQ(leftovers[0].nodeIndex, queue[2].nodeIndex);
-
-    const std::vector<int> red = RedChannel();
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const int value = red[std::size_t(y * kWidth + x)];
-            if (x < kWidth / 2)
-                EXPECT_NEAR(value, 64 + 128, 3) << x << ", " << y; // emission and the sun
-            else if (y >= kHeight / 2)
-                EXPECT_NEAR(value, 64, 2) << x << ", " << y; // emission only: layer left out
-            else
-                EXPECT_EQ(value, 0) << x << ", " << y; // forward object: not drawn here
-        }
+        const std::vector<int> red = RedChannel();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const int value = red[std::size_t(y * kWidth + x)];
+                if (x < kWidth / 2)
+                    EXPECT_NEAR(value, 64 + 128, 3) << x << ", " << y << " " << prePass; // emission and the sun
+                else if (y >= kHeight / 2)
+                    EXPECT_NEAR(value, 64, 2) << x << ", " << y << " " << prePass; // layer left out
+                else
+                    EXPECT_EQ(value, 0) << x << ", " << y << " " << prePass; // forward object: not drawn
+            }
+    }
 }
 
 TEST_F(DeferredShadingTest, WithoutALightMaterialTheWholeQueueIsLeftOver)
@@ -473,45 +482,6 @@ TEST_F(DeferredShadingTest, WithoutALightMaterialTheWholeQueueIsLeftOver)
     }
     for (int value : RedChannel())
         ASSERT_EQ(value, 0);
-}
-
-TEST_F(DeferredShadingTest, LightPrePassLightsBaseNormalsAndDrawsTheFinalPassWithTheLightBuffer)
-{
-    g_Drawing = &m_Drawing;
-    DeferredShadingSettings settings;
-    settings.prePassLightMaterial = LightMaterial("_CameraNormalsTexture");
-    SetDeferredShadingSettings(settings);
-    // As above: a lit layer on the left, a layer the light leaves out top right, an object
-    // without pre-pass passes bottom right.
-    std::vector<RenderQueueEntry> queue = {
-        AddNode(PrePassMaterial(), {0, 0, kWidth / 2, kHeight}, 0),
-        AddNode(PrePassMaterial(), {kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2}, 3),
-        AddNode(GBufferMaterial("ForwardBase"), {kWidth / 2, 0, kWidth / 2, kHeight / 2}, 0),
-    };
-    Sun sun(~(1u << 3));
-    ActiveLights lights;
-    lights.lights.push_back(sun.record);
-    lights.groupCounts[0] = 1;
-    lights.hasMainLight = true;
-
-    BindTarget();
-    std::vector<RenderQueueEntry> leftovers;
-    ASSERT_TRUE(RenderLightPrePass(Frame(m_Nodes, lights), queue, leftovers));
-    ASSERT_EQ(leftovers.size(), 1u);
-    EXPECT_EQ(leftovers[0].nodeIndex, queue[2].nodeIndex);
-
-    const std::vector<int> red = RedChannel();
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const int value = red[std::size_t(y * kWidth + x)];
-            if (x < kWidth / 2)
-                EXPECT_NEAR(value, 64 + 128, 3) << x << ", " << y;
-            else if (y >= kHeight / 2)
-                EXPECT_NEAR(value, 64, 2) << x << ", " << y;
-            else
-                EXPECT_EQ(value, 0) << x << ", " << y;
-        }
 }
 
 TEST_F(DeferredShadingTest, DefaultReflectionCoversDeferredPixelsAndIsAddedToTheLightTarget)

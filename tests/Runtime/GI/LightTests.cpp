@@ -16,6 +16,8 @@
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 
+#include "tests/Runtime/GI/StoredFormReading.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,29 +91,6 @@ struct StoredLight
     }
 };
 
-void SafeRead(StoredLight& stored, Light& light)
-{
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
-        build.Transfer(stored, "Base");
-    }
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    {
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(writer);
-        write.Transfer(stored, "Base");
-        ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
-    }
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer read;
-    read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(reader, 0, bytes.size());
-    ASSERT_NE(read.BeginNode("Base", "Light", nullptr, 0), 0);
-    light.TransferSafeRead(read);
-    read.EndNode();
-    read.GetCachedReader().EndRead();
-}
 } // namespace
 
 TEST_F(LightTest, WritesCopyTheRecordWhileAJobHoldsItAndWriteInPlaceOtherwise)
@@ -279,7 +258,7 @@ TEST_F(LightTest, OlderDataIsUpgradedByItsVersion)
         stored.cookieSize = 7.0f;
         stored.writeLightmapped = c.writeLightmapped;
         stored.lightmapped = c.lightmapped;
-        SafeRead(stored, *light);
+        SafeReadStoredForm(stored, *light);
         const SharedLightData& data = light->GetLightData();
         EXPECT_FLOAT_EQ(data.m_Intensity, c.expectedIntensity) << c.version;
         EXPECT_EQ(data.m_CookieSize, c.expectedCookieSize) << c.version;

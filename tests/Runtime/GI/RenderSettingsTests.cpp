@@ -20,6 +20,8 @@
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include "tests/Runtime/GI/StoredFormReading.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,29 +94,6 @@ struct StoredSettings
     }
 };
 
-void SafeRead(StoredSettings& stored, RenderSettings& settings)
-{
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
-        build.Transfer(stored, "Base");
-    }
-    dynamic_array<std::uint8_t> bytes(kMemTest);
-    {
-        MemoryCacheWriter writer(bytes);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(writer);
-        write.Transfer(stored, "Base");
-        ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
-    }
-    MemoryCacheReader reader(bytes);
-    TypeTreeSafeReadTransfer read;
-    read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(reader, 0, bytes.size());
-    ASSERT_NE(read.BeginNode("Base", "RenderSettings", nullptr, 0), 0);
-    settings.TransferSafeRead(read);
-    read.EndNode();
-    read.GetCachedReader().EndRead();
-}
 } // namespace
 
 TEST_F(RenderSettingsTest, OlderStreamsAreUpgradedByVersion)
@@ -134,7 +113,7 @@ TEST_F(RenderSettingsTest, OlderStreamsAreUpgradedByVersion)
         RenderSettings& settings = Make();
         StoredSettings stored;
         stored.version = c.version;
-        SafeRead(stored, settings);
+        SafeReadStoredForm(stored, settings);
         EXPECT_EQ(settings.m_AmbientMode, c.mode) << c.version;
         for (const ColorRGBA* colour :
              {&settings.m_AmbientSkyColor, &settings.m_AmbientEquatorColor, &settings.m_AmbientGroundColor})
