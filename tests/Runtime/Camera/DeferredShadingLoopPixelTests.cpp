@@ -17,18 +17,24 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace ShaderDrawing;
 
 namespace
 {
-// The G-buffer pass: an upward normal and a little emission; x < 0 in clip space on the left.
-const char* kGBufferProgram = R"(#version 300 es
+// A G-buffer pass writing the normal and a little emission; placed by the node's world
+// matrix, or straight in clip space (x < 0 on the left).
+std::string GBufferProgram(bool placed, const char* normal)
+{
+    return std::string(R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
 uniform highp mat4 velta_MatrixVP;
-void main() { gl_Position = in_POSITION0; }
+void main() { gl_Position = )") +
+           (placed ? "velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0)" : "in_POSITION0") + R"(; }
 #endif
 #ifdef FRAGMENT
 precision highp float;
@@ -40,11 +46,15 @@ void main()
 {
     o_Albedo = vec4(1.0);
     o_Specular = vec4(0.0);
-    o_Normal = vec4(0.5, 1.0, 0.5, 1.0);
+    o_Normal = vec4()" + normal + R"(, 1.0);
     o_Emission = vec4(0.25, 0.0, 0.0, 1.0);
 }
 #endif
 )";
+}
+const std::string kGBufferProgram = GBufferProgram(false, "0.5, 1.0, 0.5"); // facing up
+// Facing the camera, for a wall placed by its world matrix.
+const std::string kPlacedGBufferProgram = GBufferProgram(true, "0.5, 0.5, 1.0");
 
 // Half the light's colour times N.L, the normal read from the pixel of the named texture.
 std::string LightProgram(const char* normals)
@@ -116,29 +126,6 @@ void main()
 #endif
 )";
 
-// A G-buffer pass drawn where its node's world matrix puts the quad.
-const char* kPlacedGBufferProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
-void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-#ifdef FRAGMENT
-precision highp float;
-layout(location = 0) out vec4 o_Albedo;
-layout(location = 1) out vec4 o_Specular;
-layout(location = 2) out vec4 o_Normal;
-layout(location = 3) out vec4 o_Emission;
-void main()
-{
-    o_Albedo = vec4(1.0);
-    o_Specular = vec4(0.0);
-    o_Normal = vec4(0.5, 0.5, 1.0, 1.0);
-    o_Emission = vec4(0.25, 0.0, 0.0, 1.0);
-}
-#endif
-)";
 
 // Half the light's colour wherever the light's volume is drawn.
 const char* kVolumeLightProgram = R"(#version 300 es
@@ -156,19 +143,6 @@ void main() { o_Colour = vec4(_LightColor.rgb * 0.5, 1.0); }
 #endif
 )";
 
-// Casters write their depth as the light sees them.
-const char* kCasterProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
-void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-#ifdef FRAGMENT
-out highp vec4 o_Colour;
-void main() { o_Colour = vec4(1.0); }
-#endif
-)";
 
 SerializedProperty FloatProperty(const char* name, float value)
 {
@@ -305,7 +279,7 @@ void main() { o_Colour = )") + colour + "; }\n#endif\n";
 
     Material* CasterMaterial()
     {
-        SerializedShader parsed = OnePassShader("Test/Caster", {Variant(kCasterProgram)});
+        SerializedShader parsed = OnePassShader("Test/Caster", {Variant(ShadowTestScenes::kShadowCasterProgram)});
         SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
         pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ShadowCaster");
         pass.m_State.zTest = {static_cast<float>(kFuncLEqual), -1};

@@ -29,47 +29,16 @@ using namespace ShadowTestScenes;
 
 namespace
 {
-// Casters write their depth as the light sees them.
-const char* kCasterProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
-void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-#ifdef FRAGMENT
-out highp vec4 o_Colour;
-void main() { o_Colour = vec4(1.0); }
-#endif
-)";
-
-// The ground y = 0 between -10 and 10 across the screen, white where the sun reaches it.
-const char* kReceiverProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-out highp vec2 v_Ground;
-void main() { v_Ground = in_POSITION0.xy * 10.0; gl_Position = in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision highp float;
-uniform highp mat4 velta_WorldToShadow0;
-uniform highp sampler2DShadow _ShadowMapTexture;
-in highp vec2 v_Ground;
-out highp vec4 o_Colour;
-void main()
+// The ground y = 0 between -10 and 10, white where the light reaches it: the shadow
+// coordinates are divided by w, which an orthographic map leaves at 1. The vertex stage's body
+// sets v_Ground and gl_Position.
+std::string GroundShadowProgram(const char* vertexBody)
 {
-    vec4 coord = velta_WorldToShadow0 * vec4(v_Ground.x, 0.0, v_Ground.y, 1.0);
-    o_Colour = vec4(vec3(texture(_ShadowMapTexture, coord.xyz)), 1.0);
-}
-#endif
-)";
-
-// The ground as a spot light's map sees it: its shadow coordinates divided by w.
-const char* kSpotReceiverProgram = R"(#version 300 es
+    return std::string(R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 out highp vec2 v_Ground;
-void main() { v_Ground = in_POSITION0.xy * 10.0; gl_Position = in_POSITION0; }
+void main() { )") + vertexBody + R"( }
 #endif
 #ifdef FRAGMENT
 precision highp float;
@@ -84,32 +53,13 @@ void main()
 }
 #endif
 )";
+}
 
-// The same ground drawn over the whole screen by the collector's quad (positions 0 to 1).
-const char* kCollectorProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-out highp vec2 v_Ground;
-void main()
-{
-    vec2 p = in_POSITION0.xy * 2.0 - 1.0;
-    v_Ground = p * 10.0;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-#endif
-#ifdef FRAGMENT
-precision highp float;
-uniform highp mat4 velta_WorldToShadow0;
-uniform highp sampler2DShadow _ShadowMapTexture;
-in highp vec2 v_Ground;
-out highp vec4 o_Colour;
-void main()
-{
-    vec4 coord = velta_WorldToShadow0 * vec4(v_Ground.x, 0.0, v_Ground.y, 1.0);
-    o_Colour = vec4(vec3(texture(_ShadowMapTexture, coord.xyz)), 1.0);
-}
-#endif
-)";
+// Drawn by the test's full-screen quad.
+const std::string kReceiverProgram = GroundShadowProgram("v_Ground = in_POSITION0.xy * 10.0; gl_Position = in_POSITION0;");
+// Drawn by the collector's quad (positions 0 to 1).
+const std::string kCollectorProgram = GroundShadowProgram(
+    "vec2 p = in_POSITION0.xy * 2.0 - 1.0; v_Ground = p * 10.0; gl_Position = vec4(p, 0.0, 1.0);");
 
 class ShadowMapPixelTest;
 void DrawTestQuad(ShadowMapPixelTest& test);
@@ -190,7 +140,7 @@ protected:
     // Depth tested and written, as shadow caster passes are.
     Shader* BuildCasterShader()
     {
-        SerializedShader parsed = OnePassShader("Test/Caster", {Variant(kCasterProgram)});
+        SerializedShader parsed = OnePassShader("Test/Caster", {Variant(kShadowCasterProgram)});
         parsed.m_SubShaders[0].m_Passes[0].m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
         parsed.m_SubShaders[0].m_Passes[0].m_State.zWrite = {1.0f, -1};
         return Build(parsed);
@@ -408,7 +358,7 @@ TEST_F(ShadowMapPixelTest, SpotLightMapShadowsThePerspectiveProjectionOfTheCaste
     RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
     m_Device->SetViewportRect({0, 0, kWidth, kHeight});
     ClearIf(true);
-    Shader* receiver = Build(OnePassShader("Test/SpotReceiver", {Variant(kSpotReceiverProgram)}));
+    Shader* receiver = Build(OnePassShader("Test/SpotReceiver", {Variant(kReceiverProgram)}));
     PassContext context;
     SetShadowReceiverConstants(record, cull, spot->m_Shadows.m_Strength, *m_Device, context);
     const ParsedShader* form = receiver->GetRuntimeForm();

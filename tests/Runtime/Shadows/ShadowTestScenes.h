@@ -57,4 +57,18 @@ inline SharedLightData* DownwardSun()
 {
     return MakeLight(kLightDirectional, Vector3f(0, 50, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0));
 }
+
+// Casters write their depth as the light sees them.
+inline const char* const kShadowCasterProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+out highp vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+#endif
+)";
 } // namespace ShadowTestScenes
