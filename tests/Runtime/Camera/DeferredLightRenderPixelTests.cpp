@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+#include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,6 @@ void main()
 #endif
 )";
 
-SerializedProperty FloatProperty(const char* name, float value)
-{
-    SerializedProperty property;
-    property.m_Name = name;
-    property.m_Type = 2;
-    property.m_DefValue[0] = value;
-    return property;
-}
 
 class DeferredLightRenderTest : public ShaderDrawTest
 {
@@ -112,10 +105,7 @@ protected:
     Material* LightMaterial()
     {
         SerializedShader parsed = OnePassShader("Test/DeferredLight", {Variant(kLightProgram)});
-        parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 1)};
-        SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
-        pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
-        pass.m_State.rtBlend[0].destBlend = {0.0f, PropertyIdForName("_DstBlend")};
+        DeferredPixelHelpers::UseBlendProperties(parsed, 1.0f, 1.0f);
         m_Materials.push_back(Material::CreateWithShader(Build(parsed), 0));
         return m_Materials.back();
     }
@@ -123,12 +113,7 @@ protected:
     // The red channel of the light target, bottom row first.
     std::vector<int> RedChannel()
     {
-        const std::vector<std::uint8_t> texels = ReadTextureImage(
-            m_Device->Api(), FindTextureGLES(m_Target->GetTexID())->name, GL_TEXTURE_2D, kWidth, kHeight);
-        std::vector<int> red;
-        for (std::size_t i = 0; i < texels.size(); i += 4)
-            red.push_back(texels[i]);
-        return red;
+        return DeferredPixelHelpers::RedChannelOf(m_Device->Api(), *m_Target, kWidth, kHeight);
     }
 
     RenderTexture* m_Target = nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
+#include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
@@ -144,14 +145,6 @@ void main() { o_Colour = vec4(_LightColor.rgb * 0.5, 1.0); }
 )";
 
 
-SerializedProperty FloatProperty(const char* name, float value)
-{
-    SerializedProperty property;
-    property.m_Name = name;
-    property.m_Type = 2;
-    property.m_DefValue[0] = value;
-    return property;
-}
 
 // Nodes draw the fixture's quad, scissored to the node's rectangle (kept in customData).
 class DeferredShadingTest;
@@ -249,12 +242,7 @@ void main() { o_Colour = )") + colour + "; }\n#endif\n";
             "Test/ReflectionsComposite",
             {Variant(program("vec4(texelFetch(_CameraReflectionsTexture, ivec2(gl_FragCoord.xy), 0).r, 0.0, 0.0, 1.0)"))});
         parsed.m_SubShaders[0].m_Passes.push_back(composite.m_SubShaders[0].m_Passes[0]);
-        parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 0)};
-        for (SerializedPass& pass : parsed.m_SubShaders[0].m_Passes)
-        {
-            pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
-            pass.m_State.rtBlend[0].destBlend = {0.0f, PropertyIdForName("_DstBlend")};
-        }
+        DeferredPixelHelpers::UseBlendProperties(parsed, 1.0f, 0.0f);
         return MakeMaterial(parsed);
     }
 
@@ -291,10 +279,7 @@ void main() { o_Colour = )") + colour + "; }\n#endif\n";
     {
         SerializedShader parsed =
             OnePassShader("Test/DeferredLight", {Variant(program != nullptr ? std::string(program) : LightProgram(normals))});
-        parsed.m_Props = {FloatProperty("_SrcBlend", 1), FloatProperty("_DstBlend", 1)};
-        SerializedPass& pass = parsed.m_SubShaders[0].m_Passes[0];
-        pass.m_State.rtBlend[0].srcBlend = {0.0f, PropertyIdForName("_SrcBlend")};
-        pass.m_State.rtBlend[0].destBlend = {0.0f, PropertyIdForName("_DstBlend")};
+        DeferredPixelHelpers::UseBlendProperties(parsed, 1.0f, 1.0f);
         return MakeMaterial(parsed);
     }
 
@@ -335,12 +320,7 @@ void main() { o_Colour = )") + colour + "; }\n#endif\n";
 
     std::vector<int> RedChannel()
     {
-        const std::vector<std::uint8_t> texels = ReadTextureImage(
-            m_Device->Api(), FindTextureGLES(m_Target->GetTexID())->name, GL_TEXTURE_2D, kWidth, kHeight);
-        std::vector<int> red;
-        for (std::size_t i = 0; i < texels.size(); i += 4)
-            red.push_back(texels[i]);
-        return red;
+        return DeferredPixelHelpers::RedChannelOf(m_Device->Api(), *m_Target, kWidth, kHeight);
     }
 
     RenderTexture* m_Target = nullptr;
