@@ -87,6 +87,8 @@ if(TARGET velta_meshes)
 endif()
 # The mesh family of internal calls reaches the mesh class.
 velta_link_if_present(velta_scripting velta_meshes)
+# The Light and RenderSettings rows of the internal calls reach the lighting classes.
+velta_link_if_present(velta_scripting velta_gi)
 # The camera family of internal calls renders cameras explicitly.
 velta_link_if_present(velta_scripting velta_camera)
 if(TARGET velta_camera)

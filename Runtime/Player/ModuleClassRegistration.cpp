@@ -5,8 +5,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Objects/Scenes/PreloadData.h"
@@ -100,6 +102,8 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterShaderClasses,                         // shaders
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
+    &RegisterLightClass,                            // lights
+    &RegisterRenderSettingsClass,                   // the render settings of the scenes
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups

@@ -327,6 +327,8 @@ void DetectFramebuffers(const Detector& d)
     g.hasDepth24 = L == kLevelES20 ? d.E("GL_OES_depth24") : true;
     const int attachments = drawBuffers ? d.Int(GL_MAX_COLOR_ATTACHMENTS) : 0;
     c.maxMRTs = attachments >= 1 ? std::min(attachments, 8) : 1;
+    // Deferred shading writes four targets at once.
+    c.supportsRenderingPath3 = c.maxMRTs >= 4;
     c.npotRenderTextureSupport = c.npotSupport;
     c.disablesShadowCascades = L == kLevelES20;
     c.isDesktopGLContext = d.desktop;
@@ -350,7 +352,9 @@ void DetectBuffersAndPrograms(const Detector& d)
     GraphicsCapsGLES& g = d.g;
     const int L = d.L;
     const bool es2 = L == kLevelES20;
-    c.hasShadowComparisonSampling = c.hasNativeShadowMap = d.E("GL_EXT_shadow_samplers");
+    // Depth comparison in the sampler is core from GL ES 3.0 on; ES 2 needs the extension.
+    c.hasShadowComparisonSampling = c.hasNativeShadowMap =
+        d.desktop || d.es3 || d.E("GL_EXT_shadow_samplers");
     g.hasMapBufferRange =
         d.desktop || d.es3 ||
         (!d.clamped && (d.E("GL_EXT_map_buffer_range") || d.E("GL_ARB_map_buffer_range")));

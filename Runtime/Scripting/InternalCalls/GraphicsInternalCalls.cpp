@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/GraphicsInternalCalls.h"
 
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
 // The Graphics family. Only its display group is written: the other groups come with the
@@ -60,4 +61,5 @@ void RegisterGraphicsInternalCalls()
         VELTA_INTERNAL_CALL("Display", "RelativeMouseAtImpl", Display_RelativeMouseAtImpl),
     };
     ScriptingAddInternalCalls(kDisplayInternalCalls);
+    RegisterRenderSettingsInternalCalls();
 }

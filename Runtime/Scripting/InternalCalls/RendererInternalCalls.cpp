@@ -5,6 +5,7 @@
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingClassTableEntry.h"
@@ -187,4 +188,5 @@ void RegisterRendererInternalCalls()
         VELTA_INTERNAL_CALL("MeshFilter", "set_sharedMesh", MeshFilter_set_sharedMesh),
     };
     ScriptingAddInternalCalls(kRendererInternalCalls);
+    RegisterLightInternalCalls();
 }
