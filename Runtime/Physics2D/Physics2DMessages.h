@@ -2,7 +2,9 @@
 
 class EngineMessageId;
 
-// The module's script messages.
+// The module's messages: composite membership, then the script messages.
+extern EngineMessageId kOnCompositeColliderAdded;
+extern EngineMessageId kOnCompositeColliderRemoved;
 extern EngineMessageId kOnCollisionEnter2D;
 extern EngineMessageId kOnCollisionExit2D;
 extern EngineMessageId kOnCollisionStay2D;

@@ -1,6 +1,8 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
+#include "Runtime/Physics2D/StoredPolygon2D.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -22,39 +24,6 @@ constexpr std::uint32_t kMetaFlagsTiling = 0x800011;
 constexpr std::uint32_t kMetaFlagsAutoTiling = 0x800000;
 constexpr int kDefaultPolygonPoints = 5;
 
-// The stored form of a path list: "m_Paths", a vector of paths, each a vector of points.
-struct StoredPolygon2D
-{
-    std::vector<std::vector<Vector2f>> paths;
-
-    static const char* TypeName() { return "Polygon2D"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(paths, "m_Paths");
-    }
-};
-
-StoredPolygon2D Store(const Polygon2D& polygon)
-{
-    StoredPolygon2D stored;
-    for (const Polygon2D::Path& path : polygon.GetPaths())
-        stored.paths.emplace_back(path.begin(), path.end());
-    return stored;
-}
-
-void Restore(const StoredPolygon2D& stored, Polygon2D& polygon)
-{
-    polygon.SetPathCount(static_cast<int>(stored.paths.size()));
-    Polygon2D::Path path(polygon.GetLabel());
-    for (std::size_t i = 0; i < stored.paths.size(); ++i)
-    {
-        path.Clear();
-        for (const Vector2f& point : stored.paths[i])
-            path.PushBack(point);
-        polygon.SetPath(static_cast<int>(i), path);
-    }
-}
 } // namespace
 
 PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -89,7 +58,7 @@ void PolygonCollider2D::CheckConsistency()
 
 void PolygonCollider2D::SetPaths(const Polygon2D& paths)
 {
-    Restore(Store(paths), m_Points);
+    StoredPolygon2D::From(paths).RestoreInto(m_Points);
     m_Points.ZeroNonFinitePoints();
     Recreate(nullptr);
 }
@@ -110,15 +79,23 @@ bool PolygonCollider2D::CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shap
     return DecomposePolygonToShapes(shapes, m_Points, shapeTransform, GetOffset(), kWeldDistance);
 }
 
+bool PolygonCollider2D::GetCompositePaths(ClippingPaths2D& paths, const Matrix4x4f& shapeTransform)
+{
+    if (!IsActiveAndEnabled() || m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
+        return false;
+    CompositeCollider2D::ToClippingPaths(m_Points, paths, shapeTransform, GetOffset());
+    return !paths.empty();
+}
+
 template <class TransferFunction>
 void PolygonCollider2D::TransferFields(TransferFunction& transfer)
 {
     transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", kMetaFlagsTiling);
     transfer.Transfer(m_AutoTiling, "m_AutoTiling", kMetaFlagsAutoTiling);
     transfer.Align();
-    StoredPolygon2D stored = Store(m_Points);
+    StoredPolygon2D stored = StoredPolygon2D::From(m_Points);
     transfer.Transfer(stored, "m_Points");
-    Restore(stored, m_Points);
+    stored.RestoreInto(m_Points);
 }
 
 DEFINE_FIELD_TRANSFERS_WITHOUT_REFERENCES(PolygonCollider2D, Collider2D, TransferFields)

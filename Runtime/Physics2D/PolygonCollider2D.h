@@ -20,6 +20,7 @@ public:
     void ResetAfterAdd() override;
     int CompositeMode() const override { return 2; }
     bool CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform) override;
+    bool GetCompositePaths(ClippingPaths2D& paths, const Matrix4x4f& shapeTransform) override;
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
