@@ -4,6 +4,11 @@
 // 1,000 rectangles (in the same integer coordinates) done directly. Target: the composite within
 // 1.5x of the direct union.
 //
+// Each regeneration is followed by a library step of no time: its pair update, which the next
+// fixed step would run anyway, drains the broad phase's move buffer. Without steps that buffer
+// only grows (every re-created chain proxy is queued), and the library's proxy removal scans it
+// whole, which no running game sees.
+//
 // Both sides are checked after the runs: one outline with the same vertices, and the composite
 // has it as one chain fixture.
 
@@ -11,12 +16,14 @@
 #include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/World2D.h"
 #include "bench/support/Physics2DBenchWorld.h"
 #include "bench/support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_chain_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
 #include <polyclipping/clipper.hpp>
 
 #include <cstdio>
@@ -73,8 +80,12 @@ void BuildLibrarySide()
 
 void BM_CompositeRegeneration(benchmark::State& state)
 {
+    b2World* world = GetWorld2D()->GetWorld();
     for (auto _ : state)
+    {
         g_Composite->GenerateGeometry();
+        world->Step(0, 1, 1);
+    }
 }
 
 void BM_ClipperUnion(benchmark::State& state)
