@@ -1,5 +1,10 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/Sprites/SpriteTilingMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
 #include "Runtime/Physics2D/StoredPolygon2D.h"
@@ -20,8 +25,6 @@ TypeRecord PolygonCollider2D::s_TypeRecord;
 namespace
 {
 constexpr float kWeldDistance = 0.0025f;
-constexpr std::uint32_t kMetaFlagsTiling = 0x800011;
-constexpr std::uint32_t kMetaFlagsAutoTiling = 0x800000;
 constexpr int kDefaultPolygonPoints = 5;
 
 } // namespace
@@ -34,6 +37,13 @@ PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMod
 void PolygonCollider2D::InitializeClass()
 {
     RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
+    GetMessageHandlerRegistry().RegisterHandler(
+        s_TypeRecord, kOnSpriteTilingPropertyChange,
+        [](Object* receiver, std::int32_t, MessageData& data) {
+            static_cast<PolygonCollider2D*>(receiver)->OnSpriteTilingPropertyChange(
+                data.GetData<const SpriteTilingProperty*>());
+        },
+        &MessageParameterTypes::SpriteTilingProperty);
 }
 
 void PolygonCollider2D::ResetToDefaults()
@@ -72,27 +82,53 @@ void PolygonCollider2D::OnSetPolygon2D(const Polygon2D& paths)
     Recreate(nullptr);
 }
 
+bool PolygonCollider2D::HasFirstPath() const
+{
+    return m_Points.GetPathCount() > 0 && m_Points.GetPath(0).size() >= 3;
+}
+
+void PolygonCollider2D::UniteTiledPaths(ClippingPaths2D& united, const Matrix4x4f& m,
+                                        const Vector2f& offset) const
+{
+    Polygon2D tiled(kMemTempAlloc);
+    TilePaths(m_Points, tiled);
+    ClippingPaths2D pieces;
+    CompositeCollider2D::ToClippingPaths(tiled, pieces, m, offset);
+    CompositeCollider2D::UniteClippingPaths(pieces, united);
+}
+
 bool PolygonCollider2D::CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform)
 {
-    if (!IsActiveAndEnabled() || m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
+    if (!IsActiveAndEnabled() || !HasFirstPath())
         return false;
-    return DecomposePolygonToShapes(shapes, m_Points, shapeTransform, GetOffset(), kWeldDistance);
+    if (!IsTilingActive())
+        return DecomposePolygonToShapes(shapes, m_Points, shapeTransform, GetOffset(), kWeldDistance);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    ClippingPaths2D united;
+    UniteTiledPaths(united, identity, Vector2f());
+    if (united.empty())
+        return false;
+    Polygon2D merged(kMemTempAlloc);
+    CompositeCollider2D::FromClippingPaths(united, merged, CompositeCollider2D::kInverseClippingScale);
+    return DecomposePolygonToShapes(shapes, merged, shapeTransform, GetOffset(), kWeldDistance);
 }
 
 bool PolygonCollider2D::GetCompositePaths(ClippingPaths2D& paths, const Matrix4x4f& shapeTransform)
 {
-    if (!IsActiveAndEnabled() || m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
+    if (!IsActiveAndEnabled() || !HasFirstPath())
         return false;
-    CompositeCollider2D::ToClippingPaths(m_Points, paths, shapeTransform, GetOffset());
+    if (IsTilingActive())
+        UniteTiledPaths(paths, shapeTransform, GetOffset());
+    else
+        CompositeCollider2D::ToClippingPaths(m_Points, paths, shapeTransform, GetOffset());
     return !paths.empty();
 }
 
 template <class TransferFunction>
 void PolygonCollider2D::TransferFields(TransferFunction& transfer)
 {
-    transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", kMetaFlagsTiling);
-    transfer.Transfer(m_AutoTiling, "m_AutoTiling", kMetaFlagsAutoTiling);
-    transfer.Align();
+    TransferTiling(transfer);
     StoredPolygon2D stored = StoredPolygon2D::From(m_Points);
     transfer.Transfer(stored, "m_Points");
     stored.RestoreInto(m_Points);

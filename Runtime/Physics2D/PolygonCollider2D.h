@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Runtime/Core/Math/Geometry/Polygon2D.h"
-#include "Runtime/Meshes/Sprites/SpriteTilingProperty.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/ColliderTilingExtension.h"
 
 // Any number of closed paths (concave, self-touching or with holes, filled by the odd rule)
-// made into convex polygon shapes of at most eight vertices each.
-class PolygonCollider2D : public Collider2D
+// made into convex polygon shapes of at most eight vertices each. With sprite tiling active the
+// paths are first laid out as the sprite is drawn and the pieces united.
+class PolygonCollider2D : public Collider2D, public ColliderTilingExtension
 {
 public:
     static TypeRecord s_TypeRecord;
@@ -21,6 +22,7 @@ public:
     int CompositeMode() const override { return 2; }
     bool CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform) override;
     bool GetCompositePaths(ClippingPaths2D& paths, const Matrix4x4f& shapeTransform) override;
+    void OnTilingChanged() override { Recreate(nullptr); }
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
@@ -43,7 +45,9 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
 
-    SpriteTilingProperty m_SpriteTilingProperty;
-    bool m_AutoTiling = false;
+    bool HasFirstPath() const;
+    // The tiled pieces of the paths, united in clipping coordinates through M and the offset.
+    void UniteTiledPaths(ClippingPaths2D& united, const Matrix4x4f& m, const Vector2f& offset) const;
+
     Polygon2D m_Points;
 };
