@@ -103,6 +103,12 @@ void HandleCompositeRemoved(Object* receiver, std::int32_t, MessageData& data)
         static_cast<Collider2D*>(receiver)->OnCompositeColliderRemoved(*composite);
 }
 
+void HandleSetPolygon2D(Object* receiver, std::int32_t, MessageData& data)
+{
+    if (const auto* paths = data.GetData<const Polygon2D*>())
+        static_cast<Collider2D*>(receiver)->OnSetPolygon2D(*paths);
+}
+
 bool IsComposite(const Collider2D& collider)
 {
     return dynamic_cast<const CompositeCollider2D*>(&collider) != nullptr;
@@ -129,6 +135,8 @@ void Collider2D::InitializeClass()
     registry.RegisterHandler(s_TypeRecord, kOnTransformChanged, &HandleTransformChanged,
                              &MessageParameterTypes::Int);
     registry.RegisterHandler(s_TypeRecord, kOnLayersChanged, &HandleLayersChanged, nullptr);
+    registry.RegisterHandler(s_TypeRecord, kOnSetPolygon2D, &HandleSetPolygon2D,
+                             &MessageParameterTypes::Polygon2D);
     registry.RegisterHandler(s_TypeRecord, kOnCompositeColliderAdded, &HandleCompositeAdded,
                              &CompositeCollider2D::s_TypeRecord);
     registry.RegisterHandler(s_TypeRecord, kOnCompositeColliderRemoved, &HandleCompositeRemoved,

@@ -15,6 +15,7 @@ class b2Fixture;
 class b2Shape;
 class CompositeCollider2D;
 class PhysicsMaterial2D;
+class Polygon2D;
 class Rigidbody2D;
 namespace ClipperLib
 {
@@ -72,6 +73,8 @@ public:
     virtual bool CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform) = 0;
     // The outline a member of composite mode 2 hands over instead of shapes.
     virtual bool GetCompositePaths(ClippingPaths2D&, const Matrix4x4f&) { return false; }
+    // Fits the collider to a set of paths (the "OnSetPolygon2D" message); the base ignores it.
+    virtual void OnSetPolygon2D(const Polygon2D&) {}
 
     bool CreateAllShapes(Rigidbody2D* hint);
     void FindBodyAndShapeTransform(b2Body*& body, Matrix4x4f& shapeTransform,

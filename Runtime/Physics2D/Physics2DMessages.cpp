@@ -16,6 +16,7 @@ EngineMessageId kOnCompositeColliderAdded("OnCompositeColliderAdded", 0,
                                           &CompositeCollider2D::s_TypeRecord);
 EngineMessageId kOnCompositeColliderRemoved("OnCompositeColliderRemoved", 0,
                                             &CompositeCollider2D::s_TypeRecord);
+EngineMessageId kOnSetPolygon2D("OnSetPolygon2D", 0, &MessageParameterTypes::Polygon2D);
 EngineMessageId kOnCollisionEnter2D("OnCollisionEnter2D", kCollisionOptions,
                                     &MessageParameterTypes::Collision2D);
 EngineMessageId kOnCollisionExit2D("OnCollisionExit2D", kCollisionOptions,

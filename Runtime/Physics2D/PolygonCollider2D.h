@@ -36,7 +36,7 @@ public:
     void SetPaths(const Polygon2D& paths);
     // Path 0 becomes the given set's first path (the other paths stay); a set without paths
     // changes nothing.
-    void OnSetPolygon2D(const Polygon2D& paths);
+    void OnSetPolygon2D(const Polygon2D& paths) override;
 
 protected:
     ~PolygonCollider2D() override = default;

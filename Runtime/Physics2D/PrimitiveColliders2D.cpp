@@ -138,6 +138,22 @@ void BoxCollider2D::GetRectanglePaths(Polygon2D& paths) const
     paths.SetPath(0, rectangle);
 }
 
+void BoxCollider2D::OnSetPolygon2D(const Polygon2D& paths)
+{
+    if (paths.GetTotalPointCount() == 0)
+        return;
+    Vector2f low(b2_maxFloat, b2_maxFloat);
+    Vector2f high(-b2_maxFloat, -b2_maxFloat);
+    for (const Polygon2D::Path& path : paths.GetPaths())
+        for (const Vector2f& point : path)
+        {
+            low = Vector2f(std::min(low.x, point.x), std::min(low.y, point.y));
+            high = Vector2f(std::max(high.x, point.x), std::max(high.y, point.y));
+        }
+    SetOffset(Vector2f((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f));
+    SetSize(Vector2f(high.x - low.x, high.y - low.y));
+}
+
 bool BoxCollider2D::CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform)
 {
     if (!IsActiveAndEnabled())

@@ -22,6 +22,9 @@ public:
     void OnTilingChanged() override { Recreate(nullptr); }
     // The rectangle, or its tiled pieces, as paths in collider space.
     void GetRectanglePaths(Polygon2D& paths) const;
+    // Fits the box to the bounding rectangle of every point; a set without points changes
+    // nothing.
+    void OnSetPolygon2D(const Polygon2D& paths) override;
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;

@@ -4,7 +4,11 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
 #include "tests/Runtime/Physics2D/Physics2DSceneFixture.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -239,4 +243,35 @@ TEST_F(PolygonColliderTest, FormerPolyFieldLoadsAsPoints)
     ASSERT_EQ(loaded.GetPoints().GetPathCount(), 1);
     ASSERT_EQ(loaded.GetPoints().GetPath(0).size(), 3u);
     EXPECT_EQ(loaded.GetPoints().GetPath(0)[2].y, 4);
+}
+
+// "OnSetPolygon2D" fits every collider of the game object: the box to the bounding rectangle of
+// all points, the edge to the first path, the polygon's first path replaced; a set without
+// paths changes nothing.
+TEST_F(PolygonColliderTest, SetPolygonMessageFitsTheColliders)
+{
+    GameObject& object = Make("Fitted", Vector3f(0, 0, 0), "BoxCollider2D", "EdgeCollider2D", "PolygonCollider2D");
+    object.Activate();
+    const Polygon2D paths = PathsOf({PathOf({{1, 1}, {3, 1}, {3, 2}}), PathOf({{0, 5}, {1, 5}, {1, 6}})});
+    MessageData data;
+    data.SetData(&paths, &MessageParameterTypes::Polygon2D);
+    object.SendMessageToComponents(kOnSetPolygon2D, data);
+
+    const auto& box = Get<BoxCollider2D>(object);
+    EXPECT_FLOAT_EQ(box.GetOffset().x, 1.5f);
+    EXPECT_FLOAT_EQ(box.GetOffset().y, 3.5f);
+    EXPECT_FLOAT_EQ(box.GetSize().x, 3);
+    EXPECT_FLOAT_EQ(box.GetSize().y, 5);
+    const auto& edge = Get<EdgeCollider2D>(object);
+    ASSERT_EQ(edge.GetPoints().size(), 3u);
+    EXPECT_EQ(edge.GetPoints()[2].y, 2);
+    const auto& polygon = Get<PolygonCollider2D>(object);
+    ASSERT_EQ(polygon.GetPoints().GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPoints().GetPath(0)[1].x, 3);
+
+    const Polygon2D none(kMemDefault);
+    data.SetData(&none, &MessageParameterTypes::Polygon2D);
+    object.SendMessageToComponents(kOnSetPolygon2D, data);
+    EXPECT_FLOAT_EQ(box.GetSize().x, 3);
+    EXPECT_EQ(edge.GetPoints().size(), 3u);
 }
