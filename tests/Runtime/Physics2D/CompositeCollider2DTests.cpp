@@ -300,3 +300,46 @@ TEST_F(CompositeTest, BoxRestsAndSlidesOnUnitedTiles)
     EXPECT_GT(slowest, 2.5f);
     EXPECT_NEAR(body->GetAngle(), 0, 0.01f);
 }
+
+// Member geometry without area leaves the composite without fixtures in either geometry, and
+// the world still steps.
+TEST_F(CompositeTest, MembersWithoutAreaGiveNoShape)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::vector<Vector2f>> paths;
+    };
+    const std::vector<Vector2f> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Case cases[] = {
+        {"collinear points", {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}},
+        {"one repeated point", {{{1, 1}, {1, 1}, {1, 1}}}},
+        {"two equal squares cancel by the even-odd rule", {square, square}},
+        {"a sliver narrower than the vertex distance", {{{0, 0}, {0.003f, 0}, {0.003f, 0.003f}, {0, 0.003f}}}},
+    };
+    for (const std::int32_t geometry : {kCompositeOutlines, kCompositePolygons})
+        for (const Case& c : cases)
+        {
+            GameObject& object = Make("Member", Vector3f(0, 0, 0), "Rigidbody2D", "CompositeCollider2D",
+                                      "PolygonCollider2D");
+            Get<Rigidbody2D>(object).SetBodyType(kRigidbodyStatic, false);
+            Get<CompositeCollider2D>(object).SetGeometryType(geometry);
+            Polygon2D polygon(kMemDefault);
+            polygon.SetPathCount(static_cast<int>(c.paths.size()));
+            for (std::size_t i = 0; i < c.paths.size(); ++i)
+            {
+                Polygon2D::Path path(kMemDefault);
+                for (const Vector2f& point : c.paths[i])
+                    path.PushBack(point);
+                polygon.SetPath(static_cast<int>(i), path);
+            }
+            auto& member = Get<PolygonCollider2D>(object);
+            member.SetPaths(polygon);
+            member.SetUsedByComposite(true);
+            object.Activate();
+            EXPECT_TRUE(Composite(object).GetFixtures().empty()) << c.what << ", geometry " << geometry;
+            EXPECT_TRUE(member.GetFixtures().empty()) << c.what;
+            Steps(2);
+            object.Deactivate(1);
+        }
+}
