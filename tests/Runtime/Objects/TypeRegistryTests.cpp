@@ -14,7 +14,7 @@ TEST_F(TypeRegistryTest, ObjectRootsOneContiguousBlockWithThePseudoTypesAfterIt)
 {
     const TypeRecord& object = Object::s_TypeRecord;
     EXPECT_EQ(object.runtimeTypeIndex, 0u);
-    X
+    // Every class lies in Object's block; the thirteen message parameter pseudo-types follow it.
     EXPECT_EQ(object.descendantCount + 13u, RuntimeTypeRecordCount());
     EXPECT_GE(MessageParameterTypes::Int.runtimeTypeIndex, object.descendantCount);
     // A class's block holds its descendants: EditorExtension > NamedObject > TestAsset.
