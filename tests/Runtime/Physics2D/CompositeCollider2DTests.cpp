@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
@@ -342,4 +343,49 @@ TEST_F(CompositeTest, MembersWithoutAreaGiveNoShape)
             Steps(2);
             object.Deactivate(1);
         }
+}
+
+// A composite added at run time collects the marked boxes on its rigidbody, which give up their
+// own fixtures; removing it hands them their fixtures back.
+TEST_F(CompositeTest, CompositeAddedAndRemovedAtRunTime)
+{
+    GameObject& object = Make("Tiles", Vector3f(0, 0, 0), "Rigidbody2D");
+    Get<Rigidbody2D>(object).SetBodyType(kRigidbodyStatic, false);
+    BoxCollider2D& left = AddMemberBox(object, Vector2f(0, 0));
+    BoxCollider2D& right = AddMemberBox(object, Vector2f(1, 0));
+    object.Activate();
+    EXPECT_EQ(left.GetFixtures().size(), 1u);
+    EXPECT_EQ(right.GetFixtures().size(), 1u);
+
+    auto* composite = static_cast<CompositeCollider2D*>(AddComponentByName(object, "CompositeCollider2D", nullptr));
+    ASSERT_NE(composite, nullptr);
+    EXPECT_TRUE(left.GetFixtures().empty());
+    EXPECT_TRUE(right.GetFixtures().empty());
+    EXPECT_EQ(composite->GetSubColliders().size(), 2u);
+    EXPECT_EQ(LoopVertices(*composite), 4);
+
+    DestroyObjectChecked(composite, true);
+    EXPECT_EQ(left.GetFixtures().size(), 1u);
+    EXPECT_EQ(right.GetFixtures().size(), 1u);
+}
+
+// A member on a child of the rigidbody hands over its geometry in body space, and hands it over
+// again when the child moves relative to the body.
+TEST_F(CompositeTest, ChildMemberFollowsItsTransform)
+{
+    GameObject& tiles = Make("Tiles", Vector3f(10, 0, 0), "Rigidbody2D", "CompositeCollider2D");
+    Get<Rigidbody2D>(tiles).SetBodyType(kRigidbodyStatic, false);
+    Composite(tiles).SetGeometryType(kCompositePolygons);
+    GameObject& child = *CreateGameObjectWithHideFlags("Child", false, 0, "Transform", "BoxCollider2D", nullptr);
+    TransformOf(child).SetParent(&TransformOf(tiles), Transform::kWorldPositionStays);
+    TransformOf(child).SetWorldPosition(Vector3f(12, 0, 0));
+    Get<BoxCollider2D>(child).SetUsedByComposite(true);
+    tiles.Activate();
+    child.Activate();
+    EXPECT_TRUE(Get<BoxCollider2D>(child).GetFixtures().empty());
+    EXPECT_TRUE(Inside(Vector2f(12, 0)));
+
+    TransformOf(child).SetWorldPosition(Vector3f(15, 0, 0));
+    EXPECT_FALSE(Inside(Vector2f(12, 0)));
+    EXPECT_TRUE(Inside(Vector2f(15, 0)));
 }
