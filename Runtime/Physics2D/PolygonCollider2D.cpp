@@ -1,7 +1,9 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/SpriteTilingMessages.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
@@ -26,6 +28,9 @@ namespace
 {
 constexpr float kWeldDistance = 0.0025f;
 constexpr int kDefaultPolygonPoints = 5;
+// A pixel counts as solid for the outline above this alpha.
+constexpr float kOutlineAlphaThreshold = 200;
+constexpr float kOutlineDetail = 0.25f;
 
 } // namespace
 
@@ -53,10 +58,35 @@ void PolygonCollider2D::ResetToDefaults()
     m_Points.SetPathCount(0);
 }
 
+bool PolygonCollider2D::FitToSpriteOutline()
+{
+    const GameObject* gameObject = GetGameObject();
+    const SpriteRenderer* renderer = gameObject ? gameObject->QueryComponent<SpriteRenderer>() : nullptr;
+    Sprite* sprite = renderer ? renderer->GetSprite() : nullptr;
+    if (!sprite)
+        return false;
+    SpriteOutlines outlines;
+    sprite->GenerateOutline(kOutlineAlphaThreshold, true, outlines, 0, kOutlineDetail);
+    if (outlines.empty())
+        return false;
+    m_Points.SetPathCount(static_cast<int>(outlines.size()));
+    Polygon2D::Path path(m_Points.GetLabel());
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+    {
+        path.Clear();
+        for (const Vector2f& point : outlines[i])
+            path.PushBack(point);
+        m_Points.SetPath(static_cast<int>(i), path);
+    }
+    return true;
+}
+
 void PolygonCollider2D::ResetAfterAdd()
 {
-    // Without graphics to fit: a regular pentagon of radius 1 about the origin.
-    m_Points.GenerateRegularPolygon(kDefaultPolygonPoints, Vector2f(1, 1), Vector2f(0, 0));
+    // Fitted to the sprite's outline; without one, a regular pentagon of radius 1 about the
+    // origin.
+    if (!FitToSpriteOutline())
+        m_Points.GenerateRegularPolygon(kDefaultPolygonPoints, Vector2f(1, 1), Vector2f(0, 0));
     Recreate(nullptr);
 }
 

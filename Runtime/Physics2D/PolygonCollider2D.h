@@ -46,6 +46,8 @@ private:
     void TransferFields(TransferFunction& transfer);
 
     bool HasFirstPath() const;
+    // The paths become the outline of the game object's sprite; false without one.
+    bool FitToSpriteOutline();
     // The tiled pieces of the paths, united in clipping coordinates through M and the offset.
     void UniteTiledPaths(ClippingPaths2D& united, const Matrix4x4f& m, const Vector2f& offset) const;
 

@@ -2,7 +2,19 @@
 // refused whole, and the stored form.
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
@@ -22,6 +34,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -274,4 +287,85 @@ TEST_F(PolygonColliderTest, SetPolygonMessageFitsTheColliders)
     object.SendMessageToComponents(kOnSetPolygon2D, data);
     EXPECT_FLOAT_EQ(box.GetSize().x, 3);
     EXPECT_EQ(edge.GetPoints().size(), 3u);
+}
+
+namespace
+{
+// The polygon fixture with the mesh and texture classes, for sprites drawn from readable
+// textures.
+class SpriteFittedPolygonTest : public PolygonColliderTest
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 16384;
+        GetGraphicsCaps().npotSupport = 2;
+        SetGfxDevice(&m_Device);
+        PolygonColliderTest::SetUp();
+        Texture::InitializeClass();
+    }
+    void TearDown() override
+    {
+        PolygonColliderTest::TearDown();
+        for (Object* object : m_Assets)
+            DeleteObjectAndFree(object);
+        Texture::CleanupClass();
+        CleanupMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    void RegisterMoreClasses() override
+    {
+        RegisterMeshClasses();
+        RegisterTextureClasses();
+        // The sprite renderer is not a registered class of the module yet.
+        if (!FindTypeByPersistentId(212))
+            GetTypeRegistry()->Register(DescribeClass<SpriteRenderer>(
+                &Velta::Component::s_TypeRecord, &ProduceInstanceOf<SpriteRenderer>, "SpriteRenderer", 212));
+    }
+    // An opaque square sprite of 32 pixels at 100 pixels per unit, its pivot in the middle.
+    Sprite* SquareSprite()
+    {
+        auto* texture = static_cast<Texture2D*>(
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Assets.push_back(texture);
+        EXPECT_TRUE(texture->InitStorage(32, 32, kTexFormatRGBA32, 0, 1, -1));
+        const std::vector<ColorRGBA32> pixels(32 * 32, ColorRGBA32{255, 255, 255, 255});
+        texture->SetPixels32(0, pixels.data(), 32 * 32);
+        auto* sprite = static_cast<Sprite*>(ProduceObject(Sprite::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Assets.push_back(sprite);
+        sprite->Initialize(texture, Rectf{0, 0, 32, 32}, Vector2f(0.5f, 0.5f), 0, 0, Vector4f(0, 0, 0, 0),
+                           false, 100, -1, nullptr);
+        return sprite;
+    }
+
+    GfxDeviceNull m_Device;
+    GraphicsCaps m_SavedCaps;
+    std::vector<Object*> m_Assets;
+};
+} // namespace
+
+// A polygon collider added beside a sprite renderer takes the sprite's outline; without a
+// sprite it takes the regular pentagon.
+TEST_F(SpriteFittedPolygonTest, AddedColliderFitsTheSpriteOutline)
+{
+    GameObject& drawn = Make("Drawn", Vector3f(0, 0, 0), "SpriteRenderer");
+    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite());
+    drawn.Activate();
+    auto& fitted = *static_cast<PolygonCollider2D*>(AddComponentByName(drawn, "PolygonCollider2D", nullptr));
+    ASSERT_EQ(fitted.GetPoints().GetPathCount(), 1);
+    ASSERT_EQ(fitted.GetPoints().GetPath(0).size(), 4u);
+    for (const Vector2f& point : fitted.GetPoints().GetPath(0))
+    {
+        EXPECT_FLOAT_EQ(std::abs(point.x), 0.16f);
+        EXPECT_FLOAT_EQ(std::abs(point.y), 0.16f);
+    }
+    EXPECT_FALSE(fitted.GetFixtures().empty());
+
+    GameObject& bare = Make("Bare", Vector3f(5, 0, 0), "SpriteRenderer");
+    bare.Activate();
+    auto& pentagon = *static_cast<PolygonCollider2D*>(AddComponentByName(bare, "PolygonCollider2D", nullptr));
+    ASSERT_EQ(pentagon.GetPoints().GetPathCount(), 1);
+    EXPECT_EQ(pentagon.GetPoints().GetPath(0).size(), 5u);
 }
