@@ -312,6 +312,8 @@ protected:
             DeleteObjectAndFree(object);
         Texture::CleanupClass();
         CleanupMeshVertexFormatManager();
+        // Suites after this one run without the renderer class, as the module does.
+        SpriteRenderer::s_TypeRecord = TypeRecord();
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
     }
