@@ -2,7 +2,10 @@
 
 #include "Runtime/Core/Math/Geometry/Polygon2D.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Meshes/Sprites/SpriteTilingMessages.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
@@ -136,6 +139,19 @@ void BoxCollider2D::GetRectanglePaths(Polygon2D& paths) const
     rectangle.PushBack(Vector2f(o.x - hw, o.y + hh));
     paths.SetPathCount(1);
     paths.SetPath(0, rectangle);
+}
+
+void BoxCollider2D::ResetAfterAdd()
+{
+    const GameObject* gameObject = GetGameObject();
+    const SpriteRenderer* renderer = gameObject ? gameObject->QueryComponent<SpriteRenderer>() : nullptr;
+    if (!renderer)
+        return;
+    const Sprite* sprite = renderer->GetSprite();
+    const AABB bounds = sprite ? sprite->GetBounds(Vector2f(), false, false) : AABB();
+    m_Size = Vector2f(2 * bounds.m_Extent.x, 2 * bounds.m_Extent.y);
+    OffsetField() = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+    Recreate(nullptr);
 }
 
 void BoxCollider2D::OnSetPolygon2D(const Polygon2D& paths)

@@ -17,6 +17,9 @@ public:
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // Fits the box to the bounds of the game object's sprite (nothing without a sprite
+    // renderer; an empty box for a renderer without a sprite).
+    void ResetAfterAdd() override;
     int CompositeMode() const override { return 1; }
     bool CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform) override;
     void OnTilingChanged() override { Recreate(nullptr); }

@@ -371,3 +371,23 @@ TEST_F(SpriteFittedPolygonTest, AddedColliderFitsTheSpriteOutline)
     ASSERT_EQ(pentagon.GetPoints().GetPathCount(), 1);
     EXPECT_EQ(pentagon.GetPoints().GetPath(0).size(), 5u);
 }
+
+// A box added beside a sprite renderer takes the sprite's bounds; a renderer without a sprite
+// gives an empty box, which has no fixture.
+TEST_F(SpriteFittedPolygonTest, AddedBoxFitsTheSpriteBounds)
+{
+    GameObject& drawn = Make("Drawn", Vector3f(0, 0, 0), "SpriteRenderer");
+    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite());
+    drawn.Activate();
+    auto& box = *static_cast<BoxCollider2D*>(AddComponentByName(drawn, "BoxCollider2D", nullptr));
+    EXPECT_FLOAT_EQ(box.GetSize().x, 0.32f);
+    EXPECT_FLOAT_EQ(box.GetSize().y, 0.32f);
+    EXPECT_FLOAT_EQ(box.GetOffset().x, 0);
+    EXPECT_EQ(box.GetFixtures().size(), 1u);
+
+    GameObject& bare = Make("Bare", Vector3f(5, 0, 0), "SpriteRenderer");
+    bare.Activate();
+    auto& empty = *static_cast<BoxCollider2D*>(AddComponentByName(bare, "BoxCollider2D", nullptr));
+    EXPECT_EQ(empty.GetSize().x, 0);
+    EXPECT_TRUE(empty.GetFixtures().empty());
+}
