@@ -14,6 +14,7 @@ TypeRecord MessageParameterTypes::AudioMixerLiveUpdateFloat;
 TypeRecord MessageParameterTypes::AudioMixerLiveUpdateBool;
 TypeRecord MessageParameterTypes::Polygon2D;
 TypeRecord MessageParameterTypes::Void;
+TypeRecord MessageParameterTypes::SpriteTilingProperty;
 
 void MessageParameterTypes::RegisterAll()
 {
@@ -36,6 +37,7 @@ void MessageParameterTypes::RegisterAll()
         {100009, &AudioMixerLiveUpdateBool, "AudioMixerLiveUpdateBool"},
         {100010, &Polygon2D, "Polygon2D"},
         {100011, &Void, "void"},
+        {100012, &SpriteTilingProperty, "SpriteTilingProperty"},
     };
     for (const Entry& entry : entries)
         RegisterMessageParameterType(entry.persistentTypeId, *entry.record, entry.name, "");

@@ -18,6 +18,7 @@ struct MessageParameterTypes
     static TypeRecord AudioMixerLiveUpdateBool;
     static TypeRecord Polygon2D;
     static TypeRecord Void;
+    static TypeRecord SpriteTilingProperty;
 
     static void RegisterAll();
 };

@@ -20,14 +20,14 @@ TypeRecord AnchoredJoint2D::s_TypeRecord;
 namespace
 {
 constexpr std::uint32_t kMetaFlagsVector = 0x200000;
+} // namespace
 
-Vector3f LossyScaleOf(const GameObject* gameObject)
+Vector3f JointLossyScale2D(const GameObject* gameObject)
 {
     const auto* transform =
         gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
     return transform ? transform->LossyWorldScale() : Vector3f(1, 1, 1);
 }
-} // namespace
 
 AnchoredJoint2D::AnchoredJoint2D(MemLabelIdentifier label, ObjectCreationMode mode)
     : Joint2D(label, mode)
@@ -65,10 +65,10 @@ void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
 
 void AnchoredJoint2D::CalculateLocalAnchors(b2Vec2& anchorA, b2Vec2& anchorB)
 {
-    const Vector3f scaleA = LossyScaleOf(GetGameObject());
+    const Vector3f scaleA = JointLossyScale2D(GetGameObject());
     anchorA.Set(m_Anchor.x * scaleA.x, m_Anchor.y * scaleA.y);
     Rigidbody2D* connected = GetConnectedRigidbody();
-    const Vector3f scaleB = connected ? LossyScaleOf(connected->GetGameObject()) : Vector3f(1, 1, 1);
+    const Vector3f scaleB = connected ? JointLossyScale2D(connected->GetGameObject()) : Vector3f(1, 1, 1);
     if (!m_AutoConfigureConnectedAnchor || m_CreatedWhilePlaying)
     {
         anchorB.Set(m_ConnectedAnchor.x * scaleB.x, m_ConnectedAnchor.y * scaleB.y);

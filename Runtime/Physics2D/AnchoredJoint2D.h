@@ -1,9 +1,14 @@
 #pragma once
 
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Physics2D/Joint2D.h"
 
+class GameObject;
 struct b2Vec2;
+
+// The lossy world scale of a game object's transform; (1, 1, 1) without one.
+Vector3f JointLossyScale2D(const GameObject* gameObject);
 
 // A joint with an anchor on each body: the own anchor in the own transform's space before its
 // world scale, the connected one in the connected transform's (a world position without a

@@ -11,8 +11,10 @@
 #include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Physics2D/Box2DAdditions/CapsuleShape.h"
 #include "Runtime/Physics2D/Box2DAdditions/Physics2DTuning.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DClamping.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -88,6 +90,29 @@ void HandleLayersChanged(Object* receiver, std::int32_t, MessageData&)
 {
     static_cast<Collider2D*>(receiver)->RefilterShapes();
 }
+
+void HandleCompositeAdded(Object* receiver, std::int32_t, MessageData& data)
+{
+    if (auto* composite = data.GetData<CompositeCollider2D*>())
+        static_cast<Collider2D*>(receiver)->OnCompositeColliderAdded(*composite);
+}
+
+void HandleCompositeRemoved(Object* receiver, std::int32_t, MessageData& data)
+{
+    if (auto* composite = data.GetData<CompositeCollider2D*>())
+        static_cast<Collider2D*>(receiver)->OnCompositeColliderRemoved(*composite);
+}
+
+void HandleSetPolygon2D(Object* receiver, std::int32_t, MessageData& data)
+{
+    if (const auto* paths = data.GetData<const Polygon2D*>())
+        static_cast<Collider2D*>(receiver)->OnSetPolygon2D(*paths);
+}
+
+bool IsComposite(const Collider2D& collider)
+{
+    return dynamic_cast<const CompositeCollider2D*>(&collider) != nullptr;
+}
 } // namespace
 
 Vector2f MapPoint2D(const Matrix4x4f& m, const Vector2f& p)
@@ -110,6 +135,12 @@ void Collider2D::InitializeClass()
     registry.RegisterHandler(s_TypeRecord, kOnTransformChanged, &HandleTransformChanged,
                              &MessageParameterTypes::Int);
     registry.RegisterHandler(s_TypeRecord, kOnLayersChanged, &HandleLayersChanged, nullptr);
+    registry.RegisterHandler(s_TypeRecord, kOnSetPolygon2D, &HandleSetPolygon2D,
+                             &MessageParameterTypes::Polygon2D);
+    registry.RegisterHandler(s_TypeRecord, kOnCompositeColliderAdded, &HandleCompositeAdded,
+                             &CompositeCollider2D::s_TypeRecord);
+    registry.RegisterHandler(s_TypeRecord, kOnCompositeColliderRemoved, &HandleCompositeRemoved,
+                             &CompositeCollider2D::s_TypeRecord);
 }
 
 void Collider2D::ResetToDefaults()
@@ -148,13 +179,23 @@ Vector2f Collider2D::LossyScale2D() const
 void Collider2D::ActivateAfterLoad(std::int32_t awakeMode)
 {
     Behaviour::ActivateAfterLoad(awakeMode);
+    const GameObject* gameObject = GetGameObject();
+    if (gameObject && gameObject->IsActiveInHierarchy())
+        SetCachedComposite(FindCompositeCollider(nullptr));
     if (!IsActiveAndEnabled())
         return;
-    if (awakeMode & (0x1 | 0x2 | 0x4 | 0x8))
+    const bool inComposite = IsInComposite();
+    if ((awakeMode & (0x4 | 0x8)) || ((awakeMode & (0x1 | 0x2)) && !inComposite))
     {
         if (!m_Fixtures.empty())
             DestroyShapes(kDestroyForRecreation, true);
         CreateAllShapes(nullptr);
+    }
+    else if (awakeMode & (0x1 | 0x2))
+    {
+        const CompositeCollider2D* composite = GetCachedComposite();
+        const std::vector<b2Fixture*>& fixtures = composite->GetFixtures();
+        m_BodyScale = ScaleOfRigidbody(fixtures.empty() ? nullptr : OwnerOfBody(fixtures.front()->GetBody()));
     }
     else if (awakeMode == 0 || (awakeMode & 0x10))
         Recreate(nullptr);
@@ -195,6 +236,11 @@ void Collider2D::FindBodyAndShapeTransform(b2Body*& body, Matrix4x4f& shapeTrans
     if (Rigidbody2D* own = RigidbodyOn(*transform); Qualifies(own, skip))
     {
         body = own->GetBody();
+        if (IsComposite(*this))
+        {
+            shapeTransform.SetIdentity();
+            return;
+        }
         Matrix4x4f withoutTranslation = local;
         withoutTranslation.SetPosition(Vector3f(0, 0, 0));
         Matrix4x4f unturn;
@@ -280,10 +326,28 @@ bool Collider2D::CreateAllShapes(Rigidbody2D* hint)
     if (!body)
         return false;
     Rigidbody2D* rigidbody = OwnerOfBody(body);
+    if (hint)
+        SetCachedComposite(FindCompositeCollider(rigidbody));
+    CompositeCollider2D* composite = JoinedComposite();
     ShapeList2D shapes;
-    if (!CreateShapes(shapes, shapeTransform) || shapes.empty())
-        return false;
-    CreateFixtures(*body, rigidbody, shapes);
+    if (composite && CompositeMode() == 2)
+    {
+        ClippingPaths2D paths;
+        const bool made = GetCompositePaths(paths, shapeTransform);
+        composite->ReceiveMemberPaths(*this, paths);
+        if (!made)
+            return false;
+    }
+    else
+    {
+        const bool made = CreateShapes(shapes, shapeTransform) && !shapes.empty();
+        if (composite)
+            composite->ReceiveMemberShapes(*this, shapes);
+        if (!made)
+            return false;
+        if (!composite)
+            CreateFixtures(*body, rigidbody, shapes);
+    }
     m_ShapeTransform = shapeTransform;
     m_BodyScale = ScaleOfRigidbody(rigidbody);
     return true;
@@ -358,6 +422,9 @@ void Collider2D::DestroyShapes(std::int32_t mode, bool report)
         world->GetListener().ReportContacts(this, report);
     else if (mode != kDestroyForDisabling)
         world->GetListener().RemoveColliderPairs(this);
+    LeaveCachedComposite();
+    if (mode == kDestroyForDeactivation)
+        m_CompositeId = 0;
 }
 
 void Collider2D::Recreate(Rigidbody2D* previous)
@@ -377,8 +444,22 @@ void Collider2D::Recreate(Rigidbody2D* previous)
 
 void Collider2D::RecreateNow(Rigidbody2D* previous)
 {
-    WakeTouchingBodies();
-    DestroyShapes(previous ? kDestroyForNewRigidbody : kDestroyForRecreation, true);
+    const std::int32_t mode = previous ? kDestroyForNewRigidbody : kDestroyForRecreation;
+    if (IsInComposite())
+    {
+        // The member's removal and hand-over below rebuild the composite once, not twice.
+        CompositeCollider2D* composite = GetCachedComposite();
+        composite->SetRebuildSuspended(true);
+        DestroyShapes(mode, true);
+        composite->SetRebuildSuspended(false);
+    }
+    else
+    {
+        WakeTouchingBodies();
+        DestroyShapes(mode, true);
+    }
+    if (!m_UsedByComposite)
+        LeaveCachedComposite();
     if (IsActiveAndEnabled())
         CreateAllShapes(previous);
     if (!m_Fixtures.empty())
@@ -469,10 +550,92 @@ void Collider2D::WakeTouchingBodies()
     }
 }
 
-void Collider2D::ReattachToRigidbody(Rigidbody2D&)
+void Collider2D::ReattachToRigidbody(Rigidbody2D& rigidbody)
 {
+    LeaveCachedComposite();
+    SetCachedComposite(FindCompositeCollider(&rigidbody));
     if (GetEnabled())
         Recreate(nullptr);
+}
+
+void Collider2D::SetUsedByComposite(bool used)
+{
+    if (CompositeMode() == 0 || used == m_UsedByComposite)
+        return;
+    m_UsedByComposite = used;
+    if (used && !GetCachedComposite())
+        SetCachedComposite(FindCompositeCollider(nullptr));
+    Recreate(nullptr);
+}
+
+CompositeCollider2D* Collider2D::FindCompositeCollider(Rigidbody2D* rigidbody) const
+{
+    if (CompositeMode() == 0 || IsComposite(*this))
+        return nullptr;
+    Rigidbody2D* owner = rigidbody ? rigidbody : GetAttachedRigidbody(true);
+    GameObject* gameObject = owner ? owner->GetGameObject() : nullptr;
+    return gameObject ? gameObject->QueryComponent<CompositeCollider2D>() : nullptr;
+}
+
+CompositeCollider2D* Collider2D::GetCachedComposite() const
+{
+    return m_CompositeId ? dynamic_cast<CompositeCollider2D*>(InstanceIdToObject(m_CompositeId))
+                         : nullptr;
+}
+
+void Collider2D::SetCachedComposite(CompositeCollider2D* composite)
+{
+    m_CompositeId = composite ? composite->GetInstanceID() : 0;
+}
+
+CompositeCollider2D* Collider2D::JoinedComposite() const
+{
+    if (!m_UsedByComposite || CompositeMode() == 0)
+        return nullptr;
+    return GetCachedComposite();
+}
+
+bool Collider2D::IsInComposite() const
+{
+    const CompositeCollider2D* composite = JoinedComposite();
+    return composite && composite->HasSubCollider(*this);
+}
+
+void Collider2D::LeaveCachedComposite()
+{
+    if (CompositeCollider2D* composite = GetCachedComposite(); composite && composite->HasSubCollider(*this))
+        composite->RemoveSubCollider(*this);
+}
+
+void Collider2D::OnCompositeColliderAdded(CompositeCollider2D& composite)
+{
+    if (IsComposite(*this) || GetAttachedRigidbody(true) != composite.GetAttachedRigidbody(true) ||
+        GetCachedComposite() == &composite)
+        return;
+    if (!m_UsedByComposite)
+    {
+        SetCachedComposite(&composite);
+        return;
+    }
+    DestroyShapes(kDestroyForRecreation, true);
+    SetCachedComposite(&composite);
+    if (IsActiveAndEnabled())
+        CreateAllShapes(nullptr);
+}
+
+void Collider2D::OnCompositeColliderRemoved(CompositeCollider2D& composite)
+{
+    if (IsComposite(*this) || GetAttachedRigidbody(true) != composite.GetAttachedRigidbody(true))
+        return;
+    if (!m_UsedByComposite)
+    {
+        SetCachedComposite(nullptr);
+        return;
+    }
+    DestroyShapes(kDestroyForRecreation, true);
+    SetCachedComposite(nullptr);
+    if (IsActiveAndEnabled())
+        CreateAllShapes(nullptr);
 }
 
 void Collider2D::OnTransformChanged(std::int32_t flags)
@@ -482,10 +645,18 @@ void Collider2D::OnTransformChanged(std::int32_t flags)
         return;
     if (flags & Transform::kParentChanged)
     {
-        Rigidbody2D* old = m_Fixtures.empty() ? nullptr : OwnerOfBody(m_Fixtures.front()->GetBody());
+        CompositeCollider2D* composite = GetCachedComposite();
+        const bool wasInComposite = IsInComposite();
+        const std::vector<b2Fixture*>& fixtures =
+            JoinedComposite() ? composite->GetFixtures() : m_Fixtures;
+        Rigidbody2D* old = fixtures.empty() ? nullptr : OwnerOfBody(fixtures.front()->GetBody());
         Rigidbody2D* now = Rigidbody2D::FindAttachedRigidbody(GetGameObject(), nullptr);
-        if (old != now)
-            Recreate(old);
+        if (wasInComposite || old != now)
+        {
+            LeaveCachedComposite();
+            SetCachedComposite(FindCompositeCollider(now));
+            Recreate(old != now ? old : nullptr);
+        }
         return;
     }
     b2Body* body = nullptr;

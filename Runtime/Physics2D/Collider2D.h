@@ -13,10 +13,18 @@
 class b2Body;
 class b2Fixture;
 class b2Shape;
+class CompositeCollider2D;
 class PhysicsMaterial2D;
+class Polygon2D;
 class Rigidbody2D;
+namespace ClipperLib
+{
+struct IntPoint;
+}
 
 using ShapeList2D = std::vector<std::unique_ptr<b2Shape>>;
+// Closed paths in integer clipping coordinates (body space times 1e7), as composites unite them.
+using ClippingPaths2D = std::vector<std::vector<ClipperLib::IntPoint>>;
 
 enum ShapeDestroyMode2D : std::int32_t
 {
@@ -63,6 +71,10 @@ public:
     virtual int CompositeMode() const { return 0; }
     // Appends the class's shapes, mapped into body space by `shapeTransform`; false for none.
     virtual bool CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform) = 0;
+    // The outline a member of composite mode 2 hands over instead of shapes.
+    virtual bool GetCompositePaths(ClippingPaths2D&, const Matrix4x4f&) { return false; }
+    // Fits the collider to a set of paths (the "OnSetPolygon2D" message); the base ignores it.
+    virtual void OnSetPolygon2D(const Polygon2D&) {}
 
     bool CreateAllShapes(Rigidbody2D* hint);
     void FindBodyAndShapeTransform(b2Body*& body, Matrix4x4f& shapeTransform,
@@ -86,6 +98,17 @@ public:
     void ReattachToRigidbody(Rigidbody2D& rigidbody);
     void OnTransformChanged(std::int32_t flags);
 
+    bool GetUsedByComposite() const { return m_UsedByComposite; }
+    void SetUsedByComposite(bool used);
+    // The composite on the rigidbody's game object (the attached one when none is given); null
+    // for classes that never join one.
+    CompositeCollider2D* FindCompositeCollider(Rigidbody2D* rigidbody) const;
+    CompositeCollider2D* GetCachedComposite() const;
+    // Cached, marked as used and listed by the composite.
+    bool IsInComposite() const;
+    void OnCompositeColliderAdded(CompositeCollider2D& composite);
+    void OnCompositeColliderRemoved(CompositeCollider2D& composite);
+
     const std::vector<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
     const Matrix4x4f& GetShapeTransform() const { return m_ShapeTransform; }
 
@@ -102,6 +125,9 @@ private:
     void TransferFields(TransferFunction& transfer);
     void CreateFixtures(b2Body& body, Rigidbody2D* rigidbody, const ShapeList2D& shapes);
     void RecreateNow(Rigidbody2D* previous);
+    CompositeCollider2D* JoinedComposite() const;
+    void LeaveCachedComposite();
+    void SetCachedComposite(CompositeCollider2D* composite);
 
     PPtr<PhysicsMaterial2D> m_Material;
     Vector2f m_Offset;
@@ -112,6 +138,8 @@ private:
     std::vector<b2Fixture*> m_Fixtures;
     Matrix4x4f m_ShapeTransform;
     Vector3f m_BodyScale;
+    // The composite this collider belongs to, by instance id (0 for none).
+    std::int32_t m_CompositeId = 0;
 };
 
 // Maps a collider-space point into body space: (M00 x + M01 y + M03, M10 x + M11 y + M13).

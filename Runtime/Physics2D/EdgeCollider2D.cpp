@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 
+#include "Runtime/Core/Math/Geometry/Polygon2D.h"
 #include "Runtime/Physics2D/Physics2DClamping.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -40,6 +41,14 @@ void EdgeCollider2D::CheckConsistency()
     m_EdgeRadius = ClampFinite(m_EdgeRadius, 0, kPhysics2DMagnitudeLimit, 0);
     for (Vector2f& point : m_Points)
         point = FiniteOr(point, Vector2f());
+}
+
+void EdgeCollider2D::OnSetPolygon2D(const Polygon2D& paths)
+{
+    if (paths.GetPathCount() == 0)
+        return;
+    const Polygon2D::Path& first = paths.GetPath(0);
+    SetPoints(first.data(), first.size());
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, std::size_t count)

@@ -28,6 +28,8 @@ public:
     const std::vector<Vector2f>& GetPoints() const { return m_Points; }
     // False and no change for fewer than two points; non-finite points become (0, 0).
     bool SetPoints(const Vector2f* points, std::size_t count);
+    // The first path's points become the edge; a set without paths changes nothing.
+    void OnSetPolygon2D(const Polygon2D& paths) override;
     float GetEdgeRadius() const { return m_EdgeRadius; }
     void SetEdgeRadius(float radius);
 

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Physics2D/ParticleCollision2D.h"
 
 #include <cstdint>
+#include <vector>
 
 class GameObject;
+namespace Velta
+{
+class Component;
+}
 class Rigidbody2D;
 class Ray;
 struct RaycastHit2D;
@@ -23,4 +29,17 @@ public:
     virtual GameObject* GetHitGameObject(const RaycastHit2D& hit) = 0;
     virtual Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) = 0;
     virtual bool IsRigidbodyKinematic(const Rigidbody2D& body) = 0;
+
+    // Particle systems colliding with or triggered by the 2D world. Each particle of the batch
+    // is swept against the colliders (at most `maxCandidates` of them, gathered once over the
+    // batch's bounds) and yields at most one record, for the collider it reaches first.
+    virtual void CollideParticles(const ParticleBatch2D<const ParticleGroup2D>& batch, int particleCount,
+                                  std::vector<ParticleCollision2D>& collisions, std::uint32_t layerMask,
+                                  int maxCandidates) = 0;
+    // The first 2D collider of each id's game object, packed; the number written.
+    virtual int GetCollidersFromInstanceIds(const std::int32_t* instanceIds, Velta::Component** out,
+                                            int count) = 0;
+    // Flags every particle whose start lies in, or whose path crosses, one of the colliders.
+    virtual void TestParticlesInsideColliders(const ParticleBatch2D<ParticleTriggerGroup2D>& batch,
+                                              Velta::Component* const* colliders, int colliderCount) = 0;
 };

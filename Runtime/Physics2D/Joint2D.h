@@ -75,6 +75,12 @@ protected:
     // Finishes the definition (bodies, collision, user data) and creates the library joint;
     // refuses a joint connecting a body to itself with a warning.
     void CreateLibraryJoint(b2JointDef& definition);
+    // For joints that always pull against the ground body and always collide with it.
+    void ConnectToGroundWithCollision()
+    {
+        m_ConnectedRigidBody = PPtr<Rigidbody2D>();
+        m_EnableCollision = true;
+    }
     bool m_CreatedWhilePlaying = false;
 
 private:

@@ -4,10 +4,12 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Physics2D/AreaEffector2D.h"
 #include "Runtime/Physics2D/BuoyancyEffector2D.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/DistanceJoint2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/FixedJoint2D.h"
+#include "Runtime/Physics2D/FrictionJoint2D.h"
 #include "Runtime/Physics2D/HingeJoint2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -15,9 +17,13 @@
 #include "Runtime/Physics2D/PointEffector2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/RelativeJoint2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SliderJoint2D.h"
 #include "Runtime/Physics2D/SpringJoint2D.h"
 #include "Runtime/Physics2D/SurfaceEffector2D.h"
+#include "Runtime/Physics2D/TargetJoint2D.h"
+#include "Runtime/Physics2D/WheelJoint2D.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Storage/Cache/ObjectMemoryStreams.h"
@@ -85,6 +91,8 @@ constexpr FuzzClass kClasses[] = {
     Entry<AreaEffector2D>(),    Entry<PlatformEffector2D>(), Entry<SurfaceEffector2D>(),
     Entry<BuoyancyEffector2D>(), Entry<PointEffector2D>(),   Entry<HingeJoint2D>(),
     Entry<DistanceJoint2D>(),    Entry<FixedJoint2D>(),       Entry<SpringJoint2D>(),
+    Entry<CompositeCollider2D>(), Entry<SliderJoint2D>(),      Entry<WheelJoint2D>(),
+    Entry<FrictionJoint2D>(),     Entry<RelativeJoint2D>(),    Entry<TargetJoint2D>(),
 };
 constexpr std::size_t kClassCount = sizeof(kClasses) / sizeof(kClasses[0]);
 } // namespace

@@ -30,6 +30,13 @@ public:
     GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
     Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
+    void CollideParticles(const ParticleBatch2D<const ParticleGroup2D>& batch, int particleCount,
+                          std::vector<ParticleCollision2D>& collisions, std::uint32_t layerMask,
+                          int maxCandidates) override;
+    int GetCollidersFromInstanceIds(const std::int32_t* instanceIds, Velta::Component** out,
+                                    int count) override;
+    void TestParticlesInsideColliders(const ParticleBatch2D<ParticleTriggerGroup2D>& batch,
+                                      Velta::Component* const* colliders, int colliderCount) override;
 
     // Builds the rigidbody's library body when it has none and files it by depth.
     void CreateBody(Rigidbody2D& body);

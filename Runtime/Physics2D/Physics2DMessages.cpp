@@ -3,6 +3,7 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 
 namespace
@@ -11,6 +12,11 @@ constexpr std::int32_t kCollisionOptions = kMessageScriptsMayReceive | kMessageF
 constexpr std::int32_t kTriggerOptions = kMessageScriptsMayReceive;
 } // namespace
 
+EngineMessageId kOnCompositeColliderAdded("OnCompositeColliderAdded", 0,
+                                          &CompositeCollider2D::s_TypeRecord);
+EngineMessageId kOnCompositeColliderRemoved("OnCompositeColliderRemoved", 0,
+                                            &CompositeCollider2D::s_TypeRecord);
+EngineMessageId kOnSetPolygon2D("OnSetPolygon2D", 0, &MessageParameterTypes::Polygon2D);
 EngineMessageId kOnCollisionEnter2D("OnCollisionEnter2D", kCollisionOptions,
                                     &MessageParameterTypes::Collision2D);
 EngineMessageId kOnCollisionExit2D("OnCollisionExit2D", kCollisionOptions,

@@ -49,6 +49,8 @@ public:
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
     float GetTimeToSleep() const { return m_TimeToSleep; }
     float GetMaxTranslationSpeed() const { return m_MaxTranslationSpeed; }
+    float GetMaxLinearCorrection() const { return m_MaxLinearCorrection; }
+    float GetBaumgarteScale() const { return m_BaumgarteScale; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
     bool GetQueriesStartInColliders() const { return m_QueriesStartInColliders; }
     bool GetChangeStopsCallbacks() const { return m_ChangeStopsCallbacks; }

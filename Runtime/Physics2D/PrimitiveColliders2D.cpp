@@ -1,5 +1,14 @@
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 
+#include "Runtime/Core/Math/Geometry/Polygon2D.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Meshes/Sprites/SpriteTilingMessages.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Physics2D/Box2DAdditions/CapsuleShape.h"
 #include "Runtime/Physics2D/Physics2DClamping.h"
 #include "Runtime/Physics2D/PolygonShapeValidity.h"
@@ -27,8 +36,6 @@ constexpr float kWeldToleranceSquared = 0.0025f * 0.0025f;
 constexpr float kLibraryPolygonRadius = 0.01f;
 constexpr float kSizeTolerance = 1e-10f;
 constexpr float kAxisEpsilon = 1.1920929e-7f;
-constexpr std::uint32_t kMetaFlagsTiling = 0x800011;
-constexpr std::uint32_t kMetaFlagsAutoTiling = 0x800000;
 
 float Length(const Vector2f& v)
 {
@@ -68,6 +75,17 @@ BoxCollider2D::BoxCollider2D(MemLabelIdentifier label, ObjectCreationMode mode)
 {
 }
 
+void BoxCollider2D::InitializeClass()
+{
+    GetMessageHandlerRegistry().RegisterHandler(
+        s_TypeRecord, kOnSpriteTilingPropertyChange,
+        [](Object* receiver, std::int32_t, MessageData& data) {
+            static_cast<BoxCollider2D*>(receiver)->OnSpriteTilingPropertyChange(
+                data.GetData<const SpriteTilingProperty*>());
+        },
+        &MessageParameterTypes::SpriteTilingProperty);
+}
+
 void BoxCollider2D::ResetToDefaults()
 {
     Collider2D::ResetToDefaults();
@@ -104,38 +122,88 @@ void BoxCollider2D::SetEdgeRadius(float radius)
     Recreate(nullptr);
 }
 
+void BoxCollider2D::GetRectanglePaths(Polygon2D& paths) const
+{
+    const Vector2f o = GetOffset();
+    const float hw = m_Size.x * 0.5f;
+    const float hh = m_Size.y * 0.5f;
+    if (IsTilingActive())
+    {
+        TileRectangle(Vector2f(o.x - hw, o.y - hh), Vector2f(o.x + hw, o.y + hh), paths);
+        return;
+    }
+    Polygon2D::Path rectangle(paths.GetLabel());
+    rectangle.PushBack(Vector2f(o.x - hw, o.y - hh));
+    rectangle.PushBack(Vector2f(o.x + hw, o.y - hh));
+    rectangle.PushBack(Vector2f(o.x + hw, o.y + hh));
+    rectangle.PushBack(Vector2f(o.x - hw, o.y + hh));
+    paths.SetPathCount(1);
+    paths.SetPath(0, rectangle);
+}
+
+void BoxCollider2D::ResetAfterAdd()
+{
+    const GameObject* gameObject = GetGameObject();
+    const SpriteRenderer* renderer = gameObject ? gameObject->QueryComponent<SpriteRenderer>() : nullptr;
+    if (!renderer)
+        return;
+    const Sprite* sprite = renderer->GetSprite();
+    const AABB bounds = sprite ? sprite->GetBounds(Vector2f(), false, false) : AABB();
+    m_Size = Vector2f(2 * bounds.m_Extent.x, 2 * bounds.m_Extent.y);
+    OffsetField() = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+    Recreate(nullptr);
+}
+
+void BoxCollider2D::OnSetPolygon2D(const Polygon2D& paths)
+{
+    if (paths.GetTotalPointCount() == 0)
+        return;
+    Vector2f low(b2_maxFloat, b2_maxFloat);
+    Vector2f high(-b2_maxFloat, -b2_maxFloat);
+    for (const Polygon2D::Path& path : paths.GetPaths())
+        for (const Vector2f& point : path)
+        {
+            low = Vector2f(std::min(low.x, point.x), std::min(low.y, point.y));
+            high = Vector2f(std::max(high.x, point.x), std::max(high.y, point.y));
+        }
+    SetOffset(Vector2f((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f));
+    SetSize(Vector2f(high.x - low.x, high.y - low.y));
+}
+
 bool BoxCollider2D::CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform)
 {
     if (!IsActiveAndEnabled())
         return false;
-    const Vector2f o = GetOffset();
-    const float hw = m_Size.x * 0.5f;
-    const float hh = m_Size.y * 0.5f;
-    const Vector2f corners[4] = {Vector2f(o.x - hw, o.y - hh), Vector2f(o.x + hw, o.y - hh),
-                                 Vector2f(o.x + hw, o.y + hh), Vector2f(o.x - hw, o.y + hh)};
-    Vector2f mapped[4];
-    b2Vec2 vertices[4];
-    for (int i = 0; i < 4; ++i)
+    Polygon2D paths(kMemTempAlloc);
+    GetRectanglePaths(paths);
+    bool made = false;
+    for (const Polygon2D::Path& path : paths.GetPaths())
     {
-        mapped[i] = MapPoint2D(shapeTransform, corners[i]);
-        vertices[i].Set(mapped[i].x, mapped[i].y);
+        if (path.size() < 4)
+            continue;
+        Vector2f mapped[4];
+        b2Vec2 vertices[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            mapped[i] = MapPoint2D(shapeTransform, path[static_cast<std::size_t>(i)]);
+            vertices[i].Set(mapped[i].x, mapped[i].y);
+        }
+        if (!IsValidPolygonShape(mapped, 4, kWeldToleranceSquared))
+            continue;
+        auto polygon = std::make_unique<b2PolygonShape>();
+        polygon->Set(vertices, 4);
+        polygon->m_radius = m_EdgeRadius + kLibraryPolygonRadius;
+        shapes.push_back(std::move(polygon));
+        made = true;
     }
-    if (!IsValidPolygonShape(mapped, 4, kWeldToleranceSquared))
-        return false;
-    auto polygon = std::make_unique<b2PolygonShape>();
-    polygon->Set(vertices, 4);
-    polygon->m_radius = m_EdgeRadius + kLibraryPolygonRadius;
-    shapes.push_back(std::move(polygon));
-    return true;
+    return made;
 }
 
 template <class TransferFunction>
 void BoxCollider2D::TransferFields(TransferFunction& transfer)
 {
     transfer.SetClassVersion(2);
-    transfer.Transfer(m_SpriteTilingProperty, "m_SpriteTilingProperty", kMetaFlagsTiling);
-    transfer.Transfer(m_AutoTiling, "m_AutoTiling", kMetaFlagsAutoTiling);
-    transfer.Align();
+    TransferTiling(transfer);
     transfer.Transfer(m_Size, "m_Size");
     transfer.Transfer(m_EdgeRadius, "m_EdgeRadius");
     TransferFormerCenter(transfer, OffsetField());

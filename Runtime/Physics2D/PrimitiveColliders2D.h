@@ -1,21 +1,33 @@
 #pragma once
 
-#include "Runtime/Meshes/Sprites/SpriteTilingProperty.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/ColliderTilingExtension.h"
 
 // A rectangle: one four-vertex polygon whose radius is the edge radius plus the library's
-// polygon radius.
-class BoxCollider2D : public Collider2D
+// polygon radius; with sprite tiling active, one such polygon per slice or tile piece of the
+// rectangle laid out as the sprite is drawn.
+class BoxCollider2D : public Collider2D, public ColliderTilingExtension
 {
 public:
     static TypeRecord s_TypeRecord;
+    static void InitializeClass();
+    static void CleanupClass() {}
 
     BoxCollider2D(MemLabelIdentifier label, ObjectCreationMode mode);
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // Fits the box to the bounds of the game object's sprite (nothing without a sprite
+    // renderer; an empty box for a renderer without a sprite).
+    void ResetAfterAdd() override;
     int CompositeMode() const override { return 1; }
     bool CreateShapes(ShapeList2D& shapes, const Matrix4x4f& shapeTransform) override;
+    void OnTilingChanged() override { Recreate(nullptr); }
+    // The rectangle, or its tiled pieces, as paths in collider space.
+    void GetRectanglePaths(Polygon2D& paths) const;
+    // Fits the box to the bounding rectangle of every point; a set without points changes
+    // nothing.
+    void OnSetPolygon2D(const Polygon2D& paths) override;
 
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
@@ -37,8 +49,6 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
 
-    SpriteTilingProperty m_SpriteTilingProperty;
-    bool m_AutoTiling = false;
     Vector2f m_Size{1, 1};
     float m_EdgeRadius = 0;
 };

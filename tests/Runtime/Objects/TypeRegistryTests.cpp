@@ -14,8 +14,8 @@ TEST_F(TypeRegistryTest, ObjectRootsOneContiguousBlockWithThePseudoTypesAfterIt)
 {
     const TypeRecord& object = Object::s_TypeRecord;
     EXPECT_EQ(object.runtimeTypeIndex, 0u);
-    // Every class lies in Object's block; the twelve message parameter pseudo-types follow it.
-    EXPECT_EQ(object.descendantCount + 12u, RuntimeTypeRecordCount());
+    // Every class lies in Object's block; the thirteen message parameter pseudo-types follow it.
+    EXPECT_EQ(object.descendantCount + 13u, RuntimeTypeRecordCount());
     EXPECT_GE(MessageParameterTypes::Int.runtimeTypeIndex, object.descendantCount);
     // A class's block holds its descendants: EditorExtension > NamedObject > TestAsset.
     const auto inBlock = [](const TypeRecord& type, const TypeRecord& base)

@@ -115,6 +115,7 @@ protected:
         InitializeObjectModel();
         RegisterAllEngineClasses();
         RegisterPhysics2DClasses();
+        RegisterMoreClasses();
         ClassRegistrationDescriptor probe = DescribeClass<ContactProbe2D>(
             &Velta::Component::s_TypeRecord, &ProduceInstanceOf<ContactProbe2D>, "ContactProbe2D",
             91950);
@@ -139,6 +140,9 @@ protected:
         GetTypeRegistry()->CleanupAllClasses();
         CleanupObjectModel();
     }
+
+    // For fixtures that need classes of other modules too.
+    virtual void RegisterMoreClasses() {}
 
     GameObject& Make(const char* name, const Vector3f& position, const char* first,
                      const char* second = nullptr, const char* third = nullptr,

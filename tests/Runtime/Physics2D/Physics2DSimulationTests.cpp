@@ -5,12 +5,14 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/TimeManager.h"
 #include "tests/Runtime/Physics2D/Physics2DSceneFixture.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -179,4 +181,70 @@ TEST_F(Physics2DSimulation, DeeplyNestedBodyIsWrittenBack)
     ASSERT_NE(Get<Rigidbody2D>(*deep).GetBody(), nullptr);
     Steps(10);
     EXPECT_LT(TransformOf(*deep).WorldPosition().y, 10.0f);
+}
+
+namespace
+{
+class SteppedTime2D : public TimeManager
+{
+public:
+    SteppedTime2D() : TimeManager(kMemDefault, kCreateObjectDefault) {}
+    ~SteppedTime2D() override = default;
+    static double s_Now;
+    static double Now() { return s_Now; }
+};
+double SteppedTime2D::s_Now = 0;
+} // namespace
+
+// Frames of 1/60 s over fixed steps of 0.02 s: a falling interpolated body shows a pose between
+// its last two simulated ones (above the simulated one), an extrapolated one a pose ahead
+// (below it); a body without either shows the simulated pose; a teleport is shown unblended.
+TEST_F(Physics2DSimulation, InterpolatedAndExtrapolatedBodiesShowPosesBetweenSteps)
+{
+    SteppedTime2D::s_Now = 0;
+    TimeManager::SetRealTimeFunction(&SteppedTime2D::Now);
+    std::optional<SteppedTime2D> time;
+    time.emplace();
+    time->ResetTime(true);
+    SetManagerInSlot(kTimeManagerSlot, &*time);
+
+    GameObject& blended = Make("Blended", Vector3f(0, 50, 0), "CircleCollider2D", "Rigidbody2D");
+    Get<Rigidbody2D>(blended).SetInterpolate(1);
+    blended.Activate();
+    GameObject& ahead = Make("Ahead", Vector3f(5, 50, 0), "CircleCollider2D", "Rigidbody2D");
+    Get<Rigidbody2D>(ahead).SetInterpolate(2);
+    ahead.Activate();
+    GameObject& plain = Make("Plain", Vector3f(10, 50, 0), "CircleCollider2D", "Rigidbody2D");
+    plain.Activate();
+
+    int between = 0, beyond = 0;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        SteppedTime2D::s_Now += 1.0 / 60;
+        time->StepFrameTime();
+        while (time->StepFixedTime())
+        {
+            GetFixedBehaviourManager().IntegrateLists();
+            GetFixedBehaviourManager().Update();
+            Manager().Simulate();
+        }
+        Manager().Interpolate();
+        const float shown = TransformOf(blended).WorldPosition().y;
+        const float simulated = Get<Rigidbody2D>(blended).GetBody()->GetPosition().y;
+        between += shown > simulated + 1e-4f;
+        EXPECT_GE(shown, simulated - 1e-4f) << frame;
+        const float aheadShown = TransformOf(ahead).WorldPosition().y;
+        beyond += aheadShown < Get<Rigidbody2D>(ahead).GetBody()->GetPosition().y - 1e-4f;
+        EXPECT_FLOAT_EQ(TransformOf(plain).WorldPosition().y, Get<Rigidbody2D>(plain).GetBody()->GetPosition().y);
+    }
+    EXPECT_GT(between, 10);
+    EXPECT_GT(beyond, 10);
+
+    TransformOf(blended).SetWorldPosition(Vector3f(0, 100, 0));
+    Manager().Interpolate();
+    EXPECT_EQ(TransformOf(blended).WorldPosition().y, 100);
+
+    SetManagerInSlot(kTimeManagerSlot, nullptr);
+    time.reset();
+    TimeManager::SetRealTimeFunction(nullptr);
 }

@@ -1,12 +1,20 @@
-// Stored values of the 2D classes out of range or not finite are repaired after loading.
+// Stored values of the 2D classes out of range or not finite are repaired after loading, and
+// older layouts are upgraded.
 
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Physics2D/CompositeCollider2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/SliderJoint2D.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+#include "Runtime/Storage/Cache/MemoryCacheReader.h"
+#include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +118,101 @@ TEST(Physics2DStoredData, ComponentValuesAreRepairedWhenLoaded)
         target.CheckConsistency();
         EXPECT_EQ(target.GetDirection(), kCapsuleVertical);
     }
+}
+
+namespace
+{
+// The slider's fields as an older version stored them.
+struct FormerSliderLayout
+{
+    std::int32_t version = 4;
+    bool autoConfigureAngle = true;
+    float angle = 90;
+    JointMotor2D motor;
+
+    static const char* TypeName() { return "SliderJoint2D"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(version);
+        transfer.Transfer(autoConfigureAngle, "m_AutoConfigureAngle");
+        transfer.Align();
+        transfer.Transfer(angle, "m_Angle");
+        transfer.Transfer(motor, "m_Motor");
+    }
+};
+
+void ReadThroughTypeTree(FormerSliderLayout& stored, SliderJoint2D& loaded)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0, nullptr, 0);
+        build.Transfer(stored, "Base");
+    }
+    dynamic_array<std::uint8_t> bytes(kMemTest);
+    {
+        MemoryCacheWriter writer(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(writer);
+        write.Transfer(stored, "Base");
+        ASSERT_TRUE(write.GetCachedWriter().CompleteWriting());
+    }
+    MemoryCacheReader reader(bytes);
+    TypeTreeSafeReadTransfer read;
+    read.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemBaseObject).InitRead(reader, 0, bytes.size());
+    ASSERT_NE(read.BeginNode("Base", "SliderJoint2D", nullptr, 0), 0);
+    loaded.TransferSafeRead(read);
+    read.EndNode();
+    read.GetCachedReader().EndRead();
+}
+} // namespace
+
+// Version 1 measured the angle from the vertical; versions 2 and 3 kept the motor speed in
+// degrees and had no automatic angle.
+TEST(Physics2DStoredData, OlderSliderDataIsUpgraded)
+{
+    struct Case
+    {
+        std::int32_t version;
+        float angle;
+        float speed;
+        bool autoAngle;
+    };
+    const Case cases[] = {
+        {1, 0, 180, true},
+        {2, 90, 180 * 0.017453292f, false},
+        {3, 90, 180 * 0.017453292f, false},
+        {4, 90, 180, true},
+    };
+    for (const Case& c : cases)
+    {
+        FormerSliderLayout stored;
+        stored.version = c.version;
+        stored.motor.m_MotorSpeed = 180;
+        Unregistered<SliderJoint2D> loaded;
+        ReadThroughTypeTree(stored, loaded);
+        EXPECT_FLOAT_EQ(loaded.GetAngle(), c.angle) << c.version;
+        EXPECT_FLOAT_EQ(loaded.GetMotor().m_MotorSpeed, c.speed) << c.version;
+        EXPECT_EQ(loaded.GetAutoConfigureAngle(), c.autoAngle) << c.version;
+    }
+}
+
+// A composite's stored settings out of range are repaired; the stored tail is the geometry and
+// generation types, the edge radius, the member records, the outline and the vertex distance.
+TEST(Physics2DStoredData, CompositeSettingsAreRepairedWhenLoaded)
+{
+    Unregistered<CompositeCollider2D> composite;
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(composite);
+    const std::size_t end = bytes.size();
+    Store<CompositeCollider2D>(bytes, end - 24, std::int32_t{7});  // geometry type
+    Store<CompositeCollider2D>(bytes, end - 20, std::int32_t{-1}); // generation type
+    Store<CompositeCollider2D>(bytes, end - 16, kNaN);             // edge radius
+    Store<CompositeCollider2D>(bytes, end - 4, 0.0f);              // vertex distance
+    Unregistered<CompositeCollider2D> target;
+    ASSERT_EQ(ReadObjectBytes(target, bytes), bytes.size());
+    target.CheckConsistency();
+    EXPECT_EQ(target.GetGeometryType(), kCompositeOutlines);
+    EXPECT_EQ(target.GetGenerationType(), kCompositeGenerateAutomatically);
+    EXPECT_EQ(target.GetEdgeRadius(), 0);
+    EXPECT_EQ(target.GetVertexDistance(), 0.0005f);
 }

@@ -2,9 +2,25 @@
 // refused whole, and the stored form.
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
 #include "tests/Runtime/Physics2D/Physics2DSceneFixture.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -18,6 +34,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -239,4 +256,138 @@ TEST_F(PolygonColliderTest, FormerPolyFieldLoadsAsPoints)
     ASSERT_EQ(loaded.GetPoints().GetPathCount(), 1);
     ASSERT_EQ(loaded.GetPoints().GetPath(0).size(), 3u);
     EXPECT_EQ(loaded.GetPoints().GetPath(0)[2].y, 4);
+}
+
+// "OnSetPolygon2D" fits every collider of the game object: the box to the bounding rectangle of
+// all points, the edge to the first path, the polygon's first path replaced; a set without
+// paths changes nothing.
+TEST_F(PolygonColliderTest, SetPolygonMessageFitsTheColliders)
+{
+    GameObject& object = Make("Fitted", Vector3f(0, 0, 0), "BoxCollider2D", "EdgeCollider2D", "PolygonCollider2D");
+    object.Activate();
+    const Polygon2D paths = PathsOf({PathOf({{1, 1}, {3, 1}, {3, 2}}), PathOf({{0, 5}, {1, 5}, {1, 6}})});
+    MessageData data;
+    data.SetData(&paths, &MessageParameterTypes::Polygon2D);
+    object.SendMessageToComponents(kOnSetPolygon2D, data);
+
+    const auto& box = Get<BoxCollider2D>(object);
+    EXPECT_FLOAT_EQ(box.GetOffset().x, 1.5f);
+    EXPECT_FLOAT_EQ(box.GetOffset().y, 3.5f);
+    EXPECT_FLOAT_EQ(box.GetSize().x, 3);
+    EXPECT_FLOAT_EQ(box.GetSize().y, 5);
+    const auto& edge = Get<EdgeCollider2D>(object);
+    ASSERT_EQ(edge.GetPoints().size(), 3u);
+    EXPECT_EQ(edge.GetPoints()[2].y, 2);
+    const auto& polygon = Get<PolygonCollider2D>(object);
+    ASSERT_EQ(polygon.GetPoints().GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPoints().GetPath(0)[1].x, 3);
+
+    const Polygon2D none(kMemDefault);
+    data.SetData(&none, &MessageParameterTypes::Polygon2D);
+    object.SendMessageToComponents(kOnSetPolygon2D, data);
+    EXPECT_FLOAT_EQ(box.GetSize().x, 3);
+    EXPECT_EQ(edge.GetPoints().size(), 3u);
+}
+
+namespace
+{
+// The polygon fixture with the mesh and texture classes, for sprites drawn from readable
+// textures.
+class SpriteFittedPolygonTest : public PolygonColliderTest
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 16384;
+        GetGraphicsCaps().npotSupport = 2;
+        SetGfxDevice(&m_Device);
+        PolygonColliderTest::SetUp();
+        Texture::InitializeClass();
+    }
+    void TearDown() override
+    {
+        PolygonColliderTest::TearDown();
+        for (Object* object : m_Assets)
+            DeleteObjectAndFree(object);
+        Texture::CleanupClass();
+        CleanupMeshVertexFormatManager();
+        // Suites after this one run without the renderer class, as the module does.
+        SpriteRenderer::s_TypeRecord = TypeRecord();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    void RegisterMoreClasses() override
+    {
+        RegisterMeshClasses();
+        RegisterTextureClasses();
+        // The sprite renderer is not a registered class of the module yet.
+        if (!FindTypeByPersistentId(212))
+            GetTypeRegistry()->Register(DescribeClass<SpriteRenderer>(
+                &Velta::Component::s_TypeRecord, &ProduceInstanceOf<SpriteRenderer>, "SpriteRenderer", 212));
+    }
+    // An opaque square sprite of 32 pixels at 100 pixels per unit, its pivot in the middle.
+    Sprite* SquareSprite()
+    {
+        auto* texture = static_cast<Texture2D*>(
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Assets.push_back(texture);
+        EXPECT_TRUE(texture->InitStorage(32, 32, kTexFormatRGBA32, 0, 1, -1));
+        const std::vector<ColorRGBA32> pixels(32 * 32, ColorRGBA32{255, 255, 255, 255});
+        texture->SetPixels32(0, pixels.data(), 32 * 32);
+        auto* sprite = static_cast<Sprite*>(ProduceObject(Sprite::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Assets.push_back(sprite);
+        sprite->Initialize(texture, Rectf{0, 0, 32, 32}, Vector2f(0.5f, 0.5f), 0, 0, Vector4f(0, 0, 0, 0),
+                           false, 100, -1, nullptr);
+        return sprite;
+    }
+
+    GfxDeviceNull m_Device;
+    GraphicsCaps m_SavedCaps;
+    std::vector<Object*> m_Assets;
+};
+} // namespace
+
+// A polygon collider added beside a sprite renderer takes the sprite's outline; without a
+// sprite it takes the regular pentagon.
+TEST_F(SpriteFittedPolygonTest, AddedColliderFitsTheSpriteOutline)
+{
+    GameObject& drawn = Make("Drawn", Vector3f(0, 0, 0), "SpriteRenderer");
+    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite());
+    drawn.Activate();
+    auto& fitted = *static_cast<PolygonCollider2D*>(AddComponentByName(drawn, "PolygonCollider2D", nullptr));
+    ASSERT_EQ(fitted.GetPoints().GetPathCount(), 1);
+    ASSERT_EQ(fitted.GetPoints().GetPath(0).size(), 4u);
+    for (const Vector2f& point : fitted.GetPoints().GetPath(0))
+    {
+        EXPECT_FLOAT_EQ(std::abs(point.x), 0.16f);
+        EXPECT_FLOAT_EQ(std::abs(point.y), 0.16f);
+    }
+    EXPECT_FALSE(fitted.GetFixtures().empty());
+
+    GameObject& bare = Make("Bare", Vector3f(5, 0, 0), "SpriteRenderer");
+    bare.Activate();
+    auto& pentagon = *static_cast<PolygonCollider2D*>(AddComponentByName(bare, "PolygonCollider2D", nullptr));
+    ASSERT_EQ(pentagon.GetPoints().GetPathCount(), 1);
+    EXPECT_EQ(pentagon.GetPoints().GetPath(0).size(), 5u);
+}
+
+// A box added beside a sprite renderer takes the sprite's bounds; a renderer without a sprite
+// gives an empty box, which has no fixture.
+TEST_F(SpriteFittedPolygonTest, AddedBoxFitsTheSpriteBounds)
+{
+    GameObject& drawn = Make("Drawn", Vector3f(0, 0, 0), "SpriteRenderer");
+    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite());
+    drawn.Activate();
+    auto& box = *static_cast<BoxCollider2D*>(AddComponentByName(drawn, "BoxCollider2D", nullptr));
+    EXPECT_FLOAT_EQ(box.GetSize().x, 0.32f);
+    EXPECT_FLOAT_EQ(box.GetSize().y, 0.32f);
+    EXPECT_FLOAT_EQ(box.GetOffset().x, 0);
+    EXPECT_EQ(box.GetFixtures().size(), 1u);
+
+    GameObject& bare = Make("Bare", Vector3f(5, 0, 0), "SpriteRenderer");
+    bare.Activate();
+    auto& empty = *static_cast<BoxCollider2D*>(AddComponentByName(bare, "BoxCollider2D", nullptr));
+    EXPECT_EQ(empty.GetSize().x, 0);
+    EXPECT_TRUE(empty.GetFixtures().empty());
 }

@@ -1,0 +1,1 @@
+target_link_libraries(bench_physics2d_composite PRIVATE velta_physics2d)
