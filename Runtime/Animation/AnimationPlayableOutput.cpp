@@ -1,9 +1,12 @@
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Player/PlayerLoop.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -12,11 +15,26 @@ AnimationPlayableOutput* AsAnimationOutput(PlayableOutput* output)
     return output != nullptr && output->GetCategory() == 0 ? static_cast<AnimationPlayableOutput*>(output) : nullptr;
 }
 
-void RunFirstPassJob(void* userData, unsigned index)
+// The outputs of one first pass, cut into one slice per job: an output's evaluation is short,
+// so a job per output would spend more on scheduling than on animation.
+struct FirstPassSlices
 {
-    AnimationPlayableOutput* output = static_cast<AnimationPlayableOutput**>(userData)[index];
-    if (AnimationPlayableOutputTarget* target = output->GetTarget())
-        target->RunFirstPass(*output);
+    AnimationPlayableOutput** outputs;
+    unsigned count;
+    unsigned sliceCount;
+};
+
+void RunFirstPassSlice(void* userData, unsigned slice)
+{
+    const FirstPassSlices& slices = *static_cast<const FirstPassSlices*>(userData);
+    const unsigned begin = slices.count * slice / slices.sliceCount;
+    const unsigned end = slices.count * (slice + 1) / slices.sliceCount;
+    for (unsigned i = begin; i < end; ++i)
+    {
+        AnimationPlayableOutput* output = slices.outputs[i];
+        if (AnimationPlayableOutputTarget* target = output->GetTarget())
+            target->RunFirstPass(*output);
+    }
 }
 } // namespace
 
@@ -107,8 +125,12 @@ void RunAnimationFirstPass(const std::vector<PlayableOutput*>& outputs)
     }
     if (jobs.empty())
         return;
+    // A few slices per thread (the workers and the waiting main thread) even out uneven outputs.
+    const unsigned threads = static_cast<unsigned>(std::max(JobQueueThreadCount(), 0)) + 1;
+    FirstPassSlices slices{jobs.data(), static_cast<unsigned>(jobs.size()),
+                           std::min(static_cast<unsigned>(jobs.size()), threads * 4)};
     JobFence fence;
-    ScheduleJobWithFence(fence, &RunFirstPassJob, jobs.data(), static_cast<int>(jobs.size()));
+    ScheduleJobWithFence(fence, &RunFirstPassSlice, &slices, static_cast<int>(slices.sliceCount));
     CompleteJobFence(fence);
 }
 

@@ -114,6 +114,8 @@ double DeltaForTimeUpdateMode(const DirectorTimeRecord& time, int mode);
 // The manager, created on first use; destroyed at engine clean-up.
 DirectorManager& GetDirectorManager();
 DirectorManager* GetDirectorManagerIfExists();
+// Applies the queued operations, destroys every graph left and then the manager itself.
+void DestroyDirectorManagerInstance();
 // Creates the manager and fills its ten player-loop slots.
 void InitializeDirectorManager();
 // Applies the queued operations, destroys every graph left and the manager, and empties its

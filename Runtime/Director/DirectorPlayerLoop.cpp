@@ -5,7 +5,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 
-void DestroyDirectorManagerInstance();
 
 namespace
 {

@@ -52,7 +52,7 @@ PlayableConnections* ConnectionPool::Acquire(int sizeClass)
         std::int32_t expected = 0;
         m_RanDry.compare_exchange_strong(expected, 1);
     }
-    pool.inUse.fetch_add(1);
+    pool.inUse.fetch_add(1, std::memory_order_relaxed);
     record->inputs.clear();
     record->outputs.clear();
     return record;
@@ -63,7 +63,7 @@ void ConnectionPool::Release(PlayableConnections* record)
     if (record == nullptr)
         return;
     SizeClass& pool = m_Classes[record->sizeClass];
-    pool.inUse.fetch_sub(1);
+    pool.inUse.fetch_sub(1, std::memory_order_relaxed);
     AtomicStackPush(pool.free, &record->link);
 }
 

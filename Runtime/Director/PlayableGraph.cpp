@@ -293,9 +293,9 @@ void PlayableGraph::FlushDestroyedPlayables()
                 output->SetSourcePlayable(nullptr);
         }
     }
-    std::vector<PlayableHandle> pending;
-    pending.swap(m_PendingDestroy);
-    for (const PlayableHandle& handle : pending)
+    // Both lists keep their capacity from flush to flush.
+    m_Flushing.swap(m_PendingDestroy);
+    for (const PlayableHandle& handle : m_Flushing)
     {
         Playable* playable = handle.Get();
         if (playable == nullptr)
@@ -305,6 +305,7 @@ void PlayableGraph::FlushDestroyedPlayables()
         --m_PlayableCount;
         delete playable;
     }
+    m_Flushing.clear();
 }
 
 void PlayableGraph::DestroyContents()

@@ -108,6 +108,7 @@ private:
     double m_LastEvaluationDelta = 0.0;
     DirectorList<Playable> m_Playables;
     std::vector<PlayableHandle> m_PendingDestroy;
+    std::vector<PlayableHandle> m_Flushing;
     DirectorList<PlayableOutput> m_Outputs;
     std::uint8_t m_Flags = kFlagJobSafe;
     bool m_LastEvaluationJobSafe = true;
