@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-void DestroyDirectorManagerInstance();
 
 // A playable that records what the evaluation asked of it.
 class RecordingPlayable : public Playable

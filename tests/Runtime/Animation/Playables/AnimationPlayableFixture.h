@@ -20,7 +20,6 @@
 #include <array>
 #include <memory>
 
-void DestroyDirectorManagerInstance();
 
 // Values: one position, one rotation and two floats. Clip "walk" drives the position, the
 // rotation (as Euler angles about x) and float 0; clip "run" drives the position and float 1.
