@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
 
 #include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/HumanPoseOperations.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/ValueArray.h"
 #include "Runtime/Animation/Kinetra/ValueArrayBlending.h"
@@ -80,9 +81,9 @@ void CopyPlayableEvaluationBuffer(PlayableEvaluationBuffer& destination, const P
     if (isHuman)
     {
         if (destination.humanPose != nullptr && source.humanPose != nullptr)
-            *destination.humanPose = *source.humanPose;
+            CopyHumanPoseMasked(*destination.humanPose, *source.humanPose, mask);
         if (destination.secondHumanPose != nullptr && source.secondHumanPose != nullptr)
-            *destination.secondHumanPose = *source.secondHumanPose;
+            CopyHumanPoseMasked(*destination.secondHumanPose, *source.secondHumanPose, mask);
         destination.humanValid = source.humanValid;
     }
 }
