@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Kinetra/Human.h"
 #include "Runtime/Animation/Kinetra/HumanBodyModel.h"
+#include "Runtime/Animation/Kinetra/HumanIK.h"
 #include "Runtime/Animation/Kinetra/HumanPose.h"
 #include "Runtime/Animation/Kinetra/MusclesToSkeleton.h"
 #include "Runtime/Animation/Kinetra/Skeleton.h"
@@ -34,6 +35,7 @@ constexpr NodeSpec kNodes[] = {
     {kRightUpperArm, 9, {0.2f, 0.1f, 0, 0}}, {kRightLowerArm, 15, {0.25f, 0, 0, 0}}, {kRightHand, 16, {0.25f, 0, 0, 0}},
 };
 constexpr std::uint32_t kNodeCount = sizeof(kNodes) / sizeof(kNodes[0]);
+constexpr float kFootLength = 0.05f;
 
 struct Rig
 {
@@ -43,9 +45,11 @@ struct Rig
     SkeletonPose* defaultPose = CreateSkeletonPose(*skeleton, allocator);
     SkeletonPose* local = CreateSkeletonPose(*skeleton, allocator);
     SkeletonPose* global = CreateSkeletonPose(*skeleton, allocator);
+    SkeletonPose* scratch = CreateSkeletonPose(*skeleton, allocator);
     HumanPose work;
 
-    explicit Rig(std::initializer_list<int> missing = {})
+    // The leg length sets the length of both bones of each leg, for a rig of other proportions.
+    explicit Rig(std::initializer_list<int> missing = {}, float legLength = 0.45f)
     {
         for (std::uint32_t i = 0; i < kNodeCount; ++i)
         {
@@ -54,6 +58,11 @@ struct Rig
             skeleton->m_AxesArray[i] = Axes();
             defaultPose->m_X[i] = xform();
             defaultPose->m_X[i].t = kNodes[i].t;
+            const int bone = kNodes[i].bone;
+            if (bone == kLeftLowerLeg || bone == kLeftFoot || bone == kRightLowerLeg || bone == kRightFoot)
+                defaultPose->m_X[i].t.y = -legLength;
+            if (bone == kLeftFoot || bone == kRightFoot)
+                skeleton->m_AxesArray[i].m_Length = kFootLength;
             if (kNodes[i].bone >= 0)
                 human.m_HumanBoneIndex[kNodes[i].bone] = static_cast<std::int32_t>(i);
         }
@@ -66,7 +75,7 @@ struct Rig
     {
         human.m_Skeleton.Set(nullptr);
         human.m_SkeletonPose.Set(nullptr);
-        for (SkeletonPose* pose : {defaultPose, local, global})
+        for (SkeletonPose* pose : {defaultPose, local, global, scratch})
             DestroySkeletonPose(pose, allocator);
         DestroySkeleton(skeleton, allocator);
     }
@@ -79,6 +88,15 @@ struct Rig
     void Retarget(const HumanPose& pose)
     {
         RetargetHumanPoseToSkeleton(human, pose, nullptr, xform(), work, *local, *global);
+        LocalToGlobalPose(*skeleton, *local, *global);
+    }
+    void RetargetAndReach(const HumanPose& pose)
+    {
+        RetargetHumanPoseToSkeleton(human, pose, nullptr, xform(), work, *local, *global);
+        // Game code sets the goal weights on the work pose.
+        for (int goal = 0; goal < kHumanGoalCount; ++goal)
+            work.m_GoalArray[goal].m_WeightT = pose.m_GoalArray[goal].m_WeightT;
+        SolveHumanIK(human, work, *local, *global, *scratch);
         LocalToGlobalPose(*skeleton, *local, *global);
     }
     const xform& Local(int bone) const { return local->m_X[static_cast<std::uint32_t>(human.m_HumanBoneIndex[bone])]; }
@@ -172,5 +190,95 @@ TEST(MusclesToSkeletonTest, AScaledHumanPlacesItsRootAndGoalsByItsScale)
     ExpectNear(rig.work.m_RootX.t, {1.0f, 1.0f, 3.0f, 0.0f}, 1e-6f);
     ExpectNear(rig.work.m_GoalArray[2].m_X.t, {2.0f, 0.0f, 3.0f, 0.0f}, 1e-6f);
     ExpectNear(rig.local->m_X[0].t, {1.0f, 1.0f, 3.0f, 0.0f}, 1e-6f);
+}
+float Distance(const float4& a, const float4& b)
+{
+    const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+float4 Plus(const float4& a, float x, float y, float z)
+{
+    return {a.x + x, a.y + y, a.z + z, 0.0f};
+}
+
+// Bends both knees half a radian so that the legs have a plane to fold in.
+HumanPose BentKneesPose(Rig& rig)
+{
+    HumanPose pose;
+    pose.m_RootX = rig.DefaultBody();
+    for (int bone : {kLeftLowerLeg, kRightLowerLeg})
+    {
+        int muscles[3];
+        GetBoneMuscles(bone, muscles);
+        pose.m_DoFArray[muscles[0]] = 0.5f;
+    }
+    return pose;
+}
+
+TEST(HumanIKTest, AFootReachesARaisedGoalAndZeroWeightsLeaveThePose)
+{
+    Rig rig;
+    HumanPose pose = BentKneesPose(rig);
+    rig.Retarget(pose);
+    const float4 ankle = rig.Global(kLeftFoot).t;
+    const float4 otherAnkle = rig.Global(kRightFoot).t;
+    const xform knee = rig.Local(kLeftLowerLeg);
+
+    // The goal names where the sole lies: the ankle sits a foot length behind it.
+    pose.m_GoalArray[0].m_X.t = Plus(ankle, kFootLength, 0.15f, 0.0f);
+    pose.m_GoalArray[0].m_WeightT = 0.0f;
+    rig.RetargetAndReach(pose);
+    ExpectNear(rig.Local(kLeftLowerLeg).q, knee.q, 0.0f);
+    ExpectNear(rig.Global(kLeftFoot).t, ankle, 0.0f);
+
+    for (float weight : {1.0f, 1.5f})
+    {
+        pose.m_GoalArray[0].m_WeightT = weight;
+        rig.RetargetAndReach(pose);
+        EXPECT_LT(Distance(rig.Global(kLeftFoot).t, Plus(ankle, 0.0f, 0.15f, 0.0f)), 1e-3f) << weight;
+        ExpectNear(rig.Global(kRightFoot).t, otherAnkle, 1e-6f);
+    }
+}
+
+TEST(HumanIKTest, APoseRetargetedOntoLongerLegsKeepsTheFeetOnThePosesGoals)
+{
+    Rig source;
+    Rig target({}, 0.5f);
+    HumanPose pose = BentKneesPose(source);
+    source.Retarget(pose);
+    const float4 ankles[2] = {source.Global(kLeftFoot).t, source.Global(kRightFoot).t};
+    for (int goal = 0; goal < 2; ++goal)
+    {
+        pose.m_GoalArray[goal].m_X.t = Plus(ankles[goal], kFootLength, 0.0f, 0.0f);
+        pose.m_GoalArray[goal].m_WeightT = 1.0f;
+    }
+
+    target.Retarget(pose);
+    EXPECT_GT(Distance(target.Global(kLeftFoot).t, ankles[0]), 0.02f) << "the muscles alone miss the goal";
+    target.RetargetAndReach(pose);
+    EXPECT_LT(Distance(target.Global(kLeftFoot).t, ankles[0]), 0.01f);
+    EXPECT_LT(Distance(target.Global(kRightFoot).t, ankles[1]), 0.01f);
+}
+
+TEST(HumanIKTest, TwistMovesHalfTheForearmRollIntoTheArmAndKeepsTheHand)
+{
+    Rig rig;
+    HumanPose pose;
+    pose.m_RootX = rig.DefaultBody();
+    rig.Retarget(pose);
+    const std::uint32_t forearm = static_cast<std::uint32_t>(rig.human.m_HumanBoneIndex[kLeftLowerArm]);
+    const std::uint32_t hand = static_cast<std::uint32_t>(rig.human.m_HumanBoneIndex[kLeftHand]);
+    const float twist = 40.0f * 3.14159265f / 180.0f;
+    rig.local->m_X[forearm].q = {std::sin(0.5f * twist), 0.0f, 0.0f, std::cos(0.5f * twist)};
+    LocalToGlobalPose(*rig.skeleton, *rig.local, *rig.global);
+    const float4 handBefore = rig.global->m_X[hand].q;
+
+    ApplyHumanTwist(rig.human, *rig.local, *rig.scratch);
+    const float4 kept = rig.local->m_X[forearm].q;
+    EXPECT_NEAR(2.0f * std::atan2(kept.x, kept.w), 0.5f * twist, 1e-4f);
+    LocalToGlobalPose(*rig.skeleton, *rig.local, *rig.global);
+    ExpectNear(rig.global->m_X[hand].q, handBefore, 1e-5f);
+    EXPECT_NEAR(rig.global->m_X[hand].q.w, handBefore.w, 1e-5f);
 }
 } // namespace
