@@ -68,12 +68,13 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
     const Skeleton* skeleton = human.m_Skeleton.Get();
     if (skeleton == nullptr || local.m_Count < skeleton->m_Count || global.m_Count < skeleton->m_Count)
         return;
+    // The globals are refreshed along each limb from the root only, not for the whole pose.
     const int hips = NodeOf(human, kHips, {&local, &global});
-    bool refreshed = false;
+    bool hipsRefreshed = false;
     const auto refresh = [&] {
-        if (!refreshed)
-            LocalToGlobalPose(*skeleton, local, global);
-        refreshed = true;
+        if (!hipsRefreshed && hips >= 0)
+            LocalToGlobalChain(*skeleton, local, global, hips, -1);
+        hipsRefreshed = true;
     };
 
     for (int goal = 0; goal < kHumanGoalCount; ++goal)
@@ -100,7 +101,7 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
         if (g.m_HintWeightT > 0.0f)
         {
             refresh();
-            LocalToGlobalChain(*skeleton, local, global, end, top);
+            LocalToGlobalChain(*skeleton, local, global, end, hips);
             const float4 hint{g.m_HintT.x, g.m_HintT.y, g.m_HintT.z, 0.0f};
             ApplyLimbHint(*skeleton, top, middle, end, hint, local, global, std::min(g.m_HintWeightT, 1.0f),
                           kHintThreshold);
@@ -114,7 +115,6 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
         if (!(g.m_WeightR > 0.0f) || end < 0 || !FiniteQuat(g.m_X.q))
             continue;
         LocalToGlobalPose(*skeleton, local, global);
-        refreshed = true;
         const float4 postQ = PostQ(*skeleton, end);
         const float4 r = QuatNormalize(QuatMul(global.m_X[static_cast<std::uint32_t>(end)].q, postQ));
         const float w = std::min(g.m_WeightR, 1.0f);
