@@ -6,7 +6,11 @@
 #include "Runtime/Animation/Kinetra/ClipSampling.h"
 #include "Runtime/Animation/Kinetra/ClipTime.h"
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/HumanPoseOperations.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
+#include "Runtime/Animation/Kinetra/MuscleClipPose.h"
+#include "Runtime/Animation/Kinetra/RootMotion.h"
 #include "Runtime/Animation/Kinetra/ValueArray.h"
 #include "Runtime/Animation/Kinetra/ValueArrayBlending.h"
 #include "Runtime/Animation/Kinetra/ValueArrayMasks.h"
@@ -93,6 +97,8 @@ void AnimationClipPlayable::AllocateMemory(const AnimationPlayableEvaluationCont
         m_Memory.curveCount = binding.perClipCurveCounts && entry.curveCount < total ? entry.curveCount : total;
         m_Memory.sampling = kinetra::CreateClipSamplingStateForCount(*clip, m_Memory.curveCount, m_Allocator);
         m_Memory.values = kinetra::CreateClipValues(m_Memory.curveCount, m_Allocator);
+        m_Memory.previousSampling = kinetra::CreateClipSamplingStateForCount(*clip, m_Memory.curveCount, m_Allocator);
+        m_Memory.previousValues = kinetra::CreateClipValues(m_Memory.curveCount, m_Allocator);
         break;
     }
     AnimationPlayable::AllocateMemory(binding);
@@ -104,6 +110,8 @@ void AnimationClipPlayable::DeallocateMemory()
     {
         kinetra::DestroyClipSamplingState(m_Memory.sampling, m_Allocator);
         kinetra::DestroyClipValues(m_Memory.values, m_Allocator);
+        kinetra::DestroyClipSamplingState(m_Memory.previousSampling, m_Allocator);
+        kinetra::DestroyClipValues(m_Memory.previousValues, m_Allocator);
         m_Memory = Memory();
     }
     AnimationPlayable::DeallocateMemory();
@@ -164,18 +172,78 @@ void AnimationClipPlayable::Evaluate(const AnimationPlayableEvaluationContext& c
     kinetra::ValuesFromClip(*source, *m_Memory.values, m_Memory.curveCount, *m_Memory.entry->bindings,
                             sizeof(std::int32_t), *buffer.values, *buffer.presence, !m_WriteDefaultValues);
 
-    if ((context.hasRootMotion || context.isHuman) && buffer.motion != nullptr)
+    EvaluateMotionAndHumanPose(context, input, buffer, normalized);
+}
+
+void AnimationClipPlayable::EvaluateMotionAndHumanPose(const AnimationPlayableEvaluationContext& context,
+                                                       const AnimationPlayableEvaluationInput& input,
+                                                       kinetra::PlayableEvaluationBuffer& buffer, float normalized)
+{
+    if (!(context.hasRootMotion || context.isHuman))
+        return;
+    const kinetra::ClipMuscleConstant& constant = *m_Memory.constant;
+    const float length = ClipLength();
+    kinetra::ClipTimeInput timeInput;
+    timeInput.time = normalized;
+    timeInput.previousTime = length != 0.0f ? m_PreviousTime / length : 0.0f;
+    timeInput.speed = m_ClipSpeed;
+    timeInput.mirror = m_Mirror;
+    timeInput.cycleOffset = m_CycleOffset;
+    timeInput.accumulateCycles = input.accumulateCycles;
+    timeInput.removeStartOffset = m_RemoveStartOffset;
+    const float* values = m_Memory.values->values;
+
+    kinetra::MotionFrame* motion = buffer.motion;
+    if (motion != nullptr)
     {
-        kinetra::MotionFrame& motion = *buffer.motion;
-        kinetra::InitMotionFrame(motion);
+        const kinetra::ClipTime previous = kinetra::ClipTimeFromNormalized(
+            constant.m_LoopTime, normalized < 0.0f, timeInput.previousTime, constant.m_StartTime,
+            constant.m_StopTime, constant.m_CycleOffset + m_CycleOffset, m_ClipSpeed);
+        kinetra::SampleClipCurves(*constant.m_Clip.Get(), previous.time, *m_Memory.previousSampling,
+                                  *m_Memory.previousValues);
+        kinetra::EvaluateClipMotion(constant, timeInput, m_Memory.previousValues->values, values,
+                                    m_Memory.curveCount, *motion, context.isHuman);
         const int gravity = context.gravityWeightIndex;
         if (gravity >= 0 && static_cast<std::uint32_t>(gravity) < buffer.values->m_FloatCount &&
             buffer.presence->m_FloatValues[gravity] != 0)
-            motion.m_GravityWeight = buffer.values->m_FloatValues[gravity];
+            motion->m_GravityWeight = buffer.values->m_FloatValues[gravity];
         else if (context.isHuman)
-            motion.m_GravityWeight = constant.m_LoopBlendPositionY ? 1.0f : 0.0f;
+            motion->m_GravityWeight = constant.m_LoopBlendPositionY ? 1.0f : 0.0f;
         else
-            motion.m_GravityWeight = 1.0f;
+            motion->m_GravityWeight = 1.0f;
+    }
+
+    if (context.isHuman && buffer.humanPose != nullptr)
+    {
+        kinetra::HumanPose& pose = *buffer.humanPose;
+        const kinetra::xform rootInMotion = motion != nullptr ? motion->m_RootInMotionX : kinetra::xform();
+        kinetra::EvaluateClipHumanPose(constant, timeInput, values, m_Memory.curveCount, rootInMotion, pose);
+        if (input.additive)
+        {
+            kinetra::HumanPose reference;
+            kinetra::InitHumanPose(reference);
+            const float* referenceValues = constant.m_ValueArrayReferencePose.Get();
+            if (referenceValues != nullptr && constant.m_ValueArrayReferencePoseCount > 0)
+                kinetra::HumanPoseFromValues(constant, referenceValues, constant.m_ValueArrayReferencePoseCount,
+                                             reference);
+            else
+                kinetra::HumanPoseFromDeltaStarts(constant, reference);
+            if (constant.m_Mirror)
+                kinetra::MirrorHumanPose(reference);
+            kinetra::SubtractHumanPoses(pose, pose, reference);
+            for (kinetra::HumanGoal& goal : pose.m_GoalArray)
+                goal.m_X = kinetra::xform();
+            if (motion != nullptr)
+                kinetra::InitMotionFrame(*motion);
+        }
+        if (buffer.secondHumanPose != nullptr)
+            kinetra::CopyHumanPose(*buffer.secondHumanPose, pose, false);
+    }
+
+    if (motion != nullptr && !input.wantsVelocities)
+    {
+        motion->m_Velocity = motion->m_DeltaTime * motion->m_Velocity;
+        motion->m_AngularVelocity = motion->m_DeltaTime * motion->m_AngularVelocity;
     }
 }
 

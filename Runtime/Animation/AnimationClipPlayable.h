@@ -52,6 +52,9 @@ private:
     void EvaluateWithoutClip(const AnimationPlayableEvaluationContext& context,
                              const AnimationPlayableEvaluationInput& input, AnimationPlayableEvaluationOutput& output);
     float ClipLength() const;
+    void EvaluateMotionAndHumanPose(const AnimationPlayableEvaluationContext& context,
+                                    const AnimationPlayableEvaluationInput& input,
+                                    kinetra::PlayableEvaluationBuffer& buffer, float normalized);
 
     struct Memory
     {
@@ -59,6 +62,9 @@ private:
         const AnimationClipBindingEntry* entry = nullptr;
         kinetra::ClipSamplingState* sampling = nullptr;
         kinetra::ClipValues* values = nullptr;
+        // The clip at the previous time, for root motion.
+        kinetra::ClipSamplingState* previousSampling = nullptr;
+        kinetra::ClipValues* previousValues = nullptr;
         std::uint32_t curveCount = 0;
     };
 

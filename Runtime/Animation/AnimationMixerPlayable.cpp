@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/HumanPoseOperations.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/ValueArray.h"
 #include "Runtime/Animation/Kinetra/ValueArrayBlending.h"
@@ -53,6 +55,9 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
     kinetra::FillValuePresenceMask(*buffer.presence, 0);
     if (withMotion && buffer.motion != nullptr)
         kinetra::InitMotionFrameForSum(*buffer.motion);
+    const bool withHuman = context.isHuman && buffer.humanPose != nullptr;
+    if (withHuman)
+        kinetra::ZeroHumanPose(*buffer.humanPose);
 
     float weightSum = 0.0f;
     for (const WeightedInput& weighted : inputs)
@@ -70,6 +75,8 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
         if (withMotion && buffer.motion != nullptr && scratch->motion != nullptr)
             kinetra::AddWeightedMotionFrame(*buffer.motion, *scratch->motion, context.hasRootMotion, context.isHuman,
                                             input.humanMask, weighted.weight);
+        if (withHuman && scratch->humanPose != nullptr)
+            kinetra::AccumulateHumanPose(*buffer.humanPose, *scratch->humanPose, weighted.weight);
         buffer.motionValid = buffer.motionValid || scratch->motionValid;
         buffer.humanValid = buffer.humanValid || scratch->humanValid;
     }
@@ -78,6 +85,12 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
     if (withMotion && buffer.motion != nullptr)
         kinetra::NormalizeMotionFrame(*buffer.motion, context.hasRootMotion, context.isHuman, input.humanMask,
                                       weightSum);
+    if (withHuman)
+    {
+        kinetra::FinishHumanPoseBlend(*buffer.humanPose, weightSum);
+        if (buffer.secondHumanPose != nullptr)
+            kinetra::CopyHumanPose(*buffer.secondHumanPose, *buffer.humanPose, false);
+    }
     kinetra::DestroyPlayableEvaluationBuffer(scratch, temporary);
     kinetra::DestroyValueWeightArray(weights, temporary);
 }

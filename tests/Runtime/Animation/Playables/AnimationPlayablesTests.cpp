@@ -1,5 +1,8 @@
 #include "AnimationPlayableFixture.h"
 
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/MotionFrame.h"
+#include "Runtime/Animation/Kinetra/MuscleClipPose.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 #include <cstring>
@@ -293,5 +296,76 @@ TEST_F(AnimationPlayablesTest, JobsAndTheMainThreadGiveIdenticalPoses)
     ASSERT_EQ(inJobs.size(), onMain.size());
     EXPECT_EQ(std::memcmp(inJobs.data(), onMain.data(), inJobs.size() * sizeof(float)), 0);
     EXPECT_NE(inJobs[0], 0.0f) << "the graphs did evaluate";
+}
+} // namespace
+
+namespace
+{
+class HumanoidPlayablesTest : public AnimationPlayablesTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationPlayablesTest::SetUp();
+        // Both clips drive the left upper leg's first muscle with their float line and the
+        // motion's x with their position's x line; the motion moves one metre per loop.
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            auto* muscle = const_cast<kinetra::ClipMuscleConstant*>(entriesTable[static_cast<std::size_t>(slot)].constant);
+            const kinetra::ClipBindings& bindings = set->bindings[slot];
+            muscle->m_IndexArray[kinetra::kFirstMuscleSlot + 21] = bindings.floatCurve[slot];
+            muscle->m_IndexArray[kinetra::kMotionSlot] = bindings.positionCurve[0];
+            muscle->m_ValueArrayDelta.Set(deltas[slot]);
+            muscle->m_ValueArrayDeltaCount = 8;
+        }
+        deltas[0][bindings0PositionCurve()] = {0.0f, 1.0f};
+        context.isHuman = true;
+        context.hasRootMotion = true;
+    }
+    void TearDown() override
+    {
+        for (std::size_t slot = 0; slot < 2; ++slot)
+            const_cast<kinetra::ClipMuscleConstant*>(entriesTable[slot].constant)->m_ValueArrayDelta.Set(nullptr);
+        AnimationPlayablesTest::TearDown();
+    }
+    std::size_t bindings0PositionCurve() const { return static_cast<std::size_t>(set->bindings[0].positionCurve[0]); }
+
+    kinetra::ValueDelta deltas[2][8] = {};
+};
+
+TEST_F(HumanoidPlayablesTest, AMixerBlendsTheClipsHumanPosesAndRootMotion)
+{
+    AnimationTreeEvaluator evaluator(context);
+    Tree tree = MixerTree(0.25f, 0.75f);
+    for (AnimationClipPlayable* clip : {tree.first, tree.second})
+        clip->SetTime(0.4);
+    tree.output->SetTarget(&evaluator);
+    for (AnimationClipPlayable* clip : {tree.first, tree.second})
+        clip->SetTime(0.5);
+    evaluator.Evaluate(*tree.output, 0.1f);
+    const kinetra::PlayableEvaluationBuffer& result = *evaluator.GetResult();
+    ASSERT_NE(result.humanPose, nullptr);
+    EXPECT_TRUE(result.humanValid);
+    EXPECT_NEAR(result.humanPose->m_DoFArray[21], 0.25f * FloatAt(walkLines, 0.5f) + 0.75f * FloatAt(runLines, 0.5f),
+                1e-5f);
+    ASSERT_NE(result.motion, nullptr);
+    const float walkStep = PositionAt(walkLines, 0.5f).x - PositionAt(walkLines, 0.4f).x;
+    const float runStep = PositionAt(runLines, 0.5f).x - PositionAt(runLines, 0.4f).x;
+    EXPECT_NEAR(kinetra::MotionFrameDisplacement(*result.motion).x, 0.25f * walkStep + 0.75f * runStep, 1e-5f);
+}
+
+TEST_F(HumanoidPlayablesTest, RootMotionMovesOnByTheClipsDeltaAcrossTheLoop)
+{
+    AnimationPlayableOutput* output = nullptr;
+    NewGraph(&output);
+    auto* clip = output->GetGraph()->CreatePlayable<AnimationClipPlayable>(walk);
+    output->SetSourcePlayable(clip);
+    AnimationTreeEvaluator evaluator(context);
+    output->SetTarget(&evaluator);
+    clip->SetTime(0.9);
+    clip->SetTime(1.1);
+    evaluator.Evaluate(*output, 0.2f);
+    // 0.1 m to the end of the loop, the loop's one metre carried over, 0.1 m into the next.
+    EXPECT_NEAR(kinetra::MotionFrameDisplacement(*evaluator.GetResult()->motion).x, 0.2f, 1e-5f);
 }
 } // namespace
