@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/HumanPoseOperations.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/ValueArray.h"
 #include "Runtime/Animation/Kinetra/ValueArrayBlending.h"
@@ -95,6 +97,13 @@ void AnimationLayerMixerPlayable::BlendLayer(const AnimationPlayableEvaluationCo
     if (!additive && withMotion && out.motion != nullptr && in.motion != nullptr)
         kinetra::LerpMotionFrame(*out.motion, *in.motion, context.hasRootMotion && rootMotionCounts,
                                  context.isHuman, input.humanMask, weight);
+    if (context.isHuman && in.humanValid && out.humanPose != nullptr && in.humanPose != nullptr)
+    {
+        if (additive)
+            kinetra::AddHumanPoseLayer(*out.humanPose, *in.humanPose, input.humanMask, weight);
+        else
+            kinetra::BlendHumanPoseLayer(*out.humanPose, *in.humanPose, input.humanMask, weight);
+    }
 }
 
 void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& context,
@@ -153,6 +162,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationCont
     }
     kinetra::DestroyValueArray(current, temporary);
     kinetra::InvertValuePresenceMask(*buffer.presence);
+    if (context.isHuman && buffer.humanPose != nullptr && buffer.secondHumanPose != nullptr)
+        kinetra::CopyHumanPose(*buffer.secondHumanPose, *buffer.humanPose, false);
 }
 
 void AnimationLayerMixerPlayable::CollectEventRanges(std::vector<AnimationEventRange>& ranges, float weight)

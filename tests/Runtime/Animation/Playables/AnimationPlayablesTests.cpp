@@ -368,4 +368,24 @@ TEST_F(HumanoidPlayablesTest, RootMotionMovesOnByTheClipsDeltaAcrossTheLoop)
     // 0.1 m to the end of the loop, the loop's one metre carried over, 0.1 m into the next.
     EXPECT_NEAR(kinetra::MotionFrameDisplacement(*evaluator.GetResult()->motion).x, 0.2f, 1e-5f);
 }
+TEST_F(HumanoidPlayablesTest, HumanLayersOverrideOrAddByTheirWeight)
+{
+    AnimationTreeEvaluator evaluator(context);
+    Tree tree;
+    tree.graph = NewGraph(&tree.output);
+    auto* layers = tree.graph->CreatePlayable<AnimationLayerMixerPlayable>();
+    tree.first = tree.graph->CreatePlayable<AnimationClipPlayable>(walk);
+    tree.second = tree.graph->CreatePlayable<AnimationClipPlayable>(run);
+    ConnectPlayables(tree.first, layers, 0, -1);
+    ConnectPlayables(tree.second, layers, 0, -1);
+    layers->SetInputWeight(1, 0.5f);
+    tree.output->SetSourcePlayable(layers);
+    const float t = 0.4f;
+    const float walkMuscle = FloatAt(walkLines, t), runMuscle = FloatAt(runLines, t);
+    EXPECT_NEAR(EvaluateAt(evaluator, tree, t).humanPose->m_DoFArray[21], walkMuscle + 0.5f * (runMuscle - walkMuscle),
+                1e-5f);
+    // The additive layer's reference pose (its value deltas' starts) holds 0 for the muscle.
+    layers->SetLayerAdditive(1, true);
+    EXPECT_NEAR(EvaluateAt(evaluator, tree, t).humanPose->m_DoFArray[21], walkMuscle + 0.5f * runMuscle, 1e-5f);
+}
 } // namespace
