@@ -1,4 +1,8 @@
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/AvatarEvaluation.h"
 #include "Runtime/Animation/Kinetra/Human.h"
+#include "Runtime/Animation/Kinetra/HumanPoseOperations.h"
+#include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/HumanBodyModel.h"
 #include "Runtime/Animation/Kinetra/HumanIK.h"
 #include "Runtime/Animation/Kinetra/HumanPose.h"
@@ -63,6 +67,13 @@ struct Rig
                 defaultPose->m_X[i].t.y = -legLength;
             if (bone == kLeftFoot || bone == kRightFoot)
                 skeleton->m_AxesArray[i].m_Length = kFootLength;
+            // Leg bones point down: their twist axis turns onto -y.
+            if (bone == kLeftUpperLeg || bone == kLeftLowerLeg || bone == kRightUpperLeg || bone == kRightLowerLeg)
+            {
+                const float4 down{0.0f, 0.0f, -0.70710678f, 0.70710678f};
+                skeleton->m_AxesArray[i].m_PreQ = down;
+                skeleton->m_AxesArray[i].m_PostQ = down;
+            }
             if (kNodes[i].bone >= 0)
                 human.m_HumanBoneIndex[kNodes[i].bone] = static_cast<std::int32_t>(i);
         }
@@ -280,5 +291,118 @@ TEST(HumanIKTest, TwistMovesHalfTheForearmRollIntoTheArmAndKeepsTheHand)
     LocalToGlobalPose(*rig.skeleton, *rig.local, *rig.global);
     ExpectNear(rig.global->m_X[hand].q, handBefore, 1e-5f);
     EXPECT_NEAR(rig.global->m_X[hand].q.w, handBefore.w, 1e-5f);
+}
+// An avatar whose skeleton is the rig's own, node for node.
+struct RigAvatar
+{
+    Rig& rig;
+    AvatarConstant constant;
+    std::int32_t index[kNodeCount];
+    SkeletonPose* avatarPose;
+    SkeletonPose* scratch;
+    HumanPose played;
+    HumanPose working;
+    MotionFrame frame;
+    AvatarMemory memory;
+    AvatarWorkspace workspace;
+    AvatarOutput output;
+
+    explicit RigAvatar(Rig& r)
+        : rig(r), avatarPose(CreateSkeletonPose(*r.skeleton, r.allocator)),
+          scratch(CreateSkeletonPose(*r.skeleton, r.allocator))
+    {
+        for (std::uint32_t i = 0; i < kNodeCount; ++i)
+            index[i] = static_cast<std::int32_t>(i);
+        constant.m_Human.Set(&rig.human);
+        constant.m_AvatarSkeleton.Set(rig.skeleton);
+        constant.m_AvatarSkeletonPose.Set(rig.defaultPose);
+        constant.m_HumanSkeletonIndexArray.Set(index);
+        constant.m_HumanSkeletonIndexCount = kNodeCount;
+        workspace.humanPoses[0] = rig.local;
+        workspace.humanPoses[1] = rig.global;
+        workspace.humanPoses[2] = scratch;
+        InitHumanPose(played);
+        InitHumanPose(working);
+        InitMotionFrame(frame);
+        output = {&frame, &played, &working, avatarPose};
+    }
+    ~RigAvatar()
+    {
+        constant.m_Human.Set(nullptr);
+        constant.m_AvatarSkeleton.Set(nullptr);
+        constant.m_AvatarSkeletonPose.Set(nullptr);
+        constant.m_HumanSkeletonIndexArray.Set(nullptr);
+        DestroySkeletonPose(avatarPose, rig.allocator);
+        DestroySkeletonPose(scratch, rig.allocator);
+    }
+
+    // Retarget, IK and write-back; the avatar's global pose ends in the rig's global pose.
+    void Frame(const HumanPose& pose, bool footIK)
+    {
+        CopyHumanPose(working, pose, false);
+        AvatarEvaluationInput input;
+        input.applyFootIK = footIK;
+        RetargetAvatarPose(constant, input, output, memory, workspace, true);
+        weightsAfterRetarget = working.m_GoalArray[0].m_WeightT;
+        RunAvatarIK(constant, memory, output, workspace);
+        WriteHumanToAvatarSkeleton(constant, memory, output, workspace);
+        LocalToGlobalPose(*rig.skeleton, *avatarPose, *rig.global);
+    }
+    float weightsAfterRetarget = -1.0f;
+};
+
+TEST(AvatarEvaluationTest, FootIKPutsTheAvatarsFeetOnRaisedGoals)
+{
+    Rig rig;
+    HumanPose pose = BentKneesPose(rig);
+    rig.Retarget(pose);
+    const float4 ankles[2] = {rig.Global(kLeftFoot).t, rig.Global(kRightFoot).t};
+    for (int goal = 0; goal < 2; ++goal)
+        pose.m_GoalArray[goal].m_X.t = Plus(ankles[goal], kFootLength, 0.1f, 0.0f);
+
+    RigAvatar avatar(rig);
+    avatar.Frame(pose, false);
+    EXPECT_EQ(avatar.weightsAfterRetarget, 0.0f);
+    EXPECT_GT(Distance(rig.Global(kLeftFoot).t, Plus(ankles[0], 0.0f, 0.1f, 0.0f)), 0.05f);
+
+    avatar.Frame(pose, true);
+    EXPECT_EQ(avatar.weightsAfterRetarget, 1.0f);
+    for (int side = 0; side < 2; ++side)
+        EXPECT_LT(Distance(rig.Global(side == 0 ? kLeftFoot : kRightFoot).t, Plus(ankles[side], 0.0f, 0.1f, 0.0f)),
+                  0.01f)
+            << side;
+    EXPECT_EQ(avatar.working.m_GoalArray[0].m_WeightT, 0.0f) << "the IK clears the weights it used";
+    EXPECT_FLOAT_EQ(avatar.memory.m_LeftFootX.t.y, pose.m_GoalArray[0].m_X.t.y);
+}
+
+TEST(AvatarEvaluationTest, RootMotionAndTheFeetPivotMoveTheAvatar)
+{
+    Rig rig;
+    rig.human.m_Scale = 2.0f;
+    RigAvatar avatar(rig);
+    avatar.memory.m_AvatarX.q = {0.0f, std::sin(0.25f * 3.14159265f), 0.0f, std::cos(0.25f * 3.14159265f)};
+    avatar.frame.m_DeltaTime = 0.5f;
+    avatar.frame.m_Velocity = {1.0f, 0.0f, 0.0f, 0.0f};
+    ApplyRootMotionToAvatar(avatar.constant, avatar.output, avatar.memory);
+    ExpectNear(avatar.memory.m_AvatarX.t, {0.0f, 0.0f, -1.0f, 0.0f}, 1e-5f);
+
+    struct Case
+    {
+        float leftFootStep;
+        float xzWeight;
+        float expectedWeight;
+    };
+    const Case cases[] = {{0.0f, 1.0f, 0.5f}, {0.1f, 0.0f, 0.5f}, {0.1f, 1.0f, 1.0f}};
+    avatar.working.m_GoalArray[0].m_X.t = float3(-0.1f, 0.0f, 0.0f);
+    avatar.working.m_GoalArray[1].m_X.t = float3(0.1f, 0.0f, 0.0f);
+    for (const Case& c : cases)
+    {
+        avatar.frame.m_LeftFootDeltaX.t = float3(c.leftFootStep, 0.0f, 0.0f);
+        avatar.frame.m_MotionXZWeight = c.xzWeight;
+        xform next;
+        ComputeFeetPivot(avatar.constant, AvatarEvaluationInput(), avatar.memory, next, avatar.output);
+        EXPECT_FLOAT_EQ(avatar.memory.m_PivotWeight, c.expectedWeight) << c.leftFootStep << " " << c.xzWeight;
+        EXPECT_FLOAT_EQ(avatar.memory.m_Pivot.x, -0.1f + 0.2f * c.expectedWeight);
+    }
 }
 } // namespace
