@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/Kinetra/KinetraMath.h"
+#include "Runtime/Animation/Kinetra/RuntimeMemories.h"
 
 namespace kinetra
 {
@@ -8,17 +9,6 @@ struct AvatarConstant;
 struct HumanPose;
 struct MotionFrame;
 struct SkeletonPose;
-
-// What an avatar keeps from one evaluation to the next.
-struct AvatarMemory
-{
-    xform m_AvatarX;
-    xform m_LeftFootX;
-    xform m_RightFootX;
-    float4 m_Pivot;
-    float m_PivotWeight = 0.5f;
-    bool m_FirstEval = true;
-};
 
 // Scratch poses of the human skeleton (three) for one avatar.
 struct AvatarWorkspace

@@ -324,6 +324,7 @@ struct RigAvatar
         InitHumanPose(played);
         InitHumanPose(working);
         InitMotionFrame(frame);
+        memory.m_FirstEval = true;
         output = {&frame, &played, &working, avatarPose};
     }
     ~RigAvatar()
