@@ -3,7 +3,9 @@
 #include "Runtime/Animation/Kinetra/HumanPose.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/MuscleClipPose.h"
+#include "Platform/Quenix/InternalCallTable.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 
 #include <cstring>
 
@@ -387,5 +389,52 @@ TEST_F(HumanoidPlayablesTest, HumanLayersOverrideOrAddByTheirWeight)
     // The additive layer's reference pose (its value deltas' starts) holds 0 for the muscle.
     layers->SetLayerAdditive(1, true);
     EXPECT_NEAR(EvaluateAt(evaluator, tree, t).humanPose->m_DoFArray[21], walkMuscle + 0.5f * runMuscle, 1e-5f);
+}
+// The script calls reach a clip playable through its handle; once the playable is destroyed
+// the same handle reads as invalid, -1 and false and its writes change nothing.
+TEST_F(AnimationPlayablesTest, ScriptCallsReachAClipPlayableOnlyWhileItsHandleIsLive)
+{
+    InternalCallTable table;
+    InternalCallTable::ScopedProcessTable scope(table);
+    RegisterPlayableInternalCalls();
+    const auto call = [&](const char* name) {
+        const void* function = table.Find((std::string("VeltaEngine.Experimental.Director.") + name).c_str());
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    };
+    const auto isValid = reinterpret_cast<bool (*)(const PlayableHandle*)>(call("PlayableHandle::INTERNAL_CALL_IsValidInternal"));
+    const auto getSpeed =
+        reinterpret_cast<double (*)(const PlayableHandle*)>(call("AnimationClipPlayable::INTERNAL_CALL_GetSpeed"));
+    const auto setSpeed =
+        reinterpret_cast<void (*)(const PlayableHandle*, double)>(call("AnimationClipPlayable::INTERNAL_CALL_SetSpeed"));
+    const auto setFootIK = reinterpret_cast<void (*)(const PlayableHandle*, bool)>(
+        call("AnimationClipPlayable::INTERNAL_CALL_SetApplyFootIK"));
+    const auto getOffset = reinterpret_cast<bool (*)(const PlayableHandle*)>(
+        call("AnimationClipPlayable::INTERNAL_CALL_GetRemoveStartOffset"));
+    const auto setOffset = reinterpret_cast<void (*)(const PlayableHandle*, bool)>(
+        call("AnimationClipPlayable::INTERNAL_CALL_SetRemoveStartOffset"));
+
+    AnimationPlayableOutput* output = nullptr;
+    PlayableGraph* graph = NewGraph(&output);
+    auto* clip = graph->CreatePlayable<AnimationClipPlayable>(walk);
+    auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
+    const PlayableHandle handle = clip->GetHandle();
+    EXPECT_TRUE(isValid(&handle));
+    setSpeed(&handle, 2.5);
+    EXPECT_EQ(getSpeed(&handle), 2.5);
+    setFootIK(&handle, false);
+    EXPECT_FALSE(clip->GetApplyFootIK());
+    setOffset(&handle, true);
+    EXPECT_TRUE(getOffset(&handle));
+    const PlayableHandle mixerHandle = mixer->GetHandle();
+    EXPECT_EQ(getSpeed(&mixerHandle), -1.0) << "not a clip playable";
+
+    graph->DestroyPlayable(handle);
+    graph->FlushDestroyedPlayables();
+    EXPECT_FALSE(isValid(&handle));
+    EXPECT_EQ(getSpeed(&handle), -1.0);
+    EXPECT_FALSE(getOffset(&handle));
+    setSpeed(&handle, 4.0);
+    EXPECT_FALSE(isValid(nullptr));
 }
 } // namespace
