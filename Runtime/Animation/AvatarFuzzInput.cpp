@@ -17,6 +17,9 @@
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/ObjectMemoryStreams.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 constexpr std::uint8_t kSwapBit = 1;
@@ -106,8 +109,9 @@ kinetra::Skeleton* Chain(std::uint32_t count, kinetra::memory::Allocator& alloca
 
 std::vector<std::uint8_t> WithModeByte(std::uint8_t mode, const dynamic_array<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> seed(1, mode);
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    std::vector<std::uint8_t> seed(bytes.size() + 1);
+    seed[0] = mode;
+    std::copy(bytes.begin(), bytes.end(), seed.begin() + 1);
     return seed;
 }
 } // namespace

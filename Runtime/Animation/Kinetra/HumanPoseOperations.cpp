@@ -96,10 +96,6 @@ void ForEachValue(HumanPose& result, const HumanPose& a, const HumanPose& b, F&&
     }
 }
 
-xform& TransformOf(HumanPose& pose, int goal)
-{
-    return goal < 0 ? pose.m_RootX : pose.m_GoalArray[goal].m_X;
-}
 const xform& TransformOf(const HumanPose& pose, int goal)
 {
     return goal < 0 ? pose.m_RootX : pose.m_GoalArray[goal].m_X;
