@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/AnimationTreeEvaluator.h"
 #include "Runtime/Animation/ClipCurveCompiler.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"

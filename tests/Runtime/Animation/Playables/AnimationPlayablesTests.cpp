@@ -438,3 +438,57 @@ TEST_F(AnimationPlayablesTest, ScriptCallsReachAClipPlayableOnlyWhileItsHandleIs
     EXPECT_FALSE(isValid(nullptr));
 }
 } // namespace
+
+namespace
+{
+// Current and next state mixers each hold one clip and a trailing input; the pose playable
+// sits at port 2.
+TEST_F(AnimationPlayablesTest, AStateMachineMixerRearrangesForInterruptionsAndCompletions)
+{
+    AnimationPlayableOutput* output = nullptr;
+    PlayableGraph* graph = NewGraph(&output);
+    auto* machine = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
+    auto* current = graph->CreatePlayable<AnimationMixerPlayable>();
+    auto* next = graph->CreatePlayable<AnimationMixerPlayable>();
+    auto* pose = graph->CreatePlayable<AnimationPosePlayable>();
+    auto* walking = graph->CreatePlayable<AnimationClipPlayable>(walk);
+    auto* running = graph->CreatePlayable<AnimationClipPlayable>(run);
+    ConnectPlayables(walking, current, 0, -1);
+    ConnectPlayables(nullptr, current, 0, -1);
+    ConnectPlayables(running, next, 0, -1);
+    ConnectPlayables(nullptr, next, 0, -1);
+    for (Playable* input : {static_cast<Playable*>(current), static_cast<Playable*>(next),
+                            static_cast<Playable*>(pose)})
+        ASSERT_TRUE(ConnectPlayables(input, machine, 0, -1));
+    current->SetInputWeight(0, 1.0f);
+    machine->SetInputWeight(1, 0.4f);
+    EXPECT_EQ(machine->GetStateMixer(0), next) << "side 0 reads port 1";
+    EXPECT_EQ(machine->GetPosePlayable(), pose);
+
+    machine->UpdateArrangement(true, true);
+    EXPECT_EQ(machine->GetPosePort(), 0);
+    EXPECT_EQ(machine->GetInput(0), pose);
+    EXPECT_EQ(machine->GetInput(2), current);
+    EXPECT_TRUE(pose->GetHeldFootIK());
+    EXPECT_EQ(machine->GetInputWeight(2), 0.0f);
+    EXPECT_FALSE(machine->HasFlag(Playable::kFlagConnectionsChanged)) << "no rebind for a rearrangement";
+
+    machine->UpdateArrangement(true, true); // already interrupted: nothing
+    EXPECT_EQ(machine->GetInput(0), pose);
+
+    machine->UpdateArrangement(false, false);
+    EXPECT_EQ(machine->GetPosePort(), 2);
+    EXPECT_EQ(machine->GetInput(0), next);
+    EXPECT_EQ(machine->GetInput(1), current);
+    EXPECT_EQ(machine->GetInput(2), pose);
+    EXPECT_FALSE(pose->GetHeldFootIK());
+
+    // A completion in the normal arrangement swaps the states; the old one lets its clips go.
+    machine->CompleteTransition();
+    EXPECT_EQ(machine->GetInput(0), current);
+    EXPECT_EQ(machine->GetInput(1), next);
+    EXPECT_EQ(running->GetClip(), nullptr);
+    EXPECT_EQ(next->GetInputWeight(0), 0.0f);
+    EXPECT_EQ(walking->GetClip(), walk);
+}
+} // namespace
