@@ -3,6 +3,8 @@
 // handle that no longer names a live playable reads as null, -1 or false and ignores writes.
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
@@ -68,6 +70,24 @@ void AnimationClipPlayable_INTERNAL_CALL_SetRemoveStartOffset(const PlayableHand
         playable->SetRemoveStartOffset(remove);
 }
 
+// No playable kind carries an offset, so every handle is refused: reads give the zero position
+// and the identity rotation, writes change nothing.
+void AnimationOffsetPlayable_INTERNAL_CALL_GetPosition(const PlayableHandle*, Vector3f* position)
+{
+    if (position != nullptr)
+        *position = Vector3f();
+}
+
+void AnimationOffsetPlayable_INTERNAL_CALL_SetPosition(const PlayableHandle*, const Vector3f*) {}
+
+void AnimationOffsetPlayable_INTERNAL_CALL_GetRotation(const PlayableHandle*, Quaternionf* rotation)
+{
+    if (rotation != nullptr)
+        *rotation = Quaternionf();
+}
+
+void AnimationOffsetPlayable_INTERNAL_CALL_SetRotation(const PlayableHandle*, const Quaternionf*) {}
+
 const InternalCallEntry kPlayableInternalCalls[] = {
     VELTA_INTERNAL_CALL("Experimental.Director.PlayableHandle", "INTERNAL_CALL_IsValidInternal",
                         PlayableHandle_INTERNAL_CALL_IsValidInternal),
@@ -85,6 +105,14 @@ const InternalCallEntry kPlayableInternalCalls[] = {
                         AnimationClipPlayable_INTERNAL_CALL_GetRemoveStartOffset),
     VELTA_INTERNAL_CALL("Experimental.Director.AnimationClipPlayable", "INTERNAL_CALL_SetRemoveStartOffset",
                         AnimationClipPlayable_INTERNAL_CALL_SetRemoveStartOffset),
+    VELTA_INTERNAL_CALL("Experimental.Director.AnimationOffsetPlayable", "INTERNAL_CALL_GetPosition",
+                        AnimationOffsetPlayable_INTERNAL_CALL_GetPosition),
+    VELTA_INTERNAL_CALL("Experimental.Director.AnimationOffsetPlayable", "INTERNAL_CALL_SetPosition",
+                        AnimationOffsetPlayable_INTERNAL_CALL_SetPosition),
+    VELTA_INTERNAL_CALL("Experimental.Director.AnimationOffsetPlayable", "INTERNAL_CALL_GetRotation",
+                        AnimationOffsetPlayable_INTERNAL_CALL_GetRotation),
+    VELTA_INTERNAL_CALL("Experimental.Director.AnimationOffsetPlayable", "INTERNAL_CALL_SetRotation",
+                        AnimationOffsetPlayable_INTERNAL_CALL_SetRotation),
 };
 } // namespace
 
