@@ -99,10 +99,16 @@ void AnimationLayerMixerPlayable::BlendLayer(const AnimationPlayableEvaluationCo
                                  context.isHuman, input.humanMask, weight);
     if (context.isHuman && in.humanValid && out.humanPose != nullptr && in.humanPose != nullptr)
     {
-        if (additive)
-            kinetra::AddHumanPoseLayer(*out.humanPose, *in.humanPose, input.humanMask, weight);
-        else
-            kinetra::BlendHumanPoseLayer(*out.humanPose, *in.humanPose, input.humanMask, weight);
+        const auto blend = [&](kinetra::HumanPose& pose, const kinetra::HumanPose& layerPose) {
+            if (additive)
+                kinetra::AddHumanPoseLayer(pose, layerPose, input.humanMask, weight);
+            else
+                kinetra::BlendHumanPoseLayer(pose, layerPose, input.humanMask, weight);
+        };
+        blend(*out.humanPose, *in.humanPose);
+        if (input.humanMask.Test(kinetra::kMaskRootBit) && out.secondHumanPose != nullptr &&
+            in.secondHumanPose != nullptr)
+            blend(*out.secondHumanPose, *in.secondHumanPose);
     }
 }
 
@@ -121,10 +127,14 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationCont
             return;
         AnimationPlayableEvaluationInput layerInput = input;
         layerInput.additive = false;
+        if (m_Layers[0].bodyMask != nullptr)
+            layerInput.humanMask = *m_Layers[0].bodyMask;
         layerInput.currentValues = m_LayerBuffers[0]->values;
         layer->Evaluate(context, layerInput, output);
         if (m_LayerMasks[0] != nullptr)
             kinetra::AndValuePresenceMask(*buffer.presence, *m_LayerMasks[0]);
+        if (context.isHuman && buffer.humanPose != nullptr)
+            kinetra::ApplyHumanPoseMask(*buffer.humanPose, layerInput.humanMask);
         kinetra::CopyPlayableEvaluationBuffer(*m_LayerBuffers[0], buffer, context.hasRootMotion, context.isHuman,
                                               input.humanMask);
         return;
@@ -155,6 +165,9 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationCont
         layer->Evaluate(context, layerInput, layerOutput);
         if (kinetra::ValuePresenceMask* mask = m_LayerMasks[static_cast<std::size_t>(i)])
             kinetra::AndValuePresenceMask(*layerBuffer->presence, *mask);
+        // A layer that produced no human pose blends none of it.
+        if (!layerBuffer->humanValid)
+            layerInput.humanMask = kinetra::HumanPoseMask();
         const bool rootMotionCounts = m_LayerRootMotion[static_cast<std::size_t>(i)] != 0 && layerBuffer->motionValid;
         BlendLayer(context, layerInput, output, layerOutput, record.additive, rootMotionCounts, weight);
         buffer.motionValid = buffer.motionValid || layerBuffer->motionValid;
@@ -162,8 +175,7 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationCont
     }
     kinetra::DestroyValueArray(current, temporary);
     kinetra::InvertValuePresenceMask(*buffer.presence);
-    if (context.isHuman && buffer.humanPose != nullptr && buffer.secondHumanPose != nullptr)
-        kinetra::CopyHumanPose(*buffer.secondHumanPose, *buffer.humanPose, false);
+
 }
 
 void AnimationLayerMixerPlayable::CollectEventRanges(std::vector<AnimationEventRange>& ranges, float weight)
