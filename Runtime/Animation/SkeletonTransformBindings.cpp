@@ -77,6 +77,17 @@ void OnBoundTransformEvent(void* userData, Object* object, int eventCode)
             bindings->exposed[i].transform = nullptr;
 }
 
+SkinnedMeshRootBoneHashQuery g_RootBoneHashQuery = nullptr;
+
+std::int32_t SkeletonNodeOfId(const kinetra::AvatarConstant& constant, std::uint32_t id)
+{
+    const kinetra::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    for (std::uint32_t i = 0; skeleton != nullptr && i < skeleton->m_Count; ++i)
+        if (skeleton->m_ID[i] == id)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
 void Watch(Transform& transform, SkeletonTransformBindings& bindings)
 {
     if (!transform.HasEventListener(&OnBoundTransformEvent, &bindings))
@@ -140,6 +151,49 @@ SkeletonTransformBindings* BindSkeletonTransforms(Transform& root, const kinetra
         bindings->defaultPose->m_X[i].t = {p.x, p.y, p.z, 0.0f};
         bindings->defaultPose->m_X[i].q = {q.x, q.y, q.z, q.w};
         Watch(*transform, *bindings);
+    }
+    return bindings;
+}
+
+void SetSkinnedMeshRootBoneHashQuery(SkinnedMeshRootBoneHashQuery query)
+{
+    g_RootBoneHashQuery = query;
+}
+
+SkeletonTransformBindings* BindExposedTransforms(Transform& root, const kinetra::AvatarConstant& constant,
+                                                 kinetra::memory::Allocator& allocator)
+{
+    std::vector<TransformPathEntry> entries;
+    CollectTransformPaths(root, constant, entries, false);
+    auto* bindings = new (allocator.Allocate(sizeof(SkeletonTransformBindings), 8)) SkeletonTransformBindings();
+    const GameObject* rootObject = root.GetGameObject();
+    bindings->rootGameObjectId = rootObject != nullptr ? rootObject->GetInstanceID() : 0;
+    std::vector<ExposedTransform> kept;
+    for (const TransformPathEntry& entry : entries)
+    {
+        if (entry.transform == &root || entry.transform->GetParent() != &root)
+            continue;
+        ExposedTransform exposed{entry.transform, entry.node, entry.node};
+        const GameObject* gameObject = entry.transform->GetGameObject();
+        if (g_RootBoneHashQuery != nullptr && gameObject != nullptr)
+        {
+            const std::uint32_t rootBone = g_RootBoneHashQuery(*gameObject);
+            const std::int32_t node = rootBone != 0 ? SkeletonNodeOfId(constant, rootBone) : -1;
+            if (node != -1)
+                exposed.skinningRootNode = node;
+        }
+        if (exposed.skinningRootNode != -1)
+            kept.push_back(exposed);
+    }
+    if (!kept.empty())
+    {
+        bindings->exposed =
+            static_cast<ExposedTransform*>(allocator.Allocate(sizeof(ExposedTransform) * kept.size(), 8));
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            new (&bindings->exposed[i]) ExposedTransform(kept[i]);
+        bindings->exposedCount = kept.size();
+        for (const ExposedTransform& exposed : kept)
+            Watch(*exposed.transform, *bindings);
     }
     return bindings;
 }

@@ -51,6 +51,15 @@ void CollectTransformPaths(Transform& root, const kinetra::AvatarConstant& const
 // destruction clears its slots.
 SkeletonTransformBindings* BindSkeletonTransforms(Transform& root, const kinetra::AvatarConstant& constant,
                                                   kinetra::memory::Allocator& allocator);
+// The optimized layout: the root's direct children that name a node of the constant's name
+// ids, each with the node its skinned mesh takes as root bone (the named node when none).
+SkeletonTransformBindings* BindExposedTransforms(Transform& root, const kinetra::AvatarConstant& constant,
+                                                 kinetra::memory::Allocator& allocator);
+// The root-bone name hash of the skinned mesh on a GameObject, 0 when it has none; installed
+// by the module that owns skinned mesh renderers. Null: no GameObject has one.
+class GameObject;
+using SkinnedMeshRootBoneHashQuery = std::uint32_t (*)(const GameObject& gameObject);
+void SetSkinnedMeshRootBoneHashQuery(SkinnedMeshRootBoneHashQuery query);
 void DestroySkeletonTransformBindings(SkeletonTransformBindings* bindings, kinetra::memory::Allocator& allocator);
 // The pose's local translations and rotations into the bound transforms from firstNode on,
 // without sending their change notifications; scale is never written.

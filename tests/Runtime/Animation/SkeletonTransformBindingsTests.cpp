@@ -94,4 +94,39 @@ TEST_F(SkeletonTransformBindingsTest, HumanNodesBindToTheirTransformsAndDestruct
     DestroySkeletonTransformBindings(bindings, allocator);
     EXPECT_FALSE(TransformOf(hips).HasEventListeners());
 }
+std::uint32_t SkinnedOnTail(const GameObject& gameObject)
+{
+    return std::strcmp(gameObject.GetName(), "Tail") == 0 ? Crc("Hips/Leg") : 0u;
+}
+
+// The optimized layout keeps the root's children that name a node, each skinned from its own
+// node unless its skinned mesh names another root bone.
+TEST_F(SkeletonTransformBindingsTest, ExposedTransformsAreTheRootsNamedChildren)
+{
+    const std::uint32_t names[] = {0, Crc("Hips"), Crc("Tail")};
+    constant.m_SkeletonNameIDArray.Set(const_cast<std::uint32_t*>(names));
+    constant.m_SkeletonNameIDCount = 3;
+    GameObject& character = MakeObject("Character", false);
+    GameObject& hips = MakeChild(character, "Hips");
+    MakeChild(hips, "Tail");          // not a direct child of the root
+    GameObject& tail = MakeChild(character, "Tail");
+    MakeChild(character, "Prop");     // names no node
+
+    SetSkinnedMeshRootBoneHashQuery(&SkinnedOnTail);
+    SkeletonTransformBindings* bindings = BindExposedTransforms(TransformOf(character), constant, allocator);
+    SetSkinnedMeshRootBoneHashQuery(nullptr);
+    EXPECT_EQ(bindings->nodeCount, 0u);
+    EXPECT_EQ(bindings->defaultPose, nullptr);
+    ASSERT_EQ(bindings->exposedCount, 2u);
+    EXPECT_EQ(bindings->exposed[0].transform, &TransformOf(hips));
+    EXPECT_EQ(bindings->exposed[0].skinningRootNode, 1);
+    EXPECT_EQ(bindings->exposed[1].transform, &TransformOf(tail));
+    EXPECT_EQ(bindings->exposed[1].node, 2);
+    EXPECT_EQ(bindings->exposed[1].skinningRootNode, 3) << "its skinned mesh roots at Hips/Leg";
+
+    DestroyGameObjectHierarchy(tail);
+    EXPECT_EQ(bindings->exposed[1].transform, nullptr);
+    DestroySkeletonTransformBindings(bindings, allocator);
+    constant.m_SkeletonNameIDArray.Set(nullptr);
+}
 } // namespace
