@@ -250,6 +250,11 @@ TEST(HumanIKTest, AFootReachesARaisedGoalAndZeroWeightsLeaveThePose)
         EXPECT_LT(Distance(rig.Global(kLeftFoot).t, Plus(ankle, 0.0f, 0.15f, 0.0f)), 1e-3f) << weight;
         ExpectNear(rig.Global(kRightFoot).t, otherAnkle, 1e-6f);
     }
+
+    // A goal that is not a number leaves the leg as the muscles put it.
+    pose.m_GoalArray[0].m_X.t = float3(NAN, 0.0f, INFINITY);
+    rig.RetargetAndReach(pose);
+    ExpectNear(rig.Global(kLeftFoot).t, ankle, 1e-6f);
 }
 
 TEST(HumanIKTest, APoseRetargetedOntoLongerLegsKeepsTheFeetOnThePosesGoals)
