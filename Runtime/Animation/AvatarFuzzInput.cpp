@@ -3,9 +3,14 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/AvatarEvaluation.h"
+#include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Animation/Kinetra/HumanPoseOperations.h"
+#include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/BlobTransfer.h"
 #include "Runtime/Animation/Kinetra/Human.h"
 #include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Animation/KinetraAllocator.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
@@ -80,6 +85,41 @@ void WalkParents(const kinetra::Skeleton* skeleton)
         }
 }
 
+// A frame of the humanoid steps over what was read: retargeting a pose with bent knees and
+// foot goals, the IK and twist passes and the write-back into the avatar skeleton.
+void EvaluateHumanoid(const kinetra::AvatarConstant& constant)
+{
+    const kinetra::Human* human = constant.m_Human.Get();
+    const kinetra::Skeleton* skeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    const kinetra::Skeleton* avatarSkeleton = constant.m_AvatarSkeleton.Get();
+    if (skeleton == nullptr || skeleton->m_Count == 0 || human->m_SkeletonPose.IsNull())
+        return;
+    kinetra::memory::KinetraAllocator allocator(kMemAnimation);
+    kinetra::AvatarWorkspace workspace;
+    for (kinetra::SkeletonPose*& pose : workspace.humanPoses)
+        pose = kinetra::CreateSkeletonPose(*skeleton, allocator);
+    kinetra::SkeletonPose* avatarPose =
+        avatarSkeleton != nullptr ? kinetra::CreateSkeletonPose(*avatarSkeleton, allocator) : nullptr;
+    kinetra::HumanPose played, working;
+    kinetra::InitHumanPose(played);
+    kinetra::InitHumanPose(working);
+    for (int i = 0; i < kinetra::kHumanDoFCount; ++i)
+        working.m_DoFArray[i] = 0.3f;
+    working.m_GoalArray[0].m_X.t = kinetra::float3(-0.1f, 0.1f, 0.1f);
+    working.m_GoalArray[1].m_X.t = kinetra::float3(0.1f, 0.1f, 0.1f);
+    kinetra::MotionFrame frame;
+    kinetra::InitMotionFrame(frame);
+    kinetra::AvatarMemory memory;
+    kinetra::AvatarOutput output{&frame, &played, &working, avatarPose};
+    kinetra::RetargetAvatarPose(constant, kinetra::AvatarEvaluationInput(), output, memory, workspace, true);
+    kinetra::RunAvatarIK(constant, memory, output, workspace);
+    kinetra::WriteHumanToAvatarSkeleton(constant, memory, output, workspace);
+    if (avatarPose != nullptr)
+        kinetra::DestroySkeletonPose(avatarPose, allocator);
+    for (kinetra::SkeletonPose* pose : workspace.humanPoses)
+        kinetra::DestroySkeletonPose(pose, allocator);
+}
+
 void UseAvatar(LooseAvatar& avatar)
 {
     (void)avatar.IsHuman();
@@ -92,6 +132,8 @@ void UseAvatar(LooseAvatar& avatar)
             WalkParents(human->m_Skeleton.Get());
         kinetra::AvatarConstant& editable = avatar.GetOrCreateAvatarConstant();
         kinetra::BuildHumanReverseIndex(editable, avatar.GetBlobAllocator());
+        if (avatar.IsHuman())
+            EvaluateHumanoid(*constant);
     }
     (void)ObjectMemoryStreams::Write(avatar);
 }

@@ -9,7 +9,8 @@
 //           by the class's own type tree instead of the stream reader; bit 2 set to read an
 //           AvatarMask instead of an Avatar,
 //   the rest: the stored object. What was read is then checked (the human bone map, the human
-//   index repair, the skeletons' parent walks) and written again.
+//   index repair, the skeletons' parent walks), a human avatar is taken through one frame of
+//   retargeting, IK and write-back, and the object is written again.
 enum class AvatarFuzzResult
 {
     kRejected, // empty input
