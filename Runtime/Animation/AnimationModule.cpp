@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Kinetra/MuscleValueNames.h"
 #include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Director/DirectorManager.h"
 
 namespace
 {
@@ -23,11 +24,13 @@ void InitializeAnimationModule()
     if (GetIAnimationInterface() == nullptr)
         SetIAnimationInterface(new KinetraAnimation());
     kinetra::BuildMuscleValueNames();
+    InitializeDirectorManager();
 }
 
 void CleanupAnimationModule()
 {
     g_BonePoseHook = nullptr;
+    CleanupDirectorManager();
     delete GetIAnimationInterface();
     SetIAnimationInterface(nullptr);
     kinetra::CleanupMuscleValueNames();

@@ -14,7 +14,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterBehaviourInternalCalls,
     &RegisterAnimationInternalCalls,
     nullptr, // Animator
-    nullptr, // Playable
+    &RegisterPlayableInternalCalls,
     &RegisterAudioInternalCalls,
     nullptr, // AnimationCurve
     nullptr, // GUI

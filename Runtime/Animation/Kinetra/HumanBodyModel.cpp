@@ -65,4 +65,28 @@ int GetTranslationValueBone(int index)
 {
     return index >= 0 && index < kTranslationValueCount ? kTranslationValueBones[index] : -1;
 }
+
+int GetTranslationValueReferenceBone(int index)
+{
+    // Spine / Hips, Chest / Spine, UpperChest / Chest, Neck / UpperChest, the upper legs / Hips,
+    // the shoulders / UpperChest.
+    constexpr int kReferenceBones[kTranslationValueCount] = {kHips, kSpine, kChest, kUpperChest,
+                                                             kHips, kHips,  kUpperChest, kUpperChest};
+    return index >= 0 && index < kTranslationValueCount ? kReferenceBones[index] : -1;
+}
+
+namespace
+{
+constexpr int kBoneMuscles[kHumanBoneCount][3] = {
+    {-1, -1, -1}, {21, 22, 23}, {29, 30, 31}, {24, -1, 25}, {32, -1, 33}, {26, 27, -1}, {34, 35, -1},
+    {0, 1, 2},    {3, 4, 5},    {6, 7, 8},    {9, 10, 11},  {12, 13, 14}, {37, 38, -1}, {46, 47, -1},
+    {39, 40, 41}, {48, 49, 50}, {42, -1, 43}, {51, -1, 52}, {44, 45, -1}, {53, 54, -1}, {28, -1, -1},
+    {36, -1, -1}, {15, 16, -1}, {17, 18, -1}, {19, 20, -1}};
+} // namespace
+
+void GetBoneMuscles(int bone, int (&muscles)[3])
+{
+    for (int i = 0; i < 3; ++i)
+        muscles[i] = bone >= 0 && bone < kHumanBoneCount ? kBoneMuscles[bone][i] : -1;
+}
 } // namespace kinetra

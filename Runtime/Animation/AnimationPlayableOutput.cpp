@@ -1,0 +1,145 @@
+#include "Runtime/Animation/AnimationPlayableOutput.h"
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Player/PlayerLoop.h"
+
+#include <algorithm>
+
+namespace
+{
+AnimationPlayableOutput* AsAnimationOutput(PlayableOutput* output)
+{
+    return output != nullptr && output->GetCategory() == 0 ? static_cast<AnimationPlayableOutput*>(output) : nullptr;
+}
+
+// The outputs of one first pass, cut into one slice per job: an output's evaluation is short,
+// so a job per output would spend more on scheduling than on animation.
+struct FirstPassSlices
+{
+    AnimationPlayableOutput** outputs;
+    unsigned count;
+    unsigned sliceCount;
+};
+
+void RunFirstPassSlice(void* userData, unsigned slice)
+{
+    const FirstPassSlices& slices = *static_cast<const FirstPassSlices*>(userData);
+    const unsigned begin = slices.count * slice / slices.sliceCount;
+    const unsigned end = slices.count * (slice + 1) / slices.sliceCount;
+    for (unsigned i = begin; i < end; ++i)
+    {
+        AnimationPlayableOutput* output = slices.outputs[i];
+        if (AnimationPlayableOutputTarget* target = output->GetTarget())
+            target->RunFirstPass(*output);
+    }
+}
+} // namespace
+
+AnimationPlayableOutput::~AnimationPlayableOutput()
+{
+    Unbind();
+}
+
+bool AnimationPlayableOutput::IsBound() const
+{
+    return m_Target != nullptr && GetSourcePlayable() != nullptr;
+}
+
+void AnimationPlayableOutput::Unbind()
+{
+    if (IsBound())
+        m_Target->UnbindOutput(*this);
+}
+
+void AnimationPlayableOutput::Bind()
+{
+    if (IsBound())
+        m_Target->BindOutput(*this);
+}
+
+void AnimationPlayableOutput::Release()
+{
+    Unbind();
+    PlayableOutput::Release();
+}
+
+void AnimationPlayableOutput::SetTarget(AnimationPlayableOutputTarget* target)
+{
+    Unbind();
+    m_Target = target;
+    Bind();
+}
+
+bool AnimationPlayableOutput::SetSourcePlayable(Playable* playable)
+{
+    Unbind();
+    const bool accepted = PlayableOutput::SetSourcePlayable(playable);
+    Bind();
+    return accepted;
+}
+
+void AnimationPlayableOutput::OnTargetDestroyed(Object* object)
+{
+    if (m_Target == nullptr || object == nullptr || dynamic_cast<void*>(m_Target) != dynamic_cast<void*>(object))
+        return;
+    Unbind();
+    m_Target = nullptr;
+}
+
+void AnimationPlayableOutput::OnTopologyChanged()
+{
+    if (m_Target != nullptr)
+        m_Target->OnOutputTopologyChanged(*this, GetSourcePlayable(), GetSourcePort());
+}
+
+void AnimationPlayableOutput::CollectProcessCallbacks(std::vector<PlayableProcessRequest>& requests)
+{
+    int first = 2;
+    int second = 5;
+    if (IsWorldPlayingThisFrame())
+    {
+        const bool physics = m_Target != nullptr && m_Target->GetUpdateMode() == kAnimatorUpdateAnimatePhysics;
+        first = physics ? 0 : 3;
+        second = physics ? 1 : 4;
+    }
+    requests.push_back({&RunAnimationFirstPass, first});
+    requests.push_back({&RunAnimationSecondPass, second});
+}
+
+void RunAnimationFirstPass(const std::vector<PlayableOutput*>& outputs)
+{
+    std::vector<AnimationPlayableOutput*> jobs;
+    for (PlayableOutput* base : outputs)
+    {
+        AnimationPlayableOutput* output = AsAnimationOutput(base);
+        AnimationPlayableOutputTarget* target = output != nullptr ? output->GetTarget() : nullptr;
+        if (target == nullptr || !output->IsBound())
+            continue;
+        if (target->FirstPassIsJobSafe())
+            jobs.push_back(output);
+        else
+            target->RunFirstPass(*output);
+    }
+    if (jobs.empty())
+        return;
+    // A few slices per thread (the workers and the waiting main thread) even out uneven outputs.
+    const unsigned threads = static_cast<unsigned>(std::max(JobQueueThreadCount(), 0)) + 1;
+    FirstPassSlices slices{jobs.data(), static_cast<unsigned>(jobs.size()),
+                           std::min(static_cast<unsigned>(jobs.size()), threads * 4)};
+    JobFence fence;
+    ScheduleJobWithFence(fence, &RunFirstPassSlice, &slices, static_cast<int>(slices.sliceCount));
+    CompleteJobFence(fence);
+}
+
+void RunAnimationSecondPass(const std::vector<PlayableOutput*>& outputs)
+{
+    for (PlayableOutput* base : outputs)
+    {
+        AnimationPlayableOutput* output = AsAnimationOutput(base);
+        if (output != nullptr && output->IsBound())
+            output->GetTarget()->RunSecondPass(*output);
+    }
+}

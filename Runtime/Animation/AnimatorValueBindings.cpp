@@ -1,0 +1,176 @@
+#include "Runtime/Animation/AnimatorValueBindings.h"
+
+#include "Runtime/Animation/Kinetra/AvatarConstant.h"
+#include "Runtime/Animation/Kinetra/Human.h"
+#include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
+#include "Runtime/Animation/KinetraAllocator.h"
+#include "Runtime/Animation/SkeletonTransformBindings.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+#include <new>
+#include <vector>
+
+namespace
+{
+constexpr std::int32_t kPositionRotationChanged = 3;
+constexpr std::int32_t kScaleChanged = 11;
+
+// Whether the avatar's humanoid drives the node.
+bool IsHumanoidNode(const kinetra::AvatarConstant& constant, std::int32_t node)
+{
+    const kinetra::Human* human = constant.m_Human.Get();
+    if (node < 0 || human == nullptr || human->m_Skeleton.IsNull() || human->m_Skeleton->m_Count == 0)
+        return false;
+    const std::int32_t* reverse = constant.m_HumanSkeletonReverseIndexArray.Get();
+    return reverse != nullptr && static_cast<std::uint32_t>(node) < constant.m_HumanSkeletonReverseIndexCount &&
+           reverse[node] != -1;
+}
+
+int Lane(std::uint32_t kind)
+{
+    return kind == kinetra::kPositionValueType ? 0 : (kind == kinetra::kQuaternionValueType ? 1 : 2);
+}
+
+bool IsTransformKind(std::uint32_t kind)
+{
+    return kind == kinetra::kPositionValueType || kind == kinetra::kQuaternionValueType ||
+           kind == kinetra::kScaleValueType;
+}
+
+void Write(const TransformValueBinding& binding, const kinetra::ValueArray& values)
+{
+    if (binding.kind == kinetra::kPositionValueType && binding.index < values.m_PositionCount)
+    {
+        const kinetra::float4& v = values.m_PositionValues[binding.index];
+        binding.target->SetLocalPositionDeferred(Vector3f(v.x, v.y, v.z));
+    }
+    else if (binding.kind == kinetra::kQuaternionValueType && binding.index < values.m_QuaternionCount)
+    {
+        const kinetra::float4& v = values.m_QuaternionValues[binding.index];
+        binding.target->SetLocalRotationDeferred(Quaternionf(v.x, v.y, v.z, v.w));
+    }
+    else if (binding.kind == kinetra::kScaleValueType && binding.index < values.m_ScaleCount)
+    {
+        const kinetra::float4& v = values.m_ScaleValues[binding.index];
+        binding.target->SetLocalScaleDeferred(Vector3f(v.x, v.y, v.z));
+    }
+}
+} // namespace
+
+AnimatorValueBindings* BindAnimatorValues(const kinetra::ValueArrayConstant& values, Transform& root,
+                                          const kinetra::AvatarConstant& constant,
+                                          kinetra::memory::Allocator& allocator)
+{
+    std::vector<TransformPathEntry> entries;
+    CollectTransformPaths(root, constant, entries, true);
+    auto* bindings = new (allocator.Allocate(sizeof(AnimatorValueBindings), 8)) AnimatorValueBindings();
+
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < values.m_Count; ++i)
+        if (IsTransformKind(values.m_ValueArray[i].m_Type))
+            ++count;
+    const kinetra::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    bindings->nodeCount = skeleton != nullptr ? skeleton->m_Count : 0u;
+    if (bindings->nodeCount > 0)
+    {
+        bindings->nodeValueIndices =
+            static_cast<std::int32_t*>(allocator.Allocate(sizeof(std::int32_t) * 3 * bindings->nodeCount, 4));
+        for (std::uint32_t i = 0; i < 3 * bindings->nodeCount; ++i)
+            bindings->nodeValueIndices[i] = -1;
+    }
+    if (count > 0)
+        bindings->transforms =
+            static_cast<TransformValueBinding*>(allocator.Allocate(sizeof(TransformValueBinding) * count, 8));
+
+    for (std::uint32_t i = 0; i < values.m_Count; ++i)
+    {
+        const kinetra::ValueConstant& value = values.m_ValueArray[i];
+        if (!IsTransformKind(value.m_Type))
+            continue;
+        const int lane = Lane(value.m_Type);
+        TransformValueBinding& binding = bindings->transforms[bindings->transformCount++];
+        binding = {nullptr, value.m_Type, value.m_Index};
+        for (const TransformPathEntry& entry : entries)
+        {
+            if (entry.pathHash != value.m_ID)
+                continue;
+            if (entry.node >= 0 && static_cast<std::uint32_t>(entry.node) < bindings->nodeCount)
+                bindings->nodeValueIndices[3 * entry.node + lane] = static_cast<std::int32_t>(binding.index);
+            if (!IsHumanoidNode(constant, entry.node))
+                binding.target = entry.transform;
+            break;
+        }
+        if (binding.target == nullptr)
+            continue;
+        bindings->changeFlags |= value.m_Type == kinetra::kScaleValueType ? kScaleChanged : kPositionRotationChanged;
+        if (binding.target == &root)
+        {
+            std::int32_t& rootIndex = lane == 0 ? bindings->rootPositionIndex
+                                                : (lane == 1 ? bindings->rootRotationIndex : bindings->rootScaleIndex);
+            rootIndex = static_cast<std::int32_t>(binding.index);
+        }
+    }
+    return bindings;
+}
+
+void DestroyAnimatorValueBindings(AnimatorValueBindings* bindings, kinetra::memory::Allocator& allocator)
+{
+    if (bindings == nullptr)
+        return;
+    if (bindings->transforms != nullptr)
+        allocator.Deallocate(bindings->transforms);
+    if (bindings->nodeValueIndices != nullptr)
+        allocator.Deallocate(bindings->nodeValueIndices);
+    bindings->~AnimatorValueBindings();
+    allocator.Deallocate(bindings);
+}
+
+void WriteTransformValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values, Transform& root)
+{
+    for (std::uint32_t i = 0; i < bindings.transformCount; ++i)
+    {
+        const TransformValueBinding& binding = bindings.transforms[i];
+        if (binding.target != nullptr && binding.target != &root)
+            Write(binding, values);
+    }
+}
+
+void WriteRootTransformValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values,
+                              Transform& root, bool skipPositionAndRotation)
+{
+    for (std::uint32_t i = 0; i < bindings.transformCount; ++i)
+    {
+        const TransformValueBinding& binding = bindings.transforms[i];
+        if (binding.target != &root)
+            continue;
+        if (skipPositionAndRotation && binding.kind != kinetra::kScaleValueType)
+            continue;
+        Write(binding, values);
+    }
+}
+
+bool HasRootTransformBindings(const AnimatorValueBindings& bindings, bool scaleOnly)
+{
+    if (scaleOnly)
+        return bindings.rootScaleIndex != -1;
+    return bindings.rootPositionIndex != -1 || bindings.rootRotationIndex != -1 || bindings.rootScaleIndex != -1;
+}
+
+void SkeletonPoseFromAnimatorValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values,
+                                    kinetra::SkeletonPose& pose)
+{
+    const std::uint32_t count = bindings.nodeCount < pose.m_Count ? bindings.nodeCount : pose.m_Count;
+    for (std::uint32_t node = 0; node < count; ++node)
+    {
+        const std::int32_t* index = &bindings.nodeValueIndices[3 * node];
+        kinetra::xform& x = pose.m_X[node];
+        if (index[0] >= 0 && static_cast<std::uint32_t>(index[0]) < values.m_PositionCount)
+            x.t = values.m_PositionValues[static_cast<std::uint32_t>(index[0])];
+        if (index[1] >= 0 && static_cast<std::uint32_t>(index[1]) < values.m_QuaternionCount)
+            x.q = values.m_QuaternionValues[static_cast<std::uint32_t>(index[1])];
+        if (index[2] >= 0 && static_cast<std::uint32_t>(index[2]) < values.m_ScaleCount)
+            x.s = values.m_ScaleValues[static_cast<std::uint32_t>(index[2])];
+    }
+}

@@ -1,0 +1,1 @@
+target_link_libraries(bench_playable_pools PRIVATE velta_director velta_player)
