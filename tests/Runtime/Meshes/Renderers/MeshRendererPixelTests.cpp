@@ -24,6 +24,7 @@
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
+#include "tests/Runtime/Meshes/Renderers/SkinnedArmFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,7 @@ protected:
         using RendererSceneTest::SetUp;
         using RendererSceneTest::TearDown;
         using RendererSceneTest::TransformOf;
+        using RendererSceneTest::m_GameObjects;
     } m_Scene;
 
     void SetUp() override
@@ -309,6 +311,24 @@ protected:
         return image;
     }
 
+    // A ribbon along the arm: the shoulder holds its first pair of vertices, the elbow (at
+    // x = 0.5) its last pair, both hold the middle pair; "lift" moves the tip by 0.3 along y.
+    SkinnedArm PlaceRibbonArm(Material* material)
+    {
+        const float h = 0.08f;
+        Mesh* mesh = MakeArmMesh(m_Scene.m_Assets, {0, -h, 0, 0, h, 0, 0.5f, -h, 0, 0.5f, h, 0, 1, -h, 0, 1, h, 0},
+                                 {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5},
+                                 {Influence({1}, {0}), Influence({1}, {0}), Influence({0.5f, 0.5f}, {0, 1}),
+                                  Influence({0.5f, 0.5f}, {0, 1}), Influence({1}, {1}), Influence({1}, {1})},
+                                 0.5f, {4, 5}, Vector3f(0.0f, 0.3f, 0.0f));
+        SkinnedArm arm = MakeSkinnedArm(m_Scene, mesh, 0.5f);
+        arm.renderer->SetMaterialCount(1);
+        arm.renderer->SetMaterialSlot(material->GetInstanceID(), 0);
+        arm.renderer->SetQuality(4);
+        m_Renderers.push_back(arm.renderer);
+        return arm;
+    }
+
     IntermediateRendererList m_OneFrame;
     Shader* m_ColourShader = nullptr;
     RenderSurfaceBase* m_Target = nullptr;
@@ -366,4 +386,22 @@ TEST_F(MeshRendererPixelTest, MeshRenderersForOneFrameMatchTheSolidReference)
     DrawScene();
     m_OneFrame.ClearFrom(0);
     EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_solid"));
+}
+
+// The skinned ribbon drawn from its deformed vertex buffer: at rest, then with the elbow bent
+// up and the blend shape at half weight.
+TEST_F(MeshRendererPixelTest, SkinnedRibbonInItsBindPoseMatchesItsReference)
+{
+    PlaceRibbonArm(ColourMaterial(0.9f, 0.2f, 0.6f));
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "skinned_ribbon_bind_pose"));
+}
+
+TEST_F(MeshRendererPixelTest, BentSkinnedRibbonWithHalfBlendShapeMatchesItsReference)
+{
+    SkinnedArm arm = PlaceRibbonArm(ColourMaterial(0.2f, 0.9f, 0.4f));
+    arm.Bend(90.0f);
+    arm.renderer->SetBlendShapeWeight(0, 50.0f);
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "skinned_ribbon_bent"));
 }

@@ -30,13 +30,14 @@ struct SkinnedArm
     }
 };
 
-// Vertices, in order: (0,0,0) on the shoulder; (2,0,0) on the elbow; (2,0,0) half and half;
-// (3,0,0) weighing 0.5 elbow, 0.25 shoulder, 0.25 elbow.
-inline Mesh* MakeArmMesh(RendererSceneTest& scene, std::vector<Object*>& assets,
-                         const std::vector<float>& positions, const std::vector<std::uint32_t>& triangles,
-                         const std::vector<BoneInfluence>& weights)
+// A mesh skinned to the arm's two bones (the elbow's bind pose a move by -elbowX along x) whose
+// blend shape "lift" moves the lifted vertices by `lift` at full weight 100.
+inline Mesh* MakeArmMesh(std::vector<Object*>& assets, const std::vector<float>& positions,
+                         const std::vector<std::uint32_t>& triangles,
+                         const std::vector<BoneInfluence>& weights, float elbowX = 1.0f,
+                         const std::vector<std::uint32_t>& lifted = {1},
+                         Vector3f lift = Vector3f(0.0f, 0.0f, 1.0f))
 {
-    (void)scene;
     Object* object = ProduceObject(Mesh::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
     assets.push_back(object);
     auto* mesh = static_cast<Mesh*>(object);
@@ -52,15 +53,18 @@ inline Mesh* MakeArmMesh(RendererSceneTest& scene, std::vector<Object*>& assets,
     mesh->SetTangents(tangents.data(), count);
     mesh->SetTriangles(triangles.data(), std::uint32_t(triangles.size()), 0, kPrimitiveTriangles, true);
     Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
-    poses[1].SetTranslate(Vector3f(-1.0f, 0.0f, 0.0f));
+    poses[1].SetTranslate(Vector3f(-elbowX, 0.0f, 0.0f));
     mesh->SetBindPoses(poses, 2);
     mesh->SetBoneWeights(weights.data(), std::uint32_t(weights.size()));
-    BlendShapeVertex moved;
-    moved.index = 1;
-    moved.vertex = Vector3f(0.0f, 0.0f, 1.0f);
-    mesh->m_Shapes.vertices.PushBack(moved);
+    for (std::uint32_t index : lifted)
+    {
+        BlendShapeVertex moved;
+        moved.index = index;
+        moved.vertex = lift;
+        mesh->m_Shapes.vertices.PushBack(moved);
+    }
     MeshBlendShape shape;
-    shape.vertexCount = 1;
+    shape.vertexCount = std::uint32_t(lifted.size());
     mesh->m_Shapes.shapes.PushBack(shape);
     mesh->m_Shapes.fullWeights.PushBack(100.0f);
     MeshBlendShapeChannel channel;
@@ -88,12 +92,13 @@ inline std::vector<BoneInfluence> ArmWeights()
             Influence({0.5f, 0.25f, 0.25f}, {1, 0, 1})};
 }
 
+// The bones at the origin and at (elbowX, 0, 0), and a renderer of the mesh at the origin.
 template <class Scene>
-SkinnedArm MakeSkinnedArm(Scene& scene, Mesh* mesh)
+SkinnedArm MakeSkinnedArm(Scene& scene, Mesh* mesh, float elbowX = 1.0f)
 {
     SkinnedArm arm;
     arm.shoulder = &scene.Make("Shoulder", Vector3f(0, 0, 0));
-    arm.elbow = &scene.Make("Elbow", Vector3f(1, 0, 0));
+    arm.elbow = &scene.Make("Elbow", Vector3f(elbowX, 0, 0));
     Scene::TransformOf(*arm.elbow).SetParent(&Scene::TransformOf(*arm.shoulder),
                                              Transform::kWorldPositionStays);
     // The shoulder's hierarchy takes the elbow with it when the scene is cleared.

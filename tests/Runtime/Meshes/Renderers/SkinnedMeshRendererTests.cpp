@@ -11,6 +11,8 @@
 
 namespace
 {
+// Vertices of the arm, in order: (0,0,0) on the shoulder; (2,0,0) on the elbow; (2,0,0) half
+// and half; (3,0,0) weighing 0.5 elbow, 0.25 shoulder, 0.25 elbow.
 class SkinnedMeshRendererTest : public RendererSceneTest
 {
 public:
@@ -22,7 +24,7 @@ public:
 protected:
     Mesh* ArmMesh(std::vector<BoneInfluence> weights = ArmWeights())
     {
-        return MakeArmMesh(*this, m_Assets, {0, 0, 0, 2, 0, 0, 2, 0, 0, 3, 0, 0}, {0, 1, 2, 1, 3, 2},
+        return MakeArmMesh(m_Assets, {0, 0, 0, 2, 0, 0, 2, 0, 0, 3, 0, 0}, {0, 1, 2, 1, 3, 2},
                            weights);
     }
 
