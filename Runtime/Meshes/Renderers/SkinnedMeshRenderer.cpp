@@ -719,6 +719,13 @@ void SkinnedMeshRenderer::ComputeTransformInfo(bool inJob)
         {
             info.worldBounds = AABB(box);
             info.localBounds = InverseTransformAABB(info.worldBounds, position, rotation);
+            // The first bones-driven bounds also stand for the stored ones, so that the renderer
+            // leaves the main-thread path.
+            if (m_DirtyAABB)
+            {
+                m_AABB = info.localBounds;
+                m_DirtyAABB = false;
+            }
             return;
         }
     }
