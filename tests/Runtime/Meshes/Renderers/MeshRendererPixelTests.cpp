@@ -6,7 +6,10 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/LineParameters.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -69,6 +72,23 @@ uniform sampler2D _MainTex;
 in vec2 v_Coord;
 out vec4 o_Colour;
 void main() { o_Colour = texture(_MainTex, v_Coord); }
+#endif
+)";
+
+const char* const kVertexColourProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 v_Colour;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
 #endif
 )";
 
@@ -265,7 +285,8 @@ protected:
 
     // The render loop's share, by hand: transforms brought up to date, one node per renderer,
     // and each material's first pass applied before its sub-mesh is drawn.
-    void DrawScene()
+    void DrawScene(std::uint32_t channels = (1u << kVertexChannelPosition) |
+                                            (1u << kVertexChannelTexCoord0))
     {
         const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
         m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
@@ -278,7 +299,6 @@ protected:
             ASSERT_GE(renderer->BuildRenderQueueNode(queue, args), 0);
         }
         PassContext context;
-        const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
         for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
         {
             const QueuedRenderNode& node = queue.GetNode(n);
@@ -327,6 +347,30 @@ protected:
         arm.renderer->SetQuality(4);
         m_Renderers.push_back(arm.renderer);
         return arm;
+    }
+
+    Material* VertexColourMaterial()
+    {
+        Shader* shader = BuildShader("Custom/RendererVertexColour", kVertexColourProgram, false);
+        Material* material = Material::CreateWithShader(shader, 0);
+        m_Scene.m_Assets.push_back(material);
+        return material;
+    }
+
+    static void NarrowingRainbow(LineParameters& parameters, float width)
+    {
+        parameters.widthMultiplier = width;
+        const Keyframe keys[2] = {MakeKeyframe(0.0f, 1.0f), MakeKeyframe(1.0f, 0.25f)};
+        parameters.widthCurve.AssignKeys(keys, keys + 2);
+        const GradientColorKey colours[3] = {{ColorRGBA(1, 0, 0, 1), 0.0f},
+                                             {ColorRGBA(1, 1, 0, 1), 0.5f},
+                                             {ColorRGBA(0, 0, 1, 1), 1.0f}};
+        parameters.colorGradient.SetColorKeys(colours, 3);
+    }
+
+    static std::uint32_t LineChannels()
+    {
+        return (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
     }
 
     IntermediateRendererList m_OneFrame;
@@ -404,4 +448,50 @@ TEST_F(MeshRendererPixelTest, BentSkinnedRibbonWithHalfBlendShapeMatchesItsRefer
     arm.renderer->SetBlendShapeWeight(0, 50.0f);
     DrawScene();
     EXPECT_TRUE(MatchesReferenceImage(Read(), "skinned_ribbon_bent"));
+}
+
+// A camera-facing line whose width narrows along it and whose colour runs red, yellow, blue.
+TEST_F(MeshRendererPixelTest, LineWithWidthCurveAndGradientMatchesItsReference)
+{
+    GameObject& gameObject = m_Scene.Make("Line", Vector3f(0, 0, 0), "LineRenderer");
+    LineRenderer& line = m_Scene.Get<LineRenderer>(gameObject);
+    const Vector3f positions[4] = {Vector3f(-0.1f, 0.1f, 0), Vector3f(0.5f, 0.9f, 0),
+                                   Vector3f(0.7f, 0.2f, 0), Vector3f(1.1f, 0.6f, 0)};
+    line.SetPositions(positions, 4);
+    line.GetParametersForWrite().numCornerVertices = 2;
+    line.GetParametersForWrite().numCapVertices = 2;
+    NarrowingRainbow(line.GetParametersForWrite(), 0.2f);
+    line.SetMaterialCount(1);
+    line.SetMaterialSlot(VertexColourMaterial()->GetInstanceID(), 0);
+    m_Renderers.push_back(&line);
+    LineRenderer* lines[1] = {&line};
+    LineRenderer::PrepareGeometryJobs(lines, 1, m_Device->FetchViewMatrix());
+    DrawScene(LineChannels());
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "line_width_curve_gradient"));
+}
+
+// A trail dragged along a quarter circle for 30 frames draws from the object back to its first
+// point.
+TEST_F(MeshRendererPixelTest, TrailAfterThirtyFramesMatchesItsReference)
+{
+    GameObject& gameObject = m_Scene.Make("Trail", Vector3f(0.9f, 0.1f, 0), "TrailRenderer");
+    TrailRenderer& trail = m_Scene.Get<TrailRenderer>(gameObject);
+    trail.ResetToDefaults();
+    trail.SetMinVertexDistance(0.01f);
+    NarrowingRainbow(trail.GetParametersForWrite(), 0.15f);
+    trail.SetMaterialCount(1);
+    trail.SetMaterialSlot(VertexColourMaterial()->GetInstanceID(), 0);
+    m_Renderers.push_back(&trail);
+    for (int frame = 0; frame <= 30; ++frame)
+    {
+        const float angle = 1.5707963f * float(frame) / 30.0f;
+        m_Scene.TransformOf(gameObject).SetWorldPosition(
+            Vector3f(0.1f + 0.8f * std::cos(angle), 0.1f + 0.8f * std::sin(angle), 0));
+        m_Scene.PrepareForCulling();
+    }
+    ASSERT_GE(trail.GetPointCount(), 30);
+    TrailRenderer* trails[1] = {&trail};
+    TrailRenderer::PrepareGeometryJobs(trails, 1, m_Device->FetchViewMatrix());
+    DrawScene(LineChannels());
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "trail_thirty_frames"));
 }
