@@ -266,7 +266,19 @@ void LODGroupManager::SelectLODs(const CameraLODParameters& parameters, std::uin
         if (!parameters.orthographic)
         {
             const Vector3f d = entry.worldReferencePoint - parameters.position;
-            v = std::sqrt(qq * (d.x * d.x + d.y * d.y + d.z * d.z));
+            const float squared = qq * (d.x * d.x + d.y * d.y + d.z * d.z);
+            // Most groups are beyond their last level: settle those without the square root
+            // (for a positive maximum distance m, m > sqrt(s) exactly when m * m > s).
+            const float m = entry.maximumDistance;
+            if (entry.forcedMask == 0 && !(m > 0.0f && m * m > squared) &&
+                (entry.levelCount == 0 ||
+                 (entry.fadeParameters[entry.levelCount - 1] & ~2u) != kLODFadeAnimatedFirst))
+            {
+                masks[e] = 0;
+                fades[e] = 0.0f;
+                continue;
+            }
+            v = std::sqrt(squared);
         }
         SelectGroupLOD(entry, start, firstBit, masks[e], fades[e], v, step);
     }
