@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
 #include "Runtime/Meshes/Renderers/LODGroup.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 
@@ -31,13 +32,7 @@ bool LastLevelIsBillboard(const LODGroup& group)
     if (lods.empty() || lods[lods.size() - 1].renderers.size() != 1)
         return false;
     const Renderer* renderer = lods[lods.size() - 1].renderers[0].renderer.Get();
-    if (renderer == nullptr)
-        return false;
-    for (const TypeRecord* record = renderer->GetTypeRecord(); record != nullptr;
-         record = record->base)
-        if (std::strcmp(record->className, "BillboardRenderer") == 0)
-            return true;
-    return false;
+    return dynamic_cast<const BillboardRenderer*>(renderer) != nullptr;
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Runtime/GI/RendererCullingScene.h"
 #include "Runtime/Meshes/LODGroupManager.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
@@ -303,14 +304,26 @@ void LODGroup::ComputeLocalBoundsOfRenderers(Vector3f& minimum, Vector3f& maximu
             Renderer* renderer = reference.renderer.Get();
             if (renderer == nullptr || renderer->GetGameObject() == nullptr)
                 continue;
-            auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer);
-            if (meshRenderer == nullptr)
+            AABB box;
+            if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
+            {
+                const MeshFilter* filter = renderer->GetGameObject()->QueryComponent<MeshFilter>();
+                const Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+                if (mesh == nullptr)
+                    continue;
+                box = meshRenderer->ComputeLocalBounds(*mesh);
+            }
+            else if (auto* billboard = dynamic_cast<BillboardRenderer*>(renderer))
+            {
+                const BillboardAsset* asset = ResolveBillboardAsset(billboard->GetBillboardID());
+                if (asset == nullptr)
+                    continue;
+                box = asset->GetLocalBounds();
+            }
+            else
+            {
                 continue;
-            const MeshFilter* filter = renderer->GetGameObject()->QueryComponent<MeshFilter>();
-            const Mesh* mesh = filter != nullptr ? filter->GetSharedMesh() : nullptr;
-            if (mesh == nullptr)
-                continue;
-            const AABB box = meshRenderer->ComputeLocalBounds(*mesh);
+            }
             const Vector3f lo = box.GetMin(), hi = box.GetMax();
             if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(lo.z) ||
                 !std::isfinite(hi.x) || !std::isfinite(hi.y) || !std::isfinite(hi.z))

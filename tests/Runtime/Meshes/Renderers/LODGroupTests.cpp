@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Meshes/LODGroupManager.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
 #include "Runtime/Meshes/Renderers/LODGroup.h"
 #include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
@@ -183,6 +184,15 @@ TEST_F(LODGroupTest, InterpolatedLevelsAndFadeLimits)
     float fade = 0.0f;
     EXPECT_EQ(MaskAt((0.5f / 0.6f + 0.5f / 0.3f) / h, &fade), 2);
     EXPECT_NEAR(fade, 0.5f, 1e-4f);
+
+    // A lone billboard in the last level keeps its own fade: only level 0 interpolates.
+    LOD withBillboard[] = {Level(0.6f), Level(0.3f), Level(0.1f)};
+    BillboardRenderer& billboard =
+        Get<BillboardRenderer>(Make("Billboard", Vector3f(0, 0, 0), "BillboardRenderer"));
+    withBillboard[2].renderers.PushBack(LODRenderer{PPtr<Renderer>(&billboard)});
+    group.SetLODs(withBillboard, 3);
+    EXPECT_EQ(m_Manager->GetEntry(1).fadeParameters[0], kLODFadeInterpolated);
+    EXPECT_EQ(m_Manager->GetEntry(1).fadeParameters[1], 0u);
 
     // Eight levels refuse the animated fade (its extra bit would not fit) with a warning.
     LOD eight[8];
