@@ -1,6 +1,8 @@
 #include "Runtime/Meshes/BillboardAsset.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -15,6 +17,24 @@
 #include <new>
 
 TypeRecord BillboardAsset::s_TypeRecord;
+
+namespace
+{
+// Stored outlines come from outside: a triangle list naming a vertex the outline does not have
+// would make the draw read past the instance's vertices, so such an outline draws nothing.
+void DropIndicesOutsideVertices(const BillboardAsset& asset, SharedBillboardData& data)
+{
+    bool inside = data.indices.size() % 3 == 0;
+    for (std::size_t i = 0; inside && i < data.indices.size(); ++i)
+        inside = data.indices[i] < data.vertices.size();
+    if (inside)
+        return;
+    const basic_string message = FormatString(
+        "Billboard asset '%s' has indices outside its outline; it draws nothing.", asset.GetName());
+    ErrorStringObject(message, asset.GetInstanceID());
+    data.indices.Resize(0);
+}
+} // namespace
 
 SharedBillboardData::SharedBillboardData(MemLabelIdentifier label)
     : ThreadSharedObject(label), imageTexCoords(label), vertices(label), indices(label)
@@ -147,6 +167,8 @@ void BillboardAsset::TransferFields(TransferFunction& transfer)
         transfer.Transfer(data.vertices, "vertices");
         transfer.Transfer(data.indices, "indices");
         transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+            DropIndicesOutsideVertices(*this, data);
     }
     PPtr<Material> material(m_Material);
     transfer.Transfer(material, "material");

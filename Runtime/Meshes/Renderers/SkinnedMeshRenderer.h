@@ -57,6 +57,7 @@ public:
 
     // Inputs.
     Mesh* GetMesh();
+    const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     void SetMesh(Mesh* mesh);
     void SetBones(const std::int32_t* transformIds, std::size_t count);
