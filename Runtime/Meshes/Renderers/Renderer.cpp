@@ -5,6 +5,7 @@
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RendererCullingScene.h"
 #include "Runtime/Meshes/Renderers/LODGroup.h"
+#include "Runtime/Meshes/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Meshes/Renderers/RendererMessages.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -104,6 +105,7 @@ Renderer::~Renderer()
 
 void Renderer::InitializeClass()
 {
+    RegisterRendererAnimationBindings();
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnLayersChanged,
                                                 &HandleLayersChanged, nullptr);
     GetRendererCullingScene().SetRefreshCallback(&RefreshQueuedRenderer);
@@ -117,6 +119,7 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     if (Object* identity = InstanceIdToObject(s_IdentityTransformId))
         if (GameObject* owner = static_cast<Transform*>(identity)->GetGameObject())
         {

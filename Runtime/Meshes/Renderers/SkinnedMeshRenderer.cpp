@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Meshes/MeshMessages.h"
+#include "Runtime/Meshes/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Meshes/Renderers/SharedMeshBuffers.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRendererManager.h"
@@ -219,6 +220,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
 
 void SkinnedMeshRenderer::InitializeClass()
 {
+    BlendshapePropertyBinding::Register();
     CreateSkinnedMeshRendererManager();
     MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     registry.RegisterHandler(s_TypeRecord, kOnDidModifyMeshDelete, &HandleMeshDeleted,
@@ -231,6 +233,7 @@ void SkinnedMeshRenderer::InitializeClass()
 
 void SkinnedMeshRenderer::CleanupClass()
 {
+    BlendshapePropertyBinding::Unregister();
     if (PlayerLoopSlotTable[kSkinningFrameSlot] == &UpdateVisibleSkins)
         PlayerLoopSlotTable[kSkinningFrameSlot] = nullptr;
     DestroySkinnedMeshRendererManager();
