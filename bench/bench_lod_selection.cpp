@@ -6,8 +6,8 @@
 // distance and size and tests it against every level's screen-relative height. Target: the
 // selection at least 1.5x faster.
 //
-// After each iteration (outside the timing) every group's chosen mask is compared with the
-// plain loop's answer; a difference stops the run with an error.
+// After the timed iterations every group's mask of the last selection (each iteration first
+// spoils all masks) is compared with the plain loop's answer; a difference fails the run.
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -144,13 +145,13 @@ void BM_LODGroupManagerSelect(benchmark::State& state)
     const LODGroupManager& manager = *GetLODGroupManagerPtr();
     for (auto _ : state)
     {
+        std::fill(g_World->masks.begin(), g_World->masks.end(), 0xFF);
         manager.SelectLODs(g_World->camera, g_World->masks.data(), g_World->fades.data(), 0.0f);
         benchmark::DoNotOptimize(g_World->masks.data());
-        state.PauseTiming();
-        if (!SelectionMatchesPlainLoop())
-            state.SkipWithError("a group's chosen level differs from the plain loop's");
-        state.ResumeTiming();
     }
+    // The last iteration's choice (every mask was overwritten) against the plain loop's.
+    if (!SelectionMatchesPlainLoop())
+        state.SkipWithError("a group's chosen level differs from the plain loop's");
     state.SetItemsProcessed(state.iterations() * kGroupCount);
 }
 
@@ -159,6 +160,7 @@ void BM_PlainScreenHeightLoop(benchmark::State& state)
     std::vector<std::uint8_t> out(kGroupCount, 0);
     for (auto _ : state)
     {
+        std::fill(out.begin(), out.end(), 0xFF);
         PlainSelection(out.data());
         benchmark::DoNotOptimize(out.data());
     }
