@@ -9,8 +9,9 @@
 // against the same update on the calling thread alone. Target: the jobs at least 2x faster,
 // with four or more workers.
 //
-// After each iteration (outside the timing) the engine side's results are compared with the
-// reference: every deformed vertex with the scalar loop's, every renderer's world box with the
+// The engine side's results are compared with the reference outside the timing: every
+// deformed vertex of a run after the timed ones with the scalar loop's (per iteration would
+// put the timer's pauses into the short skinning runs), every renderer's world box with the
 // box computed at set-up; a difference stops the run with an error.
 
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -162,12 +163,12 @@ void BM_SkinDeformJob(benchmark::State& state)
     {
         job->Run();
         benchmark::DoNotOptimize(g_Skin->engineOut.data());
-        state.PauseTiming();
-        if (!EngineMatchesReference())
-            state.SkipWithError("the deformed vertices differ from the reference loop's");
-        std::fill(g_Skin->engineOut.begin(), g_Skin->engineOut.end(), 0.0f);
-        state.ResumeTiming();
     }
+    // After the timed iterations: a run into a cleared output against the reference.
+    std::fill(g_Skin->engineOut.begin(), g_Skin->engineOut.end(), 0.0f);
+    job->Run();
+    if (!EngineMatchesReference())
+        state.SkipWithError("the deformed vertices differ from the reference loop's");
     job->Release();
     state.SetItemsProcessed(state.iterations() * kVertexCount);
 }
