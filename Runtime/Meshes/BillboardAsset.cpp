@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Meshes/SharedRecord.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -43,8 +44,7 @@ SharedBillboardData::SharedBillboardData(MemLabelIdentifier label)
 
 SharedBillboardData* SharedBillboardData::Create(MemLabelIdentifier label)
 {
-    void* memory = VELTA_MALLOC_ALIGNED(label, sizeof(SharedBillboardData), 16);
-    return new (memory) SharedBillboardData(label);
+    return CreateSharedRecord<SharedBillboardData>(label);
 }
 
 void BillboardUserNode::Unlink()
@@ -73,18 +73,15 @@ BillboardAsset::~BillboardAsset()
 
 SharedBillboardData& BillboardAsset::UnshareData()
 {
-    if (m_Data->RefCount() != 1)
+    m_Data = UnshareSharedRecord(m_Data, [](SharedBillboardData& copy, const SharedBillboardData& old)
     {
-        SharedBillboardData* copy = SharedBillboardData::Create(m_Data->GetMemoryLabel());
-        copy->width = m_Data->width;
-        copy->height = m_Data->height;
-        copy->bottom = m_Data->bottom;
-        copy->imageTexCoords.Assign(m_Data->imageTexCoords);
-        copy->vertices.Assign(m_Data->vertices);
-        copy->indices.Assign(m_Data->indices);
-        m_Data->Release();
-        m_Data = copy;
-    }
+        copy.width = old.width;
+        copy.height = old.height;
+        copy.bottom = old.bottom;
+        copy.imageTexCoords.Assign(old.imageTexCoords);
+        copy.vertices.Assign(old.vertices);
+        copy.indices.Assign(old.indices);
+    });
     return *m_Data;
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 
+#include "Runtime/Meshes/SharedRecord.h"
+
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
@@ -63,18 +65,13 @@ LineRenderer::LinePoints::LinePoints(MemLabelIdentifier label)
 
 LineRenderer::LinePoints* LineRenderer::LinePoints::Create(MemLabelIdentifier label)
 {
-    void* memory = VELTA_MALLOC_ALIGNED(label, sizeof(LinePoints), alignof(LinePoints));
-    return new (memory) LinePoints(label);
+    return CreateSharedRecord<LinePoints>(label);
 }
 
 LineRenderer::LinePoints* LineRenderer::LinePoints::Unshare(LinePoints* points)
 {
-    if (points->RefCount() == 1)
-        return points;
-    LinePoints* copy = Create(points->GetMemoryLabel());
-    copy->m_Positions = points->m_Positions;
-    points->Release();
-    return copy;
+    return UnshareSharedRecord(points, [](LinePoints& fresh, const LinePoints& old)
+                               { fresh.m_Positions = old.m_Positions; });
 }
 
 // --- Renderer --------------------------------------------------------------------------------

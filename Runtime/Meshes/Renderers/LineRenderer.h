@@ -27,6 +27,7 @@ public:
     class LinePoints : public ThreadSharedObject
     {
     public:
+        explicit LinePoints(MemLabelIdentifier label);
         static LinePoints* Create(MemLabelIdentifier label);
         // This record when the caller holds its only reference; otherwise the caller's
         // reference moves to a new copy.
@@ -40,9 +41,6 @@ public:
 
     protected:
         ~LinePoints() override = default;
-
-    private:
-        explicit LinePoints(MemLabelIdentifier label);
     };
 
     LineRenderer(MemLabelIdentifier label, ObjectCreationMode mode);

@@ -33,21 +33,28 @@ inline std::uint32_t MaterialCurveKindOf(std::uint32_t attribute)
 // The binding's calls that need the bound attribute take it explicitly: the generic interface
 // hands a binding only the target object.
 
-// Object-reference curves into a renderer's material slots: "m_Materials.Array.data[N]".
-class RendererAnimationBinding final : public IAnimationBinding
+// What the renderer bindings do not animate: no floats, no object references, no names of
+// their own; each binding overrides what it handles.
+class RendererBindingBase : public IAnimationBinding
 {
 public:
-    static constexpr int kBindingKind = 21;
-
     float GetFloatValue(Object*) const override { return 0.0f; }
     void SetFloatValue(Object*, float) const override {}
     void SetObjectReferenceValue(Object*, std::int32_t) const override {}
     std::int32_t GetObjectReferenceValue(Object*) const override { return 0; }
+    std::string AttributeNameForPath(const std::string&) const override { return {}; }
+    std::string AttributeName() const override { return {}; }
+};
+
+// Object-reference curves into a renderer's material slots: "m_Materials.Array.data[N]".
+class RendererAnimationBinding final : public RendererBindingBase
+{
+public:
+    static constexpr int kBindingKind = 21;
+
     bool GenerateBinding(const std::string& attributePath, bool isObjectReference,
                          GenericBinding& outBinding) const override;
     const AnimationValueType* BindingValueType(const GenericBinding& binding) const override;
-    std::string AttributeNameForPath(const std::string&) const override { return {}; }
-    std::string AttributeName() const override { return {}; }
 
     // A slot at or past the material count is left alone and reads as 0.
     static void SetMaterial(Renderer& renderer, std::uint32_t slot, std::int32_t materialId);
@@ -56,21 +63,15 @@ public:
 
 // Float curves into the renderer's own property block: "material.<name>" for a float,
 // "material.<name>.<c>" for one component of a vector (x y z w) or colour (r g b a).
-class RendererMaterialAnimationBinding final : public IAnimationBinding
+class RendererMaterialAnimationBinding final : public RendererBindingBase
 {
 public:
     static constexpr int kBindingKind = 22;
 
-    float GetFloatValue(Object*) const override { return 0.0f; }
-    void SetFloatValue(Object*, float) const override {}
-    void SetObjectReferenceValue(Object*, std::int32_t) const override {}
-    std::int32_t GetObjectReferenceValue(Object*) const override { return 0; }
     bool GenerateBinding(const std::string& attributePath, bool isObjectReference,
                          GenericBinding& outBinding) const override;
     // The float type; BindAttribute gives the bound attribute.
     const AnimationValueType* BindingValueType(const GenericBinding& binding) const override;
-    std::string AttributeNameForPath(const std::string&) const override { return {}; }
-    std::string AttributeName() const override { return {}; }
 
     // The generated attribute with its hash replaced by the property id registered under a name
     // of that hash (all 28 bits set when none is).
@@ -82,37 +83,27 @@ public:
 };
 
 // The receive-shadows flag as a float curve "m_ReceiveShadows": 1 set, 0 clear.
-class RendererReceiveShadowsBinding final : public IAnimationBinding
+class RendererReceiveShadowsBinding final : public RendererBindingBase
 {
 public:
     static constexpr int kBindingKind = 26;
 
     float GetFloatValue(Object* bound) const override;
     void SetFloatValue(Object* bound, float value) const override;
-    void SetObjectReferenceValue(Object*, std::int32_t) const override {}
-    std::int32_t GetObjectReferenceValue(Object*) const override { return 0; }
     bool GenerateBinding(const std::string& attributePath, bool isObjectReference,
                          GenericBinding& outBinding) const override;
     const AnimationValueType* BindingValueType(const GenericBinding& binding) const override;
-    std::string AttributeNameForPath(const std::string&) const override { return {}; }
-    std::string AttributeName() const override { return {}; }
 };
 
 // Blend-shape weights of skinned renderers: "blendShape.<channel name>".
-class BlendshapePropertyBinding final : public IAnimationBinding
+class BlendshapePropertyBinding final : public RendererBindingBase
 {
 public:
     static constexpr int kBindingKind = 20;
 
-    float GetFloatValue(Object*) const override { return 0.0f; }
-    void SetFloatValue(Object*, float) const override {}
-    void SetObjectReferenceValue(Object*, std::int32_t) const override {}
-    std::int32_t GetObjectReferenceValue(Object*) const override { return 0; }
     bool GenerateBinding(const std::string& attributePath, bool isObjectReference,
                          GenericBinding& outBinding) const override;
     const AnimationValueType* BindingValueType(const GenericBinding& binding) const override;
-    std::string AttributeNameForPath(const std::string&) const override { return {}; }
-    std::string AttributeName() const override { return {}; }
 
     // Flag bit 0: an object-reference curve, which is never parsed.
     static bool ParseAttribute(const std::string& attribute, std::uint32_t flags,

@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/Renderers/TrailRenderer.h"
 
+#include "Runtime/Meshes/SharedRecord.h"
+
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
@@ -83,18 +85,13 @@ TrailRenderer::TrailPoints::TrailPoints(MemLabelIdentifier label)
 
 TrailRenderer::TrailPoints* TrailRenderer::TrailPoints::Create(MemLabelIdentifier label)
 {
-    void* memory = VELTA_MALLOC_ALIGNED(label, sizeof(TrailPoints), alignof(TrailPoints));
-    return new (memory) TrailPoints(label);
+    return CreateSharedRecord<TrailPoints>(label);
 }
 
 TrailRenderer::TrailPoints* TrailRenderer::TrailPoints::Unshare(TrailPoints* points)
 {
-    if (points->RefCount() == 1)
-        return points;
-    TrailPoints* copy = Create(points->GetMemoryLabel());
-    copy->m_Points = points->m_Points;
-    points->Release();
-    return copy;
+    return UnshareSharedRecord(points, [](TrailPoints& fresh, const TrailPoints& old)
+                               { fresh.m_Points = old.m_Points; });
 }
 
 // --- Renderer --------------------------------------------------------------------------------

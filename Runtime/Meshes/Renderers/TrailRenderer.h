@@ -29,6 +29,7 @@ public:
     class TrailPoints : public ThreadSharedObject
     {
     public:
+        explicit TrailPoints(MemLabelIdentifier label);
         static TrailPoints* Create(MemLabelIdentifier label);
         static TrailPoints* Unshare(TrailPoints* points);
 
@@ -36,9 +37,6 @@ public:
 
     protected:
         ~TrailPoints() override = default;
-
-    private:
-        explicit TrailPoints(MemLabelIdentifier label);
     };
 
     TrailRenderer(MemLabelIdentifier label, ObjectCreationMode mode);
