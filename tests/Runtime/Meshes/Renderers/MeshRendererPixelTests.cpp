@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/LineParameters.h"
+#include "Runtime/Meshes/LODGroupManager.h"
+#include "Runtime/Meshes/Renderers/LODGroup.h"
 #include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/TrailRenderer.h"
@@ -494,4 +496,54 @@ TEST_F(MeshRendererPixelTest, TrailAfterThirtyFramesMatchesItsReference)
     TrailRenderer::PrepareGeometryJobs(trails, 1, m_Device->FetchViewMatrix());
     DrawScene(LineChannels());
     EXPECT_TRUE(MatchesReferenceImage(Read(), "trail_thirty_frames"));
+}
+
+// Three levels side by side (red, green, blue quads) under one group; at each camera distance
+// only the renderers of the chosen level are drawn, as culling keeps them.
+TEST_F(MeshRendererPixelTest, LODGroupDrawsEachLevelAtItsDistance)
+{
+    Mesh* quad = Quad(false);
+    MeshRenderer* levels[3] = {
+        &Place(*quad, Vector3f(-0.5f, 0.0f, 0), 0.5f, {ColourMaterial(1, 0, 0)}),
+        &Place(*quad, Vector3f(0.0f, 0.0f, 0), 0.5f, {ColourMaterial(0, 1, 0)}),
+        &Place(*quad, Vector3f(0.5f, 0.0f, 0), 0.5f, {ColourMaterial(0, 0, 1)}),
+    };
+    LODGroup& group = m_Scene.Get<LODGroup>(m_Scene.Make("Group", Vector3f(0, 0, 0), "LODGroup"));
+    LOD lods[3];
+    const float heights[3] = {0.6f, 0.3f, 0.1f};
+    for (int i = 0; i < 3; ++i)
+    {
+        lods[i].screenRelativeHeight = heights[i];
+        lods[i].renderers.PushBack(LODRenderer{PPtr<Renderer>(levels[i])});
+    }
+    group.SetLODs(lods, 3);
+    const std::vector<BaseRenderer*> all = m_Renderers;
+    LODGroupManager& manager = *GetLODGroupManagerPtr();
+    // Level 0 below 1.443 units, level 1 below 2.887, level 2 below 8.660.
+    const struct
+    {
+        float distance;
+        const char* reference;
+    } cases[] = {{1.0f, "lod_group_level_0"}, {2.0f, "lod_group_level_1"}, {5.0f, "lod_group_level_2"}};
+    for (const auto& c : cases)
+    {
+        CameraLODParameters camera;
+        camera.position = Vector3f(0, 0, -c.distance);
+        std::vector<std::uint8_t> masks(manager.GetEntryCount(), 0);
+        std::vector<float> fades(manager.GetEntryCount(), 0.0f);
+        manager.SelectLODs(camera, masks.data(), fades.data(), 0.0f);
+        m_Renderers.clear();
+        for (MeshRenderer* renderer : levels)
+        {
+            const RendererCullingScene::Node& node =
+                GetRendererCullingScene().GetNode(renderer->GetSceneHandle());
+            const std::uint32_t index = node.flags & RendererCullingScene::kLODGroupIndexMask;
+            if ((node.lodMask & masks[index]) != 0)
+                m_Renderers.push_back(renderer);
+        }
+        ASSERT_EQ(m_Renderers.size(), 1u) << c.distance;
+        DrawScene();
+        EXPECT_TRUE(MatchesReferenceImage(Read(), c.reference)) << c.distance;
+    }
+    m_Renderers = all;
 }
