@@ -10,6 +10,7 @@
 #include "Runtime/Meshes/Renderers/RendererFuzzInputs.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
