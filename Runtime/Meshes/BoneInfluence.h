@@ -22,3 +22,10 @@ struct BoneInfluence
         transfer.Transfer(boneIndex[3], "boneIndex[3]");
     }
 };
+
+// The two-bone influence form: the first two weights renormalised to sum 1.
+struct alignas(16) BoneInfluence2
+{
+    float weight[2] = {0.0f, 0.0f};
+    std::int32_t boneIndex[2] = {0, 0};
+};

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
 
+#include <algorithm>
 #include <new>
 
 
@@ -28,6 +29,14 @@ void LineParameters::ApplyLineDefaults()
     const Keyframe key = MakeKeyframe(0.0f, 1.0f);
     widthCurve.AssignKeys(&key, &key + 1);
     colorGradient = Gradient();
+}
+
+void LineParameters::Validate()
+{
+    if (!(widthMultiplier > 0.0f))
+        widthMultiplier = 0.0f;
+    numCornerVertices = std::clamp(numCornerVertices, 0, kMaxCornerOrCapVertices);
+    numCapVertices = std::clamp(numCapVertices, 0, kMaxCornerOrCapVertices);
 }
 
 LineParameters* LineParameters::Create(MemLabelIdentifier label)

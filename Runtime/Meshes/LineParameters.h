@@ -22,6 +22,15 @@ public:
     // moves to a new copy with one reference.
     static LineParameters* Unshare(LineParameters* parameters);
 
+    // Back to the line defaults above.
+    void Reset() { ApplyLineDefaults(); }
+    // A width multiplier not above 0 becomes 0; corner and cap vertices are kept within 0..90.
+    void Validate();
+
+    static const char* TypeName() { return "LineParameters"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     float widthMultiplier = 1.0f;
     AnimationCurve widthCurve;
     Gradient colorGradient;
@@ -33,8 +42,25 @@ public:
 protected:
     ~LineParameters() override = default;
 
+public:
+    static constexpr std::int32_t kMaxCornerOrCapVertices = 90;
+
 private:
     explicit LineParameters(MemLabelIdentifier label);
     LineParameters(MemLabelIdentifier label, const LineParameters& source);
     void ApplyLineDefaults();
 };
+
+template <class TransferFunction>
+void LineParameters::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(widthMultiplier, "widthMultiplier");
+    transfer.Transfer(widthCurve, "widthCurve");
+    transfer.Transfer(colorGradient, "colorGradient");
+    transfer.Transfer(numCornerVertices, "numCornerVertices");
+    transfer.Transfer(numCapVertices, "numCapVertices");
+    transfer.Transfer(alignment, "alignment");
+    transfer.Transfer(textureMode, "textureMode");
+    if constexpr (TransferFunction::IsReading())
+        Validate();
+}

@@ -544,8 +544,10 @@ void Mesh::Clear(bool keepVertexLayout)
 
 void Mesh::ClearDerivedData()
 {
-    // The per-bone bounds, the derived skin forms and the skin buffers are built by the skinning
-    // code; nothing is cached before it exists.
+    m_TwoBoneSkin.Clear();
+    m_OneBoneSkin.Clear();
+    m_BonesBounds.Clear();
+    m_HighestBoneIndex = -1;
 }
 
 void Mesh::MarkChanged(std::uint32_t vertexChannels, bool indicesChanged)

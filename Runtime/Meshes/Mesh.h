@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
+#include "Runtime/Meshes/BoneInfluence.h"
 #include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -232,6 +234,33 @@ public:
     bool m_KeepVertices = false;
     bool m_KeepIndices = false;
     std::int32_t m_MeshUsageFlags = 0;
+    // Skin. The derived forms and the per-bone bounds are caches built on first request on the
+    // main thread and dropped by ClearDerivedData.
+    std::uint32_t GetBindPoseCount() const;
+    const Matrix4x4f* GetBindPoses() const;
+    bool HasBoneWeights() const;
+    // Replaces the bind poses; the bone weights must be one per vertex or none (false, logged,
+    // and nothing changes otherwise).
+    void SetBindPoses(const Matrix4x4f* poses, std::uint32_t count);
+    bool SetBoneWeights(const BoneInfluence* weights, std::uint32_t count);
+    void ResizeBindPoses(std::uint32_t count, const Matrix4x4f& fill);
+    void ResizeBoneWeights(std::uint32_t count, const BoneInfluence& fill);
+    // Form 4: the stored influences; 2: BoneInfluence2 per vertex; 1: the first bone index as a
+    // u32 per vertex. Null without bone weights or for any other form.
+    const void* GetSkinData(int form);
+    // Every influence index is not negative and below the count (true without weights).
+    bool GetHighestBoneIndexBelow(std::int32_t boneCount);
+    // One box per bind pose in that bone's space, empty boxes for bones that move nothing;
+    // empty (and logged) when an influence names a bone past the bind poses.
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    // The same answers from what is already cached, computing nothing (for worker threads):
+    // false and an empty array until the main thread has asked.
+    bool GetHighestBoneIndexBelowCached(std::int32_t boneCount) const
+    {
+        return m_HighestBoneIndex >= 0 && m_HighestBoneIndex < boneCount;
+    }
+    const dynamic_array<MinMaxAABB>& PeekCachedBonesBounds() const { return m_BonesBounds; }
+
     std::uint32_t m_RootBoneNameHash = 0;
     dynamic_array<std::uint32_t> m_BoneNameHashes;
     BlendShapeData m_Shapes;
@@ -262,4 +291,9 @@ private:
     void* m_TriangleCollisionMesh = nullptr;
     void* m_ConvexCollisionMesh = nullptr;
     bool m_CollisionMeshDirty = false;
+    dynamic_array<BoneInfluence2> m_TwoBoneSkin;
+    dynamic_array<std::uint32_t> m_OneBoneSkin;
+    dynamic_array<MinMaxAABB> m_BonesBounds;
+    // -1 not computed, -2 some index is negative, else the highest index.
+    std::int32_t m_HighestBoneIndex = -1;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/BoneInfluence.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SkinVerticesPacked.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,7 +266,8 @@ void SkinDeformJob::Run()
         }
         skinSource = blended;
     }
-    SkinVertices(skinSource);
+    if (!SkinVerticesPacked(*this, skinSource))
+        SkinVertices(skinSource);
     if (blended != nullptr)
         VELTA_FREE(kMemTempAlloc, blended);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Meshes/BoneInfluence.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,12 +10,6 @@
 class SharedMeshData;
 struct BlendShapeData;
 
-// The two-bone influence form: the first two weights renormalised to sum 1.
-struct alignas(16) BoneInfluence2
-{
-    float weight[2] = {0.0f, 0.0f};
-    std::int32_t boneIndex[2] = {0, 0};
-};
 
 // The work of deforming one skinned mesh on a worker thread: blend shapes, then bones, from the
 // mesh's vertices into a destination. One aligned block holds the record, then the bone

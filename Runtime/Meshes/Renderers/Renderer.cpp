@@ -4,6 +4,8 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/RendererCullingScene.h"
+#include "Runtime/Meshes/Renderers/LODGroup.h"
+#include "Runtime/Meshes/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Meshes/Renderers/RendererMessages.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -103,6 +105,7 @@ Renderer::~Renderer()
 
 void Renderer::InitializeClass()
 {
+    RegisterRendererAnimationBindings();
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnLayersChanged,
                                                 &HandleLayersChanged, nullptr);
     GetRendererCullingScene().SetRefreshCallback(&RefreshQueuedRenderer);
@@ -116,6 +119,7 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     if (Object* identity = InstanceIdToObject(s_IdentityTransformId))
         if (GameObject* owner = static_cast<Transform*>(identity)->GetGameObject())
         {
@@ -150,6 +154,8 @@ std::int32_t Renderer::GetHierarchyChangeSystem()
 
 void Renderer::ReleaseBeforeDestroy()
 {
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
     m_LODGroup = nullptr;
     Component::ReleaseBeforeDestroy();
 }
@@ -304,9 +310,14 @@ void Renderer::UpdateLODInSceneNode()
     if (m_SceneHandle == -1)
         return;
     // Without a LOD group the renderer is in group 0 with mask 0, under the global manager.
+    std::uint32_t groupIndex = 0;
+    std::uint8_t mask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetRendererLODInfo(this, groupIndex, mask);
     RendererCullingScene::Node& node = GetRendererCullingScene().GetNode(m_SceneHandle);
-    node.flags &= ~RendererCullingScene::kLODGroupIndexMask;
-    node.lodMask = 0;
+    node.flags = (node.flags & ~RendererCullingScene::kLODGroupIndexMask) |
+                 (groupIndex & RendererCullingScene::kLODGroupIndexMask);
+    node.lodMask = mask;
     node.lodManagerIndex = 0;
 }
 

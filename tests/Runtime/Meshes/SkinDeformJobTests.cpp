@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/SkinDeformJob.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/BoneInfluence.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -220,3 +221,53 @@ TEST(SkinDeformJob, WithoutADestinationNothingIsWrittenAndTheRecordIsReleased)
     mesh->Release();
 }
 } // namespace
+
+// The vector kernels of packed streams give what the generic kernels give, for every bones-per-
+// vertex and layout, the last vertex included.
+TEST(SkinDeformJob, PackedKernelsMatchTheGenericKernels)
+{
+    for (int bones : {1, 2, 4})
+        for (int attributes : {1, 2, 3})
+        {
+            SCOPED_TRACE(::testing::Message() << bones << " bones, " << attributes << " attributes");
+            const int floats = attributes == 1 ? 3 : (attributes == 2 ? 6 : 10);
+            const std::uint32_t vertices = 5;
+            std::vector<float> source;
+            for (std::uint32_t v = 0; v < vertices * std::uint32_t(floats); ++v)
+                source.push_back(0.25f * float(v % 7) - 0.5f);
+            std::vector<BoneInfluence> four(vertices);
+            std::vector<BoneInfluence2> two(vertices);
+            std::vector<std::uint32_t> one(vertices);
+            for (std::uint32_t v = 0; v < vertices; ++v)
+            {
+                four[v] = {{0.4f, 0.3f, 0.2f, 0.1f}, {std::int32_t(v % 3), 2, 1, v == 4 ? 9 : 0}};
+                two[v] = {{0.75f, 0.25f}, {std::int32_t(v % 3), 1}};
+                one[v] = v % 3;
+            }
+            std::vector<float> packed, generic;
+            SkinDeformJob* job = MakeJob(3, 0, source, packed);
+            job->sourceStride = job->destinationStride = std::uint32_t(floats * 4);
+            job->hasNormals = attributes >= 2;
+            job->hasTangents = attributes == 3;
+            job->tangentOffset = 24;
+            job->vertexCount = vertices;
+            job->bonesPerVertex = bones;
+            job->influences = bones == 4 ? static_cast<const void*>(four.data())
+                                         : bones == 2 ? static_cast<const void*>(two.data())
+                                                      : static_cast<const void*>(one.data());
+            for (int b = 0; b < 3; ++b)
+            {
+                Matrix4x4f m;
+                m.SetTRS(Vector3f(float(b), 1.0f, -float(b)), Quaternionf(0.0f, 0.6f, 0.0f, 0.8f),
+                         Vector3f(1.0f, 2.0f, 0.5f));
+                job->boneMatrices[b] = m;
+            }
+            job->Run();
+            generic.assign(source.size(), -99.0f);
+            job->destination = reinterpret_cast<std::uint8_t*>(generic.data());
+            job->SkinVertices(reinterpret_cast<const std::uint8_t*>(source.data()));
+            job->Release();
+            for (std::size_t i = 0; i < source.size(); ++i)
+                EXPECT_NEAR(packed[i], generic[i], 1e-5f) << "float " << i;
+        }
+}

@@ -6,7 +6,12 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
+#include "Runtime/Meshes/LineParameters.h"
+#include "Runtime/Meshes/LODGroupManager.h"
+#include "Runtime/Meshes/Renderers/LODGroup.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -24,6 +29,7 @@
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
+#include "tests/Runtime/Meshes/Renderers/SkinnedArmFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +74,23 @@ uniform sampler2D _MainTex;
 in vec2 v_Coord;
 out vec4 o_Colour;
 void main() { o_Colour = texture(_MainTex, v_Coord); }
+#endif
+)";
+
+const char* const kVertexColourProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 v_Colour;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
 #endif
 )";
 
@@ -123,6 +146,7 @@ protected:
         using RendererSceneTest::SetUp;
         using RendererSceneTest::TearDown;
         using RendererSceneTest::TransformOf;
+        using RendererSceneTest::m_GameObjects;
     } m_Scene;
 
     void SetUp() override
@@ -263,7 +287,8 @@ protected:
 
     // The render loop's share, by hand: transforms brought up to date, one node per renderer,
     // and each material's first pass applied before its sub-mesh is drawn.
-    void DrawScene()
+    void DrawScene(std::uint32_t channels = (1u << kVertexChannelPosition) |
+                                            (1u << kVertexChannelTexCoord0))
     {
         const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
         m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
@@ -276,7 +301,6 @@ protected:
             ASSERT_GE(renderer->BuildRenderQueueNode(queue, args), 0);
         }
         PassContext context;
-        const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
         for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
         {
             const QueuedRenderNode& node = queue.GetNode(n);
@@ -307,6 +331,48 @@ protected:
         for (int y = 0; y < kHeight; ++y)
             std::memcpy(&image.pixels[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
         return image;
+    }
+
+    // A ribbon along the arm: the shoulder holds its first pair of vertices, the elbow (at
+    // x = 0.5) its last pair, both hold the middle pair; "lift" moves the tip by 0.3 along y.
+    SkinnedArm PlaceRibbonArm(Material* material)
+    {
+        const float h = 0.08f;
+        Mesh* mesh = MakeArmMesh(m_Scene.m_Assets, {0, -h, 0, 0, h, 0, 0.5f, -h, 0, 0.5f, h, 0, 1, -h, 0, 1, h, 0},
+                                 {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5},
+                                 {Influence({1}, {0}), Influence({1}, {0}), Influence({0.5f, 0.5f}, {0, 1}),
+                                  Influence({0.5f, 0.5f}, {0, 1}), Influence({1}, {1}), Influence({1}, {1})},
+                                 0.5f, {4, 5}, Vector3f(0.0f, 0.3f, 0.0f));
+        SkinnedArm arm = MakeSkinnedArm(m_Scene, mesh, 0.5f);
+        arm.renderer->SetMaterialCount(1);
+        arm.renderer->SetMaterialSlot(material->GetInstanceID(), 0);
+        arm.renderer->SetQuality(4);
+        m_Renderers.push_back(arm.renderer);
+        return arm;
+    }
+
+    Material* VertexColourMaterial()
+    {
+        Shader* shader = BuildShader("Custom/RendererVertexColour", kVertexColourProgram, false);
+        Material* material = Material::CreateWithShader(shader, 0);
+        m_Scene.m_Assets.push_back(material);
+        return material;
+    }
+
+    static void NarrowingRainbow(LineParameters& parameters, float width)
+    {
+        parameters.widthMultiplier = width;
+        const Keyframe keys[2] = {MakeKeyframe(0.0f, 1.0f), MakeKeyframe(1.0f, 0.25f)};
+        parameters.widthCurve.AssignKeys(keys, keys + 2);
+        const GradientColorKey colours[3] = {{ColorRGBA(1, 0, 0, 1), 0.0f},
+                                             {ColorRGBA(1, 1, 0, 1), 0.5f},
+                                             {ColorRGBA(0, 0, 1, 1), 1.0f}};
+        parameters.colorGradient.SetColorKeys(colours, 3);
+    }
+
+    static std::uint32_t LineChannels()
+    {
+        return (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
     }
 
     IntermediateRendererList m_OneFrame;
@@ -366,4 +432,118 @@ TEST_F(MeshRendererPixelTest, MeshRenderersForOneFrameMatchTheSolidReference)
     DrawScene();
     m_OneFrame.ClearFrom(0);
     EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_solid"));
+}
+
+// The skinned ribbon drawn from its deformed vertex buffer: at rest, then with the elbow bent
+// up and the blend shape at half weight.
+TEST_F(MeshRendererPixelTest, SkinnedRibbonInItsBindPoseMatchesItsReference)
+{
+    PlaceRibbonArm(ColourMaterial(0.9f, 0.2f, 0.6f));
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "skinned_ribbon_bind_pose"));
+}
+
+TEST_F(MeshRendererPixelTest, BentSkinnedRibbonWithHalfBlendShapeMatchesItsReference)
+{
+    SkinnedArm arm = PlaceRibbonArm(ColourMaterial(0.2f, 0.9f, 0.4f));
+    arm.Bend(90.0f);
+    arm.renderer->SetBlendShapeWeight(0, 50.0f);
+    DrawScene();
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "skinned_ribbon_bent"));
+}
+
+// A camera-facing line whose width narrows along it and whose colour runs red, yellow, blue.
+TEST_F(MeshRendererPixelTest, LineWithWidthCurveAndGradientMatchesItsReference)
+{
+    GameObject& gameObject = m_Scene.Make("Line", Vector3f(0, 0, 0), "LineRenderer");
+    LineRenderer& line = m_Scene.Get<LineRenderer>(gameObject);
+    const Vector3f positions[4] = {Vector3f(-0.1f, 0.1f, 0), Vector3f(0.5f, 0.9f, 0),
+                                   Vector3f(0.7f, 0.2f, 0), Vector3f(1.1f, 0.6f, 0)};
+    line.SetPositions(positions, 4);
+    line.GetParametersForWrite().numCornerVertices = 2;
+    line.GetParametersForWrite().numCapVertices = 2;
+    NarrowingRainbow(line.GetParametersForWrite(), 0.2f);
+    line.SetMaterialCount(1);
+    line.SetMaterialSlot(VertexColourMaterial()->GetInstanceID(), 0);
+    m_Renderers.push_back(&line);
+    LineRenderer* lines[1] = {&line};
+    LineRenderer::PrepareGeometryJobs(lines, 1, m_Device->FetchViewMatrix());
+    DrawScene(LineChannels());
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "line_width_curve_gradient"));
+}
+
+// A trail dragged along a quarter circle for 30 frames draws from the object back to its first
+// point.
+TEST_F(MeshRendererPixelTest, TrailAfterThirtyFramesMatchesItsReference)
+{
+    GameObject& gameObject = m_Scene.Make("Trail", Vector3f(0.9f, 0.1f, 0), "TrailRenderer");
+    TrailRenderer& trail = m_Scene.Get<TrailRenderer>(gameObject);
+    trail.ResetToDefaults();
+    trail.SetMinVertexDistance(0.01f);
+    NarrowingRainbow(trail.GetParametersForWrite(), 0.15f);
+    trail.SetMaterialCount(1);
+    trail.SetMaterialSlot(VertexColourMaterial()->GetInstanceID(), 0);
+    m_Renderers.push_back(&trail);
+    for (int frame = 0; frame <= 30; ++frame)
+    {
+        const float angle = 1.5707963f * float(frame) / 30.0f;
+        m_Scene.TransformOf(gameObject).SetWorldPosition(
+            Vector3f(0.1f + 0.8f * std::cos(angle), 0.1f + 0.8f * std::sin(angle), 0));
+        m_Scene.PrepareForCulling();
+    }
+    ASSERT_GE(trail.GetPointCount(), 30);
+    TrailRenderer* trails[1] = {&trail};
+    TrailRenderer::PrepareGeometryJobs(trails, 1, m_Device->FetchViewMatrix());
+    DrawScene(LineChannels());
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "trail_thirty_frames"));
+}
+
+// Three levels side by side (red, green, blue quads) under one group; at each camera distance
+// only the renderers of the chosen level are drawn, as culling keeps them.
+TEST_F(MeshRendererPixelTest, LODGroupDrawsEachLevelAtItsDistance)
+{
+    Mesh* quad = Quad(false);
+    MeshRenderer* levels[3] = {
+        &Place(*quad, Vector3f(-0.5f, 0.0f, 0), 0.5f, {ColourMaterial(1, 0, 0)}),
+        &Place(*quad, Vector3f(0.0f, 0.0f, 0), 0.5f, {ColourMaterial(0, 1, 0)}),
+        &Place(*quad, Vector3f(0.5f, 0.0f, 0), 0.5f, {ColourMaterial(0, 0, 1)}),
+    };
+    LODGroup& group = m_Scene.Get<LODGroup>(m_Scene.Make("Group", Vector3f(0, 0, 0), "LODGroup"));
+    LOD lods[3];
+    const float heights[3] = {0.6f, 0.3f, 0.1f};
+    for (int i = 0; i < 3; ++i)
+    {
+        lods[i].screenRelativeHeight = heights[i];
+        lods[i].renderers.PushBack(LODRenderer{PPtr<Renderer>(levels[i])});
+    }
+    group.SetLODs(lods, 3);
+    const std::vector<BaseRenderer*> all = m_Renderers;
+    LODGroupManager& manager = *GetLODGroupManagerPtr();
+    // Level 0 below 1.443 units, level 1 below 2.887, level 2 below 8.660.
+    const struct
+    {
+        float distance;
+        const char* reference;
+    } cases[] = {{1.0f, "lod_group_level_0"}, {2.0f, "lod_group_level_1"}, {5.0f, "lod_group_level_2"}};
+    for (const auto& c : cases)
+    {
+        CameraLODParameters camera;
+        camera.position = Vector3f(0, 0, -c.distance);
+        std::vector<std::uint8_t> masks(manager.GetEntryCount(), 0);
+        std::vector<float> fades(manager.GetEntryCount(), 0.0f);
+        manager.SelectLODs(camera, masks.data(), fades.data(), 0.0f);
+        m_Renderers.clear();
+        for (MeshRenderer* renderer : levels)
+        {
+            const RendererCullingScene::Node& node =
+                GetRendererCullingScene().GetNode(renderer->GetSceneHandle());
+            const std::uint32_t index = node.flags & RendererCullingScene::kLODGroupIndexMask;
+            if ((node.lodMask & masks[index]) != 0)
+                m_Renderers.push_back(renderer);
+        }
+        ASSERT_EQ(m_Renderers.size(), 1u) << c.distance;
+        DrawScene();
+        EXPECT_TRUE(MatchesReferenceImage(Read(), c.reference)) << c.distance;
+    }
+    m_Renderers = all;
 }
