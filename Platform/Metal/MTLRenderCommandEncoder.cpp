@@ -340,6 +340,7 @@ bool MTLRenderCommandEncoder::PushBindings()
     }
     const VkDeviceSize alignment =
         m_CommandBuffer->device()->Vulkan().Properties().limits.minUniformBufferOffsetAlignment;
+    const VkDeviceSize uniformRange = m_CommandBuffer->device()->Vulkan().Properties().limits.maxUniformBufferRange;
     for (const auto& [binding, kind] : bindings)
     {
         const int stage = binding >= MTLFunctionInterface::kFragmentBase ? 1 : 0;
@@ -359,7 +360,11 @@ bool MTLRenderCommandEncoder::PushBindings()
                                         " buffer at index " + std::to_string(local));
                 return false;
             }
-            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, VK_WHOLE_SIZE});
+            // A constant buffer bound inside a large buffer sees at most the device's range.
+            const VkDeviceSize range = type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER
+                                           ? std::min<VkDeviceSize>(bound.buffer->length() - bound.offset, uniformRange)
+                                           : VK_WHOLE_SIZE;
+            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, range});
             write.pBufferInfo = &buffers.back();
         }
         else if (type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)
