@@ -402,12 +402,14 @@ void GfxDeviceMetal::CommitCommandBuffer(bool present)
 
 void GfxDeviceMetal::SubmitAndWait()
 {
-    if (m_CommandBuffer == nullptr)
-        return;
-    MTLCommandBuffer* commandBuffer = Retain(m_CommandBuffer);
-    CommitCommandBuffer(false);
-    commandBuffer->waitUntilCompleted();
-    Release(commandBuffer);
+    if (m_CommandBuffer != nullptr)
+    {
+        MTLCommandBuffer* commandBuffer = Retain(m_CommandBuffer);
+        CommitCommandBuffer(false);
+        commandBuffer->waitUntilCompleted();
+        Release(commandBuffer);
+    }
+    // Frames committed earlier finish too, with their completion handlers.
     std::unique_lock<std::mutex> lock(m_FrameMutex);
     m_FrameDone.wait(lock, [this] { return m_FramesInFlight == 0; });
 }

@@ -102,6 +102,7 @@ void GfxDeviceMetal::BindComputeProgram(ComputeProgram* program)
     if (program == nullptr)
         return;
     EndEncoding();
+    AutoreleasePool pool;
     if (m_ComputeEncoder == nullptr)
         m_ComputeEncoder = Retain(EnsureCommandBuffer()->computeCommandEncoder());
     ResetCachedState();

@@ -146,7 +146,7 @@ void GfxDeviceMetal::BindShaderProgramsThreadable(
                         binding.matrixOffset[matrix] = member.offset;
                     }
         }
-        if (binding.parameters != nullptr && valueStreams[stage] != nullptr)
+        if (binding.parameters != nullptr && valueStreams != nullptr && valueStreams[stage] != nullptr)
             ApplyProgramValues(binding, valueStreams[stage], binding.parameters->GetValueStreamSize());
     }
     // A newly bound program holds none of the matrices yet.
