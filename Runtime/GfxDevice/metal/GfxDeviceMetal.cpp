@@ -11,6 +11,7 @@
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/MTLTexture.h"
+#include "Platform/Metal/VulkanDevice.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GpuProgramFactory.h"
@@ -123,6 +124,10 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     SetThreadable(true);
     m_FrameQueueDepth = kMaxFramesInFlight;
     m_Queue = m_Metal->newCommandQueue();
+    // Constant blocks start 64-byte aligned, or more when the driver wants it.
+    const auto offsetAlignment =
+        static_cast<std::uint32_t>(m_Metal->Vulkan().Properties().limits.minUniformBufferOffsetAlignment);
+    m_ConstantAlignment = std::max<std::uint32_t>(64u, offsetAlignment);
     m_Layer = new CAMetalLayer();
     m_Layer->setDevice(m_Metal);
     m_Layer->setPixelFormat(MTLPixelFormatBGRA8Unorm);
@@ -417,7 +422,7 @@ void GfxDeviceMetal::SubmitAndWait()
 std::uint8_t* GfxDeviceMetal::AllocateConstants(std::uint32_t size, MTLBuffer*& buffer,
                                                 std::uint32_t& offset)
 {
-    const std::uint32_t aligned = (size + 255u) & ~255u;
+    const std::uint32_t aligned = AlignConstants(size);
     if (aligned > kConstantPageSize)
         return nullptr;
     if (m_ConstantPage == nullptr || m_ConstantOffset + aligned > kConstantPageSize)

@@ -403,6 +403,11 @@ private:
     std::vector<MTLBuffer*> m_PagesInUse;
     std::mutex m_PageMutex;
     std::vector<MTLBuffer*> m_FreePages;
+    std::uint32_t m_ConstantAlignment = 256;
+    std::uint32_t AlignConstants(std::uint32_t size) const
+    {
+        return (size + m_ConstantAlignment - 1) / m_ConstantAlignment * m_ConstantAlignment;
+    }
 
     std::map<TextureID, std::unique_ptr<TextureMetal>> m_Textures;
     std::unique_ptr<std::map<VertexChannelsInfo, std::unique_ptr<VertexDeclaration>, KeyLess>>

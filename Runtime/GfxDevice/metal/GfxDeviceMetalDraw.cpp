@@ -320,7 +320,7 @@ void GfxDeviceMetal::BindConstantBlocks()
     for (const StageBinding& binding : m_Stages)
         if (binding.program != nullptr)
             for (const ConstantBufferShadow& shadow : binding.buffers)
-                total += (static_cast<std::uint32_t>(shadow.bytes.size()) + 255u) & ~255u;
+                total += AlignConstants(static_cast<std::uint32_t>(shadow.bytes.size()));
     if (total == 0)
         return;
     MTLBuffer* page = nullptr;
@@ -342,7 +342,7 @@ void GfxDeviceMetal::BindConstantBlocks()
                 m_Encoder->setVertexBuffer(page, offset, index);
             else
                 m_Encoder->setFragmentBuffer(page, offset, index);
-            const std::uint32_t step = (static_cast<std::uint32_t>(shadow.bytes.size()) + 255u) & ~255u;
+            const std::uint32_t step = AlignConstants(static_cast<std::uint32_t>(shadow.bytes.size()));
             memory += step;
             offset += step;
         }
