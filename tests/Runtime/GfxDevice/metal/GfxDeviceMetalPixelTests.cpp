@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace
@@ -25,7 +26,8 @@ in vec4 in_POSITION0;
 in vec4 in_COLOR0;
 out vec4 v_Colour;
 uniform mat4 velta_ObjectToWorld;
-void main() { v_Colour = in_COLOR0; gl_Position = velta_ObjectToWorld * in_POSITION0; }
+uniform mat4 velta_MatrixVP;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
 #endif
 #ifdef FRAGMENT
 in vec4 v_Colour;
@@ -238,13 +240,25 @@ const float kGrey[4] = {0.2f, 0.4f, 0.6f, 1.0f};
 struct Scene
 {
     const char* name;
+    // Distinct colours the GL ES image has at least, so that a comparison is never of two
+    // empty images.
+    std::size_t colours;
     std::function<void(SceneDevice&)> draw;
 };
 
+std::size_t DistinctColours(const RgbaImage& image)
+{
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        colours.insert(std::uint32_t(image.pixels[i]) | std::uint32_t(image.pixels[i + 1]) << 8 |
+                       std::uint32_t(image.pixels[i + 2]) << 16);
+    return colours.size();
+}
+
 const Scene kScenes[] = {
-    {"a clear before any draw (the pass's load action)",
+    {"a clear before any draw (the pass's load action)", 1,
      [](SceneDevice& scene) { scene.Device().ClearTarget(kGfxClearAll, kGrey, 1.0f, 0); }},
-    {"a clear after a draw (drawn with the built-in clear programs)",
+    {"a clear after a draw (drawn with the built-in clear programs)", 3,
      [](SceneDevice& scene) {
          scene.Device().ClearTarget(kGfxClearAll, kGrey, 1.0f, 0);
          scene.UseProgram(false);
@@ -255,13 +269,13 @@ const Scene kScenes[] = {
          scene.Device().SetScissorOff();
          scene.Draw({-1, -1, 0, 1, 1, 1, 1, -0.5f, -1, 0, 1, 1, 1, 1, -1, -0.5f, 0, 1, 1, 1, 1}, false);
      }},
-    {"a vertex-coloured triangle",
+    {"a vertex-coloured triangle", 3,
      [](SceneDevice& scene) {
          scene.Device().ClearTarget(kGfxClearAll, kGrey, 1.0f, 0);
          scene.UseProgram(false);
          scene.Draw(kTriangle, false);
      }},
-    {"an indexed quad moved by the world matrix",
+    {"an indexed quad moved by the world matrix", 3,
      [](SceneDevice& scene) {
          const float black[4] = {0, 0, 0, 1};
          scene.Device().ClearTarget(kGfxClearAll, black, 1.0f, 0);
@@ -280,7 +294,39 @@ const Scene kScenes[] = {
          // The second draw must not see the first draw's matrix.
          scene.Draw({-1, 0.5f, 0, 0, 1, 0, 1, -0.5f, 0.5f, 0, 0, 1, 0, 1, -1, 1, 0, 0, 1, 0, 1}, false);
      }},
-    {"a textured quad sampled without filtering",
+    {"depth-tested rectangles in a perspective (the device's depth range reversed)", 4,
+     [](SceneDevice& scene) {
+         GfxDevice& device = scene.Device();
+         const float black[4] = {0, 0, 0, 1};
+         device.ClearTarget(kGfxClearAll, black, 1.0f, 0);
+         Matrix4x4f projection;
+         projection.SetPerspective(60.0f, 1.0f, 0.5f, 20.0f);
+         Matrix4x4f view;
+         view.SetIdentity();
+         device.StoreViewMatrix(view);
+         device.StoreProjectionMatrix(projection);
+         device.UpdateDerivedMatrices();
+         GfxDepthState depth;
+         depth.depthWrite = 1;
+         depth.depthFunc = kFuncLEqual;
+         device.BindDepthStateObject(device.MakeDepthStateObject(depth));
+         scene.UseProgram(false);
+         auto quad = [](float x0, float y0, float x1, float y1, float z, std::array<float, 3> c) {
+             return std::vector<float>{x0, y0, z, c[0], c[1], c[2], 1, x1, y0, z, c[0], c[1], c[2], 1,
+                                       x1, y1, z, c[0], c[1], c[2], 1, x0, y0, z, c[0], c[1], c[2], 1,
+                                       x1, y1, z, c[0], c[1], c[2], 1, x0, y1, z, c[0], c[1], c[2], 1};
+         };
+         // Far red, near green over part of it, then blue between them over everything.
+         scene.Draw(quad(-4, -4, 1, 1, -6, {1, 0, 0}), false);
+         scene.Draw(quad(-0.5f, -0.5f, 2, 2, -2, {0, 1, 0}), false);
+         scene.Draw(quad(-4, -1, 4, 0.5f, -4, {0, 0, 1}), false);
+         Matrix4x4f identity;
+         identity.SetIdentity();
+         device.StoreProjectionMatrix(identity);
+         device.UpdateDerivedMatrices();
+         device.BindDepthStateObject(device.MakeDepthStateObject(GfxDepthState{1, kFuncAlways}));
+     }},
+    {"a textured quad sampled without filtering", 5,
      [](SceneDevice& scene) {
          const float black[4] = {0, 0, 0, 1};
          scene.Device().ClearTarget(kGfxClearAll, black, 1.0f, 0);
@@ -337,6 +383,9 @@ protected:
             gles.Device().BindRasterStateObject(gles.Device().MakeRasterStateObject(noCull));
             Matrix4x4f identity;
             identity.SetIdentity();
+            gles.Device().StoreViewMatrix(identity);
+            gles.Device().StoreProjectionMatrix(identity);
+            gles.Device().UpdateDerivedMatrices();
             gles.Device().StoreWorldMatrix(identity);
             scene.draw(gles);
             image = gles.Read(kWidth, kHeight);
@@ -358,6 +407,7 @@ TEST_F(GfxDeviceMetalPixelTest, ScenesMatchTheGlesDevice)
         SCOPED_TRACE(scene.name);
         const RgbaImage gles = RenderOnGles(scene);
         ASSERT_FALSE(gles.pixels.empty()) << "no GL ES device on the surfaceless platform";
+        EXPECT_GE(DistinctColours(gles), scene.colours);
         MetalScene metal(*m_Device, m_Programs);
         scene.draw(metal);
         EXPECT_TRUE(ImagesMatch(metal.Read(kWidth, kHeight), gles));

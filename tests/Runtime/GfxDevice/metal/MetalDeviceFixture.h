@@ -66,6 +66,11 @@ protected:
         SetGfxDevice(m_Device.get());
         m_Device->SetBackBufferSize(kWidth, kHeight);
         m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device->StoreViewMatrix(identity);
+        m_Device->StoreProjectionMatrix(identity);
+        m_Device->UpdateDerivedMatrices();
     }
 
     void TearDown() override

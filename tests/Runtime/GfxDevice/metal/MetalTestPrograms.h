@@ -2,12 +2,13 @@
 
 // Metal sub-programs as the shader compiler writes them: a vertex-coloured shader and a shader
 // sampling _MainTex (entries "xlatMtlMain" and "xlatMtlFragment"), each moved by
-// velta_ObjectToWorld.
+// velta_ObjectToWorld (the coloured one then placed by velta_MatrixVP).
 inline const char* const kColourMetal = R"(#include <metal_stdlib>
 using namespace metal;
 struct VGlobals_Type
 {
     float4 hlslcc_mtx4x4velta_ObjectToWorld[4];
+    float4 hlslcc_mtx4x4velta_MatrixVP[4];
 };
 struct Mtl_VertexIn
 {
@@ -28,7 +29,11 @@ vertex Mtl_VertexOut xlatMtlMain(
     u_xlat0 = input.POSITION0.yyyy * VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[1];
     u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[0] * input.POSITION0.xxxx + u_xlat0;
     u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[2] * input.POSITION0.zzzz + u_xlat0;
-    output.mtl_Position = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[3] * input.POSITION0.wwww + u_xlat0;
+    u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[3] * input.POSITION0.wwww + u_xlat0;
+    float4 u_xlat1 = u_xlat0.yyyy * VGlobals.hlslcc_mtx4x4velta_MatrixVP[1];
+    u_xlat1 = VGlobals.hlslcc_mtx4x4velta_MatrixVP[0] * u_xlat0.xxxx + u_xlat1;
+    u_xlat1 = VGlobals.hlslcc_mtx4x4velta_MatrixVP[2] * u_xlat0.zzzz + u_xlat1;
+    output.mtl_Position = VGlobals.hlslcc_mtx4x4velta_MatrixVP[3] * u_xlat0.wwww + u_xlat1;
     output.COLOR0 = input.COLOR0;
     return output;
 }
