@@ -4,66 +4,18 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "tests/Runtime/GfxDevice/metal/MetalTestPrograms.h"
 
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace
 {
-const char* const kProgram = R"(#include <metal_stdlib>
-using namespace metal;
-struct VGlobals_Type
-{
-    float4 hlslcc_mtx4x4velta_ObjectToWorld[4];
-};
-struct Mtl_VertexIn
-{
-    float4 POSITION0 [[ attribute(0) ]] ;
-    float4 COLOR0 [[ attribute(1) ]] ;
-};
-struct Mtl_VertexOut
-{
-    float4 mtl_Position [[ position ]];
-    float4 COLOR0 [[ user(COLOR0) ]];
-};
-vertex Mtl_VertexOut xlatMtlMain(constant VGlobals_Type& VGlobals [[ buffer(0) ]], Mtl_VertexIn input [[ stage_in ]])
-{
-    Mtl_VertexOut output;
-    float4 u_xlat0;
-    u_xlat0 = input.POSITION0.yyyy * VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[1];
-    u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[0] * input.POSITION0.xxxx + u_xlat0;
-    u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[2] * input.POSITION0.zzzz + u_xlat0;
-    output.mtl_Position = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[3] * input.POSITION0.wwww + u_xlat0;
-    output.COLOR0 = input.COLOR0;
-    return output;
-}
-struct Mtl_FragmentIn
-{
-    float4 COLOR0 [[ user(COLOR0) ]] ;
-};
-struct Mtl_FragmentOut
-{
-    float4 SV_Target0 [[ color(0) ]];
-};
-fragment Mtl_FragmentOut xlatMtlFragment(Mtl_FragmentIn input [[ stage_in ]])
-{
-    Mtl_FragmentOut output;
-    output.SV_Target0 = input.COLOR0;
-    return output;
-}
-)";
-
 GpuProgram* Build(GfxDevice& device, GpuProgramType type, const char* entry)
 {
-    const std::uint32_t offset = static_cast<std::uint32_t>(4 + std::strlen(entry) + 1);
-    std::string bytes(4, '\0');
-    std::memcpy(bytes.data(), &offset, 4);
-    bytes += entry;
-    bytes += '\0';
-    bytes += kProgram;
+    const std::string bytes = MetalProgramBytes(entry, kColourMetal);
     GpuProgramSource source;
     source.data = bytes.data();
     source.dataSize = bytes.size();
@@ -87,6 +39,11 @@ std::unique_ptr<BenchMetalDevice> BenchMetalDevice::Start()
     SetGfxDevice(&device);
     device.SetBackBufferSize(kSize, kSize);
     device.SetViewportRect({0, 0, kSize, kSize});
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.StoreViewMatrix(identity);
+    device.StoreProjectionMatrix(identity);
+    device.UpdateDerivedMatrices();
     bench->vertex = Build(device, kShaderGpuProgramMetalVS, "xlatMtlMain");
     bench->fragment = Build(device, kShaderGpuProgramMetalFS, "xlatMtlFragment");
     if (bench->vertex == nullptr || !bench->vertex->IsSupported() || bench->fragment == nullptr ||

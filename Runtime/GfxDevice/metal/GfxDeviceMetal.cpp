@@ -233,6 +233,11 @@ void GfxDeviceMetal::SetBackBufferSize(int width, int height)
 void GfxDeviceMetal::ResetCachedState()
 {
     GfxDevice::ResetCachedState();
+    ForgetEncoderState();
+}
+
+void GfxDeviceMetal::ForgetEncoderState()
+{
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
     m_TexturesDirty = true;

@@ -299,6 +299,8 @@ private:
     // Frames and passes.
     MTLCommandBuffer* EnsureCommandBuffer();
     MTLRenderCommandEncoder* EnsureRenderPass();
+    // The next draw sets pipeline, depth-stencil, raster state and textures again.
+    void ForgetEncoderState();
     void EndEncoding();
     void CommitCommandBuffer(bool present);
     MTLTexture* BackBufferTexture();
@@ -360,7 +362,6 @@ private:
     float m_ClearColor[4] = {0, 0, 0, 1};
     float m_ClearDepth = 1.0f;
     std::uint32_t m_ClearStencil = 0;
-    bool m_PassDrew = false;
 
     RectInt m_Viewport;
     RectInt m_Scissor;

@@ -179,7 +179,7 @@ VertexDeclaration* GfxDeviceMetal::LookupVertexDeclaration(const VertexChannelsI
 bool GfxDeviceMetal::MakePipelineKey(const VertexDeclaration* declaration, const std::uint32_t* strides,
                                      int streamCount, GfxPrimitiveType topology, PipelineKey& key) const
 {
-    std::memset(&key, 0, sizeof key);
+    std::memset(static_cast<void*>(&key), 0, sizeof key);
     const GpuProgramMetal* vertex = m_Stages[0].program;
     const GpuProgramMetal* fragment = m_Stages[1].program;
     if (vertex == nullptr || vertex->Function() == nullptr)
@@ -313,7 +313,7 @@ MTLRenderPipelineState* GfxDeviceMetal::LookUpPipeline(const PipelineKey& key)
 MTLDepthStencilState* GfxDeviceMetal::LookUpDepthStencil()
 {
     DepthStencilKey key;
-    std::memset(&key, 0, sizeof key);
+    std::memset(static_cast<void*>(&key), 0, sizeof key);
     if (m_Depth != nullptr)
         key.depth = m_Depth->desc;
     if (m_Stencil != nullptr)
@@ -422,6 +422,5 @@ bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, GfxB
     m_TexturesDirty = false;
     if (key.defaultStream != 0)
         m_Encoder->setVertexBuffer(m_DefaultAttributes, 0, key.firstStream + 4u);
-    m_PassDrew = true;
     return true;
 }

@@ -159,13 +159,8 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         ErrorString("Metal: the render pass could not begin");
         return nullptr;
     }
-    m_PassDrew = false;
-    m_CurrentPipeline = nullptr;
-    m_CurrentDepthStencil = nullptr;
-    m_RasterDirty = true;
-    m_DepthStencilDirty = true;
-    m_TexturesDirty = true;
-    m_StencilRef = 0xFFFFFFFFu;
+    // A new encoder has none of the state set yet.
+    ForgetEncoderState();
     ApplyViewportAndScissor();
     return m_Encoder;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "tests/Runtime/GfxDevice/metal/MetalTestPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,6 @@ inline void PinSoftwareVulkanDriver()
         return true;
     }();
     (void)pinned;
-}
-
-// The program bytes of one entry function of a Metal text: {source offset, name, text}.
-inline std::string MetalProgramBytes(const char* entry, const char* source)
-{
-    const std::uint32_t offset = static_cast<std::uint32_t>(4 + std::strlen(entry) + 1);
-    std::string bytes(4, '\0');
-    std::memcpy(bytes.data(), &offset, 4);
-    bytes += entry;
-    bytes += '\0';
-    bytes += source;
-    return bytes;
 }
 
 // The Metal device with a small back buffer, current for the test.

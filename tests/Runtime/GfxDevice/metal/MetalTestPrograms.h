@@ -1,5 +1,21 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// The program bytes of one entry function of a Metal text: {source offset, name, text}.
+inline std::string MetalProgramBytes(const char* entry, const char* source)
+{
+    const std::uint32_t offset = static_cast<std::uint32_t>(4 + std::strlen(entry) + 1);
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &offset, 4);
+    bytes += entry;
+    bytes += '\0';
+    bytes += source;
+    return bytes;
+}
+
 // Metal sub-programs as the shader compiler writes them: a vertex-coloured shader and a shader
 // sampling _MainTex (entries "xlatMtlMain" and "xlatMtlFragment"), each moved by
 // velta_ObjectToWorld (the coloured one then placed by velta_MatrixVP).
