@@ -11,6 +11,7 @@
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/MTLTexture.h"
+#include "Platform/Metal/MetalLayerSettings.h"
 #include "Platform/Metal/VulkanDevice.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -19,6 +20,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/TextureFormat.h"
 
@@ -99,6 +101,12 @@ void InitializeMetalCaps(GraphicsCaps& caps, MTLDevice* device)
     caps.supportsTextureFormat[kTexFormatRGB24] = true;
     caps.supportsTextureFormat[kTexFormatRGBAHalf] = true;
     caps.supportsTextureFormat[kTexFormatRGBAFloat] = true;
+    // PVRTC on every family, ETC2 and ASTC from family 2; stored decoded where the driver
+    // cannot sample them.
+    for (int format = kTexFormatPVRTC_RGB2; format <= kTexFormatPVRTC_RGBA4; ++format)
+        caps.supportsTextureFormat[format] = true;
+    for (int format = kTexFormatETC2RGB; format <= 59; ++format)
+        caps.supportsTextureFormat[format] = family2 || family3v1 || family3v2;
     std::int32_t sampleMask = 1 << 1;
     for (int samples : {2, 4, 8})
         if (!device->respondsToSelector("supportsTextureSampleCount:") ||
@@ -469,6 +477,7 @@ GfxDevice* CreateGfxDeviceMetal()
     Release(s_MetalDevice);
     s_MetalDevice = device;
     InitializeMetalCaps(GetGraphicsCaps(), device);
+    SetMetalLayerTextureDecoder(DecodeMetalTextureBlocks);
     RegisterGpuProgramFactory(kGpuProgramFamilyMetal, CreateGpuProgramMetal);
     TextureIdMap::Initialize();
     return new GfxDeviceMetal(device);

@@ -4,6 +4,7 @@
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLTexture.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
@@ -109,7 +110,16 @@ void GfxDeviceMetal::LoadLevels(TextureID id, TextureDimension dimension, const 
         const int levelDepth = std::max(1, depth >> level);
         const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
                                    static_cast<std::size_t>(levelDepth);
-        const std::size_t bytes = pixels * static_cast<std::size_t>(format.sourceBytesPerPixel);
+        const bool blocks = format.bytesPerBlock > 0;
+        const std::size_t bytes =
+            blocks ? static_cast<std::size_t>(TextureFormatCompressedSize(width, height, upload.format)) *
+                         static_cast<std::size_t>(levelDepth)
+                   : pixels * static_cast<std::size_t>(format.sourceBytesPerPixel);
+        // PVRTC levels hold at least two blocks across.
+        const int blocksAcross = std::max((width + format.blockWidth - 1) / std::max(format.blockWidth, 1),
+                                          upload.format >= kTexFormatPVRTC_RGB2 && upload.format <= kTexFormatPVRTC_RGBA4 ? 2 : 1);
+        const auto rowBytes = static_cast<NSUInteger>(
+            blocks ? blocksAcross * format.bytesPerBlock : width * format.bytesPerPixel);
         for (int element = 0; element < std::max(faces, slices); ++element)
         {
             if (position + bytes > upload.dataSize)
@@ -117,13 +127,18 @@ void GfxDeviceMetal::LoadLevels(TextureID id, TextureDimension dimension, const 
                 ErrorString("Metal: texture data ends before its last level");
                 return;
             }
-            ConvertPixelsForMetal(upload.format, upload.data + position, pixels, converted);
-            const auto rowBytes = static_cast<NSUInteger>(width) * static_cast<NSUInteger>(format.bytesPerPixel);
+            const std::uint8_t* source = upload.data + position;
+            if (!blocks)
+            {
+                ConvertPixelsForMetal(upload.format, source, pixels, converted);
+                source = converted.data();
+            }
             texture->replaceRegion({{0, 0, 0},
                                     {static_cast<NSUInteger>(width), static_cast<NSUInteger>(height),
                                      static_cast<NSUInteger>(levelDepth)}},
-                                   static_cast<NSUInteger>(level), static_cast<NSUInteger>(element), converted.data(),
-                                   rowBytes, rowBytes * static_cast<NSUInteger>(height));
+                                   static_cast<NSUInteger>(level), static_cast<NSUInteger>(element), source,
+                                   rowBytes, blocks ? bytes / static_cast<std::size_t>(levelDepth)
+                                                    : rowBytes * static_cast<NSUInteger>(height));
             position += bytes;
         }
     }

@@ -2,7 +2,10 @@
 
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLTexture.h"
+#include "Runtime/Textures/TextureDecompression.h"
 #include "Runtime/Textures/TextureFormat.h"
+
+#include <cstring>
 
 MTLPixelFormat RenderTextureFormatToMetal(int renderTextureFormat)
 {
@@ -17,8 +20,96 @@ MTLPixelFormat RenderTextureFormatToMetal(int renderTextureFormat)
     }
 }
 
+namespace
+{
+MetalTextureFormat Blocks(unsigned pixelFormat, int blockWidth, int bytesPerBlock)
+{
+    MetalTextureFormat format;
+    format.pixelFormat = static_cast<MTLPixelFormat>(pixelFormat);
+    format.blockWidth = blockWidth;
+    format.bytesPerBlock = bytesPerBlock;
+    return format;
+}
+
+// Texture formats 48 to 53 (and with alpha 54 to 59): ASTC blocks of these sides.
+constexpr int kAstcSides[6] = {4, 5, 6, 8, 10, 12};
+// Their Metal sRGB forms; the linear forms follow 18 later.
+constexpr unsigned kAstcMetalSRGB[6] = {186, 188, 190, 194, 198, 200};
+constexpr unsigned kAstcLinearOffset = 18;
+
+MetalTextureFormat CompressedToMetal(int textureFormat, bool sRGB)
+{
+    const unsigned srgb = sRGB ? 1 : 0;
+    switch (textureFormat)
+    {
+    case kTexFormatPVRTC_RGB2: return Blocks(160 + srgb, 8, 8);
+    case kTexFormatPVRTC_RGBA2: return Blocks(164 + srgb, 8, 8);
+    case kTexFormatPVRTC_RGB4: return Blocks(162 + srgb, 4, 8);
+    case kTexFormatPVRTC_RGBA4: return Blocks(166 + srgb, 4, 8);
+    case kTexFormatETC2RGB: return Blocks(180 + srgb, 4, 8);
+    case kTexFormatETC2RGBA1: return Blocks(182 + srgb, 4, 8);
+    case kTexFormatETC2RGBA8: return Blocks(178 + srgb, 4, 16);
+    default: break;
+    }
+    if (textureFormat >= 48 && textureFormat <= 59)
+    {
+        const int index = (textureFormat - 48) % 6;
+        return Blocks(kAstcMetalSRGB[index] + (sRGB ? 0 : kAstcLinearOffset), kAstcSides[index], 16);
+    }
+    return {};
+}
+} // namespace
+
+int CompressedTextureFormatOfMetal(unsigned pixelFormat)
+{
+    switch (pixelFormat)
+    {
+    case 160: case 161: return kTexFormatPVRTC_RGB2;
+    case 162: case 163: return kTexFormatPVRTC_RGB4;
+    case 164: case 165: return kTexFormatPVRTC_RGBA2;
+    case 166: case 167: return kTexFormatPVRTC_RGBA4;
+    case 178: case 179: return kTexFormatETC2RGBA8;
+    case 180: case 181: return kTexFormatETC2RGB;
+    case 182: case 183: return kTexFormatETC2RGBA1;
+    default: break;
+    }
+    for (int index = 0; index < 6; ++index)
+        if (pixelFormat == kAstcMetalSRGB[index] || pixelFormat == kAstcMetalSRGB[index] + kAstcLinearOffset)
+            return 54 + index; // decoded the same with or without alpha
+    return -1;
+}
+
+bool DecodeMetalTextureBlocks(unsigned pixelFormat, const void* blocks, std::size_t bytesPerRow, unsigned width,
+                              unsigned height, unsigned char* rgba)
+{
+    const int format = CompressedTextureFormatOfMetal(pixelFormat);
+    if (format < 0 || blocks == nullptr)
+        return false;
+    const MetalTextureFormat metal = CompressedToMetal(format, false);
+    const auto w = static_cast<int>(width);
+    const auto h = static_cast<int>(height);
+    // The decoders read tightly packed block rows; PVRTC images are one Morton-ordered run.
+    const bool pvrtc = format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4;
+    const std::size_t tightRow = static_cast<std::size_t>((w + metal.blockWidth - 1) / metal.blockWidth) *
+                                 static_cast<std::size_t>(metal.bytesPerBlock);
+    std::vector<std::uint8_t> packed;
+    if (!pvrtc && bytesPerRow != tightRow)
+    {
+        const int rows = (h + metal.blockWidth - 1) / metal.blockWidth;
+        packed.resize(tightRow * static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(packed.data() + tightRow * static_cast<std::size_t>(row),
+                        static_cast<const std::uint8_t*>(blocks) + bytesPerRow * static_cast<std::size_t>(row),
+                        tightRow);
+        blocks = packed.data();
+    }
+    return DecompressTextureImage(format, kTexFormatRGBA32, w, h, blocks, w, h, rgba);
+}
+
 MetalTextureFormat TextureFormatToMetal(int textureFormat, bool sRGB)
 {
+    if (IsBlockCompressedTextureFormat(textureFormat))
+        return CompressedToMetal(textureFormat, sRGB);
     const MTLPixelFormat rgba = sRGB ? MTLPixelFormatRGBA8Unorm_sRGB : MTLPixelFormatRGBA8Unorm;
     switch (textureFormat)
     {
@@ -101,6 +192,8 @@ MTLTexture* MakeDepthTexture(MTLDevice* device, int width, int height, int sampl
     properties.height = static_cast<NSUInteger>(height);
     properties.sampleCount = static_cast<NSUInteger>(samples);
     properties.textureType = samples > 1 ? MTLTextureType2DMultisample : MTLTextureType2D;
-    properties.usage = MTLTextureUsageRenderTarget | (samples > 1 ? 0 : MTLTextureUsageShaderRead);
+    properties.usage = MTLTextureUsageRenderTarget;
+    if (samples <= 1)
+        properties.usage |= MTLTextureUsageShaderRead;
     return MTLTexture::Create(device, properties);
 }

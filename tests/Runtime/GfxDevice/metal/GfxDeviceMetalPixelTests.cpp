@@ -96,22 +96,33 @@ public:
         device.DestroyGfxBuffer(indexBuffer);
     }
 
-    TextureID QuadrantTexture()
+    // Red, green, blue and yellow quadrants, as RGBA pixels or as one ETC2 block each (an 8 x 8
+    // texture; blocks of one colour in differential mode, every texel at the +2 modifier).
+    TextureID QuadrantTexture(bool etc2 = false)
     {
         const std::uint8_t quadrants[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
-        std::vector<std::uint8_t> texels(4 * 4 * 4);
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                for (int c = 0; c < 4; ++c)
-                    texels[(y * 4 + x) * 4 + c] = quadrants[(y / 2) * 2 + x / 2][c];
+        std::vector<std::uint8_t> texels;
+        if (etc2)
+            for (const auto& colour : quadrants)
+                texels.insert(texels.end(), {static_cast<std::uint8_t>(colour[0] & 0xf8),
+                                             static_cast<std::uint8_t>(colour[1] & 0xf8),
+                                             static_cast<std::uint8_t>(colour[2] & 0xf8), 0x02, 0, 0, 0, 0});
+        else
+        {
+            texels.resize(4 * 4 * 4);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        texels[(y * 4 + x) * 4 + c] = quadrants[(y / 2) * 2 + x / 2][c];
+        }
         GfxDevice& device = Device();
         const TextureID texture = device.AllocateTextureId();
         TextureUploadDesc upload;
         upload.data = texels.data();
         upload.dataSize = static_cast<std::uint32_t>(texels.size());
-        upload.width = 4;
-        upload.height = 4;
-        upload.format = kTexFormatRGBA32;
+        upload.width = etc2 ? 8 : 4;
+        upload.height = etc2 ? 8 : 4;
+        upload.format = etc2 ? kTexFormatETC2RGB : kTexFormatRGBA32;
         device.LoadTexture2DLevels(texture, upload);
         GfxSamplerSettings nearest;
         nearest.filterMode = 0;
@@ -332,6 +343,16 @@ const Scene kScenes[] = {
          scene.Device().ClearTarget(kGfxClearAll, black, 1.0f, 0);
          scene.UseProgram(true);
          const TextureID texture = scene.QuadrantTexture();
+         scene.Draw({-0.8f, -0.8f, 0, 0, 0, 0.8f, -0.8f, 0, 1, 0, 0.8f, 0.8f, 0, 1, 1, -0.8f, 0.8f, 0, 0, 1}, true,
+                    {0, 1, 2, 0, 2, 3});
+         scene.Device().DropTexture(texture);
+     }},
+    {"a quad textured from ETC2 blocks", 5,
+     [](SceneDevice& scene) {
+         const float black[4] = {0, 0, 0, 1};
+         scene.Device().ClearTarget(kGfxClearAll, black, 1.0f, 0);
+         scene.UseProgram(true);
+         const TextureID texture = scene.QuadrantTexture(true);
          scene.Draw({-0.8f, -0.8f, 0, 0, 0, 0.8f, -0.8f, 0, 1, 0, 0.8f, 0.8f, 0, 1, 1, -0.8f, 0.8f, 0, 0, 1}, true,
                     {0, 1, 2, 0, 2, 3});
          scene.Device().DropTexture(texture);

@@ -1,5 +1,6 @@
 #include "Platform/Metal/CAMetalLayer.h"
 #include "Platform/Metal/MTLTexture.h"
+#include "Platform/Metal/MetalLayerSettings.h"
 #include "Runtime/Core/Log/ConsolePrint.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -294,6 +295,34 @@ TEST_F(GfxDeviceMetalTest, BufferWrittenWhileTheGpuMayReadItKeepsTheEarlierDraw)
     Draw(6);
     EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(Pixel(3 * kWidth / 4, kHeight / 2), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(GfxDeviceMetalTest, WhatDeviceMemoryCannotHoldIsReportedAndSkipped)
+{
+    ClearBlack();
+    Bind();
+    SetVertices(Rectangle(-1, -1, 0, 1, {1, 0, 0}));
+    Draw(6);
+    {
+        ScopedLogCapture log;
+        SetMetalLayerDeviceMemoryLimit(1);
+        SetVertices(Rectangle(0, -1, 1, 1, {0, 0, 1}));
+        Draw(6);
+        const std::uint8_t texel[4] = {255, 255, 255, 255};
+        const TextureID texture = m_Device->AllocateTextureId();
+        TextureUploadDesc upload;
+        upload.data = texel;
+        upload.dataSize = sizeof texel;
+        upload.width = upload.height = 1;
+        upload.format = kTexFormatRGBA32;
+        m_Device->LoadTexture2DLevels(texture, upload);
+        SetMetalLayerDeviceMemoryLimit(0);
+        m_Device->DropTexture(texture);
+        EXPECT_TRUE(log.Contains("Metal: could not create a buffer; draws from it are skipped"));
+        EXPECT_TRUE(log.Contains("Metal: could not create a texture; it is not drawn"));
+    }
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(3 * kWidth / 4, kHeight / 2), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
 TEST_F(GfxDeviceMetalTest, MultisampledTargetResolvesWhenThePassStores)
