@@ -117,3 +117,20 @@ fragment Mtl_FragmentOut xlatMtlFragment(
     return output;
 }
 )";
+
+// The vertex-coloured program in GLSL for the GL ES device, to draw the same scenes there.
+inline const char* const kColourGlsl = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+out vec4 v_Colour;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+in vec4 v_Colour;
+out vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
+#endif
+)";
