@@ -50,6 +50,15 @@ protected:
         return MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithBytes(bytes, length, MTLResourceStorageModeShared));
     }
 
+    // The clear shader's constants with identity matrices.
+    MTLRef<MTLBuffer> IdentityClearConstants()
+    {
+        std::array<float, 32> globals{};
+        for (int column = 0; column < 4; ++column)
+            globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+        return Bytes(globals.data(), sizeof globals);
+    }
+
     // Clears `target` to `clear` and runs `draw` in the same pass.
     template <class Draw>
     void RenderInto(MTLTexture* target, MTLClearColor clear, Draw draw)
@@ -92,10 +101,7 @@ TEST_F(MTLDrawTest, TheClearShaderFillsTheUpperHalfWithTheVertexColour)
     ASSERT_TRUE(library);
     auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
     ASSERT_TRUE(pipeline);
-    std::array<float, 32> globals{};
-    for (int column = 0; column < 4; ++column)
-        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
-    auto constants = Bytes(globals.data(), sizeof globals);
+    auto constants = IdentityClearConstants();
     const unsigned char colour[4] = {64, 128, 191, 255};
     const ClearVertex quad[6] = {{{-1, 0, 0.5f, 1}, {}}, {{-1, 1, 0.5f, 1}, {}}, {{1, 1, 0.5f, 1}, {}},
                                  {{1, 1, 0.5f, 1}, {}},  {{1, 0, 0.5f, 1}, {}},  {{-1, 0, 0.5f, 1}, {}}};
@@ -134,10 +140,7 @@ TEST_F(MTLDrawTest, StateChangedBetweenDrawsReachesTheNextDraw)
     ASSERT_TRUE(library);
     auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
     ASSERT_TRUE(pipeline);
-    std::array<float, 32> globals{};
-    for (int column = 0; column < 4; ++column)
-        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
-    auto constants = Bytes(globals.data(), sizeof globals);
+    auto constants = IdentityClearConstants();
     const auto quadOf = [&](std::array<unsigned char, 4> colour) {
         std::array<ClearVertex, 6> quad = {{{{-1, -1, 0.5f, 1}, {}},
                                             {{-1, 1, 0.5f, 1}, {}},
