@@ -147,7 +147,8 @@ void MTLCommandBuffer::addCompletedHandler(Handler handler)
 
 void MTLCommandBuffer::Keep(MTLObject* object)
 {
-    if (object)
+    // Rebinding the object kept last (the same page at another offset) needs no second reference.
+    if (object && (m_Kept.empty() || m_Kept.back().get() != object))
         m_Kept.push_back(MTLRef<MTLObject>::Share(object));
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Metal/MTLTexture.h"
 #include "Platform/Metal/VulkanDevice.h"
 
+#include <algorithm>
 #include <vector>
 
 MTLComputeCommandEncoder::MTLComputeCommandEncoder(MTLCommandBuffer* commandBuffer)
@@ -78,7 +79,12 @@ bool MTLComputeCommandEncoder::PushBindings()
                 ReportMetalLayerFailure("a dispatch was skipped: no usable buffer at index " + std::to_string(binding));
                 return false;
             }
-            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, VK_WHOLE_SIZE});
+            const VkDeviceSize range =
+                type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER
+                    ? std::min<VkDeviceSize>(bound.buffer->length() - bound.offset,
+                                             m_CommandBuffer->device()->Vulkan().Properties().limits.maxUniformBufferRange)
+                    : VK_WHOLE_SIZE;
+            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, range});
             write.pBufferInfo = &buffers.back();
         }
         writes.push_back(write);

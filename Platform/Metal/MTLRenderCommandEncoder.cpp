@@ -340,6 +340,7 @@ bool MTLRenderCommandEncoder::PushBindings()
     }
     const VkDeviceSize alignment =
         m_CommandBuffer->device()->Vulkan().Properties().limits.minUniformBufferOffsetAlignment;
+    const VkDeviceSize uniformRange = m_CommandBuffer->device()->Vulkan().Properties().limits.maxUniformBufferRange;
     for (const auto& [binding, kind] : bindings)
     {
         const int stage = binding >= MTLFunctionInterface::kFragmentBase ? 1 : 0;
@@ -359,7 +360,11 @@ bool MTLRenderCommandEncoder::PushBindings()
                                         " buffer at index " + std::to_string(local));
                 return false;
             }
-            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, VK_WHOLE_SIZE});
+            // A constant buffer bound inside a large buffer sees at most the device's range.
+            const VkDeviceSize range = type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER
+                                           ? std::min<VkDeviceSize>(bound.buffer->length() - bound.offset, uniformRange)
+                                           : VK_WHOLE_SIZE;
+            buffers.push_back({static_cast<VkBuffer>(bound.buffer->Handle()), bound.offset, range});
             write.pBufferInfo = &buffers.back();
         }
         else if (type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE)
@@ -419,30 +424,65 @@ bool MTLRenderCommandEncoder::PrepareDraw(MTLPrimitiveType type)
     }
     if (!PushBindings())
         return false;
+    const bool all = !m_RecordedValid;
+    RecordedState& recorded = m_Recorded;
     for (uint32_t index = 0; index < kBufferSlots; ++index)
         if (const BufferBinding& bound = m_Buffers[0][index]; bound.buffer)
         {
+            BufferBinding& last = recorded.vertexBuffers[index];
+            if (!all && last.buffer == bound.buffer && last.offset == bound.offset)
+                continue;
+            last = bound;
             const VkBuffer buffer = static_cast<VkBuffer>(bound.buffer->Handle());
             const VkDeviceSize offset = bound.offset;
             vkCmdBindVertexBuffers(commands, index, 1, &buffer, &offset);
         }
-    // The viewport's height is negative, so that y grows downwards from the top-left origin.
-    const VkViewport viewport{static_cast<float>(m_Viewport.originX),
-                              static_cast<float>(m_Viewport.originY + m_Viewport.height),
-                              static_cast<float>(m_Viewport.width), -static_cast<float>(m_Viewport.height),
-                              static_cast<float>(m_Viewport.znear), static_cast<float>(m_Viewport.zfar)};
-    vkCmdSetViewport(commands, 0, 1, &viewport);
-    const VkRect2D scissor{{static_cast<int32_t>(m_Scissor.x), static_cast<int32_t>(m_Scissor.y)},
-                           {static_cast<uint32_t>(m_Scissor.width), static_cast<uint32_t>(m_Scissor.height)}};
-    vkCmdSetScissor(commands, 0, 1, &scissor);
-    vkCmdSetCullMode(commands, m_CullMode == MTLCullModeFront  ? VK_CULL_MODE_FRONT_BIT
-                               : m_CullMode == MTLCullModeBack ? VK_CULL_MODE_BACK_BIT
-                                                               : VK_CULL_MODE_NONE);
-    vkCmdSetFrontFace(commands, m_Winding == MTLWindingClockwise ? VK_FRONT_FACE_CLOCKWISE
-                                                                 : VK_FRONT_FACE_COUNTER_CLOCKWISE);
-    vkCmdSetPrimitiveTopology(commands, TopologyOf(type));
-    vkCmdSetDepthBias(commands, m_DepthBias, m_BiasClamp, m_SlopeScale);
-    ApplyDepthStencil(commands);
+    const auto& v = m_Viewport;
+    const auto& r = recorded.viewport;
+    if (all || v.originX != r.originX || v.originY != r.originY || v.width != r.width || v.height != r.height ||
+        v.znear != r.znear || v.zfar != r.zfar)
+    {
+        recorded.viewport = v;
+        // The viewport's height is negative, so that y grows downwards from the top-left origin.
+        const VkViewport viewport{static_cast<float>(v.originX), static_cast<float>(v.originY + v.height),
+                                  static_cast<float>(v.width), -static_cast<float>(v.height),
+                                  static_cast<float>(v.znear), static_cast<float>(v.zfar)};
+        vkCmdSetViewport(commands, 0, 1, &viewport);
+    }
+    const auto& c = m_Scissor;
+    if (all || c.x != recorded.scissor.x || c.y != recorded.scissor.y || c.width != recorded.scissor.width ||
+        c.height != recorded.scissor.height)
+    {
+        recorded.scissor = c;
+        const VkRect2D scissor{{static_cast<int32_t>(c.x), static_cast<int32_t>(c.y)},
+                               {static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height)}};
+        vkCmdSetScissor(commands, 0, 1, &scissor);
+    }
+    if (all || m_CullMode != recorded.cullMode)
+        vkCmdSetCullMode(commands, m_CullMode == MTLCullModeFront  ? VK_CULL_MODE_FRONT_BIT
+                                   : m_CullMode == MTLCullModeBack ? VK_CULL_MODE_BACK_BIT
+                                                                   : VK_CULL_MODE_NONE);
+    if (all || m_Winding != recorded.winding)
+        vkCmdSetFrontFace(commands, m_Winding == MTLWindingClockwise ? VK_FRONT_FACE_CLOCKWISE
+                                                                     : VK_FRONT_FACE_COUNTER_CLOCKWISE);
+    if (all || type != recorded.topology)
+        vkCmdSetPrimitiveTopology(commands, TopologyOf(type));
+    if (all || m_DepthBias != recorded.depthBias || m_BiasClamp != recorded.biasClamp ||
+        m_SlopeScale != recorded.slopeScale)
+        vkCmdSetDepthBias(commands, m_DepthBias, m_BiasClamp, m_SlopeScale);
+    // Depth-stencil states are immutable and kept alive by the command buffer, so the object
+    // names its state.
+    if (all || m_DepthStencil != recorded.depthStencil || m_StencilReference != recorded.stencilReference)
+        ApplyDepthStencil(commands);
+    recorded.cullMode = m_CullMode;
+    recorded.winding = m_Winding;
+    recorded.topology = type;
+    recorded.depthBias = m_DepthBias;
+    recorded.biasClamp = m_BiasClamp;
+    recorded.slopeScale = m_SlopeScale;
+    recorded.depthStencil = m_DepthStencil;
+    recorded.stencilReference = m_StencilReference;
+    m_RecordedValid = true;
     return true;
 }
 

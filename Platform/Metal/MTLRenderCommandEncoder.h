@@ -115,6 +115,22 @@ private:
     uint32_t m_StencilReference = 0;
     float m_DepthBias = 0, m_SlopeScale = 0, m_BiasClamp = 0;
     bool m_PipelineBound = false;
+    // The fixed-function state and vertex buffers the last draw recorded; a draw records only
+    // what changed since, as per-draw state changes cost the driver.
+    struct RecordedState
+    {
+        MTLViewport viewport;
+        MTLScissorRect scissor;
+        MTLCullMode cullMode = MTLCullModeNone;
+        MTLWinding winding = MTLWindingClockwise;
+        MTLPrimitiveType topology = MTLPrimitiveTypeTriangle;
+        float depthBias = 0, slopeScale = 0, biasClamp = 0;
+        const MTLDepthStencilState* depthStencil = nullptr;
+        uint32_t stencilReference = 0;
+        std::array<BufferBinding, kBufferSlots> vertexBuffers{};
+    };
+    RecordedState m_Recorded;
+    bool m_RecordedValid = false;
     std::array<std::array<BufferBinding, kBufferSlots>, kStages> m_Buffers{};
     std::array<std::array<MTLTexture*, kTextureSlots>, kStages> m_Textures{};
     std::array<std::array<MTLSamplerState*, kSamplerSlots>, kStages> m_Samplers{};

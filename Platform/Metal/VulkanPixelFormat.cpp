@@ -22,12 +22,13 @@ VulkanPixelFormat Decoded(bool srgb, unsigned blockWidth, unsigned blockHeight, 
     return result;
 }
 
-// PVRTC (160-167), EAC and ETC2 (170-183) and square ASTC (186-218) blocks.
+// PVRTC (160-167: RGB 2 and 4 bits, RGBA 2 and 4 bits, each followed by its sRGB form), EAC and
+// ETC2 (170-183) and square ASTC (186-218) blocks.
 VulkanPixelFormat CompressedFormatOf(NSUInteger format)
 {
     if (format >= 160 && format <= 167)
     {
-        const bool twoBits = format == 160 || format == 161 || format == 162 || format == 163;
+        const bool twoBits = format == 160 || format == 161 || format == 164 || format == 165;
         return Decoded(format % 2 == 1, twoBits ? 8 : 4, 4, 8);
     }
     switch (format)

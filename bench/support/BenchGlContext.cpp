@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-bool MakeBenchGlContext(std::shared_ptr<GlContext>& context, std::unique_ptr<GlDrawable>& drawable)
+bool MakeBenchGlContext(std::shared_ptr<GlContext>& context, std::unique_ptr<GlDrawable>& drawable,
+                        int width, int height)
 {
     setenv("EGL_PLATFORM", "surfaceless", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -16,7 +17,7 @@ bool MakeBenchGlContext(std::shared_ptr<GlContext>& context, std::unique_ptr<GlD
     if (display == nullptr)
         return false;
     context = GlContext::Create(*display, 3, nullptr);
-    drawable = GlDrawable::Create(*display, nullptr, 8, 8);
+    drawable = GlDrawable::Create(*display, nullptr, width, height);
     return context != nullptr && drawable != nullptr && context->SetDrawable(drawable.get()) &&
            context->MakeCurrent();
 }

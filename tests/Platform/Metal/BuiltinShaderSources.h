@@ -1,58 +1,11 @@
 #pragma once
 
+#include "Runtime/GfxDevice/metal/MetalClearShader.h"
+
 // The back end's built-in shader texts, as it hands them to the layer.
 
-inline const char* const kClearShaderSource =
-    "#include <metal_stdlib>\n"
-    "using namespace metal;\n"
-    "struct Globals_Type\n"
-    "{\n"
-    "    float4 hlslcc_mtx4x4velta_ObjectToWorld[4];\n"
-    "    float4 hlslcc_mtx4x4velta_MatrixVP[4];\n"
-    "};\n"
-    "struct Mtl_VertexIn\n"
-    "{\n"
-    "    float4 POSITION0 [[ attribute(0) ]] ;\n"
-    "    half4 COLOR0 [[ attribute(1) ]] ;\n"
-    "};\n"
-    "struct Mtl_VertexOut\n"
-    "{\n"
-    "    float4 mtl_Position [[ position ]];\n"
-    "    half4 COLOR0 [[ user(COLOR0) ]];\n"
-    "};\n"
-    "vertex Mtl_VertexOut mtlClearVertexShader(\n"
-    "    constant Globals_Type& Globals [[ buffer(0) ]],\n"
-    "    Mtl_VertexIn input [[ stage_in ]])\n"
-    "{\n"
-    "    Mtl_VertexOut output;\n"
-    "    float4 u_xlat0;\n"
-    "    float4 u_xlat1;\n"
-    "    u_xlat0 = input.POSITION0.yyyy * Globals.hlslcc_mtx4x4velta_ObjectToWorld[1];\n"
-    "    u_xlat0 = Globals.hlslcc_mtx4x4velta_ObjectToWorld[0] * input.POSITION0.xxxx + u_xlat0;\n"
-    "    u_xlat0 = Globals.hlslcc_mtx4x4velta_ObjectToWorld[2] * input.POSITION0.zzzz + u_xlat0;\n"
-    "    u_xlat0 = u_xlat0 + Globals.hlslcc_mtx4x4velta_ObjectToWorld[3];\n"
-    "    u_xlat1 = u_xlat0.yyyy * Globals.hlslcc_mtx4x4velta_MatrixVP[1];\n"
-    "    u_xlat1 = Globals.hlslcc_mtx4x4velta_MatrixVP[0] * u_xlat0.xxxx + u_xlat1;\n"
-    "    u_xlat1 = Globals.hlslcc_mtx4x4velta_MatrixVP[2] * u_xlat0.zzzz + u_xlat1;\n"
-    "    output.mtl_Position = Globals.hlslcc_mtx4x4velta_MatrixVP[3] * u_xlat0.wwww + u_xlat1;\n"
-    "    output.COLOR0 = input.COLOR0;\n"
-    "    return output;\n"
-    "}\n"
-    "struct Mtl_FragmentIn\n"
-    "{\n"
-    "    half4 COLOR0 [[ user(COLOR0) ]] ;\n"
-    "};\n"
-    "struct Mtl_FragmentOut\n"
-    "{\n"
-    "    half4 SV_Target0 [[ color(0) ]];\n"
-    "};\n"
-    "fragment Mtl_FragmentOut mtlClearFragmentShader(\n"
-    "    Mtl_FragmentIn input [[ stage_in ]])\n"
-    "{\n"
-    "    Mtl_FragmentOut output;\n"
-    "    output.SV_Target0 = input.COLOR0;\n"
-    "    return output;\n"
-    "}\n";
+// The back end's clear programs, as it hands them to the layer.
+inline const char* const kClearShaderSource = kMetalClearShaderSource;
 
 inline const char* const kBlitShaderSource =
     "#include <metal_stdlib>\n"

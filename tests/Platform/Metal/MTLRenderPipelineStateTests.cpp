@@ -50,6 +50,15 @@ protected:
         return MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithBytes(bytes, length, MTLResourceStorageModeShared));
     }
 
+    // The clear shader's constants with identity matrices.
+    MTLRef<MTLBuffer> IdentityClearConstants()
+    {
+        std::array<float, 32> globals{};
+        for (int column = 0; column < 4; ++column)
+            globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
+        return Bytes(globals.data(), sizeof globals);
+    }
+
     // Clears `target` to `clear` and runs `draw` in the same pass.
     template <class Draw>
     void RenderInto(MTLTexture* target, MTLClearColor clear, Draw draw)
@@ -92,10 +101,7 @@ TEST_F(MTLDrawTest, TheClearShaderFillsTheUpperHalfWithTheVertexColour)
     ASSERT_TRUE(library);
     auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
     ASSERT_TRUE(pipeline);
-    std::array<float, 32> globals{};
-    for (int column = 0; column < 4; ++column)
-        globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
-    auto constants = Bytes(globals.data(), sizeof globals);
+    auto constants = IdentityClearConstants();
     const unsigned char colour[4] = {64, 128, 191, 255};
     const ClearVertex quad[6] = {{{-1, 0, 0.5f, 1}, {}}, {{-1, 1, 0.5f, 1}, {}}, {{1, 1, 0.5f, 1}, {}},
                                  {{1, 1, 0.5f, 1}, {}},  {{1, 0, 0.5f, 1}, {}},  {{-1, 0, 0.5f, 1}, {}}};
@@ -123,6 +129,56 @@ TEST_F(MTLDrawTest, TheClearShaderFillsTheUpperHalfWithTheVertexColour)
             ASSERT_EQ((std::array<unsigned char, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}), expected)
                 << x << "," << y;
         }
+}
+
+// A draw records only the state that changed since the last one; every change must still reach
+// the draw after it. Halves of the target: viewports and vertex buffers change between draws,
+// then the same quad is culled by one of two cull modes, so exactly one half keeps its colour.
+TEST_F(MTLDrawTest, StateChangedBetweenDrawsReachesTheNextDraw)
+{
+    auto library = Compile(kClearShaderSource);
+    ASSERT_TRUE(library);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
+    ASSERT_TRUE(pipeline);
+    auto constants = IdentityClearConstants();
+    const auto quadOf = [&](std::array<unsigned char, 4> colour) {
+        std::array<ClearVertex, 6> quad = {{{{-1, -1, 0.5f, 1}, {}},
+                                            {{-1, 1, 0.5f, 1}, {}},
+                                            {{1, 1, 0.5f, 1}, {}},
+                                            {{1, 1, 0.5f, 1}, {}},
+                                            {{1, -1, 0.5f, 1}, {}},
+                                            {{-1, -1, 0.5f, 1}, {}}}};
+        for (ClearVertex& vertex : quad)
+            std::copy(colour.begin(), colour.end(), vertex.color);
+        return Bytes(quad.data(), sizeof quad);
+    };
+    const std::array<unsigned char, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    auto redQuad = quadOf(red), greenQuad = quadOf(green), blueQuad = quadOf(blue);
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 8, 8);
+    RenderInto(target.get(), {0, 0, 0, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(constants.get(), 0, 0);
+        const auto draw = [&](MTLBuffer* quad, double originX, MTLCullMode cull) {
+            encoder->setViewport({originX, 0, 4, 8, 0, 1});
+            encoder->setCullMode(cull);
+            encoder->setVertexBuffer(quad, 0, 1);
+            encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        };
+        draw(redQuad.get(), 0, MTLCullModeNone);
+        draw(greenQuad.get(), 4, MTLCullModeNone);
+        draw(blueQuad.get(), 0, MTLCullModeFront);
+        draw(blueQuad.get(), 4, MTLCullModeBack);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    const auto at = [&](int x) {
+        const unsigned char* pixel = &pixels[(4 * 8 + x) * 4];
+        return std::array<unsigned char, 4>{pixel[0], pixel[1], pixel[2], pixel[3]};
+    };
+    const bool leftBlue = at(1) == blue;
+    const bool rightBlue = at(6) == blue;
+    EXPECT_NE(leftBlue, rightBlue);
+    EXPECT_EQ(at(1), leftBlue ? blue : red);
+    EXPECT_EQ(at(6), rightBlue ? blue : green);
 }
 } // namespace
 

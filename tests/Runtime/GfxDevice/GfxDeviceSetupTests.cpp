@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <thread>
 #include <vector>
 
@@ -205,6 +208,10 @@ TEST_F(GfxDeviceSetupTest, ADetachedDeviceIsNotMadeCurrent)
 
 TEST_F(GfxDeviceSetupTest, AnApiWithoutBackEndFailsAndChangesNothing)
 {
+    // Without a context (GL ES) or a Vulkan driver (Metal) the back ends cannot start.
+    const char* const drivers = std::getenv("VK_ICD_FILENAMES");
+    const std::string savedDrivers = drivers != nullptr ? drivers : "";
+    setenv("VK_ICD_FILENAMES", "/nonexistent/vulkan-driver.json", 1);
     for (int api : {2, 3, 4})
     {
         SCOPED_TRACE(api);
@@ -219,6 +226,10 @@ TEST_F(GfxDeviceSetupTest, AnApiWithoutBackEndFailsAndChangesNothing)
         EXPECT_EQ(g_InitedCalls, 0);
         EXPECT_EQ(GetGfxThreadingMode(), kGfxThreadingModeDirect);
     }
+    if (drivers != nullptr)
+        setenv("VK_ICD_FILENAMES", savedDrivers.c_str(), 1);
+    else
+        unsetenv("VK_ICD_FILENAMES");
 }
 
 TEST_F(GfxDeviceSetupTest, ADirectDeviceCountsAsTheRenderThreadOnEveryThread)

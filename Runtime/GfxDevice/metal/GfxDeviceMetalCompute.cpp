@@ -1,0 +1,132 @@
+// Compute kernels: programs, random-write buffers and dispatches.
+#include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLComputeCommandEncoder.h"
+#include "Platform/Metal/MTLComputePipelineState.h"
+#include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLFunction.h"
+#include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/NSError.h"
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/ComputeResourceBindings.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+// A kernel with its pipeline and the thread-group size it was written for.
+class ComputeProgramMetal : public ComputeProgram
+{
+public:
+    ComputeProgramMetal(MTLComputePipelineState* pipeline, std::uint32_t x, std::uint32_t y, std::uint32_t z)
+        : pipeline(pipeline), threads{x, y, z}
+    {
+    }
+    ~ComputeProgramMetal() override { Release(pipeline); }
+
+    MTLComputePipelineState* pipeline;
+    MTLSize threads;
+};
+} // namespace
+
+ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const std::uint8_t* code, std::size_t codeSize)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr || codeSize <= 12)
+        return nullptr;
+    AutoreleasePool pool;
+    const std::size_t sourceLength = codeSize - 12;
+    MTLLibrary* library = CompileMetalLibrary(reinterpret_cast<const char*>(code), sourceLength, false);
+    if (library == nullptr)
+    {
+        PrintfToConsole("Metal: Failed to create compute library\n");
+        return nullptr;
+    }
+    MTLRef<MTLFunction> function = MTLRef<MTLFunction>::Adopt(library->newFunctionWithName("computeMain"));
+    if (!function)
+    {
+        PrintfToConsole("Metal: Failed to get shader entry point\n");
+        return nullptr;
+    }
+    NSError* error = nullptr;
+    MTLComputePipelineState* pipeline = m_Metal->newComputePipelineStateWithFunction(function.get(), &error);
+    if (pipeline == nullptr)
+    {
+        PrintfToConsole("Metal: Error creating compute pipeline state: %s\n",
+                        error != nullptr ? error->localizedDescription() : "<unknown>");
+        return nullptr;
+    }
+    std::uint32_t size[3] = {};
+    std::memcpy(size, code + sourceLength, 12);
+    const std::uint64_t threads = static_cast<std::uint64_t>(size[0]) * size[1] * size[2];
+    if (threads == 0 || threads > pipeline->maxTotalThreadsPerThreadgroup())
+    {
+        PrintfToConsole("Metal: Compute shader has %d threads in a threadgroup which is more than the "
+                        "supported max of %d in this device\n",
+                        static_cast<int>(std::min<std::uint64_t>(threads, 0x7FFFFFFF)),
+                        static_cast<int>(pipeline->maxTotalThreadsPerThreadgroup()));
+        Release(pipeline);
+        return nullptr;
+    }
+    return new ComputeProgramMetal(pipeline, size[0], size[1], size[2]);
+}
+
+void GfxDeviceMetal::DropComputeProgram(ComputeProgram* program)
+{
+    delete program;
+}
+
+void GfxDeviceMetal::BindRandomWriteBuffer(int index, ComputeBufferID buffer)
+{
+    if (static_cast<unsigned>(index) > 7u)
+    {
+        WarningString("Random write target index out of bounds");
+        return;
+    }
+    m_HighestRandomWrite = std::max(m_HighestRandomWrite, index);
+    m_RandomWriteBuffers[index] = buffer;
+}
+
+void GfxDeviceMetal::ClearRandomWriteTargets()
+{
+    for (ComputeBufferID& buffer : m_RandomWriteBuffers)
+        buffer = 0;
+    m_HighestRandomWrite = -1;
+}
+
+void GfxDeviceMetal::BindComputeProgram(ComputeProgram* program)
+{
+    if (program == nullptr)
+        return;
+    EndEncoding();
+    AutoreleasePool pool;
+    if (m_ComputeEncoder == nullptr)
+        m_ComputeEncoder = Retain(EnsureCommandBuffer()->computeCommandEncoder());
+    ResetCachedState();
+}
+
+void GfxDeviceMetal::DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ)
+{
+    if (program == nullptr || groupsX <= 0 || groupsY <= 0 || groupsZ <= 0)
+        return;
+    BindComputeProgram(program);
+    if (m_ComputeEncoder == nullptr)
+        return;
+    auto* metal = static_cast<ComputeProgramMetal*>(program);
+    m_ComputeEncoder->setComputePipelineState(metal->pipeline);
+    for (int index = 0; index <= m_HighestRandomWrite; ++index)
+    {
+        const auto found = m_ComputeBuffers.find(m_RandomWriteBuffers[index]);
+        if (found != m_ComputeBuffers.end())
+            m_ComputeEncoder->setBuffer(found->second, 0, static_cast<NSUInteger>(index));
+    }
+    m_ComputeEncoder->dispatchThreadgroups({static_cast<NSUInteger>(groupsX), static_cast<NSUInteger>(groupsY),
+                                            static_cast<NSUInteger>(groupsZ)},
+                                           metal->threads);
+    m_ComputeEncoder->endEncoding();
+    Release(m_ComputeEncoder);
+    m_ComputeEncoder = nullptr;
+}
