@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
