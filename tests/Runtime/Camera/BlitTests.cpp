@@ -1,10 +1,14 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Scripting/InternalCalls/GraphicsInternalCalls.h"
+#include "tests/Support/RaisedScriptException.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/Camera/ImageFilterFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ShaderDrawing;
 
@@ -144,4 +148,21 @@ TEST_F(BlitTest, TheCopyMaterialsAreRefusedWhileTheirShadersAreMissing)
         ImageFilters::Blit(m_Context, source, target, 0, false);
     }
     EXPECT_EQ(CentreOf(*target), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(BlitTest, ScriptBlitsRefuseAMissingMaterial)
+{
+    const struct
+    {
+        std::function<void()> call;
+        const char* message;
+    } kCases[] = {
+        {[] { Graphics_Internal_BlitMaterial(nullptr, nullptr, nullptr, -1, true); },
+         "material is null"},
+        {[] { Graphics_Internal_BlitMultiTap(nullptr, nullptr, nullptr, nullptr); },
+         "material is null"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(RaisedBy(c.call), std::make_pair(std::string("ArgumentException"),
+                                                   std::string(c.message)));
 }
