@@ -63,8 +63,11 @@ std::int32_t Display_RelativeMouseAtImpl(std::int32_t, std::int32_t, std::int32_
 }
 } // namespace
 
+// Blits run inside the engine's lifetime only: outside it there is no pass context.
 void Graphics_Blit(ScriptingObject* source, ScriptingObject* destination)
 {
+    if (PassContext::GetGlobal() == nullptr)
+        return;
     ImageFilters::Blit(*PassContext::GetGlobal(), NativeOrNull<Texture>(source),
                        NativeOrNull<RenderTexture>(destination), 0, false);
 }
@@ -75,6 +78,8 @@ void Graphics_Internal_BlitMaterial(ScriptingObject* source, ScriptingObject* de
     Material* blitMaterial = NativeOrNull<Material>(material);
     if (blitMaterial == nullptr)
         RaiseArgumentException("material is null");
+    if (PassContext::GetGlobal() == nullptr)
+        return;
     BlitWithMaterial(*PassContext::GetGlobal(), NativeOrNull<Texture>(source),
                      NativeOrNull<RenderTexture>(destination), 0, *blitMaterial, pass,
                      setTarget ? kBlitBindTarget : 0u, -1, Vector2f(1.0f, 1.0f),
@@ -94,6 +99,8 @@ void Graphics_Internal_BlitMultiTap(ScriptingObject* source, ScriptingObject* de
     for (std::int32_t i = 0; i < count; ++i)
         taps[static_cast<std::size_t>(i)] =
             *static_cast<const Vector2f*>(ScriptingArrayElementAddress(offsets, i));
+    if (PassContext::GetGlobal() == nullptr)
+        return;
     ImageFilters::BlitMultiTap(*PassContext::GetGlobal(), NativeOrNull<Texture>(source),
                                NativeOrNull<RenderTexture>(destination), 0, *blitMaterial, count,
                                taps.data(), -1);

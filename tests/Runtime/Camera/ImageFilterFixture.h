@@ -49,6 +49,7 @@ protected:
         UseTextures();
         RenderTexture::InitializeClass();
         CreatePlayerTempRenderTexturePool();
+        PassContext::CreateGlobal();
         m_Mapper = static_cast<ScriptMapper*>(
             ProduceObject(ScriptMapper::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerInSlot(kScriptMapperSlot, m_Mapper);
@@ -61,6 +62,7 @@ protected:
             RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
             ReleaseAllTempRenderTextures();
             DestroyTempRenderTexturePool();
+            PassContext::DestroyGlobal();
             for (Object* object : m_Owned)
                 DeleteObjectAndFree(object);
             SetManagerInSlot(kScriptMapperSlot, nullptr);
