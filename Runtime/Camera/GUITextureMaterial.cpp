@@ -17,8 +17,6 @@
 namespace
 {
 constexpr std::uint32_t kBuiltinMaterialHideFlags = 61;
-// Position, colour and the first texture coordinates.
-constexpr std::uint32_t kGUITextureChannels = 13;
 // The usage mode of a texture kept padded to a power-of-two size.
 constexpr int kPaddedUsageMode = 6;
 
@@ -70,6 +68,11 @@ void DrawPass(GfxDevice& device, PassContext& context, Material& material, int p
                       device.LookupVertexDeclaration(GUITextureLayout()));
 }
 } // namespace
+
+VertexDeclaration* GUITextureVertexDeclaration(GfxDevice& device)
+{
+    return device.LookupVertexDeclaration(GUITextureLayout());
+}
 
 Material* GetGUITextureMaterial()
 {

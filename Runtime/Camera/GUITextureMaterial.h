@@ -22,6 +22,9 @@ struct GUITextureVertex
     float u, v;
 };
 static_assert(sizeof(GUITextureVertex) == 24);
+// Its channels (position, colour, first texture coordinates) and the device's declaration.
+constexpr std::uint32_t kGUITextureChannels = 13;
+VertexDeclaration* GUITextureVertexDeclaration(GfxDevice& device);
 
 // Made on first use (hidden, hide flags 61) and kept; null while the shader cannot be found,
 // looked for again on the next call.

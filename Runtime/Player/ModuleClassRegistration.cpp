@@ -2,7 +2,7 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
-#include "Runtime/Camera/GUIClassRegistration.h"
+#include "Runtime/Camera/CameraOverlayClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GI/LightProbeGroup.h"
@@ -103,7 +103,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
-    &RegisterGUIClasses,                            // the GUI layer and its elements
+    &RegisterCameraOverlayClasses,                  // the GUI layer, its elements and glows
 };
 } // namespace
 

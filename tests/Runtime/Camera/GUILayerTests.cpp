@@ -1,4 +1,4 @@
-#include "Runtime/Camera/GUIClassRegistration.h"
+#include "Runtime/Camera/CameraOverlayClassRegistration.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -31,7 +31,7 @@ protected:
         ImageFilterTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterGUIClasses();
+        RegisterCameraOverlayClasses();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
         GUILayer::InitializeClass();
         RegisterBuiltin("Hidden/Internal-GUITexture", "gui-texture.glsl");
