@@ -172,6 +172,22 @@ bool PlayerCommandLine::ParseOwnOption(int argc, const char* const* argv, int& i
         m_AudioWavFile = value;
         ++i;
     }
+    else if (std::strcmp(argument, "--capture-frames") == 0)
+    {
+        if (value == nullptr || *value == '\0')
+            return Refuse("velta-player: option '--capture-frames' needs a folder");
+        m_CaptureFolder = value;
+        ++i;
+    }
+    else if (std::strcmp(argument, "--capture-every") == 0)
+    {
+        long interval = 0;
+        if (value == nullptr || !ParseFrameCount(value, interval) || interval < 1)
+            return Refuse("velta-player: option '--capture-every' needs a whole number of "
+                          "frames, 1 to 10000000");
+        m_CaptureInterval = interval;
+        ++i;
+    }
     else if (std::strcmp(argument, "--log-level") == 0)
     {
         if (value == nullptr || !ParseLogLevel(value, m_LogLevel))
@@ -252,6 +268,10 @@ const char* PlayerCommandLine::Usage()
            "                       and at most 10; frames run as fast as they can (default:\n"
            "                       the real clock; the display link starts frames at the\n"
            "                       scripts' rate, at most 60 times a second, else 30)\n"
+           "  --capture-frames DIR write presented frames to DIR as frame_NNNNN.png (the\n"
+           "                       frame's number from 1); the folder is made when missing.\n"
+           "                       Only rendered runs present frames (default: none)\n"
+           "  --capture-every N    write one presented frame in N, 1 to 10000000 (default: 1)\n"
            "  --log-level L        print error, warning, log or all messages (default: all)\n"
            "  --gfx API            the graphics device: none (the null device), gles or metal\n"
            "                       (default: none)\n"

@@ -40,6 +40,10 @@ public:
     // The file the audio mix is written to; empty: the mix goes to the device (or, headless,
     // nowhere).
     const std::string& AudioWavFile() const { return m_AudioWavFile; }
+    // The folder presented frames are written to as PNG files; empty: none are written.
+    const std::string& CaptureFolder() const { return m_CaptureFolder; }
+    // Every how many presented frames one is written (1: every frame).
+    long CaptureInterval() const { return m_CaptureInterval; }
     const std::string& Error() const { return m_Error; }
 
     static const char* Usage();
@@ -60,4 +64,6 @@ private:
     int m_RenderingApi = 0;
     std::string m_Error;
     std::string m_AudioWavFile;
+    std::string m_CaptureFolder;
+    long m_CaptureInterval = 1;
 };

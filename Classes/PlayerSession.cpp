@@ -23,6 +23,8 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderManager.h"
+#include "Runtime/Objects/ScreenCapture.h"
 #include "Platform/SoundKit/SoundKitTypes.h"
 #include "Runtime/Player/GlesDeviceGlue.h"
 #include "Runtime/Player/NativePlugins.h"
@@ -41,6 +43,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -274,6 +278,13 @@ const char* DefaultDataFolder(const char* executablePath)
     return "data";
 }
 
+// The cameras of the loaded scenes render through this manager from the graphics start on.
+CameraRenderManager& PlayerRenderManager()
+{
+    static CameraRenderManager manager;
+    return manager;
+}
+
 bool PlayerSessionEndedBySignal(int exitCode)
 {
     return exitCode > kExitSignalBase;
@@ -341,6 +352,7 @@ int PlayerSession::Launch()
 
 int PlayerSession::StartGraphics()
 {
+    SetRenderManager(&PlayerRenderManager());
     SetShellRenderingApi(m_CommandLine.RenderingApi());
     InstallGlesDeviceGlue();
     const GraphicsStartResult started =
@@ -387,6 +399,27 @@ void PlayerSession::BeginFrame()
 {
     ++m_Frames;
     AdvancePlayerFrameClock();
+    RequestFrameCapture();
+}
+
+// The screenshot writer takes the request when the frame is presented.
+void PlayerSession::RequestFrameCapture()
+{
+    const std::string& folder = m_CommandLine.CaptureFolder();
+    if (folder.empty() || (m_Frames - 1) % m_CommandLine.CaptureInterval() != 0)
+        return;
+    if (!m_CaptureFolderMade)
+    {
+        m_CaptureFolderMade = true;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            std::printf("Capture folder '%s' cannot be made; no frames are written\n",
+                        folder.c_str());
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame_%05ld.png", m_Frames);
+    RequestScreenCapture(folder + name);
 }
 
 void PlayerSession::ReportRun()
@@ -408,6 +441,9 @@ int PlayerSession::Finish(int applicationExitCode)
     }
     if (!IsEngineShutDown())
         ShutdownEngineEntry();
+    WaitForScreenShotWriter();
+    if (GetRenderManagerPointer() == &PlayerRenderManager())
+        SetRenderManager(nullptr);
     NativePlugins::Clear();
     // The preferences were written at cleanup; the store itself goes with the shell.
     UserDefaults::ResetStandard();

@@ -43,6 +43,8 @@ public:
     int Finish(int applicationExitCode);
 
 private:
+    void RequestFrameCapture();
+
     const PlayerCommandLine& m_CommandLine;
     std::string m_DataFolder;
     long m_Frames = 0;
@@ -50,6 +52,7 @@ private:
     double m_FramesStartedAt = -1.0;
     bool m_RanFrames = false;
     bool m_Reported = false;
+    bool m_CaptureFolderMade = false;
 };
 
 // Whether the exit code is that of a run that a quit signal ended (in order).

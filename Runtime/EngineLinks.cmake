@@ -87,6 +87,11 @@ if(TARGET velta_meshes)
 endif()
 # The mesh family of internal calls reaches the mesh class.
 velta_link_if_present(velta_scripting velta_meshes)
+# The camera family of internal calls renders cameras explicitly.
+velta_link_if_present(velta_scripting velta_camera)
+if(TARGET velta_camera)
+  set_property(TARGET velta_camera PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()
 # The player's module list registers and starts the animation classes, which stand on the
 # player's time and loop: the two libraries link as a cycle.
 velta_link_if_present(velta_player velta_animation)

@@ -45,3 +45,14 @@ for source in physics2d/sources/*.json; do
     "$writer" "$source" "physics2d/$name"
     echo "wrote physics2d/$name"
 done
+
+# The camera sample: a perspective camera and an orthographic overlay camera over opaque and
+# transparent objects, with its own player data and its two shaders.
+for source in cameras/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "cameras/$name"
+    echo "wrote cameras/$name"
+done
+"$shader_writer" cameras/shaders.assets sources/shaders/unlit-colour.json \
+    sources/shaders/transparent.json
+echo "wrote cameras/shaders.assets"

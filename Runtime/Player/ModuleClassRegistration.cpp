@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraOverlayClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
@@ -103,6 +104,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
+    &RegisterCameraClass,                           // cameras
     &RegisterCameraOverlayClasses,                  // the GUI layer, its elements and glows
 };
 } // namespace

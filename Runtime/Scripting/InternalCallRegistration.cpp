@@ -19,7 +19,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // AnimationCurve
     nullptr, // GUI
     &RegisterGUIStyleInternalCalls,
-    nullptr, // Camera
+    &RegisterCameraInternalCalls,
     &RegisterRendererInternalCalls,
     &RegisterGraphicsInternalCalls,
     &RegisterMathsInternalCalls,

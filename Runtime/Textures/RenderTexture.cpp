@@ -1,5 +1,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -379,6 +380,7 @@ void RenderTexture::ActivateAfterLoad(std::int32_t)
 void RenderTexture::ReleaseBeforeDestroy()
 {
     Release();
+    Camera::OnRenderTextureRelease(*this);
     Unlink();
     UnregisterTextureId(m_SecondaryTexID);
     Texture::ReleaseBeforeDestroy();

@@ -1,4 +1,5 @@
 // Creation and release of a render texture's device surfaces, and its contents operations.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -255,6 +256,7 @@ void RenderTexture::ReleaseSurfaces()
     {
         if (*surface == nullptr)
             continue;
+        Camera::OnRenderSurfaceRelease(*surface);
         if (device != nullptr)
             device->DropRenderSurface(*surface);
         *surface = nullptr;

@@ -71,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--log-level", "loud"}, false}, CommandLineCase{{"--log-level"}, false},
         CommandLineCase{{"--gfx", "none"}, true}, CommandLineCase{{"--gfx", "metal"}, true},
         CommandLineCase{{"--gfx", "vulkan"}, false}, CommandLineCase{{"--gfx"}, false},
+        CommandLineCase{{"--capture-frames", "out"}, true},
+        CommandLineCase{{"--capture-frames"}, false},
+        CommandLineCase{{"--capture-frames", ""}, false},
+        CommandLineCase{{"--capture-every", "4"}, true},
+        CommandLineCase{{"--capture-every", "0"}, false},
+        CommandLineCase{{"--capture-every", "x"}, false},
         CommandLineCase{{"-force-gfx-st"}, true},
         CommandLineCase{{"-force-gfx-jobs", "off", "-force-gfx-direct"}, true},
         CommandLineCase{{"-force-gfx-jobs", "-force-gfx-mt"}, true}),
@@ -95,6 +101,19 @@ TEST(PlayerCommandLine, RunOptionsAreRead)
     EXPECT_DOUBLE_EQ(commandLine.TimeLimit(), 3.0);
     // The time limit alone ends the run.
     EXPECT_EQ(commandLine.FrameCount(), PlayerCommandLine::kNoFrameLimit);
+}
+
+TEST(PlayerCommandLine, CaptureOptionsAreRead)
+{
+    PlayerCommandLine none;
+    ASSERT_TRUE(ParseArguments(none, {"--frames", "3"}));
+    EXPECT_TRUE(none.CaptureFolder().empty());
+    EXPECT_EQ(none.CaptureInterval(), 1);
+
+    PlayerCommandLine both;
+    ASSERT_TRUE(ParseArguments(both, {"--capture-every", "30", "--capture-frames", "out/frames"}));
+    EXPECT_EQ(both.CaptureFolder(), "out/frames");
+    EXPECT_EQ(both.CaptureInterval(), 30);
 }
 
 // With no argument at all the player makes its default run; each option left out of a command

@@ -122,11 +122,17 @@ TEST_F(ImageFilterChainTest, AChainFromTheBackBufferStartsWithACameraSizedTempor
     EXPECT_EQ(g_Steps[0].destination, nullptr);
 
     g_Steps.clear();
-    Camera camera;
-    camera.SetScreenSize(kWidth / 2, kHeight / 4);
-    RenderManager::SetCurrentCamera(&camera);
+    RegisterCameraClass();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    auto* camera = static_cast<Camera*>(
+        ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->ResetToDefaults();
+    camera->SetTargetTexture(Target());
+    camera->SetNormalizedViewportRect(Rectf{0, 0, 0.5f, 0.25f});
+    RenderManager::SetCurrentCamera(camera);
     ImageFilters::RunFilterChain(m_Context, nullptr, destination, filters, m_Stack);
     RenderManager::SetCurrentCamera(nullptr);
+    DeleteObjectAndFree(camera);
     ASSERT_EQ(g_Steps.size(), 2u);
     ASSERT_NE(g_Steps[0].destination, nullptr);
     EXPECT_EQ(g_Steps[0].destination->Width(), kWidth / 2);

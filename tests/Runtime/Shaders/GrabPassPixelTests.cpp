@@ -57,6 +57,10 @@ protected:
         RenderTexture::InitializeClass();
         CreateTempRenderTexturePool(m_Host);
         ResetGrabTextures();
+        RegisterCameraClass();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        m_Camera = static_cast<Camera*>(
+            ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         // The camera draws into a render texture of the screen's size.
         m_Target = static_cast<RenderTexture*>(ProduceObject(
             RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
@@ -65,7 +69,8 @@ protected:
         m_Target->SetHeight(kHeight);
         ASSERT_TRUE(m_Target->Create());
         RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
-        m_Camera.SetTargetTexture(m_Target);
+        m_Camera->SetAllowHDR(false);
+        m_Camera->SetTargetTexture(m_Target);
         m_DefaultGrab = new ShaderPass(ShaderPass::kTypeGrab);
         m_NamedGrab = new ShaderPass(ShaderPass::kTypeGrab);
         m_NamedGrab->grabTextureName = PropertyIdForName("_NamedGrab");
@@ -80,6 +85,7 @@ protected:
             m_NamedGrab->Release();
             ReleaseGrabTextures();
             RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+            DeleteObjectAndFree(m_Camera);
             DeleteObjectAndFree(m_Target);
             GetTempRenderTexturePool()->ReleaseAll();
             DestroyTempRenderTexturePool();
@@ -132,7 +138,7 @@ protected:
     static constexpr std::array<int, 4> kRed{255, 0, 0, 255};
 
     DevicePoolHost m_Host;
-    Camera m_Camera;
+    Camera* m_Camera = nullptr;
     RenderTexture* m_Target = nullptr;
     PassContext m_Context;
     ShaderPass* m_DefaultGrab = nullptr;
@@ -142,7 +148,7 @@ protected:
 
 TEST_F(GrabPassPixelTest, GrabTextureHoldsWhatWasDrawnBeforeTheGrab)
 {
-    RenderManager::SetCurrentCamera(&m_Camera);
+    RenderManager::SetCurrentCamera(m_Camera);
     Paint("0.0, 1.0, 0.0, 1.0");
     Grab(*m_DefaultGrab);
     EXPECT_EQ(Sample("_GrabTexture"), kGreen);
@@ -160,7 +166,7 @@ TEST_F(GrabPassPixelTest, WithoutACurrentCameraNothingIsGrabbed)
 
 TEST_F(GrabPassPixelTest, NamedGrabCopiesOncePerCameraDefaultOnEveryUse)
 {
-    RenderManager::SetCurrentCamera(&m_Camera);
+    RenderManager::SetCurrentCamera(m_Camera);
     Paint("0.0, 1.0, 0.0, 1.0");
     Grab(*m_NamedGrab);
     Paint("1.0, 0.0, 0.0, 1.0");
@@ -178,10 +184,10 @@ TEST_F(GrabPassPixelTest, NamedGrabCopiesOncePerCameraDefaultOnEveryUse)
 
 TEST_F(GrabPassPixelTest, PreparedGrabCopiesWhenApplied)
 {
-    RenderManager::SetCurrentCamera(&m_Camera);
+    RenderManager::SetCurrentCamera(m_Camera);
     GrabPassPreparationMap prepared;
-    ASSERT_TRUE(PrepareGrabPass(prepared, *m_DefaultGrab, m_Camera, m_Context));
-    ASSERT_TRUE(PrepareGrabPass(prepared, *m_DefaultGrab, m_Camera, m_Context));
+    ASSERT_TRUE(PrepareGrabPass(prepared, *m_DefaultGrab, *m_Camera, m_Context));
+    ASSERT_TRUE(PrepareGrabPass(prepared, *m_DefaultGrab, *m_Camera, m_Context));
     EXPECT_EQ(prepared.Size(), 1u);
     Paint("0.0, 1.0, 0.0, 1.0");
     Grab(*m_DefaultGrab, &prepared);
@@ -190,7 +196,7 @@ TEST_F(GrabPassPixelTest, PreparedGrabCopiesWhenApplied)
 
 TEST_F(GrabPassPixelTest, ReleaseReturnsEveryGrabTextureToThePool)
 {
-    RenderManager::SetCurrentCamera(&m_Camera);
+    RenderManager::SetCurrentCamera(m_Camera);
     Grab(*m_DefaultGrab);
     Grab(*m_DefaultGrab);
     Grab(*m_NamedGrab);
@@ -204,7 +210,7 @@ TEST_F(GrabPassPixelTest, ReleaseReturnsEveryGrabTextureToThePool)
 
 TEST_F(GrabPassPixelTest, PassAfterTheGrabSamplesWhatWasDrawn)
 {
-    RenderManager::SetCurrentCamera(&m_Camera);
+    RenderManager::SetCurrentCamera(m_Camera);
     Shader* sampleDefault = Build(OnePassShader(
         "Custom/SampleGrab", {Variant(SamplingProgram({"_GrabTexture"}, "texture(_GrabTexture, uv)"))}));
     Shader* sampleBoth = Build(OnePassShader(
@@ -232,7 +238,7 @@ TEST_F(GrabPassPixelTest, PassAfterTheGrabSamplesWhatWasDrawn)
 // Textures bound before a grab are sampled again after it, from the same units.
 TEST_F(GrabPassPixelTest, TexturesBoundBeforeAGrabAreSampledAfterIt)
 {
-    RenderManager::SetCurrentCamera(&m_Camera);
+    RenderManager::SetCurrentCamera(m_Camera);
     Texture2D* red = SolidTexture(255, 0, 0);
     Texture2D* blue = SolidTexture(0, 0, 255);
     m_Context.properties->SetTextureValue(PropertyIdForName("_First"), EnvironmentOf(*red));
