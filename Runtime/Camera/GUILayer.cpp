@@ -1,6 +1,8 @@
 #include "Runtime/Camera/GUILayer.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUIElement.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -102,4 +104,20 @@ GUIElement* GUILayer::HitTest(const GUIHitTestView& view) const
         }
     }
     return best;
+}
+
+GUIElement* GUILayer::HitTest(const Vector2f& screenPosition) const
+{
+    GameObject* gameObject = GetGameObject();
+    const Camera* camera = gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+    if (camera == nullptr)
+        return nullptr;
+    GUIHitTestView view;
+    view.viewportPoint =
+        camera->ScreenToViewportPoint(Vector3f(screenPosition.x, screenPosition.y, camera->GetNear()));
+    if (const ScreenManager* screen = GetScreenManagerPointer())
+        view.screenSize = Vector2f(float(screen->GetWidth()), float(screen->GetHeight()));
+    view.pixelRect = camera->ComputePixelViewport(true);
+    view.cullingMask = camera->GetCullingMask();
+    return HitTest(view);
 }

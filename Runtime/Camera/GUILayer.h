@@ -41,6 +41,9 @@ public:
     // The registered element with the largest local z whose screen rectangle holds the point
     // (the first found on equal z); null outside the viewport. Layer 2 is never hit.
     GUIElement* HitTest(const GUIHitTestView& view) const;
+    // The same for a screen point with the camera of the layer's game object and the screen's
+    // size; null without a camera.
+    GUIElement* HitTest(const Vector2f& screenPosition) const;
 
     // Make and destroy the element manager.
     static void InitializeClass();
