@@ -46,24 +46,6 @@ protected:
         ImageFilterTest::TearDown();
     }
 
-    // A point-filtered texture whose texel (x, y) has the colour the function gives.
-    Texture2D* Painted(int width, int height, const std::function<ColorRGBA32(int, int)>& paint)
-    {
-        auto* texture = static_cast<Texture2D*>(
-            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Owned.push_back(texture);
-        texture->ResetToDefaults();
-        EXPECT_TRUE(texture->InitStorage(width, height, kTexFormatRGBA32, 0, 1, 1));
-        std::vector<ColorRGBA32> texels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                texels.push_back(paint(x, y));
-        texture->SetPixels32(0, texels.data(), int(texels.size()));
-        texture->GetSettings().m_FilterMode = 0;
-        texture->Apply(false, false);
-        return texture;
-    }
-
     // The drawn row through the middle of the target, one colour a column.
     std::vector<Pixel> MiddleRow()
     {

@@ -1,4 +1,6 @@
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraOverlayClassRegistration.h"
+#include "Runtime/Camera/CameraOverlays.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -32,6 +34,7 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterCameraOverlayClasses();
+        RegisterCameraClass();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
         GUILayer::InitializeClass();
         RegisterBuiltin("Hidden/Internal-GUITexture", "gui-texture.glsl");
@@ -76,23 +79,6 @@ protected:
         element.m_Color = ColorRGBA(0.5f, 0.5f, 0.5f, 0.5f);
         gameObject->Activate();
         return element;
-    }
-
-    Texture2D* Painted(int width, int height, const std::function<ColorRGBA32(int, int)>& paint)
-    {
-        auto* texture = static_cast<Texture2D*>(
-            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Owned.push_back(texture);
-        texture->ResetToDefaults();
-        EXPECT_TRUE(texture->InitStorage(width, height, kTexFormatRGBA32, 0, 1, 1));
-        std::vector<ColorRGBA32> texels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                texels.push_back(paint(x, y));
-        texture->SetPixels32(0, texels.data(), int(texels.size()));
-        texture->GetSettings().m_FilterMode = 0;
-        texture->Apply(false, false);
-        return texture;
     }
 
     Texture2D* Solid(ColorRGBA32 colour)
@@ -257,4 +243,26 @@ TEST_F(GUILayerTest, JoiningAndLeavingWaitForTheNextRender)
     EXPECT_EQ(Hit(0.5f, 0.5f), &element);
     Render();
     EXPECT_EQ(Hit(0.5f, 0.5f), nullptr);
+}
+
+// Camera rendering draws the GUI layer of the camera's game object while it is enabled, into
+// the camera's pixel rectangle.
+TEST_F(GUILayerTest, ACameraDrawsItsEnabledGUILayer)
+{
+    GameObject* cameraObject =
+        CreateGameObjectWithHideFlags("Camera", false, 0, "Transform", "Camera", "GUILayer", nullptr);
+    m_GameObjects.push_back(cameraObject);
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetTargetTexture(m_Target);
+    cameraObject->Activate();
+    Element(0.5f, 0.5f, 0, 1, 1, {}, Solid(kRed));
+    RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+    RenderCameraGUILayer(camera, *PassContext::GetGlobal());
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), Of(kRed));
+
+    Fill(m_Target, 0, 0, 0);
+    cameraObject->QueryComponent<GUILayer>()->SetEnabled(false);
+    RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+    RenderCameraGUILayer(camera, *PassContext::GetGlobal());
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2), kBlack);
 }

@@ -7,7 +7,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
+#include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +110,24 @@ protected:
         texture->SetDepthFormat(0);
         texture->GetSettings().m_FilterMode = 0;
         EXPECT_TRUE(texture->Create());
+        return texture;
+    }
+
+    // A point-filtered texture whose texel (x, y) has the colour the function gives.
+    Texture2D* Painted(int width, int height, const std::function<ColorRGBA32(int, int)>& paint)
+    {
+        auto* texture = static_cast<Texture2D*>(
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Owned.push_back(texture);
+        texture->ResetToDefaults();
+        EXPECT_TRUE(texture->InitStorage(width, height, kTexFormatRGBA32, 0, 1, 1));
+        std::vector<ColorRGBA32> texels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                texels.push_back(paint(x, y));
+        texture->SetPixels32(0, texels.data(), int(texels.size()));
+        texture->GetSettings().m_FilterMode = 0;
+        texture->Apply(false, false);
         return texture;
     }
 

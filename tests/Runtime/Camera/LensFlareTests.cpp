@@ -186,17 +186,6 @@ protected:
         ImageFilterTest::TearDown();
     }
 
-    Texture2D* FlareTexture()
-    {
-        auto* texture = static_cast<Texture2D*>(
-            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Owned.push_back(texture);
-        texture->ResetToDefaults();
-        EXPECT_TRUE(texture->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, 1));
-        texture->Apply(false, false);
-        return texture;
-    }
-
     int AddRedFlare(const Vector3f& position)
     {
         FlareRecord record = PointFlare(position);
@@ -258,7 +247,8 @@ TEST_F(FlareRenderTest, CamerasWithAFlareLayerDrawFlaresWithTextures)
     EXPECT_EQ(Render(view), 0) << "no flare texture";
     EXPECT_EQ((*m_Manager.FadeValues(view.cameraKey))[0], 1.0f);
 
-    m_Flare->m_FlareTexture = PPtr<Texture>(FlareTexture());
+    const ColorRGBA32 white(255, 255, 255, 255);
+    m_Flare->m_FlareTexture = PPtr<Texture>(Painted(4, 4, [white](int, int) { return white; }));
     EXPECT_EQ(Render(view), 1);
     EXPECT_EQ(CentreOf(*m_Target), (Pixel{255, 0, 0, 255}));
 
