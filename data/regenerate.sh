@@ -10,9 +10,11 @@ cd "$(dirname "$0")"
 if [ $# -eq 0 ]; then
     writer="$(realpath ../build/run/tools/serialized-file-writer/velta-serialized-file-writer)"
     (cd .. && source tools/env.sh && cmake --preset run >/dev/null &&
-        cmake --build --preset run --target velta-serialized-file-writer velta-shader-writer)
+        cmake --build --preset run --target velta-serialized-file-writer velta-shader-writer \
+            velta-builtin-resources-writer)
 fi
 shader_writer="$(dirname "$writer")/../shader-writer/velta-shader-writer"
+builtin_writer="$(dirname "$writer")/../builtin-resources-writer/velta-builtin-resources-writer"
 for source in sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "$name"
@@ -21,6 +23,9 @@ done
 # The sample shaders, one file of them, from the sources in name order.
 "$shader_writer" shaders.assets $(ls sources/shaders/*.json | LC_ALL=C sort)
 echo "wrote shaders.assets"
+# The built-in resources (the engine's own shaders and meshes, found by name), beside the data.
+"$builtin_writer" builtin/sources/builtin-resources.json "velta default resources"
+echo "wrote velta default resources"
 # The physics sample: its own player data, beside the main sample's.
 for source in physics/sources/*.json; do
     name="$(basename "$source" .json)"

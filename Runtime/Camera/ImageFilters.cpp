@@ -1,6 +1,8 @@
 #include "Runtime/Camera/ImageFilters.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrixBackup.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -8,6 +10,13 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Player/RenderBufferServices.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
@@ -17,6 +26,9 @@
 #include "Runtime/Shaders/VeltaPropertySheet.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -25,6 +37,10 @@ constexpr std::uint32_t kBuiltinMaterialHideFlags = 61;
 // Kept by instance id: a material gone with the object model is made again on next use.
 PPtr<Material> s_BlitCopyMaterial;
 PPtr<Material> s_BlitCopyFromArrayMaterial;
+PPtr<Material> s_BlitCopyDepthMaterial;
+
+constexpr const char* kTemporaryName = "ImageEffects Temp";
+constexpr int kDimension2DArray = 5;
 
 // The source rectangle in texture coordinates: the whole texture, or the used part of a
 // texture kept padded at the device size (usage mode 6).
@@ -227,3 +243,350 @@ Material* GetBlitCopyMaterial(bool textureArray)
                : FindOrMakeCopyMaterial(s_BlitCopyMaterial, "Hidden/BlitCopy",
                                         "Unable to use Blit. Shader is not yet initialized!");
 }
+
+Material* GetBlitCopyDepthMaterial()
+{
+    return FindOrMakeCopyMaterial(s_BlitCopyDepthMaterial, "Hidden/BlitCopyDepth",
+                                  "Unable to use Blit. Shader is not yet initialized!");
+}
+
+namespace
+{
+// The filter's behaviour's place among its game object's components; -1 without one.
+int ComponentPosition(const Object* behaviour)
+{
+    if (behaviour == nullptr || !behaviour->IsDerivedFrom(Velta::Component::s_TypeRecord))
+        return -1;
+    const auto* component = static_cast<const Velta::Component*>(behaviour);
+    const GameObject* gameObject = component->GetGameObject();
+    return gameObject != nullptr ? gameObject->GetComponentIndex(component) : -1;
+}
+
+void RemoveFrom(ImageFilterList& list, const Object* behaviour)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [behaviour](const ImageFilter& f) { return f.behaviour == behaviour; }),
+               list.end());
+}
+} // namespace
+
+void ImageFilterLists::Add(const ImageFilter& filter)
+{
+    Remove(filter.behaviour);
+    ImageFilterList& list = filter.opaque ? opaque : final;
+    const int position = ComponentPosition(filter.behaviour);
+    auto at = list.end();
+    while (at != list.begin() && ComponentPosition(std::prev(at)->behaviour) > position)
+        --at;
+    list.insert(at, filter);
+}
+
+void ImageFilterLists::Remove(const Object* behaviour)
+{
+    RemoveFrom(opaque, behaviour);
+    RemoveFrom(final, behaviour);
+}
+
+namespace ImageFilters
+{
+bool IsFloatColorFormat(int format)
+{
+    switch (format)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+// The colour formats of the chain's temporaries: half floats for HDR, 8 bits a channel else.
+int StackColorFormat(bool hdr)
+{
+    constexpr int kArgb32 = 0;
+    constexpr int kArgbHalf = 2;
+    return hdr ? kArgbHalf : kArgb32;
+}
+
+RenderTexture* AcquireTemporary(const RenderTextureDesc& desc)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    Object* object = InstanceIdToObject(pool->AcquireWithDesc(desc));
+    if (object == nullptr || !object->IsDerivedFrom(RenderTexture::s_TypeRecord))
+        return nullptr;
+    auto* texture = static_cast<RenderTexture*>(object);
+    texture->SetUVFlip(true);
+    texture->SetName(kTemporaryName);
+    return texture;
+}
+
+void Surfaces(RenderTexture* target, RenderSurfaceBase*& color, RenderSurfaceBase*& depth)
+{
+    if (target != nullptr)
+    {
+        color = target->ColorSurface();
+        depth = target->DepthSurface();
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    color = device.BackBufferColorSurface();
+    depth = device.BackBufferDepthSurface();
+}
+
+int SliceFor(const RenderTexture* destination)
+{
+    return destination != nullptr && destination->TextureDimension() == kDimension2DArray ? -1 : 0;
+}
+
+// A target for the step: one like `like`, or the size of the screen for the back buffer.
+RenderTexture* TemporaryFor(RenderTexture* like, bool hdr, bool forceSRGB)
+{
+    if (like == nullptr)
+        return GetTemporaryScreen(false, hdr, 1, false, false, false);
+    if (!forceSRGB)
+        return GetTemporaryLike(*like, hdr);
+    RenderTextureDesc desc = like->GetRenderTextureDesc();
+    desc.antiAliasing = 1;
+    desc.colorFormat = StackColorFormat(hdr);
+    desc.depthFormat = 0;
+    desc.flags |= RenderTextureDesc::kSRGB;
+    return AcquireTemporary(desc);
+}
+
+void PrepareTarget(RenderTexture* target)
+{
+    DiscardTargetContents(target);
+    if (target != nullptr)
+        target->Create();
+}
+
+void CopyWithoutFilters(PassContext& context, RenderTexture* source, RenderTexture* destination,
+                        const ImageFilterStackTargets& stack)
+{
+    MarkResolvedSource(destination, true);
+    DiscardTargetContents(destination);
+    GfxDevice& device = GetGfxDevice();
+    const RectInt saved = device.GetViewportRect();
+    bool keepViewport = false;
+    if (destination != nullptr && stack.firstCameraIsLast)
+    {
+        device.SetViewportRect(stack.firstCameraPixelRect);
+        keepViewport = true;
+    }
+    Blit(context, source, destination, SliceFor(destination), keepViewport);
+    device.SetViewportRect(saved);
+}
+} // namespace
+
+RenderTexture* GetTemporaryLike(const RenderTexture& like, bool hdr)
+{
+    RenderTextureDesc desc = like.GetRenderTextureDesc();
+    desc.antiAliasing = 1;
+    desc.colorFormat = StackColorFormat(hdr);
+    desc.depthFormat = 0;
+    return AcquireTemporary(desc);
+}
+
+RenderTexture* GetTemporaryScreen(bool withDepth, bool hdr, int antiAliasing, bool halfWidth,
+                                  bool halfHeight, bool stereoArray)
+{
+    RenderTextureDesc desc;
+    desc.width = halfWidth ? -2 : -1;
+    desc.height = halfHeight ? -2 : -1;
+    desc.antiAliasing = antiAliasing;
+    desc.depthFormat = withDepth ? 2 : 0;
+    desc.colorFormat = StackColorFormat(hdr);
+    desc.dimension = stereoArray ? kDimension2DArray : 2;
+    desc.volumeDepth = stereoArray ? 2 : 1;
+    desc.flags = RenderTextureDesc::kSRGB;
+    return AcquireTemporary(desc);
+}
+
+void ReleaseTemporary(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Release(texture->GetInstanceID());
+}
+
+void DiscardTargetContents(RenderTexture* target)
+{
+    if (target != nullptr && !target->IsCreated() && !target->Create())
+        return;
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    Surfaces(target, color, depth);
+    GfxDevice& device = GetGfxDevice();
+    if (color != nullptr && color != device.BackBufferColorSurface())
+        device.DiscardSurfaceContents(color);
+    if (depth != nullptr)
+        device.ClearSurfaceResolveFlag(depth);
+}
+
+void MarkResolvedSource(RenderTexture* target, bool on)
+{
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    Surfaces(target, color, depth);
+    if (color == nullptr || color->samples <= 1)
+        return;
+    constexpr std::uint32_t kUseResolvedBuffer = 4;
+    GfxDevice& device = GetGfxDevice();
+    device.SetSurfaceFlags(color, on ? kUseResolvedBuffer : 0u);
+    if (depth != nullptr)
+        device.SetSurfaceFlags(depth, on ? kUseResolvedBuffer : 0u);
+}
+
+void RunFilterChain(PassContext& context, RenderTexture* source, RenderTexture* destination,
+                    const ImageFilterList& filters, const ImageFilterStackTargets& stack)
+{
+    if (GetGraphicsCaps().npotSupport <= 0)
+        return;
+    const std::size_t count = filters.size();
+    if (count == 0)
+    {
+        if (source != destination)
+            CopyWithoutFilters(context, source, destination, stack);
+        return;
+    }
+    bool hdr = source != nullptr && IsFloatColorFormat(source->GetColorFormat());
+    const bool linear = IsLinearColorSpace();
+    RenderTexture* current = source;
+    auto releaseRead = [&](RenderTexture* read) {
+        if (read != source)
+            ReleaseTemporary(read);
+    };
+    for (std::size_t i = 0; i + 1 < count; ++i)
+    {
+        hdr = hdr && !filters[i].transformsToLDR;
+        RenderTexture* next = TemporaryFor(current, hdr, linear && current != nullptr);
+        PrepareTarget(next);
+        filters[i].callback(filters[i].behaviour, current, next);
+        releaseRead(current);
+        current = next;
+    }
+    const ImageFilter& last = filters[count - 1];
+    RenderTexture* temporary = nullptr;
+    RenderTexture* target = destination;
+    if (current == destination)
+        target = temporary = destination != nullptr ? TemporaryFor(destination, hdr, false)
+                                                    : TemporaryFor(nullptr, hdr, false);
+    MarkResolvedSource(target, true);
+    PrepareTarget(target);
+    last.callback(last.behaviour, current, target);
+    releaseRead(current);
+    if (temporary != nullptr)
+    {
+        MarkResolvedSource(temporary, true);
+        DiscardTargetContents(destination);
+        Blit(context, temporary, destination, SliceFor(destination), false);
+        ReleaseTemporary(temporary);
+    }
+}
+
+RenderTexture* RenderOpaqueImageFilters(PassContext& context, const ImageFilterList& filters,
+                                        const ImageFilterStackTargets& stack)
+{
+    const ImageFilterList copy = filters;
+    RunFilterChain(context, stack.finalTargetForced, stack.finalTargetForced, copy, stack);
+    return stack.targetForCamera;
+}
+
+RenderTexture* RenderImageFilters(PassContext& context, const ImageFilterList& filters,
+                                  const ImageFilterStackTargets& stack)
+{
+    const ImageFilterList copy = filters;
+    RunFilterChain(context, stack.finalTargetForced, stack.finalTarget, copy, stack);
+    return stack.firstCameraIsLast ? stack.destination : stack.targetForCamera;
+}
+
+void Blit(PassContext& context, Texture* source, RenderTexture* destination, int depthSlice,
+          bool keepViewport)
+{
+    if (source == nullptr && destination != nullptr)
+    {
+        Rectf region(0.0f, 0.0f, float(destination->Width()), float(destination->Height()));
+        if (const Camera* camera = RenderManager::GetCurrentCamera())
+            region = camera->ComputePixelViewport(true);
+        const RectInt pixels = RectToPixelRectRounded(region);
+        destination->GrabActiveTarget(pixels.x, pixels.y, pixels.width, pixels.height);
+        return;
+    }
+    if (source == destination)
+        return;
+    const auto* sourceTarget = source != nullptr && source->IsDerivedFrom(RenderTexture::s_TypeRecord)
+                                   ? static_cast<const RenderTexture*>(source)
+                                   : nullptr;
+    Material* material =
+        sourceTarget != nullptr && RenderTextureFormatIsDepth(sourceTarget->GetColorFormat())
+            ? GetBlitCopyDepthMaterial()
+            : GetBlitCopyMaterial(source != nullptr && source->TextureDimension() == kDimension2DArray);
+    if (material == nullptr)
+        return;
+    const std::uint32_t flags = keepViewport ? kBlitBindTarget | kBlitKeepViewport : kBlitBindTarget;
+    BlitWithMaterial(context, source, destination, depthSlice, *material, -1, flags, -1,
+                     Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+void BlitMultiTap(PassContext& context, Texture* source, RenderTexture* destination,
+                  int depthSlice, Material& material, int offsetCount, const Vector2f* offsets,
+                  int cubeFace)
+{
+    GfxDevice& device = GetGfxDevice();
+    BindBlitTarget(device, destination, kBlitBindTarget, cubeFace, depthSlice);
+    static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
+    static const std::int32_t kBlurOffsets = PropertyIdForName("_BlurOffsets");
+    const bool hasMain = material.HasProperty(kMainTexture);
+    const float texelX = source != nullptr && source->Width() > 0 ? 1.0f / float(source->Width()) : 0.0f;
+    const float texelY = source != nullptr && source->Height() > 0 ? 1.0f / float(source->Height()) : 0.0f;
+    const bool flip = source != nullptr && source->TexelSize().second < 0.0f;
+    DeviceMatrixBackup matrices;
+    matrices.Save(device);
+    LoadUnitOrthoMatrices(device, -1.0f, 100.0f);
+    const int passCount = material.GetPassCount();
+    const float sign = flip ? -1.0f : 1.0f;
+    for (int pass = 0; pass < passCount; ++pass)
+    {
+        const Vector2f first = offsetCount > 0 ? offsets[0] : Vector2f(0.0f, 0.0f);
+        material.SetColor(kBlurOffsets, Vector4f(first.x, first.y, 0.0f, flip ? 1.0f : 0.0f));
+        if (material.SetPass(pass, context, 0, 1) == -1)
+            continue;
+        // The blit's values on top of a copy of the material's, as the device takes them all
+        // from one sheet.
+        BlitSheet blit;
+        if (const SharedMaterialData* live = material.GetSharedData())
+            blit.sheet->CopyFrom(live->sheet);
+        if (hasMain && source != nullptr)
+            SetTextureProperty(*blit.sheet, kMainTexture, *source);
+        SetBlitScaleOffsets(*blit.sheet, hasMain, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        device.ApplyPropertySheet(*blit.sheet);
+        device.ImmediateBeginPrimitive(kPrimitiveQuads);
+        device.ImmediateSetColor(1.0f, 1.0f, 1.0f, 1.0f);
+        const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& corner : corners)
+        {
+            const float baseV = corner[1] == 0.0f ? (flip ? 1.0f : 0.0f) : (flip ? 0.0f : 1.0f);
+            for (int unit = 0; unit < offsetCount; ++unit)
+                device.ImmediateSetTexCoord(unit, offsets[unit].x * texelX + corner[0],
+                                            sign * offsets[unit].y * texelY + baseV, 0.0f);
+            device.ImmediateAddVertex(corner[0], corner[1], 0.1f);
+        }
+        device.ImmediateEndAndDraw();
+    }
+    if (hasMain)
+        material.SetTexture(kMainTexture, nullptr);
+}
+} // namespace ImageFilters

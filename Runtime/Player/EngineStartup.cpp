@@ -15,7 +15,7 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/Services/BuiltinTextures.h"
@@ -95,12 +95,18 @@ constexpr std::int32_t kAllGlobalManagerSlots = (1 << kGlobalManagerSlotCount) -
 // Object flag bit 15, hide-flag bit 2: the object is kept out of the scene teardown.
 constexpr std::uint32_t kHideFlagKeptAtShutdown = 1u << (15 - Object::kHideFlagsShift);
 
-void RegisterBuiltinResourcePaths(PersistentManager& manager, const char* bundleFolder)
+// The bundle keeps the file in its "Data" folder; a player whose data folder has another name
+// (a file system that tells cases apart) finds it in the data folder itself.
+void RegisterBuiltinResourcePaths(PersistentManager& manager, const char* dataFolder,
+                                  const char* bundleFolder)
 {
-    manager.SetPathRemap(
-        "library/velta default resources",
-        AppendPathName(basic_string(bundleFolder), basic_string("Data/velta default resources"))
-            .c_str());
+    basic_string resources =
+        AppendPathName(basic_string(bundleFolder), basic_string("Data/velta default resources"));
+    const basic_string besideData =
+        AppendPathName(basic_string(dataFolder), basic_string("velta default resources"));
+    if (!RegularFileExists(resources) && RegularFileExists(besideData))
+        resources = besideData;
+    manager.SetPathRemap("library/velta default resources", resources.c_str());
     manager.SetPathRemap("resources/velta_builtin_extra", "Resources/velta_builtin_extra");
 }
 
@@ -295,7 +301,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundleFolder
     FileSystemRegistry* fileSystem = FileSystemInstance();
     fileSystem->SetCurrentDirectory(dataFolder);
     CreatePersistentManager();
-    RegisterBuiltinResourcePaths(GetPersistentManager(), bundleFolder);
+    RegisterBuiltinResourcePaths(GetPersistentManager(), dataFolder, bundleFolder);
     InitializeEngine();
 
     const basic_string folder(dataFolder);
@@ -471,6 +477,8 @@ void CleanupEngineGraphics()
         return;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
+    // The shared error form's programs belong to the device: they go while it still exists.
+    Shader::ShutdownErrorForm();
     ReleaseBuiltinTextures();
     s_GraphicsInitialized = false;
 }

@@ -3,7 +3,8 @@
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/CameraOverlayClassRegistration.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
@@ -108,6 +109,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
     &RegisterCameraClass,                           // cameras
+    &RegisterCameraOverlayClasses,                  // the GUI layer, its elements and glows
 };
 } // namespace
 

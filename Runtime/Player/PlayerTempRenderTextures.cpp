@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerTempRenderTextures.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -69,9 +71,15 @@ void PlayerTempRenderTextureHost::PrepareForReuse(std::int32_t instanceId, bool 
     texture->SetUVFlip(true);
 }
 
-bool PlayerTempRenderTextureHost::CurrentCameraPixelSize(std::int32_t&, std::int32_t&)
+bool PlayerTempRenderTextureHost::CurrentCameraPixelSize(std::int32_t& width, std::int32_t& height)
 {
-    return false;
+    const Camera* camera = RenderManager::GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    const RectInt pixels = RectToPixelRectRounded(camera->ComputePixelViewport(true));
+    width = pixels.width;
+    height = pixels.height;
+    return true;
 }
 
 std::int32_t PlayerTempRenderTextureHost::DefaultColorFormat()

@@ -12,6 +12,8 @@
 
 struct ScriptMethodCache;
 struct MessageData;
+struct ImageFilter;
+class RenderTexture;
 class EngineMessageId;
 
 // The links of a behaviour's running coroutines; the head is embedded in the behaviour.
@@ -113,6 +115,11 @@ public:
     void CallAwake();
     bool CallDisableForUnload();
     void RunOnRenderObject();
+    // The camera image filter of the script's "OnRenderImage" (null callback without one), and
+    // the callback itself: Start once, then the method with the two textures' wrappers.
+    ImageFilter MakeImageFilter();
+    static void RenderImageFilter(Object* behaviour, RenderTexture* source,
+                                  RenderTexture* destination);
     void CallStartOnce();
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }

@@ -4,7 +4,9 @@
 #include "Runtime/Meshes/SubMesh.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -84,6 +86,118 @@ Geometry Sphere()
         }
     return g;
 }
+
+// Each triangle wound like the cube's faces, whose edge cross product (b - a) x (c - a) points
+// away from `inside`.
+void OrientAwayFrom(Geometry& g, const float inside[3])
+{
+    for (std::size_t t = 0; t + 2 < g.triangles.size(); t += 3)
+    {
+        const float* a = &g.positions[3 * g.triangles[t]];
+        const float* b = &g.positions[3 * g.triangles[t + 1]];
+        const float* c = &g.positions[3 * g.triangles[t + 2]];
+        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
+        float outward = 0;
+        for (int i = 0; i < 3; ++i)
+            outward += n[i] * ((a[i] + b[i] + c[i]) / 3 - inside[i]);
+        if (outward < 0)
+            std::swap(g.triangles[t + 1], g.triangles[t + 2]);
+    }
+}
+
+// Scales the positions so that every face plane lies at least 1 from the origin: the solid
+// then holds the unit sphere, as a light volume must.
+void EncloseUnitSphere(Geometry& g)
+{
+    float nearest = 1e30f;
+    for (std::size_t t = 0; t + 2 < g.triangles.size(); t += 3)
+    {
+        const float* a = &g.positions[3 * g.triangles[t]];
+        const float* b = &g.positions[3 * g.triangles[t + 1]];
+        const float* c = &g.positions[3 * g.triangles[t + 2]];
+        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        nearest = std::min(nearest, std::fabs(n[0] * a[0] + n[1] * a[1] + n[2] * a[2]) / length);
+    }
+    for (float& p : g.positions)
+        p /= nearest;
+}
+
+// The twelve corners of an icosahedron on the unit sphere and its twenty faces, each face
+// split into four `subdivisions` times with the new corners pushed out onto the sphere.
+Geometry Icosahedron(int subdivisions)
+{
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<float> corners = {-1, t, 0, 1, t, 0, -1, -t, 0, 1, -t, 0, 0, -1, t, 0, 1, t,
+                                  0, -1, -t, 0, 1, -t, t, 0, -1, t, 0, 1, -t, 0, -1, -t, 0, 1};
+    std::vector<std::uint32_t> faces = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11,
+                                        1, 5, 9, 5, 11, 4, 11, 10, 2, 10, 7, 6, 7, 1, 8,
+                                        3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8, 3, 8, 9,
+                                        4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    auto normalise = [&corners](std::uint32_t i) {
+        float* p = &corners[3 * i];
+        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (int k = 0; k < 3; ++k)
+            p[k] /= length;
+    };
+    for (std::uint32_t i = 0; i < corners.size() / 3; ++i)
+        normalise(i);
+    for (int level = 0; level < subdivisions; ++level)
+    {
+        std::vector<std::uint32_t> split;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> middles;
+        auto middle = [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::max(a, b);
+            for (const auto& known : middles)
+                if (known.first == key)
+                    return known.second;
+            const std::uint32_t index = std::uint32_t(corners.size() / 3);
+            for (int k = 0; k < 3; ++k)
+                corners.push_back((corners[3 * a + k] + corners[3 * b + k]) / 2);
+            normalise(index);
+            middles.emplace_back(key, index);
+            return index;
+        };
+        for (std::size_t f = 0; f < faces.size(); f += 3)
+        {
+            const std::uint32_t a = faces[f], b = faces[f + 1], c = faces[f + 2];
+            const std::uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            split.insert(split.end(), {a, ab, ca, b, bc, ab, c, ca, bc, ab, bc, ca});
+        }
+        faces.swap(split);
+    }
+    Geometry g;
+    for (std::size_t i = 0; i < corners.size(); i += 3)
+        g.Add(corners[i], corners[i + 1], corners[i + 2], corners[i], corners[i + 1],
+              corners[i + 2], 0, 0);
+    g.triangles = faces;
+    const float centre[3] = {0, 0, 0};
+    OrientAwayFrom(g, centre);
+    EncloseUnitSphere(g);
+    return g;
+}
+
+// Apex at the origin, a square base of side 2 at z = 1: the unit spot light volume, scaled
+// by the light's range and cone.
+Geometry Pyramid()
+{
+    Geometry g;
+    g.Add(0, 0, 0, 0, 0, -1, 0.5f, 0.5f);
+    const float base[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& corner : base)
+        g.Add(corner[0], corner[1], 1, corner[0], corner[1], 1, 0.5f * (corner[0] + 1),
+              0.5f * (corner[1] + 1));
+    g.triangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 3, 2, 1, 4, 3};
+    const float inside[3] = {0, 0, 0.6f};
+    OrientAwayFrom(g, inside);
+    return g;
+}
 } // namespace
 
 bool TakesMeshGeometry(const Object& object)
@@ -110,7 +224,8 @@ bool FillMeshGeometry(Object& object, const rapidjson::Value& mesh, std::string&
     const auto shape = mesh.FindMember("shape");
     if (shape == mesh.MemberEnd() || !shape->value.IsString())
     {
-        error = "\"mesh\" needs a \"shape\": \"quad\", \"cube\" or \"sphere\"";
+        error = "\"mesh\" needs a \"shape\": \"quad\", \"cube\", \"sphere\", \"icosahedron\", "
+                "\"icosphere\" or \"pyramid\"";
         return false;
     }
     const std::string kind = shape->value.GetString();
@@ -121,9 +236,16 @@ bool FillMeshGeometry(Object& object, const rapidjson::Value& mesh, std::string&
         geometry = Cube();
     else if (kind == "sphere")
         geometry = Sphere();
+    else if (kind == "icosahedron")
+        geometry = Icosahedron(0);
+    else if (kind == "icosphere")
+        geometry = Icosahedron(2);
+    else if (kind == "pyramid")
+        geometry = Pyramid();
     else
     {
-        error = "\"mesh\" has an unknown \"shape\" \"" + kind + "\" (quad, cube or sphere)";
+        error = "\"mesh\" has an unknown \"shape\" \"" + kind +
+                "\" (quad, cube, sphere, icosahedron, icosphere or pyramid)";
         return false;
     }
     int compression = 0;

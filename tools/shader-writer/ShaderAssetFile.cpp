@@ -133,31 +133,42 @@ void AppendProgramBlob(Object&, Bytes& bytes, void* user)
 bool WriteShaderAssetFile(const std::vector<std::string>& sourcePaths, const char* outputPath,
                           std::string& error)
 {
-    std::vector<ShaderSource> sources(sourcePaths.size());
+    std::vector<ShaderAssetEntry> shaders;
     for (std::size_t i = 0; i < sourcePaths.size(); ++i)
-        if (!ReadShaderSource(sourcePaths[i], sources[i], error))
+        shaders.push_back({sourcePaths[i], static_cast<std::int64_t>(i + 1)});
+    return WriteShaderAssetFile(shaders, outputPath, error, {});
+}
+
+bool WriteShaderAssetFile(const std::vector<ShaderAssetEntry>& shaders, const char* outputPath,
+                          std::string& error, const FurtherFileObjects& further)
+{
+    std::vector<ShaderSource> sources(shaders.size());
+    for (std::size_t i = 0; i < shaders.size(); ++i)
+        if (!ReadShaderSource(shaders[i].sourcePath, sources[i], error))
             return false;
     PersistentManager& manager = GetPersistentManager();
     const std::int32_t fileIndex = manager.InsertFileIndex(outputPath);
     SerializedFileWriter writer(fileIndex);
     std::vector<ProgramBlob> blobs;
     blobs.reserve(sources.size());
-    std::vector<Shader*> shaders;
+    std::vector<Object*> made;
     for (std::size_t i = 0; i < sources.size(); ++i)
     {
         auto* shader = static_cast<Shader*>(
             ProduceObject(Shader::s_TypeRecord,
-                          manager.InstanceIdOfFileObject(outputPath, static_cast<std::int64_t>(i + 1)),
+                          manager.InstanceIdOfFileObject(outputPath, shaders[i].pathId),
                           kMemBaseObject, kCreateObjectDefault));
-        shaders.push_back(shader);
+        made.push_back(shader);
         shader->NamedObject::SetName(sources[i].parsed.m_Name.c_str());
         *shader->GetParsedForm() = sources[i].parsed;
         blobs.push_back(CompressedBlob(sources[i]));
         writer.AddObject(*shader, &AppendProgramBlob, &blobs.back());
     }
+    bool added = !further || further(writer, outputPath, made, error);
     dynamic_array<std::uint8_t> file(kMemTempAlloc);
-    writer.Write(file);
-    for (Shader* shader : shaders)
-        DeleteObjectAndFree(shader);
-    return WriteFileAtomically(outputPath, file.data(), file.size(), error);
+    if (added)
+        writer.Write(file);
+    for (Object* object : made)
+        DeleteObjectAndFree(object);
+    return added && WriteFileAtomically(outputPath, file.data(), file.size(), error);
 }

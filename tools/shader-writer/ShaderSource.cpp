@@ -309,6 +309,9 @@ struct Reader
             !StateValue(json, "dstBlend", kFactors, where, state.rtBlend[0].destBlend) ||
             !Program(json, where, pass))
             return false;
+        // One blend for colour and alpha: devices without separate alpha blending run it.
+        state.rtBlend[0].srcBlendAlpha = state.rtBlend[0].srcBlend;
+        state.rtBlend[0].destBlendAlpha = state.rtBlend[0].destBlend;
         state.m_Name = name.c_str();
         subShader.m_Passes.push_back(std::move(pass));
         return true;

@@ -1,4 +1,8 @@
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Core/Math/RectOffset.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -6,8 +10,8 @@
 
 #include <cstdint>
 
-// The GUIStyle family. Only VeltaEngine.RectOffset's own calls are written: the style and its
-// states come with the immediate-mode GUI.
+// The GUIStyle family. Only VeltaEngine.RectOffset's own calls and the GUI layer's hit test are
+// written: the style and its states come with the immediate-mode GUI.
 namespace
 {
 RectOffset& UnwrapRectOffsetSelf(ScriptingObject* self)
@@ -83,6 +87,17 @@ std::int32_t RectOffset_get_vertical(ScriptingObject* self)
     return record.top + record.bottom;
 }
 
+// The element under the screen point's x and y, null when none.
+ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObject* self, const Vector3f* screenPosition)
+{
+    Object* native = ManagedObjectNativePointer(self);
+    if (native == nullptr || !native->Is<GUILayer>())
+        ThrowNullReferenceException();
+    GUIElement* element =
+        static_cast<GUILayer*>(native)->HitTest(Vector2f(screenPosition->x, screenPosition->y));
+    return ScriptingObjectPtr(GetOrCreateManagedWrapper(element));
+}
+
 void RegisterGUIStyleInternalCalls()
 {
     static const InternalCallEntry kGUIStyleInternalCalls[] = {
@@ -98,6 +113,7 @@ void RegisterGUIStyleInternalCalls()
         VELTA_INTERNAL_CALL("RectOffset", "set_bottom", RectOffset_set_bottom),
         VELTA_INTERNAL_CALL("RectOffset", "get_horizontal", RectOffset_get_horizontal),
         VELTA_INTERNAL_CALL("RectOffset", "get_vertical", RectOffset_get_vertical),
+        VELTA_INTERNAL_CALL("GUILayer", "INTERNAL_CALL_HitTest", GUILayer_INTERNAL_CALL_HitTest),
     };
     ScriptingAddInternalCalls(kGUIStyleInternalCalls);
 }

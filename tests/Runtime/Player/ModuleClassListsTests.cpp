@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"

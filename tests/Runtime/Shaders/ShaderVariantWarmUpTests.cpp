@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"

@@ -1,6 +1,11 @@
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -34,7 +39,40 @@ constexpr const char* kTierNames[GraphicsSettings::kTierCount] = {
     "m_TierSettings_Tier1", "m_TierSettings_Tier2", "m_TierSettings_Tier3"};
 // Data of this version or older had no lighting flags worth keeping.
 constexpr int kLastVersionWithoutLightingFlags = 10;
+constexpr std::uint32_t kBuiltinMaterialHideFlags = 61;
+
+int ActivePassCount(const Shader& shader)
+{
+    const ParsedShader* form = shader.GetRuntimeForm();
+    if (form == nullptr || form->subShaders.empty())
+        return 0;
+    const int active = Shader::GetActiveSubShaderIndex(shader);
+    if (active < 0 || active >= static_cast<int>(form->subShaders.size()))
+        return 0;
+    return form->subShaders[static_cast<std::size_t>(active)]->passCount;
+}
 } // namespace
+
+Shader* BuiltinShaderSettings::GetMaterial(PPtr<Material>& holder, int minimumPassCount) const
+{
+    Shader* shader = m_Shader;
+    if (shader == nullptr)
+        return nullptr;
+    if (ActivePassCount(*shader) < minimumPassCount)
+    {
+        ErrorStringObject(FormatString("This custom render path shader needs to have at least %i "
+                                       "passes.",
+                                       minimumPassCount),
+                          shader->GetInstanceID());
+        return nullptr;
+    }
+    Material* material = holder;
+    if (material == nullptr)
+        holder = PPtr<Material>(Material::CreateWithShader(shader, kBuiltinMaterialHideFlags));
+    else if (material->GetShader() != shader)
+        material->SetShader(shader);
+    return shader;
+}
 
 template <class TransferFunction>
 void BuiltinShaderSettings::Transfer(TransferFunction& transfer)
@@ -105,12 +143,32 @@ void GraphicsSettings::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_TransparencySortAxis, "m_TransparencySortAxis");
     for (int tier = 0; tier < kTierCount; ++tier)
         transfer.Transfer(m_Tiers[tier], kTierNames[tier]);
+    const bool linearBefore = m_LightsUseLinearIntensity;
+    const bool temperatureBefore = m_LightsUseColorTemperature;
     transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
     transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
     transfer.Align();
     if constexpr (TransferFunction::IsSafeRead())
         if (transfer.VersionAtMost(kLastVersionWithoutLightingFlags))
             m_LightsUseLinearIntensity = m_LightsUseColorTemperature = false;
+    if constexpr (TransferFunction::IsReading() && !TransferFunction::IsReferenceRemap())
+        if (m_LightsUseLinearIntensity != linearBefore ||
+            m_LightsUseColorTemperature != temperatureBefore)
+            OnLightingFlagChanged();
+}
+
+void GraphicsSettings::OnLightingFlagChanged()
+{
+    std::vector<Object*> shaders;
+    CollectObjectsOfTypeRecord(Shader::s_TypeRecord, shaders, false);
+    for (Object* shader : shaders)
+        Shader::ScheduleSubShaderRecheck(static_cast<Shader*>(shader));
+}
+
+const TierGraphicsSettings& GraphicsSettings::GetCurrentTierSettings() const
+{
+    const int tier = GetGraphicsCaps().activeTier;
+    return m_Tiers[tier >= 0 && tier < kTierCount ? tier : kTierCount - 1];
 }
 
 DEFINE_FIELD_TRANSFERS(GraphicsSettings, GlobalGameManager, TransferFields)
@@ -125,4 +183,9 @@ void GraphicsSettings::WarmUpPreloadedShaders()
 GraphicsSettings* GetGraphicsSettings()
 {
     return static_cast<GraphicsSettings*>(ManagerFromSlot(kGraphicsSettingsSlot));
+}
+
+GraphicsSettings* GetGraphicsSettingsB()
+{
+    return GetGraphicsSettings();
 }

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/ShaderVariantCollection.h"

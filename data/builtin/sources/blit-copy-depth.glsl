@@ -1,0 +1,26 @@
+#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+uniform highp vec4 _MainTex_ST;
+out highp vec2 v_UV;
+void main()
+{
+    v_UV = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp sampler2D _MainTex;
+in highp vec2 v_UV;
+out highp vec4 o_Colour;
+void main()
+{
+    highp float depth = texture(_MainTex, v_UV).r;
+    gl_FragDepth = depth;
+    o_Colour = vec4(depth);
+}
+#endif

@@ -1,0 +1,168 @@
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Scripting/InternalCalls/GraphicsInternalCalls.h"
+#include "tests/Support/RaisedScriptException.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "tests/Runtime/Camera/ImageFilterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+// A blit program: the unit quad through the built-in matrices, the fragment's colour given.
+std::string BlitProgram(const std::string& inputs, const std::string& colour)
+{
+    return "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\n"
+           "in highp vec4 in_TEXCOORD0;\nin highp vec4 in_TEXCOORD1;\nin highp vec4 in_TEXCOORD2;\n"
+           "uniform highp mat4 velta_ObjectToWorld;\nuniform highp mat4 velta_MatrixVP;\n"
+           "out highp vec4 v0;\nout highp vec4 v1;\nout highp vec4 v2;\n"
+           "void main() { v0 = in_TEXCOORD0; v1 = in_TEXCOORD1; v2 = in_TEXCOORD2;\n"
+           "gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }\n#endif\n"
+           "#ifdef FRAGMENT\nprecision highp float;\nin highp vec4 v0;\nin highp vec4 v1;\n"
+           "in highp vec4 v2;\n" +
+           inputs + "out highp vec4 o_Colour;\nvoid main() { o_Colour = " + colour +
+           "; }\n#endif\n";
+}
+
+SerializedShader PassesShader(const std::vector<std::string>& programs)
+{
+    SerializedShader parsed = OnePassShader("Test/Passes", {Variant(programs[0])});
+    SerializedPass first = parsed.m_SubShaders[0].m_Passes[0];
+    for (std::size_t i = 1; i < programs.size(); ++i)
+    {
+        SerializedPass pass = first;
+        for (int stage = 1; stage <= 2; ++stage)
+            pass.m_Programs[stage].m_SubPrograms = {Variant(programs[i])};
+        parsed.m_SubShaders[0].m_Passes.push_back(pass);
+    }
+    return parsed;
+}
+
+SerializedProperty TextureProperty(const char* name)
+{
+    SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = 4;
+    property.m_DefTexture.m_DefaultName = "white";
+    property.m_DefTexture.m_TexDim = 2;
+    return property;
+}
+} // namespace
+
+class BlitTest : public ImageFilterTest
+{
+protected:
+    Material* MaterialOf(const SerializedShader& parsed)
+    {
+        Material* material = Material::CreateWithShader(Build(parsed), 0);
+        m_Owned.insert(m_Owned.begin(), material);
+        return material;
+    }
+};
+
+TEST_F(BlitTest, PassNumbersAreCheckedAndEveryPassDrawsInOrder)
+{
+    Material* material = MaterialOf(
+        PassesShader({BlitProgram("", "vec4(1.0, 0.0, 0.0, 1.0)"), BlitProgram("", "vec4(0.0, 1.0, 0.0, 1.0)")}));
+    RenderTexture* target = Target();
+    const struct
+    {
+        int pass;
+        Pixel expected;
+        const char* message;
+    } kCases[] = {
+        {0, {255, 0, 0, 255}, nullptr},
+        {-1, {0, 255, 0, 255}, nullptr},
+        {3, {0, 0, 255, 255},
+         "Invalid pass number (3) for Graphics.Blit (Material \"Test/Passes\" with 2 passes)"},
+        {-2, {0, 0, 255, 255},
+         "Invalid pass number (-2) for Graphics.Blit (Material \"Test/Passes\" with 2 passes)"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pass);
+        Fill(target, 0, 0, 1);
+        ScopedLogCapture capture;
+        BlitWithMaterial(m_Context, nullptr, target, 0, *material, c.pass, kBlitBindTarget, -1,
+                         Vector2f(1, 1), Vector2f(0, 0));
+        EXPECT_EQ(CentreOf(*target), c.expected);
+        if (c.message != nullptr)
+            EXPECT_TRUE(capture.Contains(c.message));
+        else
+            EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
+    }
+}
+
+// Offsets in source texels become one texture coordinate each, added to the quad's own
+// coordinates; the first offset is also "_BlurOffsets", and "_MainTex" is emptied afterwards.
+TEST_F(BlitTest, AMultiTapBlitGivesEachOffsetItsOwnCoordinate)
+{
+    SerializedShader parsed = PassesShader({BlitProgram("uniform sampler2D _MainTex;\n",
+                                                        "vec4(v1.x, v2.y, v0.x, 1.0)")});
+    parsed.m_Props.push_back(TextureProperty("_MainTex"));
+    Material* material = MaterialOf(parsed);
+    RenderTexture* source = Target();
+    RenderTexture* target = Target();
+    const Vector2f offsets[] = {Vector2f(0, 0), Vector2f(4, 0), Vector2f(0, -4)};
+    ImageFilters::BlitMultiTap(m_Context, source, target, 0, *material, 3, offsets, -1);
+    // At the centre pixel (u = v = 8.5/16): unit 1 four texels to the right, unit 2 four
+    // below, unit 0 without an offset.
+    const float centre = 8.5f / 16.0f;
+    const Pixel pixel = CentreOf(*target);
+    EXPECT_NEAR(pixel[0], 255 * (centre + 0.25f), 2);
+    EXPECT_NEAR(pixel[1], 255 * (centre - 0.25f), 2);
+    EXPECT_NEAR(pixel[2], 255 * centre, 2);
+    static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
+    EXPECT_EQ(material->GetTexture(kMainTexture), nullptr);
+}
+
+TEST_F(BlitTest, TheCopyMaterialsAreRefusedWhileTheirShadersAreMissing)
+{
+    const struct
+    {
+        Material* (*find)();
+        const char* message;
+    } kCases[] = {
+        {[] { return GetBlitCopyMaterial(true); },
+         "Unable to use Blit from Texture Array. Shader is not yet initialized!"},
+        {[] { return GetBlitCopyDepthMaterial(); }, "Unable to use Blit. Shader is not yet initialized!"},
+    };
+    for (const auto& c : kCases)
+    {
+        ScopedLogCapture capture;
+        EXPECT_EQ(c.find(), nullptr);
+        EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+    }
+    // A plain copy without its shader draws nothing and the target keeps its contents.
+    RenderTexture* source = Target();
+    RenderTexture* target = Target();
+    Fill(source, 1, 0, 0);
+    Fill(target, 0, 0, 1);
+    {
+        ScopedLogCapture capture;
+        ImageFilters::Blit(m_Context, source, target, 0, false);
+    }
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(BlitTest, ScriptBlitsRefuseAMissingMaterial)
+{
+    const struct
+    {
+        std::function<void()> call;
+        const char* message;
+    } kCases[] = {
+        {[] { Graphics_Internal_BlitMaterial(nullptr, nullptr, nullptr, -1, true); },
+         "material is null"},
+        {[] { Graphics_Internal_BlitMultiTap(nullptr, nullptr, nullptr, nullptr); },
+         "material is null"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(RaisedBy(c.call), std::make_pair(std::string("ArgumentException"),
+                                                   std::string(c.message)));
+}
