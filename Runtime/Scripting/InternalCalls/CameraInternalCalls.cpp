@@ -1,8 +1,11 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRaycast.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Math/Geometry/Ray.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -155,6 +158,21 @@ void Camera_INTERNAL_CALL_ScreenToViewportPoint(ScriptingObject* self, const Vec
 {
     *out = Self(self).ScreenToViewportPoint(*position);
 }
+// The layerMask argument is accepted and not used: the camera's own masks decide.
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObject* self, const Ray* ray,
+                                                   float distance, std::int32_t)
+{
+    GameObject* hit = CameraRaycastTry(Self(self), *ray, distance);
+    return ScriptingObjectPtr(hit != nullptr ? GetOrCreateManagedWrapper(hit) : nullptr);
+}
+
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObject* self, const Ray* ray,
+                                                     float distance, std::int32_t)
+{
+    GameObject* hit = CameraRaycastTry2D(Self(self), *ray, distance);
+    return ScriptingObjectPtr(hit != nullptr ? GetOrCreateManagedWrapper(hit) : nullptr);
+}
+
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObject* self, const Vector3f* position, Ray* out)
 {
     *out = Self(self).ScreenPointToRay(Vector2f(position->x, position->y));
@@ -258,6 +276,9 @@ void RegisterCameraInternalCalls()
                             Camera_INTERNAL_CALL_ScreenToViewportPoint),
         VELTA_INTERNAL_CALL("Camera", "INTERNAL_CALL_ScreenPointToRay",
                             Camera_INTERNAL_CALL_ScreenPointToRay),
+        VELTA_INTERNAL_CALL("Camera", "INTERNAL_CALL_RaycastTry", Camera_INTERNAL_CALL_RaycastTry),
+        VELTA_INTERNAL_CALL("Camera", "INTERNAL_CALL_RaycastTry2D",
+                            Camera_INTERNAL_CALL_RaycastTry2D),
         VELTA_INTERNAL_CALL("Camera", "get_main", Camera_get_main),
         VELTA_INTERNAL_CALL("Camera", "get_allCamerasCount", Camera_get_allCamerasCount),
         VELTA_INTERNAL_CALL("Camera", "GetAllCameras", Camera_GetAllCameras),
