@@ -159,9 +159,12 @@ Ref<System::Text::Encoding> WWW::ChooseTextEncoding()
     const std::int32_t equals = contentType.IndexOf(u'=', charset);
     if (equals == -1)
         return System::Text::Encoding::get_UTF8();
-    String name = contentType.Substring(equals + 1).Trim().Trim(Quotes()).Trim();
+    // The parameters after the name go first, so that a quoted name followed by more
+    // parameters loses its closing quote as well.
+    String name = contentType.Substring(equals + 1);
     if (const std::int32_t semicolon = name.IndexOf(u';'); semicolon != -1)
         name = name.Substring(0, semicolon);
+    name = name.Trim().Trim(Quotes()).Trim();
     try
     {
         return System::Text::Encoding::GetEncoding(name);
