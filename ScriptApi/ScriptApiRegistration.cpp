@@ -28,6 +28,7 @@
 #include "ScriptApi/VeltaEngine/SystemInfo.h"
 #include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
+#include "ScriptApi/VeltaEngine/InputScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
 #include "ScriptApi/VeltaEngine/Networking/WebScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Object.h"
@@ -121,4 +122,5 @@ void RegisterScriptApiClasses()
         image.AddClass(*scriptClass);
     RegisterBehaviourScriptClasses(image);
     RegisterWebScriptClasses(image);
+    RegisterInputScriptClasses(image);
 }

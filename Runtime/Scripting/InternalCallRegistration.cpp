@@ -31,7 +31,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Font
     nullptr, // CanvasRenderer
     &RegisterApplicationInternalCalls,
-    nullptr, // Input
+    &RegisterInputInternalCalls,
     &RegisterWebInternalCalls,
     &RegisterWebAudioClipInternalCalls,
     &RegisterLoadingInternalCalls,

@@ -1,0 +1,28 @@
+#include "ScriptApi/VeltaEngine/InputScriptClasses.h"
+
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/Input.h"
+#include "ScriptApi/VeltaEngine/Keyframe.h"
+#include "ScriptApi/VeltaEngine/LayerMask.h"
+#include "ScriptApi/VeltaEngine/Time.h"
+#include "ScriptApi/VeltaEngine/TouchScreenKeyboard.h"
+#include "ScriptApi/VeltaEngine/TrackedReference.h"
+
+void RegisterInputScriptClasses(Quenix::Image& image)
+{
+    using namespace VeltaEngine;
+    const Quenix::ClassInfo* classes[] = {
+        &Input::StaticClass(),
+        &Handheld::StaticClass(),
+        &Touch::StaticClass(),
+        &LayerMask::StaticClass(),
+        &Keyframe::StaticClass(),
+        &TouchScreenKeyboard::StaticClass(),
+        &TouchScreenKeyboard_InternalConstructorHelperArguments::StaticClass(),
+        &Time::StaticClass(),
+        &TrackedReference::StaticClass(),
+    };
+    for (const Quenix::ClassInfo* scriptClass : classes)
+        image.AddClass(*scriptClass);
+}
