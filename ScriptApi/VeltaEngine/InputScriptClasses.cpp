@@ -2,9 +2,12 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/GUIContent.h"
+#include "ScriptApi/VeltaEngine/GUIUtility.h"
 #include "ScriptApi/VeltaEngine/Input.h"
 #include "ScriptApi/VeltaEngine/Keyframe.h"
 #include "ScriptApi/VeltaEngine/LayerMask.h"
+#include "ScriptApi/VeltaEngine/TextEditBuffer.h"
 #include "ScriptApi/VeltaEngine/Time.h"
 #include "ScriptApi/VeltaEngine/TouchScreenKeyboard.h"
 #include "ScriptApi/VeltaEngine/TrackedReference.h"
@@ -22,6 +25,9 @@ void RegisterInputScriptClasses(Quenix::Image& image)
         &TouchScreenKeyboard_InternalConstructorHelperArguments::StaticClass(),
         &Time::StaticClass(),
         &TrackedReference::StaticClass(),
+        &GUIUtility::StaticClass(),
+        &GUIContent::StaticClass(),
+        &TextEditBuffer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

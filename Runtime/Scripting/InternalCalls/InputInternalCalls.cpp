@@ -13,6 +13,8 @@
 #include "Runtime/Scripting/ScriptingString.h"
 #include "Runtime/Web/PlatformDeviceServices.h"
 
+#include "Platform/iOS/Pasteboard.h"
+
 namespace
 {
 constexpr std::int32_t kLastKeyCode = 569;
@@ -305,6 +307,16 @@ std::int32_t LayerMask_NameToLayer(ScriptingObject* name)
     return tags != nullptr ? tags->LayerNameToIndex(Utf8Of(name).c_str()) : -1;
 }
 
+ScriptingObjectPtr GUIUtility_get_systemCopyBuffer()
+{
+    return ScriptingStringNew(PasteboardString().c_str());
+}
+
+void GUIUtility_set_systemCopyBuffer(ScriptingObject* text)
+{
+    SetPasteboardString(Utf8Of(text).c_str());
+}
+
 void RegisterInputInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -347,6 +359,8 @@ void RegisterInputInternalCalls()
         VELTA_INTERNAL_CALL("Cursor", "get_lockState", Cursor_get_lockState),
         VELTA_INTERNAL_CALL("Cursor", "set_lockState", Cursor_set_lockState),
         VELTA_INTERNAL_CALL("LayerMask", "NameToLayer", LayerMask_NameToLayer),
+        VELTA_INTERNAL_CALL("GUIUtility", "get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer),
+        VELTA_INTERNAL_CALL("GUIUtility", "set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer),
     };
     ScriptingAddInternalCalls(kCalls);
 }

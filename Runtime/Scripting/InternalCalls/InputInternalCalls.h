@@ -8,7 +8,8 @@
 
 struct VeltaTouch;
 
-// The native side of VeltaEngine.Input, TouchScreenKeyboard, Handheld, Cursor and LayerMask.
+// The native side of VeltaEngine.Input, TouchScreenKeyboard, Handheld, Cursor, LayerMask and the
+// clipboard of GUIUtility.
 // Input reads the input manager and the published touch table; the keyboard drives the app
 // shell's one on-screen keyboard. Bad key codes, mouse buttons and touch indexes raise
 // ArgumentException before anything is read. Main thread only.
@@ -65,3 +66,6 @@ void Cursor_set_visible(bool visible);
 std::int32_t Cursor_get_lockState();
 void Cursor_set_lockState(std::int32_t mode);
 std::int32_t LayerMask_NameToLayer(ScriptingObject* name);
+// The system pasteboard's text; empty when it holds none.
+ScriptingObjectPtr GUIUtility_get_systemCopyBuffer();
+void GUIUtility_set_systemCopyBuffer(ScriptingObject* text);
