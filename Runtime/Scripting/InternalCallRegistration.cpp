@@ -35,7 +35,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterWebInternalCalls,
     &RegisterWebAudioClipInternalCalls,
     &RegisterLoadingInternalCalls,
-    nullptr, // Notification
+    &RegisterNotificationInternalCalls,
     &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,
     &RegisterTransformInternalCalls,

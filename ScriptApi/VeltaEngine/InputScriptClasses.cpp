@@ -11,6 +11,7 @@
 #include "ScriptApi/VeltaEngine/Time.h"
 #include "ScriptApi/VeltaEngine/TouchScreenKeyboard.h"
 #include "ScriptApi/VeltaEngine/TrackedReference.h"
+#include "ScriptApi/VeltaEngine/iOS/LocalNotification.h"
 
 void RegisterInputScriptClasses(Quenix::Image& image)
 {
@@ -28,6 +29,9 @@ void RegisterInputScriptClasses(Quenix::Image& image)
         &GUIUtility::StaticClass(),
         &GUIContent::StaticClass(),
         &TextEditBuffer::StaticClass(),
+        &iOS::LocalNotification::StaticClass(),
+        &iOS::RemoteNotification::StaticClass(),
+        &iOS::NotificationServices::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
