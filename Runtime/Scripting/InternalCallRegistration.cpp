@@ -17,7 +17,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Playable
     &RegisterAudioInternalCalls,
     nullptr, // AnimationCurve
-    nullptr, // GUI
+    &RegisterGUIInternalCalls,
     &RegisterGUIStyleInternalCalls,
     nullptr, // Camera
     &RegisterRendererInternalCalls,

@@ -359,6 +359,14 @@ void RegisterInputInternalCalls()
         VELTA_INTERNAL_CALL("Cursor", "get_lockState", Cursor_get_lockState),
         VELTA_INTERNAL_CALL("Cursor", "set_lockState", Cursor_set_lockState),
         VELTA_INTERNAL_CALL("LayerMask", "NameToLayer", LayerMask_NameToLayer),
+    };
+    ScriptingAddInternalCalls(kCalls);
+}
+
+// The GUI family: so far only the clipboard of GUIUtility.
+void RegisterGUIInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
         VELTA_INTERNAL_CALL("GUIUtility", "get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer),
         VELTA_INTERNAL_CALL("GUIUtility", "set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer),
     };
