@@ -11,6 +11,7 @@
 #include "ScriptApi/VeltaEngine/Time.h"
 #include "ScriptApi/VeltaEngine/TouchScreenKeyboard.h"
 #include "ScriptApi/VeltaEngine/TrackedReference.h"
+#include "ScriptApi/VeltaEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "ScriptApi/VeltaEngine/iOS/LocalNotification.h"
 
 void RegisterInputScriptClasses(Quenix::Image& image)
@@ -32,6 +33,21 @@ void RegisterInputScriptClasses(Quenix::Image& image)
         &iOS::LocalNotification::StaticClass(),
         &iOS::RemoteNotification::StaticClass(),
         &iOS::NotificationServices::StaticClass(),
+        &SocialPlatforms::ScoreRange::StaticClass(),
+        &SocialPlatforms::SocialUser::StaticClass(),
+        &SocialPlatforms::SocialLocalUser::StaticClass(),
+        &SocialPlatforms::SocialAchievement::StaticClass(),
+        &SocialPlatforms::SocialAchievementInfo::StaticClass(),
+        &SocialPlatforms::SocialScore::StaticClass(),
+        &SocialPlatforms::SocialLeaderboard::StaticClass(),
+        &SocialPlatforms::SocialServiceRegistry::StaticClass(),
+        &SocialPlatforms::SocialFacade::StaticClass(),
+        &SocialPlatforms::GameCenter::GcUserProfileData::StaticClass(),
+        &SocialPlatforms::GameCenter::GcAchievementData::StaticClass(),
+        &SocialPlatforms::GameCenter::GcAchievementDescriptionData::StaticClass(),
+        &SocialPlatforms::GameCenter::GcScoreData::StaticClass(),
+        &SocialPlatforms::GameCenter::GcLeaderboard::StaticClass(),
+        &SocialPlatforms::GameCenter::GameCenterPlatform::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

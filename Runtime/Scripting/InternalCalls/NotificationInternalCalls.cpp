@@ -4,6 +4,7 @@
 #include "Platform/iOS/RemoteNotifications.h"
 #include "Runtime/Player/NotificationDelivery.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/GameCenterInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/WebInternalCalls.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -345,4 +346,5 @@ void RegisterNotificationInternalCalls()
                                 NotificationServices_InternalGetRemoteNotification),
     };
     ScriptingAddInternalCalls(kCalls);
+    RegisterGameCenterInternalCalls();
 }
