@@ -12,6 +12,7 @@
 #include "ScriptApi/VeltaEngine/TouchScreenKeyboard.h"
 #include "ScriptApi/VeltaEngine/TrackedReference.h"
 #include "ScriptApi/VeltaEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
+#include "ScriptApi/VeltaEngine/Video/VideoPlayer.h"
 #include "ScriptApi/VeltaEngine/iOS/LocalNotification.h"
 
 void RegisterInputScriptClasses(Quenix::Image& image)
@@ -48,6 +49,7 @@ void RegisterInputScriptClasses(Quenix::Image& image)
         &SocialPlatforms::GameCenter::GcScoreData::StaticClass(),
         &SocialPlatforms::GameCenter::GcLeaderboard::StaticClass(),
         &SocialPlatforms::GameCenter::GameCenterPlatform::StaticClass(),
+        &Video::VideoPlayer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
