@@ -112,24 +112,26 @@ protected:
 };
 } // namespace
 
-TEST_F(DownloadCoroutineTest, ACoroutineYieldingAWWWResumesOnceTheDownloadIsDone)
+// A yielded WWW and a yielded request's operation each resume the coroutine once, after the
+// download is done.
+TEST_F(DownloadCoroutineTest, ACoroutineYieldingADownloadResumesOnceItIsDone)
 {
-    LoopbackHttpServer server;
-    QuenixBehaviour* probe = MakeProbe(server.Url("/slow/100"));
-    probe->StartCoroutineByName("FetchWithWWW", nullptr);
-    ASSERT_TRUE(RunFramesUntil("www:done"));
-    EXPECT_THAT(Received(), Not(Contains("www:early")));
-    EXPECT_EQ(CountOf("www:slow"), 1u);
-}
-
-TEST_F(DownloadCoroutineTest, ACoroutineYieldingARequestResumesOnceItIsDone)
-{
-    LoopbackHttpServer server;
-    QuenixBehaviour* probe = MakeProbe(server.Url("/slow/100"));
-    probe->StartCoroutineByName("FetchWithRequest", nullptr);
-    ASSERT_TRUE(RunFramesUntil("request:done"));
-    EXPECT_THAT(Received(), Not(Contains("request:early")));
-    EXPECT_EQ(CountOf("request:slow"), 1u);
+    struct Case
+    {
+        const char* coroutine;
+        std::string prefix;
+    };
+    const Case cases[] = {{"FetchWithWWW", "www"}, {"FetchWithRequest", "request"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.coroutine);
+        LoopbackHttpServer server;
+        QuenixBehaviour* probe = MakeProbe(server.Url("/slow/100"));
+        probe->StartCoroutineByName(c.coroutine, nullptr);
+        ASSERT_TRUE(RunFramesUntil((c.prefix + ":done").c_str()));
+        EXPECT_THAT(Received(), Not(Contains(c.prefix + ":early")));
+        EXPECT_EQ(CountOf((c.prefix + ":slow").c_str()), 1u);
+    }
 }
 
 TEST_F(DownloadCoroutineTest, AStoppedCoroutineCancelsItsDownloadAndIsNotResumed)
