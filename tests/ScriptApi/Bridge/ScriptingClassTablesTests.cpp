@@ -66,8 +66,8 @@ TEST_F(ScriptingBridgeTest, CoreTableHoldsTheEngineApiAndLooksTheRestUpWithoutEr
     EXPECT_NE(core.unhandledExceptionHandlerRegisterUECatcher, nullptr);
     EXPECT_EQ(core.quenixBehaviour, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "QuenixBehaviour"));
     EXPECT_NE(core.gameCenterPlatformSetUser, nullptr);
+    EXPECT_NE(core.gameCenterPlatformSetUserImage, nullptr);
     // Entries of families still to come stay null.
-    EXPECT_EQ(core.gameCenterPlatformSetUserImage, nullptr);
     EXPECT_EQ(core.readOnlyAttribute, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Player/GameCenterQueue.h"
 #include "ScriptApi/VeltaEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <sys/stat.h>
 
@@ -319,4 +320,27 @@ TEST_F(GameCenterApiTest, QueuedAnswersArriveOnePerFrameInOrder)
     DeliverGameCenterCallback();
     EXPECT_EQ(reported, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(DeliverGameCenterCallback());
+}
+
+TEST_F(GameCenterApiTest, ResultMethodsGuardTheirIndexes)
+{
+    Ref<Quenix::Object> picture = Quenix::New<SocialUser>();
+    GameCenterPlatform::ClearFriends(2);
+    GameCenterPlatform::SetFriendImage(picture, 5);
+    EXPECT_TRUE(LoggedText("Index out of bounds when setting user image"));
+    // An element never filled cannot take a picture.
+    EXPECT_EQ(RaisedBy([&] { GameCenterPlatform::SetFriendImage(picture, 0); }).first, "NullReferenceException");
+    Ref<GcUserProfileData> record = Quenix::New<GcUserProfileData>();
+    record->playerID = "G:7"_qs;
+    record->friendFlag = 2; // only 1 counts as a friend
+    GameCenterPlatform::SetFriends(record, 1);
+    GameCenterPlatform::SetFriendImage(picture, 1);
+    EXPECT_EQ(GameCenterPlatform::friendsBuffer[1]->get_image().Get(), picture.Get());
+    EXPECT_FALSE(GameCenterPlatform::friendsBuffer[1]->get_isFriend());
+
+    GameCenterPlatform::ClearAchievementDescriptions(0);
+    EXPECT_EQ(RaisedBy([&] {
+                  GameCenterPlatform::SetAchievementDescription(Quenix::New<GcAchievementDescriptionData>(), 0);
+              }).first,
+              "IndexOutOfRangeException");
 }

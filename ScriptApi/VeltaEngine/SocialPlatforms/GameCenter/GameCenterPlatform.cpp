@@ -69,6 +69,18 @@ Ref<SocialScore> GcScoreData::ToScore()
                                     static_cast<std::int64_t>(m_DateSeconds), m_FormattedValue, m_Rank);
 }
 
+GcLeaderboard::~GcLeaderboard()
+{
+    // A destructor cannot raise: a failure of the release ends here.
+    try
+    {
+        Dispose();
+    }
+    catch (...)
+    {
+    }
+}
+
 void GcLeaderboard::SetScores(const Array<Ref<GcScoreData>>& records)
 {
     if (m_GenericLeaderboard.Get() != nullptr)
@@ -115,17 +127,7 @@ void GcLeaderboard::Dispose()
 
 // --- the service ---
 
-bool GameCenterPlatform::VerifyAuthentication()
-{
-    if (localUserRecord.Get() == nullptr || !localUserRecord->get_authenticated())
-    {
-        Debug::Log("Must authenticate first"_qs);
-        return false;
-    }
-    return true;
-}
-
-Ref<SocialLocalUser> GameCenterPlatform::get_localUser()
+Ref<SocialLocalUser> GameCenterPlatform::LocalUser()
 {
     if (localUserRecord.Get() == nullptr)
         localUserRecord = Quenix::New<SocialLocalUser>();
@@ -133,6 +135,19 @@ Ref<SocialLocalUser> GameCenterPlatform::get_localUser()
         localUserRecord->get_id() == "0"_qs)
         PopulateLocalUser();
     return localUserRecord;
+}
+
+bool GameCenterPlatform::VerifyAuthentication()
+{
+    if (LocalUser()->get_authenticated())
+        return true;
+    Debug::Log("Must authenticate first"_qs);
+    return false;
+}
+
+Ref<SocialLocalUser> GameCenterPlatform::get_localUser()
+{
+    return LocalUser();
 }
 
 void GameCenterPlatform::Authenticate(const Ref<SocialLocalUser>&, const AuthenticateCallback& callback)
@@ -249,7 +264,10 @@ void GameCenterPlatform::LoadScores(const Ref<SocialLeaderboard>& board, const B
     Ref<GcLeaderboard> load = Quenix::New<GcLeaderboard>(board);
     loadingBoards.Add(load);
     const ScoreRange range = board->get_range();
-    load->Internal_LoadScores(board->get_id(), range.firstRank, range.rankCount, board->playerIDFilter,
+    // An empty filter goes as none.
+    const Array<String> filter =
+        board->playerIDFilter.IsNull() || board->playerIDFilter.Length() == 0 ? Array<String>() : board->playerIDFilter;
+    load->Internal_LoadScores(board->get_id(), range.firstRank, range.rankCount, filter,
                               static_cast<std::int32_t>(board->get_userScope()),
                               static_cast<std::int32_t>(board->get_timeScope()), callback);
 }
@@ -363,6 +381,40 @@ void GameCenterPlatform::SetFriends(const Ref<GcUserProfileData>& record, std::i
 void GameCenterPlatform::SetUser(const Ref<GcUserProfileData>& record, std::int32_t number)
 {
     record->AddToArray(usersBuffer, number);
+}
+
+void GameCenterPlatform::SetFriendImage(const Ref<Quenix::Object>& texture, std::int32_t number)
+{
+    SafeSetUserImage(friendsBuffer, texture, number);
+}
+
+void GameCenterPlatform::SetUserImage(const Ref<Quenix::Object>& texture, std::int32_t number)
+{
+    SafeSetUserImage(usersBuffer, texture, number);
+}
+
+void GameCenterPlatform::SafeSetUserImage(Array<Ref<SocialUser>>& array, const Ref<Quenix::Object>& texture,
+                                          std::int32_t number)
+{
+    if (number < 0 || number >= array.Length()) // a null array raises here
+    {
+        Debug::Log("Invalid texture when setting user image"_qs);
+        Debug::Log("Index out of bounds when setting user image"_qs);
+        return;
+    }
+    Ref<SocialUser> user = array[number];
+    user->SetImage(texture); // an element never filled raises NullReferenceException
+}
+
+void GameCenterPlatform::SetAchievementDescriptionImage(const Ref<Quenix::Object>& texture, std::int32_t number)
+{
+    if (achievementInfoCache.IsNull() || number < 0 || number >= achievementInfoCache.Length())
+    {
+        Debug::Log("Achievement description number out of bounds when setting the image"_qs);
+        return;
+    }
+    Ref<SocialAchievementInfo> info = achievementInfoCache[number];
+    info->SetImage(texture);
 }
 
 void GameCenterPlatform::TriggerFriendsCallbackWrapper(const BoolCallback& callback, std::int32_t result)
@@ -553,6 +605,10 @@ const Quenix::ClassInfo& GameCenterPlatform::DescribeQuenixClass()
         DescribeMethod<&GameCenterPlatform::ClearUsers>("ClearUsers"),
         DescribeMethod<&GameCenterPlatform::SetFriends>("SetFriends"),
         DescribeMethod<&GameCenterPlatform::SetUser>("SetUser"),
+        DescribeMethod<&GameCenterPlatform::SetFriendImage>("SetFriendImage"),
+        DescribeMethod<&GameCenterPlatform::SetUserImage>("SetUserImage"),
+        DescribeMethod<&GameCenterPlatform::SafeSetUserImage>("SafeSetUserImage"),
+        DescribeMethod<&GameCenterPlatform::SetAchievementDescriptionImage>("SetAchievementDescriptionImage"),
         DescribeMethod<&GameCenterPlatform::TriggerFriendsCallbackWrapper>("TriggerFriendsCallbackWrapper"),
         DescribeMethod<&GameCenterPlatform::TriggerUsersCallbackWrapper>("TriggerUsersCallbackWrapper"),
         DescribeMethod<&GameCenterPlatform::ClearAchievementDescriptions>("ClearAchievementDescriptions"),

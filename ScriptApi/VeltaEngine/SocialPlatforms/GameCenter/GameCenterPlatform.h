@@ -77,6 +77,8 @@ class GcLeaderboard : public Quenix::Object
 public:
     GcLeaderboard() = default;
     explicit GcLeaderboard(const Quenix::Ref<SocialLeaderboard>& board) : m_GenericLeaderboard(board) {}
+    // The finalizer releases the native request.
+    ~GcLeaderboard() override;
 
     bool Contains(const Quenix::Ref<SocialLeaderboard>& board) { return m_GenericLeaderboard.Get() == board.Get(); }
     void SetScores(const Quenix::Array<Quenix::Ref<GcScoreData>>& records);
@@ -133,6 +135,11 @@ public:
     static void ClearUsers(std::int32_t size);
     static void SetFriends(const Quenix::Ref<GcUserProfileData>& record, std::int32_t number);
     static void SetUser(const Quenix::Ref<GcUserProfileData>& record, std::int32_t number);
+    static void SetFriendImage(const Quenix::Ref<Quenix::Object>& texture, std::int32_t number);
+    static void SetUserImage(const Quenix::Ref<Quenix::Object>& texture, std::int32_t number);
+    static void SafeSetUserImage(Quenix::Array<Quenix::Ref<SocialUser>>& array, const Quenix::Ref<Quenix::Object>& texture,
+                                 std::int32_t number);
+    static void SetAchievementDescriptionImage(const Quenix::Ref<Quenix::Object>& texture, std::int32_t number);
     static void TriggerFriendsCallbackWrapper(const BoolCallback& callback, std::int32_t result);
     static void TriggerUsersCallbackWrapper(const UsersCallback& callback);
     static void ClearAchievementDescriptions(std::int32_t size);
@@ -156,6 +163,7 @@ public:
     static inline Quenix::List<Quenix::Ref<GcLeaderboard>> loadingBoards;
 
 private:
+    static Quenix::Ref<SocialLocalUser> LocalUser();
     static bool VerifyAuthentication();
 };
 
