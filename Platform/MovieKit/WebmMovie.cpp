@@ -2,6 +2,7 @@
 
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
+#include <webm/buffer_reader.h>
 #include <webm/callback.h>
 #include <webm/file_reader.h>
 #include <webm/webm_parser.h>
@@ -113,15 +114,33 @@ WebmMovie::~WebmMovie() = default;
 
 bool WebmMovie::Open(const std::string& path, std::string* error)
 {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        if (error != nullptr)
+            *error = "The movie '" + path + "' could not be opened";
+        return false;
+    }
+    webm::FileReader reader(file);
+    return Read(reader, path, error);
+}
+
+bool WebmMovie::OpenBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, std::string* error)
+{
+    webm::BufferReader reader(bytes);
+    return Read(reader, name, error);
+}
+
+bool WebmMovie::Read(webm::Reader& reader, const std::string& path, std::string* error)
+{
     auto fail = [&](const std::string& reason) {
         if (error != nullptr)
             *error = reason;
         return false;
     };
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return fail("The movie '" + path + "' could not be opened");
-    webm::FileReader reader(file);
+    m_Decoder.reset();
+    m_Frames.clear();
+    m_DecodedWidth = m_DecodedHeight = 0;
     Collector collector;
     webm::WebmParser parser;
     const webm::Status status = parser.Feed(&collector, &reader);

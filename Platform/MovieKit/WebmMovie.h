@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace webm
+{
+class Reader;
+}
+
 // The movie service that this machine offers in place of the device's: WebM files with one VP8
 // or VP9 video track, parsed with libwebm and decoded with libvpx, played by a clock that the
 // caller gives (no window is needed: the pictures are decoded but not shown).
@@ -28,6 +33,8 @@ public:
     // Reads the whole file; false with the reason when it is no WebM file, has no VP8 or VP9
     // video track or no frame of it.
     bool Open(const std::string& path, std::string* error);
+    // The same for a movie in memory; `name` stands for it in the messages.
+    bool OpenBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, std::string* error);
 
     std::uint32_t Width() const { return m_Width; }
     std::uint32_t Height() const { return m_Height; }
@@ -51,6 +58,8 @@ private:
     double m_Duration = 0.0;
     std::string m_Codec;
     std::vector<WebmMovieFrame> m_Frames;
+    bool Read(webm::Reader& reader, const std::string& name, std::string* error);
+
     std::unique_ptr<Decoder> m_Decoder;
     std::uint32_t m_DecodedWidth = 0;
     std::uint32_t m_DecodedHeight = 0;

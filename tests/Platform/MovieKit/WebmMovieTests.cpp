@@ -1,5 +1,6 @@
 #include "Platform/MovieKit/WebmMovie.h"
 
+#include "tests/FuzzCorpus.h"
 #include "tests/Support/WebmSample.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,38 @@ TEST_F(WebmMovieTest, MoviesThatCannotBePlayedReportAnError)
     MoviePlayback missing(Recorder());
     EXPECT_FALSE(missing.Prepare((m_Folder / "absent.webm").string()));
     EXPECT_EQ(m_Log, (std::vector<std::string>{"error"}));
+}
+
+// Writes the seed corpus of the WebM fuzz target; run by hand when the movie format changes.
+TEST(WebmMovieFuzzReplay, DISABLED_WriteSeedCorpus)
+{
+    const std::vector<Bytes> frames = EncodeFrames(2);
+    const Bytes movie = Movie(frames);
+    std::vector<Bytes> broken = frames;
+    broken[0][3] = broken[0][4] = broken[0][5] = 0;
+    WriteFuzzSeed("webm_movie", "valid_two_frames", movie);
+    WriteFuzzSeed("webm_movie", "invalid_text", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'});
+    WriteFuzzSeed("webm_movie", "invalid_truncated", Bytes(movie.begin(), movie.begin() + movie.size() / 2));
+    WriteFuzzSeed("webm_movie", "invalid_theora", Movie(frames, "V_THEORA"));
+    WriteFuzzSeed("webm_movie", "undecodable_key_frame", Movie(broken));
+}
+
+// Replays the corpus under the test build's sanitizers: "valid_*" seeds read and decode whole,
+// "invalid_*" ones are refused when read, "undecodable_*" ones read and fail in decoding.
+TEST(WebmMovieFuzzReplay, CorpusFilesReadAsTheirNamesSay)
+{
+    ForEachFuzzSeed("webm_movie", [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        WebmMovie movie;
+        std::string error;
+        const bool opened = movie.OpenBytes(bytes, name, &error);
+        bool decoded = opened;
+        for (std::size_t i = 0; decoded && i < movie.Frames().size(); ++i)
+            decoded = movie.DecodeFrame(i, &error);
+        if (HasFuzzSeedPrefix(name, "valid_"))
+            EXPECT_TRUE(decoded) << error;
+        else if (HasFuzzSeedPrefix(name, "invalid_"))
+            EXPECT_FALSE(opened);
+        else if (HasFuzzSeedPrefix(name, "undecodable_"))
+            EXPECT_TRUE(opened && !decoded) << error;
+    });
 }
