@@ -8,6 +8,7 @@
 #include <webm/webm_parser.h>
 
 #include <cstdio>
+#include <new>
 
 namespace
 {
@@ -15,6 +16,19 @@ namespace
 class Collector : public webm::Callback
 {
 public:
+    explicit Collector(std::uint64_t inputSize) : m_InputSize(inputSize) {}
+
+    // An element that claims more bytes than the input holds is refused before its body is
+    // read, so that no claimed size becomes an allocation.
+    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
+    {
+        *action = webm::Action::kRead;
+        if (metadata.size != webm::kUnknownElementSize && metadata.position != webm::kUnknownElementPosition &&
+            metadata.header_size != webm::kUnknownHeaderSize &&
+            (metadata.size > m_InputSize || metadata.position + metadata.header_size > m_InputSize - metadata.size))
+            return webm::Status(webm::Status::kElementOverflow);
+        return webm::Status(webm::Status::kOkCompleted);
+    }
     webm::Status OnInfo(const webm::ElementMetadata&, const webm::Info& info) override
     {
         m_TimecodeScale = info.timecode_scale.value();
@@ -92,6 +106,7 @@ private:
         return webm::Status(webm::Status::kOkCompleted);
     }
 
+    std::uint64_t m_InputSize = 0;
     std::uint64_t m_ClusterTimecode = 0;
     std::int64_t m_BlockTimecode = 0;
     bool m_InVideoBlock = false;
@@ -121,17 +136,20 @@ bool WebmMovie::Open(const std::string& path, std::string* error)
             *error = "The movie '" + path + "' could not be opened";
         return false;
     }
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
     webm::FileReader reader(file);
-    return Read(reader, path, error);
+    return Read(reader, size > 0 ? static_cast<std::uint64_t>(size) : 0, path, error);
 }
 
 bool WebmMovie::OpenBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, std::string* error)
 {
     webm::BufferReader reader(bytes);
-    return Read(reader, name, error);
+    return Read(reader, bytes.size(), name, error);
 }
 
-bool WebmMovie::Read(webm::Reader& reader, const std::string& path, std::string* error)
+bool WebmMovie::Read(webm::Reader& reader, std::uint64_t size, const std::string& path, std::string* error)
 {
     auto fail = [&](const std::string& reason) {
         if (error != nullptr)
@@ -141,9 +159,17 @@ bool WebmMovie::Read(webm::Reader& reader, const std::string& path, std::string*
     m_Decoder.reset();
     m_Frames.clear();
     m_DecodedWidth = m_DecodedHeight = 0;
-    Collector collector;
+    Collector collector(size);
     webm::WebmParser parser;
-    const webm::Status status = parser.Feed(&collector, &reader);
+    webm::Status status(webm::Status::kOkCompleted);
+    try
+    {
+        status = parser.Feed(&collector, &reader);
+    }
+    catch (const std::bad_alloc&)
+    {
+        status = webm::Status(webm::Status::kNotEnoughMemory);
+    }
     if (!status.completed_ok())
         return fail("The movie '" + path + "' is no WebM file that can be read (parser status " +
                     std::to_string(status.code) + ")");

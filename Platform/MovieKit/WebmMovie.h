@@ -58,7 +58,7 @@ private:
     double m_Duration = 0.0;
     std::string m_Codec;
     std::vector<WebmMovieFrame> m_Frames;
-    bool Read(webm::Reader& reader, const std::string& name, std::string* error);
+    bool Read(webm::Reader& reader, std::uint64_t size, const std::string& name, std::string* error);
 
     std::unique_ptr<Decoder> m_Decoder;
     std::uint32_t m_DecodedWidth = 0;
