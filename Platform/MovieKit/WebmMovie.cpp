@@ -71,7 +71,7 @@ public:
         if (!m_InVideoBlock || *bytesRemaining > (64u << 20))
             return webm::Callback::Skip(reader, bytesRemaining);
         WebmMovieFrame& frame = m_Frames.emplace_back();
-        frame.time = static_cast<double>(m_BlockTimecode) * static_cast<double>(m_TimecodeScale) / 1e9;
+        frame.time = m_BlockTimecode * static_cast<double>(m_TimecodeScale) / 1e9;
         frame.data.resize(static_cast<std::size_t>(*bytesRemaining));
         std::size_t offset = 0;
         while (*bytesRemaining > 0)
@@ -101,14 +101,15 @@ private:
     webm::Status BlockBegin(const webm::Block& block, webm::Action* action)
     {
         m_InVideoBlock = m_Track != 0 && block.track_number == m_Track;
-        m_BlockTimecode = static_cast<std::int64_t>(m_ClusterTimecode) + block.timecode;
+        // In floating point: a damaged cluster time must not overflow an integer.
+        m_BlockTimecode = static_cast<double>(m_ClusterTimecode) + block.timecode;
         *action = webm::Action::kRead;
         return webm::Status(webm::Status::kOkCompleted);
     }
 
     std::uint64_t m_InputSize = 0;
     std::uint64_t m_ClusterTimecode = 0;
-    std::int64_t m_BlockTimecode = 0;
+    double m_BlockTimecode = 0.0;
     bool m_InVideoBlock = false;
 };
 } // namespace
