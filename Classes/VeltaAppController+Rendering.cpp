@@ -12,6 +12,7 @@
 #include "Platform/iOS/DisplayLink.h"
 #include "Platform/iOS/DeviceFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/NotificationDelivery.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
 #include "Runtime/Player/PlayerHelpers.h"
@@ -119,6 +120,8 @@ void VeltaAppController::RunOneFrame()
         return;
     }
     m_Session.BeginFrame();
+    // Due local notifications and dropped push payloads reach the engine before the frame.
+    ServeNotifications(GetApplicationDataPath().c_str());
     const VeltaDisplaySurfaceBase* surface =
         m_MainDisplay != nullptr ? m_MainDisplay->Surface() : nullptr;
     {

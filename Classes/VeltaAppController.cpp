@@ -18,6 +18,7 @@
 #include "Platform/iOS/PlatformEvent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
+#include "Runtime/Player/NotificationDelivery.h"
 #include "Runtime/Player/GlesContextGlue.h"
 #include "Runtime/Player/PlatformEntryPoints.h"
 #include "Runtime/Player/PlatformServices.h"
@@ -81,6 +82,7 @@ bool VeltaAppController::DidFinishLaunching()
     Say("-> applicationDidFinishLaunching()");
     Application& application = *Application::Shared();
     InstallShellServiceTable();
+    InstallNotificationDelivery();
     application.SetTurnHook(
         [this]
         {

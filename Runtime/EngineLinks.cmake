@@ -34,6 +34,8 @@ velta_link_if_present(velta_quenix_runtime velta_serialization velta_storage)
 velta_link_if_present(velta_player velta_quenix_runtime)
 # The behaviour family of internal calls reaches the native behaviours.
 velta_link_if_present(velta_scripting velta_quenix_runtime)
+# A coroutine that yields a download waits through the web module.
+velta_link_if_present(velta_quenix_runtime velta_web)
 
 # The cycle's static libraries are repeated on the link line often enough that a symbol one of
 # them needs from another is found whatever the order the linker meets them in.

@@ -28,7 +28,9 @@
 #include "ScriptApi/VeltaEngine/SystemInfo.h"
 #include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
+#include "ScriptApi/VeltaEngine/InputScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
+#include "ScriptApi/VeltaEngine/Networking/WebScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Object.h"
 #include "ScriptApi/VeltaEngine/Projector.h"
 #include "ScriptApi/VeltaEngine/QualitySettings.h"
@@ -119,4 +121,6 @@ void RegisterScriptApiClasses()
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
     RegisterBehaviourScriptClasses(image);
+    RegisterWebScriptClasses(image);
+    RegisterInputScriptClasses(image);
 }

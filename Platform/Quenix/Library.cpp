@@ -4,13 +4,16 @@
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/AppDomain.h"
 #include "Platform/Quenix/Dictionary.h"
+#include "Platform/Quenix/Encoding.h"
 #include "Platform/Quenix/EnumeratorPromise.h"
 #include "Platform/Quenix/StringBuilder.h"
 #include "Platform/Quenix/List.h"
 #include "Platform/Quenix/Misc.h"
+#include "Platform/Quenix/Regex.h"
 #include "Platform/Quenix/StackTrace.h"
 #include "Platform/Quenix/StringComparer.h"
 #include "Platform/Quenix/SystemType.h"
+#include "Platform/Quenix/Uri.h"
 
 namespace Quenix
 {
@@ -32,5 +35,9 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Diagnostics::StackFrame::StaticClass());
     corlib.AddClass(System::Reflection::MethodBase::StaticClass());
     corlib.AddClass(System::Reflection::ParameterInfo::StaticClass());
+    corlib.AddClass(System::Text::Encoding::StaticClass());
+    corlib.AddClass(System::Uri::StaticClass());
+    corlib.AddClass(System::UriFormatException::StaticClass());
+    corlib.AddClass(System::Text::RegularExpressions::Regex::StaticClass());
 }
 } // namespace Quenix

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Player/GameCenterQueue.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -288,7 +289,10 @@ void EndOfFrameAllocatorMaintenance()
 }
 
 // Slot 105: one queued Game Center event.
-void DeliverGameCenterEvent() {}
+void DeliverGameCenterEvent()
+{
+    DeliverGameCenterCallback();
+}
 
 struct DefaultSlot
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectFields.h"
+#include "Runtime/Web/WWW.h"
 
 #include <cmath>
 #include <limits>
@@ -53,6 +54,11 @@ void RemoveAsyncWait(Coroutine& coroutine)
 void ResumeFromAsyncOperation(Object* target, void* userData)
 {
     Coroutine::ContinueCallback(target, userData);
+}
+
+bool HasLostItsBehaviour(void* userData)
+{
+    return static_cast<Coroutine*>(userData)->behaviour == nullptr;
 }
 } // namespace
 
@@ -236,7 +242,18 @@ void Coroutine::HandleYieldValue(Coroutine* coroutine, ScriptingObject* yielded)
         return;
     }
     if (IsOfClass(yieldedClass, core.www))
-        return; // web requests wait through the web module, which this build does not carry
+    {
+        WWW* www = ScriptingObjectFirstField<WWW*>(yielded);
+        coroutine->TakeReference();
+        if (www == nullptr)
+        {
+            coroutine->ScheduleResume(kNextFrameFlags, 0.0f);
+            return;
+        }
+        WWW::WaitInCoroutine(www, &Coroutine::ContinueCallback, behaviour, coroutine, &Coroutine::DropReference,
+                             &HasLostItsBehaviour);
+        return;
+    }
     if (IsOfClass(yieldedClass, core.asyncOperation))
     {
         auto* operation = ScriptingObjectFirstField<AsyncOperation*>(yielded);

@@ -854,7 +854,7 @@ constexpr const char* kLoadingNames[] = {
     "VeltaEngine.TextAsset::get_bytes",
 };
 
-// Notification, 53: iOS.LocalNotification 25, iOS.RemoteNotification 6, iOS.NotificationServices 1,
+// Notification, 60: iOS.LocalNotification 25, iOS.RemoteNotification 6, iOS.NotificationServices 8,
 //   SocialPlatforms.GameCenter.GameCenterPlatform 18, SocialPlatforms.GameCenter.GcLeaderboard 3.
 constexpr const char* kNotificationNames[] = {
     "VeltaEngine.iOS.LocalNotification::InitWrapper",
@@ -884,6 +884,13 @@ constexpr const char* kNotificationNames[] = {
     "VeltaEngine.iOS.RemoteNotification::get_userInfo",
     "VeltaEngine.iOS.RemoteNotification::Destroy",
     "VeltaEngine.iOS.NotificationServices::get_deviceToken",
+    "VeltaEngine.iOS.NotificationServices::RegisterForRemoteNotifications",
+    "VeltaEngine.iOS.NotificationServices::ScheduleLocalNotification",
+    "VeltaEngine.iOS.NotificationServices::CancelAllLocalNotifications",
+    "VeltaEngine.iOS.NotificationServices::get_localNotificationCount",
+    "VeltaEngine.iOS.NotificationServices::get_remoteNotificationCount",
+    "VeltaEngine.iOS.NotificationServices::InternalGetLocalNotification",
+    "VeltaEngine.iOS.NotificationServices::InternalGetRemoteNotification",
     "VeltaEngine.iOS.LocalNotification::get_alertLaunchImage",
     "VeltaEngine.iOS.LocalNotification::get_soundName",
     "VeltaEngine.iOS.LocalNotification::set_alertAction",

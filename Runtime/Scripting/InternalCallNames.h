@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <span>
 
-// Every internal call that the engine's script API has, by family: 895 bare names
+// Every internal call that the engine's script API has, by family: 902 bare names
 // ("VeltaEngine.Object::Destroy") in 112 classes. The registration test compares what the
 // families register with these names.
-inline constexpr std::size_t kInternalCallNameCount = 895;
+inline constexpr std::size_t kInternalCallNameCount = 902;
 
 struct InternalCallFamilyNames
 {

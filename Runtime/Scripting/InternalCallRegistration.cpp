@@ -17,7 +17,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterPlayableInternalCalls,
     &RegisterAudioInternalCalls,
     nullptr, // AnimationCurve
-    nullptr, // GUI
+    &RegisterGUIInternalCalls,
     &RegisterGUIStyleInternalCalls,
     &RegisterCameraInternalCalls,
     &RegisterRendererInternalCalls,
@@ -31,11 +31,11 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Font
     nullptr, // CanvasRenderer
     &RegisterApplicationInternalCalls,
-    nullptr, // Input
+    &RegisterInputInternalCalls,
     &RegisterWebInternalCalls,
     &RegisterWebAudioClipInternalCalls,
     &RegisterLoadingInternalCalls,
-    nullptr, // Notification
+    &RegisterNotificationInternalCalls,
     &RegisterDebugAndTerrainInternalCalls,
     &RegisterGameObjectInternalCalls,
     &RegisterTransformInternalCalls,

@@ -55,6 +55,8 @@ public:
     void Release();
     std::int32_t RefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
+    // False from Begin on, also before the worker has moved the state on.
+    bool CanBeModified() const { return !m_Sent.load() && GetState() == kStateCreated; }
     // Each answers 31 ("Cannot modify request at this time") once the request was sent.
     int SetUrl(const char* url);
     int SetMethod(std::int32_t method);
@@ -111,7 +113,6 @@ protected:
 private:
     using Step = void (*)(VeltaWebRequest& request);
 
-    bool CanBeModified() const { return !m_Sent.load() && GetState() == kStateCreated; }
     void PushStep(Step step) { m_Steps.PushBack(step); }
     void ScheduleStepRunner();
     static void RunSteps(void* self);

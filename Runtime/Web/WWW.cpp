@@ -2,6 +2,8 @@
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Web/iPhoneWWW.h"
 
 #include <cstring>
@@ -28,6 +30,73 @@ void WWW::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete this;
+}
+
+namespace
+{
+// One coroutine waiting for a download.
+struct CoroutineWait
+{
+    WWW* www;
+    WWW::CoroutineResume resume;
+    void* coroutine;
+    WWW::CoroutineCleanup cleanup;
+    WWW::CoroutineOwnerLost ownerLost;
+    std::int32_t ownerInstanceId;
+    bool resumed = false;
+};
+
+void EndCoroutineWait(void* userData)
+{
+    auto* wait = static_cast<CoroutineWait*>(userData);
+    // A wait that ends without resuming (its owner went) leaves nobody for the download.
+    if (!wait->resumed && !wait->www->IsDone())
+        wait->www->Cancel();
+    wait->www->Release();
+    wait->cleanup(wait->coroutine);
+    delete wait;
+}
+
+std::int32_t IsCoroutineWait(void* userData, void* matchData)
+{
+    return userData == matchData ? 1 : 0;
+}
+
+std::int32_t PollCoroutineWait(Object* owner, void* userData)
+{
+    auto* wait = static_cast<CoroutineWait*>(userData);
+    const bool ownerLost = wait->ownerLost(wait->coroutine);
+    if (ownerLost)
+        wait->www->Cancel();
+    else if (!wait->www->IsDone())
+        return 0;
+    else
+    {
+        wait->resumed = true;
+        wait->resume(owner, wait->coroutine);
+    }
+    // Ends this wait, which runs its cleanup; the resumption may have ended the manager's
+    // pass over the call, so the call is looked up by its record.
+    if (DelayedCallManager* manager = GetDelayedCallManagerInstance())
+        manager->CancelCalls(wait->ownerInstanceId, &PollCoroutineWait, &IsCoroutineWait, wait);
+    return 0;
+}
+} // namespace
+
+void WWW::WaitInCoroutine(WWW* www, CoroutineResume resume, Object* owner, void* coroutine,
+                          CoroutineCleanup cleanup, CoroutineOwnerLost ownerLost)
+{
+    DelayedCallManager* manager = GetDelayedCallManagerInstance();
+    if (manager == nullptr)
+    {
+        cleanup(coroutine);
+        return;
+    }
+    www->AddRef();
+    const std::int32_t ownerInstanceId = owner != nullptr ? owner->GetInstanceID() : 0;
+    auto* wait = new CoroutineWait{www, resume, coroutine, cleanup, ownerLost, ownerInstanceId};
+    manager->AddCall(&PollCoroutineWait, ownerInstanceId, wait, &EndCoroutineWait,
+                     DelayedCallManager::kFromFrameClock | DelayedCallManager::kNotBeforeNextFrame, 0.0f, -1.0f);
 }
 
 void WWW::ReleaseWithCancel(bool cancel)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 
+class Object;
 class WebStream;
 
 // Orders the header names that script code hands over byte by byte, so that names differing
@@ -46,6 +47,17 @@ public:
     // With cancel, a job cancels the transfer and then releases; else releases at once.
     void ReleaseWithCancel(bool cancel);
     std::int32_t RefCount() const { return m_RefCount.load(std::memory_order_acquire); }
+
+    using CoroutineResume = std::int32_t (*)(Object* owner, void* coroutine);
+    using CoroutineCleanup = void (*)(void* coroutine);
+    using CoroutineOwnerLost = bool (*)(void* coroutine);
+    // A script coroutine waits for the download: polled once a frame from the next one, on the
+    // owner's delayed calls, holding a reference to the download. When done, the coroutine is
+    // resumed with its owner unless it has lost it (then the download is cancelled instead);
+    // either way the wait ends and the cleanup runs with the coroutine. The wait also ends,
+    // with its cleanup, when the owner is destroyed.
+    static void WaitInCoroutine(WWW* www, CoroutineResume resume, Object* owner, void* coroutine,
+                                CoroutineCleanup cleanup, CoroutineOwnerLost ownerLost);
 
     virtual const std::uint8_t* GetData() = 0;
     virtual std::size_t GetSize() = 0;

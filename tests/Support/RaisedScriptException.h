@@ -4,6 +4,7 @@
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingObject.h"
 
 #include <string>
 #include <utility>

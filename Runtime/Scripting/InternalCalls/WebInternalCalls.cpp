@@ -62,7 +62,8 @@ VeltaWebRequest& RequestOf(ScriptingObject* self)
 VeltaWebRequest& UnsentRequestOf(ScriptingObject* self, const char* sentMessage)
 {
     VeltaWebRequest& request = RequestOf(self);
-    if (request.GetState() != VeltaWebRequest::kStateCreated)
+    // Sent counts from Begin on, before the worker has moved the state on.
+    if (!request.CanBeModified())
         RaiseInvalidOperationException("%s", sentMessage);
     return request;
 }

@@ -394,6 +394,8 @@ const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
 }
 } // namespace Game
 
+void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTests.cpp
+
 void RegisterBehaviourTestScripts()
 {
     Quenix::Image& image = Quenix::RegisterImage("BehaviourTests.dll");
@@ -412,4 +414,5 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::PlainStartAsset::StaticClass());
     image.AddClass(Game::PlainObject::StaticClass());
     image.AddClass(Game::ThrowingUpdateProbe::StaticClass());
+    RegisterDownloadTestScripts(image);
 }

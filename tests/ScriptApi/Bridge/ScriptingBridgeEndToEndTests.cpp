@@ -83,7 +83,7 @@ TEST_F(ScriptingBridgeTest, AWrapperOfAnUnregisteredFamilyRaisesMissingMethodOnE
         invocation.Invoke(&exception);
         ASSERT_NE(exception.Get(), nullptr);
         EXPECT_STREQ(ScriptingClassName(ScriptingClassOfObject(exception.Get())), "MissingMethodException");
-        EXPECT_EQ(MessageOf(exception.Get()), "VeltaEngine.iOS.LocalNotification::get_hasAction()");
+        EXPECT_EQ(MessageOf(exception.Get()), "VeltaEngine.iOS.LocalNotification::get_userInfo()");
     }
     EXPECT_TRUE(ExceptionEntries().empty());
 }

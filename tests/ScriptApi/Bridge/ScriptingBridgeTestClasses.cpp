@@ -56,8 +56,8 @@ void BridgeProbe::NoParameters()
 
 void BridgeProbe::CallUnregisteredWrapper()
 {
-    VeltaEngine::InternalCall<"VeltaEngine.iOS.LocalNotification::get_hasAction()",
-                              bool(Quenix::Object*)>::Invoke(nullptr);
+    VeltaEngine::InternalCall<"VeltaEngine.iOS.LocalNotification::get_userInfo()",
+                              Quenix::Ref<Quenix::Object>(Quenix::Object*)>::Invoke(nullptr);
 }
 
 void BridgeProbe::CallEnsureRunningOnMainThread()

@@ -65,8 +65,9 @@ TEST_F(ScriptingBridgeTest, CoreTableHoldsTheEngineApiAndLooksTheRestUpWithoutEr
     EXPECT_NE(core.stackTraceUtilityExtractStackTrace, nullptr);
     EXPECT_NE(core.unhandledExceptionHandlerRegisterUECatcher, nullptr);
     EXPECT_EQ(core.quenixBehaviour, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "QuenixBehaviour"));
+    EXPECT_NE(core.gameCenterPlatformSetUser, nullptr);
+    EXPECT_NE(core.gameCenterPlatformSetUserImage, nullptr);
     // Entries of families still to come stay null.
-    EXPECT_EQ(core.gameCenterPlatformSetUser, nullptr);
     EXPECT_EQ(core.readOnlyAttribute, nullptr);
 }
 

@@ -1,0 +1,306 @@
+#include "Platform/MovieKit/WebmMovie.h"
+
+#include <vpx/vp8dx.h>
+#include <vpx/vpx_decoder.h>
+#include <webm/buffer_reader.h>
+#include <webm/callback.h>
+#include <webm/file_reader.h>
+#include <webm/webm_parser.h>
+
+#include <cstdio>
+#include <new>
+
+namespace
+{
+// Collects the video track and its frames while the parser walks the file.
+class Collector : public webm::Callback
+{
+public:
+    explicit Collector(std::uint64_t inputSize) : m_InputSize(inputSize) {}
+
+    // An element that claims more bytes than the input holds is refused before its body is
+    // read, so that no claimed size becomes an allocation.
+    webm::Status OnElementBegin(const webm::ElementMetadata& metadata, webm::Action* action) override
+    {
+        *action = webm::Action::kRead;
+        if (metadata.size != webm::kUnknownElementSize && metadata.position != webm::kUnknownElementPosition &&
+            metadata.header_size != webm::kUnknownHeaderSize &&
+            (metadata.size > m_InputSize || metadata.position + metadata.header_size > m_InputSize - metadata.size))
+            return webm::Status(webm::Status::kElementOverflow);
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+    webm::Status OnInfo(const webm::ElementMetadata&, const webm::Info& info) override
+    {
+        m_TimecodeScale = info.timecode_scale.value();
+        if (info.duration.is_present())
+            m_Duration = info.duration.value();
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+    webm::Status OnTrackEntry(const webm::ElementMetadata&, const webm::TrackEntry& track) override
+    {
+        if (m_Track == 0 && track.track_type.value() == webm::TrackType::kVideo)
+        {
+            m_Track = track.track_number.value();
+            m_Codec = track.codec_id.value();
+            if (track.video.is_present())
+            {
+                m_Width = track.video.value().pixel_width.value();
+                m_Height = track.video.value().pixel_height.value();
+            }
+        }
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+    webm::Status OnClusterBegin(const webm::ElementMetadata&, const webm::Cluster& cluster,
+                                webm::Action* action) override
+    {
+        m_ClusterTimecode = cluster.timecode.value();
+        *action = webm::Action::kRead;
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+    webm::Status OnSimpleBlockBegin(const webm::ElementMetadata&, const webm::SimpleBlock& block,
+                                    webm::Action* action) override
+    {
+        return BlockBegin(block, action);
+    }
+    webm::Status OnBlockBegin(const webm::ElementMetadata&, const webm::Block& block, webm::Action* action) override
+    {
+        return BlockBegin(block, action);
+    }
+    webm::Status OnFrame(const webm::FrameMetadata&, webm::Reader* reader, std::uint64_t* bytesRemaining) override
+    {
+        if (!m_InVideoBlock || *bytesRemaining > (64u << 20))
+            return webm::Callback::Skip(reader, bytesRemaining);
+        WebmMovieFrame& frame = m_Frames.emplace_back();
+        frame.time = m_BlockTimecode * static_cast<double>(m_TimecodeScale) / 1e9;
+        frame.data.resize(static_cast<std::size_t>(*bytesRemaining));
+        std::size_t offset = 0;
+        while (*bytesRemaining > 0)
+        {
+            std::uint64_t read = 0;
+            const webm::Status status = reader->Read(static_cast<std::size_t>(*bytesRemaining),
+                                                     frame.data.data() + offset, &read);
+            offset += static_cast<std::size_t>(read);
+            *bytesRemaining -= read;
+            if (!status.completed_ok() && status.code != webm::Status::kOkPartial)
+                return status;
+            if (read == 0 && !status.completed_ok())
+                return status;
+        }
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+
+    std::uint64_t m_TimecodeScale = 1000000;
+    double m_Duration = 0.0; // in timecode units
+    std::uint64_t m_Track = 0;
+    std::string m_Codec;
+    std::uint64_t m_Width = 0;
+    std::uint64_t m_Height = 0;
+    std::vector<WebmMovieFrame> m_Frames;
+
+private:
+    webm::Status BlockBegin(const webm::Block& block, webm::Action* action)
+    {
+        m_InVideoBlock = m_Track != 0 && block.track_number == m_Track;
+        // In floating point: a damaged cluster time must not overflow an integer.
+        m_BlockTimecode = static_cast<double>(m_ClusterTimecode) + block.timecode;
+        *action = webm::Action::kRead;
+        return webm::Status(webm::Status::kOkCompleted);
+    }
+
+    std::uint64_t m_InputSize = 0;
+    std::uint64_t m_ClusterTimecode = 0;
+    double m_BlockTimecode = 0.0;
+    bool m_InVideoBlock = false;
+};
+} // namespace
+
+struct WebmMovie::Decoder
+{
+    vpx_codec_ctx_t context{};
+    bool initialised = false;
+    ~Decoder()
+    {
+        if (initialised)
+            vpx_codec_destroy(&context);
+    }
+};
+
+WebmMovie::WebmMovie() = default;
+WebmMovie::~WebmMovie() = default;
+
+bool WebmMovie::Open(const std::string& path, std::string* error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        if (error != nullptr)
+            *error = "The movie '" + path + "' could not be opened";
+        return false;
+    }
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    webm::FileReader reader(file);
+    return Read(reader, size > 0 ? static_cast<std::uint64_t>(size) : 0, path, error);
+}
+
+bool WebmMovie::OpenBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, std::string* error)
+{
+    webm::BufferReader reader(bytes);
+    return Read(reader, bytes.size(), name, error);
+}
+
+bool WebmMovie::Read(webm::Reader& reader, std::uint64_t size, const std::string& path, std::string* error)
+{
+    auto fail = [&](const std::string& reason) {
+        if (error != nullptr)
+            *error = reason;
+        return false;
+    };
+    m_Decoder.reset();
+    m_Frames.clear();
+    m_DecodedWidth = m_DecodedHeight = 0;
+    Collector collector(size);
+    webm::WebmParser parser;
+    webm::Status status(webm::Status::kOkCompleted);
+    try
+    {
+        status = parser.Feed(&collector, &reader);
+    }
+    catch (const std::bad_alloc&)
+    {
+        status = webm::Status(webm::Status::kNotEnoughMemory);
+    }
+    if (!status.completed_ok())
+        return fail("The movie '" + path + "' is no WebM file that can be read (parser status " +
+                    std::to_string(status.code) + ")");
+    if (collector.m_Track == 0)
+        return fail("The movie '" + path + "' has no video track");
+    const vpx_codec_iface_t* codec = nullptr;
+    if (collector.m_Codec == "V_VP8")
+        codec = vpx_codec_vp8_dx();
+    else if (collector.m_Codec == "V_VP9")
+        codec = vpx_codec_vp9_dx();
+    else
+        return fail("The movie '" + path + "' has the video codec '" + collector.m_Codec + "', which cannot be decoded");
+    if (collector.m_Frames.empty())
+        return fail("The movie '" + path + "' has no video frame");
+
+    m_Decoder = std::make_unique<Decoder>();
+    if (vpx_codec_dec_init(&m_Decoder->context, codec, nullptr, 0) != VPX_CODEC_OK)
+        return fail("The video decoder could not be started");
+    m_Decoder->initialised = true;
+    m_Codec = collector.m_Codec;
+    m_Width = static_cast<std::uint32_t>(collector.m_Width);
+    m_Height = static_cast<std::uint32_t>(collector.m_Height);
+    m_Frames = std::move(collector.m_Frames);
+    m_Duration = collector.m_Duration > 0.0
+                     ? collector.m_Duration * static_cast<double>(collector.m_TimecodeScale) / 1e9
+                     : m_Frames.back().time;
+    return true;
+}
+
+bool WebmMovie::DecodeFrame(std::size_t index, std::string* error)
+{
+    if (m_Decoder == nullptr || index >= m_Frames.size())
+    {
+        if (error != nullptr)
+            *error = "No such frame";
+        return false;
+    }
+    const WebmMovieFrame& frame = m_Frames[index];
+    if (vpx_codec_decode(&m_Decoder->context, frame.data.data(), static_cast<unsigned int>(frame.data.size()),
+                         nullptr, 0) != VPX_CODEC_OK)
+    {
+        if (error != nullptr)
+        {
+            const char* detail = vpx_codec_error_detail(&m_Decoder->context);
+            *error = std::string("Frame ") + std::to_string(index) + " could not be decoded: " +
+                     vpx_codec_error(&m_Decoder->context) + (detail != nullptr ? std::string(" (") + detail + ")" : "");
+        }
+        return false;
+    }
+    vpx_codec_iter_t iterator = nullptr;
+    while (const vpx_image_t* image = vpx_codec_get_frame(&m_Decoder->context, &iterator))
+    {
+        m_DecodedWidth = image->d_w;
+        m_DecodedHeight = image->d_h;
+    }
+    return true;
+}
+
+bool MoviePlayback::Prepare(const std::string& path)
+{
+    m_Path = path;
+    m_Prepared = false;
+    m_Playing = false;
+    std::string error;
+    if (!m_Movie.Open(path, &error))
+    {
+        Fail(error);
+        return false;
+    }
+    m_Prepared = true;
+    std::printf("Movie '%s' prepared: %ux%u %s, %zu frames, %.3f s\n", path.c_str(), m_Movie.Width(),
+                m_Movie.Height(), m_Movie.Codec().c_str(), m_Movie.Frames().size(), m_Movie.DurationSeconds());
+    if (m_Events.prepareCompleted)
+        m_Events.prepareCompleted();
+    return true;
+}
+
+void MoviePlayback::Play(double now)
+{
+    if (!m_Prepared || m_Playing)
+        return;
+    m_Playing = true;
+    m_StartTime = now;
+    if (m_Events.started)
+        m_Events.started();
+}
+
+void MoviePlayback::Update(double now)
+{
+    if (!m_Playing)
+        return;
+    const double elapsed = now - m_StartTime;
+    const std::vector<WebmMovieFrame>& frames = m_Movie.Frames();
+    while (m_Playing && m_NextFrame < frames.size() && frames[m_NextFrame].time <= elapsed)
+    {
+        std::string error;
+        if (!m_Movie.DecodeFrame(m_NextFrame, &error))
+        {
+            Fail(error);
+            return;
+        }
+        const auto index = static_cast<std::int64_t>(m_NextFrame++);
+        if (m_Events.frameReady)
+            m_Events.frameReady(index);
+    }
+    if (!m_Playing || m_NextFrame < frames.size() || elapsed < m_Movie.DurationSeconds())
+        return;
+    std::printf("Movie '%s' reached its end\n", m_Path.c_str());
+    if (m_Looping)
+    {
+        // Starting over needs the decoder from the first (key) frame on again.
+        std::string error;
+        if (!m_Movie.Open(m_Path, &error))
+        {
+            Fail(error);
+            return;
+        }
+        m_NextFrame = 0;
+        m_StartTime = now;
+    }
+    else
+        m_Playing = false;
+    if (m_Events.loopPointReached)
+        m_Events.loopPointReached();
+}
+
+void MoviePlayback::Fail(const std::string& message)
+{
+    m_Playing = false;
+    std::printf("[MoviePlayback]Error: %s\n", message.c_str());
+    if (m_Events.errorReceived)
+        m_Events.errorReceived(message);
+}

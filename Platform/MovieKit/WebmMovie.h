@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace webm
+{
+class Reader;
+}
+
+// The movie service that this machine offers in place of the device's: WebM files with one VP8
+// or VP9 video track, parsed with libwebm and decoded with libvpx, played by a clock that the
+// caller gives (no window is needed: the pictures are decoded but not shown).
+
+struct WebmMovieFrame
+{
+    // Presentation time in seconds from the start of the movie.
+    double time = 0.0;
+    std::vector<std::uint8_t> data;
+};
+
+class WebmMovie
+{
+public:
+    WebmMovie();
+    ~WebmMovie();
+    WebmMovie(const WebmMovie&) = delete;
+    WebmMovie& operator=(const WebmMovie&) = delete;
+
+    // Reads the whole file; false with the reason when it is no WebM file, has no VP8 or VP9
+    // video track or no frame of it.
+    bool Open(const std::string& path, std::string* error);
+    // The same for a movie in memory; `name` stands for it in the messages.
+    bool OpenBytes(const std::vector<std::uint8_t>& bytes, const std::string& name, std::string* error);
+
+    std::uint32_t Width() const { return m_Width; }
+    std::uint32_t Height() const { return m_Height; }
+    // The duration the file states, else the time of its last frame.
+    double DurationSeconds() const { return m_Duration; }
+    const std::string& Codec() const { return m_Codec; }
+    const std::vector<WebmMovieFrame>& Frames() const { return m_Frames; }
+
+    // Decodes the frame (frames go in order, from the first on); false with the reason when the
+    // decoder refuses it.
+    bool DecodeFrame(std::size_t index, std::string* error);
+    // The size of the picture decoded last (0 before the first).
+    std::uint32_t DecodedWidth() const { return m_DecodedWidth; }
+    std::uint32_t DecodedHeight() const { return m_DecodedHeight; }
+
+private:
+    struct Decoder;
+
+    std::uint32_t m_Width = 0;
+    std::uint32_t m_Height = 0;
+    double m_Duration = 0.0;
+    std::string m_Codec;
+    std::vector<WebmMovieFrame> m_Frames;
+    bool Read(webm::Reader& reader, std::uint64_t size, const std::string& name, std::string* error);
+
+    std::unique_ptr<Decoder> m_Decoder;
+    std::uint32_t m_DecodedWidth = 0;
+    std::uint32_t m_DecodedHeight = 0;
+};
+
+// One movie played against a clock: prepared, started, each frame as its time comes, the end.
+// Every failure, from opening to decoding, ends in the error event and stops the playback.
+class MoviePlayback
+{
+public:
+    struct Events
+    {
+        std::function<void()> prepareCompleted;
+        std::function<void()> started;
+        std::function<void(std::int64_t frame)> frameReady;
+        std::function<void()> loopPointReached;
+        std::function<void(const std::string& message)> errorReceived;
+    };
+
+    explicit MoviePlayback(Events events) : m_Events(std::move(events)) {}
+
+    // Opens the movie; prepareCompleted or errorReceived. True when prepared.
+    bool Prepare(const std::string& path);
+    // Starts at the clock's `now` (seconds); nothing unless prepared.
+    void Play(double now);
+    // Decodes and reports every frame whose time has come; at the end of the movie reports the
+    // loop point (and starts over when looping) or stops.
+    void Update(double now);
+
+    bool IsPrepared() const { return m_Prepared; }
+    bool IsPlaying() const { return m_Playing; }
+    void SetLooping(bool looping) { m_Looping = looping; }
+    std::int64_t FrameIndex() const { return static_cast<std::int64_t>(m_NextFrame) - 1; }
+    const WebmMovie& Movie() const { return m_Movie; }
+
+private:
+    void Fail(const std::string& message);
+
+    Events m_Events;
+    WebmMovie m_Movie;
+    std::string m_Path;
+    bool m_Prepared = false;
+    bool m_Playing = false;
+    bool m_Looping = false;
+    double m_StartTime = 0.0;
+    std::size_t m_NextFrame = 0;
+};
