@@ -6,6 +6,7 @@
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/AI/NavMesh.h"
 #include "ScriptApi/VeltaEngine/AndroidObjectHandle.h"
+#include "ScriptApi/VeltaEngine/AnimationScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Application.h"
 #include "ScriptApi/VeltaEngine/AttributeHelperEngine.h"
 #include "ScriptApi/VeltaEngine/Color.h"
@@ -123,4 +124,5 @@ void RegisterScriptApiClasses()
     RegisterBehaviourScriptClasses(image);
     RegisterWebScriptClasses(image);
     RegisterInputScriptClasses(image);
+    RegisterAnimationScriptClasses(image);
 }

@@ -16,7 +16,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     nullptr, // Animator
     &RegisterPlayableInternalCalls,
     &RegisterAudioInternalCalls,
-    nullptr, // AnimationCurve
+    &RegisterAnimationCurveInternalCalls,
     &RegisterGUIInternalCalls,
     &RegisterGUIStyleInternalCalls,
     &RegisterCameraInternalCalls,

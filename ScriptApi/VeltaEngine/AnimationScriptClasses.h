@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Quenix
+{
+class Image;
+}
+
+// Adds the animation script classes (curves) to the script API's image.
+void RegisterAnimationScriptClasses(Quenix::Image& image);
