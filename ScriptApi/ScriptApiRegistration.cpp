@@ -9,6 +9,7 @@
 #include "ScriptApi/VeltaEngine/AnimationScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Application.h"
 #include "ScriptApi/VeltaEngine/AttributeHelperEngine.h"
+#include "ScriptApi/VeltaEngine/AudioScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Component.h"
@@ -125,4 +126,5 @@ void RegisterScriptApiClasses()
     RegisterWebScriptClasses(image);
     RegisterInputScriptClasses(image);
     RegisterAnimationScriptClasses(image);
+    RegisterAudioScriptClasses(image);
 }

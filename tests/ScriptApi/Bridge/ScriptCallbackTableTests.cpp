@@ -1,36 +1,8 @@
-#include "Platform/Quenix/Describe.h"
-#include "Platform/Quenix/Image.h"
 #include "Runtime/Audio/ScriptCallbackTable.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
 #include <algorithm>
-
-namespace VeltaEngine
-{
-// Stand for the script classes of the audio API, which is not written yet.
-class AudioClip : public Quenix::Object
-{
-    QUENIX_CLASS(AudioClip, Quenix::Object);
-
-public:
-    static void InvokePCMReaderCallback_Internal() {}
-    static void InvokePCMSetPositionCallback_Internal() {}
-};
-
-const Quenix::ClassInfo& AudioClip::DescribeQuenixClass()
-{
-    using namespace Quenix;
-    static const MethodInfo methods[] = {
-        DescribeMethod<&AudioClip::InvokePCMReaderCallback_Internal>(
-            "InvokePCMReaderCallback_Internal"),
-        DescribeMethod<&AudioClip::InvokePCMSetPositionCallback_Internal>(
-            "InvokePCMSetPositionCallback_Internal"),
-    };
-    static const ClassInfo info = DescribeClass<AudioClip>("VeltaEngine", "AudioClip", methods);
-    return info;
-}
-} // namespace VeltaEngine
 
 namespace
 {
@@ -41,32 +13,25 @@ bool AnyEntryContains(const std::vector<LoggedEntry>& entries, const char* text)
     });
 }
 
-// A missing method is reported and left empty; the lookups after it still run. After the
-// domain reloads, the table holds the newly registered methods.
+// The table finds the audio callbacks of the script API, and is built again after the domain
+// reloads.
 TEST_F(ScriptingBridgeTest, ScriptCallbackTableFollowsDomainReloads)
 {
     ResetScriptCallbackTable();
     Logged().clear();
     ScriptCallbackTable& table = GetScriptCallbackTable();
     EXPECT_EQ(&GetScriptCallbackTable(), &table);
-    EXPECT_EQ(table.pcmReaderCallback, nullptr);
-    EXPECT_TRUE(AnyEntryContains(
-        Logged(), "Unable to find method InvokePCMReaderCallback_Internal in "
-                  "[VeltaEngine.dll]VeltaEngine.AudioClip"));
-    EXPECT_TRUE(AnyEntryContains(
-        Logged(), "Unable to find method InvokeOnAudioConfigurationChanged in "
-                  "[VeltaEngine.dll]VeltaEngine.AudioSettings"));
+    ASSERT_NE(table.pcmReaderCallback, nullptr);
+    EXPECT_STREQ(ScriptingMethodName(table.pcmReaderCallback), "InvokePCMReaderCallback_Internal");
+    ASSERT_NE(table.pcmSetPositionCallback, nullptr);
+    EXPECT_STREQ(ScriptingMethodName(table.pcmSetPositionCallback),
+                 "InvokePCMSetPositionCallback_Internal");
+    ASSERT_NE(table.audioConfigurationChangedCallback, nullptr);
+    EXPECT_FALSE(AnyEntryContains(Logged(), "Unable to find method"));
 
-    Quenix::Image& engine = Quenix::RegisterImage("VeltaEngine.dll");
-    engine.AddClass(VeltaEngine::AudioClip::StaticClass());
+    table.pcmReaderCallback = nullptr;
     m_Manager->ActivateAfterLoad(0);
-
-    const ScriptCallbackTable& reloaded = GetScriptCallbackTable();
-    ASSERT_NE(reloaded.pcmReaderCallback, nullptr);
-    EXPECT_STREQ(ScriptingMethodName(reloaded.pcmReaderCallback),
-                 "InvokePCMReaderCallback_Internal");
-    EXPECT_NE(reloaded.pcmSetPositionCallback, nullptr);
-    EXPECT_EQ(reloaded.audioConfigurationChangedCallback, nullptr);
+    EXPECT_NE(GetScriptCallbackTable().pcmReaderCallback, nullptr);
     ResetScriptCallbackTable();
 }
 } // namespace
