@@ -27,9 +27,15 @@ std::int32_t ResolveReadReference(const PersistentReference& stored, TransferFla
     const bool fromFile = (flags & kTransferSerializedFileReferences) != 0;
     if (fromFile)
         instanceId = PersistentLocationToInstanceId(stored);
+    // Only a loading thread loads what a reference names as it reads it; on the main thread
+    // the object is found when it is dereferenced, since loading it here would nest a load
+    // inside the one that reads the reference.
+    const bool loadingThread = (flags & kTransferLoadingThread) != 0;
+    if (resolved == nullptr && !loadingThread)
+        return instanceId;
     Object* object = nullptr;
     if (instanceId != 0)
-        object = fromFile ? ResolveInstanceId(instanceId, (flags & kTransferLoadingThread) != 0)
+        object = fromFile ? ResolveInstanceId(instanceId, loadingThread)
                           : InstanceIdToObject(instanceId);
     if (resolved != nullptr)
         *resolved = object;

@@ -23,9 +23,10 @@ std::int32_t PersistentLocationToInstanceId(const PersistentReference& reference
 PersistentReference InstanceIdToPersistentLocation(std::int32_t instanceId);
 
 // The instance id that a read reference stands for: converted through the persistent manager
-// when the transfer targets a serialized file, else the stored id itself; it is then resolved
-// (loaded if needed, on a loading thread through the threaded path). `resolved` receives the
-// object, null when the reference names nothing that can be found.
+// when the transfer targets a serialized file, else the stored id itself. It is then resolved
+// when `resolved` is given, and always on a loading thread, which loads the object through the
+// threaded path if needed. `resolved` receives the object, null when the reference names nothing
+// that can be found.
 std::int32_t ResolveReadReference(const PersistentReference& stored, TransferFlags flags,
                                   Object** resolved = nullptr);
 // The pair to store for an instance id: the file location when the transfer targets a
