@@ -4,6 +4,7 @@
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Vector2.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,15 @@ void FakeGetRandomUnitCircle(Vector2* point)
     *point = Vector2(0.6f, -0.8f);
 }
 
+// The wrappers' own call slots: a slot keeps the first function it bound for the process.
+using ValueCall = VeltaEngine::InternalCall<"VeltaEngine.Random::get_value()", float()>;
+using FloatRangeCall =
+    VeltaEngine::InternalCall<"VeltaEngine.Random::Range(System.Single,System.Single)", float(float, float)>;
+using IntegerRangeCall =
+    VeltaEngine::InternalCall<"VeltaEngine.Random::RandomRangeInt(System.Int32,System.Int32)", int(int, int)>;
+using UnitCircleCall =
+    VeltaEngine::InternalCall<"VeltaEngine.Random::GetRandomUnitCircle(VeltaEngine.Vector2&)", void(Vector2*)>;
+
 std::string MissingMethodText(void (*call)())
 {
     try
@@ -44,9 +54,12 @@ std::string MissingMethodText(void (*call)())
 }
 } // namespace
 
-// Each call below is bound by no other test, so its slot is still empty here.
+// Run on its own (as the suite runs every test), each call below is still unbound here; after
+// another test in the same process bound one, its slot keeps that binding.
 TEST(Random, CallsOfAnUnregisteredFamilyRaiseMissingMethodWithTheirSignature)
 {
+    if (ValueCall::Bound() != nullptr || FloatRangeCall::Bound() != nullptr)
+        GTEST_SKIP() << "an earlier test in this process bound the calls";
     InternalCallTable empty;
     InternalCallTable::ScopedProcessTable scope(empty);
     EXPECT_EQ(MissingMethodText([] { Random::get_value(); }), "VeltaEngine.Random::get_value()");
@@ -58,6 +71,8 @@ TEST(Random, CallsOfAnUnregisteredFamilyRaiseMissingMethodWithTheirSignature)
 
 TEST(Random, IntegerRangeAndUnitCircleGoThroughTheirCalls)
 {
+    if (IntegerRangeCall::Bound() != nullptr || UnitCircleCall::Bound() != nullptr)
+        GTEST_SKIP() << "an earlier test in this process bound the calls";
     InternalCallTable table;
     InternalCallTable::ScopedProcessTable scope(table);
     table.Add("VeltaEngine.Random::RandomRangeInt",
