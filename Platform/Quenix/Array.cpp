@@ -81,6 +81,14 @@ Ref<ArrayObject> NewArray(const ClassInfo& elementClass, std::uint32_t length)
 
 ArrayObject::~ArrayObject()
 {
+    const ClassInfo* element = ElementClass();
+    if (element != nullptr && element->destroyValue != nullptr)
+    {
+        char* values = static_cast<char*>(Elements());
+        for (std::uint32_t i = 0; i < m_Length; ++i)
+            element->destroyValue(values + std::size_t(i) * element->valueSize);
+        return;
+    }
     if (!HoldsReferences())
         return;
     Object** elements = static_cast<Object**>(Elements());

@@ -19,6 +19,11 @@ class BoxedValue final : public Object
 {
 public:
     BoxedValue() = default;
+    ~BoxedValue() override
+    {
+        if (const ClassInfo* valueClass = GetClass(); valueClass != nullptr && valueClass->destroyValue != nullptr)
+            valueClass->destroyValue(BoxedValueAddress(this));
+    }
     String ToString() override;
     bool Equals(Object* other) override;
     std::int32_t GetHashCode() override;
@@ -110,7 +115,13 @@ Ref<Object> BoxBytes(const ClassInfo& valueClass, const void* value, std::size_t
         throw std::bad_alloc();
     SetConstructingClass(&valueClass);
     Object* box = new (memory) BoxedValue();
-    std::memcpy(BoxedValueAddress(box), value, size);
+    if (valueClass.copyValue != nullptr)
+    {
+        std::memset(BoxedValueAddress(box), 0, size);
+        valueClass.copyValue(BoxedValueAddress(box), value);
+    }
+    else
+        std::memcpy(BoxedValueAddress(box), value, size);
     return Ref<Object>::Adopt(box);
 }
 

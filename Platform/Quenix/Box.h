@@ -12,7 +12,8 @@ namespace Quenix
 {
 namespace detail
 {
-// A new object of the value class holding a copy of the bytes at offset 16.
+// A new object of the value class holding a copy of the value at offset 16 (through the class's
+// copy for values that hold references).
 Ref<Object> BoxBytes(const ClassInfo& valueClass, const void* value, std::size_t size);
 [[noreturn]] void ThrowInvalidCast(const ClassInfo* sourceClass, const ClassInfo* targetClass);
 } // namespace detail
@@ -32,10 +33,7 @@ Ref<Object> Box(const T& value)
     if constexpr (kIsHandle<T>)
         return Ref<Object>(HandleTraits<T>::ToObject(value));
     else
-    {
-        static_assert(std::is_trivially_copyable_v<T>, "only plain values are boxed");
         return detail::BoxBytes(ClassOf<T>(), &value, sizeof(T));
-    }
 }
 
 // The boxed value's address, at offset 16 of the box.

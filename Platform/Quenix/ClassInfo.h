@@ -160,6 +160,11 @@ struct ClassInfo
     void (*thrower)(Object* exception) = nullptr;
     // Reports references the described fields do not show (array elements, list storage).
     void (*traceExtra)(Object* object, ReferenceVisitor& visitor) = nullptr;
+    // Value types that hold counted references (a hit record naming its collider): copies the
+    // value into zeroed storage, and gives a value's references back. Null for plain data,
+    // which is copied as bytes and dropped without a word.
+    void (*copyValue)(void* destination, const void* source) = nullptr;
+    void (*destroyValue)(void* value) = nullptr;
 
     mutable const Image* image = nullptr;
     mutable const ClassInfo* declaringClass = nullptr;

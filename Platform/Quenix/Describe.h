@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -51,6 +52,18 @@ std::uint32_t MemberOffset(M C::*member)
     alignas(C) static unsigned char storage[sizeof(C)];
     C* object = reinterpret_cast<C*>(storage);
     return static_cast<std::uint32_t>(reinterpret_cast<unsigned char*>(&(object->*member)) - storage);
+}
+
+template <class T>
+void CopyValueInto(void* destination, const void* source)
+{
+    new (destination) T(*static_cast<const T*>(source));
+}
+
+template <class T>
+void DestroyValue(void* value)
+{
+    static_cast<T*>(value)->~T();
 }
 
 inline void AddAttributes(FieldInfo&) {}
@@ -338,11 +351,18 @@ ClassInfo DescribeClass(const char* classNamespace, const char* name, const Part
     }
     else
     {
-        static_assert(std::is_trivially_copyable_v<T>, "a value type is plain data");
         info.parent = &Corlib::ValueType();
         info.flags |= kClassValueType | kClassSealed;
         info.valueSize = static_cast<std::uint32_t>(sizeof(T));
         info.instanceSize = 16 + info.valueSize;
+        if constexpr (!std::is_trivially_copyable_v<T>)
+        {
+            // Plain data apart from handles: a zeroed value is a valid empty one.
+            static_assert(std::is_copy_constructible_v<T> && std::is_nothrow_destructible_v<T>,
+                          "a value type holding references copies and drops them");
+            info.copyValue = &detail::CopyValueInto<T>;
+            info.destroyValue = &detail::DestroyValue<T>;
+        }
     }
     info.flags |= kClassPublic;
     (detail::Apply(info, parts), ...);

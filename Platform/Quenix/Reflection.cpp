@@ -127,7 +127,13 @@ void WriteField(const FieldInfo& field, Object* target, Object* value)
         Throw<System::ArgumentException>(String::FromUtf8(("Object of type '" + ClassFullName(ClassOfObject(value)) +
                                                            "' cannot be converted to type '" + ClassFullName(type) + "'.")
                                                               .c_str()));
-    if (type != nullptr && type->IsValueType())
+    if (type != nullptr && type->copyValue != nullptr)
+    {
+        type->destroyValue(address);
+        std::memset(address, 0, type->valueSize);
+        type->copyValue(address, BoxedValueAddress(value));
+    }
+    else if (type != nullptr && type->IsValueType())
         std::memcpy(address, BoxedValueAddress(value), type->valueSize);
     else
         static_cast<Ref<Object>*>(address)->Reset(value);

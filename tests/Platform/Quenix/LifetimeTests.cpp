@@ -44,6 +44,26 @@ const ClassInfo& Node::DescribeQuenixClass()
     return info;
 }
 
+// A value that names an object, as a hit record names its collider.
+struct Sighting
+{
+    QUENIX_STRUCT(Sighting);
+
+public:
+    float distance = 0.0f;
+    Ref<Node> node;
+};
+
+const ClassInfo& Sighting::DescribeQuenixClass()
+{
+    static const FieldInfo fields[] = {
+        DescribeField(&Sighting::distance, "distance", kFieldPublic),
+        DescribeField(&Sighting::node, "node", kFieldPublic),
+    };
+    static const ClassInfo info = DescribeClass<Sighting>("Tests", "Sighting", fields);
+    return info;
+}
+
 class Wrapper : public BoundObject
 {
     QUENIX_CLASS(Wrapper, BoundObject);
@@ -81,6 +101,34 @@ TEST_F(QuenixLifetime, TheLastReferenceFreesTheObject)
         EXPECT_EQ(g_NodesAlive, m_Before + 1);
     }
     EXPECT_EQ(g_NodesAlive, m_Before);
+}
+
+// Boxes and arrays of a value holding a reference keep what it names alive, and give it back
+// when they go.
+TEST_F(QuenixLifetime, ValuesHoldingReferencesKeepAndReleaseThemInBoxesAndArrays)
+{
+    Ref<Object> box;
+    {
+        Sighting sighting;
+        sighting.distance = 2.5f;
+        sighting.node = New<Node>();
+        box = Box(sighting);
+    }
+    EXPECT_EQ(g_NodesAlive, m_Before + 1) << "the box holds the node";
+    const Sighting copy = Unbox<Sighting>(box.Get());
+    EXPECT_EQ(copy.distance, 2.5f);
+    ASSERT_NE(copy.node, nullptr);
+    box = nullptr;
+    EXPECT_EQ(g_NodesAlive, m_Before + 1) << "the unboxed copy still holds it";
+
+    {
+        Array<Sighting> sightings = Array<Sighting>::New(3);
+        EXPECT_EQ(sightings[0].node, nullptr) << "new elements are empty";
+        sightings[1] = copy;
+        sightings[2].node = New<Node>();
+        EXPECT_EQ(g_NodesAlive, m_Before + 2);
+    }
+    EXPECT_EQ(g_NodesAlive, m_Before + 1) << "the array gave back what its elements held";
 }
 
 TEST_F(QuenixLifetime, ALongChainIsFreedWithoutDeepRecursion)
