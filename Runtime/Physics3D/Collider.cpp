@@ -83,6 +83,24 @@ void Collider::ForceRecreate()
         RecreateShape();
 }
 
+void Collider::RefreshLayerFilter()
+{
+    GameObject* gameObject = GetGameObject();
+    if (!m_Shape || !gameObject)
+        return;
+    const auto identity = reinterpret_cast<std::uintptr_t>(this);
+    KitFilterData simulation = m_Shape->getSimulationFilterData();
+    KitFilterData query = m_Shape->getQueryFilterData();
+    simulation.word0 = (simulation.word0 & ~0xFFu) | (gameObject->GetLayer() & 0xFF);
+    simulation.word1 = static_cast<std::uint32_t>(identity);
+    simulation.word3 = static_cast<std::uint32_t>(std::uint64_t(identity) >> 32);
+    query.word0 = simulation.word0;
+    query.word1 = simulation.word1;
+    query.word3 = simulation.word3;
+    m_Shape->setSimulationFilterData(simulation);
+    m_Shape->setQueryFilterData(query);
+}
+
 void Collider::SetIsTrigger(bool trigger)
 {
     m_IsTrigger = trigger;

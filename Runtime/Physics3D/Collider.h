@@ -55,6 +55,8 @@ public:
     // The handler of "ForceRecreateCollider": a new shape when the collider is enabled on an
     // active game object.
     void ForceRecreate();
+    // Puts the game object's layer into the shape's filters, after the layer changed.
+    void RefreshLayerFilter();
     static void InitializeClass();
     virtual void ReleaseShape();
     // Word 2 bit 0x10 of the shape's simulation data: the shape takes part in no contacts and

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
@@ -63,6 +64,11 @@ void HandleColliderTransformChanged(Object* receiver, std::int32_t, MessageData&
 void HandleForceRecreateCollider(Object* receiver, std::int32_t, MessageData&)
 {
     static_cast<Collider*>(receiver)->ForceRecreate();
+}
+
+void HandleColliderLayersChanged(Object* receiver, std::int32_t, MessageData&)
+{
+    static_cast<Collider*>(receiver)->RefreshLayerFilter();
 }
 } // namespace
 
@@ -134,6 +140,8 @@ void Collider::InitializeClass()
                                                 &MessageParameterTypes::Int);
     GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kForceRecreateCollider,
                                                 &HandleForceRecreateCollider, nullptr);
+    GetMessageHandlerRegistry().RegisterHandler(s_TypeRecord, kOnLayersChanged,
+                                                &HandleColliderLayersChanged, nullptr);
 }
 
 bool Collider::GetShapeOffset(const Vector3f& lossyScale, Vector3f& center,

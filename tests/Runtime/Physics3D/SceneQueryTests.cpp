@@ -1,5 +1,7 @@
 #include "Runtime/Physics3D/PhysicsQueries.h"
 
+#include "Platform/PhysicsKit/KitShape.h"
+
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -179,6 +181,18 @@ TEST_F(SceneQueryTest, TriggerChoiceAndLayerMaskDecideWhatRaysSee)
             << "choice " << c.choice << " global " << c.globalHitsTriggers;
         EXPECT_EQ(RaycastTest(Vector3f(0, 0, 0), kDown, 100, c.mask, c.choice), c.expected >= 0);
     }
+}
+
+// A game object moved to another layer after its collider was made is seen on the new layer.
+TEST_F(SceneQueryTest, ALayerChangeReachesTheShapeItsColliderMade)
+{
+    BoxCollider& box = Box(Vector3f(0, -2, 0), Vector3f(2, 1, 2), 0);
+    box.GetGameObject()->SetLayer(9);
+    EXPECT_FALSE(RaycastTest(Vector3f(0, 0, 0), kDown, 100, 1u << 0, kQueryTriggerIgnore));
+    EXPECT_TRUE(RaycastTest(Vector3f(0, 0, 0), kDown, 100, 1u << 9, kQueryTriggerIgnore));
+    const Velta::Kit::KitFilterData& simulation = box.GetShape()->getSimulationFilterData();
+    EXPECT_EQ(simulation.word0 & 0xFF, 9u);
+    EXPECT_NE(simulation.word0 >> 8, 0u) << "the reported pair flags stay";
 }
 
 TEST_F(SceneQueryTest, DegenerateDirectionsAnswerNoHitWithoutTouchingTheRecord)
