@@ -24,6 +24,7 @@
 #include "ScriptApi/VeltaEngine/ScriptLogger.h"
 #include "ScriptApi/VeltaEngine/ScriptedYieldInstruction.h"
 #include "ScriptApi/VeltaEngine/SceneManagement/SceneManager.h"
+#include "ScriptApi/VeltaEngine/PhysicsScriptClasses.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefs.h"
 #include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
 #include "ScriptApi/VeltaEngine/Resources.h"
@@ -127,4 +128,5 @@ void RegisterScriptApiClasses()
     RegisterInputScriptClasses(image);
     RegisterAnimationScriptClasses(image);
     RegisterAudioScriptClasses(image);
+    RegisterPhysicsScriptClasses(image);
 }

@@ -22,12 +22,12 @@ void Build()
 {
     Physics2DScriptingClasses table;
     constexpr const char* kNamespace = "VeltaEngine";
-    // Pending: required once the 2D physics API family is written.
+    // Pending: the collision record is not written yet.
     table.collision2D = LookUpEngineClass(kNamespace, "Collision2D", ScriptingEntryKind::Pending);
     table.contactPoint2D = LookUpEngineClass(kNamespace, "ContactPoint2D", ScriptingEntryKind::Optional);
-    table.physics2DRaycast = LookUpEngineMethod(kNamespace, "Physics2D", "Raycast", ScriptingEntryKind::Pending);
+    table.physics2DRaycast = LookUpEngineMethod(kNamespace, "Physics2D", "Raycast", ScriptingEntryKind::Required);
     table.physics2DGetRayIntersectionAll =
-        LookUpEngineMethod(kNamespace, "Physics2D", "GetRayIntersectionAll", ScriptingEntryKind::Pending);
+        LookUpEngineMethod(kNamespace, "Physics2D", "GetRayIntersectionAll", ScriptingEntryKind::Required);
     table.raycastHit2D = LookUpEngineClass(kNamespace, "RaycastHit2D", ScriptingEntryKind::Optional);
     table.collider2D = LookUpEngineClass(kNamespace, "Collider2D", ScriptingEntryKind::Optional);
     Table() = table;

@@ -22,16 +22,16 @@ void Build()
 {
     PhysicsScriptingClasses table;
     constexpr const char* kNamespace = "VeltaEngine";
-    // Pending: their script classes come with the physics script API.
-    table.raycastHit = LookUpEngineClass(kNamespace, "RaycastHit", ScriptingEntryKind::Pending);
+    table.raycastHit = LookUpEngineClass(kNamespace, "RaycastHit", ScriptingEntryKind::Required);
+    // Pending: the collision records are not written yet.
     table.collision = LookUpEngineClass(kNamespace, "Collision", ScriptingEntryKind::Pending);
     table.contactPoint = LookUpEngineClass(kNamespace, "ContactPoint", ScriptingEntryKind::Pending);
     table.controllerColliderHit =
         LookUpEngineClass(kNamespace, "ControllerColliderHit", ScriptingEntryKind::Pending);
     table.physicsRaycast =
-        LookUpEngineMethod(kNamespace, "Physics", "Raycast", ScriptingEntryKind::Pending);
+        LookUpEngineMethod(kNamespace, "Physics", "Raycast", ScriptingEntryKind::Required);
     table.physicsRaycastAll =
-        LookUpEngineMethod(kNamespace, "Physics", "RaycastAll", ScriptingEntryKind::Pending);
+        LookUpEngineMethod(kNamespace, "Physics", "RaycastAll", ScriptingEntryKind::Required);
     Table() = table;
 }
 } // namespace

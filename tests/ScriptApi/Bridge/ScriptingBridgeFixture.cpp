@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Shaders/Shader.h"
@@ -87,6 +88,8 @@ void ScriptingBridgeTest::TearDown()
         DeleteObjectAndFree(m_Manager);
     m_Manager = nullptr;
     ScriptingRuntimeShutdown();
+    // Handlers are kept by class index, which the next suite's classes may number otherwise.
+    GetMessageHandlerRegistry().Clear();
     GetTypeRegistry()->CleanupAllClasses();
     CleanupObjectModel();
 }

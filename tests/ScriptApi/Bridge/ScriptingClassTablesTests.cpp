@@ -1,5 +1,4 @@
 #include "Platform/Quenix/Describe.h"
-#include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/Reflection.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -14,31 +13,6 @@
 #include "tests/ScriptApi/Bridge/ScriptingBridgeTestClasses.h"
 
 #include <algorithm>
-
-namespace VeltaEngine
-{
-// Stand for module classes whose API families are not written yet.
-class Physics2D : public Quenix::Object
-{
-    QUENIX_CLASS(Physics2D, Quenix::Object);
-
-public:
-    static void Raycast(std::int32_t) {}
-    static void GetRayIntersectionAll() {}
-};
-
-const Quenix::ClassInfo& Physics2D::DescribeQuenixClass()
-{
-    using namespace Quenix;
-    static const MethodInfo methods[] = {
-        DescribeMethod<&Physics2D::Raycast>("Raycast"),
-        DescribeMethod<&Physics2D::GetRayIntersectionAll>("GetRayIntersectionAll"),
-    };
-    static const ClassInfo info = DescribeClass<Physics2D>("VeltaEngine", "Physics2D", methods);
-    return info;
-}
-
-} // namespace VeltaEngine
 
 namespace
 {
@@ -98,20 +72,17 @@ TEST_F(ScriptingBridgeTest, OnlyARequiredEntryLogsWhenMissing)
 TEST_F(ScriptingBridgeTest, ModuleTablesAreRebuiltByTheNextActivation)
 {
     Logged().clear();
-    // Built now, before the module classes exist: null entries, nothing logged.
-    GetPhysics2DScriptingClasses();
+    Physics2DScriptingClasses& built = GetPhysics2DScriptingClasses();
     GetNavigationScriptingClasses();
-    EXPECT_EQ(GetPhysics2DScriptingClasses().contactPoint2D, nullptr);
     EXPECT_FALSE(AnyEntryContains(Logged(), "Unable to find"));
-
-    Quenix::Image& engine = Quenix::RegisterImage("VeltaEngine.dll");
-    engine.AddClass(VeltaEngine::Physics2D::StaticClass());
+    built.physics2DRaycast = nullptr;
     m_Manager->ActivateAfterLoad(0);
 
     const Physics2DScriptingClasses& physics = GetPhysics2DScriptingClasses();
     ASSERT_NE(physics.physics2DRaycast, nullptr);
     EXPECT_STREQ(ScriptingMethodName(physics.physics2DRaycast), "Raycast");
     EXPECT_NE(physics.physics2DGetRayIntersectionAll, nullptr);
+    EXPECT_NE(physics.raycastHit2D, nullptr);
     EXPECT_EQ(physics.collision2D, nullptr);
     const NavigationScriptingClasses& navigation = GetNavigationScriptingClasses();
     ASSERT_NE(navigation.navMeshInternalCallOnNavMeshPreUpdate, nullptr);

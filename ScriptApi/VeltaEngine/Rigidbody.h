@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ScriptApi/VeltaEngine/Component.h"
+
+namespace VeltaEngine
+{
+// The script-side handle of a rigid body.
+class Rigidbody : public Component
+{
+    QUENIX_CLASS(Rigidbody, Component);
+
+public:
+    Rigidbody() = default;
+
+    void set_useGravity(bool value);
+    void set_isKinematic(bool value);
+};
+} // namespace VeltaEngine
