@@ -86,6 +86,8 @@ public:
     virtual void* GetScriptPointer() const { return m_ScriptPointer; }
     virtual void SetScriptPointer(void* pointer) { m_ScriptPointer = pointer; }
     virtual bool IsTransferDone() const = 0;
+    // The HTTP status of the response, 0 before one arrived (or for a transport failure).
+    virtual std::int64_t GetStatusCode() const { return 0; }
 
 protected:
     WWW(bool useCache, std::uint64_t cacheKeyHigh, std::uint64_t cacheKeyLow, std::uint32_t crc);

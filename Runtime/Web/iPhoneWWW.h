@@ -70,7 +70,7 @@ public:
     int GetKind() const override { return kKindDownload; }
     bool IsTransferDone() const override;
     std::uint64_t GetCapacity() const { return m_Buffer->GetCapacity(); }
-    std::int64_t GetStatusCode() const { return m_Response.GetStatusCode(); }
+    std::int64_t GetStatusCode() const override { return m_Response.GetStatusCode(); }
 
     // Transfer thread: on the first data, decides whether it is an asset-bundle archive and
     // then makes the stream; hands the stream the bytes it has not had yet.
