@@ -98,6 +98,12 @@ void DataDispatcher::ResetBackoff()
                                                    : std::uint32_t(m_Config->retryIntervals[0]);
 }
 
+void DataDispatcher::ScheduleDispatchNext()
+{
+    if (m_Scheduler != nullptr)
+        m_Scheduler->ScheduleJob(&DispatchNextJob, this);
+}
+
 void DataDispatcher::OnContainerStarted(SessionContainer& container)
 {
     m_ActiveFolder = container.m_FolderName;

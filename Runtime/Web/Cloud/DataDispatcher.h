@@ -38,6 +38,8 @@ public:
     bool Stop();
     bool Shutdown();
     void ResetBackoff();
+    // Schedules a pass over the archive on the worker.
+    void ScheduleDispatchNext();
     // Main thread, once a frame.
     void Update();
 

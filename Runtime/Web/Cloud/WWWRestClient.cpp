@@ -206,6 +206,13 @@ WWWRestHeaderMap WWWRestClient::ResponseHeaders()
     return m_ResponseHeaders;
 }
 
+void WWWRestClient::ReplaceRequestHeaders(const WWWRestHeaderMap& headers)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (&headers != &m_RequestHeaders)
+        m_RequestHeaders = headers;
+}
+
 WWWRestHeaderMap WWWRestClient::RequestHeaders() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);

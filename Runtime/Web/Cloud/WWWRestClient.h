@@ -70,6 +70,7 @@ public:
     const basic_string* GetResponseHeader(const basic_string& name) override;
 
     WWWRestHeaderMap RequestHeaders() const;
+    void ReplaceRequestHeaders(const WWWRestHeaderMap& headers);
     WWWRestHeaderMap ResponseHeaders();
     std::uint32_t GetResult();
 
