@@ -1,0 +1,173 @@
+#include "Platform/iOS/ApplicationDataFolder.h"
+#include "Platform/iOS/UserDefaults.h"
+#include "Runtime/Web/Cloud/CloudServiceHandler.h"
+#include "Runtime/Web/Cloud/ConnectEvents.h"
+#include "Runtime/Web/Cloud/VeltaConnectClient.h"
+#include "Runtime/Web/Cloud/VeltaConnectService.h"
+#include "Runtime/Web/Cloud/VeltaConnectSettings.h"
+#include "tests/Platform/iOS/TemporaryFolder.h"
+#include "tests/Runtime/Web/WebRequestTestSupport.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace VeltaEngine::Connect;
+
+namespace
+{
+// The connect client in test mode against stand-ins for the configuration and events
+// services on the loopback server, driven by a real session tracker.
+class VeltaConnectClientTest : public WebRequestTest
+{
+protected:
+    void SetUp() override
+    {
+        WebRequestTest::SetUp();
+        SetApplicationDataFolder(m_Folder.Path());
+        UserDefaults::ResetStandard();
+        m_Server.AddRoute("/config", [](const HttpTestRequest&, HttpTestResponder& responder) {
+            responder.SendResponse(
+                200, {{"ETag", "cfg-1"}},
+                R"({"connect":{"session":{"grouping":{"max_num_in_group":0}}},)"
+                R"("prefs":{"level":3}})");
+        });
+        m_Server.AddRoute("/events", [](const HttpTestRequest&, HttpTestResponder& responder) {
+            responder.SendResponse(200, {}, "{}");
+        });
+        m_Settings.m_TestMode = true;
+        m_Settings.m_TestConfigUrl = m_Server.Url("/config").c_str();
+        m_Settings.m_TestEventUrl = m_Server.Url("/events").c_str();
+        SetVeltaConnectSettings(&m_Settings);
+        m_Client = &GetVeltaConnectClient();
+    }
+    void TearDown() override
+    {
+        m_Service.reset();
+        DestroyVeltaConnectClient();
+        DestroyCloudWebServicesManager();
+        SetVeltaConnectSettings(nullptr);
+        m_Server.Stop();
+        UserDefaults::ResetStandard();
+        SetApplicationDataFolder("");
+        WebRequestTest::TearDown();
+    }
+
+    void RunUntil(const std::function<bool()>& condition)
+    {
+        PumpUntil([&] {
+            GetCloudWebServicesManager().UpdateAll();
+            return condition();
+        });
+    }
+    // Every event line posted so far, in order, with the common line of each block.
+    std::vector<std::string> PostedLines() const
+    {
+        std::vector<std::string> lines;
+        const std::vector<HttpTestRequest> requests = m_Server.Requests();
+        for (std::size_t i = m_FirstRequest; i < requests.size(); ++i)
+        {
+            const HttpTestRequest& request = requests[i];
+            if (request.path != "/events")
+                continue;
+            std::size_t start = 0;
+            for (std::size_t end; (end = request.body.find('\n', start)) != std::string::npos; start = end + 1)
+                lines.push_back(request.body.substr(start, end - start));
+        }
+        return lines;
+    }
+    bool Posted(const char* type) const
+    {
+        for (const std::string& line : PostedLines())
+            if (line.find(std::string("\"type\":\"analytics.") + type + ".v1\"") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TemporaryFolder m_Folder;
+    LoopbackHttpServer m_Server;
+    std::size_t m_FirstRequest = 0;
+    VeltaConnectSettings m_Settings;
+    VeltaConnectClient* m_Client = nullptr;
+    std::unique_ptr<VeltaConnectService> m_Service = std::make_unique<VeltaConnectService>();
+};
+} // namespace
+
+TEST_F(VeltaConnectClientTest, SessionRunsOnTheDownloadedConfigurationAndReportsItsLife)
+{
+    AppStartEvent early; // sent before the client runs: waits, then goes out in order
+    m_Client->SendEvent(early, false);
+    EXPECT_EQ(m_Client->PendingCount(), 1u);
+
+    m_Service->SetSessionState(VeltaConnectService::kStarted);
+    RunUntil([&] { return m_Client->GetState() == VeltaConnectClient::kRunning; });
+    EXPECT_EQ(m_Client->PendingCount(), 0u);
+    EXPECT_EQ(m_Client->GetConfig().session.grouping.maxNumInGroup, 0);
+    EXPECT_STREQ(m_Client->GetValues().configEtag.c_str(), "cfg-1");
+    RemoteSettingsValues::Entry level;
+    ASSERT_TRUE(m_Client->RemoteSettings().Get("level", level));
+    EXPECT_EQ(level.intValue, 3);
+
+    // The configuration request carries the common header.
+    const HttpTestRequest request = m_Server.Requests()[0];
+    EXPECT_EQ(request.path, "/config");
+    EXPECT_EQ(request.body.rfind("{\"common\":{\"appid\":\"local.", 0), 0u) << request.body;
+
+    RunUntil([&] { return Posted("appStart") && Posted("appInstall") && Posted("deviceInfo"); });
+    const std::vector<std::string> lines = PostedLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("{\"common\":{\"appid\":\"local.", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\"sessionid\":" + std::to_string(m_Service->GetSessionId())),
+              std::string::npos);
+    EXPECT_TRUE(m_Client->GetValues().appInstalled);
+
+    // Some foreground time, then a pause reports the running time; the stop ends the session.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_Service->SetSessionState(VeltaConnectService::kPaused);
+    EXPECT_EQ(m_Client->GetState(), VeltaConnectClient::kPaused);
+    RunUntil([&] { return Posted("appRunning"); });
+    m_Service->SetSessionState(VeltaConnectService::kResumed);
+    EXPECT_EQ(m_Client->GetState(), VeltaConnectClient::kRunning);
+    m_Service->SetSessionState(VeltaConnectService::kStopped);
+    EXPECT_EQ(m_Client->GetState(), VeltaConnectClient::kStopped);
+}
+
+TEST_F(VeltaConnectClientTest, InstallIsReportedOncePerInstallation)
+{
+    m_Service->SetSessionState(VeltaConnectService::kStarted);
+    RunUntil([&] { return Posted("appInstall"); });
+    m_Service->SetSessionState(VeltaConnectService::kStopped);
+    DestroyVeltaConnectClient();
+    m_Client = &GetVeltaConnectClient();
+    m_FirstRequest = m_Server.Requests().size();
+
+    // A new process: the stored values say the install was reported.
+    m_Service->SetSessionState(VeltaConnectService::kStarted);
+    RunUntil([&] { return Posted("appStart"); });
+    EXPECT_FALSE(Posted("appInstall"));
+    EXPECT_FALSE(Posted("deviceInfo")); // same device, same hash
+}
+
+TEST(ConnectEventTextTest, OptionalMembersAreLeftOutWhenUnset)
+{
+    AppInstallEvent install;
+    AppRunningEvent running(12, 0, 0, 0);
+    DeviceInfoEvent ads("ad-id", true);
+    ads.osVersion = "filled anyway";
+    const struct
+    {
+        CloudServiceEvent* event;
+        const char* expected;
+    } cases[] = {
+        {&install, R"({"type":"appInstall","ts":0})"},
+        {&running, R"({"type":"appRunning","ts":0,"duration":12,"local_time_offset":0})"},
+        {&ads, R"({"type":"deviceInfo","ts":0,"adsid":"ad-id","ads_tracking":true})"},
+    };
+    for (const auto& c : cases)
+    {
+        basic_string text;
+        CloudServiceEvent::ToJson(*c.event, text, 0, nullptr);
+        EXPECT_STREQ(text.c_str(), c.expected);
+    }
+}
