@@ -9,6 +9,7 @@
 #include "tests/Runtime/Web/WebRequestTestSupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,12 +78,20 @@ protected:
         }
         return lines;
     }
-    bool Posted(const char* type) const
+    std::size_t Count(const char* type) const
     {
+        std::size_t count = 0;
         for (const std::string& line : PostedLines())
             if (line.find(std::string("\"type\":\"analytics.") + type + ".v1\"") != std::string::npos)
-                return true;
-        return false;
+                ++count;
+        return count;
+    }
+    bool Posted(const char* type) const { return Count(type) != 0; }
+    bool EverythingSent() const
+    {
+        CloudServiceHandler* handler = m_Client->GetHandler();
+        return handler != nullptr && handler->Dispatcher().IsIdle() &&
+               std::filesystem::is_empty(handler->GetArchiveFolder().c_str());
     }
 
     TemporaryFolder m_Folder;
@@ -135,18 +144,21 @@ TEST_F(VeltaConnectClientTest, SessionRunsOnTheDownloadedConfigurationAndReports
 
 TEST_F(VeltaConnectClientTest, InstallIsReportedOncePerInstallation)
 {
-    m_Service->SetSessionState(VeltaConnectService::kStarted);
-    RunUntil([&] { return Posted("appInstall"); });
-    m_Service->SetSessionState(VeltaConnectService::kStopped);
-    DestroyVeltaConnectClient();
-    m_Client = &GetVeltaConnectClient();
-    m_FirstRequest = m_Server.Requests().size();
-
-    // A new process: the stored values say the install was reported.
-    m_Service->SetSessionState(VeltaConnectService::kStarted);
-    RunUntil([&] { return Posted("appStart"); });
-    EXPECT_FALSE(Posted("appInstall"));
-    EXPECT_FALSE(Posted("deviceInfo")); // same device, same hash
+    // Two runs of the application, each paused (which sends everything queued) and stopped.
+    for (int run = 1; run <= 2; ++run)
+    {
+        m_Service->SetSessionState(VeltaConnectService::kStarted);
+        RunUntil([&] { return m_Client->GetState() == VeltaConnectClient::kRunning; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_Service->SetSessionState(VeltaConnectService::kPaused);
+        RunUntil([&] { return Count("appRunning") == std::size_t(run) && EverythingSent(); });
+        m_Service->SetSessionState(VeltaConnectService::kStopped);
+        DestroyVeltaConnectClient();
+        m_Client = &GetVeltaConnectClient();
+    }
+    EXPECT_EQ(Count("appStart"), 2u);
+    EXPECT_EQ(Count("appInstall"), 1u);
+    EXPECT_EQ(Count("deviceInfo"), 1u); // same device, same hash
 }
 
 TEST(ConnectEventTextTest, OptionalMembersAreLeftOutWhenUnset)
