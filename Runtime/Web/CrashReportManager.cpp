@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Web/Cloud/ConnectSettingsRecords.h"
+#include "Runtime/Web/Cloud/VeltaConnectSettings.h"
 #include "Runtime/Web/ExceptionReporter.h"
 
 namespace
@@ -15,8 +15,7 @@ enum SessionState : std::int32_t
 };
 } // namespace
 
-CrashReportManager::CrashReportManager(const CrashReportingSettings* settings)
-    : m_Settings(settings)
+CrashReportManager::CrashReportManager()
 {
     GetGlobalCallbacks().sessionStateChanged.Register(nullptr, &SessionListener, this);
 }
@@ -40,9 +39,10 @@ void CrashReportManager::OnSessionStateChanged(std::int32_t state, std::uint64_t
     case kSessionStarted:
     {
         const PlayerSettings* player = GetPlayerSettingsInstance();
+        const CrashReportingSettings* settings = GetCrashReportingSettings();
         if (m_Reporter == nullptr && player != nullptr && !player->cloudProjectId.empty() &&
-            m_Settings != nullptr && m_Settings->m_Enabled)
-            m_Reporter = new ExceptionReporter(m_Settings->m_EventUrl, player->cloudProjectId,
+            settings != nullptr && settings->m_Enabled)
+            m_Reporter = new ExceptionReporter(settings->m_EventUrl, player->cloudProjectId,
                                                sessionId);
         break;
     }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-class CrashReportingSettings;
 class ExceptionReporter;
 
 // Runs an exception reporter while a connect session runs with crash reporting enabled and
@@ -10,8 +9,7 @@ class ExceptionReporter;
 class CrashReportManager
 {
 public:
-    // settings: the project's crash-reporting record (not owned; null reports nothing).
-    explicit CrashReportManager(const CrashReportingSettings* settings);
+    CrashReportManager();
     ~CrashReportManager();
     CrashReportManager(const CrashReportManager&) = delete;
     CrashReportManager& operator=(const CrashReportManager&) = delete;
@@ -24,6 +22,5 @@ private:
     static void SessionListener(void* manager, int state, std::uint64_t sessionId,
                                 std::uint64_t elapsed);
 
-    const CrashReportingSettings* m_Settings;
     ExceptionReporter* m_Reporter = nullptr;
 };

@@ -2,13 +2,17 @@
 
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
+#include "Runtime/Web/Cloud/VeltaConnectClient.h"
 #include "Runtime/Web/UploadHandlerRaw.h"
 #include "Runtime/Web/VeltaWebRequest.h"
 
 ExceptionReporter::ExceptionReporter(const basic_string& eventUrl, const basic_string& projectId,
                                      std::uint64_t sessionId)
     : m_Endpoint(FormatString("%s/%s", eventUrl.c_str(), projectId.c_str())),
-      m_ProjectId(projectId), m_SessionId(sessionId)
+      m_ProjectId(projectId), m_SessionId(sessionId),
+      // Read here, on the main thread: the log listener may run on any thread.
+      m_DeviceId(VeltaEngine::Connect::ConnectDeviceIdentifier()),
+      m_CloudUserId(VeltaEngine::Connect::GetCloudUserId())
 {
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.playerQuitting.Register(nullptr, &FlushListener, this);
@@ -58,8 +62,8 @@ void ExceptionReporter::OnLogEntry(const char* message, const char* stackTrace, 
         auto found = m_Reports.find(key);
         if (found == m_Reports.end())
         {
-            CrashReportPayload payload =
-                CrashReportPayload::Make(m_ProjectId, m_SessionId, message, stackTrace);
+            CrashReportPayload payload = CrashReportPayload::Make(
+                m_ProjectId, m_SessionId, message, stackTrace, m_DeviceId, m_CloudUserId);
             Send(payload);
             payload.counter = 0;
             m_Reports.emplace(key, payload);

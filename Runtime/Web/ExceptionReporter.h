@@ -45,6 +45,8 @@ private:
     basic_string m_Endpoint;
     basic_string m_ProjectId;
     std::uint64_t m_SessionId;
+    basic_string m_DeviceId;
+    basic_string m_CloudUserId;
     EngineMutex m_Lock;
     std::map<CrashReportPayload::FingerprintKey, CrashReportPayload> m_Reports;
 };

@@ -675,6 +675,13 @@ void DestroyVeltaConnectClient()
     delete client;
 }
 
+basic_string ConnectDeviceIdentifier()
+{
+    if (s_Client == nullptr || s_Client->GetHeader().deviceId.empty())
+        return basic_string("unknown");
+    return s_Client->GetHeader().deviceId;
+}
+
 basic_string GetCloudUserId()
 {
     VeltaConnectSettings* settings = GetVeltaConnectSettings();

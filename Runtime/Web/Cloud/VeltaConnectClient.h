@@ -180,6 +180,9 @@ private:
 // The process's client, made on first use; destroyed at engine cleanup.
 VeltaConnectClient& GetVeltaConnectClient();
 void DestroyVeltaConnectClient();
+// The device identifier the connect client sends ("unknown" without a running client or while
+// the id is withheld).
+basic_string ConnectDeviceIdentifier();
 // The cloud user id of the project: cached, else stored, else left by an older store, else new.
 basic_string GetCloudUserId();
 } // namespace VeltaEngine::Connect
