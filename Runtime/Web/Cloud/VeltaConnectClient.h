@@ -103,6 +103,7 @@ public:
     CloudServiceHandler* GetHandler() const { return m_Handler; }
     std::size_t PendingCount() const;
     void SetTimerEnabled(bool enabled) { m_TimerEnabled = enabled; }
+    std::int32_t GetEventVersion() const { return m_EventVersion; }
 
 private:
     static void SessionListener(void* client, int state, std::uint64_t sessionId,

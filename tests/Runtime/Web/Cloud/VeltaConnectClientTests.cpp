@@ -2,6 +2,8 @@
 #include "Platform/iOS/UserDefaults.h"
 #include "Runtime/Web/Cloud/CloudServiceHandler.h"
 #include "Runtime/Web/Cloud/ConnectEvents.h"
+#include "Runtime/Web/Cloud/UserCustomEvent.h"
+#include "Runtime/Web/Cloud/VeltaAnalytics.h"
 #include "Runtime/Web/Cloud/VeltaConnectClient.h"
 #include "Runtime/Web/Cloud/VeltaConnectService.h"
 #include "Runtime/Web/Cloud/VeltaConnectSettings.h"
@@ -182,4 +184,48 @@ TEST(ConnectEventTextTest, OptionalMembersAreLeftOutWhenUnset)
         CloudServiceEvent::ToJson(*c.event, text, 0, nullptr);
         EXPECT_STREQ(text.c_str(), c.expected);
     }
+}
+
+TEST(ConnectEventTextTest, CustomEventParametersKeepTheirOrderAndTheirFirstValue)
+{
+    VeltaEngine::Analytics::UserCustomEvent empty("velta.sceneLoad");
+    VeltaEngine::Analytics::UserCustomEvent scene("velta.sceneLoad");
+    EXPECT_TRUE(scene.AddText("level_name", "Stadium"));
+    EXPECT_TRUE(scene.AddInt("level_num", 0));
+    const std::int64_t size = scene.GetTotalSize();
+    EXPECT_FALSE(scene.AddText("level_name", "Other"));
+    EXPECT_EQ(scene.GetTotalSize(), size);
+    EXPECT_TRUE(scene.AddUInt("b", 4000000000u));
+    EXPECT_TRUE(scene.AddInt("a", -1));
+    const struct
+    {
+        CloudServiceEvent* event;
+        const char* expected;
+    } cases[] = {
+        {&empty, R"({"type":"analytics.custom.v1","msg":{"ts":0,"name":"velta.sceneLoad"}})"},
+        {&scene, R"({"type":"analytics.custom.v1","msg":{"ts":0,"name":"velta.sceneLoad",)"
+                 R"("custom_params":{"level_name":"Stadium","level_num":0,"b":4000000000,"a":-1}}})"},
+    };
+    for (const auto& c : cases)
+    {
+        basic_string text;
+        CloudServiceEvent::ToJson(*c.event, text, 1, "analytics");
+        EXPECT_STREQ(text.c_str(), c.expected);
+    }
+    EXPECT_EQ(size, std::int64_t(std::string("level_name").size() + 7 + std::string("level_num").size() + 4));
+}
+
+TEST_F(VeltaConnectClientTest, AnalyticsStartsWithTheFirstSessionAndFollowsItsSection)
+{
+    VeltaAnalyticsManager manager;
+    EXPECT_EQ(manager.GetAnalytics(), nullptr);
+    m_Service->SetSessionState(VeltaConnectService::kStarted);
+    ASSERT_NE(manager.GetAnalytics(), nullptr);
+    EXPECT_TRUE(manager.GetAnalytics()->IsEnabled());
+    RunUntil([&] { return m_Client->GetState() == VeltaConnectClient::kRunning; });
+    ASSERT_TRUE(m_Client->Listeners().Dispatch(
+        R"({"analytics":{"enabled":false,"events":{"custom_event":{"max_num_of_items":3}}}})"));
+    EXPECT_FALSE(manager.GetAnalytics()->IsEnabled());
+    EXPECT_EQ(manager.GetAnalytics()->GetConfig().maxNumOfItems, 3);
+    EXPECT_EQ(manager.GetAnalytics()->GetConfig().maxNameSize, 100);
 }
