@@ -1,0 +1,260 @@
+#include "Runtime/Web/Multiplayer/NetPeer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+sockaddr_in ToSockaddr(const NetAddress& address)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_addr.s_addr = address.ipNetworkOrder;
+    result.sin_port = htons(address.port);
+    return result;
+}
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    // Constant time over the longer text, so the comparison tells nothing of a prefix.
+    const size_t length = std::max(a.size(), b.size());
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        difference |= static_cast<unsigned char>(x ^ y);
+    }
+    return difference == 0;
+}
+} // namespace
+
+NetPeer::~NetPeer()
+{
+    Shutdown(0);
+}
+
+bool NetPeer::Startup(uint16_t port, int maxIncoming, const char* bindAddress)
+{
+    if (m_Socket >= 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, bindAddress && *bindAddress ? bindAddress : "127.0.0.1",
+                  &address.sin_addr) != 1)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        ::close(fd);
+        return false;
+    }
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    m_Socket = fd;
+    m_Local.ipNetworkOrder = address.sin_addr.s_addr;
+    m_Local.port = ntohs(address.sin_port);
+    m_MaxIncoming = maxIncoming < 0 ? 0 : maxIncoming;
+    return true;
+}
+
+bool NetPeer::Connect(const char* host, uint16_t port, const std::string& password)
+{
+    if (m_Socket < 0 || m_Connecting || host == nullptr)
+        return false;
+    in_addr parsed{};
+    if (inet_pton(AF_INET, host, &parsed) != 1)
+        return false;
+    NetAddress target{parsed.s_addr, port};
+    if (IsConnected(target))
+    {
+        QueueNotice(target, kNetAlreadyConnected);
+        return true;
+    }
+    m_Target = target;
+    m_TargetPassword = password;
+    m_Connecting = true;
+    m_ConnectStarted = std::chrono::steady_clock::now();
+    SendRequest();
+    return true;
+}
+
+void NetPeer::SendRequest()
+{
+    std::vector<uint8_t> request;
+    request.push_back(kNetConnectionRequest);
+    request.insert(request.end(), m_TargetPassword.begin(), m_TargetPassword.end());
+    SendRaw(request.data(), request.size(), m_Target);
+    m_LastRequest = std::chrono::steady_clock::now();
+}
+
+bool NetPeer::SendRaw(const uint8_t* data, size_t size, const NetAddress& to)
+{
+    if (m_Socket < 0 || size == 0 || size > kLargestDatagram)
+        return false;
+    const sockaddr_in address = ToSockaddr(to);
+    return ::sendto(m_Socket, data, size, 0, reinterpret_cast<const sockaddr*>(&address),
+                    sizeof(address)) == static_cast<ssize_t>(size);
+}
+
+bool NetPeer::IsConnected(const NetAddress& address) const
+{
+    return std::find(m_Connections.begin(), m_Connections.end(), address) != m_Connections.end();
+}
+
+bool NetPeer::Send(const uint8_t* data, size_t size, const NetAddress& to)
+{
+    return IsConnected(to) && SendRaw(data, size, to);
+}
+
+bool NetPeer::Send(const NetBitStream& stream, const NetAddress& to)
+{
+    return Send(stream.Bytes().data(), stream.Bytes().size(), to);
+}
+
+bool NetPeer::Broadcast(const NetBitStream& stream, const NetAddress& except)
+{
+    bool all = true;
+    for (const NetAddress& address : m_Connections)
+        if (address != except)
+            all = SendRaw(stream.Bytes().data(), stream.Bytes().size(), address) && all;
+    return all;
+}
+
+void NetPeer::CloseConnection(const NetAddress& address, bool notify)
+{
+    if (!IsConnected(address))
+        return;
+    if (notify)
+    {
+        const uint8_t notice = kNetDisconnectionNotice;
+        SendRaw(&notice, 1, address);
+    }
+    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), address),
+                        m_Connections.end());
+}
+
+void NetPeer::Shutdown(unsigned blockMs)
+{
+    if (m_Socket < 0)
+        return;
+    const uint8_t notice = kNetDisconnectionNotice;
+    for (const NetAddress& address : m_Connections)
+        SendRaw(&notice, 1, address);
+    if (blockMs > 0 && !m_Connections.empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(blockMs, 10u)));
+    ::close(m_Socket);
+    m_Socket = -1;
+    m_Connections.clear();
+    m_Queue.clear();
+    m_Connecting = false;
+    m_Local = NetAddress();
+}
+
+void NetPeer::Queue(const NetAddress& from, const uint8_t* data, size_t size)
+{
+    m_Queue.push_back({from, std::vector<uint8_t>(data, data + size)});
+}
+
+void NetPeer::QueueNotice(const NetAddress& from, uint8_t id)
+{
+    Queue(from, &id, 1);
+}
+
+void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const uint8_t id = data[0];
+    if (id == kNetConnectionRequest)
+    {
+        uint8_t answer = kNetConnectionAccepted;
+        const std::string password(reinterpret_cast<const char*>(data + 1), size - 1);
+        const bool known = IsConnected(from);
+        if (!SameText(password, m_IncomingPassword))
+            answer = kNetInvalidPassword;
+        else if (!known && static_cast<int>(m_Connections.size()) >= m_MaxIncoming)
+            answer = kNetNoFreeIncomingConnections;
+        SendRaw(&answer, 1, from);
+        if (answer == kNetConnectionAccepted && !known)
+        {
+            m_Connections.push_back(from);
+            QueueNotice(from, kNetNewIncomingConnection);
+        }
+        return;
+    }
+    if (m_Connecting && from == m_Target && size == 1 &&
+        (id == kNetConnectionAccepted || id == kNetNoFreeIncomingConnections ||
+         id == kNetInvalidPassword))
+    {
+        m_Connecting = false;
+        m_TargetPassword.clear();
+        if (id == kNetConnectionAccepted && !IsConnected(from))
+            m_Connections.push_back(from);
+        QueueNotice(from, id);
+        return;
+    }
+    if (!IsConnected(from))
+        return; // Not a system this peer is connected with.
+    if (id == kNetDisconnectionNotice)
+    {
+        m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), from),
+                            m_Connections.end());
+        QueueNotice(from, kNetDisconnectionNotice);
+        return;
+    }
+    if (id == kNetConnectionAccepted && size == 1)
+        return; // A repeated answer to a repeated request.
+    Queue(from, data, size);
+}
+
+void NetPeer::Pump()
+{
+    if (m_Socket < 0)
+        return;
+    uint8_t buffer[kLargestDatagram + 1];
+    for (;;)
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        const ssize_t received = ::recvfrom(m_Socket, buffer, sizeof(buffer), 0,
+                                            reinterpret_cast<sockaddr*>(&address), &length);
+        if (received < 0)
+            break;
+        if (static_cast<size_t>(received) > kLargestDatagram)
+            continue; // Larger than any packet this peer sends: dropped.
+        const NetAddress from{address.sin_addr.s_addr, ntohs(address.sin_port)};
+        HandleDatagram(from, buffer, static_cast<size_t>(received));
+    }
+    if (m_Connecting)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_ConnectStarted >= m_ConnectTimeout)
+        {
+            m_Connecting = false;
+            m_TargetPassword.clear();
+            QueueNotice(m_Target, kNetConnectionAttemptFailed);
+        }
+        else if (now - m_LastRequest >= std::chrono::milliseconds(200))
+            SendRequest();
+    }
+}
+
+bool NetPeer::Receive(NetPacket& packet)
+{
+    if (m_Queue.empty())
+        Pump();
+    if (m_Queue.empty())
+        return false;
+    packet = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    return true;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Runtime/Web/Multiplayer/NetBitStream.h"
+#include "Runtime/Web/Multiplayer/NetPeer.h"
+#include "Runtime/Web/Multiplayer/NetworkViewID.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum NetworkPeerRole
+{
+    kNetworkRoleNone = 0,
+    kNetworkRoleServer = 1,
+    kNetworkRoleClient = 2
+};
+
+// The multiplayer layer's own messages.
+enum NetworkGameMessage : uint8_t
+{
+    kMessageViewStateUpdate = 127,
+    kMessageViewStateFull = 128,
+    kMessagePlayerWelcome = 129,
+    kMessageBufferRemoveRequest = 130,
+    kMessagePlayerHello = 131
+};
+
+enum NetworkDisconnection
+{
+    kNetworkDisconnected = 19,
+    kNetworkConnectionLost = 20
+};
+
+static const int32_t kNetworkProtocolVersion = 1;
+
+struct NetworkPlayerRecord
+{
+    int playerID = 0;
+    int initIndex = 0;
+    NetAddress recordAddress;
+    uint32_t receiveGroups = 0xffffffffu;
+    uint32_t sendGroups = 0xffffffffu;
+    bool disconnected = false;
+    bool relayed = false;
+    std::string peerIdText;
+};
+
+// The welcome a server sends a joining client.
+struct PlayerWelcome
+{
+    int32_t version = kNetworkProtocolVersion;
+    int32_t serverPlayer = 0;
+    int32_t clientPlayer = 0;
+    uint32_t batchSize = 0;
+    std::vector<uint32_t> batches;
+
+    void Write(NetBitStream& stream) const;
+    // Reads what follows the identifier byte. False, for a short stream or a batch count larger
+    // than the stream can hold, with nothing taken.
+    bool Read(NetBitStream& stream);
+};
+
+// A packet's message identifier: byte 0, or byte 9 when byte 0 is the timestamp marker and the
+// packet holds at least 10 bytes. -1 for an empty packet.
+int PacketMessageIdentifier(const uint8_t* data, size_t size);
+
+// The legacy client/server multiplayer layer over a NetPeer: numbered players, the join of a
+// client with its view-ID batches, departures and disconnection. Script messages go through
+// the broadcast callback (message name and, when there is one, its integer argument); the
+// state of network views is sent through the state-send callback when a send is due.
+class NetworkManager
+{
+public:
+    using Broadcast = std::function<void(const char* message, const int* argument)>;
+
+    NetworkManager();
+    ~NetworkManager();
+
+    // Starts a server on the port; the peer accepts `connections` clients.
+    bool InitializeServer(uint16_t port, int connections, const char* bindAddress = "127.0.0.1");
+    // Starts a connection: 0 when started, -3 when the peer refused the attempt.
+    int ConnectTo(const char* host, uint16_t port, const std::string& password);
+    void Disconnect(unsigned blockMs, bool resetSecurity);
+    void UpdateNetworking();
+    void HandlePeerMessage(int identifier);
+
+    int PlayerIdForAddress(const NetAddress& address) const;
+    const NetworkPlayerRecord* FindPlayerRecord(const NetAddress& address) const;
+    bool SendGroupOpenFor(const NetAddress& address, int group) const;
+    int TakeInitIndex();
+
+    NetPeer& Peer() { return m_Peer; }
+    NetworkPeerRole Role() const { return m_PeerRole; }
+    int PlayerID() const { return m_PlayerID; }
+    const std::vector<NetworkPlayerRecord>& Players() const { return m_Players; }
+    const NetworkViewIDAllocator& Allocator() const { return m_Allocator; }
+    NetAddress ServerAddress() const { return m_ServerAddress; }
+    double LastSendTime() const { return m_LastSendTime; }
+    uint32_t SendGroupMask() const { return m_SendGroupMask; }
+
+    void SetBroadcast(Broadcast broadcast) { m_Broadcast = std::move(broadcast); }
+    void SetStateSend(std::function<void()> send) { m_StateSend = std::move(send); }
+    void SetClock(std::function<double()> clock) { m_Clock = std::move(clock); }
+    void SetDeliverIncoming(bool deliver) { m_DeliverIncoming = deliver; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    void SetViewIDsPerClient(int count) { m_ViewIDsPerClient = count; }
+    void SetIncomingPassword(const std::string& password) { m_Peer.SetIncomingPassword(password); }
+
+private:
+    void AcceptClientHello();
+    void ReceiveWelcome();
+    void ForgetPlayer(const NetAddress& address);
+    void DropServerConnection(int reason);
+    void BroadcastMessage(const char* message, const int* argument) const;
+    void FailedToConnect(int reason) const;
+    void LogError(const std::string& text) const;
+    void LogInfo(const std::string& text) const;
+    void LogVerbose(const std::string& text) const;
+
+    NetPeer m_Peer;
+    NetPacket m_CurrentPacket;
+    bool m_HasPacket = false;
+    NetBitStream m_ScratchStream;
+
+    bool m_DeliverIncoming = true;
+    float m_Sendrate = 15;
+    double m_LastSendTime = -1;
+    NetworkPeerRole m_PeerRole = kNetworkRoleNone;
+    int m_PlayerID = -1;
+    int m_LastPlayerID = 0;
+    int m_ViewIDsPerClient = 100;
+    int m_DebugLevel = 0;
+    NetAddress m_ServerAddress;
+    std::string m_ServerPassText;
+    std::vector<NetworkPlayerRecord> m_Players;
+    NetworkViewIDAllocator m_Allocator;
+    uint32_t m_SendGroupMask = 0;
+    std::vector<bool> m_UsedInitIndices;
+
+    Broadcast m_Broadcast;
+    std::function<void()> m_StateSend;
+    std::function<double()> m_Clock;
+};
