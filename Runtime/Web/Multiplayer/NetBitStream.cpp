@@ -25,6 +25,24 @@ void NetBitStream::Reset()
     m_ReadBit = 0;
 }
 
+void NetBitStream::Truncate(size_t bits)
+{
+    if (bits >= m_WriteBit)
+        return;
+    m_WriteBit = bits;
+    m_Data.resize((bits + 7) / 8);
+    if (bits % 8 != 0)
+        m_Data.back() &= uint8_t(0xff00u >> (bits % 8));
+    if (m_ReadBit > m_WriteBit)
+        m_ReadBit = m_WriteBit;
+}
+
+void NetBitStream::WriteRemainingBits(const NetBitStream& from)
+{
+    for (size_t bit = from.m_ReadBit; bit < from.m_WriteBit; ++bit)
+        WriteBit((from.m_Data[bit / 8] & (0x80u >> (bit % 8))) != 0);
+}
+
 void NetBitStream::WriteBit(bool value)
 {
     if (m_WriteBit % 8 == 0)

@@ -64,6 +64,10 @@ public:
     // The written bytes; the last one is padded with zero bits.
     const std::vector<uint8_t>& Bytes() const { return m_Data; }
     void Reset();
+    // Drops the written bits past `bits` (a packet's payload may end inside its last byte).
+    void Truncate(size_t bits);
+    // Appends the bits of `from` from its read position on, leaving `from` as it was.
+    void WriteRemainingBits(const NetBitStream& from);
 
 private:
     std::vector<uint8_t> m_Data;

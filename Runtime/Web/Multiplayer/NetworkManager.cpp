@@ -24,6 +24,17 @@ std::string Formatted(const char* format, ...)
     va_end(arguments);
     return buffer;
 }
+uint32_t GroupBit(int group)
+{
+    return group >= 0 && group < 32 ? 1u << group : 0u;
+}
+
+NetBitStream PayloadStream(const std::vector<uint8_t>& bytes, uint32_t bits)
+{
+    NetBitStream stream(bytes.data(), bytes.size());
+    stream.Truncate(bits);
+    return stream;
+}
 } // namespace
 
 void PlayerWelcome::Write(NetBitStream& stream) const
@@ -140,6 +151,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
     m_LastPlayerID = 0;
     m_LastSendTime = -1;
     m_UsedInitIndices.clear();
+    m_BufferedCalls.clear();
 }
 
 int NetworkManager::TakeInitIndex()
@@ -275,6 +287,14 @@ void NetworkManager::HandlePeerMessage(int identifier)
     case 26:
         LogError("A packet has been tampered with in transit.");
         break;
+    case kMessageKitCall:
+        ReceiveCall();
+        break;
+    case kMessageBufferRemoveRequest:
+        m_ScratchStream = NetBitStream(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
+        m_ScratchStream.SetReadPosition(8);
+        ReceiveRemoveRequest();
+        break;
     case kMessagePlayerWelcome:
         m_ScratchStream = NetBitStream(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
         m_ScratchStream.SetReadPosition(8);
@@ -331,6 +351,7 @@ void NetworkManager::AcceptClientHello()
         LogInfo(Formatted("Sent initalization to player %d", player));
     else
         LogError("Failed to send initialization message to new client");
+    ReplayBufferedCalls(record);
     BroadcastMessage("OnPlayerConnected", &player);
 }
 
@@ -391,4 +412,263 @@ void NetworkManager::DropServerConnection(int reason)
     BroadcastMessage("OnDisconnectedFromServer", &reason);
     m_PeerRole = kNetworkRoleNone;
     m_Players.clear();
+}
+
+uint64_t NetworkManager::NowMs() const
+{
+    const double seconds = m_Clock ? m_Clock() : 0.0;
+    return seconds > 0 ? static_cast<uint64_t>(seconds * 1000.0) : 0;
+}
+
+const NetworkViewEntry* NetworkManager::FindViewByID(const NetworkViewID& id) const
+{
+    for (const NetworkViewEntry& view : m_Views)
+        if (view.viewID == id)
+            return &view;
+    LogError(Formatted("View ID %s not found during lookup. Strange behaviour may occur",
+                       id.ToText().c_str()));
+    return nullptr;
+}
+
+bool NetworkManager::SendKitCall(const std::string& name, const NetBitStream& payload,
+                                 uint64_t timestamp, const NetAddress& to)
+{
+    KitCall call;
+    call.name = name;
+    call.timestampMs = timestamp;
+    call.payload = payload.Bytes();
+    call.payloadBits = static_cast<uint32_t>(payload.BitsWritten());
+    NetBitStream packet;
+    call.Write(packet);
+    return m_Peer.Send(packet, to);
+}
+
+bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
+                              const NetBitStream& arguments)
+{
+    RpcHeader sent = header;
+    sent.relay = m_PeerRole == kNetworkRoleClient && header.Target() == kRpcPlayer;
+    NetBitStream payload;
+    if (!sent.Write(payload))
+        return false;
+    NetBitStream rest = arguments;
+    rest.SetReadPosition(0);
+    payload.WriteRemainingBits(rest);
+    if (m_PeerRole == kNetworkRoleClient)
+        return SendKitCall(name, payload, NowMs(), m_ServerAddress);
+    if (m_PeerRole != kNetworkRoleServer)
+        return false;
+    const int group = [&]
+    {
+        for (const NetworkViewEntry& view : m_Views)
+            if (view.viewID == header.viewID)
+                return view.group;
+        return 0;
+    }();
+    if (header.Target() == kRpcOthers || header.Target() == kRpcAll)
+        SendCallToPlayers(name, payload, NetAddress(), NowMs(), group);
+    else if (header.Target() == kRpcPlayer)
+        RelayCallToPlayer(name, payload, header.targetPlayer);
+    if (header.Buffered())
+        AddBufferedCall(name, m_PlayerID, header.viewID, group, payload);
+    return true;
+}
+
+void NetworkManager::ReceiveCall()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    const std::string senderText = AddressText(sender);
+    KitCall call;
+    if (!call.Read(m_CurrentPacket.data.data(), m_CurrentPacket.data.size()))
+    {
+        LogError(Formatted("Dropping a malformed call from %s", senderText.c_str()));
+        return;
+    }
+    if (m_CallNames.count(call.name) == 0)
+    {
+        LogError(Formatted("Dropping the call '%s' from %s: no call of that name is registered",
+                           call.name.c_str(), senderText.c_str()));
+        return;
+    }
+    NetBitStream payload = PayloadStream(call.payload, call.payloadBits);
+    RpcHeader header;
+    if (!header.Read(payload))
+    {
+        LogError(Formatted("Dropping the call '%s' from %s: its header does not read",
+                           call.name.c_str(), senderText.c_str()));
+        return;
+    }
+    LogVerbose(Formatted("Received RPC '%s'- mode %u - sender %s", call.name.c_str(),
+                         header.Target(), senderText.c_str()));
+    if (header.Target() == kRpcPlayer && header.relay)
+    {
+        if (m_PeerRole != kNetworkRoleServer || FindPlayerRecord(sender) == nullptr)
+        {
+            LogError(Formatted("Dropping the call '%s' from %s: only a server passes calls on",
+                               call.name.c_str(), senderText.c_str()));
+            return;
+        }
+        RpcHeader passed = header;
+        passed.relay = false;
+        NetBitStream relayed;
+        passed.Write(relayed);
+        relayed.WriteRemainingBits(payload);
+        RelayCallToPlayer(call.name, relayed, header.targetPlayer);
+        return;
+    }
+    const NetworkViewEntry* view = FindViewByID(header.viewID);
+    if (view == nullptr)
+    {
+        LogError(Formatted("Could't invoke RPC function '%s' because the networkView '%s' "
+                           "doesn't exist",
+                           call.name.c_str(), header.viewID.ToText().c_str()));
+        return;
+    }
+    const NetworkPlayerRecord* record = FindPlayerRecord(sender);
+    if (record == nullptr || (record->receiveGroups & GroupBit(view->group)) == 0)
+    {
+        LogInfo(Formatted("RPC %s is ignored since the group of the network view is disabled.",
+                          call.name.c_str()));
+        return;
+    }
+    const NetworkViewEntry target = *view; // the invoke may add views
+    RelayCall(call.name, header, target.group, call.timestampMs, sender,
+              PayloadStream(call.payload, call.payloadBits));
+    RpcMessageInfo info;
+    info.timestamp = double(call.timestampMs) / 1000.0;
+    info.sender = record->playerID;
+    info.viewID = header.viewID;
+    if (target.invoke && !target.invoke(call.name, payload, info))
+        LogError(Formatted("RPC call failed because the function '%s' does not exist in any "
+                           "script attached to'%s'",
+                           call.name.c_str(), header.viewID.ToText().c_str()));
+}
+
+void NetworkManager::RelayCall(const std::string& name, const RpcHeader& header, int group,
+                               uint64_t timestamp, const NetAddress& sender,
+                               const NetBitStream& payload)
+{
+    LogVerbose(Formatted("Relay RPC - name: %s - mode %u - sender %s", name.c_str(),
+                         header.Target(), AddressText(sender).c_str()));
+    if (m_PeerRole != kNetworkRoleServer)
+        return;
+    if (header.Target() == kRpcOthers || header.Target() == kRpcAll)
+        SendCallToPlayers(name, payload, sender, timestamp, group);
+    if (header.Buffered())
+        AddBufferedCall(name, PlayerIdForAddress(sender), header.viewID, group, payload);
+}
+
+void NetworkManager::SendCallToPlayers(const std::string& name, const NetBitStream& payload,
+                                       const NetAddress& except, uint64_t timestamp, int group)
+{
+    for (const NetworkPlayerRecord& record : m_Players)
+    {
+        if (record.recordAddress == except || (record.sendGroups & GroupBit(group)) == 0 ||
+            record.disconnected)
+            continue;
+        if (!SendKitCall(name, payload, timestamp, record.recordAddress))
+            LogError(Formatted("Couldn't send RPC function '%s'\n", name.c_str()));
+    }
+}
+
+void NetworkManager::RelayCallToPlayer(const std::string& name, const NetBitStream& payload,
+                                       int player)
+{
+    for (const NetworkPlayerRecord& record : m_Players)
+        if (record.playerID == player)
+        {
+            if (!SendKitCall(name, payload, NowMs(), record.recordAddress))
+                LogError(Formatted("Couldn't relay RPC call '%s'", name.c_str()));
+            return;
+        }
+    LogError(Formatted("Couldn't relay RPC call '%s' because the player %d is not connected",
+                       name.c_str(), player));
+}
+
+void NetworkManager::AddBufferedCall(const std::string& name, int sender,
+                                     const NetworkViewID& viewID, int group,
+                                     const NetBitStream& payload)
+{
+    BufferedRPC entry;
+    entry.name = name;
+    entry.sender = sender;
+    entry.viewID = viewID;
+    entry.groupNumber = group;
+    entry.payload = payload.Bytes();
+    entry.payloadBits = static_cast<uint32_t>(payload.BitsWritten());
+    m_BufferedCalls.push_back(std::move(entry));
+    LogInfo(Formatted("Added RPC '%s' to buffer.", name.c_str()));
+}
+
+void NetworkManager::RemoveBufferedCalls(int player, const NetworkViewID& viewID,
+                                         uint32_t groupMask)
+{
+    if (m_PeerRole == kNetworkRoleClient)
+    {
+        NetBitStream request;
+        request.WriteUInt8(kMessageBufferRemoveRequest);
+        request.WriteInt32(player);
+        viewID.WriteCompact(request);
+        request.WriteUInt32(groupMask);
+        if (m_Peer.Send(request, m_ServerAddress))
+            LogInfo("Sent remove RPCs player command to server");
+        else
+            LogError("Failed to send remove RPCs command to network");
+        return;
+    }
+    if (m_PeerRole != kNetworkRoleServer)
+        return;
+    int removed = 0;
+    for (auto it = m_BufferedCalls.begin(); it != m_BufferedCalls.end();)
+    {
+        const bool matches = (groupMask & GroupBit(it->groupNumber)) != 0 &&
+                             (viewID.IsUnassigned() || it->viewID == viewID) &&
+                             (player == -1 || it->sender == player);
+        if (!matches)
+        {
+            ++it;
+            continue;
+        }
+        LogInfo(Formatted("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.",
+                          it->name.c_str(), it->viewID.ToText().c_str(), it->sender,
+                          it->groupNumber));
+        it = m_BufferedCalls.erase(it);
+        ++removed;
+    }
+    LogInfo(Formatted("%d RPC function were removed with RemoveRPC", removed));
+}
+
+void NetworkManager::ReceiveRemoveRequest()
+{
+    int32_t player = 0;
+    NetworkViewID viewID;
+    uint32_t mask = 0;
+    if (m_PeerRole != kNetworkRoleServer || FindPlayerRecord(m_CurrentPacket.sender) == nullptr ||
+        !m_ScratchStream.ReadInt32(player) || !viewID.ReadCompact(m_ScratchStream) ||
+        !m_ScratchStream.ReadUInt32(mask))
+    {
+        LogError(Formatted("Ignoring a malformed or unexpected remove request from %s",
+                           AddressText(m_CurrentPacket.sender).c_str()));
+        return;
+    }
+    RemoveBufferedCalls(player, viewID, mask);
+}
+
+void NetworkManager::ReplayBufferedCalls(const NetworkPlayerRecord& record)
+{
+    const uint64_t now = NowMs();
+    for (const BufferedRPC& entry : m_BufferedCalls)
+        if (!SendKitCall(entry.name, PayloadStream(entry.payload, entry.payloadBits), now,
+                         record.recordAddress))
+            LogError("Couldn't send buffered RPCs to client");
+}
+
+void NetworkManager::SetPlayerGroup(int player, int group, bool receive, bool enabled)
+{
+    for (NetworkPlayerRecord& record : m_Players)
+        if (record.playerID == player)
+        {
+            uint32_t& mask = receive ? record.receiveGroups : record.sendGroups;
+            mask = enabled ? (mask | GroupBit(group)) : (mask & ~GroupBit(group));
+        }
 }

@@ -2,10 +2,12 @@
 
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
 #include "Runtime/Web/Multiplayer/NetPeer.h"
+#include "Runtime/Web/Multiplayer/NetworkRpc.h"
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,28 @@ struct NetworkPlayerRecord
     bool disconnected = false;
     bool relayed = false;
     std::string peerIdText;
+};
+
+// A network view as the call layer sees it: its ID, its group and what runs a call on its
+// game object's scripts (answering false when no script had the method).
+struct NetworkViewEntry
+{
+    using Invoke = std::function<bool(const std::string& name, NetBitStream& arguments,
+                                      const RpcMessageInfo& info)>;
+    NetworkViewID viewID;
+    int group = 0;
+    Invoke invoke;
+};
+
+// A call the server keeps and replays to players who join later.
+struct BufferedRPC
+{
+    std::string name;
+    int sender = 0;
+    NetworkViewID viewID;
+    int groupNumber = 0;
+    std::vector<uint8_t> payload;
+    uint32_t payloadBits = 0;
 };
 
 // The welcome a server sends a joining client.
@@ -85,6 +109,19 @@ public:
     void UpdateNetworking();
     void HandlePeerMessage(int identifier);
 
+    // Call names this peer accepts; a call of any other name is dropped.
+    void RegisterCallName(const std::string& name) { m_CallNames.insert(name); }
+    void AddView(const NetworkViewEntry& view) { m_Views.push_back(view); }
+    // The view with an equal ID; logs an error and answers none when there is none.
+    const NetworkViewEntry* FindViewByID(const NetworkViewID& id) const;
+    // Sends a call from this peer: the header's mode chooses the receivers; a client sends
+    // every call to the server, which passes it on. The arguments are the encoded parameters.
+    bool SendCall(const std::string& name, const RpcHeader& header, const NetBitStream& arguments);
+    // Opens or closes a group for calls and state from (receive) or to (send) a player.
+    void SetPlayerGroup(int player, int group, bool receive, bool enabled);
+    void RemoveBufferedCalls(int player, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& BufferedCalls() const { return m_BufferedCalls; }
+
     int PlayerIdForAddress(const NetAddress& address) const;
     const NetworkPlayerRecord* FindPlayerRecord(const NetAddress& address) const;
     bool SendGroupOpenFor(const NetAddress& address, int group) const;
@@ -109,6 +146,19 @@ public:
     void SetIncomingPassword(const std::string& password) { m_Peer.SetIncomingPassword(password); }
 
 private:
+    void ReceiveCall();
+    void RelayCall(const std::string& name, const RpcHeader& header, int group, uint64_t timestamp,
+                   const NetAddress& sender, const NetBitStream& payload);
+    void SendCallToPlayers(const std::string& name, const NetBitStream& payload,
+                           const NetAddress& except, uint64_t timestamp, int group);
+    void RelayCallToPlayer(const std::string& name, const NetBitStream& payload, int player);
+    bool SendKitCall(const std::string& name, const NetBitStream& payload, uint64_t timestamp,
+                     const NetAddress& to);
+    void AddBufferedCall(const std::string& name, int sender, const NetworkViewID& viewID,
+                         int group, const NetBitStream& payload);
+    void ReceiveRemoveRequest();
+    void ReplayBufferedCalls(const NetworkPlayerRecord& record);
+    uint64_t NowMs() const;
     void AcceptClientHello();
     void ReceiveWelcome();
     void ForgetPlayer(const NetAddress& address);
@@ -138,6 +188,10 @@ private:
     NetworkViewIDAllocator m_Allocator;
     uint32_t m_SendGroupMask = 0;
     std::vector<bool> m_UsedInitIndices;
+
+    std::set<std::string> m_CallNames;
+    std::vector<NetworkViewEntry> m_Views;
+    std::vector<BufferedRPC> m_BufferedCalls;
 
     Broadcast m_Broadcast;
     std::function<void()> m_StateSend;
