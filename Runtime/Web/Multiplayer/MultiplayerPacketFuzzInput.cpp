@@ -4,6 +4,7 @@
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
+#include "Runtime/Web/Multiplayer/StatePacker.h"
 
 namespace
 {
@@ -75,10 +76,32 @@ bool CallWritesBackAndDecodesInside(const std::uint8_t* data, std::size_t size)
             return false;
     return decoded == (arguments.size() == kinds.size());
 }
+
+// The first half of the bytes is a reference state, the second half a delta state message.
+bool StateReadsInside(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<uint8_t> reference(data, data + size / 2);
+    NetBitStream stream(data + size / 2, size - size / 2);
+    std::vector<uint8_t> current;
+    StatePacker packer(stream, true, &reference, &current, RpcMessageInfo());
+    float position = 0;
+    int32_t count = 0;
+    bool flag = false;
+    std::string name;
+    NetworkViewID target;
+    packer.Float(position, 0.01f);
+    packer.Int(count);
+    packer.Bool(flag);
+    packer.Bytes(name);
+    packer.ViewID(target);
+    return stream.ReadPosition() <= stream.BitsWritten() && name.size() <= kLongestRpcString &&
+           current.size() == 4 + 4 + 1 + 4 + name.size() + 12;
+}
 } // namespace
 
 bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size)
 {
     return ViewIDsRoundTrip(data, size) && WelcomeTakesItsBits(data, size) &&
-           AddressStaysInside(data, size) && CallWritesBackAndDecodesInside(data, size);
+           AddressStaysInside(data, size) && CallWritesBackAndDecodesInside(data, size) &&
+           StateReadsInside(data, size);
 }

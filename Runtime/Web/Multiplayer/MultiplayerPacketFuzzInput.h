@@ -8,6 +8,6 @@
 // and read again to itself), as a player welcome (a read must take exactly the bits its batch
 // count calls for), as a bit-stream address followed by an int, never reading past the end, as
 // a peer call packet (a call that reads writes back to the same bytes) and as a call payload
-// whose arguments decode inside the payload and within their bounds. True when those promises
-// hold.
+// whose arguments decode inside the payload and within their bounds, and as a reference state
+// and a delta state message whose values read inside the message. True when those promises hold.
 bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size);

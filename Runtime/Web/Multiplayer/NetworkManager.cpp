@@ -152,18 +152,27 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
     m_LastSendTime = -1;
     m_UsedInitIndices.clear();
     m_BufferedCalls.clear();
+    for (NetworkViewEntry& view : m_Views)
+    {
+        view.fullStateSentBits.clear();
+        view.ownerAddress = NetAddress();
+    }
 }
 
 int NetworkManager::TakeInitIndex()
 {
-    for (size_t i = 0; i < m_UsedInitIndices.size(); ++i)
-        if (!m_UsedInitIndices[i])
-        {
-            m_UsedInitIndices[i] = true;
-            return static_cast<int>(i);
-        }
-    m_UsedInitIndices.push_back(true);
-    return static_cast<int>(m_UsedInitIndices.size() - 1);
+    size_t index = 0;
+    while (index < m_UsedInitIndices.size() && m_UsedInitIndices[index])
+        ++index;
+    if (index == m_UsedInitIndices.size())
+        m_UsedInitIndices.push_back(true);
+    m_UsedInitIndices[index] = true;
+    for (NetworkViewEntry& view : m_Views)
+    {
+        view.SetPlayerScope(index, true);
+        view.SetFullStateSent(index, false);
+    }
+    return static_cast<int>(index);
 }
 
 int NetworkManager::PlayerIdForAddress(const NetAddress& address) const
@@ -214,6 +223,19 @@ void NetworkManager::UpdateNetworking()
     {
         if (m_StateSend)
             m_StateSend();
+        for (NetworkViewEntry& view : m_Views)
+        {
+            if (view.stateSynchronization == kStateSyncOff ||
+                (m_SendGroupMask & GroupBit(view.group)) == 0)
+                continue;
+            if (m_PeerRole == kNetworkRoleClient)
+            {
+                if (view.ownerAddress == m_Peer.LocalAddress())
+                    SendViewState(view, m_ServerAddress, false);
+            }
+            else if (m_PeerRole == kNetworkRoleServer)
+                SendViewState(view, view.ownerAddress, true);
+        }
         m_LastSendTime = now;
     }
 }
@@ -286,6 +308,11 @@ void NetworkManager::HandlePeerMessage(int identifier)
         break;
     case 26:
         LogError("A packet has been tampered with in transit.");
+        break;
+    case kMessageViewStateUpdate:
+    case kMessageViewStateFull:
+        m_ScratchStream = NetBitStream(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
+        ReceiveViewState(sender);
         break;
     case kMessageKitCall:
         ReceiveCall();
@@ -420,9 +447,9 @@ uint64_t NetworkManager::NowMs() const
     return seconds > 0 ? static_cast<uint64_t>(seconds * 1000.0) : 0;
 }
 
-const NetworkViewEntry* NetworkManager::FindViewByID(const NetworkViewID& id) const
+NetworkViewEntry* NetworkManager::FindViewByID(const NetworkViewID& id)
 {
-    for (const NetworkViewEntry& view : m_Views)
+    for (NetworkViewEntry& view : m_Views)
         if (view.viewID == id)
             return &view;
     LogError(Formatted("View ID %s not found during lookup. Strange behaviour may occur",
@@ -671,4 +698,208 @@ void NetworkManager::SetPlayerGroup(int player, int group, bool receive, bool en
             uint32_t& mask = receive ? record.receiveGroups : record.sendGroups;
             mask = enabled ? (mask | GroupBit(group)) : (mask & ~GroupBit(group));
         }
+}
+
+void NetworkViewEntry::SetPlayerScope(size_t index, bool inScope)
+{
+    if (index >= scopeBits.size())
+        scopeBits.resize(index + 1, false);
+    scopeBits[index] = inScope;
+}
+
+void NetworkViewEntry::SetFullStateSent(size_t index, bool sent)
+{
+    if (index < fullStateSentBits.size())
+        fullStateSentBits[index] = sent;
+    else if (sent)
+    {
+        fullStateSentBits.resize(index + 1, false);
+        fullStateSentBits[index] = true;
+    }
+}
+
+bool NetworkViewEntry::IsInScope(size_t index)
+{
+    if (index < scopeBits.size())
+        return scopeBits[index];
+    SetPlayerScope(index, true);
+    return true;
+}
+
+NetworkViewEntry& NetworkManager::AddView(const NetworkViewEntry& view)
+{
+    m_Views.push_back(view);
+    NetworkViewEntry& added = m_Views.back();
+    for (size_t i = 0; i < m_UsedInitIndices.size(); ++i)
+        if (m_UsedInitIndices[i])
+            added.SetPlayerScope(i, true);
+    return added;
+}
+
+bool NetworkManager::SerializeState(NetworkViewEntry& view, NetBitStream& stream,
+                                    std::vector<uint8_t>* current,
+                                    const std::vector<uint8_t>* previous, uint8_t identifier)
+{
+    stream.Reset();
+    stream.WriteUInt8(kNetTimestamp);
+    stream.WriteUInt64(NowMs());
+    stream.WriteUInt8(identifier);
+    view.viewID.WriteCompact(stream);
+    RpcMessageInfo info;
+    info.timestamp = -1;
+    info.sender = -1;
+    info.viewID = view.viewID;
+    StatePacker packer(stream, false, previous, current, info);
+    if (!view.serialize || !view.serialize(packer))
+    {
+        LogError(Formatted("Network View synchronization of  %s is not supported. Pack the state "
+                           "manually from a script.",
+                           view.viewID.ToText().c_str()));
+        return false;
+    }
+    return packer.Changed();
+}
+
+void NetworkManager::SendViewState(NetworkViewEntry& view, const NetAddress& address,
+                                   bool broadcast)
+{
+    std::vector<NetAddress> updates, fulls;
+    const std::vector<NetworkPlayerRecord> players = m_Players;
+    for (const NetworkPlayerRecord& record : players)
+    {
+        bool takesPart = true;
+        if (m_PeerRole == kNetworkRoleServer)
+            takesPart =
+                (record.sendGroups & GroupBit(view.group)) != 0 &&
+                (broadcast ? record.recordAddress != address : record.recordAddress == address);
+        const size_t index = static_cast<size_t>(record.initIndex < 0 ? 0 : record.initIndex);
+        if (!takesPart || !view.IsInScope(index))
+            continue;
+        if (index < view.fullStateSentBits.size() && view.fullStateSentBits[index])
+            updates.push_back(record.recordAddress);
+        else
+        {
+            fulls.push_back(record.recordAddress);
+            view.SetFullStateSent(index, true);
+        }
+    }
+    const bool delta = view.DeltaMode();
+    NetBitStream stream;
+    if (!updates.empty())
+    {
+        std::vector<uint8_t> current;
+        if (SerializeState(view, stream, delta ? &current : nullptr,
+                           delta ? &view.lastSentState : nullptr, kMessageViewStateUpdate))
+        {
+            for (const NetAddress& to : updates)
+                if (!m_Peer.Send(stream, to))
+                    LogError("Failed to send state update");
+            LogVerbose(Formatted("Sending generic state update, broadcast %s, view ID '%s'\n",
+                                 broadcast ? "on" : "off", view.viewID.ToText().c_str()));
+        }
+        if (delta)
+            view.lastSentState = std::move(current);
+    }
+    if (!fulls.empty())
+    {
+        std::vector<uint8_t> current;
+        SerializeState(view, stream, delta ? &current : nullptr, nullptr, kMessageViewStateFull);
+        for (const NetAddress& to : fulls)
+            if (!m_Peer.Send(stream, to))
+                LogError("Failed to send initial update");
+        LogVerbose(Formatted("Sending generic initial state update, broadcast %s, view ID '%s'\n",
+                             broadcast ? "on" : "off", view.viewID.ToText().c_str()));
+        if (delta)
+            view.lastSentState = std::move(current);
+    }
+}
+
+void NetworkManager::ReceiveViewState(const NetAddress& sender)
+{
+    NetBitStream& stream = m_ScratchStream;
+    RpcMessageInfo info;
+    uint8_t identifier = 0;
+    uint64_t time = 0;
+    if (!stream.ReadUInt8(identifier))
+        return;
+    if (identifier == kNetTimestamp)
+    {
+        if (!stream.ReadUInt64(time) || !stream.ReadUInt8(identifier))
+            return;
+        info.timestamp = double(time) / 1000.0;
+    }
+    NetworkViewID id;
+    if (!id.ReadCompact(stream))
+    {
+        LogError(Formatted("Dropping a state message without a view ID from %s",
+                           AddressText(sender).c_str()));
+        return;
+    }
+    info.sender = PlayerIdForAddress(sender);
+    info.viewID = id;
+    NetworkViewEntry* view = FindViewByID(id);
+    if (view == nullptr)
+    {
+        LogError(
+            Formatted("Received state update for view id' %s' but the NetworkView doesn't exist",
+                      id.ToText().c_str()));
+        return;
+    }
+    const NetworkPlayerRecord* record = FindPlayerRecord(sender);
+    if (record == nullptr || (record->receiveGroups & GroupBit(view->group)) == 0)
+    {
+        LogInfo(Formatted("Received state update for view '%s' and ignored it because the channel "
+                          "%d is disabled.\n",
+                          id.ToText().c_str(), view->group));
+        return;
+    }
+    if (m_PeerRole == kNetworkRoleClient)
+    {
+        if (view->ownerAddress.IsAssigned())
+        {
+            LogError("State update for an object this players owns has been received. Packet was "
+                     "ignored.");
+            return;
+        }
+        if (sender != m_ServerAddress)
+        {
+            LogError(Formatted("State update was received from someone else than the server. "
+                               "Packet was ignored. Sender was %s",
+                               AddressText(sender).c_str()));
+            return;
+        }
+    }
+    else if (m_PeerRole == kNetworkRoleServer && sender != view->ownerAddress)
+    {
+        // Only the owner of a view sends its state; anyone else could overwrite it.
+        LogError(Formatted("State update for view '%s' from %s, which does not own it. Packet was "
+                           "ignored.",
+                           id.ToText().c_str(), AddressText(sender).c_str()));
+        return;
+    }
+    if (identifier == kMessageViewStateFull)
+    {
+        view->initialStateReceived = true;
+        view->lastReceivedState.clear();
+    }
+    else if (view->DeltaMode() && !view->initialStateReceived)
+    {
+        LogError(Formatted("Received state update for view ID %s but no initial state has ever "
+                           "been sent. Ignoring message.\n",
+                           id.ToText().c_str()));
+        return;
+    }
+    const bool delta = view->DeltaMode();
+    std::vector<uint8_t> current;
+    StatePacker packer(stream, true, delta ? &view->lastReceivedState : nullptr,
+                       delta ? &current : nullptr, info);
+    if (!view->serialize || !view->serialize(packer))
+    {
+        LogError("Network View synchronization error. Received packet but the observed class is "
+                 "not supported as a synchronization type");
+        return;
+    }
+    LogVerbose(Formatted("Received state update for view ID %s\n", id.ToText().c_str()));
+    if (delta)
+        view->lastReceivedState = std::move(current);
 }

@@ -4,9 +4,11 @@
 #include "Runtime/Web/Multiplayer/NetPeer.h"
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
+#include "Runtime/Web/Multiplayer/StatePacker.h"
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,15 +50,40 @@ struct NetworkPlayerRecord
     std::string peerIdText;
 };
 
-// A network view as the call layer sees it: its ID, its group and what runs a call on its
-// game object's scripts (answering false when no script had the method).
+enum NetworkStateSynchronization
+{
+    kStateSyncOff = 0,
+    kStateSyncReliableDelta = 1,
+    kStateSyncUnreliable = 2
+};
+
+// A network view as the multiplayer layer sees it: its ID and group, what runs a call on its
+// game object's scripts (answering false when no script had the method), what packs the state
+// of its observed component (answering false when that kind cannot be synchronised) and the
+// synchronisation state kept per view.
 struct NetworkViewEntry
 {
     using Invoke = std::function<bool(const std::string& name, NetBitStream& arguments,
                                       const RpcMessageInfo& info)>;
+    using Serialize = std::function<bool(StatePacker& packer)>;
+
     NetworkViewID viewID;
     int group = 0;
     Invoke invoke;
+    Serialize serialize;
+    int stateSynchronization = kStateSyncReliableDelta;
+    NetAddress ownerAddress;
+    std::vector<uint8_t> lastSentState;
+    std::vector<uint8_t> lastReceivedState;
+    bool initialStateReceived = false;
+    std::vector<bool> fullStateSentBits;
+    std::vector<bool> scopeBits;
+
+    bool DeltaMode() const { return stateSynchronization == kStateSyncReliableDelta; }
+    void SetPlayerScope(size_t index, bool inScope);
+    void SetFullStateSent(size_t index, bool sent);
+    // An index past the end of the scope bits is taken into scope.
+    bool IsInScope(size_t index);
 };
 
 // A call the server keeps and replays to players who join later.
@@ -111,9 +138,11 @@ public:
 
     // Call names this peer accepts; a call of any other name is dropped.
     void RegisterCallName(const std::string& name) { m_CallNames.insert(name); }
-    void AddView(const NetworkViewEntry& view) { m_Views.push_back(view); }
+    NetworkViewEntry& AddView(const NetworkViewEntry& view);
     // The view with an equal ID; logs an error and answers none when there is none.
-    const NetworkViewEntry* FindViewByID(const NetworkViewID& id) const;
+    NetworkViewEntry* FindViewByID(const NetworkViewID& id);
+    // Sends the view's state: as a broadcast to every player but `address`, else to it alone.
+    void SendViewState(NetworkViewEntry& view, const NetAddress& address, bool broadcast);
     // Sends a call from this peer: the header's mode chooses the receivers; a client sends
     // every call to the server, which passes it on. The arguments are the encoded parameters.
     bool SendCall(const std::string& name, const RpcHeader& header, const NetBitStream& arguments);
@@ -147,6 +176,9 @@ public:
 
 private:
     void ReceiveCall();
+    bool SerializeState(NetworkViewEntry& view, NetBitStream& stream, std::vector<uint8_t>* current,
+                        const std::vector<uint8_t>* previous, uint8_t identifier);
+    void ReceiveViewState(const NetAddress& sender);
     void RelayCall(const std::string& name, const RpcHeader& header, int group, uint64_t timestamp,
                    const NetAddress& sender, const NetBitStream& payload);
     void SendCallToPlayers(const std::string& name, const NetBitStream& payload,
@@ -190,7 +222,7 @@ private:
     std::vector<bool> m_UsedInitIndices;
 
     std::set<std::string> m_CallNames;
-    std::vector<NetworkViewEntry> m_Views;
+    std::list<NetworkViewEntry> m_Views;
     std::vector<BufferedRPC> m_BufferedCalls;
 
     Broadcast m_Broadcast;
