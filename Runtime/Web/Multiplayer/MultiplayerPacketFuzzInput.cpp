@@ -1,6 +1,7 @@
 #include "Runtime/Web/Multiplayer/MultiplayerPacketFuzzInput.h"
 
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
+#include "Runtime/Web/Multiplayer/NetworkInstantiation.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
@@ -77,6 +78,17 @@ bool CallWritesBackAndDecodesInside(const std::uint8_t* data, std::size_t size)
     return decoded == (arguments.size() == kinds.size());
 }
 
+bool InstantiationReadsInside(const std::uint8_t* data, std::size_t size)
+{
+    NetBitStream stream(data, size);
+    NetworkInstantiation request;
+    const bool read = request.Read(stream);
+    if (stream.ReadPosition() > stream.BitsWritten())
+        return false;
+    // 24 bytes of fields, 8-bit component and 7 floats: a read needs at least 53 bytes.
+    return !read || (size >= 53 && stream.ReadPosition() >= 53 * 8 + 16 * request.viewIDs.size());
+}
+
 // The first half of the bytes is a reference state, the second half a delta state message.
 bool StateReadsInside(const std::uint8_t* data, std::size_t size)
 {
@@ -103,5 +115,5 @@ bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size)
 {
     return ViewIDsRoundTrip(data, size) && WelcomeTakesItsBits(data, size) &&
            AddressStaysInside(data, size) && CallWritesBackAndDecodesInside(data, size) &&
-           StateReadsInside(data, size);
+           StateReadsInside(data, size) && InstantiationReadsInside(data, size);
 }

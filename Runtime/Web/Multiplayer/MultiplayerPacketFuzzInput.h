@@ -9,5 +9,6 @@
 // count calls for), as a bit-stream address followed by an int, never reading past the end, as
 // a peer call packet (a call that reads writes back to the same bytes) and as a call payload
 // whose arguments decode inside the payload and within their bounds, and as a reference state
-// and a delta state message whose values read inside the message. True when those promises hold.
+// and a delta state message whose values read inside the message, and as a network
+// instantiation that reads inside its payload. True when those promises hold.
 bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size);

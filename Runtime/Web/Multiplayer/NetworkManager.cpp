@@ -76,6 +76,9 @@ int PacketMessageIdentifier(const uint8_t* data, size_t size)
 
 NetworkManager::NetworkManager() : m_Clock(&GetTimeSinceStartup)
 {
+    for (const char* name : {kCallNetworkInstantiate, kCallReceiveViewIDBatch,
+                             kCallRequestViewIDBatch, kCallNetworkDestroy})
+        m_CallNames.insert(name);
     m_Allocator.Initialize(50, 100, 0, -1);
     Disconnect(0, true);
 }
@@ -152,6 +155,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
     m_LastSendTime = -1;
     m_UsedInitIndices.clear();
     m_BufferedCalls.clear();
+    m_PendingBatchRequests = 0;
     for (NetworkViewEntry& view : m_Views)
     {
         view.fullStateSentBits.clear();
@@ -517,6 +521,8 @@ void NetworkManager::ReceiveCall()
                            call.name.c_str(), senderText.c_str()));
         return;
     }
+    if (ReceiveInternalCall(call, sender))
+        return;
     NetBitStream payload = PayloadStream(call.payload, call.payloadBits);
     RpcHeader header;
     if (!header.Read(payload))
@@ -902,4 +908,241 @@ void NetworkManager::ReceiveViewState(const NetAddress& sender)
     LogVerbose(Formatted("Received state update for view ID %s\n", id.ToText().c_str()));
     if (delta)
         view->lastReceivedState = std::move(current);
+}
+
+void NetworkManager::RemoveView(const NetworkViewID& id)
+{
+    m_Views.remove_if([&](const NetworkViewEntry& view) { return view.viewID == id; });
+}
+
+NetworkViewID NetworkManager::NextSceneViewID() const
+{
+    uint32_t largest = 0;
+    for (const NetworkViewEntry& view : m_Views)
+        if (view.viewID.IsScene() && view.viewID.m_ID > largest)
+            largest = view.viewID.m_ID;
+    return NetworkViewID::Scene(largest + 1, 0);
+}
+
+NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkViewEntry& view,
+                                                  const NetworkViewID& id) const
+{
+    bool taken = false;
+    for (const NetworkViewEntry& other : m_Views)
+        if (&other != &view && other.viewID == id)
+            taken = true;
+    if (id.IsScene() && id.m_ID != 0 && !taken)
+        return id;
+    LogString(Formatted("Fixing invalid scene view ID %s", id.ToText().c_str()).c_str());
+    return NextSceneViewID();
+}
+
+void NetworkManager::AssignViewID(NetworkViewEntry& view, const NetworkViewID& id)
+{
+    LogVerbose(Formatted("Assigning a view ID: old view ID '%s', new view ID '%s'\n",
+                         view.viewID.ToText().c_str(), id.ToText().c_str()));
+    const int owner = m_Allocator.FindOwner(id);
+    if (owner == m_PlayerID)
+        view.ownerAddress = m_Peer.LocalAddress();
+    else if (m_PeerRole == kNetworkRoleServer)
+    {
+        view.ownerAddress = NetAddress();
+        for (const NetworkPlayerRecord& record : m_Players)
+            if (record.playerID == owner)
+                view.ownerAddress = record.recordAddress;
+    }
+    else
+        view.ownerAddress = NetAddress();
+    view.scopeBits.assign(m_UsedInitIndices.size(), true);
+    view.viewID = id;
+}
+
+bool NetworkManager::RequestViewIDBatch()
+{
+    if (m_PeerRole != kNetworkRoleClient)
+        return false;
+    if (!SendKitCall(kCallRequestViewIDBatch, NetBitStream(), NowMs(), m_ServerAddress))
+        return false;
+    ++m_PendingBatchRequests;
+    return true;
+}
+
+bool NetworkManager::SendInstantiate(const NetworkInstantiation& request)
+{
+    NetBitStream payload;
+    request.Write(payload);
+    if (m_PeerRole == kNetworkRoleClient)
+        return SendKitCall(kCallNetworkInstantiate, payload, NowMs(), m_ServerAddress);
+    if (m_PeerRole != kNetworkRoleServer)
+        return false;
+    NetBitStream local = payload;
+    InstantiateFromStream(local, m_Peer.LocalAddress(), NowMs());
+    SendCallToPlayers(kCallNetworkInstantiate, payload, NetAddress(), NowMs(), request.group);
+    AddBufferedCall(kCallNetworkInstantiate, m_PlayerID, NetworkViewID(), request.group, payload);
+    return true;
+}
+
+bool NetworkManager::SendDestroy(const NetworkViewID& id)
+{
+    NetBitStream payload;
+    id.WriteCompact(payload);
+    if (m_PeerRole == kNetworkRoleClient)
+        return SendKitCall(kCallNetworkDestroy, payload, NowMs(), m_ServerAddress);
+    if (m_PeerRole != kNetworkRoleServer)
+        return false;
+    int group = 0;
+    for (const NetworkViewEntry& view : m_Views)
+        if (view.viewID == id)
+            group = view.group;
+    SendCallToPlayers(kCallNetworkDestroy, payload, NetAddress(), 0, group);
+    return true;
+}
+
+NetworkSpawn NetworkManager::InstantiateFromStream(NetBitStream& stream, const NetAddress& sender,
+                                                   uint64_t timestamp)
+{
+    NetworkSpawn spawn;
+    NetworkInstantiation request;
+    if (!request.Read(stream))
+    {
+        LogError(Formatted("Dropping a network instantiation from %s: its payload does not read",
+                           AddressText(sender).c_str()));
+        return spawn;
+    }
+    spawn = m_Spawner ? m_Spawner(request) : NetworkSpawn();
+    switch (spawn.status)
+    {
+    case NetworkSpawn::kAssetNotFound:
+        LogError("Network.Instantiate on the receiving client failed because the asset couldn't be "
+                 "found in the project");
+        return spawn;
+    case NetworkSpawn::kNotAPrefab:
+        LogError("Network.Instantiate sent component but found asset is not a prefab.");
+        return spawn;
+    case NetworkSpawn::kComponentOutOfBounds:
+        LogError("Network.Instantiate component index is out of bounds.");
+        return spawn;
+    case NetworkSpawn::kSpawned:
+        break;
+    }
+    const size_t assigned = std::min(spawn.views.size(), request.viewIDs.size());
+    for (size_t i = 0; i < assigned; ++i)
+        AssignViewID(*spawn.views[i], request.viewIDs[i]);
+    if (spawn.views.size() != request.viewIDs.size())
+        LogError("Network.Instantiate received non-matching number of view id's as contained in "
+                 "prefab");
+    if (spawn.instantiated)
+    {
+        RpcMessageInfo info;
+        info.timestamp = double(timestamp) / 1000.0;
+        info.sender = sender == m_Peer.LocalAddress() ? m_PlayerID : PlayerIdForAddress(sender);
+        spawn.instantiated(info);
+    }
+    return spawn;
+}
+
+bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& sender)
+{
+    NetBitStream payload = PayloadStream(call.payload, call.payloadBits);
+    if (call.name == kCallRequestViewIDBatch)
+    {
+        const int player = m_PeerRole == kNetworkRoleServer ? PlayerIdForAddress(sender) : -1;
+        if (player == -1)
+        {
+            LogError("Failed to send RPC batch to because he is not in the player list!");
+            return true;
+        }
+        const uint32_t batch = m_Allocator.AllocateBatch(player);
+        NetBitStream answer;
+        answer.WriteUInt32(batch);
+        if (SendKitCall(kCallReceiveViewIDBatch, answer, NowMs(), sender))
+            LogVerbose(Formatted("Sent batch %u of size %u to %d\n", batch, m_Allocator.BatchSize(),
+                                 player));
+        else
+            LogError("Failed to send RPC batch to client!");
+        return true;
+    }
+    if (call.name == kCallReceiveViewIDBatch)
+    {
+        uint32_t batch = 0;
+        if (m_PeerRole == kNetworkRoleClient && sender == m_ServerAddress &&
+            payload.ReadUInt32(batch))
+        {
+            m_Allocator.AddBatch(batch);
+            --m_PendingBatchRequests;
+        }
+        else
+            LogError("Failed receiving RPC batch index");
+        return true;
+    }
+    if (call.name == kCallNetworkInstantiate)
+    {
+        int32_t group = 0;
+        const NetworkPlayerRecord* record = FindPlayerRecord(sender);
+        if (!payload.ReadInt32(group) || record == nullptr ||
+            (record->receiveGroups & GroupBit(group)) == 0)
+        {
+            LogInfo("Network.Instantiate was ignored since the group of the network view is "
+                    "disabled.");
+            return true;
+        }
+        payload.SetReadPosition(0);
+        if (m_PeerRole == kNetworkRoleServer)
+        {
+            // A client may only name view IDs of its own batches.
+            NetworkInstantiation request;
+            NetBitStream check = payload;
+            bool own = request.Read(check);
+            for (const NetworkViewID& id : request.viewIDs)
+                own = own && !id.IsScene() && m_Allocator.FindOwner(id) == record->playerID;
+            if (!own)
+            {
+                LogError(Formatted("Network.Instantiate from player %d was refused: it names view "
+                                   "IDs that were not given to that player",
+                                   record->playerID));
+                return true;
+            }
+        }
+        InstantiateFromStream(payload, sender, call.timestampMs);
+        payload.SetReadPosition(0);
+        RpcHeader header;
+        header.mode = kRpcAll | kRpcBuffered;
+        RelayCall(call.name, header, group, call.timestampMs, sender, payload);
+        return true;
+    }
+    if (call.name == kCallNetworkDestroy)
+    {
+        NetworkViewID id;
+        id.ReadCompact(payload);
+        LogVerbose(Formatted("Network destroying view ID '%s'", id.ToText().c_str()));
+        int group = 0;
+        NetworkViewEntry* view = nullptr;
+        for (NetworkViewEntry& candidate : m_Views)
+            if (candidate.viewID == id)
+                view = &candidate;
+        if (view != nullptr && m_PeerRole == kNetworkRoleServer && view->ownerAddress != sender)
+        {
+            LogError(Formatted("Network.Destroy of view '%s' from %s was refused: only its owner "
+                               "destroys it",
+                               id.ToText().c_str(), AddressText(sender).c_str()));
+            return true;
+        }
+        if (view != nullptr)
+        {
+            group = view->group;
+            const std::function<void()> destroy = view->destroy;
+            RemoveView(id);
+            if (destroy)
+                destroy();
+        }
+        else
+            LogError(Formatted("Couldn't perform remote Network.Destroy because the network view "
+                               "'%s' could not be located.",
+                               id.ToText().c_str()));
+        payload.SetReadPosition(0);
+        if (m_PeerRole == kNetworkRoleServer)
+            SendCallToPlayers(call.name, payload, sender, 0, group);
+        return true;
+    }
+    return false;
 }

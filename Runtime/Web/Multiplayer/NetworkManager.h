@@ -2,6 +2,7 @@
 
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
 #include "Runtime/Web/Multiplayer/NetPeer.h"
+#include "Runtime/Web/Multiplayer/NetworkInstantiation.h"
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
 #include "Runtime/Web/Multiplayer/StatePacker.h"
@@ -71,6 +72,8 @@ struct NetworkViewEntry
     int group = 0;
     Invoke invoke;
     Serialize serialize;
+    // Destroys the view's game object (the view is then dropped from the manager).
+    std::function<void()> destroy;
     int stateSynchronization = kStateSyncReliableDelta;
     NetAddress ownerAddress;
     std::vector<uint8_t> lastSentState;
@@ -84,6 +87,22 @@ struct NetworkViewEntry
     void SetFullStateSent(size_t index, bool sent);
     // An index past the end of the scope bits is taken into scope.
     bool IsInScope(size_t index);
+};
+
+// What the spawner of network instantiations answers: the copy's network views in depth-first
+// order (already added with AddView), and what tells the copy's scripts it was instantiated.
+struct NetworkSpawn
+{
+    enum Status
+    {
+        kSpawned,
+        kAssetNotFound,
+        kNotAPrefab,
+        kComponentOutOfBounds
+    };
+    Status status = kAssetNotFound;
+    std::vector<NetworkViewEntry*> views;
+    std::function<void(const RpcMessageInfo& info)> instantiated;
 };
 
 // A call the server keeps and replays to players who join later.
@@ -149,6 +168,24 @@ public:
     // Opens or closes a group for calls and state from (receive) or to (send) a player.
     void SetPlayerGroup(int player, int group, bool receive, bool enabled);
     void RemoveBufferedCalls(int player, const NetworkViewID& viewID, uint32_t groupMask);
+
+    // Creates network instantiations: looks the prefab up and clones it (Spawner).
+    using Spawner = std::function<NetworkSpawn(const NetworkInstantiation& request)>;
+    void SetSpawner(Spawner spawner) { m_Spawner = std::move(spawner); }
+    // Sends an instantiation (a client to the server, which creates, passes on and buffers it;
+    // a server creates it here and sends it to every player).
+    bool SendInstantiate(const NetworkInstantiation& request);
+    bool SendDestroy(const NetworkViewID& id);
+    // A client asks the server for one more batch of view IDs.
+    bool RequestViewIDBatch();
+    int PendingBatchRequests() const { return m_PendingBatchRequests; }
+    // Gives a view its ID and, from the ID's owner, its owner address and scope.
+    void AssignViewID(NetworkViewEntry& view, const NetworkViewID& id);
+    // The largest scene id among all views plus one, prefix 0.
+    NetworkViewID NextSceneViewID() const;
+    // The ID to keep for a view, or a repaired one when it is not a scene ID, is 0 or is taken.
+    NetworkViewID ValidateSceneViewID(const NetworkViewEntry& view, const NetworkViewID& id) const;
+    void RemoveView(const NetworkViewID& id);
     const std::vector<BufferedRPC>& BufferedCalls() const { return m_BufferedCalls; }
 
     int PlayerIdForAddress(const NetAddress& address) const;
@@ -176,6 +213,10 @@ public:
 
 private:
     void ReceiveCall();
+    // The four internal calls; true when the name was one of them.
+    bool ReceiveInternalCall(const KitCall& call, const NetAddress& sender);
+    NetworkSpawn InstantiateFromStream(NetBitStream& stream, const NetAddress& sender,
+                                       uint64_t timestamp);
     bool SerializeState(NetworkViewEntry& view, NetBitStream& stream, std::vector<uint8_t>* current,
                         const std::vector<uint8_t>* previous, uint8_t identifier);
     void ReceiveViewState(const NetAddress& sender);
@@ -224,6 +265,8 @@ private:
     std::set<std::string> m_CallNames;
     std::list<NetworkViewEntry> m_Views;
     std::vector<BufferedRPC> m_BufferedCalls;
+    Spawner m_Spawner;
+    int m_PendingBatchRequests = 0;
 
     Broadcast m_Broadcast;
     std::function<void()> m_StateSend;
