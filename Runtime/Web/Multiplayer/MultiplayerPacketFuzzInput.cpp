@@ -1,5 +1,6 @@
 #include "Runtime/Web/Multiplayer/MultiplayerPacketFuzzInput.h"
 
+#include "Runtime/Web/Multiplayer/MasterServerTable.h"
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
 #include "Runtime/Web/Multiplayer/NetworkInstantiation.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
@@ -89,6 +90,20 @@ bool InstantiationReadsInside(const std::uint8_t* data, std::size_t size)
     return !read || (size >= 53 && stream.ReadPosition() >= 53 * 8 + 16 * request.viewIDs.size());
 }
 
+// As a host-list reply: a table that reads writes back to the bytes it took.
+bool TableWritesBack(const std::uint8_t* data, std::size_t size)
+{
+    NetBitStream stream(data, size);
+    std::vector<std::vector<TableCell>> rows;
+    if (!ReadTableRows(stream, rows))
+        return rows.size() <= kMostTableRows;
+    NetBitStream again;
+    WriteTableRows(again, rows);
+    const size_t taken = stream.ReadPosition() / 8;
+    return rows.size() <= kMostTableRows &&
+           again.Bytes() == std::vector<uint8_t>(data, data + taken);
+}
+
 // The first half of the bytes is a reference state, the second half a delta state message.
 bool StateReadsInside(const std::uint8_t* data, std::size_t size)
 {
@@ -115,5 +130,6 @@ bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size)
 {
     return ViewIDsRoundTrip(data, size) && WelcomeTakesItsBits(data, size) &&
            AddressStaysInside(data, size) && CallWritesBackAndDecodesInside(data, size) &&
-           StateReadsInside(data, size) && InstantiationReadsInside(data, size);
+           StateReadsInside(data, size) && InstantiationReadsInside(data, size) &&
+           TableWritesBack(data, size);
 }

@@ -10,5 +10,6 @@
 // a peer call packet (a call that reads writes back to the same bytes) and as a call payload
 // whose arguments decode inside the payload and within their bounds, and as a reference state
 // and a delta state message whose values read inside the message, and as a network
-// instantiation that reads inside its payload. True when those promises hold.
+// instantiation that reads inside its payload, and as a host-list table that writes back to the
+// bytes it was read from. True when those promises hold.
 bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size);

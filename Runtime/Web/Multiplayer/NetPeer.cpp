@@ -138,8 +138,23 @@ void NetPeer::CloseConnection(const NetAddress& address, bool notify)
         const uint8_t notice = kNetDisconnectionNotice;
         SendRaw(&notice, 1, address);
     }
+    Forget(address);
+}
+
+void NetPeer::Forget(const NetAddress& address)
+{
     m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), address),
                         m_Connections.end());
+    m_Outgoing.erase(std::remove(m_Outgoing.begin(), m_Outgoing.end(), address), m_Outgoing.end());
+}
+
+size_t NetPeer::IncomingCount() const
+{
+    size_t count = 0;
+    for (const NetAddress& address : m_Connections)
+        if (std::find(m_Outgoing.begin(), m_Outgoing.end(), address) == m_Outgoing.end())
+            ++count;
+    return count;
 }
 
 void NetPeer::Shutdown(unsigned blockMs)
@@ -154,6 +169,7 @@ void NetPeer::Shutdown(unsigned blockMs)
     ::close(m_Socket);
     m_Socket = -1;
     m_Connections.clear();
+    m_Outgoing.clear();
     m_Queue.clear();
     m_Connecting = false;
     m_Local = NetAddress();
@@ -181,7 +197,7 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
         const bool known = IsConnected(from);
         if (!SameText(password, m_IncomingPassword))
             answer = kNetInvalidPassword;
-        else if (!known && static_cast<int>(m_Connections.size()) >= m_MaxIncoming)
+        else if (!known && static_cast<int>(IncomingCount()) >= m_MaxIncoming)
             answer = kNetNoFreeIncomingConnections;
         SendRaw(&answer, 1, from);
         if (answer == kNetConnectionAccepted && !known)
@@ -198,7 +214,10 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
         m_Connecting = false;
         m_TargetPassword.clear();
         if (id == kNetConnectionAccepted && !IsConnected(from))
+        {
             m_Connections.push_back(from);
+            m_Outgoing.push_back(from);
+        }
         QueueNotice(from, id);
         return;
     }
@@ -206,8 +225,7 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
         return; // Not a system this peer is connected with.
     if (id == kNetDisconnectionNotice)
     {
-        m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), from),
-                            m_Connections.end());
+        Forget(from);
         QueueNotice(from, kNetDisconnectionNotice);
         return;
     }

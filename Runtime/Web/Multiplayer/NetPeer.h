@@ -52,6 +52,7 @@ public:
     bool IsActive() const { return m_Socket >= 0; }
     NetAddress LocalAddress() const { return m_Local; }
     void SetIncomingPassword(const std::string& password) { m_IncomingPassword = password; }
+    bool HasIncomingPassword() const { return !m_IncomingPassword.empty(); }
 
     // Starts a connection to a numeric IPv4 host. False when the peer is not active, the host
     // is not a numeric address or a connection to it is already being made.
@@ -81,12 +82,16 @@ private:
     void QueueNotice(const NetAddress& from, uint8_t id);
     bool SendRaw(const uint8_t* data, size_t size, const NetAddress& to);
     void SendRequest();
+    void Forget(const NetAddress& address);
+    size_t IncomingCount() const;
 
     int m_Socket = -1;
     NetAddress m_Local;
     std::string m_IncomingPassword;
     int m_MaxIncoming = 0;
     std::vector<NetAddress> m_Connections;
+    // The connections this peer made itself; they do not count against maxIncoming.
+    std::vector<NetAddress> m_Outgoing;
     std::deque<NetPacket> m_Queue;
 
     bool m_Connecting = false;

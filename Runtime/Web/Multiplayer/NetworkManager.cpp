@@ -1,6 +1,7 @@
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Web/Multiplayer/MasterServerInterface.h"
 #include "Runtime/Web/TimeSinceStartup.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ bool NetworkManager::InitializeServer(uint16_t port, int connections, const char
     if (m_Peer.IsActive() || !m_Peer.Startup(port, connections, bindAddress))
         return false;
     m_PeerRole = kNetworkRoleServer;
+    m_ConnectionLimit = connections;
     m_PlayerID = m_Allocator.ServerPlayer();
     m_SendGroupMask = 0xffffffffu;
     return true;
@@ -136,6 +138,11 @@ int NetworkManager::ConnectTo(const char* host, uint16_t port, const std::string
 
 void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
 {
+    if (m_MasterServer != nullptr)
+    {
+        m_MasterServer->WithdrawGameHost();
+        m_MasterServer->QueryPeer().Shutdown(200);
+    }
     m_Peer.Shutdown(blockMs);
     if (m_PeerRole == kNetworkRoleServer || m_PeerRole == kNetworkRoleClient)
     {
@@ -214,7 +221,10 @@ void NetworkManager::UpdateNetworking()
     {
         const int identifier =
             PacketMessageIdentifier(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
-        HandlePeerMessage(identifier);
+        if (m_MasterServer != nullptr && m_CurrentPacket.sender == m_MasterServer->MasterAddress())
+            m_MasterServer->HandleMessage(m_CurrentPacket, identifier);
+        else
+            HandlePeerMessage(identifier);
         m_HasPacket = false;
         if (!m_DeliverIncoming)
             break;

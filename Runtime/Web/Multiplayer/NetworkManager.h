@@ -139,6 +139,8 @@ int PacketMessageIdentifier(const uint8_t* data, size_t size);
 // client with its view-ID batches, departures and disconnection. Script messages go through
 // the broadcast callback (message name and, when there is one, its integer argument); the
 // state of network views is sent through the state-send callback when a send is due.
+class MasterServerInterface;
+
 class NetworkManager
 {
 public:
@@ -194,6 +196,11 @@ public:
     int TakeInitIndex();
 
     NetPeer& Peer() { return m_Peer; }
+    // Packets from this master server's address go to it.
+    void SetMasterServer(MasterServerInterface* master) { m_MasterServer = master; }
+    int ConnectionLimit() const { return m_ConnectionLimit; }
+    void LogInfoText(const std::string& text) const { LogInfo(text); }
+    void LogVerboseText(const std::string& text) const { LogVerbose(text); }
     NetworkPeerRole Role() const { return m_PeerRole; }
     int PlayerID() const { return m_PlayerID; }
     const std::vector<NetworkPlayerRecord>& Players() const { return m_Players; }
@@ -266,6 +273,8 @@ private:
     std::list<NetworkViewEntry> m_Views;
     std::vector<BufferedRPC> m_BufferedCalls;
     Spawner m_Spawner;
+    MasterServerInterface* m_MasterServer = nullptr;
+    int m_ConnectionLimit = 0;
     int m_PendingBatchRequests = 0;
 
     Broadcast m_Broadcast;
