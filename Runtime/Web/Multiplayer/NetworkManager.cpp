@@ -217,6 +217,8 @@ void NetworkManager::UpdateNetworking()
     m_HasPacket = false;
     if (m_DeliverIncoming)
         m_HasPacket = m_Peer.Receive(m_CurrentPacket);
+    if (m_Tester)
+        m_ConnectionTestStatus = m_Tester->Update();
     while (m_HasPacket)
     {
         const int identifier =
@@ -288,7 +290,14 @@ void NetworkManager::HandlePeerMessage(int identifier)
         FailedToConnect(identifier);
         break;
     case kNetNewIncomingConnection:
-        if (m_PeerRole == kNetworkRoleServer)
+        if (m_Tester && sender == m_TesterAddress)
+        {
+            // The tester reached the game's port.
+            m_Tester->PortReached();
+            m_ConnectionTestStatus = m_Tester->Status();
+            m_Peer.CloseConnection(sender, false);
+        }
+        else if (m_PeerRole == kNetworkRoleServer)
             LogInfo(Formatted("New connection established (%s)", senderText.c_str()));
         else
         {
@@ -302,6 +311,8 @@ void NetworkManager::HandlePeerMessage(int identifier)
         break;
     case kNetDisconnectionNotice:
     case kNetConnectionLost:
+        if (sender == m_TesterAddress && m_TesterAddress.IsAssigned())
+            break;
         if (m_PeerRole == kNetworkRoleServer)
         {
             LogInfo(Formatted("A client has disconnected from this server. Player ID %d, IP %s",
@@ -1155,4 +1166,12 @@ bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& 
         return true;
     }
     return false;
+}
+
+void NetworkManager::StartConnectionTest(const NetAddress& tester, ConnectionTester::Kind kind)
+{
+    m_TesterAddress = tester;
+    m_Tester = std::make_unique<ConnectionTester>(
+        tester, kind, m_Peer.IsActive() ? m_Peer.LocalAddress().port : 0, m_Clock);
+    m_ConnectionTestStatus = m_Tester->Status();
 }

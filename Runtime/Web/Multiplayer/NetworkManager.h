@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Web/Multiplayer/ConnectionTester.h"
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
 #include "Runtime/Web/Multiplayer/NetPeer.h"
 #include "Runtime/Web/Multiplayer/NetworkInstantiation.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,6 +201,10 @@ public:
     // Packets from this master server's address go to it.
     void SetMasterServer(MasterServerInterface* master) { m_MasterServer = master; }
     int ConnectionLimit() const { return m_ConnectionLimit; }
+    // Starts a connection test against the tester (replacing a running one).
+    void StartConnectionTest(const NetAddress& tester, ConnectionTester::Kind kind);
+    int ConnectionTestStatus() const { return m_ConnectionTestStatus; }
+    const ConnectionTester* Tester() const { return m_Tester.get(); }
     void LogInfoText(const std::string& text) const { LogInfo(text); }
     void LogVerboseText(const std::string& text) const { LogVerbose(text); }
     NetworkPeerRole Role() const { return m_PeerRole; }
@@ -275,6 +281,9 @@ private:
     Spawner m_Spawner;
     MasterServerInterface* m_MasterServer = nullptr;
     int m_ConnectionLimit = 0;
+    std::unique_ptr<ConnectionTester> m_Tester;
+    int m_ConnectionTestStatus = -1;
+    NetAddress m_TesterAddress;
     int m_PendingBatchRequests = 0;
 
     Broadcast m_Broadcast;
