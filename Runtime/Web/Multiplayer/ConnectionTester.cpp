@@ -245,3 +245,18 @@ int PingHost(const char* host)
         std::printf("Ping: Error closing socket\n");
     return roundTrip;
 }
+
+void PingTime::Run()
+{
+    std::string host;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        roundTripMs = -1;
+        finished = false;
+        host = hostText;
+    }
+    const int result = PingHost(host.c_str());
+    std::lock_guard<std::mutex> guard(lock);
+    roundTripMs = result;
+    finished = true;
+}

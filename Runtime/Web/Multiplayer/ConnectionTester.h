@@ -3,6 +3,8 @@
 #include "Runtime/Web/Multiplayer/NetPeer.h"
 
 #include <functional>
+#include <mutex>
+#include <string>
 
 // Results of a connection test.
 enum ConnectionTestStatus
@@ -72,3 +74,28 @@ private:
 // One ICMP echo to a host, on the calling thread (the layer runs it on its ping thread): the
 // round trip in milliseconds, or -1 on failure or after the one-second time-out.
 int PingHost(const char* host);
+
+// One ping, shared between the script side and the ping thread: fields are read and written
+// under the lock.
+struct PingTime
+{
+    explicit PingTime(std::string host) : hostText(std::move(host)) {}
+
+    int RoundTripMs() const
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return roundTripMs;
+    }
+    bool Finished() const
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return finished;
+    }
+    // The ping thread's work: PingHost on the host, then the result.
+    void Run();
+
+    mutable std::mutex lock;
+    int roundTripMs = -1;
+    bool finished = false;
+    std::string hostText;
+};

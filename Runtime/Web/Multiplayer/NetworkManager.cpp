@@ -86,6 +86,8 @@ NetworkManager::NetworkManager() : m_Clock(&GetTimeSinceStartup)
 
 NetworkManager::~NetworkManager()
 {
+    if (m_PingThread.joinable())
+        m_PingThread.join();
     m_Peer.Shutdown(0);
 }
 
@@ -219,6 +221,20 @@ void NetworkManager::UpdateNetworking()
         m_HasPacket = m_Peer.Receive(m_CurrentPacket);
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update();
+    if (!m_PingQueue.empty() && !m_PingRunning)
+    {
+        if (m_PingThread.joinable())
+            m_PingThread.join();
+        std::shared_ptr<PingTime> ping = std::move(m_PingQueue.front());
+        m_PingQueue.pop_front();
+        m_PingRunning = true;
+        m_PingThread = std::thread(
+            [this, ping]
+            {
+                ping->Run();
+                m_PingRunning = false;
+            });
+    }
     while (m_HasPacket)
     {
         const int identifier =
@@ -1174,4 +1190,18 @@ void NetworkManager::StartConnectionTest(const NetAddress& tester, ConnectionTes
     m_Tester = std::make_unique<ConnectionTester>(
         tester, kind, m_Peer.IsActive() ? m_Peer.LocalAddress().port : 0, m_Clock);
     m_ConnectionTestStatus = m_Tester->Status();
+}
+
+void NetworkManager::PrepareForShutdown(bool quitRequested)
+{
+    if (!quitRequested)
+        return;
+    Disconnect(100, true);
+    m_ViewIDsPerClient = 100;
+    m_TesterAddress = NetAddress();
+    m_Tester.reset();
+    m_ConnectionTestStatus = -1;
+    m_ConnectionLimit = 0;
+    if (m_PingThread.joinable())
+        m_PingThread.join();
 }

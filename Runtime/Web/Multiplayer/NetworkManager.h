@@ -8,12 +8,15 @@
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
 #include "Runtime/Web/Multiplayer/StatePacker.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 enum NetworkPeerRole
@@ -205,6 +208,10 @@ public:
     void StartConnectionTest(const NetAddress& tester, ConnectionTester::Kind kind);
     int ConnectionTestStatus() const { return m_ConnectionTestStatus; }
     const ConnectionTester* Tester() const { return m_Tester.get(); }
+    // Queues a ping; one runs at a time on the ping thread, started by the frame.
+    void QueuePing(std::shared_ptr<PingTime> ping) { m_PingQueue.push_back(std::move(ping)); }
+    // When the application quits: disconnects and puts the settings back to their defaults.
+    void PrepareForShutdown(bool quitRequested);
     void LogInfoText(const std::string& text) const { LogInfo(text); }
     void LogVerboseText(const std::string& text) const { LogVerbose(text); }
     NetworkPeerRole Role() const { return m_PeerRole; }
@@ -284,6 +291,9 @@ private:
     std::unique_ptr<ConnectionTester> m_Tester;
     int m_ConnectionTestStatus = -1;
     NetAddress m_TesterAddress;
+    std::deque<std::shared_ptr<PingTime>> m_PingQueue;
+    std::thread m_PingThread;
+    std::atomic<bool> m_PingRunning{false};
     int m_PendingBatchRequests = 0;
 
     Broadcast m_Broadcast;

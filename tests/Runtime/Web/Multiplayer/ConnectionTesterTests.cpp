@@ -142,3 +142,37 @@ TEST(Ping, BadAddressesFailAndALoopbackPingEndsWithinTheTimeout)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_GE(roundTrip, -1);
 }
+
+TEST(Ping, QueuedPingsRunOneAtATimeAndFinish)
+{
+    ScopedLogCapture quiet;
+    NetworkManager game;
+    auto first = std::make_shared<PingTime>("127.0.0.1");
+    auto second = std::make_shared<PingTime>("");
+    game.QueuePing(first);
+    game.QueuePing(second);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(first->Finished() && second->Finished()) &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        game.UpdateNetworking();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(first->Finished());
+    EXPECT_TRUE(second->Finished());
+    EXPECT_EQ(second->RoundTripMs(), -1);
+}
+
+TEST(NetworkShutdown, OnlyAQuittingApplicationResetsTheLayer)
+{
+    ScopedLogCapture quiet;
+    NetworkManager game;
+    ASSERT_TRUE(game.InitializeServer(0, 4));
+    game.PrepareForShutdown(false);
+    EXPECT_EQ(game.Role(), kNetworkRoleServer);
+    EXPECT_EQ(game.ConnectionLimit(), 4);
+    game.PrepareForShutdown(true);
+    EXPECT_EQ(game.Role(), kNetworkRoleNone);
+    EXPECT_FALSE(game.Peer().IsActive());
+    EXPECT_EQ(game.ConnectionLimit(), 0);
+}
