@@ -4,6 +4,10 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -19,18 +23,17 @@ sockaddr_in ToSockaddr(const NetAddress& address)
     return result;
 }
 
-bool SameText(const std::string& a, const std::string& b)
+const size_t kChallengeSize = 16;
+
+// HMAC-SHA-256 of the challenge keyed with the password.
+std::vector<uint8_t> Proof(const std::string& password, const uint8_t* challenge, size_t size)
 {
-    // Constant time over the longer text, so the comparison tells nothing of a prefix.
-    const size_t length = std::max(a.size(), b.size());
-    unsigned char difference = a.size() == b.size() ? 0 : 1;
-    for (size_t i = 0; i < length; ++i)
-    {
-        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-        difference |= static_cast<unsigned char>(x ^ y);
-    }
-    return difference == 0;
+    std::vector<uint8_t> proof(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), password.data(), static_cast<int>(password.size()), challenge, size,
+         proof.data(), &length);
+    proof.resize(length);
+    return proof;
 }
 } // namespace
 
@@ -89,11 +92,61 @@ bool NetPeer::Connect(const char* host, uint16_t port, const std::string& passwo
 
 void NetPeer::SendRequest()
 {
-    std::vector<uint8_t> request;
-    request.push_back(kNetConnectionRequest);
-    request.insert(request.end(), m_TargetPassword.begin(), m_TargetPassword.end());
-    SendRaw(request.data(), request.size(), m_Target);
+    const uint8_t request = kNetConnectionRequest;
+    SendRaw(&request, 1, m_Target);
     m_LastRequest = std::chrono::steady_clock::now();
+}
+
+void NetPeer::Admit(const NetAddress& from)
+{
+    const bool known = IsConnected(from);
+    uint8_t answer = kNetConnectionAccepted;
+    if (!known && static_cast<int>(IncomingCount()) >= m_MaxIncoming)
+        answer = kNetNoFreeIncomingConnections;
+    SendRaw(&answer, 1, from);
+    if (answer == kNetConnectionAccepted && !known)
+    {
+        m_Connections.push_back(from);
+        QueueNotice(from, kNetNewIncomingConnection);
+    }
+}
+
+void NetPeer::Challenge(const NetAddress& from)
+{
+    const auto key = std::make_pair(from.ipNetworkOrder, from.port);
+    if (m_Challenges.size() >= kMostChallenges && m_Challenges.count(key) == 0)
+        m_Challenges.erase(m_Challenges.begin());
+    // A repeated request gets the same challenge, so a proof already on its way stays good.
+    std::vector<uint8_t>& challenge = m_Challenges[key];
+    if (challenge.empty())
+    {
+        challenge.resize(kChallengeSize);
+        if (RAND_bytes(challenge.data(), static_cast<int>(challenge.size())) != 1)
+        {
+            m_Challenges.erase(key);
+            return;
+        }
+    }
+    std::vector<uint8_t> message(1, kNetPasswordChallenge);
+    message.insert(message.end(), challenge.begin(), challenge.end());
+    SendRaw(message.data(), message.size(), from);
+}
+
+void NetPeer::CheckProof(const NetAddress& from, const uint8_t* proof, size_t size)
+{
+    const auto found = m_Challenges.find(std::make_pair(from.ipNetworkOrder, from.port));
+    if (found == m_Challenges.end())
+        return;
+    const std::vector<uint8_t> expected =
+        Proof(m_IncomingPassword, found->second.data(), found->second.size());
+    m_Challenges.erase(found);
+    if (size != expected.size() || CRYPTO_memcmp(proof, expected.data(), size) != 0)
+    {
+        const uint8_t answer = kNetInvalidPassword;
+        SendRaw(&answer, 1, from);
+        return;
+    }
+    Admit(from);
 }
 
 bool NetPeer::SendRaw(const uint8_t* data, size_t size, const NetAddress& to)
@@ -170,6 +223,7 @@ void NetPeer::Shutdown(unsigned blockMs)
     m_Socket = -1;
     m_Connections.clear();
     m_Outgoing.clear();
+    m_Challenges.clear();
     m_Queue.clear();
     m_Connecting = false;
     m_Local = NetAddress();
@@ -190,21 +244,27 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
     if (size == 0)
         return;
     const uint8_t id = data[0];
-    if (id == kNetConnectionRequest)
+    if (id == kNetConnectionRequest && size == 1)
     {
-        uint8_t answer = kNetConnectionAccepted;
-        const std::string password(reinterpret_cast<const char*>(data + 1), size - 1);
-        const bool known = IsConnected(from);
-        if (!SameText(password, m_IncomingPassword))
-            answer = kNetInvalidPassword;
-        else if (!known && static_cast<int>(IncomingCount()) >= m_MaxIncoming)
-            answer = kNetNoFreeIncomingConnections;
-        SendRaw(&answer, 1, from);
-        if (answer == kNetConnectionAccepted && !known)
-        {
-            m_Connections.push_back(from);
-            QueueNotice(from, kNetNewIncomingConnection);
-        }
+        if (m_IncomingPassword.empty() || IsConnected(from))
+            Admit(from);
+        else
+            Challenge(from);
+        return;
+    }
+    if (id == kNetPasswordProof)
+    {
+        if (!m_IncomingPassword.empty())
+            CheckProof(from, data + 1, size - 1);
+        return;
+    }
+    if (m_Connecting && from == m_Target && id == kNetPasswordChallenge &&
+        size == 1 + kChallengeSize)
+    {
+        std::vector<uint8_t> message(1, kNetPasswordProof);
+        const std::vector<uint8_t> proof = Proof(m_TargetPassword, data + 1, kChallengeSize);
+        message.insert(message.end(), proof.begin(), proof.end());
+        SendRaw(message.data(), message.size(), from);
         return;
     }
     if (m_Connecting && from == m_Target && size == 1 &&

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 enum NetPeerMessage : uint8_t
 {
     kNetConnectionRequest = 9,
+    kNetPasswordChallenge = 10,
+    kNetPasswordProof = 12,
     kNetConnectionAccepted = 14,
     kNetConnectionAttemptFailed = 15,
     kNetAlreadyConnected = 16,
@@ -33,9 +36,11 @@ struct NetPacket
 
 // A small UDP peer on the IPv4 loopback or any numeric IPv4 address: one packet is one datagram.
 // Datagrams are accepted only from connected systems, except connection requests (and the
-// answers to this peer's own request), so a stranger cannot inject game messages. A connection
-// request carries the password; the server compares it in constant time. Connection answers
-// and losses come back as packets with the identifiers above, as the multiplayer layer expects.
+// answers to this peer's own request), so a stranger cannot inject game messages. The password
+// never travels: a peer with an incoming password answers a request with a random challenge,
+// and the connecting side proves it knows the password with an HMAC-SHA-256 of the challenge,
+// compared in constant time. Connection answers and losses come back as packets with the
+// identifiers above, as the multiplayer layer expects.
 class NetPeer
 {
 public:
@@ -83,6 +88,9 @@ private:
     bool SendRaw(const uint8_t* data, size_t size, const NetAddress& to);
     void SendRequest();
     void Forget(const NetAddress& address);
+    void Admit(const NetAddress& from);
+    void Challenge(const NetAddress& from);
+    void CheckProof(const NetAddress& from, const uint8_t* proof, size_t size);
     size_t IncomingCount() const;
 
     int m_Socket = -1;
@@ -93,6 +101,9 @@ private:
     // The connections this peer made itself; they do not count against maxIncoming.
     std::vector<NetAddress> m_Outgoing;
     std::deque<NetPacket> m_Queue;
+    // Challenges sent and not yet answered, per address (at most kMostChallenges).
+    std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> m_Challenges;
+    static const size_t kMostChallenges = 64;
 
     bool m_Connecting = false;
     NetAddress m_Target;

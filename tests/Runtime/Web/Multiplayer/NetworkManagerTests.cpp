@@ -142,6 +142,51 @@ TEST_F(NetworkGameTest, RefusedConnectionsReachTheScriptWithTheirReason)
     EXPECT_EQ(noHost.manager.ConnectTo("not-an-address", m_Port, ""), -3);
 }
 
+TEST(NetworkGame, ThePasswordNeverTravels)
+{
+    // A plain socket plays the server and looks at every byte the connecting side sends.
+    const int fake = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fake, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fake, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(fake, reinterpret_cast<sockaddr*>(&address), &length);
+    timeval wait{2, 0};
+    ::setsockopt(fake, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+
+    Game client;
+    ASSERT_EQ(client.manager.ConnectTo("127.0.0.1", ntohs(address.sin_port), "zq-secret-7"), 0);
+    std::string seen;
+    for (int round = 0; round < 2; ++round)
+    {
+        client.manager.UpdateNetworking();
+        uint8_t buffer[1500];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        const ssize_t got = ::recvfrom(fake, buffer, sizeof(buffer), 0,
+                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+        ASSERT_GT(got, 0);
+        seen.append(reinterpret_cast<const char*>(buffer), size_t(got));
+        if (round == 0)
+        {
+            // A challenge, which the client must answer with a proof.
+            uint8_t challenge[17] = {
+                kNetPasswordChallenge, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+            ::sendto(fake, challenge, sizeof(challenge), 0, reinterpret_cast<sockaddr*>(&from),
+                     fromLength);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ::close(fake);
+    EXPECT_EQ(seen.find("zq-secret"), std::string::npos);
+    // The bare request, then the proof: its identifier and a 32-byte HMAC.
+    ASSERT_EQ(seen.size(), 1u + 1u + 32u);
+    EXPECT_EQ(uint8_t(seen[0]), kNetConnectionRequest);
+    EXPECT_EQ(uint8_t(seen[1]), kNetPasswordProof);
+}
+
 TEST(NetworkGame, AFullServerAndASilentOneFailTheAttempt)
 {
     ScopedLogCapture log;
