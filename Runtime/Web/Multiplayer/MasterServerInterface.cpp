@@ -446,6 +446,39 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
         m_RowIdentifier = static_cast<int>(row);
         break;
     }
+    case kMasterRedirectNotice:
+    {
+        NetAddress master, facilitator;
+        if (!stream.ReadAddress(master) || !stream.ReadAddress(facilitator) ||
+            master.ipNetworkOrder == 0)
+        {
+            ErrorString("Received a malformed redirect notice from the master server");
+            break;
+        }
+        const NetAddress previous = m_MasterAddress;
+        m_Network.SetPreviousMasterAddress(previous);
+        m_MasterAddress = master;
+        m_ConnectingForRegistration = false;
+        m_Registered = false;
+        if (m_Network.Role() == kNetworkRoleServer)
+        {
+            m_Network.Peer().CloseConnection(previous, true);
+            m_Network.LogInfoText(Formatted("Redirecting master server host updates to %s",
+                                            NetAddressText(master).data()));
+            m_HostCells.assign(m_HostCells.size(), TableCell());
+            m_RowIdentifier = -1;
+            SendHostUpdate();
+        }
+        else
+        {
+            m_Network.LogInfoText(Formatted("Redirecting master server host list queries to %s",
+                                            NetAddressText(master).data()));
+            m_Peer.Shutdown(200);
+            m_QueryPending = false;
+            QueryHostList(m_HostTypeName);
+        }
+        break;
+    }
     case kMasterTextNotice:
     {
         uint32_t length = 0;

@@ -327,7 +327,9 @@ void NetworkManager::HandlePeerMessage(int identifier)
         break;
     case kNetDisconnectionNotice:
     case kNetConnectionLost:
-        if (sender == m_TesterAddress && m_TesterAddress.IsAssigned())
+        if ((sender == m_TesterAddress && m_TesterAddress.IsAssigned()) ||
+            (m_PeerRole == kNetworkRoleServer && sender == m_PreviousMasterAddress &&
+             m_PreviousMasterAddress.IsAssigned()))
             break;
         if (m_PeerRole == kNetworkRoleServer)
         {

@@ -204,6 +204,8 @@ public:
     // Packets from this master server's address go to it.
     void SetMasterServer(MasterServerInterface* master) { m_MasterServer = master; }
     int ConnectionLimit() const { return m_ConnectionLimit; }
+    // The master server left after a redirect; its disconnection is not a player's.
+    void SetPreviousMasterAddress(const NetAddress& address) { m_PreviousMasterAddress = address; }
     // Starts a connection test against the tester (replacing a running one).
     void StartConnectionTest(const NetAddress& tester, ConnectionTester::Kind kind);
     int ConnectionTestStatus() const { return m_ConnectionTestStatus; }
@@ -291,6 +293,7 @@ private:
     std::unique_ptr<ConnectionTester> m_Tester;
     int m_ConnectionTestStatus = -1;
     NetAddress m_TesterAddress;
+    NetAddress m_PreviousMasterAddress;
     std::deque<std::shared_ptr<PingTime>> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingRunning{false};

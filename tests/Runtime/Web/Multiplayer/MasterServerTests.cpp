@@ -322,3 +322,30 @@ TEST_F(MasterServerTest, MalformedRowsAreSkippedAndNoticesLogged)
         }));
     EXPECT_FALSE(log.Contains("hello there"));
 }
+
+TEST_F(MasterServerTest, ARedirectMovesTheRegistrationToTheNewMasterServer)
+{
+    m_Master.RegisterGameHost("velta-test", "Room", "");
+    ASSERT_TRUE(Frames([&] { return m_Master.RowIdentifier() == 0; }));
+
+    MasterStandIn second;
+    NetBitStream redirect;
+    redirect.WriteUInt8(kMasterRedirectNotice);
+    NetAddress target;
+    target.ipNetworkOrder = m_Server.Peer().LocalAddress().ipNetworkOrder;
+    target.port = second.Port();
+    redirect.WriteAddress(target);
+    redirect.WriteAddress(NetAddress());
+    m_StandIn.Send(redirect, m_Server.Peer().LocalAddress());
+    ScopedLogCapture log;
+    ASSERT_TRUE(Frames(
+        [&]
+        {
+            second.Pump();
+            return second.updates == 1 && m_Master.RowIdentifier() == 0;
+        }));
+    EXPECT_EQ(m_Master.MasterAddress(), target);
+    EXPECT_EQ(second.m_Tables["velta-test"][0][1].bytes, "Room");
+    // The old master server's goodbye is not taken for a player's.
+    EXPECT_EQ(log.CountOfType(kLogTypeError), 0u) << log.ConsoleText();
+}
