@@ -13,27 +13,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-namespace
-{
-std::string AddressText(const NetAddress& address)
-{
-    return NetAddressText(address).data();
-}
-
-std::string Numeric(const NetAddress& address)
-{
-    const std::string text = AddressText({address.ipNetworkOrder, 0});
-    return text.substr(0, text.find(':'));
-}
-} // namespace
-
 ConnectionTester::ConnectionTester(const NetAddress& tester, Kind kind, uint16_t gamePort,
                                    std::function<double()> clock)
     : m_TesterAddress(tester), m_TestKind(kind), m_GamePort(gamePort), m_Clock(std::move(clock))
 {
     m_StartTime = Now();
     if (!m_Peer.Startup(0, 0) ||
-        !m_Peer.Connect(Numeric(tester).c_str(), tester.port, std::string()))
+        !m_Peer.Connect(NetHostString(tester).c_str(), tester.port, std::string()))
         End(kTestError);
 }
 
@@ -110,7 +96,7 @@ int ConnectionTester::Update()
     NetPacket packet;
     while (m_TestKind != kNoTest && m_Peer.IsActive() && m_Peer.Receive(packet))
     {
-        const std::string sender = AddressText(packet.sender);
+        const std::string sender = NetAddressString(packet.sender);
         switch (packet.data[0])
         {
         case kNetConnectionAccepted:

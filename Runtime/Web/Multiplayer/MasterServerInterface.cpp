@@ -13,17 +13,6 @@
 
 namespace
 {
-std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Formatted(const char* format, ...)
-{
-    char buffer[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
-    va_end(arguments);
-    return buffer;
-}
-
 const uint8_t kProtocolVersion[3] = {2, 0, 0};
 const char* const kColumns[8] = {
     "NAT",  "Game name", "Connected players", "Player limit", "Password protected", "IP address",
@@ -136,16 +125,14 @@ bool MasterServerInterface::GamePeerTalksToMaster()
         return true;
     if (!ResolveMaster())
         return false;
-    const std::string host = NetAddressText({m_MasterAddress.ipNetworkOrder, 0}).data();
-    const std::string numeric = host.substr(0, host.find(':'));
-    if (!game.Connect(numeric.c_str(), m_MasterAddress.port, std::string()))
+    if (!game.Connect(NetHostString(m_MasterAddress).c_str(), m_MasterAddress.port, std::string()))
     {
         ErrorString("Internal error while attempting to connect to master server\n");
         BroadcastMessage("OnFailedToConnectToMasterServer", -5);
         return false;
     }
-    m_Network.LogInfoText(Formatted("Attempting to connect to master server at %s",
-                                    NetAddressText(m_MasterAddress).data()));
+    m_Network.LogInfoText(NetFormat("Attempting to connect to master server at %s",
+                                    NetAddressString(m_MasterAddress).c_str()));
     m_ConnectingForRegistration = true;
     return false;
 }
@@ -236,7 +223,7 @@ void MasterServerInterface::RegisterGameHost(const std::string& type, const std:
     m_LastUpdateTime = Now();
     m_RowIdentifier = -1;
     SendUpdateRow();
-    m_Network.LogVerboseText(Formatted(
+    m_Network.LogVerboseText(NetFormat(
         "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", "
         "%d, %d, %s, \"%s\"",
         "non-", m_HostDisplayName.c_str(), int(m_HostCells[2].number), int(m_HostCells[3].number),
@@ -255,7 +242,7 @@ void MasterServerInterface::SendHostUpdate()
         SendUpdateRow();
         if (m_RowIdentifier >= 0)
             m_Network.LogInfoText(
-                Formatted("Sent host update to master server with identifier %d", m_RowIdentifier));
+                NetFormat("Sent host update to master server with identifier %d", m_RowIdentifier));
         else
             m_Network.LogInfoText("Sent new host update to master server");
     }
@@ -310,8 +297,7 @@ void MasterServerInterface::QueryHostList(const std::string& type)
         BroadcastMessage("OnFailedToConnectToMasterServer", -2);
         return;
     }
-    const std::string host = NetAddressText({m_MasterAddress.ipNetworkOrder, 0}).data();
-    if (!m_Peer.Connect(host.substr(0, host.find(':')).c_str(), m_MasterAddress.port,
+    if (!m_Peer.Connect(NetHostString(m_MasterAddress).c_str(), m_MasterAddress.port,
                         std::string()))
     {
         ErrorString("Internal error while attempting to connect to master server.");
@@ -345,7 +331,7 @@ void MasterServerInterface::ReceiveHostList(NetBitStream& stream)
             host.maxPlayers = cell(7) ? int(cell(7)->number) : 0;
             const std::string& ip = cell(9)->bytes;
             if (ip.size() % 16 != 0)
-                ErrorString(Formatted("Malformed data inside IP information packet. Size was %f",
+                ErrorString(NetFormat("Malformed data inside IP information packet. Size was %f",
                                       double(ip.size()))
                                 .c_str());
             else
@@ -369,11 +355,11 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
 {
     NetBitStream stream(packet.data.data(), packet.data.size());
     stream.SetReadPosition(8);
-    const std::string sender = NetAddressText(packet.sender).data();
+    const std::string sender = NetAddressString(packet.sender);
     switch (identifier)
     {
     case kNetConnectionAccepted:
-        m_Network.LogInfoText(Formatted("Connected to master server at %s", sender.c_str()));
+        m_Network.LogInfoText(NetFormat("Connected to master server at %s", sender.c_str()));
         if (m_ConnectingForRegistration)
         {
             m_ConnectingForRegistration = false;
@@ -387,7 +373,7 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
         }
         break;
     case kNetConnectionAttemptFailed:
-        ErrorString(Formatted("Failed to connect to master server at %s", sender.c_str()).c_str());
+        ErrorString(NetFormat("Failed to connect to master server at %s", sender.c_str()).c_str());
         BroadcastMessage("OnFailedToConnectToMasterServer", identifier);
         m_ConnectingForRegistration = false;
         m_Registered = false;
@@ -441,7 +427,7 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
             ErrorString("Received a malformed row identifier from the master server");
             break;
         }
-        m_Network.LogInfoText(Formatted("Received identifier %u from master server", row));
+        m_Network.LogInfoText(NetFormat("Received identifier %u from master server", row));
         SendEvent(kRegistrationSucceeded);
         m_RowIdentifier = static_cast<int>(row);
         break;
@@ -463,16 +449,16 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
         if (m_Network.Role() == kNetworkRoleServer)
         {
             m_Network.Peer().CloseConnection(previous, true);
-            m_Network.LogInfoText(Formatted("Redirecting master server host updates to %s",
-                                            NetAddressText(master).data()));
+            m_Network.LogInfoText(NetFormat("Redirecting master server host updates to %s",
+                                            NetAddressString(master).c_str()));
             m_HostCells.assign(m_HostCells.size(), TableCell());
             m_RowIdentifier = -1;
             SendHostUpdate();
         }
         else
         {
-            m_Network.LogInfoText(Formatted("Redirecting master server host list queries to %s",
-                                            NetAddressText(master).data()));
+            m_Network.LogInfoText(NetFormat("Redirecting master server host list queries to %s",
+                                            NetAddressString(master).c_str()));
             m_Peer.Shutdown(200);
             m_QueryPending = false;
             QueryHostList(m_HostTypeName);
@@ -488,13 +474,13 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
         {
             text.assign(length, '\0');
             stream.ReadBytes(reinterpret_cast<uint8_t*>(&text[0]), length);
-            LogString(Formatted("Message from master server: %s", text.c_str()).c_str());
+            LogString(NetFormat("Message from master server: %s", text.c_str()).c_str());
         }
         break;
     }
     default:
         ErrorString(
-            Formatted("Unknown message from master server (%s) %d", sender.c_str(), identifier)
+            NetFormat("Unknown message from master server (%s) %d", sender.c_str(), identifier)
                 .c_str());
         break;
     }

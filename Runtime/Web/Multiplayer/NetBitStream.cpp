@@ -1,5 +1,6 @@
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,27 @@ std::vector<char> NetAddressText(const NetAddress& address)
     std::snprintf(text.data(), text.size(), "%u.%u.%u.%u:%u", bytes[0], bytes[1], bytes[2],
                   bytes[3], unsigned(address.port));
     return text;
+}
+
+std::string NetAddressString(const NetAddress& address)
+{
+    return NetAddressText(address).data();
+}
+
+std::string NetHostString(const NetAddress& address)
+{
+    const std::string text = NetAddressString(address);
+    return text.substr(0, text.rfind(':'));
+}
+
+std::string NetFormat(const char* format, ...)
+{
+    char buffer[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    return buffer;
 }
 
 NetBitStream::NetBitStream(const uint8_t* data, size_t size)

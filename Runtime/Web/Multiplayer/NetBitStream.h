@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A network address as the multiplayer layer keeps it: the IPv4 address in network byte order
@@ -21,6 +22,11 @@ struct NetAddress
 
 // "a.b.c.d:port".
 std::vector<char> NetAddressText(const NetAddress& address);
+std::string NetAddressString(const NetAddress& address);
+// "a.b.c.d", the numeric host alone.
+std::string NetHostString(const NetAddress& address);
+// printf-style text of up to 511 characters, for the layer's log messages.
+std::string NetFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The multiplayer layer's bit stream. Bits are packed from the most significant bit of each
 // byte; 16, 32 and 64-bit integers and 32-bit floats go most significant byte first. Reads

@@ -10,21 +10,6 @@
 
 namespace
 {
-std::string AddressText(const NetAddress& address)
-{
-    return NetAddressText(address).data();
-}
-
-std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Formatted(const char* format, ...)
-{
-    char buffer[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
-    va_end(arguments);
-    return buffer;
-}
 uint32_t GroupBit(int group)
 {
     return group >= 0 && group < 32 ? 1u << group : 0u;
@@ -207,8 +192,8 @@ bool NetworkManager::SendGroupOpenFor(const NetAddress& address, int group) cons
     const NetworkPlayerRecord* record = FindPlayerRecord(address);
     if (record == nullptr)
     {
-        LogInfo(Formatted("NetworkPlayer instance not found for address %s, probably not connected",
-                          AddressText(address).c_str()));
+        LogInfo(NetFormat("NetworkPlayer instance not found for address %s, probably not connected",
+                          NetAddressString(address).c_str()));
         return false;
     }
     return group >= 0 && group < 32 && (record->sendGroups & (1u << group)) != 0;
@@ -275,7 +260,7 @@ void NetworkManager::UpdateNetworking()
 void NetworkManager::HandlePeerMessage(int identifier)
 {
     const NetAddress sender = m_CurrentPacket.sender;
-    const std::string senderText = AddressText(sender);
+    const std::string senderText = NetAddressString(sender);
     switch (identifier)
     {
     case 1:
@@ -288,17 +273,17 @@ void NetworkManager::HandlePeerMessage(int identifier)
         hello.WriteInt32(kNetworkProtocolVersion);
         if (!m_Peer.Send(hello, sender))
             LogError("Failed to send client init to server.");
-        LogInfo(Formatted("Connected to %s\n", senderText.c_str()));
+        LogInfo(NetFormat("Connected to %s\n", senderText.c_str()));
         break;
     }
     case kNetConnectionAttemptFailed:
-        LogError(Formatted("The connection request to %s failed. Are you sure the server can be "
+        LogError(NetFormat("The connection request to %s failed. Are you sure the server can be "
                            "connected to?",
                            senderText.c_str()));
         FailedToConnect(identifier);
         break;
     case kNetAlreadyConnected:
-        LogError(Formatted("Failed to connect to %s because this system is already connected. "
+        LogError(NetFormat("Failed to connect to %s because this system is already connected. "
                            "This can occur when the network connection is disconnected too "
                            "quickly for the remote system to receive the disconnect "
                            "notification, for example when using Network.Disconnect(0).",
@@ -314,7 +299,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
             m_Peer.CloseConnection(sender, false);
         }
         else if (m_PeerRole == kNetworkRoleServer)
-            LogInfo(Formatted("New connection established (%s)", senderText.c_str()));
+            LogInfo(NetFormat("New connection established (%s)", senderText.c_str()));
         else
         {
             m_Peer.CloseConnection(sender, true);
@@ -333,7 +318,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
             break;
         if (m_PeerRole == kNetworkRoleServer)
         {
-            LogInfo(Formatted("A client has disconnected from this server. Player ID %d, IP %s",
+            LogInfo(NetFormat("A client has disconnected from this server. Player ID %d, IP %s",
                               PlayerIdForAddress(sender), senderText.c_str()));
             ForgetPlayer(sender);
         }
@@ -376,7 +361,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
         AcceptClientHello();
         break;
     default:
-        LogError(Formatted("Unhandled message %d from %s", identifier, senderText.c_str()));
+        LogError(NetFormat("Unhandled message %d from %s", identifier, senderText.c_str()));
         break;
     }
 }
@@ -387,14 +372,14 @@ void NetworkManager::AcceptClientHello()
     if (m_PeerRole != kNetworkRoleServer || FindPlayerRecord(sender) != nullptr)
     {
         // A hello to a peer that is not serving, or a second hello of a known player.
-        LogError(Formatted("Unexpected client hello from %s", AddressText(sender).c_str()));
+        LogError(NetFormat("Unexpected client hello from %s", NetAddressString(sender).c_str()));
         return;
     }
     m_LastPlayerID += 1;
     const int player = m_LastPlayerID;
     int32_t version = 0;
     m_ScratchStream.ReadInt32(version);
-    LogVerbose(Formatted("Network protocol version %d connected", version));
+    LogVerbose(NetFormat("Network protocol version %d connected", version));
 
     NetworkPlayerRecord record;
     record.playerID = player;
@@ -412,13 +397,13 @@ void NetworkManager::AcceptClientHello()
                                : (m_ViewIDsPerClient - 1) / static_cast<int>(welcome.batchSize) + 1;
     for (int i = 0; i < batchCount; ++i)
         welcome.batches.push_back(m_Allocator.AllocateBatch(player));
-    LogVerbose(Formatted("Allocated %d batches of size %u for player %d", batchCount,
+    LogVerbose(NetFormat("Allocated %d batches of size %u for player %d", batchCount,
                          welcome.batchSize, player));
     NetBitStream reply;
     reply.WriteUInt8(kMessagePlayerWelcome);
     welcome.Write(reply);
     if (m_Peer.Send(reply, sender))
-        LogInfo(Formatted("Sent initalization to player %d", player));
+        LogInfo(NetFormat("Sent initalization to player %d", player));
     else
         LogError("Failed to send initialization message to new client");
     ReplayBufferedCalls(record);
@@ -432,8 +417,8 @@ void NetworkManager::ReceiveWelcome()
     if (m_PeerRole == kNetworkRoleServer || sender != m_ServerAddress ||
         !welcome.Read(m_ScratchStream))
     {
-        LogError(Formatted("Ignoring a malformed or unexpected welcome from %s",
-                           AddressText(sender).c_str()));
+        LogError(NetFormat("Ignoring a malformed or unexpected welcome from %s",
+                           NetAddressString(sender).c_str()));
         return;
     }
     m_PlayerID = welcome.clientPlayer;
@@ -449,7 +434,7 @@ void NetworkManager::ReceiveWelcome()
     m_PeerRole = kNetworkRoleClient;
     m_SendGroupMask = 0xffffffffu;
     BroadcastMessage("OnConnectedToServer", nullptr);
-    LogInfo(Formatted("Set player ID to %d\n", m_PlayerID));
+    LogInfo(NetFormat("Set player ID to %d\n", m_PlayerID));
 }
 
 void NetworkManager::ForgetPlayer(const NetAddress& address)
@@ -495,7 +480,7 @@ NetworkViewEntry* NetworkManager::FindViewByID(const NetworkViewID& id)
     for (NetworkViewEntry& view : m_Views)
         if (view.viewID == id)
             return &view;
-    LogError(Formatted("View ID %s not found during lookup. Strange behaviour may occur",
+    LogError(NetFormat("View ID %s not found during lookup. Strange behaviour may occur",
                        id.ToText().c_str()));
     return nullptr;
 }
@@ -547,16 +532,16 @@ bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
 void NetworkManager::ReceiveCall()
 {
     const NetAddress sender = m_CurrentPacket.sender;
-    const std::string senderText = AddressText(sender);
+    const std::string senderText = NetAddressString(sender);
     KitCall call;
     if (!call.Read(m_CurrentPacket.data.data(), m_CurrentPacket.data.size()))
     {
-        LogError(Formatted("Dropping a malformed call from %s", senderText.c_str()));
+        LogError(NetFormat("Dropping a malformed call from %s", senderText.c_str()));
         return;
     }
     if (m_CallNames.count(call.name) == 0)
     {
-        LogError(Formatted("Dropping the call '%s' from %s: no call of that name is registered",
+        LogError(NetFormat("Dropping the call '%s' from %s: no call of that name is registered",
                            call.name.c_str(), senderText.c_str()));
         return;
     }
@@ -566,17 +551,17 @@ void NetworkManager::ReceiveCall()
     RpcHeader header;
     if (!header.Read(payload))
     {
-        LogError(Formatted("Dropping the call '%s' from %s: its header does not read",
+        LogError(NetFormat("Dropping the call '%s' from %s: its header does not read",
                            call.name.c_str(), senderText.c_str()));
         return;
     }
-    LogVerbose(Formatted("Received RPC '%s'- mode %u - sender %s", call.name.c_str(),
+    LogVerbose(NetFormat("Received RPC '%s'- mode %u - sender %s", call.name.c_str(),
                          header.Target(), senderText.c_str()));
     if (header.Target() == kRpcPlayer && header.relay)
     {
         if (m_PeerRole != kNetworkRoleServer || FindPlayerRecord(sender) == nullptr)
         {
-            LogError(Formatted("Dropping the call '%s' from %s: only a server passes calls on",
+            LogError(NetFormat("Dropping the call '%s' from %s: only a server passes calls on",
                                call.name.c_str(), senderText.c_str()));
             return;
         }
@@ -591,7 +576,7 @@ void NetworkManager::ReceiveCall()
     const NetworkViewEntry* view = FindViewByID(header.viewID);
     if (view == nullptr)
     {
-        LogError(Formatted("Could't invoke RPC function '%s' because the networkView '%s' "
+        LogError(NetFormat("Could't invoke RPC function '%s' because the networkView '%s' "
                            "doesn't exist",
                            call.name.c_str(), header.viewID.ToText().c_str()));
         return;
@@ -599,7 +584,7 @@ void NetworkManager::ReceiveCall()
     const NetworkPlayerRecord* record = FindPlayerRecord(sender);
     if (record == nullptr || (record->receiveGroups & GroupBit(view->group)) == 0)
     {
-        LogInfo(Formatted("RPC %s is ignored since the group of the network view is disabled.",
+        LogInfo(NetFormat("RPC %s is ignored since the group of the network view is disabled.",
                           call.name.c_str()));
         return;
     }
@@ -611,7 +596,7 @@ void NetworkManager::ReceiveCall()
     info.sender = record->playerID;
     info.viewID = header.viewID;
     if (target.invoke && !target.invoke(call.name, payload, info))
-        LogError(Formatted("RPC call failed because the function '%s' does not exist in any "
+        LogError(NetFormat("RPC call failed because the function '%s' does not exist in any "
                            "script attached to'%s'",
                            call.name.c_str(), header.viewID.ToText().c_str()));
 }
@@ -620,8 +605,8 @@ void NetworkManager::RelayCall(const std::string& name, const RpcHeader& header,
                                uint64_t timestamp, const NetAddress& sender,
                                const NetBitStream& payload)
 {
-    LogVerbose(Formatted("Relay RPC - name: %s - mode %u - sender %s", name.c_str(),
-                         header.Target(), AddressText(sender).c_str()));
+    LogVerbose(NetFormat("Relay RPC - name: %s - mode %u - sender %s", name.c_str(),
+                         header.Target(), NetAddressString(sender).c_str()));
     if (m_PeerRole != kNetworkRoleServer)
         return;
     if (header.Target() == kRpcOthers || header.Target() == kRpcAll)
@@ -639,7 +624,7 @@ void NetworkManager::SendCallToPlayers(const std::string& name, const NetBitStre
             record.disconnected)
             continue;
         if (!SendKitCall(name, payload, timestamp, record.recordAddress))
-            LogError(Formatted("Couldn't send RPC function '%s'\n", name.c_str()));
+            LogError(NetFormat("Couldn't send RPC function '%s'\n", name.c_str()));
     }
 }
 
@@ -650,10 +635,10 @@ void NetworkManager::RelayCallToPlayer(const std::string& name, const NetBitStre
         if (record.playerID == player)
         {
             if (!SendKitCall(name, payload, NowMs(), record.recordAddress))
-                LogError(Formatted("Couldn't relay RPC call '%s'", name.c_str()));
+                LogError(NetFormat("Couldn't relay RPC call '%s'", name.c_str()));
             return;
         }
-    LogError(Formatted("Couldn't relay RPC call '%s' because the player %d is not connected",
+    LogError(NetFormat("Couldn't relay RPC call '%s' because the player %d is not connected",
                        name.c_str(), player));
 }
 
@@ -669,7 +654,7 @@ void NetworkManager::AddBufferedCall(const std::string& name, int sender,
     entry.payload = payload.Bytes();
     entry.payloadBits = static_cast<uint32_t>(payload.BitsWritten());
     m_BufferedCalls.push_back(std::move(entry));
-    LogInfo(Formatted("Added RPC '%s' to buffer.", name.c_str()));
+    LogInfo(NetFormat("Added RPC '%s' to buffer.", name.c_str()));
 }
 
 void NetworkManager::RemoveBufferedCalls(int player, const NetworkViewID& viewID,
@@ -701,13 +686,13 @@ void NetworkManager::RemoveBufferedCalls(int player, const NetworkViewID& viewID
             ++it;
             continue;
         }
-        LogInfo(Formatted("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.",
+        LogInfo(NetFormat("RPC %s with %s, player ID %d and group %d, removed from RPC buffer.",
                           it->name.c_str(), it->viewID.ToText().c_str(), it->sender,
                           it->groupNumber));
         it = m_BufferedCalls.erase(it);
         ++removed;
     }
-    LogInfo(Formatted("%d RPC function were removed with RemoveRPC", removed));
+    LogInfo(NetFormat("%d RPC function were removed with RemoveRPC", removed));
 }
 
 void NetworkManager::ReceiveRemoveRequest()
@@ -719,8 +704,8 @@ void NetworkManager::ReceiveRemoveRequest()
         !m_ScratchStream.ReadInt32(player) || !viewID.ReadCompact(m_ScratchStream) ||
         !m_ScratchStream.ReadUInt32(mask))
     {
-        LogError(Formatted("Ignoring a malformed or unexpected remove request from %s",
-                           AddressText(m_CurrentPacket.sender).c_str()));
+        LogError(NetFormat("Ignoring a malformed or unexpected remove request from %s",
+                           NetAddressString(m_CurrentPacket.sender).c_str()));
         return;
     }
     RemoveBufferedCalls(player, viewID, mask);
@@ -797,7 +782,7 @@ bool NetworkManager::SerializeState(NetworkViewEntry& view, NetBitStream& stream
     StatePacker packer(stream, false, previous, current, info);
     if (!view.serialize || !view.serialize(packer))
     {
-        LogError(Formatted("Network View synchronization of  %s is not supported. Pack the state "
+        LogError(NetFormat("Network View synchronization of  %s is not supported. Pack the state "
                            "manually from a script.",
                            view.viewID.ToText().c_str()));
         return false;
@@ -839,7 +824,7 @@ void NetworkManager::SendViewState(NetworkViewEntry& view, const NetAddress& add
             for (const NetAddress& to : updates)
                 if (!m_Peer.Send(stream, to))
                     LogError("Failed to send state update");
-            LogVerbose(Formatted("Sending generic state update, broadcast %s, view ID '%s'\n",
+            LogVerbose(NetFormat("Sending generic state update, broadcast %s, view ID '%s'\n",
                                  broadcast ? "on" : "off", view.viewID.ToText().c_str()));
         }
         if (delta)
@@ -852,7 +837,7 @@ void NetworkManager::SendViewState(NetworkViewEntry& view, const NetAddress& add
         for (const NetAddress& to : fulls)
             if (!m_Peer.Send(stream, to))
                 LogError("Failed to send initial update");
-        LogVerbose(Formatted("Sending generic initial state update, broadcast %s, view ID '%s'\n",
+        LogVerbose(NetFormat("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                              broadcast ? "on" : "off", view.viewID.ToText().c_str()));
         if (delta)
             view.lastSentState = std::move(current);
@@ -876,8 +861,8 @@ void NetworkManager::ReceiveViewState(const NetAddress& sender)
     NetworkViewID id;
     if (!id.ReadCompact(stream))
     {
-        LogError(Formatted("Dropping a state message without a view ID from %s",
-                           AddressText(sender).c_str()));
+        LogError(NetFormat("Dropping a state message without a view ID from %s",
+                           NetAddressString(sender).c_str()));
         return;
     }
     info.sender = PlayerIdForAddress(sender);
@@ -886,14 +871,14 @@ void NetworkManager::ReceiveViewState(const NetAddress& sender)
     if (view == nullptr)
     {
         LogError(
-            Formatted("Received state update for view id' %s' but the NetworkView doesn't exist",
+            NetFormat("Received state update for view id' %s' but the NetworkView doesn't exist",
                       id.ToText().c_str()));
         return;
     }
     const NetworkPlayerRecord* record = FindPlayerRecord(sender);
     if (record == nullptr || (record->receiveGroups & GroupBit(view->group)) == 0)
     {
-        LogInfo(Formatted("Received state update for view '%s' and ignored it because the channel "
+        LogInfo(NetFormat("Received state update for view '%s' and ignored it because the channel "
                           "%d is disabled.\n",
                           id.ToText().c_str(), view->group));
         return;
@@ -908,18 +893,18 @@ void NetworkManager::ReceiveViewState(const NetAddress& sender)
         }
         if (sender != m_ServerAddress)
         {
-            LogError(Formatted("State update was received from someone else than the server. "
+            LogError(NetFormat("State update was received from someone else than the server. "
                                "Packet was ignored. Sender was %s",
-                               AddressText(sender).c_str()));
+                               NetAddressString(sender).c_str()));
             return;
         }
     }
     else if (m_PeerRole == kNetworkRoleServer && sender != view->ownerAddress)
     {
         // Only the owner of a view sends its state; anyone else could overwrite it.
-        LogError(Formatted("State update for view '%s' from %s, which does not own it. Packet was "
+        LogError(NetFormat("State update for view '%s' from %s, which does not own it. Packet was "
                            "ignored.",
-                           id.ToText().c_str(), AddressText(sender).c_str()));
+                           id.ToText().c_str(), NetAddressString(sender).c_str()));
         return;
     }
     if (identifier == kMessageViewStateFull)
@@ -929,7 +914,7 @@ void NetworkManager::ReceiveViewState(const NetAddress& sender)
     }
     else if (view->DeltaMode() && !view->initialStateReceived)
     {
-        LogError(Formatted("Received state update for view ID %s but no initial state has ever "
+        LogError(NetFormat("Received state update for view ID %s but no initial state has ever "
                            "been sent. Ignoring message.\n",
                            id.ToText().c_str()));
         return;
@@ -944,7 +929,7 @@ void NetworkManager::ReceiveViewState(const NetAddress& sender)
                  "not supported as a synchronization type");
         return;
     }
-    LogVerbose(Formatted("Received state update for view ID %s\n", id.ToText().c_str()));
+    LogVerbose(NetFormat("Received state update for view ID %s\n", id.ToText().c_str()));
     if (delta)
         view->lastReceivedState = std::move(current);
 }
@@ -972,13 +957,13 @@ NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkViewEntry& view,
             taken = true;
     if (id.IsScene() && id.m_ID != 0 && !taken)
         return id;
-    LogString(Formatted("Fixing invalid scene view ID %s", id.ToText().c_str()).c_str());
+    LogString(NetFormat("Fixing invalid scene view ID %s", id.ToText().c_str()).c_str());
     return NextSceneViewID();
 }
 
 void NetworkManager::AssignViewID(NetworkViewEntry& view, const NetworkViewID& id)
 {
-    LogVerbose(Formatted("Assigning a view ID: old view ID '%s', new view ID '%s'\n",
+    LogVerbose(NetFormat("Assigning a view ID: old view ID '%s', new view ID '%s'\n",
                          view.viewID.ToText().c_str(), id.ToText().c_str()));
     const int owner = m_Allocator.FindOwner(id);
     if (owner == m_PlayerID)
@@ -1044,8 +1029,8 @@ NetworkSpawn NetworkManager::InstantiateFromStream(NetBitStream& stream, const N
     NetworkInstantiation request;
     if (!request.Read(stream))
     {
-        LogError(Formatted("Dropping a network instantiation from %s: its payload does not read",
-                           AddressText(sender).c_str()));
+        LogError(NetFormat("Dropping a network instantiation from %s: its payload does not read",
+                           NetAddressString(sender).c_str()));
         return spawn;
     }
     spawn = m_Spawner ? m_Spawner(request) : NetworkSpawn();
@@ -1095,7 +1080,7 @@ bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& 
         NetBitStream answer;
         answer.WriteUInt32(batch);
         if (SendKitCall(kCallReceiveViewIDBatch, answer, NowMs(), sender))
-            LogVerbose(Formatted("Sent batch %u of size %u to %d\n", batch, m_Allocator.BatchSize(),
+            LogVerbose(NetFormat("Sent batch %u of size %u to %d\n", batch, m_Allocator.BatchSize(),
                                  player));
         else
             LogError("Failed to send RPC batch to client!");
@@ -1136,7 +1121,7 @@ bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& 
                 own = own && !id.IsScene() && m_Allocator.FindOwner(id) == record->playerID;
             if (!own)
             {
-                LogError(Formatted("Network.Instantiate from player %d was refused: it names view "
+                LogError(NetFormat("Network.Instantiate from player %d was refused: it names view "
                                    "IDs that were not given to that player",
                                    record->playerID));
                 return true;
@@ -1153,7 +1138,7 @@ bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& 
     {
         NetworkViewID id;
         id.ReadCompact(payload);
-        LogVerbose(Formatted("Network destroying view ID '%s'", id.ToText().c_str()));
+        LogVerbose(NetFormat("Network destroying view ID '%s'", id.ToText().c_str()));
         int group = 0;
         NetworkViewEntry* view = nullptr;
         for (NetworkViewEntry& candidate : m_Views)
@@ -1161,9 +1146,9 @@ bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& 
                 view = &candidate;
         if (view != nullptr && m_PeerRole == kNetworkRoleServer && view->ownerAddress != sender)
         {
-            LogError(Formatted("Network.Destroy of view '%s' from %s was refused: only its owner "
+            LogError(NetFormat("Network.Destroy of view '%s' from %s was refused: only its owner "
                                "destroys it",
-                               id.ToText().c_str(), AddressText(sender).c_str()));
+                               id.ToText().c_str(), NetAddressString(sender).c_str()));
             return true;
         }
         if (view != nullptr)
@@ -1175,7 +1160,7 @@ bool NetworkManager::ReceiveInternalCall(const KitCall& call, const NetAddress& 
                 destroy();
         }
         else
-            LogError(Formatted("Couldn't perform remote Network.Destroy because the network view "
+            LogError(NetFormat("Couldn't perform remote Network.Destroy because the network view "
                                "'%s' could not be located.",
                                id.ToText().c_str()));
         payload.SetReadPosition(0);

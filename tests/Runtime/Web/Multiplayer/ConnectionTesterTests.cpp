@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Web/Multiplayer/ConnectionTester.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
+#include "tests/Runtime/Web/Multiplayer/MultiplayerTestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -56,17 +57,14 @@ private:
 
 bool Until(TesterStandIn& tester, NetworkManager& game, int& status)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        tester.Pump();
-        game.UpdateNetworking();
-        status = game.ConnectionTestStatus();
-        if (status != kTestUndetermined)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return RunFramesUntil(
+        [&]
+        {
+            tester.Pump();
+            game.UpdateNetworking();
+            status = game.ConnectionTestStatus();
+        },
+        [&] { return status != kTestUndetermined; });
 }
 } // namespace
 

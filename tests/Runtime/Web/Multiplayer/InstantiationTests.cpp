@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
+#include "tests/Runtime/Web/Multiplayer/MultiplayerTestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -91,26 +92,20 @@ protected:
         return client;
     }
 
+    void Frame()
+    {
+        m_Server.manager.UpdateNetworking();
+        for (auto& client : m_Clients)
+            client->manager.UpdateNetworking();
+    }
     template <typename Done>
     bool Frames(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_Server.manager.UpdateNetworking();
-            for (auto& client : m_Clients)
-                client->manager.UpdateNetworking();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return RunFramesUntil([this] { Frame(); }, done);
     }
-
     void RunFor(std::chrono::milliseconds time)
     {
-        const auto end = std::chrono::steady_clock::now() + time;
-        Frames([&] { return std::chrono::steady_clock::now() >= end; });
+        RunFramesFor([this] { Frame(); }, time);
     }
 
     double m_Now = 10.0;

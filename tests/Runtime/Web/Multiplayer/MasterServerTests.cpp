@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Web/Multiplayer/MasterServerInterface.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
+#include "tests/Runtime/Web/Multiplayer/MultiplayerTestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -152,21 +153,18 @@ protected:
     bool Frames(Done done, NetworkManager* other = nullptr,
                 MasterServerInterface* otherMaster = nullptr)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_StandIn.Pump();
-            m_Server.UpdateNetworking();
-            m_Master.UpdateNetworking();
-            if (other)
-                other->UpdateNetworking();
-            if (otherMaster)
-                otherMaster->UpdateNetworking();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return RunFramesUntil(
+            [&]
+            {
+                m_StandIn.Pump();
+                m_Server.UpdateNetworking();
+                m_Master.UpdateNetworking();
+                if (other)
+                    other->UpdateNetworking();
+                if (otherMaster)
+                    otherMaster->UpdateNetworking();
+            },
+            done);
     }
 
     double m_Now = 1000.0;

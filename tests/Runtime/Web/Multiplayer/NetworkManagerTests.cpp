@@ -1,5 +1,6 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
+#include "tests/Runtime/Web/Multiplayer/MultiplayerTestSupport.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -42,16 +43,13 @@ struct Game
 template <typename Done>
 bool RunFrames(const std::vector<Game*>& games, Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        for (Game* game : games)
-            game->manager.UpdateNetworking();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return RunFramesUntil(
+        [&]
+        {
+            for (Game* game : games)
+                game->manager.UpdateNetworking();
+        },
+        done);
 }
 
 class NetworkGameTest : public ::testing::Test

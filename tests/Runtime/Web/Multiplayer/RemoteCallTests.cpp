@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
+#include "tests/Runtime/Web/Multiplayer/MultiplayerTestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -186,33 +187,20 @@ protected:
         ASSERT_TRUE(Frames([&] { return client.manager.Role() == kNetworkRoleClient; }));
     }
 
+    void Frame()
+    {
+        m_Server.manager.UpdateNetworking();
+        for (auto& client : m_Clients)
+            client->manager.UpdateNetworking();
+    }
     template <typename Done>
     bool Frames(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            m_Server.manager.UpdateNetworking();
-            for (auto& client : m_Clients)
-                client->manager.UpdateNetworking();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return RunFramesUntil([this] { Frame(); }, done);
     }
-
-    // Runs frames a little longer, for things that must not happen.
     void RunFor(std::chrono::milliseconds time)
     {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            m_Server.manager.UpdateNetworking();
-            for (auto& client : m_Clients)
-                client->manager.UpdateNetworking();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        RunFramesFor([this] { Frame(); }, time);
     }
 
     double m_Now = 10.0;

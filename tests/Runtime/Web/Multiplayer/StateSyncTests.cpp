@@ -1,6 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
 #include "Runtime/Web/Multiplayer/StatePacker.h"
+#include "tests/Runtime/Web/Multiplayer/MultiplayerTestSupport.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -173,19 +174,16 @@ protected:
     template <typename Done>
     bool Frames(Done done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            if (m_Advance)
-                m_Now += 0.1;
-            m_Server->manager.UpdateNetworking();
-            for (auto& client : m_Clients)
-                client->manager.UpdateNetworking();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return RunFramesUntil(
+            [this]
+            {
+                if (m_Advance)
+                    m_Now += 0.1;
+                m_Server->manager.UpdateNetworking();
+                for (auto& client : m_Clients)
+                    client->manager.UpdateNetworking();
+            },
+            done);
     }
 
     // One send of the server, then frames until the clients had time to take it in.
