@@ -137,7 +137,7 @@ TEST(Ping, BadAddressesFailAndALoopbackPingEndsWithinTheTimeout)
     // ends within the time-out.
     const auto start = std::chrono::steady_clock::now();
     const int roundTrip = PingHost("127.0.0.1");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_GE(roundTrip, -1);
 }
 

@@ -131,11 +131,19 @@ struct SyncPeer
     NetworkManager manager;
     Observed values;
     int applied = 0;
+    int markers = 0;       // calls that mark the end of a send
+    int markersMissed = 0; // sent before this peer joined
     NetworkViewEntry* view = nullptr;
 
     explicit SyncPeer(int mode)
     {
+        manager.RegisterCallName("Marker");
         NetworkViewEntry entry;
+        entry.invoke = [this](const std::string&, NetBitStream&, const RpcMessageInfo&)
+        {
+            ++markers;
+            return true;
+        };
         entry.viewID = NetworkViewID::Scene(1, 0);
         entry.stateSynchronization = mode;
         entry.serialize = [this](StatePacker& packer)
@@ -164,6 +172,7 @@ protected:
     {
         m_Clients.push_back(std::make_unique<SyncPeer>(GetParam()));
         SyncPeer& client = *m_Clients.back();
+        client.markersMissed = m_Markers;
         EXPECT_EQ(
             client.manager.ConnectTo("127.0.0.1", m_Server->manager.Peer().LocalAddress().port, ""),
             0);
@@ -186,17 +195,34 @@ protected:
             done);
     }
 
-    // One send of the server, then frames until the clients had time to take it in.
+    // One send of the server, then client frames until a marker call the server sent after it
+    // has arrived everywhere: datagrams from one socket to another arrive in order, so whatever
+    // the send carried has been taken in by then.
     void SendOnce()
     {
         m_Now += 1.0;
         m_Server->manager.UpdateNetworking();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
-        while (std::chrono::steady_clock::now() < end)
-            for (auto& client : m_Clients)
-                client->manager.UpdateNetworking();
+        RpcHeader marker;
+        marker.viewID = NetworkViewID::Scene(1, 0);
+        marker.mode = kRpcOthers;
+        ASSERT_TRUE(m_Server->manager.SendCall("Marker", marker, NetBitStream()));
+        ++m_Markers;
+        ASSERT_TRUE(RunFramesUntil(
+            [this]
+            {
+                for (auto& client : m_Clients)
+                    client->manager.UpdateNetworking();
+            },
+            [this]
+            {
+                for (auto& client : m_Clients)
+                    if (client->markers < m_Markers - client->markersMissed)
+                        return false;
+                return true;
+            }));
     }
 
+    int m_Markers = 0;
     double m_Now = 10.0;
     bool m_Advance = false; // the clock moves on at every frame
     std::unique_ptr<SyncPeer> m_Server;
