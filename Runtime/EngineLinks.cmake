@@ -23,6 +23,8 @@ velta_link_if_present(velta_storage velta_serialization velta_objects velta_plat
 velta_link_if_present(velta_player velta_objects velta_serialization velta_storage velta_platform_gl
                       velta_platform_ios)
 velta_link_if_present(velta_web velta_storage)
+# The older download object feeds asset-bundle archives into the player's web streams.
+velta_link_if_present(velta_web velta_player)
 # The graphics device reads the player settings, and the player's frame renderer calls the
 # device: the two libraries link as a cycle.
 velta_link_if_present(velta_gfxdevice velta_player velta_objects velta_serialization

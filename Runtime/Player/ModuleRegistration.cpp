@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/VehiclesModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/WebStream.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -103,10 +104,21 @@ void CleanupAnalyticsModule() {}
 void InitializeConnectServicesModule() {}
 void CleanupConnectServicesModule() {}
 
+namespace
+{
+// The module's frame step: script download handlers are served, and the asset bundles that
+// older downloads streamed in are loaded once their data is complete.
+void WebRequestFrameStep()
+{
+    ServeScriptDownloadHandlers();
+    WebStream::FinalizeFinishedStreams();
+}
+} // namespace
+
 void InitializeWebRequestModule()
 {
     InitializeWebRequestModuleInterface();
-    PlayerLoopSlotTable[kWebRequestPlayerLoopSlot] = &ServeScriptDownloadHandlers;
+    PlayerLoopSlotTable[kWebRequestPlayerLoopSlot] = &WebRequestFrameStep;
 }
 void CleanupWebRequestModule()
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Player/WebStream.h"
 #include "Runtime/Web/iPhoneWWW.h"
 
 #include <cstring>
@@ -24,7 +25,11 @@ WWW::WWW(bool useCache, std::uint64_t cacheKeyHigh, std::uint64_t cacheKeyLow, s
 {
 }
 
-WWW::~WWW() = default;
+WWW::~WWW()
+{
+    if (WebStream* stream = GetStream())
+        stream->Release();
+}
 
 void WWW::Release()
 {
@@ -121,12 +126,39 @@ void WWW::ReleaseWithCancel(bool cancel)
 
 bool WWW::IsDone() const
 {
-    return IsTransferDone();
+    const WebStream* stream = GetStream();
+    if (stream == nullptr)
+        return IsTransferDone();
+    if (stream->IsFailed() || (stream->IsDataComplete() && stream->IsFinalized()))
+        return true;
+    // A transfer that ended without its final data (an abort, a failure) leaves the stream
+    // waiting for bytes that never come.
+    return IsTransferDone() && !IsDownloadDone();
+}
+
+bool WWW::IsCached() const
+{
+    const WebStream* stream = GetStream();
+    return stream != nullptr ? stream->IsLoadedFromCache() : m_UseCache;
+}
+
+void WWW::SetThreadPriority(std::int32_t priority)
+{
+    m_ThreadPriority = priority;
+    if (WebStream* stream = GetStream())
+        stream->SetPriority(priority);
 }
 
 const char* WWW::GetError()
 {
     EngineMutexLock lock(m_ErrorLock);
+    const WebStream* stream = GetStream();
+    if (m_ErrorText.empty() && stream != nullptr && stream->IsFailed())
+    {
+        m_ErrorText = stream->GetErrorText();
+        m_ErrorText += " URL: ";
+        m_ErrorText += GetUrl();
+    }
     return m_ErrorText.empty() ? nullptr : m_ErrorText.c_str();
 }
 

@@ -65,10 +65,13 @@ public:
     virtual void LockPartialData() = 0;
     virtual void UnlockPartialData() = 0;
     virtual void Cancel() = 0;
+    // With an asset-bundle stream: the stream failed or loaded its bundle, or the transfer
+    // ended before the stream had all its data.
     virtual bool IsDone() const;
     virtual float GetProgress() const = 0;
     virtual float GetUploadProgress() const = 0;
-    // The error text, or null when there is none.
+    // The error text, or null when there is none. A failed asset-bundle stream gives its own
+    // text followed by " URL: " and the URL.
     virtual const char* GetError();
     virtual void SetError(const char* text);
     virtual const char* GetUrl() const = 0;
@@ -76,19 +79,22 @@ public:
     virtual bool IsDownloadDone() const = 0;
     virtual void BlockUntilDone() = 0;
     virtual int GetKind() const = 0;
-    virtual WebStream* GetStream() const { return m_Stream; }
-    virtual bool IsCached() const { return m_UseCache; }
+    virtual WebStream* GetStream() const { return m_Stream.load(std::memory_order_acquire); }
+    virtual bool IsCached() const;
     virtual std::int32_t GetThreadPriority() const { return m_ThreadPriority; }
-    virtual void SetThreadPriority(std::int32_t priority) { m_ThreadPriority = priority; }
+    virtual void SetThreadPriority(std::int32_t priority);
     virtual void* GetScriptPointer() const { return m_ScriptPointer; }
     virtual void SetScriptPointer(void* pointer) { m_ScriptPointer = pointer; }
     virtual bool IsTransferDone() const = 0;
+    // The HTTP status of the response, 0 before one arrived (or for a transport failure).
+    virtual std::int64_t GetStatusCode() const { return 0; }
 
 protected:
     WWW(bool useCache, std::uint64_t cacheKeyHigh, std::uint64_t cacheKeyLow, std::uint32_t crc);
     virtual ~WWW();
 
-    WebStream* m_Stream = nullptr;
+    // Set once, on the transfer's thread, when the first data is an asset-bundle archive.
+    std::atomic<WebStream*> m_Stream{nullptr};
     bool m_DataExamined = false;
     std::int32_t m_FedBytes = 0;
     void* m_ScriptPointer = nullptr;

@@ -1,8 +1,13 @@
 #include "Runtime/Web/iPhoneWWW.h"
 
+#include "Runtime/Player/WebStream.h"
+#include "Runtime/Storage/Archive/ArchiveFormat.h"
+#include "Runtime/Storage/Archive/MemoryArchiveInput.h"
 #include "Runtime/Web/TimeSinceStartup.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -11,6 +16,9 @@ constexpr double kShortestElapsed = 0.1;
 
 void iPhoneWWWDownloadBuffer::OnContentLength(std::uint64_t length)
 {
+    if (length == 0)
+        if (const WebStream* stream = m_Owner->GetStream())
+            length = stream->GetLoaderByteCount();
     m_ExpectedLength = length;
     DownloadHandlerBuffer::OnContentLength(length);
 }
@@ -19,7 +27,14 @@ std::size_t iPhoneWWWDownloadBuffer::ReceiveData(const void* bytes, std::size_t 
 {
     const std::size_t accepted = DownloadHandlerBuffer::ReceiveData(bytes, length);
     m_Owner->OnBodyStarted(GetDataLength(), m_ExpectedLength);
+    m_Owner->FeedStream(false);
     return accepted;
+}
+
+void iPhoneWWWDownloadBuffer::CompleteContent()
+{
+    m_Owner->FeedStream(true);
+    SetDone();
 }
 
 void iPhoneWWWUploadHandler::OnBytesSent(std::uint64_t totalWritten)
@@ -90,6 +105,43 @@ basic_string iPhoneWWW::GetResponseHeaders()
     if (!m_Buffer->HeadersReceived())
         return basic_string();
     return HeaderHelper::ToText(m_Response.Headers());
+}
+
+void iPhoneWWW::FeedStream(bool final)
+{
+    const std::size_t size = GetSize();
+    if (!m_DataExamined)
+    {
+        m_DataExamined = true;
+        MemoryArchiveInput received(GetData(), size);
+        if (IsArchiveFile(received))
+        {
+            WebStream* stream = WebStream::Create(GetUrl(), m_UseCache, m_CacheKey[0],
+                                                  m_CacheKey[1], m_Crc);
+            stream->SetPriority(m_ThreadPriority);
+            m_Stream.store(stream, std::memory_order_release);
+        }
+    }
+    WebStream* stream = GetStream();
+    if (stream == nullptr)
+        return;
+    const std::size_t fed = std::size_t(m_FedBytes);
+    stream->Feed(GetData() + fed, size - fed, final);
+    m_FedBytes = std::int32_t(size);
+}
+
+void iPhoneWWW::BlockUntilDone()
+{
+    m_Transport.Wait();
+    WebStream* stream = GetStream();
+    if (stream == nullptr)
+        return;
+    // The final feed runs on the loading thread as the connection ends; a connection that
+    // ended without it leaves the stream incomplete, which is not waited for.
+    while (!stream->IsDataComplete() && !stream->IsFailed() && !m_Transport.IsFinished() &&
+           !m_Transport.IsAborted())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stream->Finalize();
 }
 
 bool iPhoneWWW::IsTransferDone() const

@@ -17,6 +17,7 @@ public:
 
     void OnContentLength(std::uint64_t length) override;
     std::size_t ReceiveData(const void* bytes, std::size_t length) override;
+    void CompleteContent() override;
     std::uint64_t GetCapacity() const override { return m_ExpectedLength; }
 
 protected:
@@ -65,11 +66,15 @@ public:
     const char* GetUrl() const override { return m_Response.Text().c_str(); }
     basic_string GetResponseHeaders() override;
     bool IsDownloadDone() const override { return m_Buffer->IsDone(); }
-    void BlockUntilDone() override { m_Transport.Wait(); }
+    void BlockUntilDone() override;
     int GetKind() const override { return kKindDownload; }
     bool IsTransferDone() const override;
     std::uint64_t GetCapacity() const { return m_Buffer->GetCapacity(); }
-    std::int64_t GetStatusCode() const { return m_Response.GetStatusCode(); }
+    std::int64_t GetStatusCode() const override { return m_Response.GetStatusCode(); }
+
+    // Transfer thread: on the first data, decides whether it is an asset-bundle archive and
+    // then makes the stream; hands the stream the bytes it has not had yet.
+    void FeedStream(bool final);
 
     // The buffer's reports.
     void OnBodyStarted(std::uint64_t received, std::uint64_t expected);

@@ -1,0 +1,96 @@
+#include "Runtime/Web/Cloud/CloudFiles.h"
+
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VeltaEngine::CloudWebService
+{
+bool WritePrivateFile(const basic_string& path, const void* data, std::size_t length)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return false;
+    bool written = fchmod(file, 0600) == 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (written && length > 0)
+    {
+        const ssize_t count = write(file, bytes, length);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            written = false;
+        else
+        {
+            bytes += count;
+            length -= std::size_t(count);
+        }
+    }
+    return close(file) == 0 && written;
+}
+
+bool ReadBoundedFile(const basic_string& path, std::uint64_t limit, basic_string& contents)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    struct stat info = {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        std::fclose(file);
+        return false;
+    }
+    if (std::uint64_t(info.st_size) > limit)
+    {
+        WarningString(FormatString("Dropping the stored file '%s': it is larger than %llu bytes.",
+                                   path.c_str(), static_cast<unsigned long long>(limit)));
+        std::fclose(file);
+        return false;
+    }
+    std::vector<char> bytes(std::size_t(info.st_size));
+    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (got != bytes.size())
+        return false;
+    contents.AssignRange(bytes.data(), bytes.data() + bytes.size());
+    return true;
+}
+
+bool CloudPathExists(const basic_string& path)
+{
+    struct stat info = {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsCloudFolder(const basic_string& path)
+{
+    struct stat info = {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveCloudPath(const basic_string& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path.c_str(), error);
+    return !CloudPathExists(path);
+}
+
+std::vector<basic_string> ListCloudFolder(const basic_string& path)
+{
+    std::vector<basic_string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path.c_str(), error), end; !error && it != end;
+         it.increment(error))
+        names.emplace_back(it->path().filename().c_str());
+    std::sort(names.begin(), names.end(),
+              [](const basic_string& a, const basic_string& b) { return a.Compare(b) < 0; });
+    return names;
+}
+} // namespace VeltaEngine::CloudWebService

@@ -1,0 +1,209 @@
+#include "Runtime/Web/Multiplayer/NetBitStream.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+std::vector<char> NetAddressText(const NetAddress& address)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &address.ipNetworkOrder, 4);
+    std::vector<char> text(32, '\0');
+    std::snprintf(text.data(), text.size(), "%u.%u.%u.%u:%u", bytes[0], bytes[1], bytes[2],
+                  bytes[3], unsigned(address.port));
+    return text;
+}
+
+std::string NetAddressString(const NetAddress& address)
+{
+    return NetAddressText(address).data();
+}
+
+std::string NetHostString(const NetAddress& address)
+{
+    const std::string text = NetAddressString(address);
+    return text.substr(0, text.rfind(':'));
+}
+
+std::string NetFormat(const char* format, ...)
+{
+    char buffer[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    va_end(arguments);
+    return buffer;
+}
+
+NetBitStream::NetBitStream(const uint8_t* data, size_t size)
+    : m_Data(data, data + size), m_WriteBit(size * 8)
+{
+}
+
+void NetBitStream::Reset()
+{
+    m_Data.clear();
+    m_WriteBit = 0;
+    m_ReadBit = 0;
+}
+
+void NetBitStream::Truncate(size_t bits)
+{
+    if (bits >= m_WriteBit)
+        return;
+    m_WriteBit = bits;
+    m_Data.resize((bits + 7) / 8);
+    if (bits % 8 != 0)
+        m_Data.back() &= uint8_t(0xff00u >> (bits % 8));
+    if (m_ReadBit > m_WriteBit)
+        m_ReadBit = m_WriteBit;
+}
+
+void NetBitStream::WriteRemainingBits(const NetBitStream& from)
+{
+    for (size_t bit = from.m_ReadBit; bit < from.m_WriteBit; ++bit)
+        WriteBit((from.m_Data[bit / 8] & (0x80u >> (bit % 8))) != 0);
+}
+
+void NetBitStream::WriteBit(bool value)
+{
+    if (m_WriteBit % 8 == 0)
+        m_Data.push_back(0);
+    if (value)
+        m_Data.back() |= uint8_t(0x80u >> (m_WriteBit % 8));
+    ++m_WriteBit;
+}
+
+void NetBitStream::WriteBits(uint32_t value, unsigned count)
+{
+    for (unsigned bit = count; bit > 0; --bit)
+        WriteBit(((value >> (bit - 1)) & 1u) != 0);
+}
+
+void NetBitStream::WriteUInt64(uint64_t value)
+{
+    WriteBits(uint32_t(value >> 32), 32);
+    WriteBits(uint32_t(value), 32);
+}
+
+void NetBitStream::WriteFloat(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    WriteUInt32(bits);
+}
+
+void NetBitStream::WriteBytes(const uint8_t* data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        WriteUInt8(data[i]);
+}
+
+void NetBitStream::WriteAddress(const NetAddress& address)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &address.ipNetworkOrder, 4);
+    for (uint8_t byte : bytes)
+        WriteUInt8(uint8_t(~byte));
+    WriteUInt16(address.port);
+}
+
+bool NetBitStream::ReadBit(bool& value)
+{
+    if (m_ReadBit >= m_WriteBit)
+        return false;
+    value = (m_Data[m_ReadBit / 8] & (0x80u >> (m_ReadBit % 8))) != 0;
+    ++m_ReadBit;
+    return true;
+}
+
+bool NetBitStream::ReadBits(unsigned count, uint32_t& value)
+{
+    if (count > 32 || BitsLeft() < count)
+        return false;
+    uint32_t result = 0;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        bool bit = false;
+        ReadBit(bit);
+        result = (result << 1) | (bit ? 1u : 0u);
+    }
+    value = result;
+    return true;
+}
+
+bool NetBitStream::ReadUInt8(uint8_t& value)
+{
+    uint32_t bits;
+    if (!ReadBits(8, bits))
+        return false;
+    value = uint8_t(bits);
+    return true;
+}
+
+bool NetBitStream::ReadUInt16(uint16_t& value)
+{
+    uint32_t bits;
+    if (!ReadBits(16, bits))
+        return false;
+    value = uint16_t(bits);
+    return true;
+}
+
+bool NetBitStream::ReadUInt32(uint32_t& value)
+{
+    return ReadBits(32, value);
+}
+
+bool NetBitStream::ReadInt32(int32_t& value)
+{
+    uint32_t bits;
+    if (!ReadBits(32, bits))
+        return false;
+    value = static_cast<int32_t>(bits);
+    return true;
+}
+
+bool NetBitStream::ReadUInt64(uint64_t& value)
+{
+    if (BitsLeft() < 64)
+        return false;
+    uint32_t high = 0, low = 0;
+    ReadBits(32, high);
+    ReadBits(32, low);
+    value = (uint64_t(high) << 32) | low;
+    return true;
+}
+
+bool NetBitStream::ReadFloat(float& value)
+{
+    uint32_t bits;
+    if (!ReadBits(32, bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof(value));
+    return true;
+}
+
+bool NetBitStream::ReadBytes(uint8_t* data, size_t size)
+{
+    if (BitsLeft() / 8 < size)
+        return false;
+    for (size_t i = 0; i < size; ++i)
+        ReadUInt8(data[i]);
+    return true;
+}
+
+bool NetBitStream::ReadAddress(NetAddress& address)
+{
+    if (BitsLeft() < 48)
+        return false;
+    uint8_t bytes[4];
+    for (uint8_t& byte : bytes)
+    {
+        ReadUInt8(byte);
+        byte = uint8_t(~byte);
+    }
+    std::memcpy(&address.ipNetworkOrder, bytes, 4);
+    ReadUInt16(address.port);
+    return true;
+}

@@ -1,0 +1,338 @@
+#include "Runtime/Web/Multiplayer/NetPeer.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+sockaddr_in ToSockaddr(const NetAddress& address)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_addr.s_addr = address.ipNetworkOrder;
+    result.sin_port = htons(address.port);
+    return result;
+}
+
+const size_t kChallengeSize = 16;
+
+// HMAC-SHA-256 of the challenge keyed with the password.
+std::vector<uint8_t> Proof(const std::string& password, const uint8_t* challenge, size_t size)
+{
+    std::vector<uint8_t> proof(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), password.data(), static_cast<int>(password.size()), challenge, size,
+         proof.data(), &length);
+    proof.resize(length);
+    return proof;
+}
+} // namespace
+
+NetPeer::~NetPeer()
+{
+    Shutdown(0);
+}
+
+bool NetPeer::Startup(uint16_t port, int maxIncoming, const char* bindAddress)
+{
+    if (m_Socket >= 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, bindAddress && *bindAddress ? bindAddress : "127.0.0.1",
+                  &address.sin_addr) != 1)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        ::close(fd);
+        return false;
+    }
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    m_Socket = fd;
+    m_Local.ipNetworkOrder = address.sin_addr.s_addr;
+    m_Local.port = ntohs(address.sin_port);
+    m_MaxIncoming = maxIncoming < 0 ? 0 : maxIncoming;
+    return true;
+}
+
+bool NetPeer::Connect(const char* host, uint16_t port, const std::string& password)
+{
+    if (m_Socket < 0 || m_Connecting || host == nullptr)
+        return false;
+    in_addr parsed{};
+    if (inet_pton(AF_INET, host, &parsed) != 1)
+        return false;
+    NetAddress target{parsed.s_addr, port};
+    if (IsConnected(target))
+    {
+        QueueNotice(target, kNetAlreadyConnected);
+        return true;
+    }
+    m_Target = target;
+    m_TargetPassword = password;
+    m_Connecting = true;
+    m_ConnectStarted = std::chrono::steady_clock::now();
+    SendRequest();
+    return true;
+}
+
+void NetPeer::SendRequest()
+{
+    const uint8_t request = kNetConnectionRequest;
+    SendRaw(&request, 1, m_Target);
+    m_LastRequest = std::chrono::steady_clock::now();
+}
+
+void NetPeer::Admit(const NetAddress& from)
+{
+    const bool known = IsConnected(from);
+    uint8_t answer = kNetConnectionAccepted;
+    if (!known && static_cast<int>(IncomingCount()) >= m_MaxIncoming)
+        answer = kNetNoFreeIncomingConnections;
+    SendRaw(&answer, 1, from);
+    if (answer == kNetConnectionAccepted && !known)
+    {
+        m_Connections.push_back(from);
+        QueueNotice(from, kNetNewIncomingConnection);
+    }
+}
+
+void NetPeer::Challenge(const NetAddress& from)
+{
+    const auto key = std::make_pair(from.ipNetworkOrder, from.port);
+    if (m_Challenges.size() >= kMostChallenges && m_Challenges.count(key) == 0)
+        m_Challenges.erase(m_Challenges.begin());
+    // A repeated request gets the same challenge, so a proof already on its way stays good.
+    std::vector<uint8_t>& challenge = m_Challenges[key];
+    if (challenge.empty())
+    {
+        challenge.resize(kChallengeSize);
+        if (RAND_bytes(challenge.data(), static_cast<int>(challenge.size())) != 1)
+        {
+            m_Challenges.erase(key);
+            return;
+        }
+    }
+    std::vector<uint8_t> message(1, kNetPasswordChallenge);
+    message.insert(message.end(), challenge.begin(), challenge.end());
+    SendRaw(message.data(), message.size(), from);
+}
+
+void NetPeer::CheckProof(const NetAddress& from, const uint8_t* proof, size_t size)
+{
+    const auto found = m_Challenges.find(std::make_pair(from.ipNetworkOrder, from.port));
+    if (found == m_Challenges.end())
+        return;
+    const std::vector<uint8_t> expected =
+        Proof(m_IncomingPassword, found->second.data(), found->second.size());
+    m_Challenges.erase(found);
+    if (size != expected.size() || CRYPTO_memcmp(proof, expected.data(), size) != 0)
+    {
+        const uint8_t answer = kNetInvalidPassword;
+        SendRaw(&answer, 1, from);
+        return;
+    }
+    Admit(from);
+}
+
+bool NetPeer::SendRaw(const uint8_t* data, size_t size, const NetAddress& to)
+{
+    if (m_Socket < 0 || size == 0 || size > kLargestDatagram)
+        return false;
+    const sockaddr_in address = ToSockaddr(to);
+    return ::sendto(m_Socket, data, size, 0, reinterpret_cast<const sockaddr*>(&address),
+                    sizeof(address)) == static_cast<ssize_t>(size);
+}
+
+bool NetPeer::IsConnected(const NetAddress& address) const
+{
+    return std::find(m_Connections.begin(), m_Connections.end(), address) != m_Connections.end();
+}
+
+bool NetPeer::Send(const uint8_t* data, size_t size, const NetAddress& to)
+{
+    return IsConnected(to) && SendRaw(data, size, to);
+}
+
+bool NetPeer::Send(const NetBitStream& stream, const NetAddress& to)
+{
+    return Send(stream.Bytes().data(), stream.Bytes().size(), to);
+}
+
+bool NetPeer::Broadcast(const NetBitStream& stream, const NetAddress& except)
+{
+    bool all = true;
+    for (const NetAddress& address : m_Connections)
+        if (address != except)
+            all = SendRaw(stream.Bytes().data(), stream.Bytes().size(), address) && all;
+    return all;
+}
+
+void NetPeer::CloseConnection(const NetAddress& address, bool notify)
+{
+    if (!IsConnected(address))
+        return;
+    if (notify)
+    {
+        const uint8_t notice = kNetDisconnectionNotice;
+        SendRaw(&notice, 1, address);
+    }
+    Forget(address);
+}
+
+void NetPeer::Forget(const NetAddress& address)
+{
+    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), address),
+                        m_Connections.end());
+    m_Outgoing.erase(std::remove(m_Outgoing.begin(), m_Outgoing.end(), address), m_Outgoing.end());
+}
+
+size_t NetPeer::IncomingCount() const
+{
+    size_t count = 0;
+    for (const NetAddress& address : m_Connections)
+        if (std::find(m_Outgoing.begin(), m_Outgoing.end(), address) == m_Outgoing.end())
+            ++count;
+    return count;
+}
+
+void NetPeer::Shutdown(unsigned blockMs)
+{
+    if (m_Socket < 0)
+        return;
+    const uint8_t notice = kNetDisconnectionNotice;
+    for (const NetAddress& address : m_Connections)
+        SendRaw(&notice, 1, address);
+    if (blockMs > 0 && !m_Connections.empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(blockMs, 10u)));
+    ::close(m_Socket);
+    m_Socket = -1;
+    m_Connections.clear();
+    m_Outgoing.clear();
+    m_Challenges.clear();
+    m_Queue.clear();
+    m_Connecting = false;
+    m_Local = NetAddress();
+}
+
+void NetPeer::Queue(const NetAddress& from, const uint8_t* data, size_t size)
+{
+    m_Queue.push_back({from, std::vector<uint8_t>(data, data + size)});
+}
+
+void NetPeer::QueueNotice(const NetAddress& from, uint8_t id)
+{
+    Queue(from, &id, 1);
+}
+
+void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const uint8_t id = data[0];
+    if (id == kNetConnectionRequest && size == 1)
+    {
+        if (m_IncomingPassword.empty() || IsConnected(from))
+            Admit(from);
+        else
+            Challenge(from);
+        return;
+    }
+    if (id == kNetPasswordProof)
+    {
+        if (!m_IncomingPassword.empty())
+            CheckProof(from, data + 1, size - 1);
+        return;
+    }
+    if (m_Connecting && from == m_Target && id == kNetPasswordChallenge &&
+        size == 1 + kChallengeSize)
+    {
+        std::vector<uint8_t> message(1, kNetPasswordProof);
+        const std::vector<uint8_t> proof = Proof(m_TargetPassword, data + 1, kChallengeSize);
+        message.insert(message.end(), proof.begin(), proof.end());
+        SendRaw(message.data(), message.size(), from);
+        return;
+    }
+    if (m_Connecting && from == m_Target && size == 1 &&
+        (id == kNetConnectionAccepted || id == kNetNoFreeIncomingConnections ||
+         id == kNetInvalidPassword))
+    {
+        m_Connecting = false;
+        m_TargetPassword.clear();
+        if (id == kNetConnectionAccepted && !IsConnected(from))
+        {
+            m_Connections.push_back(from);
+            m_Outgoing.push_back(from);
+        }
+        QueueNotice(from, id);
+        return;
+    }
+    if (!IsConnected(from))
+        return; // Not a system this peer is connected with.
+    if (id == kNetDisconnectionNotice)
+    {
+        Forget(from);
+        QueueNotice(from, kNetDisconnectionNotice);
+        return;
+    }
+    if (id == kNetConnectionAccepted && size == 1)
+        return; // A repeated answer to a repeated request.
+    Queue(from, data, size);
+}
+
+void NetPeer::Pump()
+{
+    if (m_Socket < 0)
+        return;
+    uint8_t buffer[kLargestDatagram + 1];
+    for (;;)
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        const ssize_t received = ::recvfrom(m_Socket, buffer, sizeof(buffer), 0,
+                                            reinterpret_cast<sockaddr*>(&address), &length);
+        if (received < 0)
+            break;
+        if (static_cast<size_t>(received) > kLargestDatagram)
+            continue; // Larger than any packet this peer sends: dropped.
+        const NetAddress from{address.sin_addr.s_addr, ntohs(address.sin_port)};
+        HandleDatagram(from, buffer, static_cast<size_t>(received));
+    }
+    if (m_Connecting)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_ConnectStarted >= m_ConnectTimeout)
+        {
+            m_Connecting = false;
+            m_TargetPassword.clear();
+            QueueNotice(m_Target, kNetConnectionAttemptFailed);
+        }
+        else if (now - m_LastRequest >= std::chrono::milliseconds(200))
+            SendRequest();
+    }
+}
+
+bool NetPeer::Receive(NetPacket& packet)
+{
+    if (m_Queue.empty())
+        Pump();
+    if (m_Queue.empty())
+        return false;
+    packet = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    return true;
+}
