@@ -36,6 +36,7 @@
 #include "ScriptApi/VeltaEngine/QualitySettings.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
+#include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
@@ -123,4 +124,5 @@ void RegisterScriptApiClasses()
     RegisterBehaviourScriptClasses(image);
     RegisterWebScriptClasses(image);
     RegisterInputScriptClasses(image);
+    RegisterRenderingScriptClasses(image);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/CorlibTypes.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptShaderPropertyId.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -73,9 +74,7 @@ bool Shader_get_isSupported(ScriptingObject* self)
 
 std::int32_t Shader_PropertyToID(ScriptingObject* name)
 {
-    if (name == nullptr)
-        return -1;
-    return PropertyIdForName(ScriptingStringTobasic_string(name).c_str());
+    return ShaderPropertyIdFromScriptString(name);
 }
 
 ScriptingObjectPtr Material_get_shader(ScriptingObject* self)

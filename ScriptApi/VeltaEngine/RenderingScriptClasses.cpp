@@ -1,0 +1,30 @@
+#include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
+
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/Material.h"
+#include "ScriptApi/VeltaEngine/Mesh.h"
+#include "ScriptApi/VeltaEngine/MeshFilter.h"
+#include "ScriptApi/VeltaEngine/RenderTexture.h"
+#include "ScriptApi/VeltaEngine/Shader.h"
+#include "ScriptApi/VeltaEngine/Texture.h"
+#include "ScriptApi/VeltaEngine/Texture2D.h"
+#include "ScriptApi/VeltaEngine/Texture3D.h"
+
+void RegisterRenderingScriptClasses(Quenix::Image& image)
+{
+    using namespace VeltaEngine;
+    const Quenix::ClassInfo* classes[] = {
+        &Shader::StaticClass(),
+        &Material::StaticClass(),
+        &Texture::StaticClass(),
+        &Texture2D::StaticClass(),
+        &Texture3D::StaticClass(),
+        &RenderTexture::StaticClass(),
+        &RenderBuffer::StaticClass(),
+        &Mesh::StaticClass(),
+        &MeshFilter::StaticClass(),
+    };
+    for (const Quenix::ClassInfo* scriptClass : classes)
+        image.AddClass(*scriptClass);
+}
