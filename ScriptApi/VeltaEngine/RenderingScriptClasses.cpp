@@ -5,7 +5,9 @@
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Mesh.h"
 #include "ScriptApi/VeltaEngine/MeshFilter.h"
+#include "ScriptApi/VeltaEngine/RenderSettings.h"
 #include "ScriptApi/VeltaEngine/RenderTexture.h"
+#include "ScriptApi/VeltaEngine/Renderer.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
 #include "ScriptApi/VeltaEngine/Texture.h"
 #include "ScriptApi/VeltaEngine/Texture2D.h"
@@ -24,6 +26,8 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &RenderBuffer::StaticClass(),
         &Mesh::StaticClass(),
         &MeshFilter::StaticClass(),
+        &Renderer::StaticClass(),
+        &RenderSettings::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
