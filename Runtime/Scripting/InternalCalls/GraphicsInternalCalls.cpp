@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/ScreenInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -123,6 +124,7 @@ void RegisterGraphicsInternalCalls()
     };
     ScriptingAddInternalCalls(kDisplayInternalCalls);
     RegisterRenderSettingsInternalCalls();
+    RegisterScreenAndQualityInternalCalls();
     static const InternalCallEntry kBlitInternalCalls[] = {
         VELTA_INTERNAL_CALL("Graphics", "Blit", Graphics_Blit),
         VELTA_INTERNAL_CALL("Graphics", "Internal_BlitMaterial", Graphics_Internal_BlitMaterial),
