@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Mesh.h"
 #include "ScriptApi/VeltaEngine/MeshFilter.h"
@@ -28,6 +29,9 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &MeshFilter::StaticClass(),
         &Renderer::StaticClass(),
         &RenderSettings::StaticClass(),
+        &Graphics::StaticClass(),
+        &GL::StaticClass(),
+        &Gizmos::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/ImmediateDrawingInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/ScreenInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -125,6 +126,7 @@ void RegisterGraphicsInternalCalls()
     ScriptingAddInternalCalls(kDisplayInternalCalls);
     RegisterRenderSettingsInternalCalls();
     RegisterScreenAndQualityInternalCalls();
+    RegisterImmediateDrawingInternalCalls();
     static const InternalCallEntry kBlitInternalCalls[] = {
         VELTA_INTERNAL_CALL("Graphics", "Blit", Graphics_Blit),
         VELTA_INTERNAL_CALL("Graphics", "Internal_BlitMaterial", Graphics_Internal_BlitMaterial),
