@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Mesh.h"
@@ -18,6 +19,8 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
 {
     using namespace VeltaEngine;
     const Quenix::ClassInfo* classes[] = {
+        &Camera::StaticClass(),
+        &Ray::StaticClass(),
         &Shader::StaticClass(),
         &Material::StaticClass(),
         &Texture::StaticClass(),
