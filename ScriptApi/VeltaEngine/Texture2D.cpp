@@ -75,6 +75,18 @@ void Texture2D::SetPixels(std::int32_t x, std::int32_t y, std::int32_t blockWidt
         Invoke(this, x, y, blockWidth, blockHeight, colors.Get(), mipLevel);
 }
 
+void Texture2D::SetPixels32(const Quenix::Array<Color32>& colors, std::int32_t mipLevel)
+{
+    InternalCall<"VeltaEngine.Texture2D::SetPixels32(VeltaEngine.Color32[],System.Int32)",
+                 void(Self, Self, std::int32_t)>::Invoke(this, colors.Get(), mipLevel);
+}
+
+Quenix::Array<Color32> Texture2D::GetPixels32(std::int32_t mipLevel)
+{
+    return AsArray<Color32>(InternalCall<"VeltaEngine.Texture2D::GetPixels32(System.Int32)",
+                                         ObjectResult(Self, std::int32_t)>::Invoke(this, mipLevel));
+}
+
 Quenix::Array<Color> Texture2D::GetPixels(std::int32_t mipLevel)
 {
     const std::int32_t width = MipExtent(get_width(), mipLevel);

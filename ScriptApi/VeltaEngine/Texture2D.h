@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptApi/VeltaEngine/Color.h"
+#include "ScriptApi/VeltaEngine/Color32.h"
 #include "ScriptApi/VeltaEngine/Texture.h"
 
 #include <cstdint>
@@ -50,6 +51,13 @@ public:
     }
     Quenix::Array<Color> GetPixels(std::int32_t x, std::int32_t y, std::int32_t blockWidth,
                                    std::int32_t blockHeight, std::int32_t mipLevel);
+
+    // The whole mip level as packed colours, one per texel; an array of another length changes
+    // nothing. The read gives null when the level cannot be read.
+    void SetPixels32(const Quenix::Array<Color32>& colors) { SetPixels32(colors, 0); }
+    void SetPixels32(const Quenix::Array<Color32>& colors, std::int32_t mipLevel);
+    Quenix::Array<Color32> GetPixels32() { return GetPixels32(0); }
+    Quenix::Array<Color32> GetPixels32(std::int32_t mipLevel);
 
     // PNG or JPEG data; the texture takes the image's size.
     bool LoadImage(const Quenix::Array<std::uint8_t>& data) { return LoadImage(data, false); }

@@ -34,6 +34,7 @@ using ScriptTexture2D = VeltaEngine::Texture2D;
 using ScriptTexture3D = VeltaEngine::Texture3D;
 using VeltaEngine::Color;
 using VeltaEngine::TextureFormat;
+using VeltaEngine::Color32;
 
 const char* kInvalidParameters = "Failed to create texture because of invalid parameters.";
 
@@ -158,6 +159,31 @@ TEST_F(TextureScriptTest, WholeLevelPixelsFollowTheMipSize)
     }
     EXPECT_EQ(whole[1 * 4 + 2].b, 1.0f);
     EXPECT_NEAR(square->GetPixelBilinear(0.1f, 0.1f).g, 1.0f, 1e-3f);
+}
+
+TEST_F(TextureScriptTest, PackedPixelsWriteAWholeLevelOrNothing)
+{
+    Ref<ScriptTexture2D> texture = ScriptTexture2D::Create(4, 2);
+    Track<Texture2D>(texture);
+    Quenix::Array<Color32> packed = Quenix::Array<Color32>::New(8);
+    for (std::int32_t i = 0; i < 8; ++i)
+        packed[i] = Color32(std::uint8_t(i * 30), 0, 255, 255);
+    texture->SetPixels32(packed);
+    const Quenix::Array<Color32> back = texture->GetPixels32();
+    ASSERT_EQ(back.Length(), 8);
+    for (std::int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(back[i].r, i * 30) << i;
+    EXPECT_NEAR(texture->GetPixels()[7].r, 210.0f / 255.0f, 1e-3f);
+
+    // Level 1 of 4 x 2 is 2 x 1; an array of another length leaves the level as it was.
+    texture->SetPixels32(Quenix::Array<Color32>::Of({Color32(9, 9, 9, 9), Color32(8, 8, 8, 8)}), 1);
+    texture->SetPixels32(Quenix::Array<Color32>::Of({Color32(1, 1, 1, 1)}), 1);
+    const Quenix::Array<Color32> level1 = texture->GetPixels32(1);
+    ASSERT_EQ(level1.Length(), 2);
+    EXPECT_EQ(level1[1].g, 8);
+    EXPECT_EQ(texture->GetPixels32()[3].r, 90);
+    // A level the texture lacks reads as null.
+    EXPECT_TRUE(texture->GetPixels32(7).IsNull());
 }
 
 TEST_F(TextureScriptTest, SizesAreNotSetThroughTheProperties)
