@@ -11,6 +11,9 @@
 #include "ScriptApi/VeltaEngine/RenderTexture.h"
 #include "ScriptApi/VeltaEngine/Renderer.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
+#include "ScriptApi/VeltaEngine/Sprite.h"
+#include "ScriptApi/VeltaEngine/SpriteRenderer.h"
+#include "ScriptApi/VeltaEngine/Sprites/DataUtility.h"
 #include "ScriptApi/VeltaEngine/Texture.h"
 #include "ScriptApi/VeltaEngine/Texture2D.h"
 #include "ScriptApi/VeltaEngine/Texture3D.h"
@@ -35,6 +38,10 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &Graphics::StaticClass(),
         &GL::StaticClass(),
         &Gizmos::StaticClass(),
+        &Sprite::StaticClass(),
+        &SpriteRenderer::StaticClass(),
+        &Sprites::DataUtility::StaticClass(),
+        &SortingLayer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
