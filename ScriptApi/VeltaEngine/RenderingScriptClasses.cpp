@@ -4,12 +4,14 @@
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
+#include "ScriptApi/VeltaEngine/Light.h"
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Mesh.h"
 #include "ScriptApi/VeltaEngine/MeshFilter.h"
 #include "ScriptApi/VeltaEngine/RenderSettings.h"
 #include "ScriptApi/VeltaEngine/RenderTexture.h"
 #include "ScriptApi/VeltaEngine/Renderer.h"
+#include "ScriptApi/VeltaEngine/Screen.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
 #include "ScriptApi/VeltaEngine/Sprite.h"
 #include "ScriptApi/VeltaEngine/SpriteRenderer.h"
@@ -42,6 +44,8 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &SpriteRenderer::StaticClass(),
         &Sprites::DataUtility::StaticClass(),
         &SortingLayer::StaticClass(),
+        &Screen::StaticClass(),
+        &Light::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
