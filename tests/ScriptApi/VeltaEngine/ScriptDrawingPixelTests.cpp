@@ -1,8 +1,14 @@
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Player/PlayerTempRenderTextures.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -11,12 +17,16 @@
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
+#include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Mesh.h"
 #include "ScriptApi/VeltaEngine/RenderTexture.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
+#include "ScriptApi/VeltaEngine/Sprite.h"
+#include "ScriptApi/VeltaEngine/Sprites/DataUtility.h"
 #include "ScriptApi/VeltaEngine/Texture2D.h"
+#include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
@@ -28,8 +38,9 @@
 #include <vector>
 
 // Script code drives what the GL ES device shows: it builds a mesh, gives it a material whose
-// colour it changes, makes a texture from pixels, draws into a temporary render texture, and
-// the pixels read back from that texture are the expected ones.
+// colour it changes, makes a texture from pixels and a sprite from the texture, moves a camera,
+// draws into a temporary render texture, and the pixels read back from that texture are the
+// expected ones.
 namespace
 {
 using namespace Quenix::Literals;
@@ -74,6 +85,23 @@ SerializedProperty ShaderProperty(const char* name, int type)
     return property;
 }
 
+// A square screen, so that a camera's aspect is 1.
+class SquareScreen final : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 16; }
+    int GetHeight() const override { return 16; }
+};
+
+class NoFrameRenderManager final : public RenderManager
+{
+public:
+    void RenderOffscreenCameras() override {}
+    void RenderOnscreenCameras(int) override {}
+    void NotifyCamerasNotRendered() override {}
+    void UpdateForScreenSize() override {}
+};
+
 class ScriptDrawingTest : public ScriptingBridgeTest
 {
 protected:
@@ -83,6 +111,7 @@ protected:
     {
         RegisterMeshClasses();
         RegisterTextureClasses();
+        RegisterCameraClass();
     }
 
     void SetUp() override
@@ -264,5 +293,72 @@ TEST_F(ScriptDrawingTest, ImmediatePrimitivesDrawWithTheSetPass)
               "NullReferenceException");
     Script::RenderTexture::set_active(nullptr);
     Script::RenderTexture::ReleaseTemporary(target);
+}
+TEST_F(ScriptDrawingTest, ASpriteOfTheTextureFollowsTheMovedCamera)
+{
+    ScreenManager* previousScreen = GetScreenManagerPointer();
+    SquareScreen screen;
+    NoFrameRenderManager renderManager;
+    SetScreenManager(&screen);
+    SetRenderManager(&renderManager);
+    GameObject* cameraObject = CreateGameObjectWithHideFlags("Main", true, 0, "Transform", "Camera", nullptr);
+    Ref<Script::Camera> camera(static_cast<Script::Camera*>(
+        GetOrCreateManagedWrapper(cameraObject->QueryComponent<::Camera>())));
+
+    // A 4 x 2 texture, red on the left and green on the right, and a sprite of its right half.
+    Ref<Script::Texture2D> texture = Tracked(Script::Texture2D::Create(4, 2, Script::TextureFormat::RGBA32, false));
+    Quenix::Array<Script::Color32> texels = Quenix::Array<Script::Color32>::New(8);
+    for (std::int32_t i = 0; i < 8; ++i)
+        texels[i] = i % 4 < 2 ? Script::Color32(255, 0, 0, 255) : Script::Color32(0, 255, 0, 255);
+    texture->SetPixels32(texels);
+    texture->Apply();
+    texture->set_filterMode(Script::FilterMode::Point);
+    Ref<Script::Sprite> sprite =
+        Tracked(Script::Sprite::Create(texture, Script::Rect(2, 0, 2, 2), Vector2(0.5f, 0.5f), 100));
+    ASSERT_TRUE(sprite);
+
+    // The square shows the sprite's part of the texture, as the UI maps it.
+    const Script::Vector4 uv = Script::Sprites::DataUtility::GetOuterUV(sprite);
+    Ref<Script::Mesh> mesh = MiddleSquare();
+    mesh->set_texCoords0(Quenix::Array<Vector2>::Of(
+        {Vector2(uv.x, uv.y), Vector2(uv.z, uv.y), Vector2(uv.x, uv.w), Vector2(uv.z, uv.w)}));
+    Ref<Script::Material> material = Tracked(Script::Material::CreateWithShader(TintedTextureShader()));
+    material->SetMainColor(Color(1, 1, 1, 1));
+    material->SetMainTexture(texture);
+
+    // An orthographic camera over the unit square, then moved a quarter of it to the right.
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(0.5f);
+    Ref<Script::RenderTexture> target = Script::RenderTexture::GetTemporary(kSide, kSide);
+    struct Frame
+    {
+        float cameraX;
+        int firstLit;
+        int lastLit;
+    };
+    for (const Frame& frame : {Frame{0.5f, 4, 11}, Frame{0.75f, 0, 7}})
+    {
+        camera->get_transform()->set_position(Vector3(frame.cameraX, 0.5f, -1));
+        Script::RenderTexture::set_active(target);
+        GL::LoadOrtho();
+        GL::LoadProjectionMatrix(camera->get_projectionMatrix());
+        GL::Clear(true, true, Color(0, 0, 1, 1));
+        ASSERT_TRUE(material->SetPass(0));
+        Script::Graphics::DrawMeshNow(mesh, camera->get_worldToCameraMatrix());
+        const std::vector<std::uint8_t> pixels = Read(target);
+        ASSERT_EQ(pixels.size(), std::size_t(kSide * kSide * 4));
+        for (int x = 0; x < kSide; ++x)
+        {
+            const bool lit = x >= frame.firstLit && x <= frame.lastLit;
+            EXPECT_EQ(At(pixels, x, kSide / 2), lit ? (Pixel{0, 255, 0, 255}) : (Pixel{0, 0, 255, 255}))
+                << "camera at " << frame.cameraX << ", column " << x;
+        }
+    }
+    Script::RenderTexture::set_active(nullptr);
+    Script::RenderTexture::ReleaseTemporary(target);
+    DestroyGameObjectHierarchy(*cameraObject);
+    SetRenderManager(nullptr);
+    RenderManager::SetCurrentCamera(nullptr, nullptr);
+    SetScreenManager(previousScreen);
 }
 } // namespace
