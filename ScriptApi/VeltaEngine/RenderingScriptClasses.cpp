@@ -3,6 +3,7 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Camera.h"
+#include "ScriptApi/VeltaEngine/Gradient.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Light.h"
 #include "ScriptApi/VeltaEngine/Material.h"
@@ -46,6 +47,7 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &SortingLayer::StaticClass(),
         &Screen::StaticClass(),
         &Light::StaticClass(),
+        &Gradient::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
