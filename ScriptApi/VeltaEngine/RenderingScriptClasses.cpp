@@ -14,6 +14,7 @@
 #include "ScriptApi/VeltaEngine/Renderer.h"
 #include "ScriptApi/VeltaEngine/Screen.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
+#include "ScriptApi/VeltaEngine/SkinnedMeshRenderer.h"
 #include "ScriptApi/VeltaEngine/Sprite.h"
 #include "ScriptApi/VeltaEngine/SpriteRenderer.h"
 #include "ScriptApi/VeltaEngine/Sprites/DataUtility.h"
@@ -48,6 +49,7 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &Screen::StaticClass(),
         &Light::StaticClass(),
         &Gradient::StaticClass(),
+        &SkinnedMeshRenderer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

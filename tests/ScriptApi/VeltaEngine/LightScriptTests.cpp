@@ -10,6 +10,9 @@
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/Support/RaisedScriptException.h"
 
+#include <limits>
+#include <string>
+
 // The Light script class over an engine light.
 namespace
 {
@@ -59,8 +62,36 @@ TEST_F(LightScriptTest, ColourIntensityAndShadowStrengthReachTheLight)
     EXPECT_EQ(m_Light->GetLightData().m_Intensity, 2.5f);
     light->set_intensity(-1.0f);
     EXPECT_EQ(m_Light->GetLightData().m_Intensity, 0.0f);
-    light->set_shadowStrength(3.0f);
-    EXPECT_EQ(m_Light->GetLightData().m_Shadows.m_Strength, 1.0f);
+
+    // Shadow strengths outside 0..1 are clamped with a warning naming the light.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float value;
+        float stored;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, nullptr},
+        {1.5f, 1.0f, "Shadow strength 1.500000 was clamped to 0..1 range."},
+        {-2.0f, 0.0f, "Shadow strength -2.000000 was clamped to 0..1 range."},
+        {nan, 1.0f, "Shadow strength nan was clamped to 0..1 range."},
+    };
+    for (const Case& c : cases)
+    {
+        Logged().clear();
+        light->set_shadowStrength(c.value);
+        EXPECT_EQ(m_Light->GetLightData().m_Shadows.m_Strength, c.stored) << c.value;
+        if (c.warning == nullptr)
+        {
+            EXPECT_TRUE(Logged().empty()) << c.value;
+            continue;
+        }
+        ASSERT_EQ(Logged().size(), 1u) << c.value;
+        EXPECT_EQ(Logged()[0].text, std::string(c.warning) + "\n");
+        EXPECT_EQ(Logged()[0].modeFlags & 512u, 512u);
+        EXPECT_EQ(Logged()[0].instanceId, m_Light->GetInstanceID());
+    }
 
     EXPECT_EQ(RaisedBy([] { Quenix::New<ScriptLight>()->set_intensity(1); }).first, "NullReferenceException");
 }

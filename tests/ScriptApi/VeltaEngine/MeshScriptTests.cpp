@@ -1,3 +1,4 @@
+#include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -8,7 +9,9 @@
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
@@ -18,6 +21,8 @@
 #include "ScriptApi/VeltaEngine/Mesh.h"
 #include "ScriptApi/VeltaEngine/MeshFilter.h"
 #include "ScriptApi/VeltaEngine/Renderer.h"
+#include "ScriptApi/VeltaEngine/SkinnedMeshRenderer.h"
+#include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/Support/RaisedScriptException.h"
 
@@ -323,5 +328,46 @@ TEST_F(MeshScriptTest, AFilterHandsItsMeshToTheRenderer)
     renderer->set_sharedMaterials(Quenix::Array<Ref<VeltaEngine::Material>>::New(0));
     EXPECT_EQ(renderer->get_sharedMaterials().Length(), 0);
     EXPECT_EQ(RaisedBy([&] { renderer->set_materials(nullptr); }).second, "material array is null");
+}
+TEST_F(MeshScriptTest, ASkinnedRendererTakesItsBonesAndMeshFromScriptCode)
+{
+    GameObject* body = CreateGameObjectWithHideFlags("Body", true, 0, "Transform", "SkinnedMeshRenderer", nullptr);
+    GameObject* hip = CreateGameObjectWithHideFlags("Hip", true, 0, "Transform", nullptr);
+    GameObject* knee = CreateGameObjectWithHideFlags("Knee", true, 0, "Transform", nullptr);
+    m_GameObjects.insert(m_GameObjects.end(), {body, hip, knee});
+    SkinnedMeshRenderer& native = *body->QueryComponent<SkinnedMeshRenderer>();
+    Ref<VeltaEngine::SkinnedMeshRenderer> renderer(
+        static_cast<VeltaEngine::SkinnedMeshRenderer*>(GetOrCreateManagedWrapper(&native)));
+    auto script = [](GameObject* gameObject) {
+        return Ref<VeltaEngine::Transform>(
+            static_cast<VeltaEngine::Transform*>(GetOrCreateManagedWrapper(gameObject->QueryComponent<Transform>())));
+    };
+
+    // A missing bone keeps its slot.
+    renderer->set_bones(Quenix::Array<Ref<VeltaEngine::Transform>>::Of({script(hip), Ref<VeltaEngine::Transform>(), script(knee)}));
+    const Quenix::Array<Ref<VeltaEngine::Transform>> bones = renderer->get_bones();
+    ASSERT_EQ(bones.Length(), 3);
+    EXPECT_EQ(bones[0].Get(), script(hip).Get());
+    EXPECT_FALSE(bones[1]);
+    EXPECT_EQ(bones[2].Get(), script(knee).Get());
+    EXPECT_EQ(native.GetBones()[2].GetInstanceID(), knee->QueryComponent<Transform>()->GetInstanceID());
+    renderer->set_bones(nullptr);
+    EXPECT_EQ(renderer->get_bones().Length(), 0);
+
+    Ref<ScriptMesh> mesh = Quad();
+    renderer->set_sharedMesh(mesh);
+    EXPECT_EQ(renderer->get_sharedMesh().Get(), mesh.Get());
+    EXPECT_EQ(native.GetMesh(), &NativeOf(mesh));
+    renderer->set_sharedMesh(nullptr);
+    EXPECT_FALSE(renderer->get_sharedMesh());
+
+    renderer->set_updateWhenOffscreen(true);
+    EXPECT_TRUE(native.GetUpdateWhenOffscreen());
+    renderer->set_updateWhenOffscreen(false);
+    EXPECT_FALSE(native.GetUpdateWhenOffscreen());
+
+    const Ref<VeltaEngine::SkinnedMeshRenderer> unbound = Quenix::New<VeltaEngine::SkinnedMeshRenderer>();
+    EXPECT_EQ(RaisedBy([&] { unbound->get_bones(); }).first, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { unbound->set_updateWhenOffscreen(true); }).first, "NullReferenceException");
 }
 } // namespace
