@@ -110,6 +110,14 @@ void GL::LoadProjectionMatrix(const Matrix4x4& matrix)
                  void(Matrix4x4*)>::Invoke(&local);
 }
 
+Matrix4x4 GL::GetGPUProjectionMatrix(const Matrix4x4& projection, bool renderIntoTexture)
+{
+    Matrix4x4 local = projection;
+    return InternalCall<"VeltaEngine.GL::INTERNAL_CALL_GetGPUProjectionMatrix(VeltaEngine.Matrix4x4&,System.Boolean,"
+                        "VeltaEngine.Matrix4x4&)",
+                        void(Matrix4x4*, bool, Matrix4x4*)>::InvokeReturningValue(&local, renderIntoTexture);
+}
+
 void GL::Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, float depth)
 {
     Color local = backgroundColor;
@@ -137,6 +145,33 @@ void Gizmos::set_color(const Color& value)
 {
     Color local = value;
     InternalCall<"VeltaEngine.Gizmos::INTERNAL_set_color(VeltaEngine.Color&)", void(Color*)>::Invoke(&local);
+}
+
+void Graphics::SetRenderTarget(const Quenix::Ref<RenderTexture>& rt, std::int32_t mipLevel, CubemapFace face,
+                               std::int32_t depthSlice)
+{
+    if (!VeltaEngine::Object::IsAlive(rt.Get()))
+    {
+        InternalCall<"VeltaEngine.Graphics::Internal_SetNullRT()", void()>::Invoke();
+        return;
+    }
+    SetRenderTarget(rt->get_colorBuffer(), rt->get_depthBuffer(), mipLevel, face, depthSlice);
+}
+
+void Graphics::SetRenderTarget(const RenderBuffer& colorBuffer, const RenderBuffer& depthBuffer,
+                               std::int32_t mipLevel, CubemapFace face, std::int32_t depthSlice)
+{
+    RenderBuffer color = colorBuffer;
+    RenderBuffer depth = depthBuffer;
+    InternalCall<"VeltaEngine.Graphics::Internal_SetRTSimple(VeltaEngine.RenderBuffer&,VeltaEngine.RenderBuffer&,"
+                 "System.Int32,VeltaEngine.CubemapFace,System.Int32)",
+                 void(RenderBuffer*, RenderBuffer*, std::int32_t, std::int32_t, std::int32_t)>::
+        Invoke(&color, &depth, mipLevel, static_cast<std::int32_t>(face), depthSlice);
+}
+
+void Graphics::ClearRandomWriteTargets()
+{
+    InternalCall<"VeltaEngine.Graphics::ClearRandomWriteTargets()", void()>::Invoke();
 }
 
 const Quenix::ClassInfo& Graphics::DescribeQuenixClass()

@@ -2,6 +2,7 @@
 
 #include "Platform/Quenix/Object.h"
 #include "ScriptApi/VeltaEngine/Matrix4x4.h"
+#include "ScriptApi/VeltaEngine/RenderTexture.h"
 
 #include <cstdint>
 
@@ -45,6 +46,19 @@ public:
     }
     static void Internal_DrawMeshNow2(const Quenix::Ref<Mesh>& mesh, std::int32_t subMesh,
                                       const Matrix4x4& matrix);
+
+    // The texture's colour and depth buffers while it is alive, else the back buffer.
+    static void SetRenderTarget(const Quenix::Ref<RenderTexture>& rt) { SetRenderTarget(rt, 0, CubemapFace::Unknown, 0); }
+    static void SetRenderTarget(const Quenix::Ref<RenderTexture>& rt, std::int32_t mipLevel, CubemapFace face,
+                                std::int32_t depthSlice);
+    // Buffers that cannot go together raise ArgumentException with the reason.
+    static void SetRenderTarget(const RenderBuffer& colorBuffer, const RenderBuffer& depthBuffer)
+    {
+        SetRenderTarget(colorBuffer, depthBuffer, 0, CubemapFace::Unknown, 0);
+    }
+    static void SetRenderTarget(const RenderBuffer& colorBuffer, const RenderBuffer& depthBuffer,
+                                std::int32_t mipLevel, CubemapFace face, std::int32_t depthSlice);
+    static void ClearRandomWriteTargets();
 };
 
 // GL-style immediate drawing: primitives, the matrix stacks and clearing the active target.
@@ -70,6 +84,8 @@ public:
     static void LoadIdentity();
     static void LoadOrtho();
     static void LoadProjectionMatrix(const Matrix4x4& matrix);
+    // The projection as the device takes it (into a texture or not); unchanged on GL ES.
+    static Matrix4x4 GetGPUProjectionMatrix(const Matrix4x4& projection, bool renderIntoTexture);
     static void Clear(bool clearDepth, bool clearColor, const struct Color& backgroundColor)
     {
         Clear(clearDepth, clearColor, backgroundColor, 1.0f);

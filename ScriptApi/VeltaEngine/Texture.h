@@ -8,6 +8,18 @@
 namespace VeltaEngine
 {
 // Engine texture format codes (4 is RGBA32, the default of new 2D textures).
+// A face of a cube map; Unknown (-1) where a target is not a cube map face.
+enum class CubemapFace : std::int32_t
+{
+    Unknown = -1,
+    PositiveX = 0,
+    NegativeX = 1,
+    PositiveY = 2,
+    NegativeY = 3,
+    PositiveZ = 4,
+    NegativeZ = 5,
+};
+
 enum class TextureFormat : std::int32_t
 {
     Alpha8 = 1,

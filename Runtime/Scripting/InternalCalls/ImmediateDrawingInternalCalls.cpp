@@ -9,6 +9,8 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -124,6 +126,36 @@ void GL_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f* matrix)
     device.UpdateDerivedMatrices();
 }
 
+// The device's own clip conventions: unchanged on GL ES; into a texture, flipped where the
+// device does not take GL-style clip space as given.
+void GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f* projection, bool renderIntoTexture,
+                                             Matrix4x4f* result)
+{
+    Matrix4x4f adjusted = *projection;
+    const bool asGiven = GetGraphicsCaps().usesMinusOneToOneDepth;
+    GetGfxDevice().AdjustProjectionForGpu(adjusted, asGiven, renderIntoTexture && !asGiven);
+    *result = adjusted;
+}
+
+void Graphics_Internal_SetNullRT()
+{
+    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+}
+
+void Graphics_Internal_SetRTSimple(const ScriptRenderBuffer* color, const ScriptRenderBuffer* depth,
+                                   std::int32_t mipLevel, std::int32_t face, std::int32_t depthSlice)
+{
+    if (const char* refused = ValidateSetRenderTargetBuffers(1, color, *depth))
+        RaiseArgumentException("%s", refused);
+    RenderSurfaceBase* colors[] = {color->surface};
+    SetRenderTargetsFromSurfaces(GetGfxDevice(), 1, colors, depth->surface, mipLevel, face, depthSlice, 0);
+}
+
+void Graphics_ClearRandomWriteTargets()
+{
+    GetGfxDevice().ClearRandomWriteTargets();
+}
+
 void GL_INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, const ColorRGBA* color,
                                      float depth)
 {
@@ -155,6 +187,10 @@ void RegisterImmediateDrawingInternalCalls()
         VELTA_INTERNAL_CALL("GL", "LoadOrtho", GL_LoadOrtho),
         VELTA_INTERNAL_CALL("GL", "INTERNAL_CALL_LoadProjectionMatrix", GL_INTERNAL_CALL_LoadProjectionMatrix),
         VELTA_INTERNAL_CALL("GL", "INTERNAL_CALL_Internal_Clear", GL_INTERNAL_CALL_Internal_Clear),
+        VELTA_INTERNAL_CALL("GL", "INTERNAL_CALL_GetGPUProjectionMatrix", GL_INTERNAL_CALL_GetGPUProjectionMatrix),
+        VELTA_INTERNAL_CALL("Graphics", "Internal_SetNullRT", Graphics_Internal_SetNullRT),
+        VELTA_INTERNAL_CALL("Graphics", "Internal_SetRTSimple", Graphics_Internal_SetRTSimple),
+        VELTA_INTERNAL_CALL("Graphics", "ClearRandomWriteTargets", Graphics_ClearRandomWriteTargets),
         VELTA_INTERNAL_CALL("Gizmos", "INTERNAL_CALL_DrawLine", Gizmos_INTERNAL_CALL_DrawLine),
         VELTA_INTERNAL_CALL("Gizmos", "INTERNAL_CALL_DrawSphere", Gizmos_INTERNAL_CALL_DrawSphere),
         VELTA_INTERNAL_CALL("Gizmos", "INTERNAL_set_color", Gizmos_INTERNAL_set_color),

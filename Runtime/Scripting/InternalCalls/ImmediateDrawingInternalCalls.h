@@ -6,6 +6,7 @@
 
 class Matrix4x4f;
 struct ColorRGBA;
+struct ScriptRenderBuffer;
 struct Vector3f;
 
 // The immediate-drawing groups of the Graphics family: drawing a mesh now with the pass the
@@ -31,6 +32,17 @@ void GL_LoadOrtho();
 void GL_INTERNAL_CALL_LoadProjectionMatrix(const Matrix4x4f* matrix);
 void GL_INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, const ColorRGBA* color,
                                      float depth);
+// The projection as the device takes it; unchanged on GL ES.
+void GL_INTERNAL_CALL_GetGPUProjectionMatrix(const Matrix4x4f* projection, bool renderIntoTexture,
+                                             Matrix4x4f* result);
+
+// The back buffer becomes the target.
+void Graphics_Internal_SetNullRT();
+// One colour buffer and a depth buffer; buffers that cannot go together raise ArgumentException
+// with the reason, and the target stays as it was.
+void Graphics_Internal_SetRTSimple(const ScriptRenderBuffer* color, const ScriptRenderBuffer* depth,
+                                   std::int32_t mipLevel, std::int32_t face, std::int32_t depthSlice);
+void Graphics_ClearRandomWriteTargets();
 
 void Gizmos_INTERNAL_CALL_DrawLine(const Vector3f* from, const Vector3f* to);
 void Gizmos_INTERNAL_CALL_DrawSphere(const Vector3f* center, float radius);

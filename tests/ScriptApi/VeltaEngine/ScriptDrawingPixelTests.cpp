@@ -361,4 +361,46 @@ TEST_F(ScriptDrawingTest, ASpriteOfTheTextureFollowsTheMovedCamera)
     RenderManager::SetCurrentCamera(nullptr, nullptr);
     SetScreenManager(previousScreen);
 }
+TEST_F(ScriptDrawingTest, RenderTargetsAreSetFromTexturesAndBuffers)
+{
+    Ref<Script::RenderTexture> target = Script::RenderTexture::GetTemporary(kSide, kSide);
+    Script::Graphics::SetRenderTarget(target);
+    EXPECT_EQ(RenderTexture::FindActive(0), ManagedObjectNativePointer(target.Get()));
+    GL::Clear(true, true, Color(1, 0, 1, 1));
+    EXPECT_EQ(At(Read(target), 3, 3), (Pixel{255, 0, 255, 255}));
+
+    // The buffer form binds the same surfaces.
+    Script::Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(RenderTexture::FindActive(0), nullptr);
+    Script::Graphics::SetRenderTarget(target->get_colorBuffer(), target->get_depthBuffer());
+    EXPECT_EQ(RenderTexture::FindActive(0), ManagedObjectNativePointer(target.Get()));
+    GL::Clear(false, true, Color(0, 1, 0, 1));
+    EXPECT_EQ(At(Read(target), 3, 3), (Pixel{0, 255, 0, 255}));
+
+    // Buffers that cannot go together are refused and the target stays.
+    const auto raised = RaisedBy([&] { Script::Graphics::SetRenderTarget(target->get_colorBuffer(), Script::RenderBuffer()); });
+    EXPECT_EQ(raised.first, "ArgumentException");
+    EXPECT_EQ(raised.second, "Graphics.SetRenderTarget called with bad depth RenderBuffer.");
+    EXPECT_EQ(RenderTexture::FindActive(0), ManagedObjectNativePointer(target.Get()));
+
+    // A texture that is gone leaves the back buffer bound.
+    Ref<Script::RenderTexture> other = Script::RenderTexture::Create(kSide, kSide, 16);
+    Script::Graphics::SetRenderTarget(target);
+    DestroyObjectChecked(ManagedObjectNativePointer(other.Get()), false);
+    Script::Graphics::SetRenderTarget(other);
+    EXPECT_EQ(RenderTexture::FindActive(0), nullptr);
+    Script::Graphics::ClearRandomWriteTargets();
+
+    // GL ES takes GL-style projections as they are, into a texture or not.
+    Script::Matrix4x4 projection = Script::Matrix4x4::Identity();
+    projection.SetElementAt(1, 1, 2.0f);
+    projection.SetElementAt(2, 3, -0.5f);
+    for (bool intoTexture : {false, true})
+    {
+        const Script::Matrix4x4 gpu = GL::GetGPUProjectionMatrix(projection, intoTexture);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(gpu.GetElement(i), projection.GetElement(i)) << intoTexture << " " << i;
+    }
+    Script::RenderTexture::ReleaseTemporary(target);
+}
 } // namespace
