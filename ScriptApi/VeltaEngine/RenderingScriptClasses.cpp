@@ -3,6 +3,7 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Camera.h"
+#include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "ScriptApi/VeltaEngine/Gradient.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Light.h"
@@ -49,6 +50,7 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &Screen::StaticClass(),
         &Light::StaticClass(),
         &Gradient::StaticClass(),
+        &ComputeBuffer::StaticClass(),
         &SkinnedMeshRenderer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)

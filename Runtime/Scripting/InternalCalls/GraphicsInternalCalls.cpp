@@ -3,6 +3,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/ComputeBufferInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/GradientInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/ImmediateDrawingInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
@@ -129,6 +130,7 @@ void RegisterGraphicsInternalCalls()
     RegisterScreenAndQualityInternalCalls();
     RegisterImmediateDrawingInternalCalls();
     RegisterGradientInternalCalls();
+    RegisterComputeBufferInternalCalls();
     static const InternalCallEntry kBlitInternalCalls[] = {
         VELTA_INTERNAL_CALL("Graphics", "Blit", Graphics_Blit),
         VELTA_INTERNAL_CALL("Graphics", "Internal_BlitMaterial", Graphics_Internal_BlitMaterial),
