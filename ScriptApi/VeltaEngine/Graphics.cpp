@@ -1,7 +1,10 @@
 #include "ScriptApi/VeltaEngine/Graphics.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/Color.h"
+#include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Mesh.h"
@@ -12,6 +15,7 @@
 namespace VeltaEngine
 {
 using Quenix::Ref;
+using namespace Quenix::Literals;
 
 namespace
 {
@@ -167,6 +171,18 @@ void Graphics::SetRenderTarget(const RenderBuffer& colorBuffer, const RenderBuff
                  "System.Int32,VeltaEngine.CubemapFace,System.Int32)",
                  void(RenderBuffer*, RenderBuffer*, std::int32_t, std::int32_t, std::int32_t)>::
         Invoke(&color, &depth, mipLevel, static_cast<std::int32_t>(face), depthSlice);
+}
+
+void Graphics::SetRandomWriteTarget(std::int32_t index, const Quenix::Ref<ComputeBuffer>& uav,
+                                    bool preserveCounterValue)
+{
+    if (!uav)
+        Quenix::Throw<System::ArgumentNullException>("uav"_qs);
+    if (uav->NativeRecord() == nullptr)
+        Quenix::Throw<System::ObjectDisposedException>("uav"_qs);
+    InternalCall<"VeltaEngine.Graphics::Internal_SetRandomWriteTargetBuffer(System.Int32,VeltaEngine.ComputeBuffer,"
+                 "System.Boolean)",
+                 void(std::int32_t, Quenix::Object*, bool)>::Invoke(index, uav.Get(), preserveCounterValue);
 }
 
 void Graphics::ClearRandomWriteTargets()

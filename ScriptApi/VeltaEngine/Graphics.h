@@ -8,6 +8,7 @@
 
 namespace VeltaEngine
 {
+class ComputeBuffer;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -59,6 +60,14 @@ public:
     static void SetRenderTarget(const RenderBuffer& colorBuffer, const RenderBuffer& depthBuffer,
                                 std::int32_t mipLevel, CubemapFace face, std::int32_t depthSlice);
     static void ClearRandomWriteTargets();
+    // Null raises ArgumentNullException, a released buffer ObjectDisposedException; the index
+    // checks are the engine's.
+    static void SetRandomWriteTarget(std::int32_t index, const Quenix::Ref<ComputeBuffer>& uav)
+    {
+        SetRandomWriteTarget(index, uav, false);
+    }
+    static void SetRandomWriteTarget(std::int32_t index, const Quenix::Ref<ComputeBuffer>& uav,
+                                     bool preserveCounterValue);
 };
 
 // GL-style immediate drawing: primitives, the matrix stacks and clearing the active target.

@@ -1,10 +1,13 @@
 #include "Runtime/Scripting/InternalCalls/ComputeBufferInternalCalls.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
 {
@@ -47,6 +50,23 @@ void ComputeBuffer_CopyCount(ScriptingObject* source, ScriptingObject* destinati
     ComputeBuffer::CopyCount(from, to, std::uint32_t(destinationOffset));
 }
 
+void Graphics_Internal_SetRandomWriteTargetBuffer(std::int32_t index, ScriptingObject* buffer,
+                                                 bool preserveCounterValue)
+{
+    if (index < 0)
+        RaiseIndexOutOfRangeException("index must be positive");
+    const std::int32_t targets = GetGraphicsCaps().maxRandomWriteTargets;
+    if (index >= targets)
+        RaiseIndexOutOfRangeException("index (%d) must be less than the number of random write targets (%d)", index,
+                                      targets);
+    ComputeBuffer* record = RecordOf(buffer);
+    if (record == nullptr)
+        RaiseNullReferenceException("GetRef");
+    if (!preserveCounterValue)
+        record->SetCounterValue(0);
+    GetGfxDevice().BindRandomWriteBuffer(index, record->GetBufferId());
+}
+
 void RegisterComputeBufferInternalCalls()
 {
     static const InternalCallEntry kComputeBufferInternalCalls[] = {
@@ -54,6 +74,8 @@ void RegisterComputeBufferInternalCalls()
         VELTA_INTERNAL_CALL("ComputeBuffer", "DestroyBuffer", ComputeBuffer_DestroyBuffer),
         VELTA_INTERNAL_CALL("ComputeBuffer", "InternalSetData", ComputeBuffer_InternalSetData),
         VELTA_INTERNAL_CALL("ComputeBuffer", "CopyCount", ComputeBuffer_CopyCount),
+        VELTA_INTERNAL_CALL("Graphics", "Internal_SetRandomWriteTargetBuffer",
+                            Graphics_Internal_SetRandomWriteTargetBuffer),
     };
     ScriptingAddInternalCalls(kComputeBufferInternalCalls);
 }

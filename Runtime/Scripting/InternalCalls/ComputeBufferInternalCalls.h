@@ -16,5 +16,11 @@ void ComputeBuffer_InternalSetData(ScriptingObject* self, ScriptingObject* data,
 // Either record missing: nothing happens.
 void ComputeBuffer_CopyCount(ScriptingObject* source, ScriptingObject* destination, std::int32_t destinationOffset);
 
+// Binds the buffer as random-write target `index`, its counter reset unless preserved. An index
+// outside the device's targets raises IndexOutOfRangeException; no record, NullReferenceException
+// "GetRef". Nothing is bound then.
+void Graphics_Internal_SetRandomWriteTargetBuffer(std::int32_t index, ScriptingObject* buffer,
+                                                 bool preserveCounterValue);
+
 // Called by the graphics family's registration.
 void RegisterComputeBufferInternalCalls();

@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/Support/RaisedScriptException.h"
@@ -28,6 +30,8 @@ public:
         made[buffer] = {count, stride, flags};
     }
     void DropComputeBuffer(ComputeBufferID buffer) override { made.erase(buffer); }
+    void BindRandomWriteBuffer(int index, ComputeBufferID buffer) override { bound[index] = buffer; }
+    void SetComputeBufferCounter(ComputeBufferID buffer, std::uint32_t value) override { counters[buffer] = value; }
     void WriteComputeBuffer(ComputeBufferID buffer, const void* data, std::uint32_t size) override
     {
         written[buffer].assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
@@ -39,6 +43,8 @@ public:
     };
     std::map<ComputeBufferID, Shape> made;
     std::map<ComputeBufferID, std::vector<std::uint8_t>> written;
+    std::map<int, ComputeBufferID> bound;
+    std::map<ComputeBufferID, std::uint32_t> counters;
 };
 
 class ComputeBufferScriptTest : public ScriptingBridgeTest
@@ -46,6 +52,8 @@ class ComputeBufferScriptTest : public ScriptingBridgeTest
 protected:
     void SetUp() override
     {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().maxRandomWriteTargets = 4;
         SetGfxDevice(&m_Device);
         ScriptingBridgeTest::SetUp();
     }
@@ -53,6 +61,7 @@ protected:
     {
         ScriptingBridgeTest::TearDown();
         SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
     }
 
     static ComputeBufferID IdOf(const Ref<ScriptBuffer>& buffer)
@@ -61,6 +70,7 @@ protected:
     }
 
     RecordingDevice m_Device;
+    GraphicsCaps m_SavedCaps;
 };
 
 TEST_F(ComputeBufferScriptTest, ABufferIsMadeWrittenAndReleasedOnTheDevice)
@@ -122,5 +132,43 @@ TEST_F(ComputeBufferScriptTest, ABufferLeftToTheCollectorIsReportedNotReleased)
     EXPECT_NE(Logged()[0].text.find("GarbageCollector disposing of ComputeBuffer"), std::string::npos);
     EXPECT_EQ(m_Device.made.count(id), 1u);
     delete record;
+}
+TEST_F(ComputeBufferScriptTest, RandomWriteTargetsTakeLiveBuffersAtIndicesTheDeviceHas)
+{
+    using VeltaEngine::Graphics;
+    Ref<ScriptBuffer> counted = ScriptBuffer::Create(8, 4, VeltaEngine::ComputeBufferType::Counter);
+    const ComputeBufferID id = IdOf(counted);
+    m_Device.counters[id] = 7;
+    Graphics::SetRandomWriteTarget(1, counted, true);
+    EXPECT_EQ(m_Device.bound[1], id);
+    EXPECT_EQ(m_Device.counters[id], 7u);
+    Graphics::SetRandomWriteTarget(3, counted);
+    EXPECT_EQ(m_Device.bound[3], id);
+    EXPECT_EQ(m_Device.counters[id], 0u);
+
+    Ref<ScriptBuffer> released = ScriptBuffer::Create(1, 4);
+    released->Release();
+    struct Case
+    {
+        std::int32_t index;
+        Ref<ScriptBuffer> buffer;
+        const char* exception;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, Ref<ScriptBuffer>(), "ArgumentNullException", nullptr},
+        {0, released, "ObjectDisposedException", nullptr},
+        {-1, counted, "IndexOutOfRangeException", "index must be positive"},
+        {4, counted, "IndexOutOfRangeException", "index (4) must be less than the number of random write targets (4)"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto raised = RaisedBy([&] { Graphics::SetRandomWriteTarget(c.index, c.buffer); });
+        EXPECT_EQ(raised.first, c.exception) << c.index;
+        if (c.message != nullptr)
+            EXPECT_EQ(raised.second, c.message);
+    }
+    EXPECT_EQ(m_Device.bound.size(), 2u);
+    counted->Release();
 }
 } // namespace
