@@ -4,6 +4,7 @@
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/ComputeBuffer.h"
+#include "ScriptApi/VeltaEngine/CullingGroup.h"
 #include "ScriptApi/VeltaEngine/Gradient.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Light.h"
@@ -51,6 +52,8 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &Light::StaticClass(),
         &Gradient::StaticClass(),
         &ComputeBuffer::StaticClass(),
+        &CullingGroup::StaticClass(),
+        &CullingGroupEvent::StaticClass(),
         &SkinnedMeshRenderer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
