@@ -5,6 +5,7 @@
 #include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "ScriptApi/VeltaEngine/CullingGroup.h"
+#include "ScriptApi/VeltaEngine/Experimental/Rendering/RenderPipelineManager.h"
 #include "ScriptApi/VeltaEngine/Gradient.h"
 #include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Light.h"
@@ -54,6 +55,7 @@ void RegisterRenderingScriptClasses(Quenix::Image& image)
         &ComputeBuffer::StaticClass(),
         &CullingGroup::StaticClass(),
         &CullingGroupEvent::StaticClass(),
+        &Experimental::Rendering::RenderPipelineManager::StaticClass(),
         &SkinnedMeshRenderer::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
