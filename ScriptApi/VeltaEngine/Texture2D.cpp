@@ -1,7 +1,11 @@
 #include "ScriptApi/VeltaEngine/Texture2D.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
+
+#include <algorithm>
 
 namespace VeltaEngine
 {
@@ -75,16 +79,35 @@ void Texture2D::SetPixels(std::int32_t x, std::int32_t y, std::int32_t blockWidt
         Invoke(this, x, y, blockWidth, blockHeight, colors.Get(), mipLevel);
 }
 
+// The packed forms go through the float ones: the script API has no packed pixel calls.
 void Texture2D::SetPixels32(const Quenix::Array<Color32>& colors, std::int32_t mipLevel)
 {
-    InternalCall<"VeltaEngine.Texture2D::SetPixels32(VeltaEngine.Color32[],System.Int32)",
-                 void(Self, Self, std::int32_t)>::Invoke(this, colors.Get(), mipLevel);
+    if (colors.IsNull())
+        Quenix::Throw<System::NullReferenceException>();
+    const std::int32_t width = MipExtent(get_width(), mipLevel);
+    const std::int32_t height = MipExtent(get_height(), mipLevel);
+    if (colors.Length() != width * height)
+        return;
+    Quenix::Array<Color> wide = Quenix::Array<Color>::New(colors.Length());
+    const Color32* from = &colors[0];
+    Color* to = &wide[0];
+    for (std::int32_t i = 0; i < colors.Length(); ++i)
+        to[i] = Color(from[i].r / 255.0f, from[i].g / 255.0f, from[i].b / 255.0f, from[i].a / 255.0f);
+    SetPixels(0, 0, width, height, wide, mipLevel);
 }
 
 Quenix::Array<Color32> Texture2D::GetPixels32(std::int32_t mipLevel)
 {
-    return AsArray<Color32>(InternalCall<"VeltaEngine.Texture2D::GetPixels32(System.Int32)",
-                                         ObjectResult(Self, std::int32_t)>::Invoke(this, mipLevel));
+    const Quenix::Array<Color> wide = GetPixels(mipLevel);
+    if (wide.IsNull())
+        return Quenix::Array<Color32>();
+    Quenix::Array<Color32> packed = Quenix::Array<Color32>::New(wide.Length());
+    auto toByte = [](float value) {
+        return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    for (std::int32_t i = 0; i < wide.Length(); ++i)
+        packed[i] = Color32(toByte(wide[i].r), toByte(wide[i].g), toByte(wide[i].b), toByte(wide[i].a));
+    return packed;
 }
 
 Quenix::Array<Color> Texture2D::GetPixels(std::int32_t mipLevel)

@@ -52,8 +52,8 @@ public:
     Quenix::Array<Color> GetPixels(std::int32_t x, std::int32_t y, std::int32_t blockWidth,
                                    std::int32_t blockHeight, std::int32_t mipLevel);
 
-    // The whole mip level as packed colours, one per texel; an array of another length changes
-    // nothing. The read gives null when the level cannot be read.
+    // The whole mip level as packed colours, one per texel, through the float forms; an array of
+    // another length changes nothing, a null one raises NullReferenceException.
     void SetPixels32(const Quenix::Array<Color32>& colors) { SetPixels32(colors, 0); }
     void SetPixels32(const Quenix::Array<Color32>& colors, std::int32_t mipLevel);
     Quenix::Array<Color32> GetPixels32() { return GetPixels32(0); }

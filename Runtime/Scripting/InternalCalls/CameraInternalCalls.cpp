@@ -9,7 +9,6 @@
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/CameraRenderCallbacks.h"
-#include "Runtime/Scripting/InternalCalls/CullingGroupInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -232,7 +231,6 @@ void Camera_set_depthTextureMode(ScriptingObject* self, std::int32_t mode)
 void RegisterCameraInternalCalls()
 {
     InstallCameraRenderCallbacks();
-    RegisterCullingGroupInternalCalls();
     static const InternalCallEntry kCameraInternalCalls[] = {
         VELTA_INTERNAL_CALL("Camera", "get_fieldOfView", Camera_get_fieldOfView),
         VELTA_INTERNAL_CALL("Camera", "set_fieldOfView", Camera_set_fieldOfView),

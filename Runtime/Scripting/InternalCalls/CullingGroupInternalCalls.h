@@ -10,5 +10,5 @@ void CullingGroup_Dispose(ScriptingObject* self);
 // The finalizer found a group still alive: logs that it was not disposed, then disposes it.
 void CullingGroup_FinalizerFailure(ScriptingObject* self);
 
-// Called by the camera family's registration.
+// Called by the graphics family's registration.
 void RegisterCullingGroupInternalCalls();

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/ComputeBufferInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/CullingGroupInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/GradientInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/ImmediateDrawingInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
@@ -131,6 +132,7 @@ void RegisterGraphicsInternalCalls()
     RegisterImmediateDrawingInternalCalls();
     RegisterGradientInternalCalls();
     RegisterComputeBufferInternalCalls();
+    RegisterCullingGroupInternalCalls();
     static const InternalCallEntry kBlitInternalCalls[] = {
         VELTA_INTERNAL_CALL("Graphics", "Blit", Graphics_Blit),
         VELTA_INTERNAL_CALL("Graphics", "Internal_BlitMaterial", Graphics_Internal_BlitMaterial),

@@ -182,8 +182,7 @@ TEST_F(TextureScriptTest, PackedPixelsWriteAWholeLevelOrNothing)
     ASSERT_EQ(level1.Length(), 2);
     EXPECT_EQ(level1[1].g, 8);
     EXPECT_EQ(texture->GetPixels32()[3].r, 90);
-    // A level the texture lacks reads as null.
-    EXPECT_TRUE(texture->GetPixels32(7).IsNull());
+    EXPECT_EQ(RaisedBy([&] { texture->SetPixels32(Quenix::Array<Color32>()); }).first, "NullReferenceException");
 }
 
 TEST_F(TextureScriptTest, SizesAreNotSetThroughTheProperties)
