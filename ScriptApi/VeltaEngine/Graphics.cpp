@@ -185,6 +185,15 @@ void Graphics::SetRandomWriteTarget(std::int32_t index, const Quenix::Ref<Comput
                  void(std::int32_t, Quenix::Object*, bool)>::Invoke(index, uav.Get(), preserveCounterValue);
 }
 
+void Graphics::DrawProceduralIndirect(MeshTopology topology, const Quenix::Ref<ComputeBuffer>& bufferWithArgs,
+                                      std::int32_t argsOffset)
+{
+    InternalCall<"VeltaEngine.Graphics::DrawProceduralIndirect(VeltaEngine.MeshTopology,VeltaEngine.ComputeBuffer,"
+                 "System.Int32)",
+                 void(std::int32_t, Quenix::Object*, std::int32_t)>::Invoke(static_cast<std::int32_t>(topology),
+                                                                           bufferWithArgs.Get(), argsOffset);
+}
+
 void Graphics::ClearRandomWriteTargets()
 {
     InternalCall<"VeltaEngine.Graphics::ClearRandomWriteTargets()", void()>::Invoke();

@@ -15,6 +15,16 @@ class RenderTexture;
 class Texture;
 struct Vector2;
 
+// The primitive kind of a procedural draw, as the device numbers it.
+enum class MeshTopology : std::int32_t
+{
+    Triangles = 0,
+    Quads = 2,
+    Lines = 3,
+    LineStrip = 4,
+    Points = 5,
+};
+
 // Direct drawing from script code: blits and drawing a mesh now with the pass that the script
 // set last (Material.SetPass).
 class Graphics : public Quenix::Object
@@ -60,6 +70,14 @@ public:
     static void SetRenderTarget(const RenderBuffer& colorBuffer, const RenderBuffer& depthBuffer,
                                 std::int32_t mipLevel, CubemapFace face, std::int32_t depthSlice);
     static void ClearRandomWriteTargets();
+    // The draw's arguments come from the buffer at the byte offset; a missing buffer is logged
+    // and nothing is drawn.
+    static void DrawProceduralIndirect(MeshTopology topology, const Quenix::Ref<ComputeBuffer>& bufferWithArgs)
+    {
+        DrawProceduralIndirect(topology, bufferWithArgs, 0);
+    }
+    static void DrawProceduralIndirect(MeshTopology topology, const Quenix::Ref<ComputeBuffer>& bufferWithArgs,
+                                       std::int32_t argsOffset);
     // Null raises ArgumentNullException, a released buffer ObjectDisposedException; the index
     // checks are the engine's.
     static void SetRandomWriteTarget(std::int32_t index, const Quenix::Ref<ComputeBuffer>& uav)

@@ -2,6 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Services/DrawingServices.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -67,6 +70,18 @@ void Graphics_Internal_SetRandomWriteTargetBuffer(std::int32_t index, ScriptingO
     GetGfxDevice().BindRandomWriteBuffer(index, record->GetBufferId());
 }
 
+void Graphics_DrawProceduralIndirect(std::int32_t topology, ScriptingObject* arguments, std::int32_t argumentsOffset)
+{
+    const ComputeBuffer* record = RecordOf(arguments);
+    if (record == nullptr)
+    {
+        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
+        return;
+    }
+    DrawProceduralIndirectChecked(GetGfxDevice(), static_cast<GfxPrimitiveType>(topology), record->GetBufferId(),
+                                  std::uint32_t(argumentsOffset));
+}
+
 void RegisterComputeBufferInternalCalls()
 {
     static const InternalCallEntry kComputeBufferInternalCalls[] = {
@@ -74,6 +89,7 @@ void RegisterComputeBufferInternalCalls()
         VELTA_INTERNAL_CALL("ComputeBuffer", "DestroyBuffer", ComputeBuffer_DestroyBuffer),
         VELTA_INTERNAL_CALL("ComputeBuffer", "InternalSetData", ComputeBuffer_InternalSetData),
         VELTA_INTERNAL_CALL("ComputeBuffer", "CopyCount", ComputeBuffer_CopyCount),
+        VELTA_INTERNAL_CALL("Graphics", "DrawProceduralIndirect", Graphics_DrawProceduralIndirect),
         VELTA_INTERNAL_CALL("Graphics", "Internal_SetRandomWriteTargetBuffer",
                             Graphics_Internal_SetRandomWriteTargetBuffer),
     };

@@ -22,5 +22,9 @@ void ComputeBuffer_CopyCount(ScriptingObject* source, ScriptingObject* destinati
 void Graphics_Internal_SetRandomWriteTargetBuffer(std::int32_t index, ScriptingObject* buffer,
                                                  bool preserveCounterValue);
 
+// Draws with the arguments held in the buffer (topology as the device's primitive code); a
+// missing buffer logs "Graphics.DrawProceduralIndirect with null buffer" and draws nothing.
+void Graphics_DrawProceduralIndirect(std::int32_t topology, ScriptingObject* arguments, std::int32_t argumentsOffset);
+
 // Called by the graphics family's registration.
 void RegisterComputeBufferInternalCalls();

@@ -32,6 +32,11 @@ public:
     void DropComputeBuffer(ComputeBufferID buffer) override { made.erase(buffer); }
     void BindRandomWriteBuffer(int index, ComputeBufferID buffer) override { bound[index] = buffer; }
     void SetComputeBufferCounter(ComputeBufferID buffer, std::uint32_t value) override { counters[buffer] = value; }
+    void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID argumentsBuffer,
+                                std::uint32_t argumentsOffset) override
+    {
+        indirectDraws.push_back({std::uint32_t(topology), argumentsBuffer, argumentsOffset});
+    }
     void WriteComputeBuffer(ComputeBufferID buffer, const void* data, std::uint32_t size) override
     {
         written[buffer].assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
@@ -45,6 +50,11 @@ public:
     std::map<ComputeBufferID, std::vector<std::uint8_t>> written;
     std::map<int, ComputeBufferID> bound;
     std::map<ComputeBufferID, std::uint32_t> counters;
+    struct IndirectDraw
+    {
+        std::uint32_t topology, buffer, offset;
+    };
+    std::vector<IndirectDraw> indirectDraws;
 };
 
 class ComputeBufferScriptTest : public ScriptingBridgeTest
@@ -54,6 +64,8 @@ protected:
     {
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().maxRandomWriteTargets = 4;
+        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().hasComputeShaders = true;
         SetGfxDevice(&m_Device);
         ScriptingBridgeTest::SetUp();
     }
@@ -170,5 +182,25 @@ TEST_F(ComputeBufferScriptTest, RandomWriteTargetsTakeLiveBuffersAtIndicesTheDev
     }
     EXPECT_EQ(m_Device.bound.size(), 2u);
     counted->Release();
+}
+TEST_F(ComputeBufferScriptTest, IndirectDrawsTakeTheirArgumentsFromALiveBuffer)
+{
+    using VeltaEngine::Graphics;
+    Ref<ScriptBuffer> arguments = ScriptBuffer::Create(4, 4, VeltaEngine::ComputeBufferType::IndirectArguments);
+    Graphics::DrawProceduralIndirect(VeltaEngine::MeshTopology::Lines, arguments, 16);
+    ASSERT_EQ(m_Device.indirectDraws.size(), 1u);
+    EXPECT_EQ(m_Device.indirectDraws[0].topology, 3u);
+    EXPECT_EQ(m_Device.indirectDraws[0].buffer, IdOf(arguments));
+    EXPECT_EQ(m_Device.indirectDraws[0].offset, 16u);
+
+    arguments->Release();
+    for (const Ref<ScriptBuffer>& missing : {arguments, Ref<ScriptBuffer>()})
+    {
+        Logged().clear();
+        Graphics::DrawProceduralIndirect(VeltaEngine::MeshTopology::Triangles, missing);
+        ASSERT_EQ(Logged().size(), 1u);
+        EXPECT_EQ(Logged()[0].text, "Graphics.DrawProceduralIndirect with null buffer\n");
+    }
+    EXPECT_EQ(m_Device.indirectDraws.size(), 1u);
 }
 } // namespace
