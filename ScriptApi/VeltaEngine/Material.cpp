@@ -1,6 +1,7 @@
 #include "ScriptApi/VeltaEngine/Material.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
 #include "ScriptApi/VeltaEngine/Texture.h"
@@ -68,6 +69,12 @@ void Material::set_shader(const Ref<Shader>& value)
 {
     InternalCall<"VeltaEngine.Material::set_shader(VeltaEngine.Shader)", void(Self, Self)>::Invoke(
         this, value.Get());
+}
+
+void Material::SetBuffer(std::int32_t nameId, const Ref<ComputeBuffer>& value)
+{
+    InternalCall<"VeltaEngine.Material::SetBufferImpl(System.Int32,VeltaEngine.ComputeBuffer)",
+                 void(Self, std::int32_t, Self)>::Invoke(this, nameId, value.Get());
 }
 
 void Material::SetFloat(std::int32_t nameId, float value)

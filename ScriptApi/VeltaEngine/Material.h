@@ -10,6 +10,7 @@
 
 namespace VeltaEngine
 {
+class ComputeBuffer;
 class Shader;
 class Texture;
 
@@ -32,6 +33,12 @@ public:
     void set_shader(const Quenix::Ref<Shader>& value);
 
     void SetFloat(const Quenix::String& name, float value) { SetFloat(PropertyId(name), value); }
+    // The buffer's device id reaches the property; null, or a released buffer, sets 0.
+    void SetBuffer(const Quenix::String& name, const Quenix::Ref<ComputeBuffer>& value)
+    {
+        SetBuffer(PropertyId(name), value);
+    }
+    void SetBuffer(std::int32_t nameId, const Quenix::Ref<ComputeBuffer>& value);
     void SetFloat(std::int32_t nameId, float value);
     void SetInt(const Quenix::String& name, std::int32_t value) { SetInt(PropertyId(name), value); }
     void SetInt(std::int32_t nameId, std::int32_t value);

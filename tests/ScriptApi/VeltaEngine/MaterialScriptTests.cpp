@@ -10,8 +10,14 @@
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingString.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/Shader.h"
+#include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "ScriptApi/VeltaEngine/Material.h"
 #include "ScriptApi/VeltaEngine/Shader.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
@@ -186,5 +192,28 @@ TEST_F(MaterialScriptTest, MissingShadersAndDeadMaterialsRaise)
 TEST_F(MaterialScriptTest, FindingAShaderNoOneHasGivesNull)
 {
     EXPECT_FALSE(ScriptShader::Find("No/Such/Script/Shader"_qs));
+}
+TEST_F(MaterialScriptTest, ABufferPropertyTakesTheBuffersDeviceId)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    Ref<ScriptMaterial> material = MakeMaterial();
+    Ref<VeltaEngine::ComputeBuffer> buffer = VeltaEngine::ComputeBuffer::Create(4, 16);
+    const std::uint32_t id = static_cast<const ComputeBuffer*>(buffer->NativeRecord())->GetBufferId();
+    ASSERT_NE(id, 0u);
+    auto stored = [&] {
+        const ShaderPropertySheet& sheet = NativeOf(material).GetSharedData()->sheet;
+        const int offset = sheet.FindBufferValueOffset(ScriptShader::PropertyToID("_Particles"_qs));
+        return offset < 0 ? ~0u : sheet.ReadValueWord(offset);
+    };
+    material->SetBuffer("_Particles"_qs, buffer);
+    EXPECT_EQ(stored(), id);
+    // A released buffer, or none, sets 0.
+    buffer->Release();
+    material->SetBuffer(ScriptShader::PropertyToID("_Particles"_qs), buffer);
+    EXPECT_EQ(stored(), 0u);
+    material->SetBuffer("_Particles"_qs, nullptr);
+    EXPECT_EQ(stored(), 0u);
+    SetGfxDevice(nullptr);
 }
 } // namespace
