@@ -39,6 +39,7 @@
 #include "ScriptApi/VeltaEngine/QualitySettings.h"
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
+#include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
@@ -129,4 +130,5 @@ void RegisterScriptApiClasses()
     RegisterAnimationScriptClasses(image);
     RegisterAudioScriptClasses(image);
     RegisterPhysicsScriptClasses(image);
+    RegisterRenderingScriptClasses(image);
 }

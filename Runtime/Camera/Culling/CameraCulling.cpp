@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -185,6 +186,7 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
     Camera* savedCamera = RenderManager::GetCurrentCamera();
     CameraStackRenderingState* savedStack = RenderManager::GetCurrentStackState();
     SendToCamera(camera, kOnPreCull);
+    FireCameraScriptEvent(camera, CameraScriptEvent::kPreCull);
     const GameObject* gameObject = camera.GetGameObject();
     const bool active = gameObject != nullptr && gameObject->IsActiveInHierarchy();
     if ((!active || !camera.GetEnabled()) && (request.flags & kCullEvenWhenDisabled) == 0)

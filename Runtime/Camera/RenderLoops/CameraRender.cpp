@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CameraRenderLoopState.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/DeviceMatrixBackup.h"
@@ -220,6 +221,7 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     {
         RenderTexture* before = camera.GetCurrentTargetTexture();
         Send(camera, kOnPreRender);
+        FireCameraScriptEvent(camera, CameraScriptEvent::kPreRender);
         if (camera.GetCurrentTargetTexture() != before)
             SetupCameraRender(camera, kRenderSetViewport);
     }
@@ -246,7 +248,10 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     PrepareRenderLoopContext(camera, scene, state);
     RunCameraRenderLoop(state, culling.renderingPath, culling, false);
     if ((flags & kRenderSkipScriptCallbacks) == 0)
+    {
         Send(camera, kOnPostRender);
+        FireCameraScriptEvent(camera, CameraScriptEvent::kPostRender);
+    }
     camera.SetCurrentTargetTexture(camera.GetTargetTexture());
     camera.SetIsRendering(false);
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)

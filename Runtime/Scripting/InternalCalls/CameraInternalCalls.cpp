@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectQueries.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/CameraRenderCallbacks.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -229,6 +230,7 @@ void Camera_set_depthTextureMode(ScriptingObject* self, std::int32_t mode)
 
 void RegisterCameraInternalCalls()
 {
+    InstallCameraRenderCallbacks();
     static const InternalCallEntry kCameraInternalCalls[] = {
         VELTA_INTERNAL_CALL("Camera", "get_fieldOfView", Camera_get_fieldOfView),
         VELTA_INTERNAL_CALL("Camera", "set_fieldOfView", Camera_set_fieldOfView),

@@ -3,7 +3,12 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/ComputeBufferInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/CullingGroupInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/GradientInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/ImmediateDrawingInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/ScreenInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -123,6 +128,11 @@ void RegisterGraphicsInternalCalls()
     };
     ScriptingAddInternalCalls(kDisplayInternalCalls);
     RegisterRenderSettingsInternalCalls();
+    RegisterScreenAndQualityInternalCalls();
+    RegisterImmediateDrawingInternalCalls();
+    RegisterGradientInternalCalls();
+    RegisterComputeBufferInternalCalls();
+    RegisterCullingGroupInternalCalls();
     static const InternalCallEntry kBlitInternalCalls[] = {
         VELTA_INTERNAL_CALL("Graphics", "Blit", Graphics_Blit),
         VELTA_INTERNAL_CALL("Graphics", "Internal_BlitMaterial", Graphics_Internal_BlitMaterial),

@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
@@ -37,7 +39,13 @@ void Light_set_intensity(ScriptingObject* self, float intensity)
 
 void Light_set_shadowStrength(ScriptingObject* self, float strength)
 {
-    SelfLight(self).SetShadowStrength(strength);
+    Light& light = SelfLight(self);
+    // NaN fails every comparison and ends at 1.
+    const float clamped = strength < 0.0f ? 0.0f : (strength <= 1.0f ? strength : 1.0f);
+    if (!(clamped == strength))
+        WarningStringObject(FormatString("Shadow strength %f was clamped to 0..1 range.", double(strength)).c_str(),
+                            light.GetInstanceID());
+    light.SetShadowStrength(clamped);
 }
 
 // Scripts read defaults when no scene has settings.

@@ -8,11 +8,14 @@
 #include "Runtime/Scripting/CorlibTypes.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptShaderPropertyId.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassContext.h"
@@ -73,9 +76,7 @@ bool Shader_get_isSupported(ScriptingObject* self)
 
 std::int32_t Shader_PropertyToID(ScriptingObject* name)
 {
-    if (name == nullptr)
-        return -1;
-    return PropertyIdForName(ScriptingStringTobasic_string(name).c_str());
+    return ShaderPropertyIdFromScriptString(name);
 }
 
 ScriptingObjectPtr Material_get_shader(ScriptingObject* self)
@@ -86,6 +87,14 @@ ScriptingObjectPtr Material_get_shader(ScriptingObject* self)
 void Material_set_shader(ScriptingObject* self, ScriptingObject* shader)
 {
     UnwrapMaterialSelf(self).SetShader(NativeOrNull<Shader>(shader));
+}
+
+// The buffer's device id; 0 without a buffer or its native record.
+void Material_SetBufferImpl(ScriptingObject* self, std::int32_t id, ScriptingObject* buffer)
+{
+    Material& material = UnwrapMaterialSelf(self);
+    const ComputeBuffer* record = ScriptingObjectFirstField<ComputeBuffer*>(buffer);
+    material.SetBuffer(id, record != nullptr ? record->GetBufferId() : 0u);
 }
 
 void Material_SetFloatImpl(ScriptingObject* self, std::int32_t id, float value)
@@ -260,6 +269,7 @@ void RegisterMaterialInternalCalls()
         VELTA_INTERNAL_CALL("Material", "get_shader", Material_get_shader),
         VELTA_INTERNAL_CALL("Material", "set_shader", Material_set_shader),
         VELTA_INTERNAL_CALL("Material", "SetFloatImpl", Material_SetFloatImpl),
+        VELTA_INTERNAL_CALL("Material", "SetBufferImpl", Material_SetBufferImpl),
         VELTA_INTERNAL_CALL("Material", "SetIntImpl", Material_SetIntImpl),
         VELTA_INTERNAL_CALL("Material", "INTERNAL_CALL_SetColorImpl",
                             Material_INTERNAL_CALL_SetColorImpl),

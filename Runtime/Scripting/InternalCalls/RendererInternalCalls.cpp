@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/LightingInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/SkinnedMeshRendererInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingClassTableEntry.h"
@@ -189,4 +190,5 @@ void RegisterRendererInternalCalls()
     };
     ScriptingAddInternalCalls(kRendererInternalCalls);
     RegisterLightInternalCalls();
+    RegisterSkinnedMeshRendererInternalCalls();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/SpriteRendererInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -154,4 +155,5 @@ void RegisterSpriteInternalCalls()
                             DataUtility_Internal_GetMinSize),
     };
     ScriptingAddInternalCalls(kSpriteInternalCalls);
+    RegisterSpriteRendererInternalCalls();
 }
