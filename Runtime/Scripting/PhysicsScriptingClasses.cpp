@@ -22,7 +22,7 @@ void Build()
 {
     PhysicsScriptingClasses table;
     constexpr const char* kNamespace = "VeltaEngine";
-    table.raycastHit = LookUpEngineClass(kNamespace, "RaycastHit", ScriptingEntryKind::Required);
+    table.raycastHit = LookUpEngineClass(kNamespace, "RaycastHit", ScriptingEntryKind::Optional);
     // Pending: the collision records are not written yet.
     table.collision = LookUpEngineClass(kNamespace, "Collision", ScriptingEntryKind::Pending);
     table.contactPoint = LookUpEngineClass(kNamespace, "ContactPoint", ScriptingEntryKind::Pending);
