@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/VehiclesModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/UI/CanvasRendering.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -88,8 +89,14 @@ void CleanupTerrainPhysicsModule() {}
 void InitializeTextRenderingModule() {}
 void CleanupTextRenderingModule() {}
 
-void InitializeCanvasUIModule() {}
-void CleanupCanvasUIModule() {}
+void InitializeCanvasUIModule()
+{
+    UI::CanvasRendering::StartModule();
+}
+void CleanupCanvasUIModule()
+{
+    UI::CanvasRendering::StopModule();
+}
 
 void InitializeOcclusionCullingModule() {}
 void CleanupOcclusionCullingModule() {}
