@@ -47,6 +47,7 @@ protected:
         GetTypeRegistry()->AssignRuntimeTypeIndices();
         GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
         GameObject::InitializeClass();
+        Transform::InitializeClass();
         Behaviour::InitializeClass();
         Canvas::InitializeClass();
         CanvasRenderer::InitializeClass();
@@ -71,6 +72,7 @@ protected:
             SetScreenManager(m_PreviousScreen);
             GetMessageHandlerRegistry().Clear();
             Behaviour::CleanupClass();
+            Transform::CleanupClass();
             GameObject::CleanupClass();
         }
         ImageFilterTest::TearDown();
