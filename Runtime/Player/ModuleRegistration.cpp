@@ -6,6 +6,7 @@
 #include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/UI/CanvasRendering.h"
@@ -44,8 +45,14 @@ void CleanupCloudWebServicesModule() {}
 void InitializeCrashReportingModule() {}
 void CleanupCrashReportingModule() {}
 
-void InitializeIMGUIModule() {}
-void CleanupIMGUIModule() {}
+void InitializeIMGUIModule()
+{
+    IMGUIModule::Startup();
+}
+void CleanupIMGUIModule()
+{
+    IMGUIModule::Shutdown();
+}
 
 void InitializeLegacyParticlesCompanionModule() {}
 void CleanupLegacyParticlesCompanionModule() {}
