@@ -1,0 +1,346 @@
+#include "Runtime/IMGUI/GUIStyle.h"
+
+#include "Runtime/IMGUI/BehaviourGUIData.h"
+#include "Runtime/IMGUI/GUIClipTexture.h"
+#include "Runtime/IMGUI/IMGUIState.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Player/Input/InputEvent.h"
+#include "Runtime/Textures/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+IGUIStyleText* s_Text = nullptr;
+constexpr std::int32_t kButtonHint = 2001146706;
+
+Texture* ResolveTexture(std::int32_t id)
+{
+    if (id == 0)
+        return nullptr;
+    Object* object = InstanceIdToObject(id);
+    return object != nullptr && object->IsDerivedFrom(Texture::s_TypeRecord)
+               ? static_cast<Texture*>(object)
+               : nullptr;
+}
+
+ColorRGBA Times(const ColorRGBA& a, const ColorRGBA& b)
+{
+    return ColorRGBA(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
+
+bool Contains(const Rectf& r, const Vector2f& p)
+{
+    return r.x <= p.x && p.x < r.x + r.width && r.y <= p.y && p.y < r.y + r.height;
+}
+
+Rectf Intersect(const Rectf& a, const Rectf& b)
+{
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width),
+                y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rectf{x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
+}
+
+const Matrix4x4f& FrameMatrix(const IMGUIState& state)
+{
+    return state.clip.Frames().empty() ? Matrix4x4f::identity
+                                       : state.clip.Frames().back().clipTextureMatrix;
+}
+
+void Scale(Vector2f& image, float s)
+{
+    image.x = std::floor(image.x * s + 0.5f);
+    image.y = std::floor(image.y * s + 0.5f);
+}
+} // namespace
+
+void SetGUIStyleText(IGUIStyleText* text)
+{
+    s_Text = text;
+}
+
+IGUIStyleText* GetGUIStyleText()
+{
+    return s_Text;
+}
+
+bool GUIStyle::HasBackground(int index) const
+{
+    return index >= 0 && index < 8 && ResolveTexture(states[index].m_Background) != nullptr;
+}
+
+int GUIStyle::SelectState(const IMGUIState& state, bool isHover, bool isActive, bool on,
+                          bool focus) const
+{
+    const int base = on ? kOnNormal : kNormal;
+    int s = -1;
+    if (isHover && HasBackground(base + kHover))
+        s = base + kHover;
+    if (focus)
+    {
+        if (HasBackground(base + kFocused))
+            s = base + kFocused;
+        else if (HasBackground(base + kHover))
+            s = base + kHover;
+    }
+    if (isHover && isActive && HasBackground(base + kActive))
+        s = base + kActive;
+    int c = state.enabled == 1 ? s : kNormal;
+    if (on && (c == -1 || !HasBackground(c) || state.enabled == 0))
+        c = kOnNormal;
+    return c != -1 && HasBackground(c) ? c : kNormal;
+}
+
+GUIContentLayout LayoutGUIContent(const Rectf& r, Vector2f image, const Vector2f& text,
+                                  int position, int anchor, const Vector2f& offset)
+{
+    GUIContentLayout out;
+    Vector2f size(0, 0);
+    bool produced = true;
+    switch (position)
+    {
+    case 0:
+        if (image.x > 0)
+            Scale(image, std::clamp(std::min(r.height / image.y, (r.width - text.x) / image.x),
+                                    0.0f, 1.0f));
+        size = Vector2f(image.x + text.x, std::max(image.y, text.y));
+        break;
+    case 1:
+        if (image.x > 0)
+            Scale(image, std::clamp(std::min(r.width / image.x, (r.height - text.y) / image.y),
+                                    0.0f, 1.0f));
+        size = Vector2f(std::max(image.x, text.x), image.y + text.y);
+        break;
+    case 2:
+        if (image.x > 0)
+            Scale(image, std::min({r.width / image.x, r.height / image.y, 1.0f}));
+        size = image;
+        break;
+    case 3:
+        size = text;
+        break;
+    default:
+        produced = false;
+        break;
+    }
+    out.contentSize = produced ? size : Vector2f(size.x, 0);
+    if (!produced)
+        return out;
+    const int a = std::clamp(anchor, 0, 8);
+    const float hx = float(a % 3) * 0.5f, vy = float(a / 3) * 0.5f;
+    const float x = std::floor(offset.x + r.x + hx * (r.width - size.x) + 0.5f);
+    const float y = std::floor(offset.y + r.y + vy * (r.height - size.y) + 0.5f);
+    switch (position)
+    {
+    case 0:
+        if (image.x > 0)
+            out.imageRect = Rectf{x, y + (size.y - image.y) * 0.5f, image.x, image.y};
+        if (text.x > 0)
+            out.textRect = Rectf{image.x > 0 ? x + image.x + 1 : x, y + (size.y - text.y) * 0.5f,
+                                 text.x, text.y};
+        break;
+    case 1:
+    case 2:
+        if (image.x > 0)
+            out.imageRect =
+                Rectf{std::floor(x + (size.x - image.x) * 0.5f + 0.5f), y, image.x, image.y};
+        if (position == 1 && text.x > 0)
+            out.textRect =
+                Rectf{std::floor(x + (size.x - text.x) * 0.5f + 0.5f), y + image.y, text.x, text.y};
+        break;
+    default:
+        if (text.x > 0)
+            out.textRect = Rectf{x, y, text.x, text.y};
+        break;
+    }
+    return out;
+}
+
+GUIStyleDrawPlan GUIStyle::PlanDraw(const IMGUIState& state, const Rectf& rect,
+                                    const GUIContentData& content, bool isHover, bool isActive,
+                                    bool on, bool focus) const
+{
+    GUIStyleDrawPlan plan;
+    const float w = m_FixedWidth != 0 ? m_FixedWidth : rect.width;
+    const float h = m_FixedHeight != 0 ? m_FixedHeight : rect.height;
+    const float x0 = std::floor(rect.x + 0.5f), y0 = std::floor(rect.y + 0.5f);
+    const float x1 = std::floor(rect.x + w + 0.5f), y1 = std::floor(rect.y + h + 0.5f);
+    plan.rect = Rectf{x0, y0, x1 - x0, y1 - y0};
+    const Rectf& visible = state.clip.GetVisibleRect();
+    if (y1 < visible.y || y0 > visible.y + visible.height)
+    {
+        plan.culled = true;
+        return plan;
+    }
+    const bool hoverEnabled = state.shared == nullptr || state.shared->hoverEnabled != 0;
+    plan.stateIndex = SelectState(state, isHover && hoverEnabled, isActive, on, focus);
+    const GUIStyleState& st = states[plan.stateIndex];
+    const float alphaScale = state.enabled == 0 ? 0.5f : 1.0f;
+
+    // Background
+    plan.drawsBackground = HasBackground(plan.stateIndex);
+    plan.backgroundColour = Times(state.color, state.backgroundColor);
+    plan.backgroundColour.a *= alphaScale;
+    const Rectf& r = plan.rect;
+    plan.backgroundRect = Rectf{r.x - float(m_Overflow.m_Left), r.y - float(m_Overflow.m_Top),
+                                r.width + float(m_Overflow.m_Left + m_Overflow.m_Right),
+                                r.height + float(m_Overflow.m_Top + m_Overflow.m_Bottom)};
+
+    // Content
+    plan.imageColour = Times(state.color, state.contentColor);
+    plan.textColour = Times(st.m_TextColor, plan.imageColour);
+    plan.imageColour.a *= alphaScale;
+    plan.textColour.a *= alphaScale;
+    Vector2f textSize(0, 0), imageSize(0, 0);
+    if (m_ImagePosition != 2 && !content.text.empty() && s_Text != nullptr)
+        if ((plan.text = s_Text->Generate(*this, r, content, plan.textColour)) != nullptr)
+            textSize = s_Text->GetExtents(*plan.text);
+    if (m_ImagePosition != 3)
+        if ((plan.image = ResolveTexture(content.image)) != nullptr)
+            imageSize = Vector2f(float(plan.image->DataWidth()), float(plan.image->DataHeight()));
+    const Rectf contentRect{r.x + float(m_Padding.m_Left), r.y + float(m_Padding.m_Top),
+                            r.width - float(m_Padding.m_Left + m_Padding.m_Right),
+                            r.height - float(m_Padding.m_Top + m_Padding.m_Bottom)};
+    const GUIContentLayout layout = LayoutGUIContent(contentRect, imageSize, textSize,
+                                                     m_ImagePosition, m_Alignment, m_ContentOffset);
+    plan.imageRect = layout.imageRect;
+    plan.textRect = layout.textRect;
+    plan.contentSize = layout.contentSize;
+    const bool fits =
+        layout.contentSize.x <= contentRect.width && layout.contentSize.y <= contentRect.height;
+    if (m_TextClipping != 0 && !fits)
+    {
+        plan.clipsContent = true;
+        const Rectf moved{contentRect.x + m_ContentOffset.x + clipOffset.x,
+                          contentRect.y + m_ContentOffset.y + clipOffset.y, contentRect.width,
+                          contentRect.height};
+        plan.clipRect = Intersect(moved, visible);
+        plan.contentHidden = plan.clipRect.width == 0 || plan.clipRect.height == 0;
+    }
+    return plan;
+}
+
+void GUIStyle::Draw(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+                    bool isHover, bool isActive, bool on, bool focus) const
+{
+    if (state.event == nullptr || state.event->type != InputEvent::kRepaint)
+        return;
+    const GUIStyleDrawPlan plan = PlanDraw(state, rect, content, isHover, isActive, on, focus);
+    if (plan.culled)
+        return;
+    const Rectf& visible = state.clip.GetVisibleRect();
+    const Matrix4x4f& frame = FrameMatrix(state);
+    SetGUIClipTextureMatrix(visible, frame);
+    if (plan.drawsBackground)
+        DrawGUIImage(plan.backgroundRect, ResolveTexture(states[plan.stateIndex].m_Background),
+                     plan.backgroundColour, float(m_Border.m_Left), float(m_Border.m_Right),
+                     float(m_Border.m_Top), float(m_Border.m_Bottom));
+    if (plan.contentHidden)
+        return;
+    if (plan.clipsContent)
+        SetGUIClipTextureMatrix(plan.clipRect, frame);
+    if (plan.text != nullptr && plan.textRect.width != 0)
+        DrawGUIText(*plan.text, plan.textRect, plan.textColour);
+    if (plan.image != nullptr && plan.imageRect.width != 0)
+        DrawGUIImage(plan.imageRect, plan.image, plan.imageColour, 0, 0, 0, 0);
+    if (plan.clipsContent)
+        SetGUIClipTextureMatrix(visible, frame);
+}
+
+void GUIStyle::DrawForControl(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+                              std::int32_t id, bool on) const
+{
+    const std::int32_t hot = state.shared != nullptr ? state.shared->hotControl : 0;
+    const bool mouseIn = state.event != nullptr && Contains(rect, state.event->position);
+    bool isHover = false, tooltipHover = false;
+    if (mouseIn && state.clip.MouseInsideClip())
+    {
+        state.mouseOverGUI = 1;
+        isHover = hot == id || hot == 0;
+        tooltipHover = true;
+    }
+    const bool isActive = hot == id && state.enabled != 0 && mouseIn;
+    const bool focus = state.keyboardControl == id && state.enabled != 0 && state.focusAllowed != 0;
+    Draw(state, rect, content, isHover, isActive, on, focus);
+    if (content.tooltip.empty())
+        return;
+    if (hot == id || tooltipHover)
+    {
+        delete state.mouseTooltip;
+        state.mouseTooltip = new std::u16string(content.tooltip);
+    }
+    if (focus)
+    {
+        delete state.keyboardTooltip;
+        state.keyboardTooltip = new std::u16string(content.tooltip);
+    }
+}
+
+bool DoButton(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+              const GUIStyle& style)
+{
+    const std::int32_t id = GetControlID(state, kButtonHint, 0, rect, true);
+    if (state.event == nullptr || state.shared == nullptr)
+        return false;
+    InputEvent& event = *state.event;
+    std::int32_t& hot = state.shared->hotControl;
+    const bool inside = Contains(rect, event.position);
+    switch (GetEventTypeForControl(state, event, id))
+    {
+    case 0:
+        if (inside)
+        {
+            hot = id;
+            event.type = InputEvent::kUsed;
+        }
+        return false;
+    case 1:
+        if (hot == id)
+        {
+            hot = 0;
+            event.type = InputEvent::kUsed;
+            if (inside)
+            {
+                state.changed = 1;
+                return true;
+            }
+        }
+        return false;
+    case 3:
+        if (hot == id)
+            event.type = InputEvent::kUsed;
+        return false;
+    case 4:
+        if (event.character == 32 && state.keyboardControl == id)
+        {
+            event.type = InputEvent::kUsed;
+            state.changed = 1;
+            return true;
+        }
+        return false;
+    case 7:
+        style.DrawForControl(state, rect, content, id, false);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void DoLabel(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+             const GUIStyle& style)
+{
+    if (state.event == nullptr || state.event->type != InputEvent::kRepaint)
+        return;
+    style.Draw(state, rect, content, false, false, false, false);
+    if (!content.tooltip.empty() && Contains(rect, state.event->position) &&
+        Contains(state.clip.GetVisibleRect(), state.event->position))
+        SetMouseTooltip(state, content.tooltip);
+}
+
+void SetMouseTooltip(IMGUIState& state, const std::u16string& text)
+{
+    delete state.mouseTooltip;
+    state.mouseTooltip = new std::u16string(text);
+}
