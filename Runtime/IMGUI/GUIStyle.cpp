@@ -195,7 +195,7 @@ GUIStyleDrawPlan GUIStyle::PlanDraw(const IMGUIState& state, const Rectf& rect,
     plan.textColour.a *= alphaScale;
     Vector2f textSize(0, 0), imageSize(0, 0);
     if (m_ImagePosition != 2 && !content.text.empty() && s_Text != nullptr)
-        if ((plan.text = s_Text->Generate(*this, r, content, plan.textColour)) != nullptr)
+        if ((plan.text = GenerateText(state, r, content, plan.textColour)) != nullptr)
             textSize = s_Text->GetExtents(*plan.text);
     if (m_ImagePosition != 3)
         if ((plan.image = ResolveTexture(content.image)) != nullptr)
@@ -343,4 +343,247 @@ void SetMouseTooltip(IMGUIState& state, const std::u16string& text)
 {
     delete state.mouseTooltip;
     state.mouseTooltip = new std::u16string(text);
+}
+
+// Measurement
+
+namespace
+{
+Rectf Inset(const Rectf& r, const RectOffset& o)
+{
+    return Rectf{r.x + float(o.m_Left), r.y + float(o.m_Top), r.width - float(o.m_Left + o.m_Right),
+                 r.height - float(o.m_Top + o.m_Bottom)};
+}
+
+Vector2f ImageSizeOf(std::int32_t id)
+{
+    Texture* image = ResolveTexture(id);
+    return image != nullptr ? Vector2f(float(image->DataWidth()), float(image->DataHeight()))
+                            : Vector2f(0, 0);
+}
+} // namespace
+
+const IGUITextBlock* GUIStyle::GenerateText(const IMGUIState& state, const Rectf& rect,
+                                            const GUIContentData& content,
+                                            const ColorRGBA& colour) const
+{
+    if (s_Text == nullptr)
+        return nullptr;
+    const Rectf padded = Inset(rect, m_Padding);
+    GUITextRequest request;
+    request.style = this;
+    request.text = &content.text;
+    request.colour = colour;
+    if (m_WordWrap != 0)
+    {
+        if (m_ImagePosition == 2)
+            return nullptr;
+        request.wrapWidth = padded.width;
+        const Vector2f image = ImageSizeOf(content.image);
+        if (m_ImagePosition == 0 && image.x > 0)
+            request.wrapWidth -= std::floor(
+                image.x * std::clamp(std::min(padded.height / image.y, padded.width / image.x),
+                                     0.0f, 1.0f) +
+                0.5f);
+    }
+    const float frameScale = state.clip.Frames().empty() ? 1.0f : state.clip.Frames().back().scale;
+    request.pixelsPerPoint = state.pixelsPerPoint * frameScale;
+    return s_Text->Generate(request);
+}
+
+ColorRGBA GUIStyle::MeasureColour(const IMGUIState& state) const
+{
+    ColorRGBA colour = Times(Times(state.color, state.contentColor), states[kNormal].m_TextColor);
+    if (state.enabled == 0)
+        colour.a *= 0.5f;
+    return colour;
+}
+
+float GUIStyle::GetLineHeight() const
+{
+    return s_Text != nullptr ? s_Text->GetLineHeight(*this) : 0.0f;
+}
+
+Vector2f GUIStyle::CalcSize(const IMGUIState& state, const GUIContentData& content,
+                            const Vector2f& constraints) const
+{
+    if (m_FixedWidth != 0 && m_FixedHeight != 0)
+        return Vector2f(m_FixedWidth, m_FixedHeight);
+    Vector2f text(0, 0);
+    if (!content.text.empty() && m_ImagePosition != 2)
+        if (const IGUITextBlock* block =
+                GenerateText(state, Rectf{0, 0, 0, 0}, content, MeasureColour(state)))
+            text = s_Text->GetExtents(*block);
+    Vector2f image = m_ImagePosition != 3 ? ImageSizeOf(content.image) : Vector2f(0, 0);
+    const float maxW = constraints.x, maxH = constraints.y;
+    Vector2f size(0, 0);
+    switch (m_ImagePosition)
+    {
+    case 0:
+        if (image.x > 0)
+        {
+            const auto widthLimit = [&]
+            {
+                const float w = maxW - text.x;
+                image.y = image.y * w / image.x;
+                image.x = w;
+            };
+            if (maxH > 0 && image.y > maxH)
+            {
+                if (maxW > 0 && text.x + image.x > maxW && maxW / image.x <= maxH / image.y)
+                    widthLimit();
+                else
+                {
+                    image.x = image.x * maxH / image.y;
+                    image.y = maxH;
+                }
+            }
+            else if (maxW > 0 && text.x + image.x > maxW)
+                widthLimit();
+        }
+        size = Vector2f(text.x + image.x, std::max(image.y, text.y));
+        break;
+    case 1:
+        if (image.y > 0)
+        {
+            const auto widthLimit = [&]
+            {
+                image.y = image.y * maxW / image.x;
+                image.x = maxW;
+            };
+            if (maxH > 0 && text.y + image.y > maxH)
+            {
+                if (maxW > 0 && image.x > maxW && maxW / image.x <= maxH / image.y)
+                    widthLimit();
+                else
+                {
+                    const float h = maxH - text.y;
+                    image.x = image.x * h / image.y;
+                    image.y = h;
+                }
+            }
+            else if (maxW > 0 && image.x > maxW)
+                widthLimit();
+        }
+        size = Vector2f(std::max(image.x, text.x), text.y + image.y);
+        break;
+    case 2:
+        size = image;
+        break;
+    case 3:
+        size = text;
+        break;
+    default:
+        break;
+    }
+    if (m_ImagePosition != 2 && content.text.empty() && ResolveTexture(content.image) == nullptr)
+        size.y = GetLineHeight();
+    Vector2f result(size.x + float(m_Padding.m_Left + m_Padding.m_Right),
+                    size.y + float(m_Padding.m_Top + m_Padding.m_Bottom));
+    if (m_FixedWidth != 0)
+        result.x = m_FixedWidth;
+    if (m_FixedHeight != 0)
+        result.y = m_FixedHeight;
+    return result;
+}
+
+float GUIStyle::CalcHeight(const IMGUIState& state, const GUIContentData& content,
+                           float width) const
+{
+    if (m_FixedHeight != 0)
+        return m_FixedHeight;
+    float th = 0;
+    if (const IGUITextBlock* block =
+            GenerateText(state, Rectf{0, 0, width, 1000}, content, MeasureColour(state)))
+        th = s_Text->GetExtents(*block).y;
+    const float ih = ImageSizeOf(content.image).y;
+    float h = 0;
+    switch (m_ImagePosition)
+    {
+    case 0:
+        h = std::max(th, ih);
+        break;
+    case 1:
+        h = ih + th;
+        break;
+    case 2:
+        h = ih;
+        break;
+    case 3:
+        h = th;
+        break;
+    default:
+        break;
+    }
+    return h + float(m_Padding.m_Top + m_Padding.m_Bottom);
+}
+
+void GUIStyle::CalcMinMaxWidth(const IMGUIState& state, const GUIContentData& content,
+                               float& minWidth, float& maxWidth) const
+{
+    if (m_FixedWidth != 0)
+    {
+        minWidth = maxWidth = m_FixedWidth;
+        return;
+    }
+    if (s_Text == nullptr)
+        return;
+    GUITextRequest request;
+    request.style = this;
+    request.text = &content.text;
+    request.pixelsPerPoint = state.pixelsPerPoint;
+    const IGUITextBlock* block = s_Text->Generate(request);
+    const float tw = block != nullptr ? s_Text->GetExtents(*block).x : 0.0f;
+    maxWidth = tw;
+    minWidth = m_WordWrap != 0 ? std::min(tw, 32.0f) : tw;
+    const float iw = ImageSizeOf(content.image).x;
+    if (iw > 0)
+        switch (m_ImagePosition)
+        {
+        case 2:
+            minWidth = maxWidth = iw;
+            break;
+        case 1:
+            minWidth = std::max(minWidth, iw);
+            maxWidth = std::max(maxWidth, iw);
+            break;
+        case 0:
+            minWidth += iw;
+            maxWidth += iw;
+            break;
+        default:
+            break;
+        }
+    const float padding = float(m_Padding.m_Left + m_Padding.m_Right);
+    minWidth += padding;
+    maxWidth += padding;
+}
+
+Vector2f GUIStyle::GetCursorPixelPosition(const IMGUIState& state, const Rectf& rect,
+                                          const GUIContentData& content, int index) const
+{
+    const IGUITextBlock* block = GenerateText(state, rect, content, MeasureColour(state));
+    if (block == nullptr)
+        return Vector2f(0, 0);
+    const Vector2f p = s_Text->GetCursorPosition(*block, Inset(rect, m_Padding), index);
+    return Vector2f(p.x + m_ContentOffset.x + clipOffset.x, p.y + m_ContentOffset.y + clipOffset.y);
+}
+
+int GUIStyle::GetCursorStringIndex(const IMGUIState& state, const Rectf& rect,
+                                   const GUIContentData& content, const Vector2f& point) const
+{
+    const IGUITextBlock* block = GenerateText(state, rect, content, MeasureColour(state));
+    if (block == nullptr)
+        return 0;
+    return s_Text->GetCursorIndexAtPosition(*block, Inset(rect, m_Padding),
+                                            Vector2f(point.x - m_ContentOffset.x - clipOffset.x,
+                                                     point.y - m_ContentOffset.y - clipOffset.y));
+}
+
+int GUIStyle::GetNumCharactersThatFitWithinWidth(const std::u16string& text, float width) const
+{
+    if (s_Text == nullptr)
+        return 0;
+    return s_Text->CharactersThatFit(*this, text,
+                                     width - float(m_Padding.m_Left + m_Padding.m_Right));
 }

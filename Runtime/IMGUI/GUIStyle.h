@@ -33,19 +33,38 @@ struct GUIContentData
     std::int32_t image = 0; // texture instance id; 0 = none
 };
 
-// The text side of style drawing: lays a content's text out in a rectangle with a style and a
-// colour. The text module implements it over its text generator; without one, styles draw
-// their backgrounds and images only.
+// One text layout a style asks the text side for: the style gives the font (m_Font, else the
+// default GUI font), size, style, alignment and rich-text flag.
+struct GUITextRequest
+{
+    const struct GUIStyle* style = nullptr;
+    const std::u16string* text = nullptr;
+    ColorRGBA colour{1, 1, 1, 1};
+    float wrapWidth = 0; // 0: no wrapping
+    float pixelsPerPoint = 1;
+};
+
+// The text side of the GUI styles: text layout with the style's font, and the font's line
+// height and character fitting. The text module implements it over its text generator;
+// without one, styles draw and measure their backgrounds and images only.
 class IGUIStyleText
 {
 public:
     virtual ~IGUIStyleText() = default;
-    // The laid-out text, or null when the style has no usable font.
-    virtual const IGUITextBlock* Generate(const struct GUIStyle& style, const Rectf& rect,
-                                          const GUIContentData& content,
-                                          const ColorRGBA& colour) = 0;
-    // The laid-out text's extents.
+    // The laid-out text (valid until the next request), or null without a usable font.
+    virtual const IGUITextBlock* Generate(const GUITextRequest& request) = 0;
     virtual Vector2f GetExtents(const IGUITextBlock& text) const = 0;
+    // Where the cursor before character `index` sits when the text is placed in `rect`.
+    virtual Vector2f GetCursorPosition(const IGUITextBlock& text, const Rectf& rect,
+                                       int index) const = 0;
+    // The character index nearest to the point when the text is placed in `rect`.
+    virtual int GetCursorIndexAtPosition(const IGUITextBlock& text, const Rectf& rect,
+                                         const Vector2f& point) const = 0;
+    // The line spacing of the style's font at the style's size; 0 without a font.
+    virtual float GetLineHeight(const struct GUIStyle& style) const = 0;
+    // How many leading characters of the text fit in the width with the style's font.
+    virtual int CharactersThatFit(const struct GUIStyle& style, const std::u16string& text,
+                                  float width) const = 0;
 };
 void SetGUIStyleText(IGUIStyleText* text);
 IGUIStyleText* GetGUIStyleText();
@@ -113,6 +132,28 @@ struct GUIStyle
               bool isActive, bool on, bool focus) const;
     void DrawForControl(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
                         std::int32_t id, bool on) const;
+
+    // Measurement, with the same text layout as drawing; without the text side the text
+    // measures as empty.
+    // The text laid out for the rectangle as drawing does (padding inset, wrapping beside an
+    // image, the state's pixels per point); null without the text side or a font.
+    const IGUITextBlock* GenerateText(const IMGUIState& state, const Rectf& rect,
+                                      const GUIContentData& content, const ColorRGBA& colour) const;
+    // The colour measuring uses: the normal state's text colour under the GUI colours.
+    ColorRGBA MeasureColour(const IMGUIState& state) const;
+    // A constraint <= 0 is none.
+    Vector2f CalcSize(const IMGUIState& state, const GUIContentData& content,
+                      const Vector2f& constraints = Vector2f(0, 0)) const;
+    float CalcHeight(const IMGUIState& state, const GUIContentData& content, float width) const;
+    // min and max stay as they are without the text side (unless the width is fixed).
+    void CalcMinMaxWidth(const IMGUIState& state, const GUIContentData& content, float& minWidth,
+                         float& maxWidth) const;
+    float GetLineHeight() const;
+    Vector2f GetCursorPixelPosition(const IMGUIState& state, const Rectf& rect,
+                                    const GUIContentData& content, int index) const;
+    int GetCursorStringIndex(const IMGUIState& state, const Rectf& rect,
+                             const GUIContentData& content, const Vector2f& point) const;
+    int GetNumCharactersThatFitWithinWidth(const std::u16string& text, float width) const;
 };
 
 // Places an image and a text block inside a rectangle. The image shrinks to fit (never grows)

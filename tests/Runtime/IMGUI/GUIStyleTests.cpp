@@ -14,6 +14,42 @@ namespace
 {
 constexpr std::int64_t kMouseDown = 0, kMouseUp = 1, kKeyDown = 4, kRepaint = 7, kUsed = 12;
 
+// A stand-in for the text side: every text lays out to one fixed size; the last request and
+// the rectangles of the cursor queries are kept.
+struct FixedText final : IGUIStyleText, IGUITextBlock
+{
+    explicit FixedText(Vector2f size) : size(size) {}
+    const IGUITextBlock* Generate(const GUITextRequest& request) override
+    {
+        last = request;
+        return this;
+    }
+    Vector2f GetExtents(const IGUITextBlock&) const override { return size; }
+    Vector2f GetCursorPosition(const IGUITextBlock&, const Rectf& rect, int index) const override
+    {
+        queried = rect;
+        return Vector2f(rect.x + 7.0f * float(index), rect.y);
+    }
+    int GetCursorIndexAtPosition(const IGUITextBlock&, const Rectf& rect,
+                                 const Vector2f& point) const override
+    {
+        queried = rect;
+        return int((point.x - rect.x) / 7.0f);
+    }
+    float GetLineHeight(const GUIStyle&) const override { return 13; }
+    int CharactersThatFit(const GUIStyle&, const std::u16string&, float width) const override
+    {
+        return int(width / 7.0f);
+    }
+    Vector2f GetTextOffset(const Rectf&) const override { return {0, 0}; }
+    ::Texture* GetFontTexture() const override { return nullptr; }
+    void DrawMesh(GfxDevice&) const override {}
+
+    Vector2f size;
+    GUITextRequest last;
+    mutable Rectf queried;
+};
+
 // Styles with real textures for backgrounds and images, on display 0's GUI state.
 class GUIStyleTest : public CameraTest
 {
@@ -183,19 +219,7 @@ TEST_F(GUIStyleTest, DrawPlansRoundFixSizeCullAndHalveAlphaWhenDisabled)
 
 TEST_F(GUIStyleTest, ContentLargerThanThePaddedRectangleIsClippedWhenTheStyleAsks)
 {
-    // Text of a fixed size from a stand-in for the text side.
-    struct FixedText final : IGUIStyleText, IGUITextBlock
-    {
-        const IGUITextBlock* Generate(const GUIStyle&, const Rectf&, const GUIContentData&,
-                                      const ColorRGBA&) override
-        {
-            return this;
-        }
-        Vector2f GetExtents(const IGUITextBlock&) const override { return {100, 10}; }
-        Vector2f GetTextOffset(const Rectf&) const override { return {0, 0}; }
-        ::Texture* GetFontTexture() const override { return nullptr; }
-        void DrawMesh(GfxDevice&) const override {}
-    } text;
+    FixedText text({100, 10});
     SetGUIStyleText(&text);
     GUIStyle style;
     style.m_ImagePosition = 3;
@@ -314,4 +338,86 @@ TEST_F(GUIStyleTest, HoveredAndFocusedControlsKeepTheirTooltips)
     Event(kRepaint, 11, 11);
     DoLabel(State(), {10, 10, 50, 20}, content, style);
     EXPECT_NE(State().mouseTooltip, nullptr);
+}
+
+TEST_F(GUIStyleTest, MeasuredSizesFollowTheContentPaddingAndFixedSizes)
+{
+    FixedText text({40, 10});
+    SetGUIStyleText(&text);
+    GUIStyle style;
+    style.m_ImagePosition = 0;
+    style.m_Padding = RectOffset{1, 2, 3, 4};
+    GUIContentData words;
+    words.text = u"words";
+    EXPECT_EQ(style.CalcSize(State(), words), (Vector2f{43, 17}));
+    style.m_FixedWidth = 80;
+    EXPECT_EQ(style.CalcSize(State(), words), (Vector2f{80, 17}));
+    style.m_FixedWidth = 0;
+    // Empty content is one line high.
+    EXPECT_EQ(style.CalcSize(State(), GUIContentData()), (Vector2f{3, 20}));
+    EXPECT_EQ(style.CalcHeight(State(), words, 100), 17);
+
+    // A 100 x 50 image above text, at most 60 wide: 60 x 30 above the text.
+    GUIStyle above;
+    above.m_ImagePosition = 1;
+    GUIContentData pictured;
+    pictured.text = u"caption";
+    pictured.image = Texture(100, 50);
+    EXPECT_EQ(above.CalcSize(State(), pictured, {60, 0}), (Vector2f{60, 40}));
+    // Image left of text, limited in height: the height limit wins.
+    GUIStyle left;
+    EXPECT_EQ(left.CalcSize(State(), pictured, {0, 25}), (Vector2f{90, 25}));
+
+    // Word wrap beside an image leaves the image's fitted width out of the wrap width.
+    left.m_WordWrap = 1;
+    left.GenerateText(State(), {0, 0, 200, 25}, pictured, ColorRGBA(1, 1, 1, 1));
+    EXPECT_EQ(text.last.wrapWidth, 150);
+    SetGUIStyleText(nullptr);
+    EXPECT_EQ(style.CalcSize(State(), words), (Vector2f{3, 7}));
+}
+
+TEST_F(GUIStyleTest, MinAndMaxWidthsLeaveRoomForWrapping)
+{
+    GUIStyle style;
+    style.m_Padding = RectOffset{5, 5, 0, 0};
+    GUIContentData content;
+    content.text = u"a long line";
+    float minWidth = -1, maxWidth = -1;
+    style.CalcMinMaxWidth(State(), content, minWidth, maxWidth);
+    EXPECT_EQ(minWidth, -1); // no text side: untouched
+    FixedText text({200, 10});
+    SetGUIStyleText(&text);
+    style.m_WordWrap = 1;
+    style.CalcMinMaxWidth(State(), content, minWidth, maxWidth);
+    EXPECT_EQ(minWidth, 42);
+    EXPECT_EQ(maxWidth, 210);
+    EXPECT_EQ(text.last.wrapWidth, 0);
+    style.m_FixedWidth = 64;
+    style.CalcMinMaxWidth(State(), content, minWidth, maxWidth);
+    EXPECT_EQ(minWidth, 64);
+    EXPECT_EQ(maxWidth, 64);
+    SetGUIStyleText(nullptr);
+}
+
+TEST_F(GUIStyleTest, CursorQueriesWorkInThePaddedAndOffsetRectangle)
+{
+    FixedText text({40, 10});
+    SetGUIStyleText(&text);
+    GUIStyle style;
+    style.m_Padding = RectOffset{4, 0, 2, 0};
+    style.m_ContentOffset = Vector2f(1, 0);
+    style.clipOffset = Vector2f(10, 0);
+    GUIContentData content;
+    content.text = u"abcdef";
+    const Vector2f p = style.GetCursorPixelPosition(State(), {100, 50, 80, 20}, content, 3);
+    EXPECT_EQ(text.queried, (Rectf{104, 52, 76, 18}));
+    EXPECT_EQ(p, (Vector2f{104 + 21 + 11, 52}));
+    // The index query undoes the offsets: the point of index 3 gives 3 back.
+    EXPECT_EQ(style.GetCursorStringIndex(State(), {100, 50, 80, 20}, content, p), 3);
+    EXPECT_EQ(style.GetNumCharactersThatFitWithinWidth(u"abcdef", 25), 3);
+    SetGUIStyleText(nullptr);
+    EXPECT_EQ(style.GetCursorPixelPosition(State(), {100, 50, 80, 20}, content, 3),
+              (Vector2f{0, 0}));
+    EXPECT_EQ(style.GetCursorStringIndex(State(), {100, 50, 80, 20}, content, p), 0);
+    EXPECT_EQ(style.GetNumCharactersThatFitWithinWidth(u"abcdef", 25), 0);
 }
