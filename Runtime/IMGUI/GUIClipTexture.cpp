@@ -87,19 +87,29 @@ void SetGUIProjection(const Matrix4x4f& matrix, float left, float right, float b
     device->StoreViewMatrix(Matrix4x4f::identity);
 }
 
-Texture2D* EnsureGUIClipTexture()
+Texture2D* CreateGUIHelperTexture(const char* name, int size, int format,
+                                  const std::vector<ColorRGBA32>& texels)
 {
-    if (Texture2D* existing = s_ClipTexture)
-        return existing;
     auto* texture = static_cast<Texture2D*>(
         ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     if (texture == nullptr)
         return nullptr;
     texture->ResetToDefaults();
-    texture->SetName("VeltaGUIClip");
+    texture->SetName(name);
     texture->SetHideFlags(kBuiltinMaterialHideFlags);
-    if (!texture->InitStorage(kClipTextureSize, kClipTextureSize, kTexFormatAlpha8, 0, 1, 1))
+    if (!texture->InitStorage(size, size, format, 0, 1, 1))
         return nullptr;
+    texture->SetPixels32(0, texels.data(), int(texels.size()));
+    texture->GetSettings().m_FilterMode = 0;
+    texture->GetSettings().m_WrapMode = 1;
+    texture->Apply(false, false);
+    return texture;
+}
+
+Texture2D* EnsureGUIClipTexture()
+{
+    if (Texture2D* existing = s_ClipTexture)
+        return existing;
     std::vector<ColorRGBA32> texels;
     for (int y = 0; y < kClipTextureSize; ++y)
         for (int x = 0; x < kClipTextureSize; ++x)
@@ -108,10 +118,10 @@ Texture2D* EnsureGUIClipTexture()
                 x > 0 && x < kClipTextureSize - 1 && y > 0 && y < kClipTextureSize - 1;
             texels.push_back(ColorRGBA32(255, 255, 255, inside ? 255 : 0));
         }
-    texture->SetPixels32(0, texels.data(), int(texels.size()));
-    texture->GetSettings().m_FilterMode = 0;
-    texture->GetSettings().m_WrapMode = 1;
-    texture->Apply(false, false);
+    Texture2D* texture =
+        CreateGUIHelperTexture("VeltaGUIClip", kClipTextureSize, kTexFormatAlpha8, texels);
+    if (texture == nullptr)
+        return nullptr;
     s_ClipTexture = PPtr<Texture2D>(texture);
     if (PassContext* context = PassContext::GetGlobal())
         if (context->properties != nullptr)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
+
+#include <vector>
 
 class GfxDevice;
 class Material;
@@ -24,6 +27,9 @@ void SetGUIProjection(const Matrix4x4f& matrix, float left, float right, float b
 // "VeltaGUIClip": 16 x 16 alpha, a transparent one-pixel border around an opaque interior;
 // made on first need and published as "_GUIClipTexture".
 Texture2D* EnsureGUIClipTexture();
+// A square point-filtered, clamped texture of the GUI's own, hidden and kept from unloading.
+Texture2D* CreateGUIHelperTexture(const char* name, int size, int format,
+                                  const std::vector<ColorRGBA32>& texels);
 Material* GetGUIClipMaterial();
 Material* GetGUIClipTextMaterial();
 // Forgets the texture and the materials (for runs that destroy every object).

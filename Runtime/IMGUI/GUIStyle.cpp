@@ -1,11 +1,18 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 
+#include "Runtime/Camera/DrawGUITexture.h"
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/IMGUI/BehaviourGUIData.h"
 #include "Runtime/IMGUI/GUIClipTexture.h"
 #include "Runtime/IMGUI/IMGUIState.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,21 +167,23 @@ GUIContentLayout LayoutGUIContent(const Rectf& r, Vector2f image, const Vector2f
 
 GUIStyleDrawPlan GUIStyle::PlanDraw(const IMGUIState& state, const Rectf& rect,
                                     const GUIContentData& content, bool isHover, bool isActive,
-                                    bool on, bool focus) const
+                                    bool on, bool focus, bool forTextSelection) const
 {
     GUIStyleDrawPlan plan;
     const float w = m_FixedWidth != 0 ? m_FixedWidth : rect.width;
     const float h = m_FixedHeight != 0 ? m_FixedHeight : rect.height;
     const float x0 = std::floor(rect.x + 0.5f), y0 = std::floor(rect.y + 0.5f);
     const float x1 = std::floor(rect.x + w + 0.5f), y1 = std::floor(rect.y + h + 0.5f);
-    plan.rect = Rectf{x0, y0, x1 - x0, y1 - y0};
+    plan.rect = forTextSelection ? Rectf{x0, y0, std::floor(w + 0.5f), std::floor(h + 0.5f)}
+                                 : Rectf{x0, y0, x1 - x0, y1 - y0};
     const Rectf& visible = state.clip.GetVisibleRect();
-    if (y1 < visible.y || y0 > visible.y + visible.height)
+    if (!forTextSelection && (y1 < visible.y || y0 > visible.y + visible.height))
     {
         plan.culled = true;
         return plan;
     }
-    const bool hoverEnabled = state.shared == nullptr || state.shared->hoverEnabled != 0;
+    const bool hoverEnabled =
+        forTextSelection || state.shared == nullptr || state.shared->hoverEnabled != 0;
     plan.stateIndex = SelectState(state, isHover && hoverEnabled, isActive, on, focus);
     const GUIStyleState& st = states[plan.stateIndex];
     const float alphaScale = state.enabled == 0 ? 0.5f : 1.0f;
@@ -230,15 +239,24 @@ void GUIStyle::Draw(IMGUIState& state, const Rectf& rect, const GUIContentData& 
     const GUIStyleDrawPlan plan = PlanDraw(state, rect, content, isHover, isActive, on, focus);
     if (plan.culled)
         return;
-    const Rectf& visible = state.clip.GetVisibleRect();
-    const Matrix4x4f& frame = FrameMatrix(state);
-    SetGUIClipTextureMatrix(visible, frame);
+    DrawPlannedBackground(state, plan);
+    DrawPlannedContent(state, plan);
+}
+
+void GUIStyle::DrawPlannedBackground(const IMGUIState& state, const GUIStyleDrawPlan& plan) const
+{
+    SetGUIClipTextureMatrix(state.clip.GetVisibleRect(), FrameMatrix(state));
     if (plan.drawsBackground)
         DrawGUIImage(plan.backgroundRect, ResolveTexture(states[plan.stateIndex].m_Background),
                      plan.backgroundColour, float(m_Border.m_Left), float(m_Border.m_Right),
                      float(m_Border.m_Top), float(m_Border.m_Bottom));
+}
+
+void GUIStyle::DrawPlannedContent(const IMGUIState& state, const GUIStyleDrawPlan& plan) const
+{
     if (plan.contentHidden)
         return;
+    const Matrix4x4f& frame = FrameMatrix(state);
     if (plan.clipsContent)
         SetGUIClipTextureMatrix(plan.clipRect, frame);
     if (plan.text != nullptr && plan.textRect.width != 0)
@@ -246,7 +264,7 @@ void GUIStyle::Draw(IMGUIState& state, const Rectf& rect, const GUIContentData& 
     if (plan.image != nullptr && plan.imageRect.width != 0)
         DrawGUIImage(plan.imageRect, plan.image, plan.imageColour, 0, 0, 0, 0);
     if (plan.clipsContent)
-        SetGUIClipTextureMatrix(visible, frame);
+        SetGUIClipTextureMatrix(state.clip.GetVisibleRect(), frame);
 }
 
 void GUIStyle::DrawForControl(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
@@ -586,4 +604,169 @@ int GUIStyle::GetNumCharactersThatFitWithinWidth(const std::u16string& text, flo
         return 0;
     return s_Text->CharactersThatFit(*this, text,
                                      width - float(m_Padding.m_Left + m_Padding.m_Right));
+}
+
+// Text editing overlays
+
+namespace
+{
+PPtr<Texture2D> s_WhiteTexture;
+
+// A small opaque white texture for the overlay quads, made on first need.
+Texture2D* WhiteTexture()
+{
+    if (Texture2D* existing = s_WhiteTexture)
+        return existing;
+    Texture2D* texture =
+        CreateGUIHelperTexture("VeltaGUIWhite", 2, kTexFormatRGBA32,
+                               std::vector<ColorRGBA32>(4, ColorRGBA32(255, 255, 255, 255)));
+    s_WhiteTexture = PPtr<Texture2D>(texture);
+    return texture;
+}
+
+std::uint8_t Byte(float value)
+{
+    return std::uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+void DrawQuads(const std::vector<Rectf>& quads, const ColorRGBA& colour)
+{
+    Texture2D* white = WhiteTexture();
+    if (white == nullptr)
+        return;
+    const ColorRGBA32 bytes(Byte(colour.r), Byte(colour.g), Byte(colour.b), Byte(colour.a));
+    for (const Rectf& quad : quads)
+        DrawGuiTextureFullRect(quad, white, bytes, GetGUIClipMaterial(), -1);
+}
+
+// Where the cursor before character i sits, for the overlays (without the clip offset).
+Vector2f OverlayPoint(const GUIStyle& style, const IMGUIState& state, const Rectf& r,
+                      const GUIContentData& content, int i)
+{
+    const Vector2f p = style.GetCursorPixelPosition(state, r, content, i);
+    return Vector2f(p.x - style.clipOffset.x, p.y - style.clipOffset.y);
+}
+
+struct OverlaySpan
+{
+    float lineHeight;
+    Rectf contentRect;
+    Vector2f a, b; // the cursor positions of the lower and the higher index
+};
+
+// The rectangle overlays live in: the padded rectangle, cut to the visible one and moved by
+// the offsets when the style clips.
+Rectf OverlayContentRect(const GUIStyle& style, const IMGUIState& state, const Rectf& r)
+{
+    Rectf contentRect = Inset(r, style.m_Padding);
+    if (style.m_TextClipping != 0)
+    {
+        contentRect = Intersect(contentRect, state.clip.GetVisibleRect());
+        contentRect.x += style.m_ContentOffset.x + style.clipOffset.x;
+        contentRect.y += style.m_ContentOffset.y + style.clipOffset.y;
+    }
+    return contentRect;
+}
+
+OverlaySpan SpanOf(const GUIStyle& style, const IMGUIState& state, const Rectf& r,
+                   const GUIContentData& content, int first, int last)
+{
+    return {style.GetLineHeight(), OverlayContentRect(style, state, r),
+            OverlayPoint(style, state, r, content, std::min(first, last)),
+            OverlayPoint(style, state, r, content, std::max(first, last))};
+}
+} // namespace
+
+std::vector<Rectf> GUIStyle::SelectionQuads(const IMGUIState& state, const Rectf& r,
+                                            const GUIContentData& content, int first,
+                                            int last) const
+{
+    std::vector<Rectf> quads;
+    if (state.enabled == 0)
+        return quads;
+    const auto [L, c, a, b] = SpanOf(*this, state, r, content, first, last);
+    if (first == last)
+    {
+        float x = a.x;
+        if (first == int(content.text.size()) && x >= r.x + r.width)
+            x -= 1;
+        quads.push_back(Rectf{x, a.y, 1, L});
+        return quads;
+    }
+    if (a.y != b.y)
+    {
+        quads.push_back(Rectf{a.x, a.y, c.x + c.width - a.x, L});
+        quads.push_back(Rectf{c.x, a.y + L, c.width, b.y - a.y - L});
+        if (b.x != c.x)
+            quads.push_back(Rectf{c.x, b.y, b.x - c.x + 1, L});
+    }
+    else
+        quads.push_back(Rectf{a.x, a.y, b.x - a.x + 1, L});
+    return quads;
+}
+
+std::vector<Rectf> GUIStyle::CompositionUnderlineQuads(const IMGUIState& state, const Rectf& r,
+                                                       const GUIContentData& content, int first,
+                                                       int last) const
+{
+    std::vector<Rectf> quads;
+    if (state.enabled == 0)
+        return quads;
+    const auto [L, c, a, b] = SpanOf(*this, state, r, content, first, last);
+    const float t = std::max(L * 0.03f, 1.0f);
+    const float o = L * 0.95f - t;
+    float x = a.x, y = a.y;
+    // Bounded: a line height below one still ends.
+    const float step = std::max(std::ceil(L), 1.0f);
+    for (int lines = 0; y < b.y - 0.01f && lines < 100000; ++lines)
+    {
+        quads.push_back(Rectf{x, y + o, c.x + c.width - x + 1, t});
+        y += step;
+        x = c.x;
+    }
+    quads.push_back(Rectf{x, y + o, b.x - x + 1, t});
+    return quads;
+}
+
+void GUIStyle::DrawWithTextSelection(IMGUIState& state, const Rectf& rect,
+                                     const GUIContentData& content, bool isHover, bool isActive,
+                                     bool on, bool focus, bool drawAsComposition, int first,
+                                     int last, const ColorRGBA& cursorColour,
+                                     const ColorRGBA& selectionColour) const
+{
+    if (state.event == nullptr || state.event->type != InputEvent::kRepaint)
+        return;
+    const GUIStyleDrawPlan plan =
+        PlanDraw(state, rect, content, isHover, isActive, on, focus, true);
+    const Rectf& r = plan.rect;
+    DrawPlannedBackground(state, plan);
+    if (focus)
+    {
+        const Matrix4x4f& frame = FrameMatrix(state);
+        if (m_TextClipping != 0)
+            SetGUIClipTextureMatrix(OverlayContentRect(*this, state, r), frame);
+        if (drawAsComposition)
+        {
+            DrawQuads(
+                CompositionUnderlineQuads(state, r, content, first, last),
+                Times(Times(states[plan.stateIndex].m_TextColor, state.color), state.contentColor));
+            DrawQuads(SelectionQuads(state, r, content, last, last),
+                      Times(cursorColour, state.color));
+        }
+        else
+            DrawQuads(SelectionQuads(state, r, content, first, last),
+                      Times(first == last ? cursorColour : selectionColour, state.color));
+        SetGUIClipTextureMatrix(state.clip.GetVisibleRect(), frame);
+    }
+    DrawPlannedContent(state, plan);
+}
+
+void GUIStyle::DrawCursor(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+                          int position, const ColorRGBA& cursorColour) const
+{
+    if (state.enabled == 0 || state.event == nullptr || state.event->type != InputEvent::kRepaint)
+        return;
+    const Vector2f p = GetCursorPixelPosition(state, rect, content, position);
+    DrawQuads({Rectf{p.x - clipOffset.x, p.y - clipOffset.y, 1, GetLineHeight()}},
+              Times(cursorColour, state.color));
 }

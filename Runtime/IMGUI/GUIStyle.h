@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IGUITextBlock;
 class Texture;
@@ -124,9 +125,13 @@ struct GUIStyle
     bool HasBackground(int index) const;
     int SelectState(const IMGUIState& state, bool isHover, bool isActive, bool on,
                     bool focus) const;
+    // forTextSelection: as a text field draws, each rectangle component rounded by itself,
+    // without culling and without the shared hover switch.
     GUIStyleDrawPlan PlanDraw(const IMGUIState& state, const Rectf& rect,
                               const GUIContentData& content, bool isHover, bool isActive, bool on,
-                              bool focus) const;
+                              bool focus, bool forTextSelection = false) const;
+    void DrawPlannedBackground(const IMGUIState& state, const GUIStyleDrawPlan& plan) const;
+    void DrawPlannedContent(const IMGUIState& state, const GUIStyleDrawPlan& plan) const;
     // Draws for repaint events only; the other events draw nothing.
     void Draw(IMGUIState& state, const Rectf& rect, const GUIContentData& content, bool isHover,
               bool isActive, bool on, bool focus) const;
@@ -154,6 +159,22 @@ struct GUIStyle
     int GetCursorStringIndex(const IMGUIState& state, const Rectf& rect,
                              const GUIContentData& content, const Vector2f& point) const;
     int GetNumCharactersThatFitWithinWidth(const std::u16string& text, float width) const;
+
+    // Text editing overlays, drawn with plain quads over the text. The quads are worked out
+    // first (in GUI coordinates); the draw calls draw them for repaint events only, clipped
+    // like the content.
+    std::vector<Rectf> SelectionQuads(const IMGUIState& state, const Rectf& rect,
+                                      const GUIContentData& content, int first, int last) const;
+    std::vector<Rectf> CompositionUnderlineQuads(const IMGUIState& state, const Rectf& rect,
+                                                 const GUIContentData& content, int first,
+                                                 int last) const;
+    void DrawWithTextSelection(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+                               bool isHover, bool isActive, bool on, bool focus,
+                               bool drawAsComposition, int first, int last,
+                               const ColorRGBA& cursorColour,
+                               const ColorRGBA& selectionColour) const;
+    void DrawCursor(IMGUIState& state, const Rectf& rect, const GUIContentData& content,
+                    int position, const ColorRGBA& cursorColour) const;
 };
 
 // Places an image and a text block inside a rectangle. The image shrinks to fit (never grows)

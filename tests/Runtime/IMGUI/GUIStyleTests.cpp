@@ -28,13 +28,14 @@ struct FixedText final : IGUIStyleText, IGUITextBlock
     Vector2f GetCursorPosition(const IGUITextBlock&, const Rectf& rect, int index) const override
     {
         queried = rect;
-        return Vector2f(rect.x + 7.0f * float(index), rect.y);
+        // Ten characters of 7 units a line, lines 13 apart.
+        return Vector2f(rect.x + 7.0f * float(index % 10), rect.y + 13.0f * float(index / 10));
     }
     int GetCursorIndexAtPosition(const IGUITextBlock&, const Rectf& rect,
                                  const Vector2f& point) const override
     {
         queried = rect;
-        return int((point.x - rect.x) / 7.0f);
+        return int((point.x - rect.x) / 7.0f) + 10 * int((point.y - rect.y) / 13.0f);
     }
     float GetLineHeight(const GUIStyle&) const override { return 13; }
     int CharactersThatFit(const GUIStyle&, const std::u16string&, float width) const override
@@ -420,4 +421,52 @@ TEST_F(GUIStyleTest, CursorQueriesWorkInThePaddedAndOffsetRectangle)
               (Vector2f{0, 0}));
     EXPECT_EQ(style.GetCursorStringIndex(State(), {100, 50, 80, 20}, content, p), 0);
     EXPECT_EQ(style.GetNumCharactersThatFitWithinWidth(u"abcdef", 25), 0);
+}
+
+TEST_F(GUIStyleTest, SelectionsCursorsAndUnderlinesCoverTheirCharacters)
+{
+    FixedText text({70, 26});
+    SetGUIStyleText(&text);
+    GUIStyle style;
+    GUIContentData content;
+    content.text = u"abcdefghijklmnopqrstuvwxyz"; // 26 characters: lines of 10
+    const Rectf r{0, 0, 70, 40};
+    struct Case
+    {
+        const char* name;
+        int first, last;
+        std::vector<Rectf> quads;
+    };
+    const Case cases[] = {
+        {"cursor", 3, 3, {{21, 0, 1, 13}}},
+        {"one line, either order", 5, 2, {{14, 0, 22, 13}}},
+        {"two lines", 2, 13, {{14, 0, 56, 13}, {0, 13, 70, 0}, {0, 13, 22, 13}}},
+        {"three lines, ending at a line start", 8, 20, {{56, 0, 14, 13}, {0, 13, 70, 13}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(style.SelectionQuads(State(), r, content, c.first, c.last), c.quads);
+    }
+    // A cursor after the last character at or past the right edge moves one unit left.
+    GUIContentData ten;
+    ten.text = u"abcdefghij";
+    EXPECT_EQ(style.SelectionQuads(State(), {0, 0, 0, 40}, ten, 10, 10),
+              (std::vector<Rectf>{{-1, 13, 1, 13}}));
+    EXPECT_EQ(style.SelectionQuads(State(), {0, 0, 1, 40}, ten, 10, 10),
+              (std::vector<Rectf>{{0, 13, 1, 13}}));
+    EXPECT_EQ(style.SelectionQuads(State(), {0, 0, 0, 40}, ten, 9, 9),
+              (std::vector<Rectf>{{63, 0, 1, 13}}));
+
+    // The underline runs under every line of the composition, one unit thick here.
+    const std::vector<Rectf> underline =
+        style.CompositionUnderlineQuads(State(), r, content, 2, 13);
+    const float o = 13 * 0.95f - 1;
+    EXPECT_EQ(underline, (std::vector<Rectf>{{14, o, 57, 1}, {0, 13 + o, 22, 1}}));
+
+    // Nothing for a disabled GUI.
+    State().enabled = 0;
+    EXPECT_TRUE(style.SelectionQuads(State(), r, content, 2, 5).empty());
+    EXPECT_TRUE(style.CompositionUnderlineQuads(State(), r, content, 2, 5).empty());
+    SetGUIStyleText(nullptr);
 }
