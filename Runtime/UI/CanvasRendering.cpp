@@ -1,9 +1,11 @@
 #include "Runtime/UI/CanvasRendering.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/SharedGfxBuffer.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasBatch.h"
+#include "Runtime/UI/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/UI/CanvasManager.h"
 
 #include <cmath>
@@ -71,8 +74,9 @@ void InvokeWillRenderCanvases()
         return;
     static const ScriptingMethod* method = nullptr;
     if (method == nullptr)
-        method = ScriptingFindMethodByName(FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Canvas"),
-                                           "SendWillRenderCanvases", 0);
+        method = ScriptingFindMethodByName(
+            FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Canvas"),
+            "SendWillRenderCanvases", 0);
     if (method == nullptr)
         return;
     ManagedInvocation invocation = ManagedInvocation::ForMethod(method);
@@ -96,7 +100,8 @@ void DrawGroup(GfxDevice& device, Canvas& canvas, const CanvasBatchGroup& group)
 {
     CanvasGeometry& geometry = canvas.m_Geometry;
     if (geometry.vertexBuffer == nullptr || geometry.indexBuffer == nullptr ||
-        geometry.vertexBuffer->GetBuffer() == nullptr || geometry.indexBuffer->GetBuffer() == nullptr)
+        geometry.vertexBuffer->GetBuffer() == nullptr ||
+        geometry.indexBuffer->GetBuffer() == nullptr)
         return;
     auto* material = dynamic_cast<Material*>(InstanceIdToObject(group.material));
     PassContext* context = PassContext::GetGlobal();
@@ -177,7 +182,8 @@ void CanvasRendering::DrawOverlays(int display)
     bool first = true;
     for (Canvas* canvas : SortingRootsCopy())
     {
-        if (canvas->GetEffectiveTargetDisplay() != display || canvas->GetRenderMode() != RenderModeOverlay)
+        if (canvas->GetEffectiveTargetDisplay() != display ||
+            canvas->GetRenderMode() != RenderModeOverlay)
             continue;
         if (first)
         {
@@ -185,13 +191,102 @@ void CanvasRendering::DrawOverlays(int display)
             const float black[4] = {0, 0, 0, 0};
             device->ClearTarget(kGfxClearStencil, black, 1.0f, 0);
             const Vector2f size = CanvasDisplaySize(display);
-            device->SetViewportRect(RectInt{0, 0, int(std::lround(size.x)), int(std::lround(size.y))});
+            device->SetViewportRect(
+                RectInt{0, 0, int(std::lround(size.x)), int(std::lround(size.y))});
             if (size.x > 0 && size.y > 0)
                 device->GetBuiltinParamValues().SetVectorParam(
-                    kShaderVecScreenParams, Vector4f(size.x, size.y, 1 + 1 / size.x, 1 + 1 / size.y));
+                    kShaderVecScreenParams,
+                    Vector4f(size.x, size.y, 1 + 1 / size.x, 1 + 1 / size.y));
             SetGlobalZTestMode(kOverlayZTest);
         }
         DrawOverlayTree(*canvas);
+    }
+}
+
+namespace
+{
+constexpr float kCameraZTest = 4.0f;
+
+bool CanDrawTo(const Camera& camera)
+{
+    const GameObject* gameObject = camera.GetGameObject();
+    return camera.GetEnabled() && gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+// The canvas's batch groups as renderers of the camera, nested canvases where their groups
+// stand; `counter` numbers the renderers of one emission pass.
+void EmitTree(Canvas& canvas, Camera& camera, std::uint16_t& counter)
+{
+    CanvasBatch::WaitForBuild(canvas);
+    const CanvasGeometry& geometry = canvas.m_Geometry;
+    if (geometry.groups.empty())
+    {
+        for (Canvas* child : canvas.m_Children)
+            EmitTree(*child, camera, counter);
+        return;
+    }
+    const CanvasBox& box = geometry.bounds;
+    if (!(box.min.x <= box.max.x && box.min.y <= box.max.y && box.min.z <= box.max.z))
+        return;
+    const AABB bounds((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f);
+    const GameObject* gameObject = canvas.GetGameObject();
+    const int layer = gameObject != nullptr ? int(gameObject->GetLayer()) : 0;
+    const Matrix4x4f matrix = canvas.GetRootCanvas()->GetTransformRef().LocalToWorldMatrix();
+    const Canvas* sortingRoot = canvas.GetSortingRoot();
+    const std::uint32_t sortingKey =
+        ((std::uint32_t(std::uint16_t(sortingRoot->m_SortingLayerValue)) << 16) ^ 0x80000000u) |
+        std::uint32_t(std::uint16_t(sortingRoot->GetEffectiveSortingOrder() + 0x8000));
+    std::size_t nextChild = 0;
+    for (const CanvasBatchGroup& group : geometry.groups)
+    {
+        if (group.isNested)
+        {
+            if (nextChild < canvas.m_Children.size())
+                EmitTree(*canvas.m_Children[nextChild++], camera, counter);
+            continue;
+        }
+        ++counter;
+        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+            geometry.vertexBuffer, geometry.declaration, geometry.stride, geometry.indexBuffer,
+            matrix, counter, bounds, group.material, layer, &camera.GetIntermediateRenderers());
+        if (renderer == nullptr)
+            continue;
+        renderer->SetSortingKey(sortingKey);
+        for (int r = 0; r < group.recordCount; ++r)
+        {
+            const CanvasDrawRecord& record = geometry.records[std::size_t(group.firstRecord + r)];
+            renderer->AddDrawRecord(record.range, record.sheet);
+        }
+    }
+}
+} // namespace
+
+void CanvasRendering::EmitToCameraList(const std::vector<Camera*>& cameras)
+{
+    SetGlobalZTestMode(kCameraZTest);
+    std::uint16_t counter = 0;
+    for (Canvas* canvas : SortingRootsCopy())
+    {
+        const int mode = canvas->GetRenderMode();
+        if (mode != RenderModeCamera && mode != RenderModeWorld)
+            continue;
+        for (Camera* camera : cameras)
+            if (camera != nullptr && CanDrawTo(*camera) &&
+                (mode == RenderModeWorld || canvas->GetEffectiveCamera() == camera))
+                EmitTree(*canvas, *camera, counter);
+    }
+}
+
+void CanvasRendering::EmitToCamera(Camera& camera)
+{
+    SetGlobalZTestMode(kCameraZTest);
+    std::uint16_t counter = 0;
+    for (Canvas* canvas : SortingRootsCopy())
+    {
+        const int mode = canvas->GetRenderMode();
+        if (mode == RenderModeWorld ||
+            (mode == RenderModeCamera && canvas->GetEffectiveCamera() == &camera))
+            EmitTree(*canvas, camera, counter);
     }
 }
 
@@ -207,11 +302,22 @@ void CanvasRendering::StartModule()
 {
     CreateCanvasManager();
     CanvasBatch::InitializePropertyIds();
-    PlayerLoopSlotTable[kRenderHookCanvasPrepare] = [] {
+    PlayerLoopSlotTable[kRenderHookCanvasPrepare] = []
+    {
         RefitRootCanvases();
         PlaceCameraCanvases();
     };
     PlayerLoopSlotTable[kRenderHookCanvasWillRender] = &UpdateAllCanvases;
+    PlayerLoopSlotTable[kRenderHookCanvasGeometryOffScreen] = []
+    {
+        if (RenderManager* manager = GetRenderManagerPointer())
+            EmitToCameraList(manager->GetOffscreenCameras());
+    };
+    PlayerLoopSlotTable[kRenderHookCanvasGeometryOnScreen] = []
+    {
+        if (RenderManager* manager = GetRenderManagerPointer())
+            EmitToCameraList(manager->GetOnscreenCameras());
+    };
     SetDisplayRenderHook(kRenderHookDisplayCanvas, &DrawOverlays);
 }
 
@@ -219,6 +325,8 @@ void CanvasRendering::StopModule()
 {
     PlayerLoopSlotTable[kRenderHookCanvasPrepare] = nullptr;
     PlayerLoopSlotTable[kRenderHookCanvasWillRender] = nullptr;
+    PlayerLoopSlotTable[kRenderHookCanvasGeometryOffScreen] = nullptr;
+    PlayerLoopSlotTable[kRenderHookCanvasGeometryOnScreen] = nullptr;
     SetDisplayRenderHook(kRenderHookDisplayCanvas, nullptr);
     DestroyCanvasManager();
 }

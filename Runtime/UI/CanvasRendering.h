@@ -2,6 +2,10 @@
 
 class Material;
 
+#include <vector>
+
+class Camera;
+
 namespace UI
 {
 // The canvas module's frame hooks and overlay drawing.
@@ -19,6 +23,12 @@ void PlaceCameraCanvases();
 void UpdateAllCanvases();
 // Draws the screen-overlay canvases of the display, after its cameras.
 void DrawOverlays(int display);
+// Camera and world canvases into the cameras' own renderer lists, one renderer per batch group:
+// world canvases to every enabled and active camera of the list, camera canvases to their
+// camera only.
+void EmitToCameraList(const std::vector<Camera*>& cameras);
+// The same for one camera rendered on demand, enabled or not.
+void EmitToCamera(Camera& camera);
 // Releases the geometry of every live canvas (device resources are being released).
 void ReleaseAllGeometry();
 } // namespace CanvasRendering
