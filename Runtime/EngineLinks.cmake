@@ -115,3 +115,15 @@ if(TARGET velta_web)
 endif()
 # The player's module list starts and stops the web-request module.
 velta_link_if_present(velta_player velta_web)
+# The player's module list registers and starts the canvas classes, whose frame hooks stand on
+# the player's loop: the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_ui)
+if(TARGET velta_ui)
+  set_property(TARGET velta_ui PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()
+# The player's module list starts the immediate-mode GUI, whose hooks stand on the player's
+# loop and input queue: the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_imgui)
+if(TARGET velta_imgui)
+  set_property(TARGET velta_imgui PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()

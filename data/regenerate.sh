@@ -56,3 +56,11 @@ done
 "$shader_writer" cameras/shaders.assets sources/shaders/unlit-colour.json \
     sources/shaders/transparent.json
 echo "wrote cameras/shaders.assets"
+
+# The canvas sample: a camera and an overlay canvas with a canvas group and two image
+# renderers, with its own player data.
+for source in ui/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "ui/$name"
+    echo "wrote ui/$name"
+done

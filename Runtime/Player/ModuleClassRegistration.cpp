@@ -25,13 +25,13 @@
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
+#include "Runtime/UI/CanvasClassRegistration.h"
 
 namespace
 {
 // Each module's class registration: its class descriptors and type records. A module that is
 // not part of the build yet registers nothing; its routine gives way to the one generated from
 // the module library's class list when the module lands.
-void RegisterCanvasUIModuleClasses() {}
 
 void RegisterParticleSystemModuleClasses() {}
 

@@ -6,9 +6,11 @@
 #include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/WebStream.h"
+#include "Runtime/UI/CanvasRendering.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -44,8 +46,14 @@ void CleanupCloudWebServicesModule() {}
 void InitializeCrashReportingModule() {}
 void CleanupCrashReportingModule() {}
 
-void InitializeIMGUIModule() {}
-void CleanupIMGUIModule() {}
+void InitializeIMGUIModule()
+{
+    IMGUIModule::Startup();
+}
+void CleanupIMGUIModule()
+{
+    IMGUIModule::Shutdown();
+}
 
 void InitializeLegacyParticlesCompanionModule() {}
 void CleanupLegacyParticlesCompanionModule() {}
@@ -89,8 +97,14 @@ void CleanupTerrainPhysicsModule() {}
 void InitializeTextRenderingModule() {}
 void CleanupTextRenderingModule() {}
 
-void InitializeCanvasUIModule() {}
-void CleanupCanvasUIModule() {}
+void InitializeCanvasUIModule()
+{
+    UI::CanvasRendering::StartModule();
+}
+void CleanupCanvasUIModule()
+{
+    UI::CanvasRendering::StopModule();
+}
 
 void InitializeOcclusionCullingModule() {}
 void CleanupOcclusionCullingModule() {}

@@ -1,6 +1,9 @@
 #include "Runtime/Quenix/QuenixBehaviour.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/IMGUI/BehaviourGUIData.h"
+#include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EngineMessageId.h"
@@ -290,10 +293,17 @@ void QuenixBehaviour::AddToManagerLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (CachedMethod(kSlotLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    // The immediate-mode GUI module is not part of this build.
     if (CachedMethod(kSlotOnGUI) != nullptr)
-        PrintfToConsole("OnGUI function detected on QuenixBehaviour, but not called, because IMGUI module is "
-                        "stripped.\n");
+    {
+        if (IIMGUI* gui = GetIIMGUIInterface())
+        {
+            m_GUITargetDisplayMask = gui->GetGUITargetDisplayMask(GetScriptClass());
+            gui->AddGUIBehaviour(m_GUINode);
+        }
+        else
+            PrintfToConsole("OnGUI function detected on QuenixBehaviour, but not called, because IMGUI module "
+                            "is stripped.\n");
+    }
 }
 
 void QuenixBehaviour::UnlinkFromLists()
@@ -472,11 +482,24 @@ void QuenixBehaviour::RunLateUpdate()
     RunCachedMethod(kSlotLateUpdate);
 }
 
-void QuenixBehaviour::RunOnGUI()
+bool QuenixBehaviour::RunOnGUI(int layoutFlag, int skinMode, int display)
 {
-    if (GetInstance() == nullptr || CachedMethod(kSlotOnGUI) == nullptr)
-        return;
+    const ScriptingMethod* onGUI = CachedMethod(kSlotOnGUI);
+    if (GetInstance() == nullptr || onGUI == nullptr)
+        return false;
+    const std::int32_t instanceId = GetInstanceID();
     CallStartOnce();
+    IIMGUI* gui = GetIIMGUIInterface();
+    if (gui == nullptr || !StillExists(instanceId, this) || GetInstance() == nullptr)
+        return false;
+    return gui->RunOnGUI(display, GetGUIData(), layoutFlag, skinMode, onGUI, nullptr, instanceId);
+}
+
+BehaviourGUIData* QuenixBehaviour::GetGUIData()
+{
+    if (m_GUIData == nullptr)
+        m_GUIData = std::make_unique<BehaviourGUIData>();
+    return m_GUIData.get();
 }
 
 void QuenixBehaviour::RunOnRenderObject()

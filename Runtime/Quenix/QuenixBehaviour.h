@@ -9,8 +9,10 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 struct ScriptMethodCache;
+struct BehaviourGUIData;
 struct MessageData;
 struct ImageFilter;
 class RenderTexture;
@@ -78,7 +80,14 @@ public:
     void RunLateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
-    virtual void RunOnGUI();
+    // Runs "OnGUI" through the immediate-mode GUI module for the display's current event
+    // (Start once first); true when the event ended as used. False without a script object,
+    // an "OnGUI" or the module.
+    virtual bool RunOnGUI(int layoutFlag, int skinMode, int display);
+    // The control-id data of the GUI code, made on first use.
+    BehaviourGUIData* GetGUIData();
+    // The displays whose events "OnGUI" receives, as a bit mask.
+    std::int32_t GetGUITargetDisplayMask() const { return m_GUITargetDisplayMask; }
 
     // Binding to a script class: releases the old instance and cache, acquires the cache of the
     // class and, for a usable class, binds the existing instance or makes a new one.
@@ -197,6 +206,8 @@ private:
     BehaviourListNode m_LateUpdateNode;
     QuenixScriptCache* m_Cache = nullptr;
     BehaviourListNode m_GUINode;
+    std::int32_t m_GUITargetDisplayMask = 1;
+    std::unique_ptr<BehaviourGUIData> m_GUIData;
     BehaviourListNode m_RenderObjectNode;
     basic_string m_Name;
     void* m_GUIState = nullptr;
