@@ -32,7 +32,12 @@ public:
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     const kinetra::ControllerConstant* GetControllerConstant(bool makeReady = true) override;
-    const AnimationSetBindings* GetAnimationSetBindings() override { return m_ClipBindings; }
+    // Built on first use when the constant came from a builder rather than a load.
+    const AnimationSetBindings* GetAnimationSetBindings() override
+    {
+        BuildClipBindings();
+        return m_ClipBindings;
+    }
     std::vector<std::int32_t> GetAnimationClips() override;
     basic_string StringFromID(std::uint32_t id) const override;
     std::vector<std::int32_t> GetStateMachineBehaviours() const override;

@@ -74,5 +74,14 @@ protected:
         return transition;
     }
 
+    // A clip leaf of a blend tree at a threshold.
+    static BlendChildDescription Child(std::int32_t clip, float threshold)
+    {
+        BlendChildDescription child;
+        child.clip = clip;
+        child.threshold = threshold;
+        return child;
+    }
+
     std::vector<Object*> m_Assets;
 };

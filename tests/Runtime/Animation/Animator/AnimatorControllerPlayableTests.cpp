@@ -297,7 +297,9 @@ TEST(StateMachineTransitionCheck, ExitTimesPassOnceInTheLoopTheyAreCrossedIn)
         const TransitionCheck check = CheckTransition(transition, nullptr, nullptr, c.current, c.previous);
         EXPECT_EQ(check.pass, c.pass);
         if (c.pass)
+        {
             EXPECT_NEAR(check.overshoot, c.overshoot, 1e-5f);
+        }
     }
     transition.m_HasExitTime = false;
     EXPECT_FALSE(CheckTransition(transition, nullptr, nullptr, 1.0f, 0.0f).pass)

@@ -51,7 +51,7 @@ protected:
         AnimatorStateDescription move = State("Move", -1);
         BlendTreeDescription tree;
         tree.parameter = "Speed";
-        tree.children = {{1, -1, 0.0f}, {2, -1, 1.0f}};
+        tree.children = {Child(1, 0.0f), Child(2, 1.0f)};
         move.blendTrees.push_back(tree);
         AnimatorTransitionDescription back = To("Idle", 0.3f, {{kConditionLess, "Speed", 0.1f}});
         back.hasExitTime = true;

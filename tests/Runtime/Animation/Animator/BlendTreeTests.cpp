@@ -78,7 +78,7 @@ TEST_F(BlendTreeTest, OneDimensionalWeightsFollowTheThresholdsAndClamp)
 {
     BlendTreeDescription tree;
     tree.parameter = "X";
-    tree.children = {{0, -1, 0.0f}, {1, -1, 1.0f}, {2, -1, 3.0f}};
+    tree.children = {Child(0, 0.0f), Child(1, 1.0f), Child(2, 3.0f)};
     struct Case
     {
         float x;
@@ -167,10 +167,10 @@ TEST_F(BlendTreeTest, NestedTreesMultiplyTheirWeights)
     BlendChildDescription nested;
     nested.childTree = 1;
     nested.threshold = 1.0f;
-    outer.children = {{0, -1, 0.0f}, nested};
+    outer.children = {Child(0, 0.0f), nested};
     BlendTreeDescription inner;
     inner.parameter = "Y";
-    inner.children = {{1, -1, 0.0f}, {2, -1, 1.0f}};
+    inner.children = {Child(1, 0.0f), Child(2, 1.0f)};
     AnimatorControllerDescription built;
     built.parameters = {Float("X", 0.5f), Float("Y", 0.25f)};
     AnimatorLayerDescription layer;
