@@ -56,3 +56,11 @@ done
 "$shader_writer" cameras/shaders.assets sources/shaders/unlit-colour.json \
     sources/shaders/transparent.json
 echo "wrote cameras/shaders.assets"
+
+# The animator sample: a character whose controller blends idle, walk and run on "Speed" and
+# plays a wave on the trigger "Wave", with an override controller and the clips.
+for source in animator/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "animator/$name"
+    echo "wrote animator/$name"
+done
