@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorMessages.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -135,6 +136,15 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 {
     if (controller == m_Controller.Get())
         return;
+    if (auto* swap = dynamic_cast<AnimatorOverrideController*>(controller);
+        swap != nullptr && PPtr<RuntimeAnimatorController>(swap->GetController()).Get() == nullptr)
+    {
+        ErrorStringObject(FormatString("Could not set Runtime Animator Controller. The controller %s is an "
+                                       "AnimatorOverrideController with no AnimatorController to override.",
+                                       swap->GetName()),
+                          GetInstanceID());
+        return;
+    }
     std::vector<AnimatorParameterInfo> parameters;
     std::vector<float> floats;
     std::vector<std::int32_t> ints;

@@ -67,7 +67,7 @@ public:
     void SetAvatar(Avatar* avatar);
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     // Rebinds at once when the component runs; the parameter values the new controller also has
-    // carry over.
+    // carry over. An override controller without a base is refused with an error.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode) { m_CullingMode = mode; }
@@ -78,6 +78,8 @@ public:
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    bool GetLogWarnings() const { return m_LogWarnings; }
+    void SetLogWarnings(bool log) { m_LogWarnings = log; }
 
     // Binding.
     bool IsBound() const { return m_Playable != nullptr; }
@@ -170,6 +172,7 @@ private:
     bool m_LinearVelocityBlending = false;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_LogWarnings = true;
 
     std::int32_t m_LinkedController = 0;
     std::unique_ptr<AnimatorBinding> m_Binding;
