@@ -244,7 +244,7 @@ const T* BlobElement(const OffsetPtr<OffsetPtr<T>>& array, std::uint32_t count, 
     return array[index].Get();
 }
 
-// The state machine's index, or -1 when the destination is past the states.
+// The state at the index, or null when the index is past the states.
 inline const StateConstant* GetState(const StateMachineConstant& machine, std::uint32_t index)
 {
     return BlobElement(machine.m_StateConstantArray, machine.m_StateConstantCount, index);
