@@ -6,6 +6,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <string>
 #include <vector>
@@ -258,5 +259,49 @@ TEST_F(AnimatorTest, StatusesWarningsAndDisabling)
     ExpectNear(Hips(), Vector3f(7, 7, 7), 0.0f);
     animator->SetEnabled(true);
     EXPECT_TRUE(animator->IsBound());
+}
+
+// Older data stored "m_AnimatePhysics", which becomes the update mode; the stored fields go
+// through a write and read unchanged.
+struct StoredAnimator
+{
+    static constexpr const char* kClass = "Animator";
+    std::int32_t m_CullingMode = 2;
+    bool m_AnimatePhysics = true;
+    bool m_ApplyRootMotion = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(2);
+        transfer.Transfer(m_CullingMode, "m_CullingMode");
+        transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
+        transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion");
+    }
+};
+
+TEST_F(AnimatorTest, StoredFieldsAndTheOlderUpdateFlag)
+{
+    for (bool physics : {true, false})
+    {
+        Animator& old = MakeAsset<Animator>("old");
+        StoredAnimator stored;
+        stored.m_AnimatePhysics = physics;
+        SafeReadStored(stored, old);
+        EXPECT_EQ(old.GetUpdateMode(), physics ? 1 : 0);
+        EXPECT_EQ(old.GetCullingMode(), 2);
+        EXPECT_TRUE(old.GetApplyRootMotion());
+    }
+
+    Animator& source = MakeAsset<Animator>("source");
+    source.SetCullingMode(1);
+    source.SetApplyRootMotion(true);
+    source.SetRuntimeAnimatorController(controller);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
+    Animator& read = MakeAsset<Animator>("read");
+    EXPECT_EQ(ReadObjectBytes(read, bytes), bytes.size());
+    EXPECT_EQ(read.GetCullingMode(), 1);
+    EXPECT_TRUE(read.GetApplyRootMotion());
+    EXPECT_EQ(read.GetRuntimeAnimatorController(), controller);
+    EXPECT_FALSE(read.IsBound()) << "a component on no game object binds nothing";
 }
 } // namespace
