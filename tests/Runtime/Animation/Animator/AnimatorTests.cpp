@@ -261,6 +261,37 @@ TEST_F(AnimatorTest, StatusesWarningsAndDisabling)
     EXPECT_TRUE(animator->IsBound());
 }
 
+// A behaviour that destroys the animator's game object in its callback is refused (immediate
+// destruction is blocked while the messages go out); a controller destroyed while bound leaves
+// the animator unbound, and the frames go on.
+TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
+{
+    controller->GetStateMachineBehaviourList().push_back(PPtr<QuenixBehaviour>(idle->GetInstanceID()));
+    animator->SetRuntimeAnimatorController(controller);
+    Frame();
+    controller->GetBehaviourDescription().m_StateMachineBehaviourIndices = {0};
+    controller->GetBehaviourDescription().m_StateMachineBehaviourRanges = {{{Current().fullPathHash, 0}, {0, 1}}};
+    static GameObject* s_Victim;
+    s_Victim = hero;
+    Animator::SetBehaviourCall([](std::int32_t, Animator&, const AnimatorStateInfo&, int, std::uint32_t) {
+        DestroyObjectChecked(s_Victim, true);
+        return true;
+    });
+    {
+        ScopedLogCapture log;
+        Frame();
+        EXPECT_FALSE(log.Entries().empty()) << "the destruction is refused with an error";
+    }
+    ASSERT_TRUE(animator->IsBound());
+    Animator::SetBehaviourCall(nullptr);
+
+    DestroyAsset(*controller);
+    controller = nullptr;
+    EXPECT_FALSE(animator->IsBound());
+    Frame();
+    EXPECT_EQ(animator->GetRuntimeAnimatorController(), nullptr);
+}
+
 // Older data stored "m_AnimatePhysics", which becomes the update mode; the stored fields go
 // through a write and read unchanged.
 struct StoredAnimator
