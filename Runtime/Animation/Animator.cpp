@@ -38,6 +38,11 @@ void HandleControllerChanged(Object* receiver, std::int32_t, MessageData&)
     static_cast<Animator*>(receiver)->OnControllerChanged();
 }
 
+void HandleOverrideClipChanged(Object* receiver, std::int32_t, MessageData&)
+{
+    static_cast<Animator*>(receiver)->OnOverrideClipChanged();
+}
+
 constexpr std::uint32_t kReportedBits = kParameterTypeMismatch | kParameterMissing | kParameterCurveDriven;
 } // namespace
 
@@ -54,7 +59,7 @@ void Animator::InitializeClass()
 {
     MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     registry.RegisterHandler(s_TypeRecord, kOnDidModifyAnimatorController, &HandleControllerChanged, nullptr);
-    registry.RegisterHandler(s_TypeRecord, kOnDidModifyOverrideClip, &HandleControllerChanged, nullptr);
+    registry.RegisterHandler(s_TypeRecord, kOnDidModifyOverrideClip, &HandleOverrideClipChanged, nullptr);
 }
 
 void Animator::CleanupClass()
@@ -145,6 +150,17 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
                           GetInstanceID());
         return;
     }
+    if (m_Playable != nullptr && controller != nullptr && m_Playable->GetConstant() != nullptr &&
+        controller->GetControllerConstant() == m_Playable->GetConstant())
+    {
+        UnlinkController();
+        m_Controller = controller;
+        LinkController();
+        if (RebindInPlace())
+            return;
+        Rebind();
+        return;
+    }
     std::vector<AnimatorParameterInfo> parameters;
     std::vector<float> floats;
     std::vector<std::int32_t> ints;
@@ -190,7 +206,36 @@ void Animator::SetUpdateMode(int mode)
 
 void Animator::OnControllerChanged()
 {
+    // The constant may have been rebuilt where the old one was: nothing of the old state is kept.
     Rebind();
+}
+
+void Animator::OnOverrideClipChanged()
+{
+    if (!RebindInPlace())
+        Rebind();
+}
+
+bool Animator::RebindInPlace()
+{
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    Transform* root = Root();
+    if (m_Playable == nullptr || controller == nullptr || root == nullptr ||
+        controller->GetControllerConstant() != m_Playable->GetConstant())
+        return false;
+    const AnimationSetBindings* clips = controller->GetAnimationSetBindings();
+    if (clips == nullptr)
+        return false;
+    const Avatar* avatar = m_Avatar.Get();
+    auto binding = std::make_unique<AnimatorBinding>();
+    if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
+                       [this](AnimatorBinding&) { WritePass(); }))
+        return false;
+    // The output lets go of the old evaluator before it goes.
+    m_Output->SetTarget(&binding->GetEvaluator());
+    m_Binding = std::move(binding);
+    m_Playable->SwapController(controller);
+    return true;
 }
 
 void Animator::LinkController()

@@ -66,8 +66,10 @@ public:
     Avatar* GetAvatar() const;
     void SetAvatar(Avatar* avatar);
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
-    // Rebinds at once when the component runs; the parameter values the new controller also has
-    // carry over. An override controller without a base is refused with an error.
+    // Rebinds at once when the component runs. A controller over the same compiled constant (an
+    // override controller of the same base) is swapped in place, keeping the states, times and
+    // parameters; otherwise the parameter values the new controller also has carry over. An
+    // override controller without a base is refused with an error.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode) { m_CullingMode = mode; }
@@ -140,8 +142,10 @@ public:
     void SetMessageListener(MessageListener* listener) { m_Listener = listener; }
     static constexpr float kDefaultStart = -std::numeric_limits<float>::infinity();
 
-    // Message handlers (controller, override clip and motion changes).
+    // Message handlers: a changed controller rebinds from scratch; a changed clip pair of the
+    // override controller rebinds its clips in place, keeping the states.
     void OnControllerChanged();
+    void OnOverrideClipChanged();
 
 protected:
     ~Animator() override;
@@ -154,6 +158,9 @@ private:
     bool DeliverStateMachineMessage(std::uint32_t pathHash, int layer, std::uint32_t message) override;
 
     void Bind();
+    // Binds the current controller's clips again under the running playable; false when the
+    // playable cannot take the controller in place.
+    bool RebindInPlace();
     void Unbind(bool writeDefaults);
     void LinkController();
     void UnlinkController();

@@ -64,6 +64,15 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_JobSafe = controller != nullptr && controller->GetMultiThreadedStateMachine();
 }
 
+bool AnimatorControllerPlayable::SwapController(RuntimeAnimatorController* controller)
+{
+    if (controller == nullptr || m_Constant == nullptr || controller->GetControllerConstant(true) != m_Constant)
+        return false;
+    m_Controller = controller;
+    RefreshStateClips();
+    return true;
+}
+
 void AnimatorControllerPlayable::CreateMemory()
 {
     const ControllerConstant& constant = *m_Constant;

@@ -99,6 +99,9 @@ public:
     ~AnimatorControllerPlayable() override;
 
     void SetController(RuntimeAnimatorController* controller);
+    // Takes another controller over the same compiled constant (an override controller of the
+    // same base) keeping the states, parameters and times; false, changing nothing, for any other.
+    bool SwapController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
     const kinetra::ControllerConstant* GetConstant() const { return m_Constant; }
     bool IsInitialized() const { return m_Memory != nullptr; }

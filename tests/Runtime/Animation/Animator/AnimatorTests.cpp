@@ -200,8 +200,8 @@ TEST_F(AnimatorTest, StateMessagesComeInEnterUpdateExitOrderToTheStatesBehaviour
     EXPECT_EQ(s_Calls, calls);
 }
 
-// Swapping in an override controller of the same base rebinds to its clips and keeps the
-// parameters; changing one of its clips afterwards rebinds again.
+// Swapping in an override controller of the same base rebinds to its clips in place; changing
+// one of its clips afterwards rebinds again; a controller of another constant starts afresh.
 TEST_F(AnimatorTest, OverrideControllerSwapRebindsToItsClips)
 {
     AnimatorOverrideController& swap = MakeAsset<AnimatorOverrideController>("hero fast");
@@ -212,21 +212,32 @@ TEST_F(AnimatorTest, OverrideControllerSwapRebindsToItsClips)
     Frame();
     ExpectNear(Hips(), Vector3f(1, 0, 0), 1e-4f);
 
+    // Swapped in place: the state, its time and the parameters stay.
     swap.SetClipByName("run", sprint->GetInstanceID());
+    const float before = Current().normalizedTime;
     animator->SetRuntimeAnimatorController(&swap);
     ASSERT_TRUE(animator->IsBound());
     float speed = 0.0f;
     EXPECT_EQ(animator->GetFloat("Speed", speed), kParameterOk);
     EXPECT_EQ(speed, 0.75f);
-    animator->Play("Run", 0, 0.5f);
     Frame();
-    ExpectNear(Hips(), Vector3f(5, 0, 8), 1e-4f);
+    EXPECT_EQ(Current().nameHash, Hash("Run"));
+    EXPECT_NEAR(Current().normalizedTime, before + kFrame, 1e-5f);
+    ExpectNear(Hips(), Vector3f(5, 0, 16 * Current().normalizedTime), 1e-4f);
 
+    // A changed pair rebinds the clips under the running state too.
     swap.SetClipByName("run", walk->GetInstanceID());
     ASSERT_TRUE(animator->IsBound());
-    animator->Play("Run", 0, 0.5f);
     Frame();
-    ExpectNear(Hips(), Vector3f(0, 0, 1), 1e-4f);
+    EXPECT_EQ(Current().nameHash, Hash("Run"));
+    ExpectNear(Hips(), Vector3f(0, 0, 2 * Current().normalizedTime), 1e-4f);
+
+    // Back to a controller of another constant: a full rebind.
+    animator->SetRuntimeAnimatorController(&MakeController("other", Description()));
+    Frame();
+    EXPECT_EQ(Current().nameHash, Hash("Idle"));
+    EXPECT_EQ(animator->GetFloat("Speed", speed), kParameterOk);
+    EXPECT_EQ(speed, 0.75f) << "the parameters of the same name carry over";
 }
 
 // Without a controller every parameter call answers "no bound output"; a missing or mistyped
