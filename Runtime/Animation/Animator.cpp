@@ -385,6 +385,8 @@ bool Animator::DeliverStateMachineMessage(std::uint32_t pathHash, int layer, std
 std::uint32_t Animator::Report(std::uint32_t status, const std::string& name) const
 {
     const std::uint32_t bits = status & kReportedBits;
+    if (bits == 0)
+        return status;
     for (std::uint32_t bit : {kParameterTypeMismatch, kParameterMissing, kParameterCurveDriven})
         if ((bits & bit) != 0 && m_Reported.insert({bit, name}).second && m_Playable != nullptr)
             m_Playable->ReportParameterError(bit, name, GetInstanceID());
@@ -393,6 +395,8 @@ std::uint32_t Animator::Report(std::uint32_t status, const std::string& name) co
 
 std::uint32_t Animator::Report(std::uint32_t status, std::uint32_t id) const
 {
+    if ((status & kReportedBits) == 0)
+        return status;
     return Report(status, std::string(FormatString("Hash %d", static_cast<int>(id)).c_str()));
 }
 

@@ -467,6 +467,11 @@ std::uint32_t AnimatorControllerPlayable::GetBool(std::uint32_t id, bool& value)
     });
 }
 
+kinetra::ValueArray* AnimatorControllerPlayable::GetParameterValues() const
+{
+    return m_Memory != nullptr ? m_Memory->m_Values.Get() : nullptr;
+}
+
 std::uint32_t AnimatorControllerPlayable::IsCurveDriven(std::uint32_t id) const
 {
     if (!IsInitialized())
@@ -486,26 +491,31 @@ void AnimatorControllerPlayable::SetParameterCurveDriven(std::uint32_t id, bool 
         m_CurveDriven[static_cast<std::size_t>(index)] = driven ? 1 : 0;
 }
 
-namespace
+// One search gives the entry and the setter's status: not initialised, missing and curve-driven
+// before the type, as the getters order them.
+std::uint32_t AnimatorControllerPlayable::FindSettable(std::uint32_t id, const ValueConstant*& entry) const
 {
-// The steps every setter shares: initialised, found, not curve-driven, of a matching type.
-std::uint32_t CheckSetter(std::uint32_t curveStatus, const ValueConstant* entry, bool typeMatches)
-{
-    if (curveStatus != kParameterOk)
-        return curveStatus;
-    if (entry == nullptr)
+    entry = nullptr;
+    if (!IsInitialized())
+        return kParameterNotInitialized;
+    const ValueArrayConstant* values = m_Constant->m_Values.Get();
+    const int index = FindValueIndex(values, id);
+    if (index < 0)
         return kParameterMissing;
-    return typeMatches ? kParameterOk : kParameterTypeMismatch;
+    if (static_cast<std::size_t>(index) < m_CurveDriven.size() && m_CurveDriven[static_cast<std::size_t>(index)] != 0)
+        return kParameterCurveDriven;
+    entry = &values->m_ValueArray[static_cast<std::uint32_t>(index)];
+    return kParameterOk;
 }
-} // namespace
 
 std::uint32_t AnimatorControllerPlayable::SetFloat(std::uint32_t id, float value)
 {
-    const ValueConstant* entry = FindParameter(id);
-    const std::uint32_t status =
-        CheckSetter(IsCurveDriven(id), entry, entry != nullptr && entry->m_Type == kFloatValueType);
+    const ValueConstant* entry = nullptr;
+    const std::uint32_t status = FindSettable(id, entry);
     if (status != kParameterOk)
         return status;
+    if (entry->m_Type != kFloatValueType)
+        return kParameterTypeMismatch;
     if (entry->m_Index < m_Memory->m_Values->m_FloatCount)
         m_Memory->m_Values->m_FloatValues[entry->m_Index] = value;
     return kParameterOk;
@@ -513,10 +523,12 @@ std::uint32_t AnimatorControllerPlayable::SetFloat(std::uint32_t id, float value
 
 std::uint32_t AnimatorControllerPlayable::SetInteger(std::uint32_t id, std::int32_t value)
 {
-    const ValueConstant* entry = FindParameter(id);
-    const std::uint32_t status = CheckSetter(IsCurveDriven(id), entry, entry != nullptr && entry->m_Type == kIntValueType);
+    const ValueConstant* entry = nullptr;
+    const std::uint32_t status = FindSettable(id, entry);
     if (status != kParameterOk)
         return status;
+    if (entry->m_Type != kIntValueType)
+        return kParameterTypeMismatch;
     if (entry->m_Index < m_Memory->m_Values->m_IntCount)
         m_Memory->m_Values->m_IntValues[entry->m_Index] = value;
     return kParameterOk;
@@ -524,11 +536,12 @@ std::uint32_t AnimatorControllerPlayable::SetInteger(std::uint32_t id, std::int3
 
 std::uint32_t AnimatorControllerPlayable::SetBool(std::uint32_t id, bool value)
 {
-    const ValueConstant* entry = FindParameter(id);
-    const bool matches = entry != nullptr && (entry->m_Type == kBoolValueType || entry->m_Type == kTriggerValueType);
-    const std::uint32_t status = CheckSetter(IsCurveDriven(id), entry, matches);
+    const ValueConstant* entry = nullptr;
+    const std::uint32_t status = FindSettable(id, entry);
     if (status != kParameterOk)
         return status;
+    if (entry->m_Type != kBoolValueType && entry->m_Type != kTriggerValueType)
+        return kParameterTypeMismatch;
     if (entry->m_Index < m_Memory->m_Values->m_BoolCount)
         m_Memory->m_Values->m_BoolValues[entry->m_Index] = value;
     return kParameterOk;

@@ -15,6 +15,7 @@ namespace kinetra
 {
 struct ControllerConstant;
 struct ValueConstant;
+struct ValueArray;
 }
 
 // Outcomes of parameter access, as bits.
@@ -130,6 +131,9 @@ public:
     // Marks a parameter as driven by a clip curve (or not): setters then refuse it.
     void SetParameterCurveDriven(std::uint32_t id, bool driven);
     std::vector<AnimatorParameterInfo> GetParameters() const;
+    // The parameters' current values (null before the memory is made); the constant's value
+    // entries give each parameter's kind and index.
+    kinetra::ValueArray* GetParameterValues() const;
     // The warnings of the status bits, each naming the parameter.
     void ReportParameterError(std::uint32_t status, const std::string& name, std::int32_t context) const;
     void ReportParameterHashError(std::uint32_t status, std::uint32_t id, std::int32_t context) const;
@@ -176,6 +180,7 @@ private:
     void FillMotionSetWeights(std::uint32_t machine);
     void SynchronizeLayerWeights();
     const kinetra::ValueConstant* FindParameter(std::uint32_t id) const;
+    std::uint32_t FindSettable(std::uint32_t id, const kinetra::ValueConstant*& entry) const;
     const kinetra::LayerConstant* Layer(int layer) const;
     int FirstLayerOfMachine(std::uint32_t machine) const;
     kinetra::StateMachineMemory* MachineMemory(std::uint32_t machine) const;
