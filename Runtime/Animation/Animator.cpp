@@ -43,7 +43,6 @@ void HandleOverrideClipChanged(Object* receiver, std::int32_t, MessageData&)
     static_cast<Animator*>(receiver)->OnOverrideClipChanged();
 }
 
-constexpr std::uint32_t kReportedBits = kParameterTypeMismatch | kParameterMissing | kParameterCurveDriven;
 } // namespace
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
@@ -384,18 +383,18 @@ bool Animator::DeliverStateMachineMessage(std::uint32_t pathHash, int layer, std
 
 std::uint32_t Animator::Report(std::uint32_t status, const std::string& name) const
 {
-    const std::uint32_t bits = status & kReportedBits;
-    if (bits == 0)
+    // Only a status of exactly one of the reported causes composes a message (a combination of
+    // several playables' statuses composes none), once per cause and name, unless warnings are off.
+    if (status != kParameterTypeMismatch && status != kParameterMissing && status != kParameterCurveDriven)
         return status;
-    for (std::uint32_t bit : {kParameterTypeMismatch, kParameterMissing, kParameterCurveDriven})
-        if ((bits & bit) != 0 && m_Reported.insert({bit, name}).second && m_Playable != nullptr)
-            m_Playable->ReportParameterError(bit, name, GetInstanceID());
+    if (m_LogWarnings && m_Playable != nullptr && m_Reported.insert({status, name}).second)
+        m_Playable->ReportParameterError(status, name, GetInstanceID());
     return status;
 }
 
 std::uint32_t Animator::Report(std::uint32_t status, std::uint32_t id) const
 {
-    if ((status & kReportedBits) == 0)
+    if (status != kParameterTypeMismatch && status != kParameterMissing && status != kParameterCurveDriven)
         return status;
     return Report(status, std::string(FormatString("Hash %d", static_cast<int>(id)).c_str()));
 }

@@ -262,6 +262,13 @@ TEST_F(AnimatorTest, StatusesWarningsAndDisabling)
         EXPECT_EQ(entries[0].message.find("Parameter 'Missing' does not exist."), 0u);
         EXPECT_EQ(entries[1].message.find("Parameter type 'Speed' does not match."), 0u);
     }
+    {
+        ScopedLogCapture log;
+        animator->SetLogWarnings(false);
+        EXPECT_EQ(animator->SetFloat("Other", 1.0f), kParameterMissing);
+        animator->SetLogWarnings(true);
+        EXPECT_TRUE(log.Entries().empty()) << "warnings off: nothing is logged";
+    }
     animator->Play("Run", 0, 0.5f);
     Frame();
     ExpectNear(Hips(), Vector3f(1, 0, 4), 1e-4f);
