@@ -160,39 +160,9 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         Rebind();
         return;
     }
-    std::vector<AnimatorParameterInfo> parameters;
-    std::vector<float> floats;
-    std::vector<std::int32_t> ints;
-    std::vector<bool> bools;
-    if (m_Playable != nullptr)
-    {
-        parameters = m_Playable->GetParameters();
-        for (const AnimatorParameterInfo& parameter : parameters)
-        {
-            float f = 0.0f;
-            std::int32_t i = 0;
-            bool b = false;
-            m_Playable->GetFloat(parameter.nameHash, f);
-            m_Playable->GetInteger(parameter.nameHash, i);
-            m_Playable->GetBool(parameter.nameHash, b);
-            floats.push_back(f);
-            ints.push_back(i);
-            bools.push_back(b);
-        }
-    }
     UnlinkController();
     m_Controller = controller;
     Rebind();
-    if (m_Playable == nullptr)
-        return;
-    for (std::size_t p = 0; p < parameters.size(); ++p)
-    {
-        const std::uint32_t id = parameters[p].nameHash;
-        // Each setter refuses the parameters of another type.
-        m_Playable->SetFloat(id, floats[p]);
-        m_Playable->SetInteger(id, ints[p]);
-        m_Playable->SetBool(id, bools[p]);
-    }
 }
 
 void Animator::SetUpdateMode(int mode)

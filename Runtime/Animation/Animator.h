@@ -66,10 +66,9 @@ public:
     Avatar* GetAvatar() const;
     void SetAvatar(Avatar* avatar);
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
-    // Rebinds at once when the component runs. A controller over the same compiled constant (an
-    // override controller of the same base) is swapped in place, keeping the states, times and
-    // parameters; otherwise the parameter values the new controller also has carry over. An
-    // override controller without a base is refused with an error.
+    // A controller over the same compiled constant (an override controller of the same base) is
+    // swapped in place, keeping the states, times and parameters; any other rebinds from scratch
+    // (when the component runs). An override controller without a base is refused with an error.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int mode) { m_CullingMode = mode; }

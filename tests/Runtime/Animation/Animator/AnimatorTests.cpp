@@ -237,7 +237,7 @@ TEST_F(AnimatorTest, OverrideControllerSwapRebindsToItsClips)
     Frame();
     EXPECT_EQ(Current().nameHash, Hash("Idle"));
     EXPECT_EQ(animator->GetFloat("Speed", speed), kParameterOk);
-    EXPECT_EQ(speed, 0.75f) << "the parameters of the same name carry over";
+    EXPECT_EQ(speed, 0.0f) << "a full rebind starts from the parameters' defaults";
 }
 
 // Without a controller every parameter call answers "no bound output"; a missing or mistyped
