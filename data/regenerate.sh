@@ -64,3 +64,11 @@ for source in ui/sources/*.json; do
     "$writer" "$source" "ui/$name"
     echo "wrote ui/$name"
 done
+
+# The animator sample: a character whose controller blends idle, walk and run on "Speed" and
+# plays a wave on the trigger "Wave", with an override controller and the clips.
+for source in animator/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "animator/$name"
+    echo "wrote animator/$name"
+done

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/ClipMuscleConstantTransfer.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Animation/CompressedAnimationCurveTransfer.h"
@@ -92,6 +93,7 @@ AnimationClip::~AnimationClip()
     // A clip destroyed without its release still must not leave states pointing at it.
     if (m_States.IsLinked() && g_ClipChangeHook != nullptr)
         g_ClipChangeHook(*this, true);
+    NotifyMotionUsers(*this, kOnDidDeleteMotion);
     while (m_States.IsLinked())
         m_States.next->Unlink();
 }
@@ -114,6 +116,7 @@ void AnimationClip::ReleaseBeforeDestroy()
 {
     if (g_ClipChangeHook != nullptr)
         g_ClipChangeHook(*this, true);
+    NotifyMotionUsers(*this, kOnDidDeleteMotion);
     while (m_States.IsLinked())
         m_States.next->Unlink();
     Motion::ReleaseBeforeDestroy();
@@ -140,6 +143,7 @@ void AnimationClip::NotifyModified()
     ClearRangeCache();
     if (g_ClipChangeHook != nullptr)
         g_ClipChangeHook(*this, false);
+    NotifyMotionUsers(*this, kOnDidModifyMotion);
 }
 
 void AnimationClip::ClipWasModified(bool resetMuscleClip)

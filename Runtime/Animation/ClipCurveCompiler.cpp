@@ -138,7 +138,7 @@ kinetra::Clip* CompileClipCurves(const ClipCurveCompileInput& input, Allocator& 
     {
         const AnimationCurve* curve = input.curves[i];
         const std::uint32_t index = static_cast<std::uint32_t>(i);
-        if (IsConstantCurve(*curve))
+        if (!input.keepConstantCurvesInForm && IsConstantCurve(*curve))
             constant.push_back(curve), constantIndex.push_back(index);
         else if (i < input.forms.size() && input.forms[i] == ClipCurveForm::kDense)
             dense.push_back(curve), denseIndex.push_back(index);

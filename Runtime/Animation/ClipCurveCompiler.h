@@ -31,6 +31,9 @@ struct ClipCurveCompileInput
     // The time range the dense part covers (and the streamed part starts at).
     float startTime = 0.0f;
     float stopTime = 1.0f;
+    // Keeps constant curves in the form asked for, so that the values keep the curves' order
+    // (for bindings whose components must stay together).
+    bool keepConstantCurvesInForm = false;
 };
 
 // A curve whose keys all hold one value with flat slopes (or that has a single key).

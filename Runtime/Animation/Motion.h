@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Animation/AnimationUserList.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/NamedObject.h"
 
@@ -13,6 +14,7 @@ public:
     Motion(MemLabelIdentifier label, ObjectCreationMode mode);
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ReleaseBeforeDestroy() override;
 
     virtual float MuscleDuration() const = 0;
     virtual float MuscleAngularSpeed() const = 0;
@@ -22,6 +24,15 @@ public:
     virtual bool MuscleLoops() const = 0;
     virtual bool IsLegacy() const = 0;
 
+    // Mutual links with the controllers whose clip set holds this motion.
+    AnimationUserList& GetUserList() { return m_Users; }
+
 protected:
     ~Motion() override = default;
+
+private:
+    AnimationUserList m_Users{*this};
 };
+
+// Sends the message to every user of the motion ("OnDidModifyMotion", "OnDidDeleteMotion").
+void NotifyMotionUsers(Motion& motion, const EngineMessageId& message);

@@ -13,7 +13,7 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterObjectInternalCalls,
     &RegisterBehaviourInternalCalls,
     &RegisterAnimationInternalCalls,
-    nullptr, // Animator
+    &RegisterAnimatorInternalCalls,
     &RegisterPlayableInternalCalls,
     &RegisterAudioInternalCalls,
     &RegisterAnimationCurveInternalCalls,

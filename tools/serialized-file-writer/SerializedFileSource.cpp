@@ -22,6 +22,7 @@
 #include "Runtime/Storage/PersistentManager.h"
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "tools/serialized-file-writer/AnimatorControllerSource.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/AudioClipResource.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
@@ -59,6 +60,8 @@ struct ObjectDescription
     const rapidjson::Value* audioFile;
     const rapidjson::Value* mesh;
     const rapidjson::Value* sprite;
+    const rapidjson::Value* controller;
+    const rapidjson::Value* animatorClip;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -156,7 +159,8 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
-                                           "audioFile", "mesh", "sprite", nullptr};
+                                           "audioFile", "mesh", "sprite", "controller",
+                                           "animatorClip", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -223,6 +227,10 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                 "): \"scriptFields\" are given only to a QuenixBehaviour";
         return false;
     }
+    const auto controller = value.FindMember("controller");
+    description.controller = controller != value.MemberEnd() ? &controller->value : nullptr;
+    const auto animatorClip = value.FindMember("animatorClip");
+    description.animatorClip = animatorClip != value.MemberEnd() ? &animatorClip->value : nullptr;
     const auto audioFile = value.FindMember("audioFile");
     description.audioFile = audioFile != value.MemberEnd() ? &audioFile->value : nullptr;
     if (description.audioFile != nullptr &&
@@ -578,6 +586,29 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             }
             if (!FillClipOrObject(object, descriptions[i], table, error))
                 return false;
+            if (descriptions[i].animatorClip != nullptr &&
+                !CompileAnimatorClip(object, *descriptions[i].animatorClip, error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
+            if (descriptions[i].controller != nullptr &&
+                !FillAnimatorController(
+                    object, *descriptions[i].controller,
+                    [&](std::int64_t pathId, std::string& reason) -> std::int32_t {
+                        const auto found = table.classes.find(pathId);
+                        if (found == table.classes.end() || found->second != &AnimationClip::s_TypeRecord)
+                        {
+                            reason = "pathID " + std::to_string(pathId) + " is no AnimationClip of the source";
+                            return 0;
+                        }
+                        return GetPersistentManager().InstanceIdOfFileObject(outputPath.c_str(), pathId);
+                    },
+                    error))
+            {
+                error = name + ", " + error;
+                return false;
+            }
             if (image != nullptr && !StreamTextureTexels(object, *image, outputPath, error))
             {
                 error = name + ", " + error;

@@ -14,6 +14,12 @@ public:
     OffsetPtr() = default;
     OffsetPtr(const OffsetPtr&) = delete;
     OffsetPtr& operator=(const OffsetPtr&) = delete;
+    // Points at the other's target (what readers that reset elements to a new value need).
+    OffsetPtr& operator=(OffsetPtr&& other)
+    {
+        Set(other.Get());
+        return *this;
+    }
 
     T* Get() const
     {

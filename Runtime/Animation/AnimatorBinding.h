@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Runtime/Animation/AnimationPlayableEvaluation.h"
+#include "Runtime/Animation/AnimationTreeEvaluator.h"
+#include "Runtime/Animation/KinetraAllocator.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AnimationClip;
+class Transform;
+struct AnimationSetBindings;
+struct AnimatorValueBindings;
+namespace kinetra
+{
+struct AvatarConstant;
+struct ClipBindingSet;
+struct ValueArray;
+} // namespace kinetra
+
+// What an animator binds: the value layout of its controller's clips, each clip's table from
+// values to curves, the values its hierarchy holds when nothing animates them, and the
+// transforms those values are written to.
+class AnimatorBinding
+{
+public:
+    // The second pass of the animator's outputs, on the main thread: the write-back.
+    using WritePass = std::function<void(AnimatorBinding&)>;
+
+    AnimatorBinding();
+    ~AnimatorBinding();
+    AnimatorBinding(const AnimatorBinding&) = delete;
+    AnimatorBinding& operator=(const AnimatorBinding&) = delete;
+
+    // Binds the clip set to the hierarchy under root; false when there is nothing to bind.
+    bool Bind(const AnimationSetBindings& clips, Transform& root, const kinetra::AvatarConstant* avatar, int updateMode,
+              WritePass writePass);
+    bool IsBound() const { return m_Evaluator != nullptr; }
+
+    AnimationTreeEvaluator& GetEvaluator();
+    const AnimationPlayableEvaluationContext& GetContext() const { return m_Context; }
+    const kinetra::ValueArray* GetResult() const;
+    // The evaluated transform values into the hierarchy, one change notification per root.
+    void WriteValues(Transform& root) const;
+    // The values the hierarchy held when it was bound.
+    void WriteDefaultValues(Transform& root) const;
+
+private:
+    class Evaluator;
+
+    void ReadDefaults();
+
+    kinetra::memory::KinetraAllocator m_Allocator;
+    kinetra::ClipBindingSet* m_ClipSet = nullptr;
+    std::vector<AnimationClipBindingEntry> m_Entries;
+    kinetra::ValueArray* m_Defaults = nullptr;
+    kinetra::AvatarConstant* m_DefaultAvatar = nullptr;
+    AnimatorValueBindings* m_ValueBindings = nullptr;
+    AnimationPlayableEvaluationContext m_Context;
+    std::unique_ptr<Evaluator> m_Evaluator;
+};

@@ -1,0 +1,100 @@
+#include "Runtime/Animation/GenericClipCompiler.h"
+
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipCurveCompiler.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/Clip.h"
+#include "Runtime/Objects/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr std::uint32_t kPositionAttribute = 1;
+constexpr std::uint32_t kScaleAttribute = 3;
+constexpr std::uint32_t kEulerAttribute = 4;
+constexpr std::uint8_t kEulerOrderBase = 10;
+
+// Component c of a three-component curve as a curve of its own; a single key becomes two flat
+// keys, so that every compiled curve has a segment.
+AnimationCurve ComponentCurve(const AnimationCurveVec3& curve, int c, float stopTime)
+{
+    std::vector<Keyframe> keys;
+    for (int k = 0; k < curve.GetKeyCount(); ++k)
+    {
+        const KeyframeVec3& key = curve.GetKey(k);
+        const float value = c == 0 ? key.value.x : (c == 1 ? key.value.y : key.value.z);
+        const float in = c == 0 ? key.inSlope.x : (c == 1 ? key.inSlope.y : key.inSlope.z);
+        const float out = c == 0 ? key.outSlope.x : (c == 1 ? key.outSlope.y : key.outSlope.z);
+        keys.push_back({key.time, value, in, out});
+    }
+    if (keys.size() == 1)
+        keys.push_back({std::max(stopTime, keys[0].time + 1.0f), keys[0].value, 0.0f, 0.0f});
+    AnimationCurve result;
+    if (!keys.empty())
+        result.AssignKeys(keys.data(), keys.data() + keys.size());
+    return result;
+}
+} // namespace
+
+bool CompileGenericClip(AnimationClip& clip, bool loop)
+{
+    struct Source
+    {
+        const std::vector<Vector3Curve>* curves;
+        std::uint32_t attribute;
+    };
+    const Source sources[] = {{&clip.GetPositionCurves(), kPositionAttribute},
+                              {&clip.GetEulerCurves(), kEulerAttribute},
+                              {&clip.GetScaleCurves(), kScaleAttribute}};
+    const std::pair<float, float> range = clip.GetRange();
+    if (!(range.first <= range.second))
+        return false;
+    const float start = range.first;
+    const float stop = range.second > range.first ? range.second : range.first + 1.0f;
+
+    std::vector<std::unique_ptr<AnimationCurve>> components;
+    std::vector<GenericBinding> bindings;
+    for (const Source& source : sources)
+        for (const Vector3Curve& curve : *source.curves)
+        {
+            GenericBinding binding;
+            binding.path = BindingPathHash(curve.path.c_str());
+            binding.attribute = source.attribute;
+            binding.typeID = Transform::s_TypeRecord.persistentTypeId;
+            if (source.attribute == kEulerAttribute)
+                binding.customType = static_cast<std::uint8_t>(kEulerOrderBase + curve.curve.GetRotationOrder());
+            bindings.push_back(binding);
+            for (int c = 0; c < 3; ++c)
+                components.push_back(std::make_unique<AnimationCurve>(ComponentCurve(curve.curve, c, stop)));
+        }
+    if (bindings.empty())
+        return false;
+
+    ClipCurveCompileInput input;
+    for (const std::unique_ptr<AnimationCurve>& curve : components)
+    {
+        input.curves.push_back(curve.get());
+        input.forms.push_back(ClipCurveForm::kStreamed);
+    }
+    input.startTime = start;
+    input.stopTime = stop;
+    input.keepConstantCurvesInForm = true;
+
+    clip.ClipWasModified(true);
+    kinetra::memory::ChainedAllocator& allocator = clip.GetMuscleClipAllocator();
+    kinetra::ClipMuscleConstant* muscle = kinetra::CreateClipMuscleConstant(allocator, 0);
+    std::vector<std::uint32_t> valueIndex;
+    muscle->m_Clip.Set(CompileClipCurves(input, allocator, valueIndex));
+    muscle->m_StartTime = start;
+    muscle->m_StopTime = stop;
+    muscle->m_LoopTime = loop;
+    for (const GenericBinding& binding : bindings)
+        clip.GetBindingConstant().genericBindings.PushBack(binding);
+    clip.SetMuscleClip(muscle, 4096);
+    clip.ClipWasModified(false);
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingObject.h"
+
+#include <cstdint>
+
+// The native side of VeltaEngine.Animator, AnimatorClipInfo, AnimatorOverrideController and
+// RuntimeAnimatorController. A null or destroyed self raises NullReferenceException before any
+// engine work. The parameter calls by name report nothing: a parameter that is missing, of
+// another type or driven by a curve leaves the animator as it was, and a getter gives zero.
+
+// The script value type VeltaEngine.AnimatorStateInfo, 36 bytes.
+struct ScriptAnimatorStateInfo
+{
+    std::int32_t nameHash;
+    std::int32_t pathHash;
+    std::int32_t fullPathHash;
+    float normalizedTime;
+    float length;
+    float speed;
+    float speedMultiplier;
+    std::int32_t tagHash;
+    std::int32_t loop;
+};
+static_assert(sizeof(ScriptAnimatorStateInfo) == 36, "the script struct is nine 32-bit fields");
+
+// The script value type VeltaEngine.AnimatorClipInfo, 8 bytes.
+struct ScriptAnimatorClipInfo
+{
+    std::int32_t clipInstanceId;
+    float weight;
+};
+
+std::int32_t Animator_StringToHash(ScriptingObject* name);
+std::int32_t AnimatorStringToHashOfBytes(const char* bytes);
+ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self, std::int32_t layer);
+ScriptAnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObject* self, std::int32_t layer);
+void Animator_Play(ScriptingObject* self, std::int32_t stateHash, std::int32_t layer, float normalizedTime);
+bool Animator_get_hasBoundPlayables(ScriptingObject* self);
+void Animator_Update(ScriptingObject* self, float deltaTime);
+void Animator_Rebind(ScriptingObject* self);
+void Animator_SetFloatString(ScriptingObject* self, ScriptingObject* name, float value);
+float Animator_GetFloatString(ScriptingObject* self, ScriptingObject* name);
+void Animator_SetBoolString(ScriptingObject* self, ScriptingObject* name, bool value);
+bool Animator_GetBoolString(ScriptingObject* self, ScriptingObject* name);
+void Animator_SetIntegerString(ScriptingObject* self, ScriptingObject* name, std::int32_t value);
+std::int32_t Animator_GetIntegerString(ScriptingObject* self, ScriptingObject* name);
+void Animator_SetTriggerString(ScriptingObject* self, ScriptingObject* name);
+void Animator_ResetTriggerString(ScriptingObject* self, ScriptingObject* name);

@@ -1,0 +1,1 @@
+target_link_libraries(bench_animator_frame PRIVATE velta_animation velta_player velta_director)

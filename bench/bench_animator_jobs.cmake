@@ -1,0 +1,1 @@
+target_link_libraries(bench_animator_jobs PRIVATE velta_animation velta_director velta_player)

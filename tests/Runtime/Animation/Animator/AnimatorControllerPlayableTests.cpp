@@ -1,0 +1,329 @@
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerDescription.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Director/EvaluationFrame.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "tests/Runtime/Animation/Playables/AnimationPlayableFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace
+{
+using namespace kinetra;
+
+constexpr float kFrame = 0.0625f; // exact in binary, so transition times add up exactly
+
+// A controller over the fixture's clips: "Idle" plays walk (clip 0), "Run" plays run (clip 1);
+// Idle goes to Run over a fixed 0.25 s when Speed > 0.5, a trigger "Jump" goes from Idle to
+// "Jump" (run) at once, and Jump returns to Idle at its exit time.
+class ControllerPlayableTest : public AnimationPlayableTest, public StateMachineBehaviourSink
+{
+protected:
+    void SetUp() override
+    {
+        AnimationPlayableTest::SetUp();
+        controller = static_cast<AnimatorController*>(
+            ProduceObject(AnimatorController::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
+        controller->SetName("locomotion");
+        ASSERT_TRUE(BuildAnimatorController(*controller, Description()));
+    }
+
+    void TearDown() override
+    {
+        evaluator.reset();
+        DestroyDirectorManagerInstance();
+        DeleteObjectAndFree(controller);
+        AnimationPlayableTest::TearDown();
+    }
+
+    AnimatorControllerDescription Description()
+    {
+        AnimatorControllerDescription description;
+        AnimatorParameterDescription speed, jump, flag;
+        speed.name = "Speed";
+        jump.name = "Jump";
+        jump.type = kTriggerValueType;
+        flag.name = "Flag";
+        flag.type = kBoolValueType;
+        description.parameters = {speed, jump, flag};
+        AnimatorLayerDescription layer;
+        AnimatorStateDescription idle, runState, jumpState;
+        idle.name = "Idle";
+        idle.clip = 0;
+        runState.name = "Run";
+        runState.clip = 1;
+        jumpState.name = "Jump";
+        jumpState.clip = 1;
+        AnimatorTransitionDescription toRun;
+        toRun.destination = "Run";
+        toRun.duration = 0.25f;
+        toRun.hasFixedDuration = true;
+        toRun.conditions = {{kConditionGreater, "Speed", 0.5f}};
+        AnimatorTransitionDescription toJump;
+        toJump.destination = "Jump";
+        toJump.conditions = {{kConditionIf, "Jump", 0.0f}};
+        idle.transitions = {toRun, toJump};
+        AnimatorTransitionDescription back;
+        back.destination = "Idle";
+        back.hasExitTime = true;
+        back.exitTime = 1.0f;
+        jumpState.transitions = {back};
+        layer.states = {idle, runState, jumpState};
+        description.layers.push_back(layer);
+        description.clips = {walk->GetInstanceID(), run->GetInstanceID()};
+        return description;
+    }
+
+    AnimatorControllerPlayable& MakePlayable()
+    {
+        PlayableGraph* graph = NewGraph(&output);
+        playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+        playable->SetController(controller);
+        playable->SetBehaviourSink(this);
+        output->SetSourcePlayable(playable);
+        evaluator = std::make_unique<AnimationTreeEvaluator>(context);
+        output->SetTarget(evaluator.get());
+        return *playable;
+    }
+
+    void Frame(float delta = kFrame)
+    {
+        output->GetGraph()->IncrementFrameId();
+        output->GetGraph()->Evaluate(kEvaluationFrameUpdate, delta);
+        evaluator->Evaluate(*output, delta);
+        playable->SendStateMachineBehaviourMessages(kStateEnterMessage | kStateExitMessage | kStateUpdateMessage);
+        playable->AdvanceFirstEvaluation();
+    }
+
+    std::uint32_t CurrentState() const
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(playable->GetStateInfo(0, kCurrentStateInfo, info));
+        return info.nameHash;
+    }
+    static std::uint32_t Hash(const char* name) { return AnimatorNameHash(name); }
+
+    bool DeliverStateMessage(const AnimatorStateInfo& state, int layer, std::uint32_t message) override
+    {
+        for (std::uint32_t bit : {kStateEnterMessage, kStateUpdateMessage, kStateExitMessage})
+            if ((message & bit) != 0)
+                messages.push_back(std::string(bit == kStateEnterMessage    ? "enter "
+                                               : bit == kStateExitMessage ? "exit "
+                                                                          : "update ") +
+                                   controller->StringFromID(state.nameHash).c_str() + " " + std::to_string(layer));
+        return true;
+    }
+    bool DeliverStateMachineMessage(std::uint32_t, int, std::uint32_t) override { return false; }
+
+    const float4& Position() const { return evaluator->GetResult()->values->m_PositionValues[0]; }
+
+    AnimatorController* controller = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+    std::unique_ptr<AnimationTreeEvaluator> evaluator;
+    std::vector<std::string> messages;
+};
+
+TEST_F(ControllerPlayableTest, SpeedTakesIdleToRunOverTheTransitionAndRunPlaysOnFromItsStart)
+{
+    MakePlayable();
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(CurrentState(), Hash("Idle"));
+    ExpectNear4(Position(), PositionAt(walkLines, 3 * kFrame), 1e-5f);
+
+    ASSERT_EQ(playable->SetFloat(Hash("Speed"), 1.0f), kParameterOk);
+    Frame(); // frame 4: the transition starts, Run at its start with no weight yet
+    EXPECT_TRUE(playable->IsInTransition(0));
+    ExpectNear4(Position(), PositionAt(walkLines, 4 * kFrame), 1e-5f);
+    Frame();
+    Frame(); // half way: walk at frame 6, run at two frames in
+    ExpectNear4(Position(),
+                0.5f * PositionAt(walkLines, 6 * kFrame) + 0.5f * PositionAt(runLines, 2 * kFrame), 1e-5f);
+    AnimatorTransitionInfo transition;
+    ASSERT_TRUE(playable->GetTransitionInfo(0, transition));
+    EXPECT_FLOAT_EQ(transition.normalizedTime, 0.5f);
+    Frame();
+    Frame(); // 0.25 s after the start: the transition is done
+    EXPECT_FALSE(playable->IsInTransition(0));
+    EXPECT_EQ(CurrentState(), Hash("Run"));
+    ExpectNear4(Position(), PositionAt(runLines, 4 * kFrame), 1e-5f);
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    // 0.75 s after the transition started, the run clip is at 0.75 of its length.
+    AnimatorStateInfo info;
+    ASSERT_TRUE(playable->GetStateInfo(0, kCurrentStateInfo, info));
+    EXPECT_FLOAT_EQ(info.normalizedTime, 0.75f);
+    EXPECT_FLOAT_EQ(info.length, 1.0f);
+    ExpectNear4(Position(), PositionAt(runLines, 0.75f), 1e-5f);
+    const std::vector<AnimatorClipInfo> clips = playable->GetClipInfos(0, true);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clip, run->GetInstanceID());
+}
+
+TEST_F(ControllerPlayableTest, ATriggerFiresItsStateOnceAndIsConsumed)
+{
+    MakePlayable();
+    Frame();
+    ASSERT_EQ(playable->SetTrigger(Hash("Jump")), kParameterOk);
+    Frame();
+    bool jump = true;
+    EXPECT_EQ(playable->GetBool(Hash("Jump"), jump), kParameterOk);
+    EXPECT_FALSE(jump) << "consumed by the transition that used it";
+    EXPECT_EQ(CurrentState(), Hash("Jump")) << "a zero-duration transition completes at once";
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), std::string("enter Jump 0")), 1);
+    EXPECT_EQ(CurrentState(), Hash("Idle")) << "back at the exit time, and not again";
+
+    // A trigger that no transition uses stays set.
+    ASSERT_EQ(playable->SetTrigger(Hash("Flag")), kParameterOk) << "a bool takes a trigger";
+    playable->SetFloat(Hash("Speed"), 0.0f);
+    Frame();
+    bool flag = false;
+    playable->GetBool(Hash("Flag"), flag);
+    EXPECT_TRUE(flag);
+}
+
+TEST_F(ControllerPlayableTest, StatesHearEnterUpdateAndExitInOrder)
+{
+    MakePlayable();
+    Frame();
+    Frame();
+    playable->SetFloat(Hash("Speed"), 1.0f);
+    for (int i = 0; i < 6; ++i)
+        Frame();
+    const std::vector<std::string> expected = {
+        "enter Idle 0",  "update Idle 0", "update Idle 0", // the transition starts in frame 3
+        "enter Run 0",   "update Idle 0", "update Run 0",  "update Idle 0", "update Run 0",
+        "update Idle 0", "update Run 0",  "exit Idle 0",   "update Run 0",  "update Run 0"};
+    EXPECT_EQ(messages, expected);
+}
+
+TEST_F(ControllerPlayableTest, ParameterAccessAnswersWithStatusBitsAndWarnsOncePerCause)
+{
+    MakePlayable();
+    struct Case
+    {
+        const char* name;
+        std::uint32_t (*access)(AnimatorControllerPlayable&, std::uint32_t);
+        std::uint32_t status;
+    };
+    const Case cases[] = {
+        {"Speed", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetFloat(id, 2.0f); }, kParameterOk},
+        {"Jump", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetFloat(id, 2.0f); },
+         kParameterTypeMismatch},
+        {"Speed", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetInteger(id, 2); },
+         kParameterTypeMismatch},
+        {"Nothing", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetBool(id, true); },
+         kParameterMissing},
+        {"Flag", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.ResetTrigger(id); }, kParameterOk},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.access(*playable, Hash(c.name)), c.status) << c.name;
+
+    playable->SetParameterCurveDriven(Hash("Speed"), true);
+    EXPECT_EQ(playable->SetFloat(Hash("Speed"), 9.0f), kParameterCurveDriven);
+    float speed = 0.0f;
+    playable->GetFloat(Hash("Speed"), speed);
+    EXPECT_EQ(speed, 2.0f) << "a curve-driven parameter keeps its value";
+
+    ScopedLogCapture log;
+    playable->ReportParameterError(kParameterTypeMismatch | kParameterCurveDriven, "Speed", 0);
+    playable->ReportParameterHashError(kParameterMissing, 7, 0);
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].message.find("Parameter type 'Speed' does not match."), 0u);
+    EXPECT_EQ(entries[1].message.find("Parameter 'Speed' is controlled by a curve."), 0u);
+    EXPECT_EQ(entries[2].message.find("Parameter 'Hash 7' does not exist."), 0u);
+
+    const std::vector<AnimatorParameterInfo> parameters = playable->GetParameters();
+    ASSERT_EQ(parameters.size(), 3u);
+    EXPECT_EQ(parameters[1].name, "Jump");
+    EXPECT_EQ(parameters[1].type, static_cast<std::uint32_t>(kTriggerValueType));
+}
+
+TEST_F(ControllerPlayableTest, StateRequestsPlayCrossFadeOrRefuse)
+{
+    MakePlayable();
+    Frame();
+    const float noStart = -std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(playable->RequestState(0, Hash("Idle"), false, noStart, 0.0f, 0.0f));
+    Frame();
+    EXPECT_FALSE(playable->IsInTransition(0)) << "the state already playing is not requested again";
+
+    EXPECT_TRUE(playable->RequestState(-1, Hash("Run"), false, 0.5f, 0.0f, 0.0f));
+    Frame();
+    EXPECT_EQ(CurrentState(), Hash("Run"));
+    AnimatorStateInfo info;
+    ASSERT_TRUE(playable->GetStateInfo(0, kCurrentStateInfo, info));
+    EXPECT_NEAR(info.normalizedTime, 0.5f, 1e-6f);
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(playable->RequestState(-1, Hash("Nowhere"), false, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(log.Contains("Animator.GotoState: State could not be found"));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '-1'"));
+    EXPECT_FALSE(playable->RequestState(3, Hash("Run"), false, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(log.Contains("Invalid Layer Index '3'"));
+    EXPECT_FLOAT_EQ(playable->GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(playable->GetLayerName(0), "Base Layer");
+    EXPECT_EQ(playable->GetLayerIndex("Base Layer"), 0);
+}
+
+TEST(StateMachineTransitionCheck, ExitTimesPassOnceInTheLoopTheyAreCrossedIn)
+{
+    struct Case
+    {
+        float exitTime, previous, current;
+        bool pass;
+        float overshoot;
+    };
+    const Case cases[] = {
+        {0.75f, 1.7f, 2.1f, true, 0.35f},  // crossing 1.75, in the old loop
+        {0.75f, 1.8f, 2.8f, true, 0.05f},  // crossing 2.75, in the new loop
+        {0.75f, 1.8f, 2.1f, false, 0.0f},
+        {2.5f, 2.4f, 2.5f, true, 0.0f},    // beyond one loop: once, when reached
+        {2.5f, 2.5f, 2.6f, false, 0.0f},
+    };
+    TransitionConstant transition;
+    transition.m_HasExitTime = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.exitTime << " " << c.previous << " -> " << c.current);
+        transition.m_ExitTime = c.exitTime;
+        const TransitionCheck check = CheckTransition(transition, nullptr, nullptr, c.current, c.previous);
+        EXPECT_EQ(check.pass, c.pass);
+        if (c.pass)
+        {
+            EXPECT_NEAR(check.overshoot, c.overshoot, 1e-5f);
+        }
+    }
+    transition.m_HasExitTime = false;
+    EXPECT_FALSE(CheckTransition(transition, nullptr, nullptr, 1.0f, 0.0f).pass)
+        << "neither an exit time nor a condition: never";
+}
+
+TEST_F(ControllerPlayableTest, AControllerWithoutAConstantIsRefusedOnce)
+{
+    AnimatorController& empty = *static_cast<AnimatorController*>(
+        ProduceObject(AnimatorController::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
+    empty.SetName("empty");
+    PlayableGraph* graph = NewGraph(&output);
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    ScopedLogCapture log;
+    node->SetController(&empty);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains("The Animator Controller (empty) you have used is not valid. Animations will not play"));
+    EXPECT_FALSE(node->IsInitialized());
+    float value = 1.0f;
+    EXPECT_EQ(node->GetFloat(Hash("Speed"), value), kParameterNotInitialized);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_FLOAT_EQ(node->GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(log.Count(), 1u) << "the layer weight of layer 0 warns of nothing";
+    node->SetController(nullptr);
+    DeleteObjectAndFree(&empty);
+}
+} // namespace

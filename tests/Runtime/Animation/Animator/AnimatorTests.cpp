@@ -1,0 +1,356 @@
+#include "AnimatorControllerFixture.h"
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/GenericClipCompiler.h"
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace kinetra;
+
+constexpr float kFrame = 0.0625f; // exact in binary, so the state times add up exactly
+
+// A character "hero" with a bone "hips" and a controller: Idle, Walk and Run play clips that
+// move the hips along known lines; Idle goes to Run over a fixed 0.25 s when Speed > 0.5, and
+// a trigger "Wave" goes from Idle to Wave at once. The director runs the frames.
+class AnimatorTest : public AnimatorControllerTest, public Animator::MessageListener
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerTest::SetUp();
+        idle = &LineClip("idle", {0, 0, 0}, {0, 1, 0});
+        walk = &LineClip("walk", {0, 0, 0}, {0, 0, 2});
+        run = &LineClip("run", {1, 0, 0}, {1, 0, 8});
+        sprint = &LineClip("sprint", {5, 0, 0}, {5, 0, 16});
+        controller = &MakeController("hero", Description());
+        hero = CreateGameObjectWithHideFlags("hero", false, 0, "Transform", "Animator", nullptr);
+        hero->Activate();
+        m_Objects.push_back(hero);
+        hips = &MakeChild(*hero, "hips");
+        TransformOf(*hips).SetLocalPosition(Vector3f(7, 7, 7));
+        animator = hero->QueryComponent<Animator>();
+        ASSERT_NE(animator, nullptr);
+        animator->SetMessageListener(this);
+    }
+
+    void TearDown() override
+    {
+        Animator::SetBehaviourCall(nullptr);
+        for (GameObject* gameObject : m_Objects)
+            DestroyGameObjectHierarchy(*gameObject);
+        m_Objects.clear();
+        GetDirectorManager().ProcessGraphOperations();
+        DestroyDirectorManagerInstance();
+        AnimatorControllerTest::TearDown();
+    }
+
+    AnimationClip& LineClip(const char* name, const Vector3f& from, const Vector3f& to)
+    {
+        AnimationClip& clip = MakeClip(name, false);
+        AddPosition(clip, "hips", from, to, 1.0f);
+        EXPECT_TRUE(CompileGenericClip(clip, true));
+        return clip;
+    }
+
+    AnimatorControllerDescription Description()
+    {
+        AnimatorControllerDescription description;
+        description.parameters = {Float("Speed"), OfType("Wave", kTriggerValueType)};
+        AnimatorLayerDescription layer;
+        AnimatorStateDescription idleState = State("Idle", 0), walkState = State("Walk", 1),
+                                 runState = State("Run", 2), waveState = State("Wave", 1);
+        AnimatorTransitionDescription toRun = To("Run", 0.25f, {{kConditionGreater, "Speed", 0.5f}});
+        toRun.hasFixedDuration = true;
+        idleState.transitions = {toRun, To("Wave", 0.0f, {{kConditionIf, "Wave", 0.0f}})};
+        layer.states = {idleState, walkState, runState, waveState};
+        description.layers.push_back(layer);
+        description.clips = {idle->GetInstanceID(), walk->GetInstanceID(), run->GetInstanceID()};
+        return description;
+    }
+
+    void Frame(float delta = kFrame)
+    {
+        DirectorManager& manager = GetDirectorManager();
+        manager.UpdateFrameTime(delta, delta);
+        manager.ProcessGraphOperations();
+        manager.RunUpdatePhase(2);
+        manager.RunUpdatePhase(5);
+    }
+
+    Vector3f Hips() const { return TransformOf(*hips).LocalPosition(); }
+    AnimatorStateInfo Current() const
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0, info));
+        return info;
+    }
+    static std::uint32_t Hash(const char* name) { return AnimatorNameHash(name); }
+
+    void OnStateMessage(Animator&, const AnimatorStateInfo& state, int layer, std::uint32_t message) override
+    {
+        for (std::uint32_t bit : {kStateEnterMessage, kStateUpdateMessage, kStateExitMessage})
+            if ((message & bit) != 0)
+                messages.push_back(std::string(bit == kStateEnterMessage    ? "enter "
+                                               : bit == kStateExitMessage ? "exit "
+                                                                          : "update ") +
+                                   controller->StringFromID(state.nameHash).c_str() + " " + std::to_string(layer));
+    }
+
+    AnimationClip* idle = nullptr;
+    AnimationClip* walk = nullptr;
+    AnimationClip* run = nullptr;
+    AnimationClip* sprint = nullptr;
+    AnimatorController* controller = nullptr;
+    GameObject* hero = nullptr;
+    GameObject* hips = nullptr;
+    Animator* animator = nullptr;
+    std::vector<std::string> messages;
+};
+
+// Speed = 1 starts the transition on the first step; a quarter second later the hips follow
+// the run clip alone, at the run state's normalized time; halfway they are between the clips.
+TEST_F(AnimatorTest, IdleToRunOverAQuarterSecondEndsOnTheRunClip)
+{
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(animator->IsBound());
+    EXPECT_EQ(animator->SetFloat("Speed", 1.0f), kParameterOk);
+
+    Frame();
+    EXPECT_TRUE(animator->IsInTransition(0));
+    Frame();
+    AnimatorTransitionInfo transition;
+    ASSERT_TRUE(animator->GetAnimatorTransitionInfo(0, transition));
+    AnimatorStateInfo next;
+    ASSERT_TRUE(animator->GetNextAnimatorStateInfo(0, next));
+    EXPECT_EQ(next.nameHash, Hash("Run"));
+    // Idle and run are both at the same clip time here; the weight is the transition's progress.
+    const float w = transition.normalizedTime;
+    const float tIdle = Current().normalizedTime, tRun = next.normalizedTime;
+    ExpectNear(Hips(), Vector3f(w, (1 - w) * tIdle, w * 8 * tRun), 1e-4f);
+
+    for (int f = 0; f < 3; ++f)
+        Frame();
+    EXPECT_FALSE(animator->IsInTransition(0));
+    const AnimatorStateInfo state = Current();
+    EXPECT_EQ(state.nameHash, Hash("Run"));
+    // The first step starts the machine without advancing it; four frames ran the run state.
+    EXPECT_NEAR(state.normalizedTime, 4 * kFrame, 1e-5f);
+    ExpectNear(Hips(), Vector3f(1, 0, 8 * state.normalizedTime), 1e-4f);
+}
+
+// A trigger moves the machine once and is used up; setting it again moves it again only from
+// a state that has a transition on it.
+TEST_F(AnimatorTest, TriggerIsConsumedOnce)
+{
+    animator->SetRuntimeAnimatorController(controller);
+    Frame();
+    EXPECT_EQ(animator->SetTrigger("Wave"), kParameterOk);
+    bool set = false;
+    EXPECT_EQ(animator->GetBool("Wave", set), kParameterOk);
+    EXPECT_TRUE(set);
+    Frame();
+    EXPECT_EQ(Current().nameHash, Hash("Wave"));
+    animator->GetBool("Wave", set);
+    EXPECT_FALSE(set);
+    animator->Play("Idle", 0, 0.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(Current().nameHash, Hash("Idle"));
+}
+
+// The messages reach the listener and the behaviours of the state in the write pass: update
+// while a state plays; on a switch without a transition the old state's exit, then the new
+// state's enter.
+TEST_F(AnimatorTest, StateMessagesComeInEnterUpdateExitOrderToTheStatesBehaviours)
+{
+    controller->GetStateMachineBehaviourList().push_back(PPtr<QuenixBehaviour>(idle->GetInstanceID()));
+    controller->GetStateMachineBehaviourList().push_back(PPtr<QuenixBehaviour>(run->GetInstanceID()));
+    animator->SetRuntimeAnimatorController(controller);
+    Frame();
+    const std::uint32_t idlePath = Current().fullPathHash;
+    StateMachineBehaviourVectorDescription& behaviours = controller->GetBehaviourDescription();
+    behaviours.m_StateMachineBehaviourIndices = {1, 0};
+    behaviours.m_StateMachineBehaviourRanges = {{{idlePath, 0}, {0, 2}}};
+    static std::vector<std::pair<std::int32_t, std::uint32_t>> s_Calls;
+    s_Calls.clear();
+    Animator::SetBehaviourCall([](std::int32_t behaviour, Animator&, const AnimatorStateInfo&, int, std::uint32_t m) {
+        s_Calls.push_back({behaviour, m});
+        return true;
+    });
+
+    messages.clear();
+    Frame();
+    animator->Play("Walk", 0, 0.0f);
+    Frame();
+    const std::vector<std::string> expected = {"update Idle 0", "exit Idle 0", "enter Walk 0"};
+    EXPECT_EQ(messages, expected);
+    const std::vector<std::pair<std::int32_t, std::uint32_t>> calls = {
+        {run->GetInstanceID(), kStateUpdateMessage},
+        {idle->GetInstanceID(), kStateUpdateMessage},
+        {run->GetInstanceID(), kStateExitMessage},
+        {idle->GetInstanceID(), kStateExitMessage}};
+    EXPECT_EQ(s_Calls, calls);
+}
+
+// Swapping in an override controller of the same base rebinds to its clips in place; changing
+// one of its clips afterwards rebinds again; a controller of another constant starts afresh.
+TEST_F(AnimatorTest, OverrideControllerSwapRebindsToItsClips)
+{
+    AnimatorOverrideController& swap = MakeAsset<AnimatorOverrideController>("hero fast");
+    swap.SetController(controller->GetInstanceID());
+    animator->SetRuntimeAnimatorController(controller);
+    animator->Play("Run", 0, 0.0f);
+    animator->SetFloat("Speed", 0.75f);
+    Frame();
+    ExpectNear(Hips(), Vector3f(1, 0, 0), 1e-4f);
+
+    // Swapped in place: the state, its time and the parameters stay.
+    swap.SetClipByName("run", sprint->GetInstanceID());
+    const float before = Current().normalizedTime;
+    animator->SetRuntimeAnimatorController(&swap);
+    ASSERT_TRUE(animator->IsBound());
+    float speed = 0.0f;
+    EXPECT_EQ(animator->GetFloat("Speed", speed), kParameterOk);
+    EXPECT_EQ(speed, 0.75f);
+    Frame();
+    EXPECT_EQ(Current().nameHash, Hash("Run"));
+    EXPECT_NEAR(Current().normalizedTime, before + kFrame, 1e-5f);
+    ExpectNear(Hips(), Vector3f(5, 0, 16 * Current().normalizedTime), 1e-4f);
+
+    // A changed pair rebinds the clips under the running state too.
+    swap.SetClipByName("run", walk->GetInstanceID());
+    ASSERT_TRUE(animator->IsBound());
+    Frame();
+    EXPECT_EQ(Current().nameHash, Hash("Run"));
+    ExpectNear(Hips(), Vector3f(0, 0, 2 * Current().normalizedTime), 1e-4f);
+
+    // Back to a controller of another constant: a full rebind.
+    animator->SetRuntimeAnimatorController(&MakeController("other", Description()));
+    Frame();
+    EXPECT_EQ(Current().nameHash, Hash("Idle"));
+    EXPECT_EQ(animator->GetFloat("Speed", speed), kParameterOk);
+    EXPECT_EQ(speed, 0.0f) << "a full rebind starts from the parameters' defaults";
+}
+
+// Without a controller every parameter call answers "no bound output"; a missing or mistyped
+// parameter is reported once per name and cause; disabling the component restores the pose
+// the hierarchy had.
+TEST_F(AnimatorTest, StatusesWarningsAndDisabling)
+{
+    float value = 0.0f;
+    EXPECT_EQ(animator->SetFloat("Speed", 1.0f), kParameterNoBoundOutput);
+    EXPECT_EQ(animator->GetFloat("Speed", value), kParameterNoBoundOutput);
+    EXPECT_FALSE(animator->IsInTransition(0));
+
+    animator->SetRuntimeAnimatorController(controller);
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(animator->SetFloat("Missing", 1.0f), kParameterMissing);
+        EXPECT_EQ(animator->SetFloat("Missing", 2.0f), kParameterMissing);
+        EXPECT_EQ(animator->SetInteger("Speed", 3), kParameterTypeMismatch);
+        EXPECT_EQ(animator->SetInteger("Speed", 3), kParameterTypeMismatch);
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].message.find("Parameter 'Missing' does not exist."), 0u);
+        EXPECT_EQ(entries[1].message.find("Parameter type 'Speed' does not match."), 0u);
+    }
+    {
+        ScopedLogCapture log;
+        animator->SetLogWarnings(false);
+        EXPECT_EQ(animator->SetFloat("Other", 1.0f), kParameterMissing);
+        animator->SetLogWarnings(true);
+        EXPECT_TRUE(log.Entries().empty()) << "warnings off: nothing is logged";
+    }
+    animator->Play("Run", 0, 0.5f);
+    Frame();
+    ExpectNear(Hips(), Vector3f(1, 0, 4), 1e-4f);
+    animator->SetEnabled(false);
+    EXPECT_FALSE(animator->IsBound());
+    ExpectNear(Hips(), Vector3f(7, 7, 7), 0.0f);
+    animator->SetEnabled(true);
+    EXPECT_TRUE(animator->IsBound());
+}
+
+// A behaviour that destroys the animator's game object in its callback is refused (immediate
+// destruction is blocked while the messages go out); a controller destroyed while bound leaves
+// the animator unbound, and the frames go on.
+TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
+{
+    controller->GetStateMachineBehaviourList().push_back(PPtr<QuenixBehaviour>(idle->GetInstanceID()));
+    animator->SetRuntimeAnimatorController(controller);
+    Frame();
+    controller->GetBehaviourDescription().m_StateMachineBehaviourIndices = {0};
+    controller->GetBehaviourDescription().m_StateMachineBehaviourRanges = {{{Current().fullPathHash, 0}, {0, 1}}};
+    static GameObject* s_Victim;
+    s_Victim = hero;
+    Animator::SetBehaviourCall([](std::int32_t, Animator&, const AnimatorStateInfo&, int, std::uint32_t) {
+        DestroyObjectChecked(s_Victim, true);
+        return true;
+    });
+    {
+        ScopedLogCapture log;
+        Frame();
+        EXPECT_FALSE(log.Entries().empty()) << "the destruction is refused with an error";
+    }
+    ASSERT_TRUE(animator->IsBound());
+    Animator::SetBehaviourCall(nullptr);
+
+    DestroyAsset(*controller);
+    controller = nullptr;
+    EXPECT_FALSE(animator->IsBound());
+    Frame();
+    EXPECT_EQ(animator->GetRuntimeAnimatorController(), nullptr);
+}
+
+// Older data stored "m_AnimatePhysics", which becomes the update mode; the stored fields go
+// through a write and read unchanged.
+struct StoredAnimator
+{
+    static constexpr const char* kClass = "Animator";
+    std::int32_t m_CullingMode = 2;
+    bool m_AnimatePhysics = true;
+    bool m_ApplyRootMotion = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(2);
+        transfer.Transfer(m_CullingMode, "m_CullingMode");
+        transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
+        transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion");
+    }
+};
+
+TEST_F(AnimatorTest, StoredFieldsAndTheOlderUpdateFlag)
+{
+    for (bool physics : {true, false})
+    {
+        Animator& old = MakeAsset<Animator>("old");
+        StoredAnimator stored;
+        stored.m_AnimatePhysics = physics;
+        SafeReadStored(stored, old);
+        EXPECT_EQ(old.GetUpdateMode(), physics ? 1 : 0);
+        EXPECT_EQ(old.GetCullingMode(), 2);
+        EXPECT_TRUE(old.GetApplyRootMotion());
+    }
+
+    Animator& source = MakeAsset<Animator>("source");
+    source.SetCullingMode(1);
+    source.SetApplyRootMotion(true);
+    source.SetRuntimeAnimatorController(controller);
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(source);
+    Animator& read = MakeAsset<Animator>("read");
+    EXPECT_EQ(ReadObjectBytes(read, bytes), bytes.size());
+    EXPECT_EQ(read.GetCullingMode(), 1);
+    EXPECT_TRUE(read.GetApplyRootMotion());
+    EXPECT_EQ(read.GetRuntimeAnimatorController(), controller);
+    EXPECT_FALSE(read.IsBound()) << "a component on no game object binds nothing";
+}
+} // namespace

@@ -1,0 +1,190 @@
+#include "Platform/Quenix/SystemExceptions.h"
+#include "Platform/Quenix/Thrown.h"
+#include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorControllerDescription.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/GenericClipCompiler.h"
+#include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectCreation.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingString.h"
+#include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// An animator on "hero" whose controller has the states Idle and Run and a float "Speed".
+class AnimatorApiTest : public ScriptingBridgeTest
+{
+protected:
+    void RegisterFixtureClasses() override { RegisterAnimationClasses(); }
+
+    void SetUp() override
+    {
+        ScriptingBridgeTest::SetUp();
+        clip = Make<AnimationClip>();
+        clip->SetName("walk");
+        Vector3Curve record;
+        const KeyframeVec3 keys[] = {{0, Vector3f(0, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 1)},
+                                     {1, Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1)}};
+        record.curve.AssignKeys(keys, keys + 2);
+        record.path = "hips";
+        clip->GetPositionCurves().push_back(record);
+        ASSERT_TRUE(CompileGenericClip(*clip, true));
+        controller = Make<AnimatorController>();
+        AnimatorControllerDescription description;
+        AnimatorParameterDescription speed;
+        speed.name = "Speed";
+        description.parameters = {speed};
+        AnimatorLayerDescription layer;
+        AnimatorStateDescription idle, run;
+        idle.name = "Idle";
+        idle.clip = 0;
+        run.name = "Run";
+        run.clip = 0;
+        layer.states = {idle, run};
+        description.layers = {layer};
+        description.clips = {clip->GetInstanceID()};
+        ASSERT_TRUE(BuildAnimatorController(*controller, description));
+        hero = CreateGameObjectWithHideFlags("hero", false, 0, "Transform", "Animator", nullptr);
+        hero->Activate();
+        GameObject* hips = CreateGameObjectWithHideFlags("hips", false, 0, "Transform", nullptr, nullptr);
+        hips->Activate();
+        static_cast<Transform*>(hips->QueryTransform())
+            ->SetParent(static_cast<Transform*>(hero->QueryTransform()), Transform::kLocalValuesStay);
+        animator = hero->QueryComponent<Animator>();
+        self = Wrapped(animator);
+    }
+
+    void TearDown() override
+    {
+        m_Wrappers.clear();
+        DestroyGameObjectHierarchy(*hero);
+        GetDirectorManager().ProcessGraphOperations();
+        DestroyDirectorManagerInstance();
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DeleteObjectAndFree(*it);
+        ScriptingBridgeTest::TearDown();
+    }
+
+    template <class T>
+    T* Make()
+    {
+        auto* object = static_cast<T*>(ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(object);
+        return object;
+    }
+
+    ScriptingObject* Wrapped(Object* native)
+    {
+        ScriptingObjectPtr script = ScriptingObjectNew(GetCoreScriptingClasses().object);
+        BindManagedWrapper(script.Get(), native);
+        m_Wrappers.push_back(script);
+        return script.Get();
+    }
+    ScriptingObject* String(const std::string& text)
+    {
+        ScriptingObjectPtr string = ScriptingStringNewLength(text.data(), static_cast<std::int32_t>(text.size()));
+        m_Wrappers.push_back(string);
+        return string.Get();
+    }
+
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+    GameObject* hero = nullptr;
+    Animator* animator = nullptr;
+    ScriptingObject* self = nullptr;
+    std::vector<ScriptingObjectPtr> m_Wrappers;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(AnimatorApiTest, NameHashesAreTheCrc32OfTheBytesBeforeAnyNul)
+{
+    EXPECT_EQ(Animator_StringToHash(nullptr), 0);
+    EXPECT_EQ(Animator_StringToHash(String("")), 0);
+    EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
+    EXPECT_EQ(Animator_StringToHash(String(std::string("Speed\0tail", 10))), Animator_StringToHash(String("Speed")));
+}
+
+// Without a controller the calls do nothing and give zeros; a null or destroyed self raises.
+TEST_F(AnimatorApiTest, WithoutAControllerOrSelf)
+{
+    EXPECT_FALSE(Animator_get_hasBoundPlayables(self));
+    const ScriptAnimatorStateInfo none = Animator_GetCurrentAnimatorStateInfo(self, 0);
+    EXPECT_EQ(none.nameHash, 0);
+    Animator_Play(self, AnimatorNameHash("Run"), 0, 0.0f);
+
+    const std::vector<std::function<void(ScriptingObject*)>> calls = {
+        [](ScriptingObject* s) { Animator_get_hasBoundPlayables(s); },
+        [](ScriptingObject* s) { Animator_Rebind(s); },
+        [](ScriptingObject* s) { Animator_GetNextAnimatorStateInfo(s, 0); },
+        [](ScriptingObject* s) { Animator_Update(s, 0.1f); },
+    };
+    AnimationClip* gone = Make<AnimationClip>();
+    ScriptingObject* wrongOrGone = Wrapped(gone);
+    for (ScriptingObject* bad : {static_cast<ScriptingObject*>(nullptr), wrongOrGone})
+        for (const auto& call : calls)
+            EXPECT_THROW(call(bad), Quenix::Thrown<System::NullReferenceException>);
+}
+
+// With a controller: parameters by name refuse silently, states come back after an update, a
+// bad layer warns and gives zeros, null unbinds, and an override without a base is refused.
+TEST_F(AnimatorApiTest, ParametersStatesAndControllers)
+{
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(Animator_get_hasBoundPlayables(self));
+    {
+        ScopedLogCapture log;
+        Animator_SetFloatString(self, String("Speed"), 0.5f);
+        EXPECT_EQ(Animator_GetFloatString(self, String("Speed")), 0.5f);
+        Animator_SetFloatString(self, String("Missing"), 1.0f);
+        EXPECT_EQ(Animator_GetFloatString(self, String("Missing")), 0.0f);
+        Animator_SetIntegerString(self, String("Speed"), 3);
+        EXPECT_EQ(Animator_GetIntegerString(self, String("Speed")), 0) << "a float is no integer";
+        EXPECT_EQ(Animator_GetFloatString(self, String("Speed")), 0.5f);
+        EXPECT_TRUE(log.Entries().empty());
+    }
+
+    Animator_Play(self, AnimatorNameHash("Run"), 0, 0.25f);
+    Animator_Update(self, 0.0f);
+    const ScriptAnimatorStateInfo run = Animator_GetCurrentAnimatorStateInfo(self, 0);
+    EXPECT_EQ(run.nameHash, static_cast<std::int32_t>(AnimatorNameHash("Run")));
+    EXPECT_NEAR(run.normalizedTime, 0.25f, 1e-5f);
+    EXPECT_EQ(run.loop, 1);
+    {
+        ScopedLogCapture log;
+        const ScriptAnimatorStateInfo bad = Animator_GetCurrentAnimatorStateInfo(self, -1);
+        EXPECT_EQ(bad.nameHash, 0);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].message.find("Invalid Layer Index '-1'"), 0u);
+    }
+
+    AnimatorOverrideController* orphan = Make<AnimatorOverrideController>();
+    orphan->SetName("orphan");
+    {
+        ScopedLogCapture log;
+        animator->SetRuntimeAnimatorController(orphan);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Entries()[0].message.find("The controller orphan is an AnimatorOverrideController with no "
+                                                "AnimatorController to override."),
+                  std::string::npos);
+    }
+    EXPECT_EQ(animator->GetRuntimeAnimatorController(), controller);
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_FALSE(Animator_get_hasBoundPlayables(self));
+}
+} // namespace
