@@ -17,8 +17,20 @@ namespace TextRendering
 {
 TypeRecord Font::s_TypeRecord;
 
+namespace
+{
+TextFrameCounter s_FrameCounter = nullptr;
+} // namespace
+
+void SetTextFrameCounter(TextFrameCounter counter)
+{
+    s_FrameCounter = counter;
+}
+
 std::int32_t CurrentGlyphFrame()
 {
+    if (s_FrameCounter != nullptr)
+        return s_FrameCounter();
     const TimeManager* time = GetTimeManagerInstance();
     return time != nullptr ? time->GetFrameCount() : 0;
 }

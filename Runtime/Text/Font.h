@@ -255,6 +255,9 @@ private:
 std::int32_t GetFontTexture(const Font& font);
 Texture* GetFontTextureObject(const Font& font);
 
-// The current frame counter of the time manager (0 without one).
+// The frame counter that glyphs and generated texts are stamped with: the time manager's frame
+// count (0 without one), unless a tool or test installed its own counter (null: the default).
 std::int32_t CurrentGlyphFrame();
+using TextFrameCounter = std::int32_t (*)();
+void SetTextFrameCounter(TextFrameCounter counter);
 } // namespace TextRendering
