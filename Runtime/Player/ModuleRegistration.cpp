@@ -8,6 +8,7 @@
 #include "Runtime/Physics3D/VehiclesModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -85,8 +86,14 @@ void CleanupTerrainModule() {}
 void InitializeTerrainPhysicsModule() {}
 void CleanupTerrainPhysicsModule() {}
 
-void InitializeTextRenderingModule() {}
-void CleanupTextRenderingModule() {}
+void InitializeTextRenderingModule()
+{
+    TextRendering::InitializeTextRenderingModule();
+}
+void CleanupTextRenderingModule()
+{
+    TextRendering::CleanupTextRenderingModule();
+}
 
 void InitializeCanvasUIModule() {}
 void CleanupCanvasUIModule() {}

@@ -152,9 +152,15 @@ void TextLayoutState::FillMesh(TextMeshGenerator& record)
         std::uint32_t(std::min<std::size_t>(m_Vertices->size(), kMaxMeshVertices));
     std::vector<float> positions(std::size_t(count) * 3), uvs(std::size_t(count) * 2);
     std::vector<ColorRGBA32> colors(count);
+    record.m_DrawVertices.resize(count);
+    record.m_DrawIndices.clear();
     for (std::uint32_t v = 0; v < count; ++v)
     {
         const UIVertex& vertex = (*m_Vertices)[v];
+        std::uint32_t packed = 0;
+        std::memcpy(&packed, vertex.color, 4);
+        record.m_DrawVertices[v] = {vertex.position.x, vertex.position.y, vertex.position.z, packed,
+                                    vertex.uv0.x, vertex.uv0.y};
         positions[3 * v] = vertex.position.x;
         positions[3 * v + 1] = vertex.position.y;
         positions[3 * v + 2] = vertex.position.z;
@@ -168,8 +174,12 @@ void TextLayoutState::FillMesh(TextMeshGenerator& record)
     mesh->SetSubMeshCount(std::uint32_t(m_MaterialCount), false);
     for (int slot = 0; slot < m_MaterialCount; ++slot)
         if (!m_Indices[slot].empty())
+        {
+            record.m_DrawIndices.insert(record.m_DrawIndices.end(), m_Indices[slot].begin(),
+                                        m_Indices[slot].end());
             mesh->SetTriangles16(m_Indices[slot].data(), std::uint32_t(m_Indices[slot].size()),
                                  std::uint32_t(slot), kPrimitiveTriangles, false);
+        }
     const Rectf& e = record.m_Extents;
     mesh->SetBounds(AABB(Vector3f(e.x + e.width / 2.0f, e.y + e.height / 2.0f, 0.0f),
                          Vector3f(e.width / 2.0f, e.height / 2.0f, 0.0f)));

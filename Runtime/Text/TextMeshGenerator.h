@@ -28,6 +28,14 @@ struct TextMeshSettings
     std::int32_t fontStyle = 0;
 };
 
+// A generated vertex as screen-space drawing takes it: position, packed colour, uv0 (24 bytes).
+struct TextDrawVertex
+{
+    float x, y, z;
+    std::uint32_t colour;
+    float u, v;
+};
+
 // A text laid out once with a font and settings, kept while it is looked up: its mesh, its
 // extents and the cursor position of every character plus the end.
 class TextMeshGenerator
@@ -42,6 +50,9 @@ public:
     const std::vector<std::uint16_t>& GetText() const { return m_Text; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     std::int32_t GetLastUsedFrame() const { return m_LastUsedFrame; }
+    // The mesh's vertices and the indices of all its sub-meshes in slot order.
+    const std::vector<TextDrawVertex>& GetDrawVertices() const { return m_DrawVertices; }
+    const std::vector<std::uint16_t>& GetDrawIndices() const { return m_DrawIndices; }
 
     // Where the text block goes inside rect (x, y, w, h) for the anchor.
     Vector2f GetTextOffset(const Rectf& rect) const;
@@ -68,6 +79,8 @@ private:
     TextMeshSettings m_Settings;
     std::vector<std::uint16_t> m_Text;
     std::vector<Vector2f> m_CursorPositions;
+    std::vector<TextDrawVertex> m_DrawVertices;
+    std::vector<std::uint16_t> m_DrawIndices;
     std::int32_t m_LastUsedFrame = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/CameraOverlayClassRegistration.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Text/DynamicFontTexture.h"
@@ -63,6 +64,7 @@ protected:
     void RegisterExtraClasses() override
     {
         RegisterTextureClasses();
+        RegisterCameraOverlayClasses();
         RegisterTextRenderingModuleClasses();
     }
 
