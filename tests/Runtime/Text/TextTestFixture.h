@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraOverlayClassRegistration.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/DynamicFontTexture.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
@@ -64,6 +65,7 @@ protected:
     void RegisterExtraClasses() override
     {
         RegisterTextureClasses();
+        RegisterShaderClasses();
         RegisterCameraOverlayClasses();
         RegisterTextRenderingModuleClasses();
     }
