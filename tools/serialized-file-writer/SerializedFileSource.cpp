@@ -24,6 +24,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/AudioClipResource.h"
+#include "tools/serialized-file-writer/FontSourceData.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
 #include "tools/serialized-file-writer/ScriptFieldValues.h"
@@ -59,6 +60,7 @@ struct ObjectDescription
     const rapidjson::Value* audioFile;
     const rapidjson::Value* mesh;
     const rapidjson::Value* sprite;
+    const rapidjson::Value* fontFile = nullptr;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -156,7 +158,7 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                      ObjectDescription& description, std::string& error)
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
-                                           "audioFile", "mesh", "sprite", nullptr};
+                                           "audioFile", "mesh", "sprite", "fontFile", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -233,6 +235,17 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): \"audioFile\" is the path of a WAV or Ogg Vorbis file, given only to an "
                 "AudioClip";
+        return false;
+    }
+    const auto fontFile = value.FindMember("fontFile");
+    description.fontFile = fontFile != value.MemberEnd() ? &fontFile->value : nullptr;
+    if (description.fontFile != nullptr &&
+        (std::strcmp(description.record->className, "Font") != 0 ||
+         !description.fontFile->IsString() || description.fontFile->GetStringLength() == 0 ||
+         std::strlen(description.fontFile->GetString()) != description.fontFile->GetStringLength()))
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): \"fontFile\" is the path of a TrueType or OpenType file, given only to a Font";
         return false;
     }
     return true;
@@ -578,6 +591,15 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             }
             if (!FillClipOrObject(object, descriptions[i], table, error))
                 return false;
+            if (descriptions[i].fontFile != nullptr &&
+                !FillFontData(object,
+                              (std::filesystem::path(sourceFolder) /
+                               descriptions[i].fontFile->GetString()).string(),
+                              error))
+            {
+                error = name + ", \"fontFile\": " + error;
+                return false;
+            }
             if (image != nullptr && !StreamTextureTexels(object, *image, outputPath, error))
             {
                 error = name + ", " + error;
