@@ -518,7 +518,7 @@ void Blit(PassContext& context, Texture* source, RenderTexture* destination, int
 {
     if (source == nullptr && destination != nullptr)
     {
-        Rectf region(0.0f, 0.0f, float(destination->Width()), float(destination->Height()));
+        Rectf region{0.0f, 0.0f, float(destination->Width()), float(destination->Height())};
         if (const Camera* camera = RenderManager::GetCurrentCamera())
             region = camera->ComputePixelViewport(true);
         const RectInt pixels = RectToPixelRectRounded(region);

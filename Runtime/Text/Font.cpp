@@ -83,7 +83,8 @@ std::int32_t FontCore::ConvertCharacter(std::uint32_t code) const
         else if (m_ConvertCase == 1 && converted >= 'a' && converted <= 'z')
             converted -= 'a' - 'A';
     }
-    return converted - m_AsciiStartOffset;
+    // Wrapping: a stored offset may be any int.
+    return std::int32_t(std::uint32_t(converted) - std::uint32_t(m_AsciiStartOffset));
 }
 
 GlyphKey FontCore::MakeKey(std::uint32_t code, std::int32_t size, std::int32_t style,

@@ -76,7 +76,7 @@ void Font::TransferGridFontUpgrade(TransferFunction& transfer)
         glyph.vert = Rectf{0.0f, 0.0f, 1.0f, -1.0f};
         glyph.advance = 1.0f;
         for (const auto& pair : kerning)
-            if (pair.first - core.m_AsciiStartOffset == i)
+            if (std::int32_t(std::uint32_t(pair.first) - std::uint32_t(core.m_AsciiStartOffset)) == i)
                 glyph.advance = pair.second;
         core.m_CharacterRects.push_back(glyph);
     }

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace TextRendering
 {
 struct FormatChange;
+
+// A float truncated to int32, saturating at the type's ends; not-a-number gives 0. Sizes and
+// metrics come from stored fonts and scripts, so any float may arrive.
+inline std::int32_t SaturatedInt32(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483520.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return std::int32_t(value);
+}
 
 // The format in force while a text is walked: each opening tag pushes a changed copy of the
 // top entry, each closing tag pops it.

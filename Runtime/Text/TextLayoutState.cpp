@@ -26,7 +26,7 @@ void TextLayoutState::Init(const std::uint16_t* text, std::int32_t length, Font&
     m_Settings = settings;
     m_Vertices = &vertices;
     const std::int32_t size = settings.fontSize != 0 ? settings.fontSize : font.m_FontSize;
-    m_BaseSize = std::int32_t(std::floor(float(size) * settings.scale + 0.5f));
+    m_BaseSize = SaturatedInt32(std::floor(float(size) * settings.scale + 0.5f));
     m_Format.Init(settings.color, m_BaseSize, settings.fontStyle);
     m_Success = true;
     m_PreviousGlyph = -1;
@@ -57,9 +57,9 @@ void TextLayoutState::Prepare()
     {
         if ((change.flags & kFormatSize) != 0)
             change.size = change.size != 0
-                              ? std::int32_t(float(change.size) * m_Settings.sizeTagScale *
-                                             m_Settings.scale)
-                              : std::int32_t(float(m_BaseSize) * m_Settings.sizeTagScale);
+                              ? SaturatedInt32(float(change.size) * m_Settings.sizeTagScale *
+                                               m_Settings.scale)
+                              : SaturatedInt32(float(m_BaseSize) * m_Settings.sizeTagScale);
         if ((change.flags & (kFormatMaterial | kFormatQuad)) != 0)
         {
             if (change.material < 0 || change.material >= kMaxTextMaterials)
@@ -86,7 +86,7 @@ void TextLayoutState::Prepare()
         core.MakeKey(' ', m_BaseSize, m_Settings.fontStyle, nullptr, m_Settings.pixelsPerPoint));
     if (m_SpaceAdvance == 0.0f)
         m_SpaceAdvance = 4.0f;
-    m_TabWidth = std::int32_t(float(m_Settings.tabSize) * m_SpaceAdvance);
+    m_TabWidth = SaturatedInt32(float(m_Settings.tabSize) * m_SpaceAdvance);
 
     m_Top = FLT_MAX;
     m_Bottom = 0.0f;
@@ -433,7 +433,7 @@ bool TextLayoutState::FinishLine(std::int32_t first, std::int32_t end, float& ad
     m_PreviousDescent = D;
     UILineInfo line;
     line.startCharIdx = first;
-    line.height = std::int32_t(Scaled(m_Font->m_LineSpacing, s));
+    line.height = SaturatedInt32(Scaled(m_Font->m_LineSpacing, s));
     line.topY = m_Pen.y - A;
     line.leading = leading;
     m_Lines.push_back(line);

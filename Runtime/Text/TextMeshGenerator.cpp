@@ -121,7 +121,7 @@ void TextMeshGenerator::Generate(Font& font)
     layout.lineSpacing = m_Settings.lineSpacing;
     layout.pixelsPerPoint = m_Settings.pixelsPerPoint;
     layout.alignment = m_Settings.alignment;
-    layout.tabSize = std::int32_t(m_Settings.tabSize);
+    layout.tabSize = SaturatedInt32(m_Settings.tabSize);
     layout.pixelCorrect = m_Settings.pixelCorrect;
     TextLayoutState state;
     state.Init(m_Text.data(), std::int32_t(m_Text.size()), font, layout, vertices);
