@@ -161,6 +161,50 @@ void FontCore::ResetPacker()
     m_PlacedRects.clear();
     m_FreeCorners.assign(1, {0, 0});
     m_SearchCursor = 0;
+    m_OccupiedCell = 0;
+}
+
+namespace
+{
+// Calls visit(word, mask) for each 64-bit word of a bit row that columns [x0, x1) touch.
+template <class Visit>
+void ForEachRowSpan(std::int64_t x0, std::int64_t x1, Visit&& visit)
+{
+    for (std::int64_t x = x0; x < x1;)
+    {
+        const std::int64_t bit = x % 64;
+        const std::int64_t count = std::min<std::int64_t>(64 - bit, x1 - x);
+        const std::uint64_t mask =
+            (count == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << count) - 1)) << bit;
+        visit(std::size_t(x / 64), mask);
+        x += count;
+    }
+}
+} // namespace
+
+void FontCore::SyncOccupancy() const
+{
+    const std::size_t words = (std::size_t(m_CellSize) + 63) / 64;
+    if (m_OccupiedCell != m_CellSize || m_OccupiedCount > m_PlacedRects.size())
+    {
+        m_Occupied.assign(words * m_CellSize, 0);
+        m_OccupiedCell = m_CellSize;
+        m_OccupiedCount = 0;
+        m_HasEmptyPlaced = false;
+    }
+    for (; m_OccupiedCount < m_PlacedRects.size(); ++m_OccupiedCount)
+    {
+        const PackedRect& placed = m_PlacedRects[m_OccupiedCount];
+        const std::int64_t x0 = std::max<std::int64_t>(placed.x, 0);
+        const std::int64_t y0 = std::max<std::int64_t>(placed.y, 0);
+        const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(placed.x) + placed.width, m_CellSize);
+        const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(placed.y) + placed.height, m_CellSize);
+        if (placed.width <= 0 || placed.height <= 0)
+            m_HasEmptyPlaced = true;
+        for (std::int64_t y = y0; y < y1; ++y)
+            ForEachRowSpan(x0, x1, [&](std::size_t word, std::uint64_t mask)
+                           { m_Occupied[std::size_t(y) * words + word] |= mask; });
+    }
 }
 
 bool FontCore::FitsInCell(const PackedRect& rect) const
@@ -169,6 +213,26 @@ bool FontCore::FitsInCell(const PackedRect& rect) const
     if (rect.x < 0 || rect.y < 0 || std::int64_t(rect.x) + rect.width > cell ||
         std::int64_t(rect.y) + rect.height > cell)
         return false;
+    if (rect.width > 0 && rect.height > 0)
+    {
+        SyncOccupancy();
+        if (!m_HasEmptyPlaced)
+        {
+            // Rectangles of texels overlap exactly when they share a texel.
+            const std::size_t words = (std::size_t(m_CellSize) + 63) / 64;
+            const std::int64_t x1 = std::int64_t(rect.x) + rect.width;
+            for (std::int64_t y = rect.y; y < std::int64_t(rect.y) + rect.height; ++y)
+            {
+                const std::uint64_t* row = &m_Occupied[std::size_t(y) * words];
+                bool taken = false;
+                ForEachRowSpan(rect.x, x1, [&](std::size_t word, std::uint64_t mask)
+                               { taken = taken || (row[word] & mask) != 0; });
+                if (taken)
+                    return false;
+            }
+            return true;
+        }
+    }
     for (const PackedRect& placed : m_PlacedRects)
         if (rect.x < placed.x + placed.width && placed.x < rect.x + rect.width &&
             rect.y < placed.y + placed.height && placed.y < rect.y + rect.height)
@@ -284,7 +348,7 @@ bool FontCore::RenderAndPlaceGlyph(std::uint32_t character, std::int32_t size, s
     }
 
     CharacterInfo info;
-    info.index = std::int32_t(character) - m_AsciiStartOffset;
+    info.index = std::int32_t(character - std::uint32_t(m_AsciiStartOffset));
     info.vert = bitmap.vert;
     info.advance = bitmap.advance;
     info.size = size;
@@ -438,7 +502,7 @@ bool Font::RequestCharacters(const std::uint16_t* characters, std::int32_t count
         bool failed = false;
         for (const GlyphKey& key : pending.keys)
         {
-            const std::uint32_t character = std::uint16_t(key.index + core.m_AsciiStartOffset);
+            const std::uint32_t character = std::uint16_t(std::uint32_t(key.index) + std::uint32_t(core.m_AsciiStartOffset));
             if (character < 32 || core.IsGlyphCached(key))
                 continue;
             if (!core.RenderAndPlaceGlyph(character, key.size, key.style, key.scale))
@@ -464,7 +528,7 @@ bool Font::RequestCharacters(const std::uint16_t* characters, std::int32_t count
             const double area = double(core.m_TextureWidth) * double(core.m_TextureHeight);
             const double density = total > 0.0 ? total / area : 2.0;
             const double needed = std::trunc(pending.sumOfSquares / density * 1.1 + 0.5);
-            const std::int32_t glyphSize = std::int32_t(std::floor(float(pending.maxSize) * scale + 0.5f));
+            const std::int32_t glyphSize = SaturatedInt32(std::floor(float(pending.maxSize) * scale + 0.5f));
             // Each step doubles one side; past the size limit the rebuild below refuses.
             for (int steps = 0; needed > double(core.m_TextureWidth) * core.m_TextureHeight &&
                                 steps < 64 && core.m_TextureWidth <= 8192 && core.m_TextureHeight <= 8192;
@@ -472,7 +536,7 @@ bool Font::RequestCharacters(const std::uint16_t* characters, std::int32_t count
                 core.GrowTexture(glyphSize);
         }
         else
-            core.GrowTexture(std::int32_t(std::floor(float(pending.maxSize) * scale + 0.5f)));
+            core.GrowTexture(SaturatedInt32(std::floor(float(pending.maxSize) * scale + 0.5f)));
         if (!core.RebuildGlyphTexture())
             return false;
         rebuilt = true;

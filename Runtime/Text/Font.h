@@ -190,7 +190,16 @@ public:
     std::int32_t m_FontRenderingMode = 0;
     std::unique_ptr<FaceCache> m_FaceCache;
 
+    // The placed rectangles' texels in the current cell, a bit each, row by row: answers the
+    // overlap test without walking every rectangle. Stale (cell 0) after a packer reset.
+    mutable std::vector<std::uint64_t> m_Occupied;
+    mutable std::uint32_t m_OccupiedCell = 0;
+    mutable std::size_t m_OccupiedCount = 0;
+    mutable bool m_HasEmptyPlaced = false;
+
 private:
+    // Brings the texel occupancy of the current cell up to the placed rectangles.
+    void SyncOccupancy() const;
     bool FindPlacement(const PackedRect& size, PackedRect& placed);
     bool SearchCorners(std::size_t from, PackedRect& rect) const;
     void RecordPlacement(std::size_t corner, const PackedRect& rect);

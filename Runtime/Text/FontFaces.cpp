@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -328,8 +329,20 @@ const std::uint8_t* RenderGlyphBitmap(FontCore& core, GlyphBitmap& out, std::uin
     matrix.yx = 0;
     matrix.yy = 0x10000;
     FT_Set_Transform(face, &matrix, nullptr);
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(float(size) * scale * 64.0f), 72, 72) != 0)
+    // The face remembers (in its client data) the size last set on it: setting the same size
+    // again would only recompute what it already holds.
+    const float wanted = float(size) * scale * 64.0f;
+    if (!(std::fabs(wanted) < 1e15f))
         return nullptr;
+    const FT_F26Dot6 charSize = FT_F26Dot6(wanted);
+    const auto sizeTag = reinterpret_cast<void*>(static_cast<std::uintptr_t>(charSize) + 1);
+    if (face->generic.data != sizeTag)
+    {
+        face->generic.data = nullptr;
+        if (FT_Set_Char_Size(face, 0, charSize, 72, 72) != 0)
+            return nullptr;
+        face->generic.data = sizeTag;
+    }
     const FT_UInt glyph = FT_Get_Char_Index(face, character);
     if (glyph == 0)
         return nullptr;
@@ -402,6 +415,7 @@ void FontCore::ComputeLineMetrics(const std::vector<basic_string>& names)
         FT_Face face = m_FaceCache->GetFace(FaceKey{name, 0}, m_FallbackFonts);
         if (face == nullptr)
             continue;
+        face->generic.data = nullptr; // the size set for glyphs no longer holds
         FT_Set_Pixel_Sizes(face, FT_UInt(std::max(0, m_Owner.m_FontSize)), 0);
         const float ppem = float(face->size->metrics.y_ppem);
         const float units = face->units_per_EM != 0 ? float(face->units_per_EM) : 1.0f;

@@ -309,3 +309,43 @@ TEST_F(DynamicFontTest, HasCharacterOfADynamicFontIsEveryPrintableCode)
     EXPECT_TRUE(font->HasCharacter(0x4E00, 0, 0));
     EXPECT_FALSE(font->HasCharacter(31, 0, 0));
 }
+
+// The overlap test against placed rectangles, across the 64-texel words of the occupancy rows,
+// with rectangles of no area (which overlap only what strictly contains them), after more
+// placements and after a packer reset.
+TEST_F(DynamicFontTest, FitsInCellFollowsThePlacedRectangles)
+{
+    using namespace TextRendering;
+    FontCore& core = MakeAtlasFont()->Core();
+    core.m_CellSize = 128;
+    core.ResetPacker();
+    core.m_PlacedRects = {{0, 0, 10, 10}, {60, 20, 10, 5}};
+    const struct
+    {
+        PackedRect rect;
+        bool fits;
+    } kCases[] = {
+        {{10, 0, 5, 5}, true},    {{9, 9, 2, 2}, false},    {{0, 10, 10, 10}, true},
+        {{55, 20, 5, 5}, true},   {{55, 20, 6, 5}, false},  {{63, 24, 2, 1}, false},
+        {{64, 25, 1, 1}, true},   {{70, 20, 5, 5}, true},   {{120, 0, 9, 1}, false},
+        {{-1, 0, 1, 1}, false},   {{5, 5, 0, 3}, false},    {{10, 5, 0, 3}, true},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rect.x << "," << c.rect.y << " " << c.rect.width
+                                        << "x" << c.rect.height);
+        EXPECT_EQ(core.FitsInCell(c.rect), c.fits);
+    }
+
+    core.m_PlacedRects.push_back({100, 100, 0, 10});
+    EXPECT_FALSE(core.FitsInCell({95, 102, 10, 2}));
+    EXPECT_TRUE(core.FitsInCell({100, 102, 5, 2}));
+    core.m_PlacedRects.push_back({20, 40, 30, 30});
+    EXPECT_FALSE(core.FitsInCell({49, 69, 4, 4}));
+
+    core.ResetPacker();
+    EXPECT_TRUE(core.FitsInCell({0, 0, 128, 128}));
+    core.m_PlacedRects = {{64, 64, 1, 1}};
+    EXPECT_FALSE(core.FitsInCell({0, 0, 128, 128}));
+    EXPECT_TRUE(core.FitsInCell({65, 0, 63, 128}));
+}
