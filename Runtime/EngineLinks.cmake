@@ -127,3 +127,9 @@ velta_link_if_present(velta_player velta_imgui)
 if(TARGET velta_imgui)
   set_property(TARGET velta_imgui PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The player's module lists register and start the text module, which stands on the player's
+# services (time, built-in resources, platform fonts): the two libraries link as a cycle.
+velta_link_if_present(velta_player velta_text)
+if(TARGET velta_text)
+  set_property(TARGET velta_text PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()

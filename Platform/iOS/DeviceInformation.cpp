@@ -44,12 +44,19 @@ std::string s_AdvertisingIdentifier;
 std::int32_t s_DeviceGeneration = 0;
 float s_ScreenDpi = -1.0f;
 
-const char* const kDefaultFonts[4] = {"Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC",
-                                      "Apple SD Gothic Neo"};
-const char* const kKoreanFirstFonts[4] = {"Apple SD Gothic Neo", "Hiragino Kaku Gothic ProN",
-                                          "Heiti TC", "Heiti SC"};
-const char* const kChineseFirstFonts[4] = {"Heiti TC", "Heiti SC", "Hiragino Kaku Gothic ProN",
-                                           "Apple SD Gothic Neo"};
+// The platform's fallback font list, null-terminated: four East Asian families whose order
+// follows the preferred language, then the rest in a fixed order.
+#define VELTA_FALLBACK_FONT_TAIL                                                               \
+    ".Sukhumvit Set UI", "AppleGothic", "Noto Sans Yi", "Helvetica", "Helvetica Neue",         \
+        "Arial Hebrew", "Kohinoor Devanagari", "Kohinoor Bangla", "Kohinoor Telugu",           \
+        "Lao Sangam MN", "Geeza Pro", "Kailasa", ".PhoneFallback", ".LastResort", nullptr
+const char* const kDefaultFonts[] = {"Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC",
+                                     "Apple SD Gothic Neo", VELTA_FALLBACK_FONT_TAIL};
+const char* const kKoreanFirstFonts[] = {"Apple SD Gothic Neo", "Hiragino Kaku Gothic ProN",
+                                         "Heiti TC", "Heiti SC", VELTA_FALLBACK_FONT_TAIL};
+const char* const kChineseFirstFonts[] = {"Heiti TC", "Heiti SC", "Hiragino Kaku Gothic ProN",
+                                          "Apple SD Gothic Neo", VELTA_FALLBACK_FONT_TAIL};
+#undef VELTA_FALLBACK_FONT_TAIL
 
 bool StartsWith(const char* text, const char* prefix)
 {
@@ -295,10 +302,10 @@ float ShellScreenDpi()
 
 const char* const* FallbackFontNamesForLanguage(const char* language)
 {
-    if (language != nullptr && std::strncmp(language, "ko", 2) == 0)
-        return kKoreanFirstFonts;
     if (language != nullptr && std::strncmp(language, "zh", 2) == 0)
         return kChineseFirstFonts;
+    if (language != nullptr && std::strncmp(language, "ko", 2) == 0)
+        return kKoreanFirstFonts;
     return kDefaultFonts;
 }
 

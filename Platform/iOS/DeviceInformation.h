@@ -33,8 +33,9 @@ std::int32_t ShellDeviceGeneration();
 bool ShellIsSpecialDeviceGroup();
 float ShellScreenDpi();
 
-// The four fallback font names for the preferred language: Korean first for "ko", Chinese
-// first for "zh", else the default order. Chosen once.
+// The platform's fallback font names (null-terminated) for the preferred language: the four
+// East Asian families Korean first for "ko", Chinese first for "zh", else in the default
+// order, then the rest of the list. Chosen once.
 const char* const* ShellFallbackFontNames();
 // The same choice for a given language text (null: the default order).
 const char* const* FallbackFontNamesForLanguage(const char* language);

@@ -24,6 +24,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/UI/CanvasClassRegistration.h"
 
@@ -54,8 +55,6 @@ void RegisterAnalyticsModuleClasses() {}
 void RegisterCrashAndPerformanceReportingModuleClasses() {}
 
 void RegisterVideoTexturesModuleClasses() {}
-
-void RegisterTextRenderingModuleClasses() {}
 
 void RegisterOcclusionCullingSettingsModuleClasses() {}
 

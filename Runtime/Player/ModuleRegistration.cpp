@@ -11,6 +11,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/WebStream.h"
 #include "Runtime/UI/CanvasRendering.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -94,8 +95,14 @@ void CleanupTerrainModule() {}
 void InitializeTerrainPhysicsModule() {}
 void CleanupTerrainPhysicsModule() {}
 
-void InitializeTextRenderingModule() {}
-void CleanupTextRenderingModule() {}
+void InitializeTextRenderingModule()
+{
+    TextRendering::InitializeTextRenderingModule();
+}
+void CleanupTextRenderingModule()
+{
+    TextRendering::CleanupTextRenderingModule();
+}
 
 void InitializeCanvasUIModule()
 {

@@ -67,7 +67,7 @@ const FontFamily* FamilyNamed(const char* family)
         if (std::strcmp(entry.family, family) == 0)
             return &entry;
     const char* const* fallbacks = GetPlatformFallbackFonts();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; fallbacks[i] != nullptr; ++i)
         if (std::strcmp(fallbacks[i], family) == 0)
             return &kFamilies[0];
     return nullptr;

@@ -25,6 +25,7 @@
 #include "tools/serialized-file-writer/AnimatorControllerSource.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/AudioClipResource.h"
+#include "tools/serialized-file-writer/FontSourceData.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
 #include "tools/serialized-file-writer/ScriptFieldValues.h"
@@ -62,6 +63,7 @@ struct ObjectDescription
     const rapidjson::Value* sprite;
     const rapidjson::Value* controller;
     const rapidjson::Value* animatorClip;
+    const rapidjson::Value* fontFile = nullptr;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -160,7 +162,7 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
                                            "audioFile", "mesh", "sprite", "controller",
-                                           "animatorClip", nullptr};
+                                           "animatorClip", "fontFile", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -241,6 +243,17 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
         error = where + " (pathID " + std::to_string(description.pathId) +
                 "): \"audioFile\" is the path of a WAV or Ogg Vorbis file, given only to an "
                 "AudioClip";
+        return false;
+    }
+    const auto fontFile = value.FindMember("fontFile");
+    description.fontFile = fontFile != value.MemberEnd() ? &fontFile->value : nullptr;
+    if (description.fontFile != nullptr &&
+        (std::strcmp(description.record->className, "Font") != 0 ||
+         !description.fontFile->IsString() || description.fontFile->GetStringLength() == 0 ||
+         std::strlen(description.fontFile->GetString()) != description.fontFile->GetStringLength()))
+    {
+        error = where + " (pathID " + std::to_string(description.pathId) +
+                "): \"fontFile\" is the path of a TrueType or OpenType file, given only to a Font";
         return false;
     }
     return true;
@@ -607,6 +620,15 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
                     error))
             {
                 error = name + ", " + error;
+                return false;
+            }
+            if (descriptions[i].fontFile != nullptr &&
+                !FillFontData(object,
+                              (std::filesystem::path(sourceFolder) /
+                               descriptions[i].fontFile->GetString()).string(),
+                              error))
+            {
+                error = name + ", \"fontFile\": " + error;
                 return false;
             }
             if (image != nullptr && !StreamTextureTexels(object, *image, outputPath, error))

@@ -76,6 +76,21 @@ TEST(DeviceInformationTest, FallbackFontsPutTheLanguagesFontFirst)
     EXPECT_STREQ(FallbackFontNamesForLanguage(nullptr)[3], "Apple SD Gothic Neo");
 }
 
+TEST(DeviceInformationTest, FallbackFontListEndsWithTheFixedTailAndANull)
+{
+    for (const char* language : {"ko", "zh-Hans", "en-US", static_cast<const char*>(nullptr)})
+    {
+        const char* const* names = FallbackFontNamesForLanguage(language);
+        int count = 0;
+        while (names[count] != nullptr && count < 32)
+            ++count;
+        ASSERT_EQ(count, 18) << (language ? language : "none");
+        EXPECT_STREQ(names[4], ".Sukhumvit Set UI");
+        EXPECT_STREQ(names[7], "Helvetica");
+        EXPECT_STREQ(names[17], ".LastResort");
+    }
+}
+
 TEST(OsVersionTest, VersionsCompareNumerically)
 {
     EXPECT_LT(CompareVersionTexts("9.3.5", "10.0"), 0);

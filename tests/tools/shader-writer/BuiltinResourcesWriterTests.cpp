@@ -1,4 +1,6 @@
 #include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextClassRegistration.h"
 #include "tests/tools/shader-writer/ShaderWriterFixture.h"
 #include "tools/builtin-resources-writer/BuiltinResourcesFile.h"
 
@@ -23,6 +25,7 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterMeshClasses();
+        RegisterTextRenderingModuleClasses();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
     }
 
@@ -61,6 +64,36 @@ TEST_F(BuiltinResourcesWriterTest, TheShippedManifestGivesTheShippedFileWithUsab
     EXPECT_EQ(DrawMaterial(*error), (Pixel{255, 0, 255, 255}));
 }
 
+// The built-in "Arial.ttf" is a dynamic font holding the DejaVu Sans bytes, named Arial, with its
+// licence beside its source.
+TEST_F(BuiltinResourcesWriterTest, TheBuiltinFontIsDejaVuSansUnderItsResourceName)
+{
+    const std::string text = FileText(kData / "velta default resources");
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.Resize(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    auto* file = new SerializedFile(kMemSerialization);
+    ASSERT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+              kSerializedFileLoaded);
+    ASSERT_TRUE(file->HasObject(10102));
+    auto* font = static_cast<TextRendering::Font*>(ProduceObject(
+        TextRendering::Font::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Read.push_back(font);
+    file->ReadObject(10102, 0, false, nullptr, nullptr, *font);
+    file->Release();
+
+    EXPECT_STREQ(font->GetName(), "Arial.ttf");
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(font->m_FontSize, 16);
+    ASSERT_EQ(font->Core().m_FontNames.size(), 1u);
+    EXPECT_STREQ(font->Core().m_FontNames[0].c_str(), "Arial");
+    const std::string dejavu = FileText("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_FALSE(dejavu.empty());
+    EXPECT_TRUE(std::string(font->Core().m_FontData.begin(), font->Core().m_FontData.end()) == dejavu);
+    EXPECT_NE(FileText(kData / "builtin/sources/DejaVuSans-LICENSE.txt").find("DejaVu"),
+              std::string::npos);
+}
+
 TEST_F(BuiltinResourcesWriterTest, BadManifestsAreRefusedNamingTheEntryAndWriteNothing)
 {
     const std::string shader = std::filesystem::absolute(kData / "builtin/sources/blit-copy.json").string();
@@ -82,6 +115,15 @@ TEST_F(BuiltinResourcesWriterTest, BadManifestsAreRefusedNamingTheEntryAndWriteN
         {"{\"meshes\": [{\"pathID\": 6, \"name\": \"Torus.fbx\", \"mesh\": {\"shape\": \"torus\"}}]}",
          "mesh 1 (\"Torus.fbx\"): \"mesh\" has an unknown \"shape\" \"torus\""},
         {"{\"shaders\": [{\"pathID\": 5, \"source\": \"missing.json\"}]}", "missing.json"},
+        {"{\"fonts\": [{\"pathID\": 8, \"name\": \"F\", \"file\": \"none.ttf\", \"licence\": \"l\", "
+         "\"shader\": 5, \"material\": 8, \"texture\": 9}]}",
+         "font 1 repeats a path id with its material or texture"},
+        {"{\"fonts\": [{\"pathID\": 8, \"name\": \"F\", \"file\": \"none.ttf\", \"licence\": \"l\", "
+         "\"shader\": 5, \"material\": 10, \"texture\": 9}]}",
+         "font 1: cannot read the font file"},
+        {"{\"fonts\": [{\"pathID\": 8, \"name\": \"F\", \"file\": \"f\", \"licence\": \"l\", "
+         "\"shader\": 5, \"material\": 10, \"texture\": 9, \"fontSize\": 0}]}",
+         "\"fontSize\" must be a whole number from 1 to 500"},
     };
     for (const auto& c : kCases)
     {

@@ -1,0 +1,1 @@
+target_link_libraries(bench_dynamic_font_glyphs PRIVATE velta_text velta_meshes)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_text_mesh_paragraph PRIVATE velta_text velta_meshes)
