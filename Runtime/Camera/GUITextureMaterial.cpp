@@ -55,6 +55,15 @@ void DrawPass(GfxDevice& device, PassContext& context, Material& material, int p
     const std::int32_t channels = material.SetPass(pass, context, 0, 1);
     if (channels == -1)
         return;
+    DrawGUITextureVertices(device, std::uint32_t(channels), vertices, vertexCount, indices,
+                           indexCount);
+}
+} // namespace
+
+void DrawGUITextureVertices(GfxDevice& device, std::uint32_t shaderChannels,
+                            const GUITextureVertex* vertices, int vertexCount,
+                            const std::uint16_t* indices, int indexCount)
+{
     DynamicVBO* buffer = device.AcquireDynamicVBO();
     DynamicVBOChunkHandle chunk;
     if (buffer == nullptr ||
@@ -64,10 +73,9 @@ void DrawPass(GfxDevice& device, PassContext& context, Material& material, int p
     std::memcpy(chunk.vertexWritePointer, vertices, sizeof(GUITextureVertex) * std::size_t(vertexCount));
     std::memcpy(chunk.indexWritePointer, indices, sizeof(std::uint16_t) * std::size_t(indexCount));
     buffer->CommitChunk(chunk, std::uint32_t(vertexCount), std::uint32_t(indexCount));
-    buffer->DrawChunk(chunk, std::uint32_t(channels), kGUITextureChannels,
+    buffer->DrawChunk(chunk, shaderChannels, kGUITextureChannels,
                       device.LookupVertexDeclaration(GUITextureLayout()));
 }
-} // namespace
 
 VertexDeclaration* GUITextureVertexDeclaration(GfxDevice& device)
 {

@@ -45,6 +45,11 @@ std::uint32_t GUITextureVertexColour(float r, float g, float b, float a);
 // The 54 indices of a 4 x 4 vertex grid, three cells a row.
 void FillNineSliceIndices(std::uint16_t (&indices)[54]);
 
+// Draws the geometry from the device's streaming buffer with the pass already set up, whose
+// shader reads `shaderChannels`; a full buffer draws nothing.
+void DrawGUITextureVertices(GfxDevice& device, std::uint32_t shaderChannels,
+                            const GUITextureVertex* vertices, int vertexCount,
+                            const std::uint16_t* indices, int indexCount);
 // Draws the geometry with pass `pass` of the material (-1: every pass) from the device's
 // streaming buffer; a pass that cannot be set up or a full buffer draws nothing.
 void DrawGUITextureGeometry(GfxDevice& device, PassContext& context, Material& material, int pass,

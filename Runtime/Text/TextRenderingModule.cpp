@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIStyleTextRendering.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
 namespace TextRendering
@@ -68,6 +69,7 @@ void InitializeTextRenderingModule()
     if (s_Module == nullptr)
         s_Module = new TextRenderingModule();
     SetITextRenderingInterface(s_Module);
+    InstallGUIStyleText();
     PlayerLoopSlotTable[kRenderHookFontCacheTrim] = &TextMeshGenerator::GarbageCollect;
     GetGlobalCallbacks().sceneLoadFinished.Register(&FlushGeneratedTexts, nullptr, nullptr);
 }
@@ -79,6 +81,7 @@ void CleanupTextRenderingModule()
     delete s_Module;
     s_Module = nullptr;
     SetITextRenderingInterface(nullptr);
+    RemoveGUIStyleText();
     TextMeshGenerator::Flush();
 }
 } // namespace TextRendering
