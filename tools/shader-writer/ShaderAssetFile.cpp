@@ -39,26 +39,51 @@ void AppendPadded(Bytes& bytes, const void* data, std::size_t size)
         std::memcpy(bytes.data() + at, data, size);
 }
 
-// One variant's compiled sub-program: its type, keywords and code; the device reads the
-// program's parameters from the code itself.
-Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programType)
+void AppendText(Bytes& bytes, const std::string& text)
+{
+    AppendPadded(bytes, text.data(), text.size());
+}
+
+// One compiled sub-program: its type, keywords, code, and the parameter groups and bindings it
+// lists (none for GLSL, whose device reads them from the program itself).
+Bytes SubProgramEntry(const ShaderSourceEntry& source)
 {
     Bytes entry(kMemTempAlloc);
     AppendWord(entry, kSubProgramBlobMagic);
-    AppendWord(entry, static_cast<std::uint32_t>(programType));
+    AppendWord(entry, static_cast<std::uint32_t>(source.programType));
     for (int i = 0; i < 4; ++i)
         AppendWord(entry, 0);
-    AppendWord(entry, static_cast<std::uint32_t>(variant.keywords.size()));
-    for (const std::string& keyword : variant.keywords)
-        AppendPadded(entry, keyword.data(), keyword.size());
-    AppendPadded(entry, variant.text.data(), variant.text.size());
+    AppendWord(entry, static_cast<std::uint32_t>(source.keywords.size()));
+    for (const std::string& keyword : source.keywords)
+        AppendText(entry, keyword);
+    AppendText(entry, source.code);
     AppendWord(entry, 0); // source map
     AppendWord(entry, 0); // channels
-    AppendWord(entry, 1); // parameter groups: the globals, empty
-    AppendPadded(entry, "", 0);
-    AppendWord(entry, 0);
-    AppendWord(entry, 0);
-    AppendWord(entry, 0); // bindings
+    const ShaderSourceGroup globals;
+    const std::vector<ShaderSourceGroup> onlyGlobals{globals};
+    const std::vector<ShaderSourceGroup>& groups = source.groups.empty() ? onlyGlobals : source.groups;
+    AppendWord(entry, static_cast<std::uint32_t>(groups.size()));
+    for (const ShaderSourceGroup& group : groups)
+    {
+        AppendText(entry, group.name);
+        AppendWord(entry, group.size);
+        AppendWord(entry, static_cast<std::uint32_t>(group.parameters.size()));
+        for (const ShaderSourceParameter& parameter : group.parameters)
+        {
+            AppendText(entry, parameter.name);
+            for (std::uint32_t word : {parameter.type, parameter.rows, parameter.columns,
+                                       parameter.isMatrix, parameter.arraySize, parameter.index})
+                AppendWord(entry, word);
+        }
+    }
+    AppendWord(entry, static_cast<std::uint32_t>(source.bindings.size()));
+    for (const ShaderSourceBinding& binding : source.bindings)
+    {
+        AppendText(entry, binding.name);
+        AppendWord(entry, binding.kind);
+        AppendWord(entry, binding.index);
+        AppendWord(entry, binding.extra);
+    }
     return entry;
 }
 
@@ -66,8 +91,8 @@ Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programTy
 Bytes BlobPart(const ShaderSourcePlatform& platform)
 {
     std::vector<Bytes> entries;
-    for (const ShaderSourceVariant& variant : platform.variants)
-        entries.push_back(SubProgramEntry(variant, platform.programType));
+    for (const ShaderSourceEntry& source : platform.entries)
+        entries.push_back(SubProgramEntry(source));
     Bytes part(kMemTempAlloc);
     AppendWord(part, static_cast<std::uint32_t>(entries.size()));
     std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(entries.size());

@@ -2,24 +2,60 @@
 
 #include "Runtime/Shaders/SerializedShader.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // A shader described by a readable JSON source (see README.md): its stored form, with every
-// sub-program pointing at a blob entry, and the GLSL text of each entry.
-struct ShaderSourceVariant
+// sub-program pointing at a blob entry, and the compiled sub-program of each entry.
+
+// A value a sub-program reads: in a constant buffer, index is its byte offset there.
+struct ShaderSourceParameter
 {
-    std::vector<std::string> keywords;
-    std::string text;
+    std::string name;
+    std::uint32_t type = 0;
+    std::uint32_t rows = 1;
+    std::uint32_t columns = 1;
+    std::uint32_t isMatrix = 0;
+    std::uint32_t arraySize = 0;
+    std::uint32_t index = 0;
 };
 
-// One platform's part of the program blob: its compiled sub-program type and, by blob index,
-// the text of each entry.
+// A parameter group of a sub-program: the first holds the values outside constant buffers,
+// each later one is a constant buffer of that name and byte size.
+struct ShaderSourceGroup
+{
+    std::string name;
+    std::uint32_t size = 0;
+    std::vector<ShaderSourceParameter> parameters;
+};
+
+// A resource binding: kind 0 a texture (extra: sampler index << 8 | dimension), 1 a constant
+// buffer, by their indices.
+struct ShaderSourceBinding
+{
+    std::string name;
+    std::uint32_t kind = 0;
+    std::uint32_t index = 0;
+    std::uint32_t extra = 0;
+};
+
+// One compiled sub-program of the blob. GLSL entries carry no groups or bindings: the device
+// reads them from the linked program.
+struct ShaderSourceEntry
+{
+    std::int32_t programType = 0;
+    std::vector<std::string> keywords;
+    std::string code;
+    std::vector<ShaderSourceGroup> groups;
+    std::vector<ShaderSourceBinding> bindings;
+};
+
+// One platform's part of the program blob: by blob index, its entries.
 struct ShaderSourcePlatform
 {
     std::uint32_t platform = 0;
-    std::int32_t programType = 0;
-    std::vector<ShaderSourceVariant> variants;
+    std::vector<ShaderSourceEntry> entries;
 };
 
 struct ShaderSource
@@ -30,6 +66,6 @@ struct ShaderSource
 };
 
 // Reads the source at path (program files are named relative to it) and validates every
-// variant's GLSL. False with one message naming the file and the place when the source is not
-// well formed or a program does not compile.
+// variant's program. False with one message naming the file and the place when the source is
+// not well formed or a program does not compile.
 bool ReadShaderSource(const std::string& path, ShaderSource& out, std::string& error);

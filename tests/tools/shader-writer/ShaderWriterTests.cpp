@@ -1,4 +1,5 @@
 #include "tests/tools/shader-writer/ShaderWriterFixture.h"
+#include "tools/shader-writer/MetalProgramText.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,11 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
     WriteSource("good.glsl", "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n"
                              "#endif\n#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\n"
                              "void main() { c = vec4(1.0); }\n#endif\n");
+    const std::string metalVertex = "#include <metal_stdlib>\nusing namespace metal;\n"
+                                    "vertex float4 vs() { return float4(0.0); }\n";
+    WriteSource("vertex-only.metal", metalVertex);
+    WriteSource("broken.metal", metalVertex + "fragment float4 fs() { return nope; }\n");
+    WriteSource("unclosed.metal", metalVertex + "#ifdef FOG\n");
     struct Case
     {
         const char* source;
@@ -114,6 +120,18 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
          "\"programES2\": \"good.glsl\"}]}]}",
          "sub-shader 0, pass 0: \"good.glsl\" is no OpenGL ES 2 GLSL (100)"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"good.glsl\"}]}]}",
+         "\"good.glsl\" is no Metal text"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"broken.metal\"}]}]}",
+         "pass 0, broken.metal, variant []: the Metal text does not compile:\nprogram_source:4:31: error:"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"vertex-only.metal\"}]}]}",
+         "must hold one vertex and one fragment function"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"unclosed.metal\"}]}]}",
+         "unclosed.metal, variant []: an #ifdef is not closed by #endif"},
         {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"colour\"}], "
          "\"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
          "property 0: unknown property type \"colour\""},
@@ -126,5 +144,41 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
         EXPECT_NE(error.find(source), std::string::npos) << error;
         EXPECT_NE(error.find(entry.expected), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(m_Folder.Path() + "/out"));
+    }
+}
+
+// Keyword blocks of Metal texts are resolved by the writer; lines left out stay as empty lines.
+TEST(MetalVariantTextTest, KeepsTheLinesOfTheBlocksTaken)
+{
+    const std::string text = "a\n#ifdef FOG\nfog\n#ifndef RAIN\ndry\n#else\nwet\n#endif\n"
+                             "#else\nclear\n#endif\nz\n";
+    struct Case
+    {
+        std::vector<std::string> keywords;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "a\n\n\n\n\n\n\n\n\nclear\n\nz\n"},
+        {{"FOG"}, "a\n\nfog\n\ndry\n\n\n\n\n\n\nz\n"},
+        {{"FOG", "RAIN"}, "a\n\nfog\n\n\n\nwet\n\n\n\n\nz\n"},
+        {{"RAIN"}, "a\n\n\n\n\n\n\n\n\nclear\n\nz\n"},
+    };
+    for (const Case& entry : cases)
+    {
+        std::string out, error;
+        ASSERT_TRUE(MetalVariantText(text, entry.keywords, out, error)) << error;
+        EXPECT_EQ(out, entry.expected) << entry.keywords.size();
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {"a\n#endif\n", "line 2: #endif without its #ifdef"},
+        {"#ifdef A\n#else\n#else\n#endif\n", "line 3: #else without its #ifdef"},
+        {"#ifdef\n#endif\n", "line 1: #ifdef needs a keyword"},
+        {"#ifndef A\n", "an #ifdef is not closed by #endif"},
+    };
+    for (const auto& [bad, message] : refused)
+    {
+        std::string out, error;
+        EXPECT_FALSE(MetalVariantText(bad, {}, out, error)) << bad;
+        EXPECT_EQ(error, message);
     }
 }
