@@ -104,6 +104,12 @@ TEST_F(MetalShaderWriterTest, SampleShadersDrawFromTheirMetalPrograms)
     EXPECT_FALSE(capture.Contains("not available in shader blob"));
 
     EXPECT_EQ(Draw(SampleMaterial("error")), (Pixel{255, 0, 255, 255}));
+    // The error shader of the built-in resources, which the player loads at start-up.
+    Shader& builtinError = LoadWrittenShader((kData / "velta default resources").string(), 17, m_Read);
+    ASSERT_STREQ(builtinError.GetName(), "Hidden/InternalErrorShader");
+    Material* builtinMagenta = Material::CreateWithShader(&builtinError, 0);
+    m_Read.push_back(builtinMagenta);
+    EXPECT_EQ(Draw(*builtinMagenta), (Pixel{255, 0, 255, 255}));
     Material& colour = SampleMaterial("unlit-colour");
     colour.SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
     EXPECT_EQ(Draw(colour), (Pixel{0, 255, 0, 255}));
