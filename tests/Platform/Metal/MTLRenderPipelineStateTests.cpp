@@ -4,14 +4,17 @@
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLParallelRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/NSError.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -431,5 +434,102 @@ TEST_F(MTLDrawTest, ASeparateStencilTextureIsLoadedDrawnAndStored)
     std::vector<unsigned char> expected(16, 0x33);
     std::fill(expected.begin(), expected.begin() + 8, 0x5A);
     EXPECT_EQ(ReadAll(stencil.get(), 1), expected);
+}
+} // namespace
+
+namespace
+{
+std::array<unsigned char, 4> PixelAt(const std::vector<unsigned char>& pixels, int width, int x, int y)
+{
+    const unsigned char* pixel = &pixels[(y * width + x) * 4];
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+// Sub-encoders record on their own threads, the later-made one first; the pass runs their work
+// in the order they were made, so the later one's upper half lies over the earlier one's quad.
+// The pass has a depth attachment, which every share must be recorded for.
+TEST_F(MTLDrawTest, SubEncodersOfAParallelPassRunInTheOrderTheyWereMade)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices(),
+                             nullptr, MTLPixelFormatDepth32Float);
+    ASSERT_TRUE(pipeline);
+    auto constants = IdentityClearConstants();
+    const std::array<unsigned char, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    auto whole = FullScreenQuad(0.5f, red);
+    auto upper = FullScreenQuad(0.5f, green);
+    for (ClearVertex& vertex : upper)
+        vertex.position[1] = std::max(vertex.position[1], 0.0f);
+    auto wholeBuffer = Bytes(whole.data(), whole.size() * sizeof(ClearVertex));
+    auto upperBuffer = Bytes(upper.data(), upper.size() * sizeof(ClearVertex));
+
+    auto color = NewTexture(MTLPixelFormatRGBA8Unorm, 8, 8);
+    auto depth = NewTexture(MTLPixelFormatDepth32Float, 8, 8);
+    MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(color.get());
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->colorAttachments[0].clearColor = {0, 0, 0, 1};
+    pass->depthAttachment.setTexture(depth.get());
+    pass->depthAttachment.loadAction = MTLLoadActionClear;
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLParallelRenderCommandEncoder* parallel = commandBuffer->parallelRenderCommandEncoderWithDescriptor(pass);
+    ASSERT_NE(parallel, nullptr);
+    EXPECT_EQ(commandBuffer->renderCommandEncoderWithDescriptor(pass), nullptr);
+    auto first = MTLRef<MTLRenderCommandEncoder>::Share(parallel->renderCommandEncoder());
+    auto second = MTLRef<MTLRenderCommandEncoder>::Share(parallel->renderCommandEncoder());
+    ASSERT_TRUE(first && second);
+    const auto record = [&](MTLRenderCommandEncoder* encoder, MTLBuffer* quad) {
+        std::thread([&, encoder, quad] {
+            encoder->setRenderPipelineState(pipeline.get());
+            encoder->setVertexBuffer(constants.get(), 0, 0);
+            encoder->setVertexBuffer(quad, 0, 1);
+            encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+            encoder->endEncoding();
+        }).join();
+    };
+    record(second.get(), upperBuffer.get());
+    record(first.get(), wholeBuffer.get());
+    parallel->endEncoding();
+    EXPECT_EQ(parallel->renderCommandEncoder(), nullptr);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(commandBuffer->status(), MTLCommandBufferStatusCompleted);
+    const auto pixels = ReadAll(color.get(), 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(PixelAt(pixels, 8, x, y), y < 4 ? green : red) << x << "," << y;
+}
+
+// Lines fill draws the triangles' edges only; the next draw's fill mode applies to it alone.
+// The quad's diagonal crosses the left half, whose corners away from it stay clear; the right
+// half is filled.
+TEST_F(MTLDrawTest, LinesFillDrawsOnlyTheEdgesOfTriangles)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
+    ASSERT_TRUE(pipeline);
+    auto constants = IdentityClearConstants();
+    const std::array<unsigned char, 4> black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    auto quad = FullScreenQuad(0.5f, blue);
+    auto quadBuffer = Bytes(quad.data(), quad.size() * sizeof(ClearVertex));
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 32, 16);
+    RenderInto(target.get(), {0, 0, 0, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(constants.get(), 0, 0);
+        encoder->setVertexBuffer(quadBuffer.get(), 0, 1);
+        encoder->setTriangleFillMode(MTLTriangleFillModeLines);
+        encoder->setViewport({0, 0, 16, 16, 0, 1});
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        encoder->setTriangleFillMode(MTLTriangleFillModeFill);
+        encoder->setViewport({16, 0, 16, 16, 0, 1});
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    EXPECT_EQ(PixelAt(pixels, 32, 8, 7), blue) << "on the diagonal";
+    EXPECT_EQ(PixelAt(pixels, 32, 3, 3), black);
+    EXPECT_EQ(PixelAt(pixels, 32, 12, 12), black);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            ASSERT_EQ(PixelAt(pixels, 32, x, y), blue) << x << "," << y;
 }
 } // namespace
