@@ -67,7 +67,8 @@ Bytes BlobPart(const ShaderSourcePlatform& platform)
 {
     std::vector<Bytes> entries;
     for (const ShaderSourceVariant& variant : platform.variants)
-        entries.push_back(SubProgramEntry(variant, platform.programType));
+        entries.push_back(
+            SubProgramEntry(variant, variant.programType != 0 ? variant.programType : platform.programType));
     Bytes part(kMemTempAlloc);
     AppendWord(part, static_cast<std::uint32_t>(entries.size()));
     std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(entries.size());

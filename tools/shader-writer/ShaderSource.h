@@ -6,11 +6,14 @@
 #include <vector>
 
 // A shader described by a readable JSON source (see README.md): its stored form, with every
-// sub-program pointing at a blob entry, and the GLSL text of each entry.
+// sub-program pointing at a blob entry, and the program text of each entry (GLSL, or for Metal
+// the entry function's name before the text).
 struct ShaderSourceVariant
 {
     std::vector<std::string> keywords;
     std::string text;
+    // The entry's sub-program type when it is not its platform's (a Metal fragment entry).
+    std::int32_t programType = 0;
 };
 
 // One platform's part of the program blob: its compiled sub-program type and, by blob index,
@@ -30,6 +33,6 @@ struct ShaderSource
 };
 
 // Reads the source at path (program files are named relative to it) and validates every
-// variant's GLSL. False with one message naming the file and the place when the source is not
+// variant's GLSL and Metal text. False with one message naming the file and the place when the source is not
 // well formed or a program does not compile.
 bool ReadShaderSource(const std::string& path, ShaderSource& out, std::string& error);
