@@ -62,6 +62,35 @@ protected:
         return Bytes(globals.data(), sizeof globals);
     }
 
+    // A quad over the whole target, from position (x, y) and texture coordinate (u, v) in one
+    // float4 attribute, drawn by a vertex and fragment function of `library`.
+    struct TexturedQuad
+    {
+        MTLRef<MTLRenderPipelineState> pipeline;
+        MTLRef<MTLBuffer> vertices;
+        MTLRef<MTLBuffer> indices;
+
+        void Bind(MTLRenderCommandEncoder* encoder) const
+        {
+            encoder->setRenderPipelineState(pipeline.get());
+            encoder->setVertexBuffer(vertices.get(), 0, 0);
+        }
+        void Draw(MTLRenderCommandEncoder* encoder) const
+        {
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indices.get(), 0);
+        }
+    };
+
+    TexturedQuad MakeTexturedQuad(MTLLibrary& library, const char* vertex, const char* fragment)
+    {
+        MTLVertexDescriptor* layout = MTLVertexDescriptor::vertexDescriptor();
+        layout->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+        layout->layouts[0].stride = 16;
+        const float corners[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+        const uint16_t order[6] = {0, 1, 2, 2, 3, 0};
+        return {Pipeline(library, vertex, fragment, layout), Bytes(corners, sizeof corners), Bytes(order, sizeof order)};
+    }
+
     // Clears `target` to `clear` and runs `draw` in the same pass.
     template <class Draw>
     void RenderInto(MTLTexture* target, MTLClearColor clear, Draw draw)
@@ -193,25 +222,17 @@ TEST_F(MTLDrawTest, TheBlitShaderCopiesATextureWithTheTopRowFirst)
 {
     auto library = Compile(kBlitShaderSource);
     ASSERT_TRUE(library);
-    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
-    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
-    vertices->layouts[0].stride = 16;
-    auto pipeline = Pipeline(*library, "vprog", "fshader", vertices);
-    ASSERT_TRUE(pipeline);
-    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-    auto vertexBuffer = Bytes(quad, sizeof quad);
-    auto indexBuffer = Bytes(indices, sizeof indices);
+    TexturedQuad quad = MakeTexturedQuad(*library, "vprog", "fshader");
+    ASSERT_TRUE(quad.pipeline);
 
     const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
     auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
     source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
     auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
     RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
-        encoder->setRenderPipelineState(pipeline.get());
-        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        quad.Bind(encoder);
         encoder->setFragmentTexture(source.get(), 0);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        quad.Draw(encoder);
     });
     EXPECT_EQ(ReadAll(target.get(), 4), texels);
 }
@@ -345,15 +366,8 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
 {
     auto library = Compile(kSampledShaderSource);
     ASSERT_TRUE(library);
-    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
-    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
-    vertices->layouts[0].stride = 16;
-    auto pipeline = Pipeline(*library, "vmain", "fmain", vertices);
-    ASSERT_TRUE(pipeline);
-    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-    auto vertexBuffer = Bytes(quad, sizeof quad);
-    auto indexBuffer = Bytes(indices, sizeof indices);
+    TexturedQuad quad = MakeTexturedQuad(*library, "vmain", "fmain");
+    ASSERT_TRUE(quad.pipeline);
     const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
     auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
     source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
@@ -364,12 +378,11 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
     auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
     testing::internal::CaptureStderr();
     RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
-        encoder->setRenderPipelineState(pipeline.get());
-        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        quad.Bind(encoder);
         encoder->setFragmentTexture(source.get(), 1);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        quad.Draw(encoder);
         encoder->setFragmentSamplerState(sampler.get(), 2);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        quad.Draw(encoder);
     });
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no fragment sampler state at index 2"), std::string::npos);
     const auto pixels = ReadAll(target.get(), 4);
@@ -377,6 +390,46 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(pixels[(y * 4 + x) * 4 + c], texels[((y / 2) * 2 + x / 2) * 4 + c]) << x << "," << y;
+}
+
+// `sample(s, uv, level(n))` reads the asked level of a mipmapped texture: each level here has
+// its own colour.
+TEST_F(MTLDrawTest, SamplingAtALevelReadsThatLevel)
+{
+    std::string source = kSampledShaderSource;
+    const std::string plain = "tex.sample(smp, input.uv)";
+    source.replace(source.find(plain), plain.size(), "tex.sample(smp, input.uv, level(1.0 + 0.0))");
+    auto library = Compile(source.c_str());
+    ASSERT_TRUE(library);
+    TexturedQuad quad = MakeTexturedQuad(*library, "vmain", "fmain");
+    ASSERT_TRUE(quad.pipeline);
+    auto* descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 4, 4, true);
+    auto texture = MTLRef<MTLTexture>::Adopt(m_Device->newTextureWithDescriptor(descriptor));
+    ASSERT_TRUE(texture);
+    const std::array<std::array<unsigned char, 4>, 3> colours = {{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}};
+    for (NSUInteger level = 0; level < 3; ++level)
+    {
+        const NSUInteger side = 4 >> level;
+        std::vector<unsigned char> texels;
+        for (NSUInteger i = 0; i < side * side; ++i)
+            texels.insert(texels.end(), colours[level].begin(), colours[level].end());
+        texture->replaceRegion(MTLRegionMake2D(0, 0, side, side), level, texels.data(), side * 4);
+    }
+    auto* samplerDescriptor = Autorelease(new MTLSamplerDescriptor());
+    samplerDescriptor->mipFilter = MTLSamplerMipFilterNearest;
+    auto sampler = MTLRef<MTLSamplerState>::Adopt(m_Device->newSamplerStateWithDescriptor(samplerDescriptor));
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
+        quad.Bind(encoder);
+        encoder->setFragmentTexture(texture.get(), 1);
+        encoder->setFragmentSamplerState(sampler.get(), 2);
+        quad.Draw(encoder);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ((std::array<unsigned char, 4>{pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]}),
+                  colours[1])
+            << i;
 }
 } // namespace
 
