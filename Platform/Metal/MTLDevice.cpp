@@ -7,7 +7,6 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
-#include "Platform/Metal/MetalShaderCompiler.h"
 #include "Platform/Metal/NSError.h"
 #include "Platform/Metal/MTLTexture.h"
 #include "Platform/Metal/MetalLayerSettings.h"
@@ -133,19 +132,5 @@ MTLCommandQueue* MTLDevice::newCommandQueue()
 MTLLibrary* MTLDevice::newLibraryWithSource(const char* source, const MTLCompileOptions*,
                                             NSError** error)
 {
-    if (error)
-        *error = nullptr;
-    MetalShaderCompilation compilation = CompileMetalShaderText(source ? source : "");
-    if (error && !compilation.report.empty())
-        *error = Autorelease(new NSError((compilation.failed ? "Compilation failed: \n\n"
-                                                             : "Compilation succeeded with: \n\n") +
-                                             compilation.report,
-                                         compilation.report));
-    if (compilation.failed)
-        return nullptr;
-    std::vector<MTLRef<MTLFunction>> functions;
-    for (CompiledMetalEntry& entry : compilation.entries)
-        functions.push_back(MTLRef<MTLFunction>::Adopt(new MTLFunction(
-            entry.name, entry.type, std::move(entry.spirv), std::move(entry.interface))));
-    return new MTLLibrary(std::move(functions));
+    return MTLLibrary::NewWithSource(source, error);
 }

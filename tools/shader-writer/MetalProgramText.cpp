@@ -1,48 +1,107 @@
 #include "tools/shader-writer/MetalProgramText.h"
 
-#include "Platform/Metal/MetalShaderCompiler.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Platform/Metal/MTLFunction.h"
+#include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLObject.h"
+#include "Platform/Metal/NSError.h"
 #include "Runtime/GfxDevice/metal/MetalProgramReflection.h"
+#include "tools/shader-writer/ShaderSource.h"
 
 #include <algorithm>
-#include <cstring>
 #include <sstream>
 
 namespace
 {
-struct Block
-{
-    bool taken;
-    bool parentTaken;
-    bool sawElse;
-};
-
-// The directive's word and its argument ("#ifdef" and "KEYWORD"), empty when the line is none.
+// The directive of a line starting with '#' (after blanks), split into its word and argument.
 bool Directive(const std::string& line, std::string& word, std::string& argument)
 {
     std::istringstream in(line);
-    if (!(in >> word) || word.empty() || word[0] != '#')
+    in >> word;
+    if (word.empty() || word[0] != '#')
         return false;
     in >> argument;
-    return word == "#ifdef" || word == "#ifndef" || word == "#else" || word == "#endif";
+    return true;
+}
+} // namespace
+
+bool MetalVariantText(const std::string& text, const std::vector<std::string>& keywords,
+                      std::string& variant, std::string& error)
+{
+    // Per open block: whether its current branch is kept, and whether an "#else" was seen.
+    struct Block
+    {
+        bool keep;
+        bool parentKeeps;
+        bool inElse;
+    };
+    std::vector<Block> blocks;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    variant.clear();
+    const auto keeping = [&] { return blocks.empty() || blocks.back().keep; };
+    while (std::getline(in, line))
+    {
+        ++number;
+        std::string word, argument;
+        if (!Directive(line, word, argument) || word == "#include")
+        {
+            if (keeping())
+                variant += line + "\n";
+            continue;
+        }
+        const bool defined = std::find(keywords.begin(), keywords.end(), argument) != keywords.end();
+        if ((word == "#ifdef" || word == "#ifndef") && !argument.empty())
+            blocks.push_back({keeping() && defined == (word == "#ifdef"), keeping(), false});
+        else if (word == "#else" && !blocks.empty() && !blocks.back().inElse)
+            blocks.back() = {blocks.back().parentKeeps && !blocks.back().keep, blocks.back().parentKeeps, true};
+        else if (word == "#endif" && !blocks.empty())
+            blocks.pop_back();
+        else
+        {
+            error = "line " + std::to_string(number) + ": \"" + line +
+                    "\" is no #ifdef, #ifndef, #else or #endif that fits";
+            return false;
+        }
+    }
+    if (!blocks.empty())
+    {
+        error = "an #ifdef or #ifndef is not closed by #endif";
+        return false;
+    }
+    return true;
 }
 
-// The program bytes of one entry function: {source offset S, entry name from byte 4, text}.
-std::string ProgramBytes(const std::string& entry, const std::string& text)
+bool ValidateMetalProgram(const std::string& text, const std::string& where, std::string& error)
 {
-    const auto offset = static_cast<std::uint32_t>(4 + entry.size() + 1);
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>(offset >> (8 * i));
-    bytes += entry;
-    bytes += '\0';
-    return bytes + text;
+    AutoreleasePool pool;
+    NSError* failure = nullptr;
+    auto library = MTLRef<MTLLibrary>::Adopt(MTLLibrary::NewWithSource(text.c_str(), &failure));
+    if (!library)
+    {
+        error = where + ": the Metal text does not compile:\n" +
+                (failure != nullptr ? failure->localizedFailureReason() : "");
+        return false;
+    }
+    const std::pair<const char*, MTLFunctionType> entries[] = {
+        {kMetalVertexEntry, MTLFunctionTypeVertex}, {kMetalFragmentEntry, MTLFunctionTypeFragment}};
+    for (const auto& [name, type] : entries)
+    {
+        auto function = MTLRef<MTLFunction>::Adopt(library->newFunctionWithName(name));
+        if (!function || function->functionType() != type)
+        {
+            error = where + ": the Metal text has no " +
+                    (type == MTLFunctionTypeVertex ? "vertex" : "fragment") + " function \"" + name + "\"";
+            return false;
+        }
+    }
+    return true;
 }
 
-// The constant buffers and textures the function binds, as the sub-program blob lists them.
-void AddBindings(const MetalProgramReflection& reflection, ShaderSourceEntry& entry)
+void ListMetalBindings(const std::string& text, const char* entry, ShaderSourceVariant& variant)
 {
-    entry.groups.push_back({}); // no values outside constant buffers
+    const MetalProgramReflection reflection = ReflectMetalFunction(text, entry);
+    variant.groups.push_back({}); // no values outside constant buffers
     for (const MetalProgramReflection::ConstantBuffer& buffer : reflection.constantBuffers)
     {
         ShaderSourceGroup group{buffer.name, static_cast<std::uint32_t>(buffer.size), {}};
@@ -51,109 +110,14 @@ void AddBindings(const MetalProgramReflection& reflection, ShaderSourceEntry& en
                                         member.rows, member.columns, member.matrix ? 1u : 0u,
                                         static_cast<std::uint32_t>(member.arraySize),
                                         static_cast<std::uint32_t>(member.offset)});
-        entry.groups.push_back(std::move(group));
-        entry.bindings.push_back({buffer.name, 1, static_cast<std::uint32_t>(buffer.index), 0});
+        variant.groups.push_back(std::move(group));
+        variant.bindings.push_back({buffer.name, 1, static_cast<std::uint32_t>(buffer.index), 0});
     }
     for (const MetalProgramReflection::Texture& texture : reflection.textures)
     {
         const std::uint32_t sampler =
             texture.samplerIndex < 0 ? 0xFFFFFFu : static_cast<std::uint32_t>(texture.samplerIndex);
-        entry.bindings.push_back({texture.name, 0, static_cast<std::uint32_t>(texture.index),
-                                  sampler << 8 | static_cast<std::uint32_t>(texture.dimension)});
+        variant.bindings.push_back({texture.name, 0, static_cast<std::uint32_t>(texture.index),
+                                    sampler << 8 | static_cast<std::uint32_t>(texture.dimension)});
     }
-}
-
-ShaderSourceEntry Entry(const CompiledMetalEntry& compiled, std::int32_t type,
-                        const std::string& text, const std::vector<std::string>& keywords)
-{
-    ShaderSourceEntry entry;
-    entry.programType = type;
-    entry.keywords = keywords;
-    entry.code = ProgramBytes(compiled.name, text);
-    AddBindings(ReflectMetalFunction(text, compiled.name), entry);
-    return entry;
-}
-} // namespace
-
-bool MetalVariantText(const std::string& text, const std::vector<std::string>& keywords,
-                      std::string& out, std::string& error)
-{
-    std::vector<Block> blocks;
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    out.clear();
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const bool taking = blocks.empty() || blocks.back().taken;
-        std::string word, argument;
-        if (!Directive(line, word, argument))
-        {
-            out += (taking ? line : "") + "\n";
-            continue;
-        }
-        out += "\n";
-        if (word == "#ifdef" || word == "#ifndef")
-        {
-            if (argument.empty())
-            {
-                error = "line " + std::to_string(number) + ": " + word + " needs a keyword";
-                return false;
-            }
-            const bool defined =
-                std::find(keywords.begin(), keywords.end(), argument) != keywords.end();
-            blocks.push_back({taking && defined == (word == "#ifdef"), taking, false});
-        }
-        else if (blocks.empty() || (word == "#else" && blocks.back().sawElse))
-        {
-            error = "line " + std::to_string(number) + ": " + word + " without its #ifdef";
-            return false;
-        }
-        else if (word == "#else")
-            blocks.back() = {blocks.back().parentTaken && !blocks.back().taken,
-                             blocks.back().parentTaken, true};
-        else
-            blocks.pop_back();
-    }
-    if (!blocks.empty())
-    {
-        error = "an #ifdef is not closed by #endif";
-        return false;
-    }
-    return true;
-}
-
-bool CompileMetalVariant(const std::string& text, const std::vector<std::string>& keywords,
-                         const std::string& where, ShaderSourceEntry& vertex,
-                         ShaderSourceEntry& fragment, std::string& error)
-{
-    const MetalShaderCompilation compilation = CompileMetalShaderText(text);
-    if (compilation.failed)
-    {
-        error = where + ": the Metal text does not compile:\n" + compilation.report;
-        return false;
-    }
-    const CompiledMetalEntry* stages[2] = {};
-    for (const CompiledMetalEntry& entry : compilation.entries)
-    {
-        const int stage = entry.type == MTLFunctionTypeVertex     ? 0
-                          : entry.type == MTLFunctionTypeFragment ? 1
-                                                                  : -1;
-        if (stage < 0 || stages[stage] != nullptr)
-        {
-            error = where + ": the Metal text must hold one vertex and one fragment function, "
-                            "and no other (\"" + entry.name + "\")";
-            return false;
-        }
-        stages[stage] = &entry;
-    }
-    if (stages[0] == nullptr || stages[1] == nullptr)
-    {
-        error = where + ": the Metal text must hold one vertex and one fragment function";
-        return false;
-    }
-    vertex = Entry(*stages[0], kShaderGpuProgramMetalVS, text, keywords);
-    fragment = Entry(*stages[1], kShaderGpuProgramMetalFS, text, keywords);
-    return true;
 }

@@ -1,24 +1,26 @@
 #pragma once
 
-#include "tools/shader-writer/ShaderSource.h"
-
 #include <string>
 #include <vector>
 
-// A Metal program source: one text of the shading-language subset holding a vertex and a
-// fragment function. Keyword variants are chosen by "#ifdef KEYWORD" / "#ifndef KEYWORD" /
-// "#else" / "#endif" lines, which the writer resolves, since the subset has no preprocessor.
+// The entry functions every Metal program text holds: the vertex and the fragment function.
+inline constexpr const char* kMetalVertexEntry = "xlatMtlMain";
+inline constexpr const char* kMetalFragmentEntry = "xlatMtlFragment";
 
-// The text of the variant with these keywords: the lines of the blocks not taken are left out
-// (kept empty, so that line numbers stay those of the source). False with the line in error
-// when the blocks do not match.
+// The Metal text of one keyword set. Metal texts are stored as compiled, without preprocessing,
+// so the writer resolves the text's "#ifdef KEYWORD" / "#ifndef KEYWORD" / "#else" / "#endif"
+// lines (nested) for the set. False with the line at fault in `error` for an unknown or
+// unbalanced directive.
 bool MetalVariantText(const std::string& text, const std::vector<std::string>& keywords,
-                      std::string& out, std::string& error);
+                      std::string& variant, std::string& error);
 
-// Compiles the variant's text with the Metal layer's compiler and makes its two sub-programs:
-// the vertex function (type 23) and the fragment function (type 24), each as the program
-// bytes {source offset, entry name, text} with the constant buffers and textures it binds.
-// False with the compiler's report in error.
-bool CompileMetalVariant(const std::string& text, const std::vector<std::string>& keywords,
-                         const std::string& where, ShaderSourceEntry& vertex,
-                         ShaderSourceEntry& fragment, std::string& error);
+// Compiles the text as the Metal device does and checks that it holds the vertex and the
+// fragment entry. False with the compiler's report, or the entry missing, in `error`.
+bool ValidateMetalProgram(const std::string& text, const std::string& where, std::string& error);
+
+struct ShaderSourceVariant;
+
+// Lists in the variant the constant buffers (with their members' byte offsets) and the textures
+// (with their samplers and dimensions) that the entry function of the text binds, as its
+// sub-program blob records them.
+void ListMetalBindings(const std::string& text, const char* entry, ShaderSourceVariant& variant);

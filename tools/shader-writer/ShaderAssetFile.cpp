@@ -44,24 +44,23 @@ void AppendText(Bytes& bytes, const std::string& text)
     AppendPadded(bytes, text.data(), text.size());
 }
 
-// One compiled sub-program: its type, keywords, code, and the parameter groups and bindings it
-// lists (none for GLSL, whose device reads them from the program itself).
-Bytes SubProgramEntry(const ShaderSourceEntry& source)
+// One variant's compiled sub-program: its type, keywords, code, and the parameter groups and
+// bindings it lists (none for GLSL, whose device reads them from the program itself).
+Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programType)
 {
     Bytes entry(kMemTempAlloc);
     AppendWord(entry, kSubProgramBlobMagic);
-    AppendWord(entry, static_cast<std::uint32_t>(source.programType));
+    AppendWord(entry, static_cast<std::uint32_t>(programType));
     for (int i = 0; i < 4; ++i)
         AppendWord(entry, 0);
-    AppendWord(entry, static_cast<std::uint32_t>(source.keywords.size()));
-    for (const std::string& keyword : source.keywords)
+    AppendWord(entry, static_cast<std::uint32_t>(variant.keywords.size()));
+    for (const std::string& keyword : variant.keywords)
         AppendText(entry, keyword);
-    AppendText(entry, source.code);
+    AppendText(entry, variant.text);
     AppendWord(entry, 0); // source map
     AppendWord(entry, 0); // channels
-    const ShaderSourceGroup globals;
-    const std::vector<ShaderSourceGroup> onlyGlobals{globals};
-    const std::vector<ShaderSourceGroup>& groups = source.groups.empty() ? onlyGlobals : source.groups;
+    const std::vector<ShaderSourceGroup> onlyGlobals(1);
+    const std::vector<ShaderSourceGroup>& groups = variant.groups.empty() ? onlyGlobals : variant.groups;
     AppendWord(entry, static_cast<std::uint32_t>(groups.size()));
     for (const ShaderSourceGroup& group : groups)
     {
@@ -76,8 +75,8 @@ Bytes SubProgramEntry(const ShaderSourceEntry& source)
                 AppendWord(entry, word);
         }
     }
-    AppendWord(entry, static_cast<std::uint32_t>(source.bindings.size()));
-    for (const ShaderSourceBinding& binding : source.bindings)
+    AppendWord(entry, static_cast<std::uint32_t>(variant.bindings.size()));
+    for (const ShaderSourceBinding& binding : variant.bindings)
     {
         AppendText(entry, binding.name);
         AppendWord(entry, binding.kind);
@@ -91,8 +90,9 @@ Bytes SubProgramEntry(const ShaderSourceEntry& source)
 Bytes BlobPart(const ShaderSourcePlatform& platform)
 {
     std::vector<Bytes> entries;
-    for (const ShaderSourceEntry& source : platform.entries)
-        entries.push_back(SubProgramEntry(source));
+    for (const ShaderSourceVariant& variant : platform.variants)
+        entries.push_back(
+            SubProgramEntry(variant, variant.programType != 0 ? variant.programType : platform.programType));
     Bytes part(kMemTempAlloc);
     AppendWord(part, static_cast<std::uint32_t>(entries.size()));
     std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(entries.size());

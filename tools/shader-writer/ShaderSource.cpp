@@ -19,6 +19,58 @@
 
 namespace
 {
+// The pass members naming a program file: one GLSL text holding every stage, per platform
+// block of the blob, and the sub-program type of its entries.
+struct ProgramMember
+{
+    const char* member;
+    std::uint32_t platform;
+    std::int32_t programType;
+    // The dialect its "#version" line must name.
+    bool (*dialect)(const std::string& version);
+    const char* dialectName;
+};
+
+bool IsES3Version(const std::string& version)
+{
+    return version == "300 es" || version == "310 es" || version == "320 es";
+}
+
+bool IsES2Version(const std::string& version)
+{
+    return version == "100";
+}
+
+bool IsDesktopVersion(const std::string& version)
+{
+    return !version.empty() && version.find("es") == std::string::npos && version != "100";
+}
+
+constexpr ProgramMember kProgramMembers[] = {
+    {"program", 9, kShaderGpuProgramGLSLFirst + 2, IsES3Version, "OpenGL ES 3 GLSL"},
+    {"programES2", 5, kShaderGpuProgramGLSLFirst + 3, IsES2Version, "OpenGL ES 2 GLSL (100)"},
+    {"programGL", 15, kShaderGpuProgramGLSLFirst + 4, IsDesktopVersion, "desktop GLSL"},
+};
+
+bool IsMetalText(const std::string& firstLine)
+{
+    return firstLine == "#include <metal_stdlib>";
+}
+
+// The Metal programs: a vertex and a fragment entry per keyword set, of their own types.
+constexpr ProgramMember kMetalMember = {"programMetal", 14, kShaderGpuProgramMetalVS, IsMetalText,
+                                        "Metal text (its first line \"#include <metal_stdlib>\")"};
+
+// A Metal entry as the device reads it: the offset of the text, the entry's name, the text.
+std::string MetalEntryBytes(const char* entry, const std::string& text)
+{
+    const auto offset = static_cast<std::uint32_t>(4 + std::strlen(entry) + 1);
+    std::string bytes(reinterpret_cast<const char*>(&offset), 4);
+    bytes += entry;
+    bytes += '\0';
+    return bytes + text;
+}
+
 // What the text's first line names after "#version", empty without one.
 std::string VersionOf(const std::string& text)
 {
@@ -29,53 +81,6 @@ std::string VersionOf(const std::string& text)
         version.pop_back();
     return version;
 }
-
-bool IsES3Text(const std::string& text)
-{
-    const std::string version = VersionOf(text);
-    return version == "300 es" || version == "310 es" || version == "320 es";
-}
-
-bool IsES2Text(const std::string& text)
-{
-    return VersionOf(text) == "100";
-}
-
-bool IsDesktopText(const std::string& text)
-{
-    const std::string version = VersionOf(text);
-    return !version.empty() && version.find("es") == std::string::npos && version != "100";
-}
-
-bool IsMetalText(const std::string& text)
-{
-    return text.rfind("#include <metal_stdlib>", 0) == 0;
-}
-
-// The pass members naming a program file, per platform block of the blob: a GLSL text holding
-// every stage (one sub-program of that type per variant), or a Metal text (a vertex and a
-// fragment sub-program per variant).
-struct ProgramMember
-{
-    const char* member;
-    std::uint32_t platform;
-    // The GLSL sub-program type; 0 for Metal.
-    std::int32_t programType;
-    // What the text's first line must be.
-    bool (*dialect)(const std::string& text);
-    const char* dialectName;
-};
-
-constexpr ProgramMember kProgramMembers[] = {
-    {"program", 9, kShaderGpuProgramGLSLFirst + 2, IsES3Text,
-     "OpenGL ES 3 GLSL (its first line must be a fitting \"#version\")"},
-    {"programES2", 5, kShaderGpuProgramGLSLFirst + 3, IsES2Text,
-     "OpenGL ES 2 GLSL (100) (its first line must be a fitting \"#version\")"},
-    {"programGL", 15, kShaderGpuProgramGLSLFirst + 4, IsDesktopText,
-     "desktop GLSL (its first line must be a fitting \"#version\")"},
-    {"programMetal", 14, 0, IsMetalText,
-     "Metal text (its first line must be \"#include <metal_stdlib>\")"},
-};
 
 using Json = rapidjson::Value;
 
@@ -234,62 +239,14 @@ struct Reader
         for (ShaderSourcePlatform& part : out->platforms)
             if (part.platform == member.platform)
                 return part;
-        out->platforms.push_back({member.platform, {}});
+        out->platforms.push_back({member.platform, member.programType, {}});
         return out->platforms.back();
     }
 
-    // Adds the entry to the platform's part and returns the sub-program that points at it.
-    static SerializedSubProgram Added(ShaderSourcePlatform& part, ShaderSourceEntry entry)
+    // The text of the program file the pass member names.
+    bool ProgramText(const Json& pass, const ProgramMember& member, const std::string& where,
+                     std::string& programFile, std::string& text)
     {
-        SerializedSubProgram sub;
-        sub.m_GpuProgramType = entry.programType;
-        sub.m_BlobIndex = static_cast<std::uint32_t>(part.entries.size());
-        for (const std::string& keyword : entry.keywords)
-            sub.m_KeywordSet.Enable(ShaderKeyword::Create(keyword.c_str()));
-        part.entries.push_back(std::move(entry));
-        return sub;
-    }
-
-    // One variant of a GLSL text: one entry that both stages run.
-    bool GlslVariant(const std::string& text, const ProgramMember& member,
-                     const std::vector<std::string>& keywords, const std::string& where,
-                     ShaderSourcePlatform& part, SerializedPass& stored)
-    {
-        ShaderSourceEntry entry;
-        entry.programType = member.programType;
-        entry.keywords = keywords;
-        entry.code = VariantText(text, keywords);
-        if (!ValidateGlslStages(entry.code, file + ": " + where, error))
-            return false;
-        const SerializedSubProgram sub = Added(part, std::move(entry));
-        for (int stage = 1; stage <= 2; ++stage)
-            stored.m_Programs[stage].m_SubPrograms.push_back(sub);
-        return true;
-    }
-
-    // One variant of a Metal text: a vertex and a fragment entry.
-    bool MetalVariant(const std::string& text, const std::vector<std::string>& keywords,
-                      const std::string& where, ShaderSourcePlatform& part, SerializedPass& stored)
-    {
-        std::string variant, invalid;
-        if (!MetalVariantText(text, keywords, variant, invalid))
-            return Fail(where, invalid);
-        ShaderSourceEntry stages[2];
-        if (!CompileMetalVariant(variant, keywords, file + ": " + where, stages[0], stages[1],
-                                 error))
-            return false;
-        for (int stage = 1; stage <= 2; ++stage)
-            stored.m_Programs[stage].m_SubPrograms.push_back(
-                Added(part, std::move(stages[stage - 1])));
-        return true;
-    }
-
-    // One platform's program of the pass: its sub-programs per keyword set, each text checked.
-    bool PlatformProgram(const Json& pass, const ProgramMember& member, const std::string& where,
-                         const std::vector<std::vector<std::string>>& keywordSets,
-                         SerializedPass& stored)
-    {
-        std::string programFile;
         if (!Text(pass, member.member, where, programFile, true))
             return false;
         std::ifstream in(folder / programFile, std::ios::binary);
@@ -297,18 +254,82 @@ struct Reader
             return Fail(where, "cannot read the program \"" + programFile + "\"");
         std::ostringstream read;
         read << in.rdbuf();
-        const std::string text = read.str();
-        if (!member.dialect(text))
-            return Fail(where, "\"" + programFile + "\" is no " + member.dialectName);
+        text = read.str();
+        return true;
+    }
+
+    // One platform's program of the pass: a sub-program per keyword set, each text checked.
+    bool PlatformProgram(const Json& pass, const ProgramMember& member, const std::string& where,
+                         const std::vector<std::vector<std::string>>& keywordSets,
+                         SerializedPass& stored)
+    {
+        std::string programFile, text;
+        if (!ProgramText(pass, member, where, programFile, text))
+            return false;
+        if (!member.dialect(VersionOf(text)))
+            return Fail(where, "\"" + programFile + "\" is no " + member.dialectName +
+                                   " (its first line must be a fitting \"#version\")");
         ShaderSourcePlatform& part = PlatformPart(member);
+        for (const std::vector<std::string>& keywords : keywordSets)
+        {
+            ShaderSourceVariant variant{keywords, VariantText(text, keywords)};
+            const std::string variantWhere =
+                where + ", " + programFile + ", variant [" + Joined(keywords) + "]";
+            std::string invalid;
+            if (!ValidateGlslStages(variant.text, file + ": " + variantWhere, invalid))
+            {
+                error = invalid;
+                return false;
+            }
+            SerializedSubProgram sub;
+            sub.m_GpuProgramType = member.programType;
+            sub.m_BlobIndex = static_cast<std::uint32_t>(part.variants.size());
+            for (const std::string& keyword : keywords)
+                sub.m_KeywordSet.Enable(ShaderKeyword::Create(keyword.c_str()));
+            for (int stage = 1; stage <= 2; ++stage)
+                stored.m_Programs[stage].m_SubPrograms.push_back(sub);
+            part.variants.push_back(std::move(variant));
+        }
+        return true;
+    }
+
+    // The pass's Metal program: per keyword set the text resolved for it and checked, stored
+    // as a vertex entry and a fragment entry.
+    bool MetalProgram(const Json& pass, const std::string& where,
+                      const std::vector<std::vector<std::string>>& keywordSets, SerializedPass& stored)
+    {
+        std::string programFile, text;
+        if (!ProgramText(pass, kMetalMember, where, programFile, text))
+            return false;
+        if (!kMetalMember.dialect(text.substr(0, text.find('\n'))))
+            return Fail(where, "\"" + programFile + "\" is no " + kMetalMember.dialectName);
+        ShaderSourcePlatform& part = PlatformPart(kMetalMember);
         for (const std::vector<std::string>& keywords : keywordSets)
         {
             const std::string variantWhere =
                 where + ", " + programFile + ", variant [" + Joined(keywords) + "]";
-            if (member.programType != 0
-                    ? !GlslVariant(text, member, keywords, variantWhere, part, stored)
-                    : !MetalVariant(text, keywords, variantWhere, part, stored))
+            std::string variantText, invalid;
+            if (!MetalVariantText(text, keywords, variantText, invalid))
+                return Fail(variantWhere, invalid);
+            if (!ValidateMetalProgram(variantText, file + ": " + variantWhere, invalid))
+            {
+                error = invalid;
                 return false;
+            }
+            const std::pair<int, std::int32_t> stages[] = {{1, kShaderGpuProgramMetalVS},
+                                                           {2, kShaderGpuProgramMetalFS}};
+            for (const auto& [stage, type] : stages)
+            {
+                SerializedSubProgram sub;
+                sub.m_GpuProgramType = type;
+                sub.m_BlobIndex = static_cast<std::uint32_t>(part.variants.size());
+                for (const std::string& keyword : keywords)
+                    sub.m_KeywordSet.Enable(ShaderKeyword::Create(keyword.c_str()));
+                stored.m_Programs[stage].m_SubPrograms.push_back(sub);
+                const char* entry = stage == 1 ? kMetalVertexEntry : kMetalFragmentEntry;
+                part.variants.push_back({keywords, MetalEntryBytes(entry, variantText), type, {}, {}});
+                ListMetalBindings(variantText, entry, part.variants.back());
+            }
         }
         return true;
     }
@@ -326,7 +347,7 @@ struct Reader
                 !PlatformProgram(pass, member, where, keywordSets, stored))
                 return false;
         }
-        return true;
+        return !pass.HasMember(kMetalMember.member) || MetalProgram(pass, where, keywordSets, stored);
     }
 
     bool Pass(const Json& json, const std::string& where, SerializedSubShader& subShader)

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// A shader described by a readable JSON source (see README.md): its stored form, with every
-// sub-program pointing at a blob entry, and the compiled sub-program of each entry.
-
 // A value a sub-program reads: in a constant buffer, index is its byte offset there.
 struct ShaderSourceParameter
 {
@@ -40,22 +37,28 @@ struct ShaderSourceBinding
     std::uint32_t extra = 0;
 };
 
-// One compiled sub-program of the blob. GLSL entries carry no groups or bindings: the device
-// reads them from the linked program.
-struct ShaderSourceEntry
+// A shader described by a readable JSON source (see README.md): its stored form, with every
+// sub-program pointing at a blob entry, and the program text of each entry (GLSL, or for Metal
+// the entry function's name before the text).
+struct ShaderSourceVariant
 {
-    std::int32_t programType = 0;
     std::vector<std::string> keywords;
-    std::string code;
+    std::string text;
+    // The entry's sub-program type when it is not its platform's (a Metal fragment entry).
+    std::int32_t programType = 0;
+    // What the entry binds, listed for Metal entries; GLSL lists none, since the device reads
+    // them from the linked program.
     std::vector<ShaderSourceGroup> groups;
     std::vector<ShaderSourceBinding> bindings;
 };
 
-// One platform's part of the program blob: by blob index, its entries.
+// One platform's part of the program blob: its compiled sub-program type and, by blob index,
+// the text of each entry.
 struct ShaderSourcePlatform
 {
     std::uint32_t platform = 0;
-    std::vector<ShaderSourceEntry> entries;
+    std::int32_t programType = 0;
+    std::vector<ShaderSourceVariant> variants;
 };
 
 struct ShaderSource
@@ -66,6 +69,6 @@ struct ShaderSource
 };
 
 // Reads the source at path (program files are named relative to it) and validates every
-// variant's program. False with one message naming the file and the place when the source is
-// not well formed or a program does not compile.
+// variant's GLSL and Metal text. False with one message naming the file and the place when the source is not
+// well formed or a program does not compile.
 bool ReadShaderSource(const std::string& path, ShaderSource& out, std::string& error);

@@ -2,17 +2,17 @@
 using namespace metal;
 struct VGlobals_Type
 {
-    float4 hlslcc_mtx4x4velta_ObjectToWorld[4];
-    float4 hlslcc_mtx4x4velta_MatrixVP[4];
+    float4x4 velta_ObjectToWorld;
+    float4x4 velta_MatrixVP;
 };
 struct FGlobals_Type
 {
-    float4 _WorldSpaceLightPos0;
-    float4 _LightColor0;
     float4 _Color;
 #ifdef _EMISSION
     float4 _EmissionColor;
 #endif
+    float4 _WorldSpaceLightPos0;
+    float4 _LightColor0;
 };
 struct Mtl_VertexIn
 {
@@ -29,17 +29,8 @@ vertex Mtl_VertexOut xlatMtlMain(
     Mtl_VertexIn input [[ stage_in ]])
 {
     Mtl_VertexOut output;
-    float4 world = input.POSITION0.yyyy * VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[1];
-    world = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[0] * input.POSITION0.xxxx + world;
-    world = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[2] * input.POSITION0.zzzz + world;
-    world = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[3] * input.POSITION0.wwww + world;
-    float4 clip = world.yyyy * VGlobals.hlslcc_mtx4x4velta_MatrixVP[1];
-    clip = VGlobals.hlslcc_mtx4x4velta_MatrixVP[0] * world.xxxx + clip;
-    clip = VGlobals.hlslcc_mtx4x4velta_MatrixVP[2] * world.zzzz + clip;
-    output.mtl_Position = VGlobals.hlslcc_mtx4x4velta_MatrixVP[3] * world.wwww + clip;
-    float3 normal = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[0].xyz * input.NORMAL0.xxx;
-    normal = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[1].xyz * input.NORMAL0.yyy + normal;
-    output.NORMAL0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[2].xyz * input.NORMAL0.zzz + normal;
+    output.NORMAL0 = (VGlobals.velta_ObjectToWorld * float4(input.NORMAL0, 0.0)).xyz;
+    output.mtl_Position = VGlobals.velta_MatrixVP * (VGlobals.velta_ObjectToWorld * input.POSITION0);
     return output;
 }
 struct Mtl_FragmentIn
@@ -58,7 +49,7 @@ fragment Mtl_FragmentOut xlatMtlFragment(
     float diffuse = max(dot(normalize(input.NORMAL0), normalize(FGlobals._WorldSpaceLightPos0.xyz)), 0.0);
     float3 colour = FGlobals._Color.xyz * (0.2 + diffuse * FGlobals._LightColor0.xyz);
 #ifdef _EMISSION
-    colour = colour + FGlobals._EmissionColor.xyz;
+    colour += FGlobals._EmissionColor.xyz;
 #endif
     output.SV_Target0 = float4(colour, FGlobals._Color.w);
     return output;

@@ -2,8 +2,8 @@
 using namespace metal;
 struct VGlobals_Type
 {
-    float4 hlslcc_mtx4x4velta_ObjectToWorld[4];
-    float4 hlslcc_mtx4x4velta_MatrixVP[4];
+    float4x4 velta_ObjectToWorld;
+    float4x4 velta_MatrixVP;
 };
 struct FGlobals_Type
 {
@@ -22,14 +22,7 @@ vertex Mtl_VertexOut xlatMtlMain(
     Mtl_VertexIn input [[ stage_in ]])
 {
     Mtl_VertexOut output;
-    float4 world = input.POSITION0.yyyy * VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[1];
-    world = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[0] * input.POSITION0.xxxx + world;
-    world = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[2] * input.POSITION0.zzzz + world;
-    world = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[3] * input.POSITION0.wwww + world;
-    float4 clip = world.yyyy * VGlobals.hlslcc_mtx4x4velta_MatrixVP[1];
-    clip = VGlobals.hlslcc_mtx4x4velta_MatrixVP[0] * world.xxxx + clip;
-    clip = VGlobals.hlslcc_mtx4x4velta_MatrixVP[2] * world.zzzz + clip;
-    output.mtl_Position = VGlobals.hlslcc_mtx4x4velta_MatrixVP[3] * world.wwww + clip;
+    output.mtl_Position = VGlobals.velta_MatrixVP * (VGlobals.velta_ObjectToWorld * input.POSITION0);
     return output;
 }
 struct Mtl_FragmentOut

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // Writing the sample sources again gives the committed content.
 TEST_F(ShaderWriterTest, TheSampleSourcesGiveTheSampleShaders)
 {
@@ -92,11 +94,15 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
     WriteSource("good.glsl", "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n"
                              "#endif\n#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\n"
                              "void main() { c = vec4(1.0); }\n#endif\n");
-    const std::string metalVertex = "#include <metal_stdlib>\nusing namespace metal;\n"
-                                    "vertex float4 vs() { return float4(0.0); }\n";
-    WriteSource("vertex-only.metal", metalVertex);
-    WriteSource("broken.metal", metalVertex + "fragment float4 fs() { return nope; }\n");
-    WriteSource("unclosed.metal", metalVertex + "#ifdef FOG\n");
+    const std::string metalGood = FileText(kData / "sources/shaders/unlit-colour.metal");
+    WriteSource("not-metal.metal", "#version 300 es\n");
+    WriteSource("broken.metal", "#include <metal_stdlib>\nvertex float4 xlatMtlMain() { return nope; }\n");
+    std::string noFragment = metalGood;
+    const std::size_t fragmentAt = noFragment.find("xlatMtlFragment");
+    noFragment.replace(fragmentAt, std::strlen("xlatMtlFragment"), "otherFragment");
+    WriteSource("no-fragment.metal", noFragment);
+    WriteSource("unclosed.metal", "#include <metal_stdlib>\n#ifdef _A\n");
+    WriteSource("stray.metal", "#include <metal_stdlib>\n#endif\n");
     struct Case
     {
         const char* source;
@@ -120,18 +126,22 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
          "\"programES2\": \"good.glsl\"}]}]}",
          "sub-shader 0, pass 0: \"good.glsl\" is no OpenGL ES 2 GLSL (100)"},
+        // Metal texts: their dialect, their compilation, both entries and their keyword blocks.
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
-         "\"programMetal\": \"good.glsl\"}]}]}",
-         "\"good.glsl\" is no Metal text"},
+         "\"programMetal\": \"not-metal.metal\"}]}]}",
+         "sub-shader 0, pass 0: \"not-metal.metal\" is no Metal text"},
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
          "\"programMetal\": \"broken.metal\"}]}]}",
-         "pass 0, broken.metal, variant []: the Metal text does not compile:\nprogram_source:4:31: error:"},
+         "broken.metal, variant []: the Metal text does not compile:\nprogram_source:2:"},
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
-         "\"programMetal\": \"vertex-only.metal\"}]}]}",
-         "must hold one vertex and one fragment function"},
+         "\"programMetal\": \"no-fragment.metal\"}]}]}",
+         "no-fragment.metal, variant []: the Metal text has no fragment function \"xlatMtlFragment\""},
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
          "\"programMetal\": \"unclosed.metal\"}]}]}",
-         "unclosed.metal, variant []: an #ifdef is not closed by #endif"},
+         "unclosed.metal, variant []: an #ifdef or #ifndef is not closed by #endif"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"stray.metal\"}]}]}",
+         "stray.metal, variant []: line 2: \"#endif\" is no #ifdef, #ifndef, #else or #endif that fits"},
         {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"colour\"}], "
          "\"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
          "property 0: unknown property type \"colour\""},
@@ -147,8 +157,8 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
     }
 }
 
-// Keyword blocks of Metal texts are resolved by the writer; lines left out stay as empty lines.
-TEST(MetalVariantTextTest, KeepsTheLinesOfTheBlocksTaken)
+// Keyword blocks of Metal texts are resolved by the writer: nested blocks, #ifndef and #else.
+TEST(MetalVariantTextTest, KeepsOnlyTheBlocksTaken)
 {
     const std::string text = "a\n#ifdef FOG\nfog\n#ifndef RAIN\ndry\n#else\nwet\n#endif\n"
                              "#else\nclear\n#endif\nz\n";
@@ -158,27 +168,15 @@ TEST(MetalVariantTextTest, KeepsTheLinesOfTheBlocksTaken)
         const char* expected;
     };
     const Case cases[] = {
-        {{}, "a\n\n\n\n\n\n\n\n\nclear\n\nz\n"},
-        {{"FOG"}, "a\n\nfog\n\ndry\n\n\n\n\n\n\nz\n"},
-        {{"FOG", "RAIN"}, "a\n\nfog\n\n\n\nwet\n\n\n\n\nz\n"},
-        {{"RAIN"}, "a\n\n\n\n\n\n\n\n\nclear\n\nz\n"},
+        {{}, "a\nclear\nz\n"},
+        {{"FOG"}, "a\nfog\ndry\nz\n"},
+        {{"FOG", "RAIN"}, "a\nfog\nwet\nz\n"},
+        {{"RAIN"}, "a\nclear\nz\n"},
     };
     for (const Case& entry : cases)
     {
         std::string out, error;
         ASSERT_TRUE(MetalVariantText(text, entry.keywords, out, error)) << error;
         EXPECT_EQ(out, entry.expected) << entry.keywords.size();
-    }
-    const std::pair<const char*, const char*> refused[] = {
-        {"a\n#endif\n", "line 2: #endif without its #ifdef"},
-        {"#ifdef A\n#else\n#else\n#endif\n", "line 3: #else without its #ifdef"},
-        {"#ifdef\n#endif\n", "line 1: #ifdef needs a keyword"},
-        {"#ifndef A\n", "an #ifdef is not closed by #endif"},
-    };
-    for (const auto& [bad, message] : refused)
-    {
-        std::string out, error;
-        EXPECT_FALSE(MetalVariantText(bad, {}, out, error)) << bad;
-        EXPECT_EQ(error, message);
     }
 }
