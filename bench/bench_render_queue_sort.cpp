@@ -100,18 +100,27 @@ void BM_SortPassesWithTheLoopsSortJob(benchmark::State& state)
         state.SkipWithError("the sort job's order differs from std::sort's");
 }
 
-void BM_SortPassesWithStdSort(benchmark::State& state)
+void SortWithStdSort(const PassOrderInputs& in, std::vector<ForwardPassRecord>& passes)
 {
-    g_World->expected = TimeSorts(
-        state, [](const PassOrderInputs& in, std::vector<ForwardPassRecord>& passes)
-        {
-            std::sort(passes.begin(), passes.end(),
-                      [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
-                      { return OpaquePassLess(in, a, b); });
-        });
+    std::sort(passes.begin(), passes.end(), [&](const ForwardPassRecord& a, const ForwardPassRecord& b)
+              { return OpaquePassLess(in, a, b); });
 }
 
-// The baseline runs first: its order is what the subject is checked against.
+void BM_SortPassesWithStdSort(benchmark::State& state)
+{
+    if (TimeSorts(state, SortWithStdSort) != g_World->expected)
+        state.SkipWithError("std::sort's order differs from its first one");
+}
+
+// The repetitions of both take turns in a random order, so the order to check against is
+// std::sort's, made once before either runs.
+void SortExpectedOrder()
+{
+    std::vector<ForwardPassRecord> passes = g_World->passes;
+    SortWithStdSort(Inputs(), passes);
+    g_World->expected = Order(passes);
+}
+
 BENCHMARK(BM_SortPassesWithStdSort)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SortPassesWithTheLoopsSortJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 } // namespace
@@ -121,6 +130,7 @@ int main(int argc, char** argv)
     SetMainThreadId(CurrentThreadId());
     CreateJobQueue("Velta Job System", "Worker Thread", 2);
     BuildWorld();
+    SortExpectedOrder();
     RatioReporter reporter;
     RatioRunOptions options;
     options.repetitions = 5;

@@ -6,6 +6,7 @@
 #include "Platform/Metal/MTLCommandQueue.h"
 #include "Platform/Metal/MTLComputeCommandEncoder.h"
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLParallelRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/VulkanDevice.h"
 
@@ -198,6 +199,18 @@ MTLRenderCommandEncoder* MTLCommandBuffer::renderCommandEncoderWithDescriptor(
     if (!descriptor || !CanEncode())
         return nullptr;
     MTLRenderCommandEncoder* encoder = MTLRenderCommandEncoder::Create(this, *descriptor);
+    if (!encoder)
+        return nullptr;
+    m_EncoderOpen = true;
+    return Autorelease(encoder);
+}
+
+MTLParallelRenderCommandEncoder* MTLCommandBuffer::parallelRenderCommandEncoderWithDescriptor(
+    const MTLRenderPassDescriptor* descriptor)
+{
+    if (!descriptor || !CanEncode())
+        return nullptr;
+    MTLParallelRenderCommandEncoder* encoder = MTLParallelRenderCommandEncoder::Create(this, *descriptor);
     if (!encoder)
         return nullptr;
     m_EncoderOpen = true;

@@ -15,6 +15,7 @@ class MTLBlitCommandEncoder;
 class MTLCommandQueue;
 class MTLComputeCommandEncoder;
 class MTLDevice;
+class MTLParallelRenderCommandEncoder;
 class MTLRenderCommandEncoder;
 class MTLRenderPassDescriptor;
 
@@ -43,6 +44,8 @@ public:
     MTLBlitCommandEncoder* blitCommandEncoder();
     MTLComputeCommandEncoder* computeCommandEncoder();
     MTLRenderCommandEncoder* renderCommandEncoderWithDescriptor(
+        const MTLRenderPassDescriptor* descriptor);
+    MTLParallelRenderCommandEncoder* parallelRenderCommandEncoderWithDescriptor(
         const MTLRenderPassDescriptor* descriptor);
 
     // For the layer: the VkCommandBuffer being recorded, the end of an encoder, and the

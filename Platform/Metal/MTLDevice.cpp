@@ -7,9 +7,7 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
-#include "Platform/Metal/MetalShaderTranslator.h"
 #include "Platform/Metal/NSError.h"
-#include "Platform/Metal/SpirvCompiler.h"
 #include "Platform/Metal/MTLTexture.h"
 #include "Platform/Metal/MetalLayerSettings.h"
 #include "Platform/Metal/VulkanDevice.h"
@@ -131,43 +129,8 @@ MTLCommandQueue* MTLDevice::newCommandQueue()
     return new MTLCommandQueue(this);
 }
 
-namespace
-{
-std::string Joined(const std::vector<ShaderDiagnostic>& diagnostics)
-{
-    std::string text;
-    for (const auto& diagnostic : diagnostics)
-        text += (text.empty() ? "" : "\n") + FormatDiagnostic(diagnostic);
-    return text;
-}
-} // namespace
-
 MTLLibrary* MTLDevice::newLibraryWithSource(const char* source, const MTLCompileOptions*,
                                             NSError** error)
 {
-    if (error)
-        *error = nullptr;
-    const std::string text = source ? source : "";
-    ShaderTranslation translation = TranslateMetalShader(text);
-    std::vector<MTLRef<MTLFunction>> functions;
-    std::vector<ShaderDiagnostic> diagnostics = translation.diagnostics;
-    for (auto& entry : translation.entries)
-    {
-        SpirvModule module = CompileGlslToSpirv(entry.glsl, entry.type, text);
-        diagnostics.insert(diagnostics.end(), module.diagnostics.begin(), module.diagnostics.end());
-        if (!module.words.empty())
-            functions.push_back(MTLRef<MTLFunction>::Adopt(new MTLFunction(
-                entry.name, entry.type, std::move(module.words), std::move(entry.interface))));
-    }
-    const bool failed = std::any_of(diagnostics.begin(), diagnostics.end(),
-                                    [](const ShaderDiagnostic& d) { return d.error; });
-    if (error && !diagnostics.empty())
-    {
-        const std::string reasons = Joined(diagnostics);
-        *error = Autorelease(new NSError(
-            (failed ? "Compilation failed: \n\n" : "Compilation succeeded with: \n\n") + reasons, reasons));
-    }
-    if (failed)
-        return nullptr;
-    return new MTLLibrary(std::move(functions));
+    return MTLLibrary::NewWithSource(source, error);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class NSError;
+
 class MTLCompileOptions : public MTLObject
 {
 public:
@@ -20,6 +22,11 @@ public:
         : m_Functions(std::move(functions))
     {
     }
+
+    // Translates and compiles a shader text, which needs no device (the device's
+    // newLibraryWithSource does this). Null when the text has errors; `*error` (autoreleased)
+    // then gives them, and with a library any warnings.
+    static MTLLibrary* NewWithSource(const char* source, NSError** error);
 
     // A new reference to the entry point of that name, or null.
     MTLFunction* newFunctionWithName(const char* name) const;

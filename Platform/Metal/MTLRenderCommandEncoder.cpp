@@ -83,6 +83,16 @@ MTLRenderCommandEncoder* MTLRenderCommandEncoder::Create(MTLCommandBuffer* comma
     return encoder;
 }
 
+MTLRenderCommandEncoder* MTLRenderCommandEncoder::CreateSubEncoder(MTLCommandBuffer* commandBuffer,
+                                                                   MTLViewport whole)
+{
+    auto* encoder = new MTLRenderCommandEncoder(commandBuffer);
+    encoder->m_IsSubEncoder = true;
+    encoder->m_Viewport = whole;
+    encoder->m_Ended = false;
+    return encoder;
+}
+
 MTLRenderCommandEncoder::MTLRenderCommandEncoder(MTLCommandBuffer* commandBuffer)
     : m_CommandBuffer(Retain(commandBuffer))
 {
@@ -92,6 +102,43 @@ MTLRenderCommandEncoder::~MTLRenderCommandEncoder()
 {
     endEncoding();
     m_CommandBuffer->release();
+}
+
+bool MTLRenderCommandEncoder::Defer(Call call, MTLObject* uses)
+{
+    if (!m_IsSubEncoder)
+        return false;
+    if (m_Ended)
+    {
+        ReportMetalLayerFailure("a call on a sub-encoder after its endEncoding was ignored");
+        return true;
+    }
+    if (uses && (m_Kept.empty() || m_Kept.back().get() != uses))
+        m_Kept.push_back(MTLRef<MTLObject>::Share(uses));
+    m_Calls.push_back(std::move(call));
+    return true;
+}
+
+void MTLRenderCommandEncoder::Replay(const std::vector<Call>& calls)
+{
+    // Each sub-encoder starts as a new encoder of the pass does: nothing bound, the whole
+    // target as viewport and scissor.
+    m_Viewport = {0, 0, static_cast<double>(m_WholeWidth), static_cast<double>(m_WholeHeight), 0, 1};
+    m_Scissor = {0, 0, m_WholeWidth, m_WholeHeight};
+    m_CullMode = MTLCullModeNone;
+    m_Winding = MTLWindingClockwise;
+    m_FillMode = MTLTriangleFillModeFill;
+    m_Pipeline = nullptr;
+    m_PipelineBound = false;
+    m_DepthStencil = nullptr;
+    m_StencilReference = 0;
+    m_DepthBias = m_SlopeScale = m_BiasClamp = 0;
+    m_Buffers = {};
+    m_Textures = {};
+    m_Samplers = {};
+    m_RecordedValid = false;
+    for (const Call& call : calls)
+        call(*this);
 }
 
 bool MTLRenderCommandEncoder::Begin(const MTLRenderPassDescriptor& descriptor)
@@ -202,6 +249,8 @@ bool MTLRenderCommandEncoder::Begin(const MTLRenderPassDescriptor& descriptor)
     vkCmdBeginRendering(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()), &rendering);
     m_Viewport = {0, 0, static_cast<double>(size.width), static_cast<double>(size.height), 0, 1};
     m_Scissor = {0, 0, size.width, size.height};
+    m_WholeWidth = size.width;
+    m_WholeHeight = size.height;
     m_Ended = false;
     return true;
 }
@@ -211,6 +260,8 @@ void MTLRenderCommandEncoder::endEncoding()
     if (m_Ended)
         return;
     m_Ended = true;
+    if (m_IsSubEncoder)
+        return;
     vkCmdEndRendering(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()));
     if (m_StoreStencilTo)
     {
@@ -243,8 +294,55 @@ void MTLRenderCommandEncoder::CopyStencil(MTLTexture* from, NSUInteger fromLevel
     FullBarrier(commands);
 }
 
+void MTLRenderCommandEncoder::setViewport(MTLViewport viewport)
+{
+    m_Viewport = viewport;
+    Defer([viewport](MTLRenderCommandEncoder& pass) { pass.setViewport(viewport); });
+}
+
+void MTLRenderCommandEncoder::setScissorRect(MTLScissorRect rect)
+{
+    if (!Defer([rect](MTLRenderCommandEncoder& pass) { pass.setScissorRect(rect); }))
+        m_Scissor = rect;
+}
+
+void MTLRenderCommandEncoder::setCullMode(MTLCullMode mode)
+{
+    if (!Defer([mode](MTLRenderCommandEncoder& pass) { pass.setCullMode(mode); }))
+        m_CullMode = mode;
+}
+
+void MTLRenderCommandEncoder::setFrontFacingWinding(MTLWinding winding)
+{
+    if (!Defer([winding](MTLRenderCommandEncoder& pass) { pass.setFrontFacingWinding(winding); }))
+        m_Winding = winding;
+}
+
+void MTLRenderCommandEncoder::setTriangleFillMode(MTLTriangleFillMode mode)
+{
+    if (!Defer([mode](MTLRenderCommandEncoder& pass) { pass.setTriangleFillMode(mode); }))
+        m_FillMode = mode;
+}
+
+void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t value)
+{
+    if (!Defer([value](MTLRenderCommandEncoder& pass) { pass.setStencilReferenceValue(value); }))
+        m_StencilReference = value;
+}
+
+void MTLRenderCommandEncoder::setDepthBias(float depthBias, float slopeScale, float clamp)
+{
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setDepthBias(depthBias, slopeScale, clamp); }))
+        return;
+    m_DepthBias = depthBias;
+    m_SlopeScale = slopeScale;
+    m_BiasClamp = clamp;
+}
+
 void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* state)
 {
+    if (Defer([state](MTLRenderCommandEncoder& pass) { pass.setRenderPipelineState(state); }, state))
+        return;
     m_CommandBuffer->Keep(state);
     if (state != m_Pipeline)
         m_PipelineBound = false;
@@ -253,6 +351,8 @@ void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* sta
 
 void MTLRenderCommandEncoder::setVertexBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setVertexBuffer(buffer, offset, index); }, buffer))
+        return;
     if (index >= kBufferSlots)
         return ReportMetalLayerFailure("vertex buffer index " + std::to_string(index) + " is above 30");
     m_CommandBuffer->Keep(buffer);
@@ -261,6 +361,8 @@ void MTLRenderCommandEncoder::setVertexBuffer(MTLBuffer* buffer, NSUInteger offs
 
 void MTLRenderCommandEncoder::setFragmentBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setFragmentBuffer(buffer, offset, index); }, buffer))
+        return;
     if (index >= kBufferSlots)
         return ReportMetalLayerFailure("fragment buffer index " + std::to_string(index) + " is above 30");
     m_CommandBuffer->Keep(buffer);
@@ -269,6 +371,8 @@ void MTLRenderCommandEncoder::setFragmentBuffer(MTLBuffer* buffer, NSUInteger of
 
 void MTLRenderCommandEncoder::setVertexTexture(MTLTexture* texture, NSUInteger index)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setVertexTexture(texture, index); }, texture))
+        return;
     if (index >= kTextureSlots)
         return ReportMetalLayerFailure("vertex texture index " + std::to_string(index) + " is above 31");
     m_CommandBuffer->Keep(texture);
@@ -277,6 +381,8 @@ void MTLRenderCommandEncoder::setVertexTexture(MTLTexture* texture, NSUInteger i
 
 void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, NSUInteger index)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setFragmentTexture(texture, index); }, texture))
+        return;
     if (index >= kTextureSlots)
         return ReportMetalLayerFailure("fragment texture index " + std::to_string(index) + " is above 31");
     m_CommandBuffer->Keep(texture);
@@ -285,6 +391,8 @@ void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, NSUInteger
 
 void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, NSUInteger index)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setVertexSamplerState(sampler, index); }, sampler))
+        return;
     if (index >= kSamplerSlots)
         return ReportMetalLayerFailure("vertex sampler index " + std::to_string(index) + " is above 15");
     m_CommandBuffer->Keep(sampler);
@@ -293,6 +401,8 @@ void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, NS
 
 void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, NSUInteger index)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) { pass.setFragmentSamplerState(sampler, index); }, sampler))
+        return;
     if (index >= kSamplerSlots)
         return ReportMetalLayerFailure("fragment sampler index " + std::to_string(index) + " is above 15");
     m_CommandBuffer->Keep(sampler);
@@ -467,6 +577,8 @@ bool MTLRenderCommandEncoder::PrepareDraw(MTLPrimitiveType type)
                                                                      : VK_FRONT_FACE_COUNTER_CLOCKWISE);
     if (all || type != recorded.topology)
         vkCmdSetPrimitiveTopology(commands, TopologyOf(type));
+    if (all || m_FillMode != recorded.fillMode)
+        ApplyFillMode(commands);
     if (all || m_DepthBias != recorded.depthBias || m_BiasClamp != recorded.biasClamp ||
         m_SlopeScale != recorded.slopeScale)
         vkCmdSetDepthBias(commands, m_DepthBias, m_BiasClamp, m_SlopeScale);
@@ -477,6 +589,7 @@ bool MTLRenderCommandEncoder::PrepareDraw(MTLPrimitiveType type)
     recorded.cullMode = m_CullMode;
     recorded.winding = m_Winding;
     recorded.topology = type;
+    recorded.fillMode = m_FillMode;
     recorded.depthBias = m_DepthBias;
     recorded.biasClamp = m_BiasClamp;
     recorded.slopeScale = m_SlopeScale;
@@ -486,8 +599,23 @@ bool MTLRenderCommandEncoder::PrepareDraw(MTLPrimitiveType type)
     return true;
 }
 
+void MTLRenderCommandEncoder::ApplyFillMode(void* recording)
+{
+    const auto setPolygonMode = m_CommandBuffer->device()->Vulkan().SetPolygonMode();
+    if (setPolygonMode)
+        return setPolygonMode(static_cast<VkCommandBuffer>(recording),
+                              m_FillMode == MTLTriangleFillModeLines ? VK_POLYGON_MODE_LINE : VK_POLYGON_MODE_FILL);
+    if (m_FillMode == MTLTriangleFillModeLines && !m_FillModeReported)
+    {
+        m_FillModeReported = true;
+        ReportMetalLayerFailure("the device sets no polygon mode per draw: triangles stay filled");
+    }
+}
+
 void MTLRenderCommandEncoder::setDepthStencilState(MTLDepthStencilState* state)
 {
+    if (Defer([state](MTLRenderCommandEncoder& pass) { pass.setDepthStencilState(state); }, state))
+        return;
     m_CommandBuffer->Keep(state);
     m_DepthStencil = state;
 }
@@ -523,6 +651,10 @@ void MTLRenderCommandEncoder::ApplyDepthStencil(void* recording) const
 void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, NSUInteger vertexStart,
                                              NSUInteger vertexCount, NSUInteger instanceCount)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) {
+            pass.drawPrimitives(type, vertexStart, vertexCount, instanceCount);
+        }))
+        return;
     if (vertexCount == 0 || instanceCount == 0 || !PrepareDraw(type))
         return;
     vkCmdDraw(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()), static_cast<uint32_t>(vertexCount),
@@ -533,6 +665,10 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, NSUIn
                                                     MTLIndexType indexType, MTLBuffer* indexBuffer,
                                                     NSUInteger indexBufferOffset, NSUInteger instanceCount)
 {
+    if (Defer([=](MTLRenderCommandEncoder& pass) {
+            pass.drawIndexedPrimitives(type, indexCount, indexType, indexBuffer, indexBufferOffset, instanceCount);
+        }, indexBuffer))
+        return;
     const NSUInteger indexSize = indexType == MTLIndexTypeUInt16 ? 2 : 4;
     if (!indexBuffer || indexBufferOffset % indexSize ||
         indexBufferOffset > indexBuffer->length() ||

@@ -4,6 +4,8 @@
 #include "Platform/Metal/MTLTypes.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class MTLBuffer;
 class MTLCommandBuffer;
@@ -41,6 +43,12 @@ enum MTLWinding : NSUInteger
     MTLWindingCounterClockwise = 1,
 };
 
+enum MTLTriangleFillMode : NSUInteger
+{
+    MTLTriangleFillModeFill = 0,
+    MTLTriangleFillModeLines = 1,
+};
+
 // One render pass: its attachments are loaded (kept, cleared or left undefined) when it is
 // made, and stored or resolved when encoding ends. Between the two it draws with the pipeline
 // and the buffers and textures bound at the stages' indices.
@@ -52,21 +60,19 @@ public:
                                            const MTLRenderPassDescriptor& descriptor);
 
     // Top-left origin, depth 0 to 1; the whole target until set.
-    void setViewport(MTLViewport viewport) { m_Viewport = viewport; }
+    void setViewport(MTLViewport viewport);
     MTLViewport Viewport() const { return m_Viewport; }
-    void setScissorRect(MTLScissorRect rect) { m_Scissor = rect; }
-    void setCullMode(MTLCullMode mode) { m_CullMode = mode; }
-    void setFrontFacingWinding(MTLWinding winding) { m_Winding = winding; }
+    void setScissorRect(MTLScissorRect rect);
+    void setCullMode(MTLCullMode mode);
+    void setFrontFacingWinding(MTLWinding winding);
+    // Lines draws the edges of triangles; on a device without dynamic polygon modes the
+    // triangles stay filled, reported once per encoder.
+    void setTriangleFillMode(MTLTriangleFillMode mode);
     void setRenderPipelineState(MTLRenderPipelineState* state);
     // Null: no depth or stencil test, as at the start of the pass.
     void setDepthStencilState(MTLDepthStencilState* state);
-    void setStencilReferenceValue(uint32_t value) { m_StencilReference = value; }
-    void setDepthBias(float depthBias, float slopeScale, float clamp)
-    {
-        m_DepthBias = depthBias;
-        m_SlopeScale = slopeScale;
-        m_BiasClamp = clamp;
-    }
+    void setStencilReferenceValue(uint32_t value);
+    void setDepthBias(float depthBias, float slopeScale, float clamp);
     void setVertexBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
     void setFragmentBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index);
     void setVertexTexture(MTLTexture* texture, NSUInteger index);
@@ -84,9 +90,21 @@ public:
     void endEncoding();
 
 private:
+    friend class MTLParallelRenderCommandEncoder;
+    using Call = std::function<void(MTLRenderCommandEncoder&)>;
+
+    // A sub-encoder of a parallel pass covering `whole`: it keeps its calls, which the pass
+    // replays in the order its sub-encoders were made.
+    static MTLRenderCommandEncoder* CreateSubEncoder(MTLCommandBuffer* commandBuffer, MTLViewport whole);
+
     explicit MTLRenderCommandEncoder(MTLCommandBuffer* commandBuffer);
     ~MTLRenderCommandEncoder() override;
     bool Begin(const MTLRenderPassDescriptor& descriptor);
+    // True when the call was kept for a replay (a sub-encoder, which also keeps the object
+    // the call uses alive until then), false when it is to run now.
+    bool Defer(Call call, MTLObject* uses = nullptr);
+    // Runs a sub-encoder's calls on this pass from the state a new encoder starts with.
+    void Replay(const std::vector<Call>& calls);
     // Copies the stencil of one level and slice between a stencil texture and a depth texture
     // that holds stencil, inside the command buffer.
     void CopyStencil(MTLTexture* from, NSUInteger fromLevel, NSUInteger fromSlice, MTLTexture* to,
@@ -94,6 +112,7 @@ private:
     bool PrepareDraw(MTLPrimitiveType type);
     bool PushBindings();
     void ApplyDepthStencil(void* commands) const;
+    void ApplyFillMode(void* commands);
 
     static constexpr int kStages = 2;
     static constexpr int kBufferSlots = 31;
@@ -106,6 +125,13 @@ private:
     };
 
     MTLCommandBuffer* m_CommandBuffer;
+    bool m_IsSubEncoder = false;
+    uint32_t m_WholeWidth = 0, m_WholeHeight = 0;
+    std::vector<Call> m_Calls;
+    // What a sub-encoder's calls use, kept until the pass took them over.
+    std::vector<MTLRef<MTLObject>> m_Kept;
+    MTLTriangleFillMode m_FillMode = MTLTriangleFillModeFill;
+    bool m_FillModeReported = false;
     MTLViewport m_Viewport;
     MTLScissorRect m_Scissor;
     MTLCullMode m_CullMode = MTLCullModeNone;
@@ -124,6 +150,7 @@ private:
         MTLCullMode cullMode = MTLCullModeNone;
         MTLWinding winding = MTLWindingClockwise;
         MTLPrimitiveType topology = MTLPrimitiveTypeTriangle;
+        MTLTriangleFillMode fillMode = MTLTriangleFillModeFill;
         float depthBias = 0, slopeScale = 0, biasClamp = 0;
         const MTLDepthStencilState* depthStencil = nullptr;
         uint32_t stencilReference = 0;

@@ -879,7 +879,7 @@ private:
         return close;
     }
 
-    // `tex.sample(s, uv)`, `tex.read(coord)` and `tex.get_width()` / `get_height()` of a texture
+    // `tex.sample(s, uv)`, `tex.sample(s, uv, level(lod))`, `tex.read(coord)` and `tex.get_width()` / `get_height()` of a texture
     // argument; returns the index of the call's closing parenthesis, or 0.
     std::size_t TextureMethod(std::size_t i, std::size_t end)
     {
@@ -897,10 +897,21 @@ private:
                                          : texture->second == "texture3D"      ? "sampler3D"
                                          : texture->second == "texture2DArray" ? "sampler2DArray"
                                                                                 : "sampler2D";
-            m_Out << "texture(" << combined << "(" << name << ", ";
+            // A third argument may only be `level(lod)`: an explicit mipmap level.
+            const std::size_t option = FirstTopLevelComma(comma + 1, close);
+            if (option && (At(option + 1).text != "level" || At(option + 2).text != "("))
+                Fail(At(option + 1), "sample options other than 'level' are outside the subset");
+            m_Out << (option ? "textureLod(" : "texture(") << combined << "(" << name << ", ";
             EmitTokens(i + 4, comma);
             m_Out << "), ";
-            EmitTokens(comma + 1, close);
+            EmitTokens(comma + 1, option ? option : close);
+            if (option)
+            {
+                const std::size_t levelClose = Matching(option + 2, close, "(", ")");
+                m_Out << ", float(";
+                EmitTokens(option + 3, levelClose);
+                m_Out << ")";
+            }
             m_Out << ")";
         }
         else if (method == "read")

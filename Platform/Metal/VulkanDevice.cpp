@@ -188,6 +188,24 @@ bool VulkanDevice::Init()
     features.features.fillModeNonSolid = VK_TRUE;
     features.features.depthClamp = VK_TRUE;
     std::vector<const char*> extensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    // Wireframe drawing sets the polygon mode per draw where the device can.
+    auto dynamicState3 = VkInfo<VkPhysicalDeviceExtendedDynamicState3FeaturesEXT>(
+        VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_3_FEATURES_EXT);
+    if (DeviceHasExtension(m_Physical, VK_EXT_EXTENDED_DYNAMIC_STATE_3_EXTENSION_NAME))
+    {
+        auto query = VkInfo<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
+        query.pNext = &dynamicState3;
+        vkGetPhysicalDeviceFeatures2(m_Physical, &query);
+    }
+    const bool polygonModePerDraw = dynamicState3.extendedDynamicState3PolygonMode;
+    if (polygonModePerDraw)
+    {
+        dynamicState3 = VkInfo<VkPhysicalDeviceExtendedDynamicState3FeaturesEXT>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_3_FEATURES_EXT);
+        dynamicState3.extendedDynamicState3PolygonMode = VK_TRUE;
+        features13.pNext = &dynamicState3;
+        extensions.push_back(VK_EXT_EXTENDED_DYNAMIC_STATE_3_EXTENSION_NAME);
+    }
     m_HasSwapchain = DeviceHasExtension(m_Physical, VK_KHR_SWAPCHAIN_EXTENSION_NAME);
     if (m_HasSwapchain)
         extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
@@ -208,6 +226,9 @@ bool VulkanDevice::Init()
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
     m_PushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(
         vkGetDeviceProcAddr(m_Device, "vkCmdPushDescriptorSetKHR"));
+    if (polygonModePerDraw)
+        m_SetPolygonMode = reinterpret_cast<PFN_vkCmdSetPolygonModeEXT>(
+            vkGetDeviceProcAddr(m_Device, "vkCmdSetPolygonModeEXT"));
 
     auto poolInfo = VkInfo<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
     poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;

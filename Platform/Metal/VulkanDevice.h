@@ -31,6 +31,8 @@ public:
     uint32_t QueueFamily() const { return m_QueueFamily; }
     CompletionThread& Completion() const { return *m_Completion; }
     PFN_vkCmdPushDescriptorSetKHR PushDescriptorSet() const { return m_PushDescriptorSet; }
+    // Null when the device cannot set the polygon mode per draw (pipelines then fill).
+    PFN_vkCmdSetPolygonModeEXT SetPolygonMode() const { return m_SetPolygonMode; }
 
     // Submits one command buffer to the one queue; the queue is shared, so submits serialise.
     VkResult Submit(VkCommandBuffer commands, VkFence fence);
@@ -59,6 +61,7 @@ private:
     uint32_t m_QueueFamily = 0;
     bool m_HasSwapchain = false;
     PFN_vkCmdPushDescriptorSetKHR m_PushDescriptorSet = nullptr;
+    PFN_vkCmdSetPolygonModeEXT m_SetPolygonMode = nullptr;
     std::mutex m_QueueMutex;
     std::mutex m_OneShotMutex;
     VkCommandPool m_OneShotPool = VK_NULL_HANDLE;

@@ -169,8 +169,12 @@ void CaptureScreenshotBeforePresent()
     const ScreenManager* screen = GetScreenManagerPointer();
     const int width = screen != nullptr ? screen->GetWidth() : 0;
     const int height = screen != nullptr ? screen->GetHeight() : 0;
-    CaptureRequestedScreenshot(
-        width, height, GlesSelected() ? &ReadBoundFramebuffer : &ReadDeviceBackBuffer, nullptr);
+    // The Metal device renders into its own back buffer whatever API the shell selected.
+    const GfxDevice* device = GetGfxDevicePointer();
+    const bool ownBackBuffer = device != nullptr && device->GetRenderer() == kGfxRendererMetal;
+    CaptureRequestedScreenshot(width, height,
+                               GlesSelected() && !ownBackBuffer ? &ReadBoundFramebuffer : &ReadDeviceBackBuffer,
+                               nullptr);
 }
 
 bool GetDisableDepthAndStencilBuffers()

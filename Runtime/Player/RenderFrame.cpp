@@ -10,6 +10,7 @@
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerTempRenderTextures.h"
+#include "Runtime/Player/RenderBufferServices.h"
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -125,6 +126,10 @@ void PresentFrame()
     if (device == nullptr)
         return;
     device->SetProjectionFlip(false);
+    // The Metal device presents its own drawables: a waiting screen capture is taken from its
+    // back buffer here (GL ES surfaces take theirs in the shell's present).
+    if (device->GetRenderer() == kGfxRendererMetal && IsScreenshotPending())
+        CaptureScreenshotBeforePresent();
     device->PresentBackBufferWithArg(-1);
     GetPlayerFrameState().frameOpen = false;
 }

@@ -585,6 +585,14 @@ bool Texture2D::ExtractImage(ImageView& destination, int blitMode, bool useNeare
     return true;
 }
 
+bool Texture2D::ExtractLevel(const ImageView& destination, int level, int blitMode) const
+{
+    if (m_ImageData == nullptr)
+        return false;
+    ExtractLevelInto(*m_ImageData, 0, level, destination, blitMode);
+    return true;
+}
+
 void Texture2D::RebuildMips()
 {
     if (((m_StorageFlags & kStorageMipmaps) == 0 && !HasMips()) || m_ImageData == nullptr)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class SharedTextureData;
+struct AtlasRect;
 struct ColorRGBA32;
 struct ColorRGBA;
 
@@ -61,6 +62,18 @@ public:
     void ReloadToGfxDevice() override;
     bool ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
                       int imageIndex) const override;
+    // Level `level` of image 0, decoded when compressed, fitted into the destination by the
+    // blit mode. False without CPU image data.
+    bool ExtractLevel(const ImageView& destination, int level, int blitMode) const;
+
+    // Packs the textures into the atlas (at most maxAtlasSize a side, and no more than the
+    // device allows) and gives each its normalised rectangle in rects; a null texture gets a
+    // zero rectangle and the same texture twice shares one place. With finish set the atlas's
+    // mip levels are rebuilt (uncompressed atlases) and it is uploaded, made unreadable when
+    // asked. False when the textures cannot fit or the atlas cannot be made.
+    static bool PackTextures(Texture2D& atlas, int maxAtlasSize, int count,
+                             Texture2D* const* textures, AtlasRect* rects, int padding,
+                             bool finish, bool makeNoLongerReadable);
 
     virtual void UploadToGpu(bool ignored = false);
     // The stored format; -1 until storage is initialised.

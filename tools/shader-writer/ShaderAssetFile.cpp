@@ -39,8 +39,13 @@ void AppendPadded(Bytes& bytes, const void* data, std::size_t size)
         std::memcpy(bytes.data() + at, data, size);
 }
 
-// One variant's compiled sub-program: its type, keywords and code; the device reads the
-// program's parameters from the code itself.
+void AppendText(Bytes& bytes, const std::string& text)
+{
+    AppendPadded(bytes, text.data(), text.size());
+}
+
+// One variant's compiled sub-program: its type, keywords, code, and the parameter groups and
+// bindings it lists (none for GLSL, whose device reads them from the program itself).
 Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programType)
 {
     Bytes entry(kMemTempAlloc);
@@ -50,15 +55,34 @@ Bytes SubProgramEntry(const ShaderSourceVariant& variant, std::int32_t programTy
         AppendWord(entry, 0);
     AppendWord(entry, static_cast<std::uint32_t>(variant.keywords.size()));
     for (const std::string& keyword : variant.keywords)
-        AppendPadded(entry, keyword.data(), keyword.size());
-    AppendPadded(entry, variant.text.data(), variant.text.size());
+        AppendText(entry, keyword);
+    AppendText(entry, variant.text);
     AppendWord(entry, 0); // source map
     AppendWord(entry, 0); // channels
-    AppendWord(entry, 1); // parameter groups: the globals, empty
-    AppendPadded(entry, "", 0);
-    AppendWord(entry, 0);
-    AppendWord(entry, 0);
-    AppendWord(entry, 0); // bindings
+    const std::vector<ShaderSourceGroup> onlyGlobals(1);
+    const std::vector<ShaderSourceGroup>& groups = variant.groups.empty() ? onlyGlobals : variant.groups;
+    AppendWord(entry, static_cast<std::uint32_t>(groups.size()));
+    for (const ShaderSourceGroup& group : groups)
+    {
+        AppendText(entry, group.name);
+        AppendWord(entry, group.size);
+        AppendWord(entry, static_cast<std::uint32_t>(group.parameters.size()));
+        for (const ShaderSourceParameter& parameter : group.parameters)
+        {
+            AppendText(entry, parameter.name);
+            for (std::uint32_t word : {parameter.type, parameter.rows, parameter.columns,
+                                       parameter.isMatrix, parameter.arraySize, parameter.index})
+                AppendWord(entry, word);
+        }
+    }
+    AppendWord(entry, static_cast<std::uint32_t>(variant.bindings.size()));
+    for (const ShaderSourceBinding& binding : variant.bindings)
+    {
+        AppendText(entry, binding.name);
+        AppendWord(entry, binding.kind);
+        AppendWord(entry, binding.index);
+        AppendWord(entry, binding.extra);
+    }
     return entry;
 }
 
@@ -67,7 +91,8 @@ Bytes BlobPart(const ShaderSourcePlatform& platform)
 {
     std::vector<Bytes> entries;
     for (const ShaderSourceVariant& variant : platform.variants)
-        entries.push_back(SubProgramEntry(variant, platform.programType));
+        entries.push_back(
+            SubProgramEntry(variant, variant.programType != 0 ? variant.programType : platform.programType));
     Bytes part(kMemTempAlloc);
     AppendWord(part, static_cast<std::uint32_t>(entries.size()));
     std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(entries.size());

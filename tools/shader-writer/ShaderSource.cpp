@@ -6,6 +6,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "tools/shader-writer/GlslValidation.h"
+#include "tools/shader-writer/MetalProgramText.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -50,6 +51,25 @@ constexpr ProgramMember kProgramMembers[] = {
     {"programES2", 5, kShaderGpuProgramGLSLFirst + 3, IsES2Version, "OpenGL ES 2 GLSL (100)"},
     {"programGL", 15, kShaderGpuProgramGLSLFirst + 4, IsDesktopVersion, "desktop GLSL"},
 };
+
+bool IsMetalText(const std::string& firstLine)
+{
+    return firstLine == "#include <metal_stdlib>";
+}
+
+// The Metal programs: a vertex and a fragment entry per keyword set, of their own types.
+constexpr ProgramMember kMetalMember = {"programMetal", 14, kShaderGpuProgramMetalVS, IsMetalText,
+                                        "Metal text (its first line \"#include <metal_stdlib>\")"};
+
+// A Metal entry as the device reads it: the offset of the text, the entry's name, the text.
+std::string MetalEntryBytes(const char* entry, const std::string& text)
+{
+    const auto offset = static_cast<std::uint32_t>(4 + std::strlen(entry) + 1);
+    std::string bytes(reinterpret_cast<const char*>(&offset), 4);
+    bytes += entry;
+    bytes += '\0';
+    return bytes + text;
+}
 
 // What the text's first line names after "#version", empty without one.
 std::string VersionOf(const std::string& text)
@@ -223,26 +243,36 @@ struct Reader
         return out->platforms.back();
     }
 
-    // One platform's program of the pass: a sub-program per keyword set, each text checked.
-    bool PlatformProgram(const Json& pass, const ProgramMember& member, const std::string& where,
-                         const std::vector<std::vector<std::string>>& keywordSets,
-                         SerializedPass& stored)
+    // The text of the program file the pass member names.
+    bool ProgramText(const Json& pass, const ProgramMember& member, const std::string& where,
+                     std::string& programFile, std::string& text)
     {
-        std::string programFile;
         if (!Text(pass, member.member, where, programFile, true))
             return false;
         std::ifstream in(folder / programFile, std::ios::binary);
         if (!in)
             return Fail(where, "cannot read the program \"" + programFile + "\"");
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!member.dialect(VersionOf(text.str())))
+        std::ostringstream read;
+        read << in.rdbuf();
+        text = read.str();
+        return true;
+    }
+
+    // One platform's program of the pass: a sub-program per keyword set, each text checked.
+    bool PlatformProgram(const Json& pass, const ProgramMember& member, const std::string& where,
+                         const std::vector<std::vector<std::string>>& keywordSets,
+                         SerializedPass& stored)
+    {
+        std::string programFile, text;
+        if (!ProgramText(pass, member, where, programFile, text))
+            return false;
+        if (!member.dialect(VersionOf(text)))
             return Fail(where, "\"" + programFile + "\" is no " + member.dialectName +
                                    " (its first line must be a fitting \"#version\")");
         ShaderSourcePlatform& part = PlatformPart(member);
         for (const std::vector<std::string>& keywords : keywordSets)
         {
-            ShaderSourceVariant variant{keywords, VariantText(text.str(), keywords)};
+            ShaderSourceVariant variant{keywords, VariantText(text, keywords)};
             const std::string variantWhere =
                 where + ", " + programFile + ", variant [" + Joined(keywords) + "]";
             std::string invalid;
@@ -263,6 +293,47 @@ struct Reader
         return true;
     }
 
+    // The pass's Metal program: per keyword set the text resolved for it and checked, stored
+    // as a vertex entry and a fragment entry.
+    bool MetalProgram(const Json& pass, const std::string& where,
+                      const std::vector<std::vector<std::string>>& keywordSets, SerializedPass& stored)
+    {
+        std::string programFile, text;
+        if (!ProgramText(pass, kMetalMember, where, programFile, text))
+            return false;
+        if (!kMetalMember.dialect(text.substr(0, text.find('\n'))))
+            return Fail(where, "\"" + programFile + "\" is no " + kMetalMember.dialectName);
+        ShaderSourcePlatform& part = PlatformPart(kMetalMember);
+        for (const std::vector<std::string>& keywords : keywordSets)
+        {
+            const std::string variantWhere =
+                where + ", " + programFile + ", variant [" + Joined(keywords) + "]";
+            std::string variantText, invalid;
+            if (!MetalVariantText(text, keywords, variantText, invalid))
+                return Fail(variantWhere, invalid);
+            if (!ValidateMetalProgram(variantText, file + ": " + variantWhere, invalid))
+            {
+                error = invalid;
+                return false;
+            }
+            const std::pair<int, std::int32_t> stages[] = {{1, kShaderGpuProgramMetalVS},
+                                                           {2, kShaderGpuProgramMetalFS}};
+            for (const auto& [stage, type] : stages)
+            {
+                SerializedSubProgram sub;
+                sub.m_GpuProgramType = type;
+                sub.m_BlobIndex = static_cast<std::uint32_t>(part.variants.size());
+                for (const std::string& keyword : keywords)
+                    sub.m_KeywordSet.Enable(ShaderKeyword::Create(keyword.c_str()));
+                stored.m_Programs[stage].m_SubPrograms.push_back(sub);
+                const char* entry = stage == 1 ? kMetalVertexEntry : kMetalFragmentEntry;
+                part.variants.push_back({keywords, MetalEntryBytes(entry, variantText), type, {}, {}});
+                ListMetalBindings(variantText, entry, part.variants.back());
+            }
+        }
+        return true;
+    }
+
     bool Program(const Json& pass, const std::string& where, SerializedPass& stored)
     {
         std::vector<std::vector<std::string>> keywordSets;
@@ -276,7 +347,7 @@ struct Reader
                 !PlatformProgram(pass, member, where, keywordSets, stored))
                 return false;
         }
-        return true;
+        return !pass.HasMember(kMetalMember.member) || MetalProgram(pass, where, keywordSets, stored);
     }
 
     bool Pass(const Json& json, const std::string& where, SerializedSubShader& subShader)

@@ -383,6 +383,7 @@ void GfxDeviceMetal::ApplyRasterState()
     GetGlobalDepthOffset(bias, slope);
     m_Encoder->setDepthBias(-(static_cast<float>(m_Raster->desc.depthBias) + bias),
                             -(m_Raster->desc.slopeScaledDepthBias + slope), 0.0f);
+    m_Encoder->setTriangleFillMode(m_Wireframe ? MTLTriangleFillModeLines : MTLTriangleFillModeFill);
 }
 
 bool GfxDeviceMetal::PrepareDrawState(const VertexDeclaration* declaration, GfxBuffer* const*,

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"UnclosedFunction", "fragment half4 f()\n{\n  return half4(1);\n", "4:1", "not closed"},
         BadSource{"BufferWithoutIndex",
                   "struct G { float4 c; };\nfragment half4 f(constant G& g [[buffer]])\n{\n  return half4(g.c);\n}\n",
-                  "2:18", "needs an index"}),
+                  "2:18", "needs an index"},
+        BadSource{"SampleOptionOtherThanLevel",
+                  "fragment half4 f(texture2d<half> t [[texture(0)]], sampler s [[sampler(0)]])\n{\n"
+                  "  return t.sample(s, float2(0), bias(1.0));\n}\n",
+                  "3:33", "other than 'level'"}),
     [](const auto& info) { return std::string(info.param.name); });
 } // namespace

@@ -4,14 +4,17 @@
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLDepthStencilState.h"
 #include "Platform/Metal/MTLLibrary.h"
+#include "Platform/Metal/MTLParallelRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 #include "Platform/Metal/MTLRenderPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/NSError.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -57,6 +60,35 @@ protected:
         for (int column = 0; column < 4; ++column)
             globals[column * 4 + column] = globals[16 + column * 4 + column] = 1.0f;
         return Bytes(globals.data(), sizeof globals);
+    }
+
+    // A quad over the whole target, from position (x, y) and texture coordinate (u, v) in one
+    // float4 attribute, drawn by a vertex and fragment function of `library`.
+    struct TexturedQuad
+    {
+        MTLRef<MTLRenderPipelineState> pipeline;
+        MTLRef<MTLBuffer> vertices;
+        MTLRef<MTLBuffer> indices;
+
+        void Bind(MTLRenderCommandEncoder* encoder) const
+        {
+            encoder->setRenderPipelineState(pipeline.get());
+            encoder->setVertexBuffer(vertices.get(), 0, 0);
+        }
+        void Draw(MTLRenderCommandEncoder* encoder) const
+        {
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indices.get(), 0);
+        }
+    };
+
+    TexturedQuad MakeTexturedQuad(MTLLibrary& library, const char* vertex, const char* fragment)
+    {
+        MTLVertexDescriptor* layout = MTLVertexDescriptor::vertexDescriptor();
+        layout->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
+        layout->layouts[0].stride = 16;
+        const float corners[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+        const uint16_t order[6] = {0, 1, 2, 2, 3, 0};
+        return {Pipeline(library, vertex, fragment, layout), Bytes(corners, sizeof corners), Bytes(order, sizeof order)};
     }
 
     // Clears `target` to `clear` and runs `draw` in the same pass.
@@ -190,25 +222,17 @@ TEST_F(MTLDrawTest, TheBlitShaderCopiesATextureWithTheTopRowFirst)
 {
     auto library = Compile(kBlitShaderSource);
     ASSERT_TRUE(library);
-    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
-    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
-    vertices->layouts[0].stride = 16;
-    auto pipeline = Pipeline(*library, "vprog", "fshader", vertices);
-    ASSERT_TRUE(pipeline);
-    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-    auto vertexBuffer = Bytes(quad, sizeof quad);
-    auto indexBuffer = Bytes(indices, sizeof indices);
+    TexturedQuad quad = MakeTexturedQuad(*library, "vprog", "fshader");
+    ASSERT_TRUE(quad.pipeline);
 
     const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
     auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
     source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
     auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
     RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
-        encoder->setRenderPipelineState(pipeline.get());
-        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        quad.Bind(encoder);
         encoder->setFragmentTexture(source.get(), 0);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        quad.Draw(encoder);
     });
     EXPECT_EQ(ReadAll(target.get(), 4), texels);
 }
@@ -342,15 +366,8 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
 {
     auto library = Compile(kSampledShaderSource);
     ASSERT_TRUE(library);
-    MTLVertexDescriptor* vertices = MTLVertexDescriptor::vertexDescriptor();
-    vertices->attributes[0] = {MTLVertexFormatFloat4, 0, 0};
-    vertices->layouts[0].stride = 16;
-    auto pipeline = Pipeline(*library, "vmain", "fmain", vertices);
-    ASSERT_TRUE(pipeline);
-    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
-    auto vertexBuffer = Bytes(quad, sizeof quad);
-    auto indexBuffer = Bytes(indices, sizeof indices);
+    TexturedQuad quad = MakeTexturedQuad(*library, "vmain", "fmain");
+    ASSERT_TRUE(quad.pipeline);
     const std::vector<unsigned char> texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
     auto source = NewTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
     source->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, texels.data(), 8);
@@ -361,12 +378,11 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
     auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
     testing::internal::CaptureStderr();
     RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
-        encoder->setRenderPipelineState(pipeline.get());
-        encoder->setVertexBuffer(vertexBuffer.get(), 0, 0);
+        quad.Bind(encoder);
         encoder->setFragmentTexture(source.get(), 1);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        quad.Draw(encoder);
         encoder->setFragmentSamplerState(sampler.get(), 2);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+        quad.Draw(encoder);
     });
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no fragment sampler state at index 2"), std::string::npos);
     const auto pixels = ReadAll(target.get(), 4);
@@ -374,6 +390,46 @@ TEST_F(MTLDrawTest, SamplerStatesBoundAtTheirIndexFilterTheTexture)
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 4; ++c)
                 ASSERT_EQ(pixels[(y * 4 + x) * 4 + c], texels[((y / 2) * 2 + x / 2) * 4 + c]) << x << "," << y;
+}
+
+// `sample(s, uv, level(n))` reads the asked level of a mipmapped texture: each level here has
+// its own colour.
+TEST_F(MTLDrawTest, SamplingAtALevelReadsThatLevel)
+{
+    std::string source = kSampledShaderSource;
+    const std::string plain = "tex.sample(smp, input.uv)";
+    source.replace(source.find(plain), plain.size(), "tex.sample(smp, input.uv, level(1.0 + 0.0))");
+    auto library = Compile(source.c_str());
+    ASSERT_TRUE(library);
+    TexturedQuad quad = MakeTexturedQuad(*library, "vmain", "fmain");
+    ASSERT_TRUE(quad.pipeline);
+    auto* descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 4, 4, true);
+    auto texture = MTLRef<MTLTexture>::Adopt(m_Device->newTextureWithDescriptor(descriptor));
+    ASSERT_TRUE(texture);
+    const std::array<std::array<unsigned char, 4>, 3> colours = {{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}};
+    for (NSUInteger level = 0; level < 3; ++level)
+    {
+        const NSUInteger side = 4 >> level;
+        std::vector<unsigned char> texels;
+        for (NSUInteger i = 0; i < side * side; ++i)
+            texels.insert(texels.end(), colours[level].begin(), colours[level].end());
+        texture->replaceRegion(MTLRegionMake2D(0, 0, side, side), level, texels.data(), side * 4);
+    }
+    auto* samplerDescriptor = Autorelease(new MTLSamplerDescriptor());
+    samplerDescriptor->mipFilter = MTLSamplerMipFilterNearest;
+    auto sampler = MTLRef<MTLSamplerState>::Adopt(m_Device->newSamplerStateWithDescriptor(samplerDescriptor));
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 4, 4);
+    RenderInto(target.get(), {0, 0, 0, 0}, [&](MTLRenderCommandEncoder* encoder) {
+        quad.Bind(encoder);
+        encoder->setFragmentTexture(texture.get(), 1);
+        encoder->setFragmentSamplerState(sampler.get(), 2);
+        quad.Draw(encoder);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ((std::array<unsigned char, 4>{pixels[i * 4], pixels[i * 4 + 1], pixels[i * 4 + 2], pixels[i * 4 + 3]}),
+                  colours[1])
+            << i;
 }
 } // namespace
 
@@ -431,5 +487,102 @@ TEST_F(MTLDrawTest, ASeparateStencilTextureIsLoadedDrawnAndStored)
     std::vector<unsigned char> expected(16, 0x33);
     std::fill(expected.begin(), expected.begin() + 8, 0x5A);
     EXPECT_EQ(ReadAll(stencil.get(), 1), expected);
+}
+} // namespace
+
+namespace
+{
+std::array<unsigned char, 4> PixelAt(const std::vector<unsigned char>& pixels, int width, int x, int y)
+{
+    const unsigned char* pixel = &pixels[(y * width + x) * 4];
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+// Sub-encoders record on their own threads, the later-made one first; the pass runs their work
+// in the order they were made, so the later one's upper half lies over the earlier one's quad.
+// The pass has a depth attachment, which every share must be recorded for.
+TEST_F(MTLDrawTest, SubEncodersOfAParallelPassRunInTheOrderTheyWereMade)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices(),
+                             nullptr, MTLPixelFormatDepth32Float);
+    ASSERT_TRUE(pipeline);
+    auto constants = IdentityClearConstants();
+    const std::array<unsigned char, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    auto whole = FullScreenQuad(0.5f, red);
+    auto upper = FullScreenQuad(0.5f, green);
+    for (ClearVertex& vertex : upper)
+        vertex.position[1] = std::max(vertex.position[1], 0.0f);
+    auto wholeBuffer = Bytes(whole.data(), whole.size() * sizeof(ClearVertex));
+    auto upperBuffer = Bytes(upper.data(), upper.size() * sizeof(ClearVertex));
+
+    auto color = NewTexture(MTLPixelFormatRGBA8Unorm, 8, 8);
+    auto depth = NewTexture(MTLPixelFormatDepth32Float, 8, 8);
+    MTLRenderPassDescriptor* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(color.get());
+    pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass->colorAttachments[0].clearColor = {0, 0, 0, 1};
+    pass->depthAttachment.setTexture(depth.get());
+    pass->depthAttachment.loadAction = MTLLoadActionClear;
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLParallelRenderCommandEncoder* parallel = commandBuffer->parallelRenderCommandEncoderWithDescriptor(pass);
+    ASSERT_NE(parallel, nullptr);
+    EXPECT_EQ(commandBuffer->renderCommandEncoderWithDescriptor(pass), nullptr);
+    auto first = MTLRef<MTLRenderCommandEncoder>::Share(parallel->renderCommandEncoder());
+    auto second = MTLRef<MTLRenderCommandEncoder>::Share(parallel->renderCommandEncoder());
+    ASSERT_TRUE(first && second);
+    const auto record = [&](MTLRenderCommandEncoder* encoder, MTLBuffer* quad) {
+        std::thread([&, encoder, quad] {
+            encoder->setRenderPipelineState(pipeline.get());
+            encoder->setVertexBuffer(constants.get(), 0, 0);
+            encoder->setVertexBuffer(quad, 0, 1);
+            encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+            encoder->endEncoding();
+        }).join();
+    };
+    record(second.get(), upperBuffer.get());
+    record(first.get(), wholeBuffer.get());
+    parallel->endEncoding();
+    EXPECT_EQ(parallel->renderCommandEncoder(), nullptr);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(commandBuffer->status(), MTLCommandBufferStatusCompleted);
+    const auto pixels = ReadAll(color.get(), 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(PixelAt(pixels, 8, x, y), y < 4 ? green : red) << x << "," << y;
+}
+
+// Lines fill draws the triangles' edges only; the next draw's fill mode applies to it alone.
+// The quad's diagonal crosses the left half, whose corners away from it stay clear; the right
+// half is filled.
+TEST_F(MTLDrawTest, LinesFillDrawsOnlyTheEdgesOfTriangles)
+{
+    auto library = Compile(kClearShaderSource);
+    auto pipeline = Pipeline(*library, "mtlClearVertexShader", "mtlClearFragmentShader", ClearVertices());
+    ASSERT_TRUE(pipeline);
+    auto constants = IdentityClearConstants();
+    const std::array<unsigned char, 4> black{0, 0, 0, 255}, blue{0, 0, 255, 255};
+    auto quad = FullScreenQuad(0.5f, blue);
+    auto quadBuffer = Bytes(quad.data(), quad.size() * sizeof(ClearVertex));
+    auto target = NewTexture(MTLPixelFormatRGBA8Unorm, 32, 16);
+    RenderInto(target.get(), {0, 0, 0, 1}, [&](MTLRenderCommandEncoder* encoder) {
+        encoder->setRenderPipelineState(pipeline.get());
+        encoder->setVertexBuffer(constants.get(), 0, 0);
+        encoder->setVertexBuffer(quadBuffer.get(), 0, 1);
+        encoder->setTriangleFillMode(MTLTriangleFillModeLines);
+        encoder->setViewport({0, 0, 16, 16, 0, 1});
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        encoder->setTriangleFillMode(MTLTriangleFillModeFill);
+        encoder->setViewport({16, 0, 16, 16, 0, 1});
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+    });
+    const auto pixels = ReadAll(target.get(), 4);
+    EXPECT_EQ(PixelAt(pixels, 32, 8, 7), blue) << "on the diagonal";
+    EXPECT_EQ(PixelAt(pixels, 32, 3, 3), black);
+    EXPECT_EQ(PixelAt(pixels, 32, 12, 12), black);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x)
+            ASSERT_EQ(PixelAt(pixels, 32, x, y), blue) << x << "," << y;
 }
 } // namespace

@@ -87,6 +87,29 @@ inline SerializedShader OnePassShader(const char* name, const std::vector<Serial
     return parsed;
 }
 
+// A 2 x 2 texture of one colour, uploaded to the current device.
+inline Texture2D* MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    auto* texture = static_cast<Texture2D*>(
+        ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+    const ColorRGBA32 texel{r, g, b, 255};
+    const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
+    texture->SetPixels32(0, texels, 4);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// The object model part of the shader asset fixture, driven by hand.
+struct ShaderObjectModel : ShaderAssetTest
+{
+    void TestBody() override {}
+    using ShaderAssetTest::Make;
+    using ShaderAssetTest::SetUp;
+    using ShaderAssetTest::TearDown;
+};
+
 inline Shader* g_ErrorShader = nullptr;
 inline Shader* FindErrorShader(const char*)
 {
@@ -154,19 +177,11 @@ protected:
         ASSERT_TRUE(InitializeBuiltinTextures());
     }
 
-    // A 2 x 2 texture of one colour, uploaded to the device.
+    // A 2 x 2 texture of one colour, uploaded to the device; it goes with the test.
     Texture2D* SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     {
-        auto* texture = static_cast<Texture2D*>(
-            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Textures.push_back(texture);
-        texture->ResetToDefaults();
-        EXPECT_TRUE(texture->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
-        const ColorRGBA32 texel{r, g, b, 255};
-        const ColorRGBA32 texels[4] = {texel, texel, texel, texel};
-        texture->SetPixels32(0, texels, 4);
-        texture->Apply(false, false);
-        return texture;
+        m_Textures.push_back(MakeSolidTexture(r, g, b));
+        return m_Textures.back();
     }
 
     Shader* Build(const SerializedShader& parsed)
@@ -240,14 +255,7 @@ protected:
         ASSERT_EQ(Shader::GetErrorShader(), g_ErrorShader);
     }
 
-    // The object model part of the shader asset fixture, driven by hand.
-    struct Objects : ShaderAssetTest
-    {
-        void TestBody() override {}
-        using ShaderAssetTest::Make;
-        using ShaderAssetTest::SetUp;
-        using ShaderAssetTest::TearDown;
-    } m_Objects;
+    ShaderObjectModel m_Objects;
     bool m_UsesTextures = false;
     std::vector<Texture2D*> m_Textures;
     VertexDeclaration* m_Declaration = nullptr;

@@ -44,6 +44,41 @@ inline std::vector<std::string> SampleSources()
     std::sort(sources.begin(), sources.end());
     return sources;
 }
+
+// The shader of that path id in a written file, loaded (with the current device's part of its
+// program blob) and, when asked, built; it is listed in `read` for deletion.
+inline Shader& LoadWrittenShader(const std::string& path, std::int64_t pathId,
+                                 std::vector<Object*>& read, bool build = true)
+{
+    auto* shader = static_cast<Shader*>(
+        ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    read.push_back(shader);
+    const std::string text = FileText(path);
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.Resize(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    auto* file = new SerializedFile(kMemSerialization);
+    EXPECT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+              kSerializedFileLoaded);
+    EXPECT_TRUE(file->HasObject(pathId));
+    file->ReadObject(pathId, 0, false, nullptr, nullptr, *shader);
+    file->Release();
+    if (build)
+    {
+        shader->PrepareOnLoadThread();
+        shader->EnsureBuilt();
+    }
+    return *shader;
+}
+
+// The path id of a sample shader in the sample file, by its source's file stem.
+inline std::int64_t SampleIndex(const char* stem)
+{
+    const std::vector<std::string> sources = SampleSources();
+    const auto found = std::find_if(sources.begin(), sources.end(), [&](const std::string& s)
+                                    { return std::filesystem::path(s).stem() == stem; });
+    return static_cast<std::int64_t>(found - sources.begin()) + 1;
+}
 } // namespace shaderwriterfixture
 
 using namespace ShaderDrawing;
@@ -83,26 +118,9 @@ protected:
         return m_Folder.Path() + "/" + name;
     }
 
-    // The shader of that path id in a written file, loaded and built.
     Shader& Load(const std::string& path, std::int64_t pathId)
     {
-        auto* shader = static_cast<Shader*>(
-            ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Read.push_back(shader);
-        const std::string text = FileText(path);
-        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-        bytes.Resize(text.size());
-        std::memcpy(bytes.data(), text.data(), text.size());
-        auto* file = new SerializedFile(kMemSerialization);
-        EXPECT_EQ(
-            file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
-            kSerializedFileLoaded);
-        EXPECT_TRUE(file->HasObject(pathId));
-        file->ReadObject(pathId, 0, false, nullptr, nullptr, *shader);
-        file->Release();
-        shader->PrepareOnLoadThread();
-        shader->EnsureBuilt();
-        return *shader;
+        return LoadWrittenShader(path, pathId, m_Read);
     }
 
     // Draws the full-screen quad in clip space, facing the way the engine's front faces do
@@ -118,15 +136,6 @@ protected:
         PassContext context;
         EXPECT_NE(material.SetPass(0, context, 0, 0), -1);
         return DrawQuad(true);
-    }
-
-    // The path id of a sample shader in the sample file, by its source's file stem.
-    static std::int64_t SampleIndex(const char* stem)
-    {
-        const std::vector<std::string> sources = SampleSources();
-        const auto found = std::find_if(sources.begin(), sources.end(), [&](const std::string& s)
-                                        { return std::filesystem::path(s).stem() == stem; });
-        return static_cast<std::int64_t>(found - sources.begin()) + 1;
     }
 
     TemporaryFolder m_Folder;

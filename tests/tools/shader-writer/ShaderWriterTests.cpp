@@ -1,6 +1,9 @@
 #include "tests/tools/shader-writer/ShaderWriterFixture.h"
+#include "tools/shader-writer/MetalProgramText.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 // Writing the sample sources again gives the committed content.
 TEST_F(ShaderWriterTest, TheSampleSourcesGiveTheSampleShaders)
@@ -91,6 +94,15 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
     WriteSource("good.glsl", "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = vec4(0.0); }\n"
                              "#endif\n#ifdef FRAGMENT\nprecision highp float;\nout vec4 c;\n"
                              "void main() { c = vec4(1.0); }\n#endif\n");
+    const std::string metalGood = FileText(kData / "sources/shaders/unlit-colour.metal");
+    WriteSource("not-metal.metal", "#version 300 es\n");
+    WriteSource("broken.metal", "#include <metal_stdlib>\nvertex float4 xlatMtlMain() { return nope; }\n");
+    std::string noFragment = metalGood;
+    const std::size_t fragmentAt = noFragment.find("xlatMtlFragment");
+    noFragment.replace(fragmentAt, std::strlen("xlatMtlFragment"), "otherFragment");
+    WriteSource("no-fragment.metal", noFragment);
+    WriteSource("unclosed.metal", "#include <metal_stdlib>\n#ifdef _A\n");
+    WriteSource("stray.metal", "#include <metal_stdlib>\n#endif\n");
     struct Case
     {
         const char* source;
@@ -114,6 +126,22 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
          "\"programES2\": \"good.glsl\"}]}]}",
          "sub-shader 0, pass 0: \"good.glsl\" is no OpenGL ES 2 GLSL (100)"},
+        // Metal texts: their dialect, their compilation, both entries and their keyword blocks.
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"not-metal.metal\"}]}]}",
+         "sub-shader 0, pass 0: \"not-metal.metal\" is no Metal text"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"broken.metal\"}]}]}",
+         "broken.metal, variant []: the Metal text does not compile:\nprogram_source:2:"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"no-fragment.metal\"}]}]}",
+         "no-fragment.metal, variant []: the Metal text has no fragment function \"xlatMtlFragment\""},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"unclosed.metal\"}]}]}",
+         "unclosed.metal, variant []: an #ifdef or #ifndef is not closed by #endif"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"program\": \"good.glsl\", "
+         "\"programMetal\": \"stray.metal\"}]}]}",
+         "stray.metal, variant []: line 2: \"#endif\" is no #ifdef, #ifndef, #else or #endif that fits"},
         {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"colour\"}], "
          "\"subShaders\": [{\"passes\": [{\"program\": \"broken.glsl\"}]}]}",
          "property 0: unknown property type \"colour\""},
@@ -126,5 +154,29 @@ TEST_F(ShaderWriterTest, RefusedSourcesNameTheFileAndThePlace)
         EXPECT_NE(error.find(source), std::string::npos) << error;
         EXPECT_NE(error.find(entry.expected), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(m_Folder.Path() + "/out"));
+    }
+}
+
+// Keyword blocks of Metal texts are resolved by the writer: nested blocks, #ifndef and #else.
+TEST(MetalVariantTextTest, KeepsOnlyTheBlocksTaken)
+{
+    const std::string text = "a\n#ifdef FOG\nfog\n#ifndef RAIN\ndry\n#else\nwet\n#endif\n"
+                             "#else\nclear\n#endif\nz\n";
+    struct Case
+    {
+        std::vector<std::string> keywords;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "a\nclear\nz\n"},
+        {{"FOG"}, "a\nfog\ndry\nz\n"},
+        {{"FOG", "RAIN"}, "a\nfog\nwet\nz\n"},
+        {{"RAIN"}, "a\nclear\nz\n"},
+    };
+    for (const Case& entry : cases)
+    {
+        std::string out, error;
+        ASSERT_TRUE(MetalVariantText(text, entry.keywords, out, error)) << error;
+        EXPECT_EQ(out, entry.expected) << entry.keywords.size();
     }
 }

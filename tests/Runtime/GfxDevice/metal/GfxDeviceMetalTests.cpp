@@ -283,6 +283,28 @@ TEST_F(GfxDeviceMetalTest, BlendingAddsToWhatTheTargetHolds)
     EXPECT_NEAR(pixel[1], 64, 1);
 }
 
+// Wireframe fill draws the triangles' edges: a point inside a triangle, away from the edges,
+// keeps the clear colour until wireframe is turned off again. Clears ignore the setting.
+TEST_F(GfxDeviceMetalTest, WireframeFillDrawsOnlyTheEdges)
+{
+    m_Device->SetWireframeFill(true);
+    ClearBlack();
+    Bind();
+    SetVertices(Rectangle(-1, -1, 1, 1, {1, 0, 0}));
+    Draw(6);
+    bool diagonalDrawn = false;
+    for (int x = kWidth / 2 - 2; x <= kWidth / 2 + 2; ++x)
+        diagonalDrawn = diagonalDrawn || Pixel(x, kHeight / 2) == std::array<int, 4>{255, 0, 0, 255};
+    EXPECT_TRUE(diagonalDrawn);
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 4), (std::array<int, 4>{0, 0, 0, 255}));
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    EXPECT_NEAR(Pixel(kWidth / 4, kHeight / 4)[0], 128, 1);
+    m_Device->SetWireframeFill(false);
+    Draw(6);
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 4), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
 TEST_F(GfxDeviceMetalTest, BufferWrittenWhileTheGpuMayReadItKeepsTheEarlierDraw)
 {
     ClearBlack();
