@@ -4,6 +4,8 @@
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/Collider.h"
 #include "ScriptApi/VeltaEngine/Collider2D.h"
+#include "ScriptApi/VeltaEngine/Collision.h"
+#include "ScriptApi/VeltaEngine/Collision2D.h"
 #include "ScriptApi/VeltaEngine/Physics.h"
 #include "ScriptApi/VeltaEngine/Physics2D.h"
 #include "ScriptApi/VeltaEngine/Plane.h"
@@ -19,7 +21,8 @@ void RegisterPhysicsScriptClasses(Quenix::Image& image)
         &RaycastHit::StaticClass(), &Collider::StaticClass(), &BoxCollider::StaticClass(),
         &Rigidbody::StaticClass(),  &Physics2D::StaticClass(),  &ContactFilter2D::StaticClass(),
         &RaycastHit2D::StaticClass(), &Collider2D::StaticClass(), &BoxCollider2D::StaticClass(),
-        &Rigidbody2D::StaticClass(),
+        &Rigidbody2D::StaticClass(),  &ContactPoint::StaticClass(), &Collision::StaticClass(),
+        &ContactPoint2D::StaticClass(), &Collision2D::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
