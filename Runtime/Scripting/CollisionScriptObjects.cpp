@@ -7,7 +7,9 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics3D/Collider.h"
+#include "Runtime/Physics3D/CharacterController.h"
 #include "Runtime/Physics3D/Collision.h"
+#include "Runtime/Physics3D/ControllerHitReport.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -175,8 +177,27 @@ ScriptingObjectPtr MakeCollision2DScriptObject(const Collision2D& report)
     return object;
 }
 
+ScriptingObjectPtr MakeControllerHitScriptObjectFor(const ControllerHitRecord& record)
+{
+    const ScriptingClass* hitClass = GetPhysicsScriptingClasses().controllerColliderHit;
+    if (hitClass == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = ScriptingObjectNew(hitClass);
+    if (object.Get() == nullptr)
+        return object;
+    WriteReference(object.Get(), "m_Controller", WrapperOf(record.controller));
+    WriteReference(object.Get(), "m_Collider", WrapperOf(record.collider));
+    WriteValue(object.Get(), "m_Point", record.point);
+    WriteValue(object.Get(), "m_Normal", record.normal);
+    WriteValue(object.Get(), "m_MoveDirection", record.moveDirection);
+    WriteValue(object.Get(), "m_MoveLength", record.moveLength);
+    WriteValue(object.Get(), "m_Push", std::int32_t(0));
+    return object;
+}
+
 void InstallCollisionScriptConverters()
 {
+    SetControllerHitScriptMaker(&MakeControllerHitScriptObjectFor);
     SetCollisionScriptConverter(&MakeCollisionScriptObject);
     SetCollision2DScriptConverter(&MakeCollision2DScriptObject);
 }

@@ -4,6 +4,7 @@
 
 struct Collision;
 struct Collision2D;
+struct ControllerHitRecord;
 
 // Script code's objects of the physics modules' collision records, built for each script that
 // receives a collision message: VeltaEngine.Collision for a 3D record seen from one side
@@ -12,5 +13,8 @@ struct Collision2D;
 ScriptingObjectPtr MakeCollisionScriptObject(const Collision& record, int receiverSide);
 ScriptingObjectPtr MakeCollision2DScriptObject(const Collision2D& report);
 
-// Hands both makers to the physics modules, whose collision conversions call them.
+// VeltaEngine.ControllerColliderHit of a character controller's hit, its push flag false.
+ScriptingObjectPtr MakeControllerHitScriptObjectFor(const ControllerHitRecord& record);
+
+// Hands the makers to the physics modules, whose collision conversions call them.
 void InstallCollisionScriptConverters();

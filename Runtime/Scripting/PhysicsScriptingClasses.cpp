@@ -26,7 +26,7 @@ void Build()
     table.collision = LookUpEngineClass(kNamespace, "Collision", ScriptingEntryKind::Required);
     table.contactPoint = LookUpEngineClass(kNamespace, "ContactPoint", ScriptingEntryKind::Required);
     table.controllerColliderHit =
-        LookUpEngineClass(kNamespace, "ControllerColliderHit", ScriptingEntryKind::Pending);
+        LookUpEngineClass(kNamespace, "ControllerColliderHit", ScriptingEntryKind::Required);
     table.physicsRaycast =
         LookUpEngineMethod(kNamespace, "Physics", "Raycast", ScriptingEntryKind::Required);
     table.physicsRaycastAll =

@@ -6,6 +6,7 @@
 #include "ScriptApi/VeltaEngine/Collider2D.h"
 #include "ScriptApi/VeltaEngine/Collision.h"
 #include "ScriptApi/VeltaEngine/Collision2D.h"
+#include "ScriptApi/VeltaEngine/ControllerColliderHit.h"
 #include "ScriptApi/VeltaEngine/Physics.h"
 #include "ScriptApi/VeltaEngine/Physics2D.h"
 #include "ScriptApi/VeltaEngine/Plane.h"
@@ -22,7 +23,8 @@ void RegisterPhysicsScriptClasses(Quenix::Image& image)
         &Rigidbody::StaticClass(),  &Physics2D::StaticClass(),  &ContactFilter2D::StaticClass(),
         &RaycastHit2D::StaticClass(), &Collider2D::StaticClass(), &BoxCollider2D::StaticClass(),
         &Rigidbody2D::StaticClass(),  &ContactPoint::StaticClass(), &Collision::StaticClass(),
-        &ContactPoint2D::StaticClass(), &Collision2D::StaticClass(),
+        &ContactPoint2D::StaticClass(), &Collision2D::StaticClass(), &CharacterController::StaticClass(),
+        &ControllerColliderHit::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

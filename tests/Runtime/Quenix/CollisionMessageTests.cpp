@@ -9,6 +9,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics3D/CharacterController.h"
 #include "Runtime/Physics3D/Collision.h"
 #include "Runtime/Physics3D/IPhysics.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "ScriptApi/VeltaEngine/Collision.h"
 #include "ScriptApi/VeltaEngine/Collision2D.h"
+#include "ScriptApi/VeltaEngine/ControllerColliderHit.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/Rigidbody.h"
@@ -60,7 +63,13 @@ public:
         static std::vector<Quenix::Ref<VeltaEngine::Collision2D>> entered;
         return entered;
     }
+    static std::vector<Quenix::Ref<VeltaEngine::ControllerColliderHit>>& Hits()
+    {
+        static std::vector<Quenix::Ref<VeltaEngine::ControllerColliderHit>> hits;
+        return hits;
+    }
     void OnCollisionEnter(Quenix::Ref<VeltaEngine::Collision> collision) { Entered().push_back(collision); }
+    void OnControllerColliderHit(Quenix::Ref<VeltaEngine::ControllerColliderHit> hit) { Hits().push_back(hit); }
     void OnCollisionEnter2D(Quenix::Ref<VeltaEngine::Collision2D> collision) { Entered2D().push_back(collision); }
 };
 
@@ -70,6 +79,7 @@ const Quenix::ClassInfo& CollisionNotes::DescribeQuenixClass()
     static const MethodInfo methods[] = {
         DescribeMethod<&CollisionNotes::OnCollisionEnter>("OnCollisionEnter"),
         DescribeMethod<&CollisionNotes::OnCollisionEnter2D>("OnCollisionEnter2D"),
+        DescribeMethod<&CollisionNotes::OnControllerColliderHit>("OnControllerColliderHit"),
     };
     static const ClassInfo info = DescribeClass<CollisionNotes>("", "CollisionNotes", methods);
     return info;
@@ -94,11 +104,15 @@ protected:
         RegisterPhysicsClasses();
         RegisterPhysics2DClasses();
     }
+    // The physics classes shift the class indices the message handlers are kept under, so no
+    // handler may outlive its fixture.
     void SetUp() override
     {
+        GetMessageHandlerRegistry().Clear();
         BehaviourTest::SetUp();
         CollisionNotes::Entered().clear();
         CollisionNotes::Entered2D().clear();
+        CollisionNotes::Hits().clear();
         if (GetIPhysicsInterface() == nullptr)
         {
             InitializePhysicsModuleInterface();
@@ -119,6 +133,7 @@ protected:
     {
         CollisionNotes::Entered().clear();
         CollisionNotes::Entered2D().clear();
+        CollisionNotes::Hits().clear();
         for (GameObject* gameObject : m_Objects)
             DestroyGameObjectHierarchy(*gameObject);
         SetManagerInSlot(kPhysics2DSettingsSlot, nullptr);
@@ -129,6 +144,7 @@ protected:
         if (m_OwnsPhysicsModule)
             CleanupPhysicsModuleInterface();
         BehaviourTest::TearDown();
+        GetMessageHandlerRegistry().Clear();
     }
 
     GameObject& Make(const char* name, const Vector3f& position, const char* first, const char* second = nullptr)
@@ -221,6 +237,46 @@ TEST_F(CollisionMessageTest, A2DImpactNamesTheEdgeAndTheReceiversOwnParts)
         EXPECT_EQ(contacts[i].m_OtherCollider, box.QueryComponent<BoxCollider2D>()->GetInstanceID());
         EXPECT_TRUE(contacts[i].get_enabled());
     }
+}
+
+// A controller walking into a wall: its script hears each hit with the wall, the controller
+// and the move; the push flag starts false and keeps what script code sets.
+TEST_F(CollisionMessageTest, ControllerHitsReachTheWalkersScript)
+{
+    GameObject& floor = Make("Floor", Vector3f(0, -0.5f, 0), "BoxCollider");
+    floor.QueryComponent<BoxCollider>()->SetSize(Vector3f(40, 1, 40));
+    floor.Activate();
+    GameObject& wall = Make("Wall", Vector3f(2, 1, 0), "BoxCollider");
+    wall.QueryComponent<BoxCollider>()->SetSize(Vector3f(1, 2, 4));
+    wall.Activate();
+    GameObject& walker = Make("Walker", Vector3f(0, 1.05f, 0), "CharacterController");
+    walker.Activate();
+    AddBehaviour(walker, "CollisionNotes");
+    CharacterController& controller = *walker.QueryComponent<CharacterController>();
+    for (int frame = 0; frame < 20; ++frame)
+        controller.Move(Vector3f(0.1f, -0.05f, 0));
+
+    bool metWall = false;
+    for (const Quenix::Ref<VeltaEngine::ControllerColliderHit>& hit : CollisionNotes::Hits())
+    {
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->get_controller().Get(), Wrapper(&controller));
+        EXPECT_FALSE(hit->get_push());
+        if (hit->get_collider().Get() != Wrapper(wall.QueryComponent<BoxCollider>()))
+            continue;
+        metWall = true;
+        EXPECT_EQ(hit->get_gameObject().Get(), Wrapper(&wall));
+        EXPECT_EQ(hit->get_rigidbody(), nullptr);
+        EXPECT_NEAR(hit->get_normal().x, -1.0f, 0.05f);
+        EXPECT_GT(hit->get_moveDirection().x, 0.5f);
+        hit->set_push(true);
+        EXPECT_TRUE(hit->get_push());
+    }
+    EXPECT_TRUE(metWall);
+    auto empty = Quenix::New<VeltaEngine::ControllerColliderHit>();
+    EXPECT_EQ(RaisedBy([&] { empty->get_transform(); }).first, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([] { VeltaEngine::ControllerColliderHit::MarshalFromNative(); }).first,
+              "MarshalDirectiveException");
 }
 
 // Records built by hand: a destroyed body leaves the collider to answer, a record without
