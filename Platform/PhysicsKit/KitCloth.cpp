@@ -12,6 +12,16 @@ using namespace ClothMath;
 
 namespace
 {
+// The sphere of a tapered capsule at the axis point nearest the point.
+KitClothSphere CapsuleSphereNearest(const KitClothSphere& a, const KitClothSphere& b, const KitVec3& point)
+{
+    const KitVec3 axis = Sub(b.pos, a.pos);
+    const float axisLength2 = Dot(axis, axis);
+    const float t =
+        axisLength2 > 0 ? std::clamp(Dot(Sub(point, a.pos), axis) / axisLength2, 0.0f, 1.0f) : 0;
+    return {Add(a.pos, Mul(axis, t)), a.radius + (b.radius - a.radius) * t};
+}
+
 constexpr int kMaxSubsteps = 64;
 // A cloth whose particles all stay slower than its sleep velocity this long falls asleep.
 constexpr float kSleepAfterQuietSeconds = 0.5f;
@@ -373,13 +383,8 @@ bool KitCloth::collidePoint(KitVec3& point, KitVec3& push) const
         pushOut(sphere.pos, sphere.radius);
     for (const auto& [first, second] : m_Capsules)
     {
-        const KitClothSphere& a = m_Spheres[first];
-        const KitClothSphere& b = m_Spheres[second];
-        const KitVec3 axis = Sub(b.pos, a.pos);
-        const float axisLength2 = Dot(axis, axis);
-        const float t =
-            axisLength2 > 0 ? std::clamp(Dot(Sub(point, a.pos), axis) / axisLength2, 0.0f, 1.0f) : 0;
-        pushOut(Add(a.pos, Mul(axis, t)), a.radius + (b.radius - a.radius) * t);
+        const KitClothSphere nearest = CapsuleSphereNearest(m_Spheres[first], m_Spheres[second], point);
+        pushOut(nearest.pos, nearest.radius);
     }
     return touched;
 }
@@ -408,16 +413,9 @@ bool KitCloth::sweepPoint(const KitVec3& from, KitVec3& to) const
         enter(sphere.pos, sphere.radius);
     for (const auto& [firstSphere, secondSphere] : m_Capsules)
     {
-        // The capsule's sphere at the axis point nearest the path's middle.
-        const KitClothSphere& s0 = m_Spheres[firstSphere];
-        const KitClothSphere& s1 = m_Spheres[secondSphere];
-        const KitVec3 axis = Sub(s1.pos, s0.pos);
-        const float axisLength2 = Dot(axis, axis);
-        const KitVec3 middle = Add(from, Mul(path, 0.5f));
-        const float t = axisLength2 > 0
-                            ? std::clamp(Dot(Sub(middle, s0.pos), axis) / axisLength2, 0.0f, 1.0f)
-                            : 0;
-        enter(Add(s0.pos, Mul(axis, t)), s0.radius + (s1.radius - s0.radius) * t);
+        const KitClothSphere nearest = CapsuleSphereNearest(m_Spheres[firstSphere], m_Spheres[secondSphere],
+                                                            Add(from, Mul(path, 0.5f)));
+        enter(nearest.pos, nearest.radius);
     }
     if (first >= 1)
         return false;
