@@ -396,6 +396,7 @@ const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
 
 void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTests.cpp
 void RegisterCollisionTestScripts(Quenix::Image& image); // CollisionMessageTests.cpp
+void RegisterPointerTestScripts(Quenix::Image& image);   // PointerMessageTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -417,4 +418,5 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::ThrowingUpdateProbe::StaticClass());
     RegisterDownloadTestScripts(image);
     RegisterCollisionTestScripts(image);
+    RegisterPointerTestScripts(image);
 }
