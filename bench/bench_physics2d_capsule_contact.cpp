@@ -93,9 +93,9 @@ bool Touching(const b2Manifold& manifold, const b2Transform& xfA, float radiusA,
 int main(int argc, char** argv)
 {
     BuildContact();
-    // The medians of interleaved repetitions, so that a busy machine weighs on subject and
-    // baseline alike.
-    RatioReporter reporter;
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
     RatioRunOptions runOptions;
     runOptions.repetitions = 7;
     reporter.Require("the library made the capsule's contact", g_Contact != nullptr);

@@ -118,9 +118,9 @@ int main(int argc, char** argv)
 {
     BuildEngineSide();
     BuildLibrarySide();
-    // The medians of interleaved repetitions, so that a busy machine weighs on subject and
-    // baseline alike.
-    RatioReporter reporter;
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
     RatioRunOptions runOptions;
     runOptions.repetitions = 7;
     reporter.Require("the map has 1,000 tiles", g_Rectangles.size() == kTiles &&

@@ -177,9 +177,9 @@ int main(int argc, char** argv)
     g_Library = new LibrarySide;
     g_Library->Build(g_Engine->settings->GetVelocityIterations(),
                      g_Engine->settings->GetPositionIterations());
-    // The medians of interleaved repetitions, so that a busy machine weighs on subject and
-    // baseline alike.
-    RatioReporter reporter;
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
     RatioRunOptions runOptions;
     runOptions.repetitions = 7;
     const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
