@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/Quenix/Ref.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Physics2D/ParticleCollision2D.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Platform/Quenix/Ref.h"
 
 #include <cstdint>
 #include <vector>

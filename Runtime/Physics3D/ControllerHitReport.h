@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/PhysicsKit/KitCapsuleController.h"
+#include "Platform/Quenix/Ref.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Platform/Quenix/Ref.h"
 
 #include <vector>
 

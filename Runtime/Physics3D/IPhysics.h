@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/Quenix/Ref.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Physics3D/RaycastHit.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Platform/Quenix/Ref.h"
 
 #include <cstddef>
 #include <cstdint>
