@@ -9,7 +9,6 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
-#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -104,11 +103,8 @@ protected:
         RegisterPhysicsClasses();
         RegisterPhysics2DClasses();
     }
-    // The physics classes shift the class indices the message handlers are kept under, so no
-    // handler may outlive its fixture.
     void SetUp() override
     {
-        GetMessageHandlerRegistry().Clear();
         BehaviourTest::SetUp();
         CollisionNotes::Entered().clear();
         CollisionNotes::Entered2D().clear();
@@ -144,7 +140,6 @@ protected:
         if (m_OwnsPhysicsModule)
             CleanupPhysicsModuleInterface();
         BehaviourTest::TearDown();
-        GetMessageHandlerRegistry().Clear();
     }
 
     GameObject& Make(const char* name, const Vector3f& position, const char* first, const char* second = nullptr)

@@ -10,7 +10,6 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
-#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -86,7 +85,6 @@ protected:
     }
     void SetUp() override
     {
-        GetMessageHandlerRegistry().Clear();
         BehaviourTest::SetUp();
         m_PreviousScreen = GetScreenManagerPointer();
         SetScreenManager(&m_Screen);
@@ -113,7 +111,6 @@ protected:
         SetScreenManager(m_PreviousScreen);
         RenderManager::SetCurrentCamera(nullptr, nullptr);
         BehaviourTest::TearDown();
-        GetMessageHandlerRegistry().Clear();
     }
 
     GameObject& Make(const char* name, const Vector3f& position, const char* component)
