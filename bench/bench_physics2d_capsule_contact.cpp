@@ -93,9 +93,13 @@ bool Touching(const b2Manifold& manifold, const b2Transform& xfA, float radiusA,
 int main(int argc, char** argv)
 {
     BuildContact();
-    RatioReporter reporter;
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
     reporter.Require("the library made the capsule's contact", g_Contact != nullptr);
-    const bool ran = g_Contact != nullptr && RunBenchmarksWithRatios(argc, argv, reporter);
+    const bool ran = g_Contact != nullptr && RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         std::printf("points: capsule %d, boxes %d\n", g_CapsuleManifold.pointCount,

@@ -118,10 +118,14 @@ int main(int argc, char** argv)
 {
     BuildEngineSide();
     BuildLibrarySide();
-    RatioReporter reporter;
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
     reporter.Require("the map has 1,000 tiles", g_Rectangles.size() == kTiles &&
                                                   g_Composite->GetSubColliders().size() == kTiles);
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         const std::size_t direct = g_DirectUnion.size() == 1 ? g_DirectUnion[0].size() : 0;

@@ -118,8 +118,12 @@ BENCHMARK(BM_LibraryNearestRayCast)->Unit(benchmark::kMicrosecond)->UseRealTime(
 int main(int argc, char** argv)
 {
     BuildWorld();
-    RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         int hits = 0;

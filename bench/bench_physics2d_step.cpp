@@ -177,8 +177,12 @@ int main(int argc, char** argv)
     g_Library = new LibrarySide;
     g_Library->Build(g_Engine->settings->GetVelocityIterations(),
                      g_Engine->settings->GetPositionIterations());
-    RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    // Processor time of the one working thread (neither side uses jobs); the medians of
+    // interleaved repetitions, so that a busy machine weighs on subject and baseline alike.
+    RatioReporter reporter(RatioTime::Cpu);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         reporter.CheckResult("the manager's boxes rest on their edges", g_Engine->AllRest());

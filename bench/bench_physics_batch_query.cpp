@@ -155,8 +155,12 @@ int main(int argc, char** argv)
     manager->ActivateAfterLoad(0);
     BuildWorld();
 
+    // The medians of interleaved repetitions, so that a busy machine weighs on subject and
+    // baseline alike.
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         int hits = 0, agree = 0;

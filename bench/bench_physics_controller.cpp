@@ -139,8 +139,12 @@ int main(int argc, char** argv)
         CleanupPhysicsClass();
         return 1;
     }
+    // The medians of interleaved repetitions, so that a busy machine weighs on subject and
+    // baseline alike.
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         reporter.CheckResult("every move went forward over the stairs", MovesWentForward());

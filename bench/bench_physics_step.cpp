@@ -205,8 +205,12 @@ int main(int argc, char** argv)
     g_Engine->Build();
     g_Bullet = new BulletSide;
     g_Bullet->Build();
+    // The medians of interleaved repetitions, so that a busy machine weighs on subject and
+    // baseline alike.
     RatioReporter reporter;
-    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter);
+    RatioRunOptions runOptions;
+    runOptions.repetitions = 7;
+    const bool ran = RunBenchmarksWithRatios(argc, argv, reporter, runOptions);
     if (ran)
     {
         reporter.CheckResult("the manager's boxes rest on the plane", AllEngineBoxesRest());

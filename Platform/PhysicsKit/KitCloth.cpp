@@ -12,6 +12,16 @@ using namespace ClothMath;
 
 namespace
 {
+// The sphere of a tapered capsule at the axis point nearest the point.
+KitClothSphere CapsuleSphereNearest(const KitClothSphere& a, const KitClothSphere& b, const KitVec3& point)
+{
+    const KitVec3 axis = Sub(b.pos, a.pos);
+    const float axisLength2 = Dot(axis, axis);
+    const float t =
+        axisLength2 > 0 ? std::clamp(Dot(Sub(point, a.pos), axis) / axisLength2, 0.0f, 1.0f) : 0;
+    return {Add(a.pos, Mul(axis, t)), a.radius + (b.radius - a.radius) * t};
+}
+
 constexpr int kMaxSubsteps = 64;
 // A cloth whose particles all stay slower than its sleep velocity this long falls asleep.
 constexpr float kSleepAfterQuietSeconds = 0.5f;
@@ -58,6 +68,7 @@ KitCloth::KitCloth(const KitTransform& pose, KitClothFabric& fabric,
         if (!KitIsFinite(particle.pos) || !KitIsFinite(particle.invWeight))
             particle = KitClothParticle{{0, 0, 0}, 0};
     m_Previous.resize(m_Particles.size());
+    m_Touching.assign(m_Particles.size(), 0);
     for (std::size_t i = 0; i < m_Particles.size(); ++i)
         m_Previous[i] = m_Particles[i].pos;
 }
@@ -282,6 +293,12 @@ void KitCloth::moveFrame(float inertia)
     m_Pose = m_TargetPose;
 }
 
+float KitCloth::solverWeight(std::size_t particle) const
+{
+    const float invWeight = m_Particles[particle].invWeight;
+    return m_Touching[particle] ? invWeight / (1 + m_CollisionMassScale) : invWeight;
+}
+
 void KitCloth::solveStretch(const std::vector<KitClothStretch>& phase, float stiffness)
 {
     if (stiffness <= 0)
@@ -290,7 +307,8 @@ void KitCloth::solveStretch(const std::vector<KitClothStretch>& phase, float sti
     {
         KitClothParticle& a = m_Particles[c.first];
         KitClothParticle& b = m_Particles[c.second];
-        const float w = a.invWeight + b.invWeight;
+        const float wa = solverWeight(c.first), wb = solverWeight(c.second);
+        const float w = wa + wb;
         if (w <= 0)
             continue;
         const KitVec3 d = Sub(b.pos, a.pos);
@@ -298,8 +316,8 @@ void KitCloth::solveStretch(const std::vector<KitClothStretch>& phase, float sti
         if (length <= 0)
             continue;
         const KitVec3 correction = Mul(d, stiffness * (length - c.restLength) / (length * w));
-        a.pos = Add(a.pos, Mul(correction, a.invWeight));
-        b.pos = Sub(b.pos, Mul(correction, b.invWeight));
+        a.pos = Add(a.pos, Mul(correction, wa));
+        b.pos = Sub(b.pos, Mul(correction, wb));
     }
 }
 
@@ -365,27 +383,67 @@ bool KitCloth::collidePoint(KitVec3& point, KitVec3& push) const
         pushOut(sphere.pos, sphere.radius);
     for (const auto& [first, second] : m_Capsules)
     {
-        const KitClothSphere& a = m_Spheres[first];
-        const KitClothSphere& b = m_Spheres[second];
-        const KitVec3 axis = Sub(b.pos, a.pos);
-        const float axisLength2 = Dot(axis, axis);
-        const float t =
-            axisLength2 > 0 ? std::clamp(Dot(Sub(point, a.pos), axis) / axisLength2, 0.0f, 1.0f) : 0;
-        pushOut(Add(a.pos, Mul(axis, t)), a.radius + (b.radius - a.radius) * t);
+        const KitClothSphere nearest = CapsuleSphereNearest(m_Spheres[first], m_Spheres[second], point);
+        pushOut(nearest.pos, nearest.radius);
     }
     return touched;
 }
 
+// The first point where the path from `from` to `to` enters a collision sphere or capsule it
+// started outside of; `to` moves there. A path that ends inside is left to the push-out.
+bool KitCloth::sweepPoint(const KitVec3& from, KitVec3& to) const
+{
+    const KitVec3 path = Sub(to, from);
+    const float a = Dot(path, path);
+    if (a <= 0)
+        return false;
+    float first = 1;
+    const auto enter = [&](const KitVec3& centre, float radius)
+    {
+        const KitVec3 m = Sub(from, centre);
+        const float b = Dot(m, path), c = Dot(m, m) - radius * radius;
+        const float discriminant = b * b - a * c;
+        if (c <= 0 || b >= 0 || discriminant < 0)
+            return;
+        const float t = (-b - std::sqrt(discriminant)) / a;
+        if (t >= 0 && t < first && Length(Sub(to, centre)) >= radius)
+            first = t;
+    };
+    for (const KitClothSphere& sphere : m_Spheres)
+        enter(sphere.pos, sphere.radius);
+    for (const auto& [firstSphere, secondSphere] : m_Capsules)
+    {
+        const KitClothSphere nearest = CapsuleSphereNearest(m_Spheres[firstSphere], m_Spheres[secondSphere],
+                                                            Add(from, Mul(path, 0.5f)));
+        enter(nearest.pos, nearest.radius);
+    }
+    if (first >= 1)
+        return false;
+    to = Add(from, Mul(path, first));
+    return true;
+}
+
 void KitCloth::collide(float friction)
 {
+    std::fill(m_Touching.begin(), m_Touching.end(), 0);
     if (m_Spheres.empty())
         return;
     for (std::size_t i = 0; i < m_Particles.size(); ++i)
     {
         KitClothParticle& particle = m_Particles[i];
-        KitVec3 push;
-        if (particle.invWeight == 0 || !collidePoint(particle.pos, push))
+        if (particle.invWeight == 0)
             continue;
+        if (m_SweptContact && sweepPoint(m_Previous[i], particle.pos))
+        {
+            // Stopped on the surface it met: the rest of the substep's motion is lost.
+            m_Previous[i] = particle.pos;
+            m_Touching[i] = 1;
+            continue;
+        }
+        KitVec3 push;
+        if (!collidePoint(particle.pos, push))
+            continue;
+        m_Touching[i] = 1;
         // Friction takes away part of the motion along the surface.
         const float pushLength = Length(push);
         const KitVec3 normal = Mul(push, 1.0f / pushLength);

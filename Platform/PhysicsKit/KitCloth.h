@@ -66,7 +66,11 @@ public:
     void setInertiaScale(float scale);
     void setFrictionCoefficient(float friction);
     float getFrictionCoefficient() const { return m_Friction; }
+    // Particles that touched a collider count 1 + scale times their mass in the next
+    // substep's stretch solve, so that their neighbours pull them off the collider less.
     void setCollisionMassScale(float scale);
+    // With swept contacts a particle's path over a substep is tested against the colliders,
+    // so that a fast particle stops where it meets one instead of passing through.
     void setSweptContact(bool swept) { m_SweptContact = swept; }
     bool getSweptContact() const { return m_SweptContact; }
     // Triangle points that collide too; weights are barycentric triples.
@@ -117,6 +121,8 @@ private:
     void solveMotionAndSeparation();
     void collide(float friction);
     bool collidePoint(KitVec3& point, KitVec3& push) const;
+    bool sweepPoint(const KitVec3& from, KitVec3& to) const;
+    float solverWeight(std::size_t particle) const;
     void updateSleep(float h);
 
     KitClothFabric* m_Fabric;
@@ -125,6 +131,8 @@ private:
     KitTransform m_TargetPose;
     std::vector<KitClothParticle> m_Particles;
     std::vector<KitVec3> m_Previous;
+    // Per particle: 1 when it touched a collider in the last substep.
+    std::vector<std::uint8_t> m_Touching;
     float m_Stiffness[3] = {1, 1, 1};
     float m_TetherStiffness = 1;
     float m_TetherStretchLimit = 1;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Platform/Quenix/Ref.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Physics2D/ParticleCollision2D.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +14,7 @@ namespace Velta
 class Component;
 }
 class Rigidbody2D;
+struct Collision2D;
 class Ray;
 struct RaycastHit2D;
 
@@ -24,6 +27,9 @@ public:
     virtual void Simulate() = 0;
     // Once per frame: interpolated and extrapolated poses into the transforms.
     virtual void Interpolate() = 0;
+    // Script code's view of a collision report whose receiver is set; null until the
+    // scripting side installs its converter.
+    virtual Quenix::Ref<ScriptingObject> CreateCollisionObject(const Collision2D& report) = 0;
     virtual bool RaycastClosest(const Ray& ray, std::uint32_t layerMask, RaycastHit2D& hit,
                                 float distance) = 0;
     virtual GameObject* GetHitGameObject(const RaycastHit2D& hit) = 0;

@@ -31,6 +31,7 @@
 
 namespace
 {
+Collision2DScriptConverter g_CollisionScriptConverter = nullptr;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kDefaultFixedStep = 0.02f;
 constexpr int kMaxTransformDepthWalk = 1 << 16;
@@ -92,6 +93,16 @@ void ForEachInList(ListNode2D<Rigidbody2D>& head, Function&& function)
 Physics2DManager* GetPhysics2DManager()
 {
     return g_Manager;
+}
+
+void SetCollision2DScriptConverter(Collision2DScriptConverter converter)
+{
+    g_CollisionScriptConverter = converter;
+}
+
+Quenix::Ref<ScriptingObject> Physics2DManager::CreateCollisionObject(const Collision2D& report)
+{
+    return g_CollisionScriptConverter ? g_CollisionScriptConverter(report) : nullptr;
 }
 
 void InitializePhysics2DModuleInterface()

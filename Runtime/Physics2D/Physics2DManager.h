@@ -25,6 +25,7 @@ public:
 
     void Simulate() override;
     void Interpolate() override;
+    Quenix::Ref<ScriptingObject> CreateCollisionObject(const Collision2D& report) override;
     bool RaycastClosest(const Ray& ray, std::uint32_t layerMask, RaycastHit2D& hit,
                         float distance) override;
     GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
@@ -89,6 +90,10 @@ private:
     bool m_ListsDirty = true;
     long m_StepCount = 0;
 };
+
+// Builds script code's collision object; the scripting side installs it (null removes it).
+using Collision2DScriptConverter = Quenix::Ref<ScriptingObject> (*)(const Collision2D& report);
+void SetCollision2DScriptConverter(Collision2DScriptConverter converter);
 
 // Null before the module starts and after it stops.
 Physics2DManager* GetPhysics2DManager();

@@ -196,7 +196,8 @@ bool CharacterController::DeliverHits()
     for (const ControllerHitRecord& record : records)
     {
         MessageData data;
-        data.SetData(MakeControllerHitScriptObject(record), &MessageParameterTypes::QuenixObject);
+        const Quenix::Ref<ScriptingObject> hit = MakeControllerHitScriptObject(record);
+        data.SetData(hit.Get(), &MessageParameterTypes::QuenixObject);
         SendMessageToGameObject(kOnControllerColliderHit, data);
         if (!m_Controller)
             break;

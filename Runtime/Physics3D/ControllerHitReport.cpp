@@ -52,7 +52,7 @@ void SetControllerHitScriptMaker(ControllerHitScriptMaker maker)
     g_ScriptMaker = maker;
 }
 
-ScriptingObject* MakeControllerHitScriptObject(const ControllerHitRecord& record)
+Quenix::Ref<ScriptingObject> MakeControllerHitScriptObject(const ControllerHitRecord& record)
 {
     return g_ScriptMaker ? g_ScriptMaker(record) : nullptr;
 }

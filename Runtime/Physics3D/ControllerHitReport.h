@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PhysicsKit/KitCapsuleController.h"
+#include "Platform/Quenix/Ref.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -37,6 +38,6 @@ ControllerHitReport& GetControllerHitReport();
 
 // The script object "OnControllerColliderHit" carries: made by the script side's controller-hit
 // class, which installs the maker. Without one the message carries no object.
-using ControllerHitScriptMaker = ScriptingObject* (*)(const ControllerHitRecord& record);
+using ControllerHitScriptMaker = Quenix::Ref<ScriptingObject> (*)(const ControllerHitRecord& record);
 void SetControllerHitScriptMaker(ControllerHitScriptMaker maker);
-ScriptingObject* MakeControllerHitScriptObject(const ControllerHitRecord& record);
+Quenix::Ref<ScriptingObject> MakeControllerHitScriptObject(const ControllerHitRecord& record);

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "Platform/Quenix/Ref.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Physics3D/RaycastHit.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class Collider;
+struct Collision;
 class GameObject;
 class Matrix4x4f;
 class Mesh;
@@ -62,6 +65,10 @@ public:
     virtual Vector3f GetGravity() = 0;
     virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
     virtual void SetCapsuleHeight(Collider& collider, float height) = 0;
+    // Script code's view of a collision record for the receiving side (0 the first party, 1
+    // the second); null until the scripting side installs its converter.
+    virtual Quenix::Ref<ScriptingObject> ConvertCollisionToScript(const Collision& record,
+                                                                  int receiverSide) = 0;
     virtual std::int32_t GetColliderMaterialId(Collider& collider) = 0;
     // The instance id of a mesh collider's mesh; 0 for other colliders.
     virtual std::int32_t GetMeshColliderMeshId(Collider& collider) = 0;
@@ -75,10 +82,13 @@ public:
                                  bool alternatePlatform, dynamic_array<std::uint8_t>& bytes) = 0;
     // Drops the caller's reference to a kit mesh (null does nothing).
     virtual void ReleaseKitObject(Velta::Kit::KitMeshBase* object) = 0;
-    // A kit mesh from cooked bytes; null, with the kit's error, for bytes that make none.
     // A kit height field of the description; null, with the kit's error, for one it refuses.
     virtual Velta::Kit::KitMeshBase* CreateHeightField(
         const Velta::Kit::KitHeightFieldDesc& description) = 0;
+    // Two more entries of the same release, for callers that hold kit objects of their own.
+    virtual void ReleaseKitObjectSecond(Velta::Kit::KitMeshBase* object) = 0;
+    virtual void ReleaseKitObjectThird(Velta::Kit::KitMeshBase* object) = 0;
+    // A kit mesh from cooked bytes; null, with the kit's error, for bytes that make none.
     virtual Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
                                                             std::size_t length) = 0;
     virtual void FreeBuffer(void* buffer) = 0;

@@ -27,6 +27,7 @@ using namespace Velta::Kit;
 namespace
 {
 PhysicsModule* g_Module = nullptr;
+CollisionScriptConverter g_CollisionScriptConverter = nullptr;
 
 float LargestAbsolute(const Vector3f& v)
 {
@@ -201,6 +202,22 @@ void PhysicsModule::ReleaseKitObject(Velta::Kit::KitMeshBase* object)
         object->release();
 }
 
+void PhysicsModule::ReleaseKitObjectSecond(Velta::Kit::KitMeshBase* object)
+{
+    ReleaseKitObject(object);
+}
+
+void PhysicsModule::ReleaseKitObjectThird(Velta::Kit::KitMeshBase* object)
+{
+    ReleaseKitObject(object);
+}
+
+Quenix::Ref<ScriptingObject> PhysicsModule::ConvertCollisionToScript(const Collision& record,
+                                                                     int receiverSide)
+{
+    return g_CollisionScriptConverter ? g_CollisionScriptConverter(record, receiverSide) : nullptr;
+}
+
 std::int32_t PhysicsModule::GetMeshColliderMeshId(Collider& collider)
 {
     const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
@@ -236,6 +253,11 @@ Velta::Kit::KitMeshBase* PhysicsModule::CreateKitMeshFromBytes(bool convex, cons
 void PhysicsModule::FreeBuffer(void* buffer)
 {
     ::operator delete(buffer);
+}
+
+void SetCollisionScriptConverter(CollisionScriptConverter converter)
+{
+    g_CollisionScriptConverter = converter;
 }
 
 void InitializePhysicsModuleInterface()

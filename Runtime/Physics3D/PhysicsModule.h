@@ -19,6 +19,8 @@ public:
     Vector3f GetGravity() override;
     bool IsRigidbodyKinematic(Rigidbody& body) override;
     void SetCapsuleHeight(Collider& collider, float height) override;
+    Quenix::Ref<ScriptingObject> ConvertCollisionToScript(const Collision& record,
+                                                          int receiverSide) override;
     std::int32_t GetColliderMaterialId(Collider& collider) override;
     std::int32_t GetMeshColliderMeshId(Collider& collider) override;
     Velta::Kit::KitMeshBase* CookMesh(const Mesh& mesh, bool convex, bool inflate,
@@ -29,10 +31,17 @@ public:
     void ReleaseKitObject(Velta::Kit::KitMeshBase* object) override;
     Velta::Kit::KitMeshBase* CreateHeightField(
         const Velta::Kit::KitHeightFieldDesc& description) override;
+    void ReleaseKitObjectSecond(Velta::Kit::KitMeshBase* object) override;
+    void ReleaseKitObjectThird(Velta::Kit::KitMeshBase* object) override;
     Velta::Kit::KitMeshBase* CreateKitMeshFromBytes(bool convex, const void* data,
                                                     std::size_t length) override;
     void FreeBuffer(void* buffer) override;
 };
+
+// Builds script code's collision object; the scripting side installs it (null removes it).
+using CollisionScriptConverter = Quenix::Ref<ScriptingObject> (*)(const Collision& record,
+                                                                   int receiverSide);
+void SetCollisionScriptConverter(CollisionScriptConverter converter);
 
 // The module's start and shutdown: publish the interface, then withdraw and free it.
 void InitializePhysicsModuleInterface();

@@ -8,9 +8,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Scenes/PreloadManager.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/GameCenterQueue.h"
@@ -21,6 +23,10 @@
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Player/ScriptMessageQueue.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ManagedInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 #include "Runtime/Textures/CustomRenderTextureManager.h"
@@ -175,8 +181,23 @@ void ResetInputWhenEventBecameUsed()
         input->ResetInputState();
 }
 
-// Slot 51: mouse events to scripts, when the build settings ask for them.
-void SendMouseEvents() {}
+// Slot 51: pointer messages to the scene objects under the mouse, while the world plays and
+// the build settings ask for them; cameras that render into textures are left out.
+void SendMouseEvents()
+{
+    const BuildSettings* settings = GetBuildSettingsInstance();
+    if (settings == nullptr || !settings->usesOnMouseEvents || !IsWorldPlaying())
+        return;
+    if (!ScriptingRuntimeIsRunning() || GetScriptingEngineImage() == nullptr)
+        return;
+    const ScriptingMethod* dispatch = GetCoreScriptingClasses().sendMouseEventsDoSendMouseEvents;
+    if (dispatch == nullptr)
+        return;
+    ManagedInvocation invocation = ManagedInvocation::ForMethod(dispatch);
+    invocation.AddInt(1);
+    ScriptingObjectPtr exception;
+    invocation.InvokeChecked(&exception);
+}
 
 void UpdateNetworkingOfManager(int slot)
 {

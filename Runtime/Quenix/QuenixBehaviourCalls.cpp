@@ -2,10 +2,13 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics3D/IPhysics.h"
 #include "Runtime/Quenix/LazyScriptMethodCache.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -96,6 +99,21 @@ bool AddConvertedArgument(ManagedInvocation& invocation, const ScriptingClass* p
         return false;
     invocation.AddObject(argument);
     return true;
+}
+
+// The script object of a collision message's record, built by its physics module.
+ScriptingObjectPtr CollisionScriptObject(MessageData& data)
+{
+    if (data.parameterType == &MessageParameterTypes::Collision)
+    {
+        IPhysics* physics = GetIPhysicsInterface();
+        const auto* record = data.GetData<const Collision*>();
+        return physics && record ? physics->ConvertCollisionToScript(*record, static_cast<int>(data.secondWord))
+                                 : nullptr;
+    }
+    IPhysics2D* physics = GetIPhysics2DInterface();
+    const auto* report = data.GetData<const Collision2D*>();
+    return physics && report ? physics->CreateCollisionObject(*report) : nullptr;
 }
 } // namespace
 
@@ -247,6 +265,7 @@ void QuenixBehaviour::HandleMessage(Object* receiver, std::int32_t messageIndex,
     ManagedInvocation invocation = ManagedInvocation::ForTargetAndMethod(behaviour->GetInstance(), entry.method);
     invocation.SetInstanceId(behaviour->GetInstanceID());
     const TypeRecord* type = data.parameterType;
+    ScriptingObjectPtr collision; // held until the call returns
     if (type == &MessageParameterTypes::Int)
         invocation.AddInt(data.GetData<std::int32_t>());
     else if (type == &MessageParameterTypes::Float)
@@ -273,7 +292,10 @@ void QuenixBehaviour::HandleMessage(Object* receiver, std::int32_t messageIndex,
     else if (type != nullptr && !IsMessageParameterPseudoType(type))
         invocation.AddObject(GetOrCreateManagedWrapper(data.GetData<Object*>()));
     else if (type == &MessageParameterTypes::Collision || type == &MessageParameterTypes::Collision2D)
-        invocation.AddObject(nullptr); // the physics modules build the collision objects
+    {
+        collision = CollisionScriptObject(data);
+        invocation.AddObject(collision.Get());
+    }
     invocation.ClampArgumentsToMethod();
     ScriptingObjectPtr exception;
     ScriptingObjectPtr result = invocation.InvokeChecked(&exception);

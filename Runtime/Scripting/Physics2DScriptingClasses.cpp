@@ -22,9 +22,8 @@ void Build()
 {
     Physics2DScriptingClasses table;
     constexpr const char* kNamespace = "VeltaEngine";
-    // Pending: the collision record is not written yet.
-    table.collision2D = LookUpEngineClass(kNamespace, "Collision2D", ScriptingEntryKind::Pending);
-    table.contactPoint2D = LookUpEngineClass(kNamespace, "ContactPoint2D", ScriptingEntryKind::Optional);
+    table.collision2D = LookUpEngineClass(kNamespace, "Collision2D", ScriptingEntryKind::Required);
+    table.contactPoint2D = LookUpEngineClass(kNamespace, "ContactPoint2D", ScriptingEntryKind::Required);
     table.physics2DRaycast = LookUpEngineMethod(kNamespace, "Physics2D", "Raycast", ScriptingEntryKind::Required);
     table.physics2DGetRayIntersectionAll =
         LookUpEngineMethod(kNamespace, "Physics2D", "GetRayIntersectionAll", ScriptingEntryKind::Required);

@@ -23,11 +23,10 @@ void Build()
     PhysicsScriptingClasses table;
     constexpr const char* kNamespace = "VeltaEngine";
     table.raycastHit = LookUpEngineClass(kNamespace, "RaycastHit", ScriptingEntryKind::Optional);
-    // Pending: the collision records are not written yet.
-    table.collision = LookUpEngineClass(kNamespace, "Collision", ScriptingEntryKind::Pending);
-    table.contactPoint = LookUpEngineClass(kNamespace, "ContactPoint", ScriptingEntryKind::Pending);
+    table.collision = LookUpEngineClass(kNamespace, "Collision", ScriptingEntryKind::Required);
+    table.contactPoint = LookUpEngineClass(kNamespace, "ContactPoint", ScriptingEntryKind::Required);
     table.controllerColliderHit =
-        LookUpEngineClass(kNamespace, "ControllerColliderHit", ScriptingEntryKind::Pending);
+        LookUpEngineClass(kNamespace, "ControllerColliderHit", ScriptingEntryKind::Required);
     table.physicsRaycast =
         LookUpEngineMethod(kNamespace, "Physics", "Raycast", ScriptingEntryKind::Required);
     table.physicsRaycastAll =

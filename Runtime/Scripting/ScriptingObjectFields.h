@@ -24,3 +24,7 @@ void SetScriptingObjectFirstField(ScriptingObject* object, T value)
     if (object != nullptr)
         std::memcpy(reinterpret_cast<char*>(object) + kScriptingFirstFieldOffset, &value, sizeof(T));
 }
+
+// The address of the object's instance field of that name, its class's or an ancestor's; null
+// for a null object or a name no class of it has.
+void* ScriptingObjectFieldAddress(ScriptingObject* object, const char* name);

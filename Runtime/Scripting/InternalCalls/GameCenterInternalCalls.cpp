@@ -48,29 +48,16 @@ std::vector<std::string> Utf8Array(ScriptingObject* array)
 
 // --- records, filled field by field by name ---
 
-void* FieldAddress(ScriptingObject* record, const char* name)
-{
-    const ScriptingClass* recordClass = ScriptingClassOfObject(record);
-    for (const ScriptingClass* c = recordClass; c != nullptr; c = ScriptingClassParent(c))
-        for (std::uint32_t i = 0; i < ScriptingClassFieldCount(c); ++i)
-        {
-            const ScriptingField* field = ScriptingClassFieldAt(c, i);
-            if (!field->IsStatic() && std::strcmp(field->name, name) == 0)
-                return reinterpret_cast<char*>(record) + field->offset;
-        }
-    return nullptr;
-}
-
 template <class T>
 void SetValue(ScriptingObject* record, const char* name, T value)
 {
-    if (void* address = FieldAddress(record, name))
+    if (void* address = ScriptingObjectFieldAddress(record, name))
         std::memcpy(address, &value, sizeof(T));
 }
 
 void SetText(ScriptingObject* record, const char* name, const std::string& text)
 {
-    if (void* address = FieldAddress(record, name))
+    if (void* address = ScriptingObjectFieldAddress(record, name))
         *static_cast<Quenix::String*>(address) = Quenix::String::FromUtf8(text.c_str());
 }
 

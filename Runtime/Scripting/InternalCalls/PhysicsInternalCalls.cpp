@@ -9,6 +9,7 @@
 #include "Runtime/Physics3D/PhysicsQueries.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
 #include "Runtime/Physics3D/Rigidbody.h"
+#include "Runtime/Scripting/CollisionScriptObjects.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/Physics2DInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -171,4 +172,5 @@ void RegisterPhysicsInternalCalls()
 {
     ScriptingAddInternalCalls(kPhysicsInternalCalls);
     RegisterPhysics2DInternalCalls();
+    InstallCollisionScriptConverters();
 }

@@ -182,6 +182,60 @@ TEST_F(KitClothTest, TheInertiaScaleSaysHowMuchFreeParticlesFeelTheFrameMove)
 
 // Bad values never reach the solver: each is refused with the kit's invalid-parameter error and
 // the cloth keeps what it had.
+// A square thrown down at 60 m/s over a thin sphere: each substep moves a particle 0.5 m, past
+// the whole sphere. With swept contacts the particle above it stops on its top; without them it
+// passes through.
+TEST_F(KitClothTest, SweptContactsStopFastParticlesAtThinColliders)
+{
+    for (const bool swept : {true, false})
+    {
+        SCOPED_TRACE(swept ? "swept" : "discrete");
+        ClothSquare square(3);
+        KitCloth& cloth = Make(square);
+        cloth.setGravityDisabled(true);
+        cloth.setCollisionSpheres({{{0, -0.75f, 0}, 0.05f}});
+        cloth.setSweptContact(swept);
+        std::vector<KitClothParticle> before = square.particles;
+        for (KitClothParticle& particle : before)
+            particle.pos.y += 0.5f;
+        cloth.setParticles(square.particles, &before);
+        scene->simulate(1.0f / 60);
+        const float middle = cloth.getParticles()[square.Corner(1, 1)].pos.y;
+        if (swept)
+            EXPECT_NEAR(middle, -0.7f, 1e-3f);
+        else
+            EXPECT_LT(middle, -0.8f);
+        cloth.release();
+    }
+}
+
+// A square lying with one corner on a wide collision sphere finds the contact in one substep;
+// stretched to twice its size and held still, the next substep weighs the touching corner
+// 1 + scale times, so that the stretch pulls it along the sphere less.
+TEST_F(KitClothTest, CollisionMassScaleMakesTouchingParticlesYieldLess)
+{
+    float moved[2] = {0, 0};
+    for (int run = 0; run < 2; ++run)
+    {
+        ClothSquare square(2);
+        KitCloth& cloth = Make(square);
+        cloth.setSolverFrequency(60);
+        const KitVec3 corner = square.particles[0].pos;
+        cloth.setCollisionSpheres({{Add(corner, {0, -2, 0}), 2}});
+        cloth.setCollisionMassScale(run == 0 ? 0.0f : 9.0f);
+        scene->simulate(1.0f / 60);
+        std::vector<KitClothParticle> stretched = square.particles;
+        for (KitClothParticle& particle : stretched)
+            particle.pos = {particle.pos.x * 2 + 0.5f, 0, particle.pos.z * 2 + 0.5f};
+        cloth.setParticles(stretched);
+        scene->simulate(1.0f / 60);
+        moved[run] = Length(Sub(cloth.getParticles()[0].pos, stretched[0].pos));
+        cloth.release();
+    }
+    EXPECT_GT(moved[0], 0.1f);
+    EXPECT_LT(moved[1], 0.5f * moved[0]);
+}
+
 TEST_F(KitClothTest, InvalidParametersAreRefusedAndChangeNothing)
 {
     ClothSquare square(3);

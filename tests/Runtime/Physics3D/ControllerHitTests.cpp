@@ -16,7 +16,7 @@ namespace
 {
 std::vector<ControllerHitRecord> g_MadeObjects;
 
-ScriptingObject* RecordingMaker(const ControllerHitRecord& record)
+Quenix::Ref<ScriptingObject> RecordingMaker(const ControllerHitRecord& record)
 {
     g_MadeObjects.push_back(record);
     return nullptr;

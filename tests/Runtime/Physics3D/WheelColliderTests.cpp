@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Platform/PhysicsKit/KitVehicle.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Physics3D/PhysicsModuleState.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
 #include "Runtime/Physics3D/Rigidbody.h"
@@ -124,6 +125,37 @@ TEST_F(WheelColliderTest, CarSettlesOnItsSpringsAndDrivesForwardOnMotorTorque)
     }
     Steps(200);
     EXPECT_NEAR(body.GetVelocity().z, 0.0f, 0.05f);
+}
+
+// The vehicles slot holds the module from its start to its clean-up, and a second start or
+// clean-up changes nothing; while it is empty a car body gets no vehicle and the manager steps
+// on. Once the module is back, a new car drives through it.
+TEST_F(WheelColliderTest, TheVehiclesSlotIsFilledFromStartToCleanUp)
+{
+    MakeFloor();
+    ASSERT_NE(GetIVehiclesInterface(), nullptr);
+    EXPECT_EQ(GetIVehiclesInterface(), GetVehiclesModule());
+    IVehicles* started = GetIVehiclesInterface();
+    InitializeVehiclesModule();
+    EXPECT_EQ(GetIVehiclesInterface(), started);
+    CleanupVehiclesModule();
+    CleanupVehiclesModule();
+    EXPECT_EQ(GetIVehiclesInterface(), nullptr);
+
+    GameObject& withoutModule = MakeCar(Vector3f(0, 0.8f, 0));
+    EXPECT_EQ(Get<Rigidbody>(withoutModule).GetVehicle(), nullptr);
+    Steps(5);
+
+    InitializeVehiclesModule();
+    ASSERT_NE(GetIVehiclesInterface(), nullptr);
+    m_Wheels.clear();
+    GameObject& car = MakeCar(Vector3f(10, 0.8f, 0));
+    ASSERT_NE(Get<Rigidbody>(car).GetVehicle(), nullptr);
+    for (WheelCollider* wheel : m_Wheels)
+        wheel->SetMotorTorque(400);
+    const float start = TransformOf(car).WorldPosition().z;
+    Steps(150);
+    EXPECT_GT(std::fabs(TransformOf(car).WorldPosition().z - start), 0.2f) << "the car rolls";
 }
 
 TEST_F(WheelColliderTest, WheelWithoutRigidbodyWarnsAndHasNoWheel)

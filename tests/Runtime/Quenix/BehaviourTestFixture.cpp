@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ProduceInstance.h"
@@ -89,12 +90,16 @@ void BehaviourTest::RecordEntry(const char* text, int, const char* file, int, st
 
 void BehaviourTest::SetUp()
 {
+    // Handlers are kept by class index, which a fixture registering more classes numbers
+    // otherwise: none may outlive the fixture that made it.
+    GetMessageHandlerRegistry().Clear();
     CleanupObjectModel();
     InitializeObjectModel();
     RegisterAllEngineClasses();
     RegisterQuenixManagerClass();
     RegisterQuenixClasses();
     RegisterAnimationClasses();
+    RegisterMoreClasses();
     StartRegisteredClasses();
 
     RegisterScriptApiClasses();
@@ -143,6 +148,7 @@ void BehaviourTest::TearDown()
     m_Manager = nullptr;
     m_DelayedCalls = nullptr;
     ScriptingRuntimeShutdown();
+    GetMessageHandlerRegistry().Clear();
     GetTypeRegistry()->CleanupAllClasses();
     CleanupObjectModel();
 }

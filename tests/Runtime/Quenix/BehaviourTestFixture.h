@@ -36,6 +36,8 @@ class BehaviourTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Engine classes a suite needs beyond the fixture's, registered before the start.
+    virtual void RegisterMoreClasses() {}
 
     static const ScriptingClass* TestClass(const char* name);
     GameObject* MakeGameObject(const char* name, bool active = true);

@@ -395,6 +395,8 @@ const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
 } // namespace Game
 
 void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTests.cpp
+void RegisterCollisionTestScripts(Quenix::Image& image); // CollisionMessageTests.cpp
+void RegisterPointerTestScripts(Quenix::Image& image);   // PointerMessageTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -415,4 +417,6 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::PlainObject::StaticClass());
     image.AddClass(Game::ThrowingUpdateProbe::StaticClass());
     RegisterDownloadTestScripts(image);
+    RegisterCollisionTestScripts(image);
+    RegisterPointerTestScripts(image);
 }

@@ -83,7 +83,7 @@ TEST_F(ScriptingBridgeTest, ModuleTablesAreRebuiltByTheNextActivation)
     EXPECT_STREQ(ScriptingMethodName(physics.physics2DRaycast), "Raycast");
     EXPECT_NE(physics.physics2DGetRayIntersectionAll, nullptr);
     EXPECT_NE(physics.raycastHit2D, nullptr);
-    EXPECT_EQ(physics.collision2D, nullptr);
+    EXPECT_NE(physics.collision2D, nullptr);
     const NavigationScriptingClasses& navigation = GetNavigationScriptingClasses();
     ASSERT_NE(navigation.navMeshInternalCallOnNavMeshPreUpdate, nullptr);
     EXPECT_STREQ(ScriptingMethodName(navigation.navMeshInternalCallOnNavMeshPreUpdate),
