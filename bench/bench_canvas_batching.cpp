@@ -49,6 +49,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasRendering.h"
 #include "bench/support/BenchGlContext.h"
+#include "bench/support/BenchUIShader.h"
 #include "bench/support/RatioReporter.h"
 
 #include <GLES3/gl3.h>
@@ -56,9 +57,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,6 @@ constexpr int kColumns = 50;
 constexpr int kRows = 40;
 constexpr int kElements = kColumns * kRows;
 constexpr int kMaterials = 4;
-constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
 
 class BenchScreen final : public ScreenManager
 {
@@ -102,53 +100,6 @@ World* s_World = nullptr;
 GLEntryPoints& GL()
 {
     return s_World->device->Api().gl;
-}
-
-std::string ReadFile(const char* path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Shader* BuildUIShader()
-{
-    const std::string text = ReadFile(VELTA_BUILTIN_SOURCES "/ui-default.glsl");
-    if (text.empty())
-        return nullptr;
-    SerializedSubProgram variant;
-    variant.m_GpuProgramType = kGlslEs3;
-    variant.m_ProgramCode.Resize(text.size());
-    std::memcpy(variant.m_ProgramCode.data(), text.data(), text.size());
-    SerializedPass pass;
-    pass.m_ProgramMask = 0x6;
-    // As the shipped UI shader: no depth test or write, no culling.
-    pass.m_State.zTest = {8.0f, -1};
-    pass.m_State.zWrite = {0.0f, -1};
-    pass.m_State.culling = {0.0f, -1};
-    for (int stage = 1; stage <= 2; ++stage)
-        pass.m_Programs[stage].m_SubPrograms = {variant};
-    SerializedSubShader subShader;
-    subShader.m_Passes.push_back(pass);
-    SerializedShader parsed;
-    parsed.m_Name = "UI/Default";
-    parsed.m_SubShaders.push_back(subShader);
-    for (const char* name : {"_MainTex", "_AlphaTex"})
-    {
-        SerializedProperty property;
-        property.m_Name = name;
-        property.m_Type = 4;
-        property.m_DefTexture.m_DefaultName = "white";
-        property.m_DefTexture.m_TexDim = 2;
-        parsed.m_Props.push_back(property);
-    }
-    auto* shader = static_cast<Shader*>(
-        ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    *shader->GetParsedForm() = parsed;
-    shader->PrepareOnLoadThread();
-    shader->EnsureBuilt();
-    return shader;
 }
 
 GameObject& MakeUI(const char* name, GameObject* parent, const char* component)
@@ -300,7 +251,7 @@ bool Start()
     CreateCanvasManager();
     CanvasRendering::StartModule();
 
-    world.shader = BuildUIShader();
+    world.shader = BenchUIShader::BuildUIShader();
     if (world.shader == nullptr || !Shader::IsSupported(world.shader))
         return false;
     for (int m = 0; m < kMaterials; ++m)

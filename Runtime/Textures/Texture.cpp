@@ -55,7 +55,9 @@ void ReleaseDeviceTextureId(std::uint32_t& id)
 
 bool IsPowerOfTwo(int value)
 {
-    return (value & (value - 1)) == 0;
+    // Negative sizes (from a stored record that is refused later) are never powers of two.
+    const auto bits = static_cast<unsigned>(value);
+    return value >= 0 && (bits & (bits - 1u)) == 0;
 }
 
 Texture::Texture(MemLabelIdentifier label, ObjectCreationMode mode)

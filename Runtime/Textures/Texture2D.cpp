@@ -399,6 +399,8 @@ void Texture2D::PrepareUploadImages(SharedTextureData*& main, SharedTextureData*
     unscaled = NewImageData(deviceWidth, deviceHeight, format,
                             TextureFormatImageSizeMips(deviceWidth, deviceHeight, format, deviceMips),
                             imageCount, deviceMips, true, true);
+    if (unscaled == nullptr || (main == nullptr && !padded))
+        return;
     const int levels = std::min(m_MipCount, deviceMips);
     for (int image = 0; image < imageCount; ++image)
     {

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/Texture2D.h"
 
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Textures/TextureFormat.h"
@@ -145,6 +146,8 @@ void Texture2D::ReadImageData(TransferFunction& transfer, int width, int height,
                                             consistent ? imageSize : 0,
                                             consistent ? imageCount : 0, mipCount, false,
                                             allocate);
+    if (m_ImageData == nullptr && allocate)
+        ErrorStringObject("Texture data could not be allocated", GetInstanceID());
     m_TexelSizeX = 1.0f / float(m_GLWidth > 0 ? m_GLWidth : 1);
     m_TexelSizeY = 1.0f / float(m_GLHeight > 0 ? m_GLHeight : 1);
     m_PowerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height);

@@ -19,6 +19,8 @@
 
 namespace
 {
+constexpr std::size_t kLargestWrittenBack = std::size_t(64) << 20;
+
 template <class ReadTransfer>
 void ReadInto(Texture2D& texture, dynamic_array<std::uint8_t>& bytes,
               void (Object::*read)(ReadTransfer&))
@@ -66,6 +68,14 @@ TextureFuzzResult ReadOnce(dynamic_array<std::uint8_t>& bytes, bool swapped)
         ReadInto(texture, bytes, &Object::TransferRead);
     texture.CheckConsistency();
     TextureFuzzResult result = CheckTexels(texture);
+    // A record may claim (and get) hundreds of megabytes of texels it does not carry: writing
+    // those back copies untouched memory and adds nothing but time and resident size.
+    const SharedTextureData* data = texture.GetImageData();
+    if (data != nullptr && data->DataSize() > kLargestWrittenBack)
+    {
+        DeleteObjectAndFree(object);
+        return result;
+    }
     dynamic_array<std::uint8_t> written(kMemTempAlloc);
     MemoryCacheWriter writer(written);
     StreamWriteTransfer transfer(0);

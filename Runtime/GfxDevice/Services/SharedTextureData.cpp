@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
-#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 
 #include <algorithm>
@@ -37,23 +36,38 @@ SharedTextureData::SharedTextureData(MemLabelIdentifier label, std::int32_t widt
                                      std::int32_t height, TextureFormat format,
                                      std::int64_t imageSize, std::int32_t imageCount,
                                      std::int32_t mipCount, bool fill, bool allocate)
-    : ThreadSharedObject(label), m_Data(label), m_Width(width), m_Height(height), m_Format(format),
+    : ThreadSharedObject(label), m_Width(width), m_Height(height), m_Format(format),
       m_ImageSize(imageSize), m_ImageCount(imageCount), m_MipCount(mipCount)
 {
-    if (!allocate)
-        return;
+    if (allocate)
+        m_AllocationFailed = !AllocatePixels(label, fill);
+}
+
+SharedTextureData::~SharedTextureData()
+{
+    if (m_Pixels != nullptr)
+        LabelFree(m_Pixels, GetMemoryLabel());
+}
+
+bool SharedTextureData::AllocatePixels(MemLabelIdentifier label, bool fill)
+{
     const std::int64_t extra =
-        IsBlockCompressedTextureFormat(format) ? 0 : TextureFormatBytesPerPixel(format);
-    if (imageSize < 0 || imageCount < 0 ||
-        (imageCount > 0 && imageSize > (kLargestAllocation - extra) / imageCount))
-    {
-        ErrorString(FormatString("Texture data of %d images of %lld bytes cannot be allocated",
-                                 imageCount, static_cast<long long>(imageSize)));
-        return;
-    }
-    m_Data.Resize(size_t(std::int64_t(imageCount) * imageSize + extra));
+        IsBlockCompressedTextureFormat(m_Format) ? 0 : TextureFormatBytesPerPixel(m_Format);
+    if (m_ImageSize < 0 || m_ImageCount < 0 ||
+        (m_ImageCount > 0 && m_ImageSize > (kLargestAllocation - extra) / m_ImageCount))
+        return false;
+    const size_t bytes = size_t(std::int64_t(m_ImageCount) * m_ImageSize + extra);
+    if (bytes == 0)
+        return true;
+    // A refused allocation is the caller's to report: the registry writes no report of its own.
+    m_Pixels = static_cast<std::uint8_t*>(LabelAllocate(
+        bytes, 16, label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    if (m_Pixels == nullptr)
+        return false;
+    m_PixelBytes = bytes;
     if (fill)
-        std::memset(m_Data.data(), 0xCD, m_Data.size());
+        std::memset(m_Pixels, 0xCD, bytes);
+    return true;
 }
 
 SharedTextureData* SharedTextureData::Create(MemLabelIdentifier label, std::int32_t width,
@@ -65,8 +79,14 @@ SharedTextureData* SharedTextureData::Create(MemLabelIdentifier label, std::int3
                                  kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    return new (memory) SharedTextureData(label, width, height, format, imageSize, imageCount,
-                                          mipCount, fill, allocate);
+    auto* data = new (memory) SharedTextureData(label, width, height, format, imageSize,
+                                                imageCount, mipCount, fill, allocate);
+    if (data->m_AllocationFailed)
+    {
+        data->Release();
+        return nullptr;
+    }
+    return data;
 }
 
 ImageView SharedTextureData::GetImageViewByValue(std::int32_t image, std::int32_t mip) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Memory/MemLabelFwd.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Textures/ImageView.h"
@@ -14,10 +13,10 @@
 class SharedTextureData : public ThreadSharedObject
 {
 public:
-    // A new record in memory of the label, reference count 1 (null when it cannot be
-    // allocated). With allocate, room for imageCount images and one pixel more (none for
-    // block-compressed formats), uninitialised unless fill sets every byte to 0xCD. Sizes that
-    // cannot be held are refused with an error and leave the data empty.
+    // A new record in memory of the label, reference count 1. With allocate, room for
+    // imageCount images and one pixel more (none for block-compressed formats), uninitialised
+    // unless fill sets every byte to 0xCD. Null, with nothing logged, when the record or its
+    // pixels cannot be allocated (sizes that cannot be held included): the caller reports it.
     static SharedTextureData* Create(MemLabelIdentifier label, std::int32_t width,
                                      std::int32_t height, TextureFormat format,
                                      std::int64_t imageSize, std::int32_t imageCount,
@@ -26,9 +25,9 @@ public:
     // A view of one mip level of one image; all zero when that level has no CPU pixels.
     ImageView GetImageViewByValue(std::int32_t image, std::int32_t mip) const;
 
-    const std::uint8_t* Data() const { return m_Data.data(); }
-    std::uint8_t* Data() { return m_Data.data(); }
-    size_t DataSize() const { return m_Data.size(); }
+    const std::uint8_t* Data() const { return m_Pixels; }
+    std::uint8_t* Data() { return m_Pixels; }
+    size_t DataSize() const { return m_PixelBytes; }
     std::int32_t Width() const { return m_Width; }
     std::int32_t Height() const { return m_Height; }
     TextureFormat Format() const { return m_Format; }
@@ -52,14 +51,18 @@ public:
                                      std::int32_t w, std::int32_t h, std::int32_t imageIndex);
 
 protected:
-    ~SharedTextureData() override = default;
+    ~SharedTextureData() override;
 
 private:
     SharedTextureData(MemLabelIdentifier label, std::int32_t width, std::int32_t height,
                       TextureFormat format, std::int64_t imageSize, std::int32_t imageCount,
                       std::int32_t mipCount, bool fill, bool allocate);
 
-    dynamic_array<std::uint8_t> m_Data;
+    bool AllocatePixels(MemLabelIdentifier label, bool fill);
+
+    std::uint8_t* m_Pixels = nullptr;
+    size_t m_PixelBytes = 0;
+    bool m_AllocationFailed = false;
     std::int32_t m_Width;
     std::int32_t m_Height;
     TextureFormat m_Format;

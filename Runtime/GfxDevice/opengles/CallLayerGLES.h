@@ -273,3 +273,7 @@ void SetCurrentCallLayerGLES(CallLayerGLES* callLayer);
 bool CheckGLErrors(const char* prefix, const char* file, int line);
 
 #define GLES_CHECK(prefix) CheckGLErrors((prefix), __FILE__, __LINE__)
+
+// Reads every pending GL error of the layer, logging each except GL_OUT_OF_MEMORY as
+// CheckGLErrors does; true when GL_OUT_OF_MEMORY was among them.
+bool TakeOutOfMemoryError(CallLayerGLES& layer, const char* prefix, const char* file, int line);

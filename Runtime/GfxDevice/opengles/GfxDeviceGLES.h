@@ -18,6 +18,7 @@ class DataBufferGLES;
 class VertexDeclarationCacheGLES;
 struct ContextRecordGLES;
 struct ComputeBufferGLES;
+struct TextureGLES;
 
 // The matrices a program may take as built-ins, by slot.
 enum BuiltinMatrixSlotGLES
@@ -261,6 +262,12 @@ private:
     void LoadTextureLevels(TextureID texture, TextureDimension dimension,
                            const TextureUploadDesc& upload, std::int64_t layerStride, int width,
                            int height, int depth);
+    // After a failed allocation: logs it and gives the texture a new GL name holding the 1 x 1
+    // placeholder.
+    void ReplaceWithPlaceholder(TextureID texture, TextureDimension dimension,
+                                TextureGLES& record, int width, int height);
+    // Deletes a GL texture, forgetting it on every unit the device's state records it on.
+    void DeleteTextureOnUnits(std::uint32_t& name);
     bool ContextWasLost() const;
     // Invalidates the depth and stencil contents of the bound draw target (with
     // onlyBackBuffer, only when that is the context's own framebuffer).

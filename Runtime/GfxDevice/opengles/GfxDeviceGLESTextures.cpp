@@ -99,7 +99,10 @@ void GfxDeviceGLES::LoadTextureLevels(TextureID texture, TextureDimension dimens
                                       int width, int height, int depth)
 {
     TextureGLES* record = GetOrCreateTextureGLES(texture);
-    if (record->name == 0)
+    // The placeholder's storage may be immutable at 1 x 1: a new upload takes a new name.
+    if (record->allocationFailed)
+        DeleteTextureOnUnits(record->name);
+    if (record->name == 0 || record->allocationFailed)
     {
         record->name = GenTexture(m_Api);
         record->target = m_Api.Translation().GetTextureTarget(dimension);
@@ -107,6 +110,34 @@ void GfxDeviceGLES::LoadTextureLevels(TextureID texture, TextureDimension dimens
     NoteResourceUseGLES(m_State, record->writeStamp, kBarrierTextureUpdate);
     UploadTextureLevelsGLES(m_Api, *record, upload.format, upload.data, layerStride, width, height,
                             depth, upload.mipCount, IsSRGB(upload));
+    record->allocationFailed =
+        TakeOutOfMemoryError(m_Api, "Texture upload", __FILE__, __LINE__);
+    if (record->allocationFailed)
+        ReplaceWithPlaceholder(texture, dimension, *record, width, height);
+}
+
+void GfxDeviceGLES::ReplaceWithPlaceholder(TextureID texture, TextureDimension dimension,
+                                           TextureGLES& record, int width, int height)
+{
+    ErrorString(FormatString("Texture %d of %dx%d could not be allocated on the device "
+                             "(GL_OUT_OF_MEMORY); it draws as the default texture",
+                             int(texture), width, height));
+    // A fresh name: storage made immutable by the failed upload cannot be respecified.
+    DeleteTextureOnUnits(record.name);
+    record.name = GenTexture(m_Api);
+    record.target = m_Api.Translation().GetTextureTarget(dimension);
+    // The texture classes' placeholder texel (ARGB32 in memory order), once per cube face.
+    std::uint8_t texels[6 * 4];
+    for (int face = 0; face < 6; ++face)
+    {
+        texels[face * 4 + 0] = 255;
+        texels[face * 4 + 1] = 128;
+        texels[face * 4 + 2] = 128;
+        texels[face * 4 + 3] = 255;
+    }
+    const int depth = dimension == kTexDimCubeArray ? 6 : 1;
+    UploadTextureLevelsGLES(m_Api, record, kTexFormatARGB32, texels, 4, 1, 1, depth, 1, false);
+    TakeOutOfMemoryError(m_Api, "Texture placeholder upload", __FILE__, __LINE__);
 }
 
 void GfxDeviceGLES::LoadTexture2DLevels(TextureID texture, const TextureUploadDesc& upload)
@@ -144,7 +175,7 @@ void GfxDeviceGLES::UploadTextureSubRect(TextureID texture, int mipLevel, const 
                                          const TextureUploadDesc& upload)
 {
     const TextureGLES* record = FindTextureGLES(texture);
-    if (record == nullptr)
+    if (record == nullptr || record->allocationFailed)
         return;
     UploadTextureRectGLES(m_Api, record->name, upload.format, upload.data, mipLevel, rect.x, rect.y,
                           rect.width, rect.height, IsSRGB(upload));
@@ -169,14 +200,19 @@ void GfxDeviceGLES::DropTexture(TextureID texture)
     if (record == nullptr)
         return;
     ForgetSparseTextureGLES(texture);
-    const int units = std::min(GetGraphicsCaps().maxTextureUnits, DeviceStateGLES::kTextureUnits);
-    for (int unit = 0; unit < units; ++unit)
-        if (m_State.textureUnits[unit].name == std::int64_t(record->name))
-            m_State.textureUnits[unit] = DeviceStateGLES::TextureUnit();
     std::uint32_t name = record->name;
     TextureIdMap::Unregister(texture);
-    DeleteTexture(m_Api, name);
+    DeleteTextureOnUnits(name);
     FreeTextureGLES(texture, record);
+}
+
+void GfxDeviceGLES::DeleteTextureOnUnits(std::uint32_t& name)
+{
+    const int units = std::min(GetGraphicsCaps().maxTextureUnits, DeviceStateGLES::kTextureUnits);
+    for (int unit = 0; unit < units; ++unit)
+        if (m_State.textureUnits[unit].name == std::int64_t(name))
+            m_State.textureUnits[unit] = DeviceStateGLES::TextureUnit();
+    DeleteTexture(m_Api, name);
 }
 
 void GfxDeviceGLES::DestroyTexturesOfThisDevice()

@@ -46,3 +46,23 @@ bool CheckGLErrors(const char* prefix, const char* file, int line)
     }
     return logged == 0;
 }
+
+bool TakeOutOfMemoryError(CallLayerGLES& layer, const char* prefix, const char* file, int line)
+{
+    if (layer.gl.glGetError == nullptr)
+        return false;
+    bool outOfMemory = false;
+    int read = 0;
+    for (GLenum error = layer.gl.glGetError(); error != GL_NO_ERROR && read <= kMaxReportedErrors;
+         error = layer.gl.glGetError(), ++read)
+    {
+        if (error == GL_OUT_OF_MEMORY)
+        {
+            outOfMemory = true;
+            continue;
+        }
+        const std::string message = std::string(prefix) + ": " + GlErrorText(error);
+        EmitLogEntry(message.c_str(), 0, file, line, kLogFlagAssert, 0, 0, nullptr);
+    }
+    return outOfMemory;
+}

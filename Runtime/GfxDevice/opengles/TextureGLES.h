@@ -22,6 +22,9 @@ struct alignas(16) TextureGLES
     std::int32_t mipCount = 1;
     // GL internal format used when the texture is bound as an image.
     std::uint32_t imageFormat = 0;
+    // The driver could not allocate the last upload: the texture holds the 1 x 1 placeholder
+    // until a full upload succeeds, and region uploads are ignored.
+    bool allocationFailed = false;
 };
 
 // The record of an id, looked up under the map's reader lock; null when it has none.

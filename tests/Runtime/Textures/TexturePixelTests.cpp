@@ -1,3 +1,4 @@
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -325,6 +326,65 @@ TEST_F(TexturePixelTest, PvrtcTexturesAreDecodedOnTheCpu)
     Draw(*texture, "sampler2D", "texture(u_Texture, v_Coord.xy)", kUnitQuad);
     const RgbaImage frame = Frame();
     EXPECT_TRUE(MatchesReferenceImage(frame, "textures_pvrtc_decoded"));
+}
+
+namespace
+{
+// Stands in for a driver out of memory: the next error read after arming is GL_OUT_OF_MEMORY,
+// every other read is the real one.
+PFNGLGETERRORPROC s_RealGetError = nullptr;
+bool s_OutOfMemoryArmed = false;
+
+GLenum GL_APIENTRY OutOfMemoryOnce()
+{
+    if (s_OutOfMemoryArmed)
+    {
+        s_OutOfMemoryArmed = false;
+        return GL_OUT_OF_MEMORY;
+    }
+    return s_RealGetError();
+}
+} // namespace
+
+TEST_F(TexturePixelTest, ATextureTheDriverCannotAllocateDrawsAsThePlaceholderUntilReuploaded)
+{
+    // The placeholder texel is ARGB32 (255, 128, 128, 255): RGBA (128, 128, 255, 255).
+    const std::vector<int> placeholder = {128, 128, 255, 255};
+    Texture2D* texture = Checker();
+    texture->GetSettings().m_FilterMode = 0;
+    s_RealGetError = GL().glGetError;
+    GL().glGetError = &OutOfMemoryOnce;
+    s_OutOfMemoryArmed = true;
+    {
+        ScopedLogCapture capture;
+        texture->UploadToGpu();
+        EXPECT_TRUE(capture.Contains("could not be allocated on the device (GL_OUT_OF_MEMORY); it "
+                                     "draws as the default texture"));
+        EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+    }
+    // A region upload onto the placeholder is ignored rather than sent past its one texel.
+    const ColorRGBA32 red[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255),
+                                ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255)};
+    TextureUploadDesc region;
+    region.width = 2;
+    region.height = 2;
+    region.format = kTexFormatRGBA32;
+    region.data = reinterpret_cast<const std::uint8_t*>(red);
+    region.dataSize = sizeof(red);
+    m_Device->UploadTextureSubRect(texture->TextureIdOf(), 0, RectInt{0, 0, 2, 2}, region);
+    Draw(*texture, "sampler2D", "texture(u_Texture, v_Coord.xy)", kUnitQuad);
+    RgbaImage frame = Frame();
+    EXPECT_EQ(PixelAt(frame, 0, 0), placeholder);
+    EXPECT_EQ(PixelAt(frame, kWidth - 1, kHeight - 1), placeholder);
+    EXPECT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR));
+
+    texture->UploadToGpu();
+    GL().glGetError = s_RealGetError;
+    Draw(*texture, "sampler2D", "texture(u_Texture, v_Coord.xy)", kUnitQuad);
+    frame = Frame();
+    // Top row first: blue over red on the left.
+    EXPECT_EQ(PixelAt(frame, 0, 0), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(frame, 0, kHeight - 1), (std::vector<int>{255, 0, 0, 255}));
 }
 
 namespace

@@ -1,5 +1,7 @@
+#include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/ImageView.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -84,6 +87,38 @@ TEST_F(TextureSourceTest, SampleTexturesKeepTheirImagesAndSettings)
     EXPECT_EQ(streamed.DataWidth(), 64);
     ASSERT_NE(streamed.GetImageData(), nullptr);
     EXPECT_EQ(streamed.GetImageData()->DataSize(), 0u);
+}
+
+// The ETC2 and ASTC samples, decoded on the CPU: the ETC2 one has blue blocks in its first
+// (bottom) row and orange on top, each ETC base colour plus its first modifier (+2); the ASTC
+// one is four constant-colour blocks.
+TEST_F(TextureSourceTest, CompressedSamplesOfEachFamilyDecodeToTheirColours)
+{
+    WriteSample();
+    const struct
+    {
+        std::int64_t pathID;
+        int format;
+        int side;
+        ColorRGBA32 bottomLeft;
+        ColorRGBA32 topRight;
+    } cases[] = {
+        {9, kTexFormatETC2RGB, 8, ColorRGBA32(2, 70, 255, 255), ColorRGBA32(255, 138, 2, 255)},
+        {10, 50, 12, ColorRGBA32(255, 128, 0, 255), ColorRGBA32(255, 128, 0, 255)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pathID);
+        Texture2D& texture = ReadBack<Texture2D>("textures.assets", c.pathID);
+        EXPECT_EQ(texture.TextureFormat(), c.format);
+        EXPECT_EQ(texture.DataWidth(), c.side);
+        std::vector<ColorRGBA32> pixels(std::size_t(c.side * c.side));
+        ImageView decoded;
+        decoded.Init(c.side, c.side, c.side * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(texture.ExtractImage(decoded, 0, false, 0));
+        EXPECT_EQ(pixels.front(), c.bottomLeft);
+        EXPECT_EQ(pixels.back(), c.topRight);
+    }
 }
 
 TEST_F(TextureSourceTest, BadImagesAreRefusedWithWhatWasWrong)

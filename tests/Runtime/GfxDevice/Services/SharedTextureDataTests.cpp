@@ -5,7 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/sysinfo.h>
+
 #include <algorithm>
+
+#ifdef __SANITIZE_ADDRESS__
+// A refused allocation returns null to the engine's heap, which reports it or hands it to a
+// caller that accepts failure, instead of ending the process.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 namespace
 {
@@ -29,14 +40,50 @@ TEST(SharedTextureData, AllocatedDataIsFilledWithTheMarkerByte)
     empty->Release();
 }
 
-TEST(SharedTextureData, ImpossibleSizesLeaveTheDataEmpty)
+// Bytes beyond what this machine could ever commit (memory and swap, twice over), or 0 when
+// that is past the largest size a record may hold. Only the sanitized build's C library heap
+// commits what it maps; the engine's usual heap reserves without committing.
+std::int64_t UncommittableBytes()
 {
-    ScopedLogCapture capture;
-    auto* data = SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatRGBA32,
-                                       std::int64_t(1) << 40, 6, 1, false, true);
-    EXPECT_EQ(data->DataSize(), 0u);
-    EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
-    data->Release();
+#ifndef __SANITIZE_ADDRESS__
+    return 0;
+#endif
+    struct sysinfo info{};
+    if (sysinfo(&info) != 0)
+        return 0;
+    const std::int64_t total =
+        (std::int64_t(info.totalram) + std::int64_t(info.totalswap)) * info.mem_unit;
+    const std::int64_t wanted = total * 2;
+    return wanted < (std::int64_t(1) << 39) ? (std::int64_t(1) << 39) : 0;
+}
+
+TEST(SharedTextureData, PixelsThatCannotBeAllocatedGiveNoRecordAndNoReport)
+{
+    const std::int64_t uncommittable = UncommittableBytes();
+    const struct
+    {
+        const char* name;
+        std::int64_t imageSize;
+        std::int32_t imageCount;
+    } cases[] = {{"beyond any record", std::int64_t(1) << 40, 6},
+                 {"refused by the system", uncommittable, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.imageSize == 0)
+            continue;
+        ScopedLogCapture capture;
+        EXPECT_EQ(SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatRGBA32, c.imageSize,
+                                            c.imageCount, 1, false, true),
+                  nullptr);
+        EXPECT_EQ(capture.Count(), 0u);
+    }
+    // Without pixels the same sizes make a record.
+    auto* sizes = SharedTextureData::Create(kMemTexture, 8, 8, kTexFormatRGBA32,
+                                            std::int64_t(1) << 40, 6, 1, false, false);
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(sizes->DataSize(), 0u);
+    sizes->Release();
 }
 
 TEST(SharedTextureData, MipViewsStopAtOnePixelAndSkipEarlierImagesAndLevels)

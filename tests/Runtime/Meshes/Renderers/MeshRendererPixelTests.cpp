@@ -3,8 +3,12 @@
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Meshes/BillboardAsset.h"
+#include "Runtime/Meshes/Renderers/BillboardDrawing.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/LineParameters.h"
 #include "Runtime/Meshes/LODGroupManager.h"
@@ -17,6 +21,7 @@
 #include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
@@ -91,6 +96,35 @@ precision highp float;
 in vec4 v_Colour;
 out vec4 o_Colour;
 void main() { o_Colour = v_Colour; }
+#endif
+)";
+
+// Billboard vertices: the instance's world position, the outline vertex (0..1 across the
+// asset's width and up its height) and the instance's scales; the camera's billboard tangent
+// turns the outline to face it. Coloured by the outline vertex, so that a mirrored or turned
+// quad shows.
+const char* const kBillboardProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+in vec4 in_TEXCOORD1;
+out vec2 v_Outline;
+uniform mat4 velta_MatrixVP;
+uniform vec4 velta_BillboardTangent;
+uniform vec4 velta_BillboardSize;
+void main()
+{
+    v_Outline = in_TEXCOORD0;
+    vec3 across = velta_BillboardTangent.xyz * (in_TEXCOORD0.x - 0.5) * velta_BillboardSize.x * in_TEXCOORD1.x;
+    vec3 up = vec3(0.0, 1.0, 0.0) * (in_TEXCOORD0.y * velta_BillboardSize.y + velta_BillboardSize.z) * in_TEXCOORD1.y;
+    gl_Position = velta_MatrixVP * vec4(in_POSITION0.xyz + across + up, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in vec2 v_Outline;
+out vec4 o_Colour;
+void main() { o_Colour = vec4(v_Outline, 0.5, 1.0); }
 #endif
 )";
 
@@ -547,3 +581,73 @@ TEST_F(MeshRendererPixelTest, LODGroupDrawsEachLevelAtItsDistance)
     }
     m_Renderers = all;
 }
+
+// A billboard seen along -z and along +x: turned to each camera by its billboard basis, it
+// shows the same full-width quad in both (a quad fixed in the xy plane would be edge-on in the
+// second).
+TEST_F(MeshRendererPixelTest, BillboardFacesEachOfTwoCameraDirections)
+{
+    // The camera's billboard vectors reach the program as built-in values by name.
+    BuiltinShaderParamNames::Create();
+    struct NamesDestroyed
+    {
+        ~NamesDestroyed() { BuiltinShaderParamNames::Destroy(); }
+    } namesDestroyed;
+    Object* object =
+        ProduceObject(BillboardAsset::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    m_Scene.m_Assets.push_back(object);
+    auto& asset = *static_cast<BillboardAsset*>(object);
+    SharedBillboardData& data = asset.UnshareData();
+    data.width = 0.6f;
+    data.height = 0.5f;
+    data.bottom = -0.1f;
+    for (Vector2f v : {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)})
+        data.vertices.PushBack(v);
+    for (std::uint16_t i : {0, 1, 2, 0, 2, 3})
+        data.indices.PushBack(i);
+    GameObject& gameObject = m_Scene.Make("Billboard", Vector3f(0.5f, 0.3f, 0), "BillboardRenderer");
+    BillboardRenderer& billboard = m_Scene.Get<BillboardRenderer>(gameObject);
+    billboard.SetBillboard(asset.GetInstanceID());
+    // The asset carries the material.
+    Material* material =
+        Material::CreateWithShader(BuildShader("Custom/Billboard", kBillboardProgram, false), 0);
+    m_Scene.m_Assets.push_back(material);
+    asset.SetMaterialID(material->GetInstanceID());
+    m_Renderers.push_back(&billboard);
+
+    // Both views put the billboard's position at the same point of the target.
+    Matrix4x4f alongMinusZ = Matrix4x4f::identity;
+    alongMinusZ[12] = -0.5f;
+    alongMinusZ[13] = -0.5f;
+    Matrix4x4f alongX = Matrix4x4f::identity;
+    alongX[0] = 0.0f;
+    alongX[8] = -1.0f;
+    alongX[2] = 1.0f;
+    alongX[10] = 0.0f;
+    alongX[13] = -0.5f;
+    alongX[14] = -0.5f;
+    const struct
+    {
+        const char* name;
+        Matrix4x4f view;
+    } cases[] = {{"along -z", alongMinusZ}, {"along +x", alongX}};
+    ShaderKeywordSet keywords;
+    keywords.Reset();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Device->StoreViewMatrix(c.view);
+        m_Device->UpdateDerivedMatrices();
+        SetBillboardShaderState(keywords, m_Device->GetBuiltinParamValues(), false, c.view,
+                                Vector3f(0, 0, 0));
+        DrawScene(kBillboardChannelMask);
+        const RgbaImage frame = Read();
+        EXPECT_TRUE(MatchesReferenceImage(frame, "billboard_facing_camera"));
+        // The middle row of the quad spans the asset's width: 0.6 units, 7 or 8 pixels here.
+        int covered = 0;
+        for (int x = 0; x < kWidth; ++x)
+            covered += frame.pixels[(std::size_t(kHeight / 2) * kWidth + std::size_t(x)) * 4 + 2] == 128;
+        EXPECT_GE(covered, 7);
+    }
+}
+
