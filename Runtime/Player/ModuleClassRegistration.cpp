@@ -9,6 +9,7 @@
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/Projector.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
@@ -103,6 +104,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
     &RegisterLightClass,                            // lights
+    &RegisterProjectorClass,                        // projectors
     &RegisterRenderSettingsClass,                   // the render settings of the scenes
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
