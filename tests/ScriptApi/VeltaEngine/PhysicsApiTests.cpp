@@ -11,12 +11,14 @@
 #include "Runtime/Physics2D/Physics2DClassRegistration.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
 #include "Runtime/Physics3D/Rigidbody.h"
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "ScriptApi/VeltaEngine/Collider2D.h"
 #include "ScriptApi/VeltaEngine/Physics.h"
 #include "ScriptApi/VeltaEngine/Physics2D.h"
 #include "ScriptApi/VeltaEngine/Plane.h"
@@ -257,5 +259,20 @@ TEST_F(Physics2DApiTest, RaysAndPointsFindTheBoxWithTheDefaultFilter)
     m_Box->SetLayer(2); // left out by the default mask
     EXPECT_EQ(Physics2D::Raycast(Vec2(0, 0), Vec2(1, 0)).get_collider(), nullptr);
     EXPECT_EQ(Physics2D::Raycast(Vec2(0, 0), Vec2(1, 0), Physics2D::kNoLimit, -1).get_collider().Get(), BoxWrapper());
+}
+
+TEST_F(Physics2DApiTest, IsKinematicFalseMakesAnyBodyDynamic)
+{
+    GameObject* body = CreateGameObjectWithHideFlags("Body", false, 0, "Transform", "Rigidbody2D", nullptr);
+    body->Activate();
+    ::Rigidbody2D* native = body->QueryComponent<::Rigidbody2D>();
+    Quenix::Ref<VeltaEngine::Rigidbody2D> script(
+        static_cast<VeltaEngine::Rigidbody2D*>(GetOrCreateManagedWrapper(native)));
+    script->set_bodyType(VeltaEngine::RigidbodyType2D::Static);
+    script->set_isKinematic(false);
+    EXPECT_EQ(native->GetBodyType(), 0);
+    script->set_isKinematic(true);
+    EXPECT_EQ(native->GetBodyType(), 1);
+    DestroyGameObjectHierarchy(*body);
 }
 } // namespace
