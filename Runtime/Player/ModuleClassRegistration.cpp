@@ -19,6 +19,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Terrain/TerrainClassRegistration.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -111,6 +112,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
     &RegisterCameraClass,                           // cameras
     &RegisterCameraOverlayClasses,                  // the GUI layer, its elements and glows
+    &RegisterTerrainClasses,                        // terrain data and terrains
 };
 } // namespace
 
