@@ -93,6 +93,9 @@ endif()
 velta_link_if_present(velta_scripting velta_meshes)
 # The Light and RenderSettings rows of the internal calls reach the lighting classes.
 velta_link_if_present(velta_scripting velta_gi)
+# The terrain rows of the internal calls reach the terrain classes; the player registers them.
+velta_link_if_present(velta_scripting velta_terrain)
+velta_link_if_present(velta_player velta_terrain)
 # The camera family of internal calls renders cameras explicitly.
 velta_link_if_present(velta_scripting velta_camera)
 if(TARGET velta_camera)

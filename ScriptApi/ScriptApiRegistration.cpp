@@ -29,6 +29,7 @@
 #include "ScriptApi/VeltaEngine/PlayerPrefsWriteException.h"
 #include "ScriptApi/VeltaEngine/Resources.h"
 #include "ScriptApi/VeltaEngine/SystemInfo.h"
+#include "ScriptApi/VeltaEngine/Terrain.h"
 #include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/InputScriptClasses.h"
@@ -89,6 +90,8 @@ void RegisterScriptApiClasses()
         &VeltaEngine::PlayerPrefsWriteException::StaticClass(),
         &VeltaEngine::AsyncOperation::StaticClass(),
         &VeltaEngine::SystemInfo::StaticClass(),
+        &VeltaEngine::TerrainData::StaticClass(),
+        &VeltaEngine::Terrain::StaticClass(),
         &VeltaEngine::AssetBundle::StaticClass(),
         &VeltaEngine::AssetBundleCreateRequest::StaticClass(),
         &VeltaEngine::AssetBundleRequest::StaticClass(),

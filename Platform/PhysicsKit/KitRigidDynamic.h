@@ -73,6 +73,13 @@ public:
     void setRigidBodyFlag(KitRigidBodyFlag flag, bool value);
     // Only for kinematic bodies: the pose the body reaches at the end of the next step.
     void setKinematicTarget(const KitTransform& target);
+    // The target set since the last step, when there is one.
+    bool getKinematicTarget(KitTransform& target) const
+    {
+        if (m_HasKinematicTarget)
+            target = m_KinematicTarget;
+        return m_HasKinematicTarget;
+    }
     // The kit's disable-gravity actor flag.
     void setDisableGravity(bool disable);
     bool getDisableGravity() const { return m_DisableGravity; }

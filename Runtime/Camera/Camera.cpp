@@ -39,6 +39,11 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     m_Projection.SetIdentity();
     m_WorldToClip.SetIdentity();
     m_SkyboxProjection.SetIdentity();
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        m_StereoView[eye].SetIdentity();
+        m_StereoProjection[eye].SetIdentity();
+    }
     m_CullingMatrix.SetIdentity();
     m_NonJitteredProjection.SetIdentity();
     m_PreviousViewProjection.SetIdentity();
@@ -409,6 +414,11 @@ void Camera::CopyFrom(const Camera& other)
     m_Projection = other.m_Projection;
     m_WorldToClip = other.m_WorldToClip;
     m_SkyboxProjection = other.m_SkyboxProjection;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        m_StereoView[eye] = other.m_StereoView[eye];
+        m_StereoProjection[eye] = other.m_StereoProjection[eye];
+    }
     m_CullingMatrix = other.m_CullingMatrix;
     m_NonJitteredProjection = other.m_NonJitteredProjection;
     m_HasNonJitteredProjection = other.m_HasNonJitteredProjection;

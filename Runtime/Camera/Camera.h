@@ -182,6 +182,10 @@ public:
     bool IsViewImplicit() const { return m_ImplicitView; }
     const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjection; }
     void SetPreviousViewProjectionMatrix(const Matrix4x4f& m) { m_PreviousViewProjection = m; }
+    // The stored view and projection matrices of eye 0 (left) or 1 (right); identities until a
+    // stereo device supplies them. Other eyes are refused by the callers.
+    const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoView[eye]; }
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjection[eye]; }
     float GetProjectionNear() const;
     float GetProjectionFar() const;
     // Set by every transform change of the camera's game object.
@@ -308,6 +312,8 @@ private:
     mutable Matrix4x4f m_Projection;
     mutable Matrix4x4f m_WorldToClip;
     mutable Matrix4x4f m_SkyboxProjection;
+    Matrix4x4f m_StereoView[2];
+    Matrix4x4f m_StereoProjection[2];
     Matrix4x4f m_CullingMatrix;
     Matrix4x4f m_NonJitteredProjection;
     Matrix4x4f m_PreviousViewProjection;

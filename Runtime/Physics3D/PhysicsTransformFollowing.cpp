@@ -187,6 +187,30 @@ void Rigidbody::OnTransformChanged(std::int32_t mask)
     m_PoseFromTransform = true;
 }
 
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    if (!m_Actor)
+        return;
+    KitTransform pose = m_Actor->getGlobalPose();
+    pose.p = {position.x, position.y, position.z};
+    if (m_IsKinematic)
+    {
+        if (m_Actor->getScene())
+        {
+            KitTransform target = m_Actor->getGlobalPose();
+            m_Actor->getKinematicTarget(target);
+            target.p = pose.p;
+            m_Actor->setKinematicTarget(target);
+        }
+        m_PoseFromTransform = false;
+    }
+    else if (m_InterpolationRecord)
+    {
+        m_InterpolationRecord->reset = 1;
+    }
+    m_Actor->setGlobalPose(pose, true);
+}
+
 void Collider::OnTransformChanged(std::int32_t mask)
 {
     Transform* transform = TransformOfComponent(*this);

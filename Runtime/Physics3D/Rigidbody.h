@@ -59,6 +59,9 @@ public:
     void SetUseGravity(bool use);
     bool GetIsKinematic() const { return m_IsKinematic; }
     void SetIsKinematic(bool kinematic);
+    // Moves the body to the world position at once; a kinematic body also moves its target
+    // there, and a dynamic one's interpolation starts again from the new pose.
+    void SetPosition(const Vector3f& position);
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
     bool IsSleeping() const;

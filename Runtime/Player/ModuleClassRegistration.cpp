@@ -9,6 +9,7 @@
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/Projector.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Terrain/TerrainClassRegistration.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -103,12 +105,14 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterLightmapSettingsClass,                 // the lightmap settings of the scenes
     &RegisterLightProbeGroupClass,                  // light probe groups
     &RegisterLightClass,                            // lights
+    &RegisterProjectorClass,                        // projectors
     &RegisterRenderSettingsClass,                   // the render settings of the scenes
     &RegisterTextureClasses,                        // textures
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
     &RegisterCameraClass,                           // cameras
     &RegisterCameraOverlayClasses,                  // the GUI layer, its elements and glows
+    &RegisterTerrainClasses,                        // terrain data and terrains
 };
 } // namespace
 

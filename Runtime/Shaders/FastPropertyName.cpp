@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -22,8 +24,17 @@ struct PropertyNameTable
 {
     // Byte-wise ordered, so that FindIdByHash breaks ties the same way every run.
     std::map<std::string, std::int32_t> names;
+    // The same names hashed for lookups (script code may look a name up on every call); the
+    // views point into the map's keys, which never move.
+    std::unordered_map<std::string_view, std::int32_t> index;
     // By user id; the texts live in the map's keys.
     std::vector<const char*> nameArray;
+
+    const std::int32_t* Find(const char* name) const
+    {
+        const auto found = index.find(std::string_view(name));
+        return found != index.end() ? &found->second : nullptr;
+    }
 };
 
 struct PendingRequest
@@ -73,19 +84,18 @@ std::int32_t Register(const char* name)
     PropertyNameTable& table = EnsureTable();
     {
         ReadSpinLockScope read(s_Lock);
-        const auto found = table.names.find(name);
-        if (found != table.names.end())
-            return found->second;
+        if (const std::int32_t* found = table.Find(name))
+            return *found;
     }
     std::int32_t id = BuiltinIdForName(name);
     WriteSpinLockScope write(s_Lock);
-    const auto found = table.names.find(name);
-    if (found != table.names.end())
-        return found->second;
+    if (const std::int32_t* found = table.Find(name))
+        return *found;
     const bool builtin = id != -1;
     if (!builtin)
         id = static_cast<std::int32_t>(table.nameArray.size());
     const auto inserted = table.names.emplace(name, id).first;
+    table.index.emplace(std::string_view(inserted->first), id);
     if (!builtin)
         table.nameArray.push_back(inserted->first.c_str());
     return id;

@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -240,6 +241,53 @@ bool FontCore::FitsInCell(const PackedRect& rect) const
     return true;
 }
 
+PackedRect FontCore::SlideTowardsOrigin(const PackedRect& rect) const
+{
+    PackedRect slid = rect;
+    SyncOccupancy();
+    if (rect.width <= 0 || rect.height <= 0 || m_HasEmptyPlaced)
+    {
+        for (PackedRect next = slid; (--next.x, FitsInCell(next));)
+            slid = next;
+        for (PackedRect next = slid; (--next.y, FitsInCell(next));)
+            slid = next;
+        return slid;
+    }
+    // The rectangle fits where it is, so it can move left up to the column after the rightmost
+    // placed texel left of it in any of its rows, then up while the row above its span is free.
+    const std::size_t words = (std::size_t(m_CellSize) + 63) / 64;
+    std::int64_t left = 0;
+    for (std::int64_t y = rect.y; y < std::int64_t(rect.y) + rect.height && left < rect.x; ++y)
+    {
+        const std::uint64_t* row = &m_Occupied[std::size_t(y) * words];
+        for (std::int64_t word = (std::int64_t(rect.x) - 1) / 64; word >= left / 64; --word)
+        {
+            std::uint64_t bits = row[word];
+            const std::int64_t below = std::int64_t(rect.x) - word * 64;
+            if (below < 64)
+                bits &= (std::uint64_t(1) << below) - 1;
+            if (bits != 0)
+            {
+                left = std::max<std::int64_t>(left, word * 64 + 64 - std::countl_zero(bits));
+                break;
+            }
+        }
+    }
+    slid.x = std::int32_t(left);
+    const std::int64_t x1 = std::int64_t(slid.x) + slid.width;
+    while (slid.y > 0)
+    {
+        const std::uint64_t* row = &m_Occupied[std::size_t(slid.y - 1) * words];
+        bool taken = false;
+        ForEachRowSpan(slid.x, x1, [&](std::size_t word, std::uint64_t mask)
+                       { taken = taken || (row[word] & mask) != 0; });
+        if (taken)
+            break;
+        --slid.y;
+    }
+    return slid;
+}
+
 bool FontCore::SearchCorners(std::size_t from, PackedRect& rect) const
 {
     for (std::size_t i = from; i < m_FreeCorners.size(); ++i)
@@ -294,12 +342,7 @@ bool FontCore::FindPlacement(const PackedRect& size, PackedRect& placed)
                     corner = i;
                     break;
                 }
-            // Slide towards the origin while the rectangle still fits.
-            PackedRect slid = rect;
-            for (PackedRect next = slid; (--next.x, FitsInCell(next));)
-                slid = next;
-            for (PackedRect next = slid; (--next.y, FitsInCell(next));)
-                slid = next;
+            const PackedRect slid = SlideTowardsOrigin(rect);
             RecordPlacement(corner, slid);
             placed = slid;
             return true;

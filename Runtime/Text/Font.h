@@ -155,6 +155,8 @@ public:
                              float scale);
     void ResetPacker();
     bool FitsInCell(const PackedRect& rect) const;
+    // Where a rectangle that fits ends after moving left, then up, for as long as it still fits.
+    PackedRect SlideTowardsOrigin(const PackedRect& rect) const;
     void AddGlyphToCache(CharacterInfo info);
 
     // Faces.

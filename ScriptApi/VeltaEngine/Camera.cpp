@@ -213,6 +213,20 @@ Matrix4x4 Camera::get_projectionMatrix()
                         void(Self, Matrix4x4*)>::Get(this);
 }
 
+Matrix4x4 Camera::GetStereoViewMatrix(StereoscopicEye eye)
+{
+    return InternalCall<"VeltaEngine.Camera::INTERNAL_CALL_GetStereoViewMatrix(VeltaEngine.Camera,"
+                        "VeltaEngine.Camera/StereoscopicEye,VeltaEngine.Matrix4x4&)",
+                        void(Self, StereoscopicEye, Matrix4x4*)>::InvokeReturningValue(this, eye);
+}
+
+Matrix4x4 Camera::GetStereoProjectionMatrix(StereoscopicEye eye)
+{
+    return InternalCall<"VeltaEngine.Camera::INTERNAL_CALL_GetStereoProjectionMatrix(VeltaEngine.Camera,"
+                        "VeltaEngine.Camera/StereoscopicEye,VeltaEngine.Matrix4x4&)",
+                        void(Self, StereoscopicEye, Matrix4x4*)>::InvokeReturningValue(this, eye);
+}
+
 Vector3 Camera::WorldToScreenPoint(const Vector3& position)
 {
     Vector3 local = position;

@@ -39,6 +39,12 @@ enum class DepthTextureMode : std::int32_t
     MotionVectors = 4,
 };
 
+enum class StereoscopicEye : std::int32_t
+{
+    Left = 0,
+    Right = 1,
+};
+
 // The script face of an engine camera: its projection, conversions between world, screen and
 // viewport space, the main camera, and three chains of callbacks that the engine fires around
 // the render of every camera.
@@ -86,6 +92,8 @@ public:
     Rect get_pixelRect();
     Matrix4x4 get_worldToCameraMatrix();
     Matrix4x4 get_projectionMatrix();
+    Matrix4x4 GetStereoViewMatrix(StereoscopicEye eye);
+    Matrix4x4 GetStereoProjectionMatrix(StereoscopicEye eye);
 
     Vector3 WorldToScreenPoint(const Vector3& position);
     Vector3 WorldToViewportPoint(const Vector3& position);

@@ -29,6 +29,11 @@ void Rigidbody2D::set_bodyType(RigidbodyType2D value)
                  void(Quenix::Object*, RigidbodyType2D)>::Invoke(this, value);
 }
 
+void Rigidbody2D::set_isKinematic(bool value)
+{
+    set_bodyType(value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+}
+
 const Quenix::ClassInfo& QuenixDescribeEnum(RigidbodyType2D)
 {
     static const Quenix::EnumValueInfo values[] = {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}};

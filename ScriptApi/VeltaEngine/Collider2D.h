@@ -46,5 +46,7 @@ public:
     Rigidbody2D() = default;
 
     void set_bodyType(RigidbodyType2D value);
+    // Kinematic, or dynamic whatever the body type was before.
+    void set_isKinematic(bool value);
 };
 } // namespace VeltaEngine

@@ -3,6 +3,7 @@
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Throw.h"
+#include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/ComputeBuffer.h"
 #include "ScriptApi/VeltaEngine/InternalCall.h"
@@ -128,6 +129,12 @@ void GL::Clear(bool clearDepth, bool clearColor, const Color& backgroundColor, f
     InternalCall<"VeltaEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,"
                  "VeltaEngine.Color&,System.Single)",
                  void(bool, bool, Color*, float)>::Invoke(clearDepth, clearColor, &local, depth);
+}
+
+void GL::ClearWithSkybox(bool clearDepth, const Quenix::Ref<Camera>& camera)
+{
+    InternalCall<"VeltaEngine.GL::ClearWithSkybox(System.Boolean,VeltaEngine.Camera)",
+                 void(bool, Quenix::Object*)>::Invoke(clearDepth, camera.Get());
 }
 
 void Gizmos::DrawLine(const Vector3& from, const Vector3& to)

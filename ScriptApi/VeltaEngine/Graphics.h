@@ -8,6 +8,7 @@
 
 namespace VeltaEngine
 {
+class Camera;
 class ComputeBuffer;
 class Material;
 class Mesh;
@@ -118,6 +119,8 @@ public:
         Clear(clearDepth, clearColor, backgroundColor, 1.0f);
     }
     static void Clear(bool clearDepth, bool clearColor, const struct Color& backgroundColor, float depth);
+    // Draws the camera's skybox into the current target; a null camera draws nothing.
+    static void ClearWithSkybox(bool clearDepth, const Quenix::Ref<Camera>& camera);
 };
 
 // Debug drawing; nothing is drawn in the player.

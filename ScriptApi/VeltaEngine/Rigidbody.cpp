@@ -17,6 +17,12 @@ void Rigidbody::set_isKinematic(bool value)
         this, value);
 }
 
+void Rigidbody::set_position(const Vector3& value)
+{
+    InternalCall<"VeltaEngine.Rigidbody::INTERNAL_set_position(VeltaEngine.Vector3&)",
+                 void(Quenix::Object*, Vector3*)>::Set(this, value);
+}
+
 const Quenix::ClassInfo& Rigidbody::DescribeQuenixClass()
 {
     static const Quenix::ClassInfo info = Quenix::DescribeClass<Rigidbody>("VeltaEngine", "Rigidbody");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptApi/VeltaEngine/Component.h"
+#include "ScriptApi/VeltaEngine/Vector3.h"
 
 namespace VeltaEngine
 {
@@ -14,5 +15,6 @@ public:
 
     void set_useGravity(bool value);
     void set_isKinematic(bool value);
+    void set_position(const Vector3& value);
 };
 } // namespace VeltaEngine

@@ -137,6 +137,20 @@ void RenderCameraSkybox(Camera& camera)
     InvokeCameraEvent(camera, kCameraEventAfterSkybox);
 }
 
+void ClearWithSkyboxFor(bool clearDepth, Camera& camera)
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr || SkyboxSlot() == nullptr)
+        return;
+    SetupCameraRender(camera, 0);
+    if (clearDepth)
+    {
+        const float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device->ClearTarget(kGfxClearDepth | kGfxClearStencil, colour, 1.0f, 0);
+    }
+    SkyboxSlot()(camera);
+}
+
 void SetCameraShaderProps(const Camera& camera, const CameraRenderingParams& params)
 {
     GfxDevice* device = GetGfxDevicePointer();

@@ -62,6 +62,9 @@ void GammaToLinearClearColor(const float in[4], float out[4]);
 using SkyboxDrawFunction = void (*)(Camera& camera);
 void SetSkyboxDrawFunction(SkyboxDrawFunction function);
 void RenderCameraSkybox(Camera& camera);
+// Draws the skybox into the current target from the camera's matrices when a skybox drawing is
+// installed, clearing depth and stencil first when asked; without one nothing happens.
+void ClearWithSkyboxFor(bool clearDepth, Camera& camera);
 
 // Binds the camera's current target, sets the viewport (flags bit 2), loads the matrices and the
 // camera's built-in shader values.

@@ -133,6 +133,23 @@ void Camera_set_clearFlags(ScriptingObject* self, std::int32_t flags)
     Self(self).SetClearFlags(std::uint32_t(flags));
 }
 bool Camera_get_stereoEnabled(ScriptingObject* self) { return Self(self).IsStereoEnabled(); }
+// Only the left (0) and the right (1) eye exist.
+int StereoEye(std::int32_t eye)
+{
+    if (eye != 0 && eye != 1)
+        RaiseArgumentException("Stereoscopic eye %d does not exist: use 0 (left) or 1 (right).", eye);
+    return eye;
+}
+void Camera_INTERNAL_CALL_GetStereoViewMatrix(ScriptingObject* self, std::int32_t eye, float* matrix)
+{
+    const Camera& camera = Self(self);
+    StoreMatrix(camera.GetStereoViewMatrix(StereoEye(eye)), matrix);
+}
+void Camera_INTERNAL_CALL_GetStereoProjectionMatrix(ScriptingObject* self, std::int32_t eye, float* matrix)
+{
+    const Camera& camera = Self(self);
+    StoreMatrix(camera.GetStereoProjectionMatrix(StereoEye(eye)), matrix);
+}
 std::int32_t Camera_get_targetDisplay(ScriptingObject* self) { return Self(self).GetTargetDisplay(); }
 void Camera_INTERNAL_CALL_WorldToScreenPoint(ScriptingObject* self, const Vector3f* position,
                                              Vector3f* out)
@@ -265,6 +282,9 @@ void RegisterCameraInternalCalls()
         VELTA_INTERNAL_CALL("Camera", "get_clearFlags", Camera_get_clearFlags),
         VELTA_INTERNAL_CALL("Camera", "set_clearFlags", Camera_set_clearFlags),
         VELTA_INTERNAL_CALL("Camera", "get_stereoEnabled", Camera_get_stereoEnabled),
+        VELTA_INTERNAL_CALL("Camera", "INTERNAL_CALL_GetStereoViewMatrix", Camera_INTERNAL_CALL_GetStereoViewMatrix),
+        VELTA_INTERNAL_CALL("Camera", "INTERNAL_CALL_GetStereoProjectionMatrix",
+                            Camera_INTERNAL_CALL_GetStereoProjectionMatrix),
         VELTA_INTERNAL_CALL("Camera", "get_targetDisplay", Camera_get_targetDisplay),
         VELTA_INTERNAL_CALL("Camera", "INTERNAL_CALL_WorldToScreenPoint",
                             Camera_INTERNAL_CALL_WorldToScreenPoint),

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/ImmediateDrawingInternalCalls.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -165,6 +167,14 @@ void GL_INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, const Col
     ClearActiveRenderTarget(GetGfxDevice(), flags, rgba, depth, 0);
 }
 
+// A null or destroyed camera draws nothing.
+void GL_ClearWithSkybox(bool clearDepth, ScriptingObject* camera)
+{
+    Object* native = camera != nullptr ? ManagedObjectNativePointer(camera) : nullptr;
+    if (native != nullptr && native->Is<Camera>())
+        ClearWithSkyboxFor(clearDepth, *static_cast<Camera*>(native));
+}
+
 void Gizmos_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*) {}
 void Gizmos_INTERNAL_CALL_DrawSphere(const Vector3f*, float) {}
 void Gizmos_INTERNAL_set_color(const ColorRGBA*) {}
@@ -187,6 +197,7 @@ void RegisterImmediateDrawingInternalCalls()
         VELTA_INTERNAL_CALL("GL", "LoadOrtho", GL_LoadOrtho),
         VELTA_INTERNAL_CALL("GL", "INTERNAL_CALL_LoadProjectionMatrix", GL_INTERNAL_CALL_LoadProjectionMatrix),
         VELTA_INTERNAL_CALL("GL", "INTERNAL_CALL_Internal_Clear", GL_INTERNAL_CALL_Internal_Clear),
+        VELTA_INTERNAL_CALL("GL", "ClearWithSkybox", GL_ClearWithSkybox),
         VELTA_INTERNAL_CALL("GL", "INTERNAL_CALL_GetGPUProjectionMatrix", GL_INTERNAL_CALL_GetGPUProjectionMatrix),
         VELTA_INTERNAL_CALL("Graphics", "Internal_SetNullRT", Graphics_Internal_SetNullRT),
         VELTA_INTERNAL_CALL("Graphics", "Internal_SetRTSimple", Graphics_Internal_SetRTSimple),

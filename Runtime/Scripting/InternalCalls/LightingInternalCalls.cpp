@@ -4,13 +4,15 @@
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/Projector.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
-// Lights' colour, intensity and shadow strength; the scene's fog values and ambient colours.
+// Lights' colour, intensity and shadow strength; a projector's orthographic size; the scene's
+// fog values and ambient colours.
 namespace
 {
 Light& SelfLight(ScriptingObject* self)
@@ -46,6 +48,15 @@ void Light_set_shadowStrength(ScriptingObject* self, float strength)
         WarningStringObject(FormatString("Shadow strength %f was clamped to 0..1 range.", double(strength)).c_str(),
                             light.GetInstanceID());
     light.SetShadowStrength(clamped);
+}
+
+// The size is stored and then clamped with the projector's other settings.
+void Projector_set_orthographicSize(ScriptingObject* self, float size)
+{
+    Object* native = ManagedObjectNativePointer(self);
+    if (native == nullptr || !native->Is<Projector>())
+        ThrowNullReferenceException();
+    static_cast<Projector*>(native)->SetOrthographicSize(size);
 }
 
 // Scripts read defaults when no scene has settings.
@@ -100,6 +111,7 @@ void RegisterLightInternalCalls()
         VELTA_INTERNAL_CALL("Light", "INTERNAL_set_color", Light_INTERNAL_set_color),
         VELTA_INTERNAL_CALL("Light", "set_intensity", Light_set_intensity),
         VELTA_INTERNAL_CALL("Light", "set_shadowStrength", Light_set_shadowStrength),
+        VELTA_INTERNAL_CALL("Projector", "set_orthographicSize", Projector_set_orthographicSize),
     };
     ScriptingAddInternalCalls(kLightInternalCalls);
 }

@@ -111,6 +111,11 @@ void Rigidbody_set_isKinematic(ScriptingObject* self, std::uint8_t value)
     UnwrapSelf<Rigidbody>(self).SetIsKinematic(value != 0);
 }
 
+void Rigidbody_INTERNAL_set_position(ScriptingObject* self, const Vector3f* position)
+{
+    UnwrapSelf<Rigidbody>(self).SetPosition(*position);
+}
+
 bool Collider_get_enabled(ScriptingObject* self)
 {
     return UnwrapSelf<Collider>(self).GetEnabled();
@@ -158,6 +163,7 @@ const InternalCallEntry kPhysicsInternalCalls[] = {
                 Physics_INTERNAL_CALL_Internal_RaycastTest),
     VELTA_INTERNAL_CALL("Rigidbody", "set_useGravity", Rigidbody_set_useGravity),
     VELTA_INTERNAL_CALL("Rigidbody", "set_isKinematic", Rigidbody_set_isKinematic),
+    VELTA_INTERNAL_CALL("Rigidbody", "INTERNAL_set_position", Rigidbody_INTERNAL_set_position),
     VELTA_INTERNAL_CALL("Collider", "get_enabled", Collider_get_enabled),
     VELTA_INTERNAL_CALL("Collider", "set_enabled", Collider_set_enabled),
     VELTA_INTERNAL_CALL("Collider", "get_attachedRigidbody", Collider_get_attachedRigidbody),

@@ -1,6 +1,32 @@
 #include "Runtime/Scripting/InternalCalls/TerrainInternalCalls.h"
 
+#include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+
+namespace
+{
+template <class T>
+T& SelfOf(ScriptingObject* self)
+{
+    Object* native = ManagedObjectNativePointer(self);
+    if (native == nullptr || !native->Is<T>())
+        ThrowNullReferenceException();
+    return *static_cast<T*>(native);
+}
+} // namespace
+
+float TerrainData_GetAlphamapResolutionInternal(ScriptingObject* self)
+{
+    return static_cast<float>(SelfOf<TerrainData>(self).GetAlphamapResolution());
+}
+
+ScriptingObjectPtr Terrain_GetTerrainDataInternal(ScriptingObject* self)
+{
+    return GetOrCreateManagedWrapper(SelfOf<Terrain>(self).GetTerrainData());
+}
 
 std::int32_t TerrainData_Internal_GetMaximumResolution()
 {
@@ -60,6 +86,8 @@ void RegisterTerrainLimitInternalCalls()
                             TerrainData_Internal_GetMinimumBaseMapResolution),
         VELTA_INTERNAL_CALL("TerrainData", "Internal_GetMaximumBaseMapResolution",
                             TerrainData_Internal_GetMaximumBaseMapResolution),
+        VELTA_INTERNAL_CALL("TerrainData", "GetAlphamapResolutionInternal", TerrainData_GetAlphamapResolutionInternal),
+        VELTA_INTERNAL_CALL("Terrain", "GetTerrainDataInternal", Terrain_GetTerrainDataInternal),
     };
     ScriptingAddInternalCalls(kCalls);
 }

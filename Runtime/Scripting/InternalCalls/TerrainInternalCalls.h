@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The fixed resolution limits of the script class VeltaEngine.TerrainData.
+// The fixed resolution limits of the script class VeltaEngine.TerrainData, and the two object
+// queries of VeltaEngine.TerrainData and VeltaEngine.Terrain.
 
 std::int32_t TerrainData_Internal_GetMaximumResolution();
 std::int32_t TerrainData_Internal_GetMinimumDetailResolutionPerPatch();
@@ -13,5 +14,5 @@ std::int32_t TerrainData_Internal_GetMaximumAlphamapResolution();
 std::int32_t TerrainData_Internal_GetMinimumBaseMapResolution();
 std::int32_t TerrainData_Internal_GetMaximumBaseMapResolution();
 
-// Registers the limits above under "VeltaEngine.TerrainData::...".
+// Registers the limits above and the two queries under their script names.
 void RegisterTerrainLimitInternalCalls();

@@ -349,3 +349,43 @@ TEST_F(DynamicFontTest, FitsInCellFollowsThePlacedRectangles)
     EXPECT_FALSE(core.FitsInCell({0, 0, 128, 128}));
     EXPECT_TRUE(core.FitsInCell({65, 0, 63, 128}));
 }
+
+TEST_F(DynamicFontTest, PlacedRectangleSlidesLeftThenUpUntilItMeetsAnother)
+{
+    using namespace TextRendering;
+    FontCore& core = MakeAtlasFont()->Core();
+    core.m_CellSize = 256;
+    const struct
+    {
+        std::vector<PackedRect> placed;
+        PackedRect rect;
+        PackedRect slid;
+    } kCases[] = {
+        {{}, {200, 150, 8, 8}, {0, 0, 8, 8}},
+        // A rectangle touching only its lowest row stops it; the slide up then meets nothing.
+        {{{0, 57, 70, 1}}, {150, 50, 8, 8}, {70, 0, 8, 8}},
+        // Across 64-texel words, and the nearest of two blockers in different rows wins.
+        {{{3, 10, 2, 2}, {129, 12, 1, 1}}, {200, 10, 4, 4}, {130, 0, 4, 4}},
+        // Left past a rectangle that ends above it, then up until a row above holds a placed
+        // texel under its span.
+        {{{40, 0, 10, 30}, {0, 20, 45, 4}}, {120, 20, 5, 5}, {50, 0, 5, 5}},
+        {{{0, 0, 100, 30}, {0, 40, 60, 4}}, {120, 40, 5, 5}, {60, 30, 5, 5}},
+        // Already in the corner of two rectangles.
+        {{{0, 0, 10, 10}, {10, 0, 5, 3}}, {10, 3, 4, 4}, {10, 3, 4, 4}},
+        // A placed rectangle with no texels sends the test through the rectangle list.
+        {{{0, 0, 0, 10}, {30, 0, 4, 50}}, {100, 20, 6, 6}, {34, 0, 6, 6}},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(testing::Message() << "slide of " << c.rect.x << "," << c.rect.y);
+        core.ResetPacker();
+        core.m_PlacedRects = c.placed;
+        ASSERT_TRUE(core.FitsInCell(c.rect));
+        const PackedRect slid = core.SlideTowardsOrigin(c.rect);
+        EXPECT_EQ(slid.x, c.slid.x);
+        EXPECT_EQ(slid.y, c.slid.y);
+        EXPECT_EQ(slid.width, c.rect.width);
+        EXPECT_EQ(slid.height, c.rect.height);
+        EXPECT_TRUE(core.FitsInCell(slid));
+    }
+}

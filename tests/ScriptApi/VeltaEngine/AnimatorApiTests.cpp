@@ -1,3 +1,4 @@
+#include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
@@ -19,7 +20,10 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingString.h"
+#include "ScriptApi/VeltaEngine/AnimationClip.h"
+#include "ScriptApi/VeltaEngine/RuntimeAnimatorController.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <functional>
 #include <string>
@@ -186,5 +190,18 @@ TEST_F(AnimatorApiTest, ParametersStatesAndControllers)
     EXPECT_EQ(animator->GetRuntimeAnimatorController(), controller);
     animator->SetRuntimeAnimatorController(nullptr);
     EXPECT_FALSE(Animator_get_hasBoundPlayables(self));
+}
+
+TEST_F(AnimatorApiTest, AScriptControllerListsItsClipsAsClipHandles)
+{
+    Quenix::Ref<VeltaEngine::RuntimeAnimatorController> script(
+        static_cast<VeltaEngine::RuntimeAnimatorController*>(GetOrCreateManagedWrapper(controller)));
+    ASSERT_TRUE(script);
+    Quenix::Array<Quenix::Ref<VeltaEngine::AnimationClip>> clips = script->get_animationClips();
+    ASSERT_EQ(clips.Length(), 1);
+    EXPECT_EQ(ManagedObjectNativePointer(clips[0].Get()), clip);
+
+    EXPECT_EQ(RaisedBy([] { Quenix::New<VeltaEngine::RuntimeAnimatorController>()->get_animationClips(); }).first,
+              "NullReferenceException");
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraScriptEvents.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -15,6 +16,7 @@
 #include "Platform/Quenix/Throw.h"
 #include "ScriptApi/VeltaEngine/Camera.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
+#include "ScriptApi/VeltaEngine/Graphics.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/Support/RaisedScriptException.h"
@@ -206,5 +208,48 @@ TEST_F(CameraScriptTest, TheMainCameraAndADestroyedOne)
     DestroyObjectChecked(&native, false);
     EXPECT_EQ(RaisedBy([&] { main->get_fieldOfView(); }).first, "NullReferenceException");
     EXPECT_EQ(RaisedBy([&] { main->WorldToScreenPoint(Vector3()); }).first, "NullReferenceException");
+}
+
+TEST_F(CameraScriptTest, StereoMatricesOfTheTwoEyesAndNoOther)
+{
+    Ref<ScriptCamera> camera = Script(MakeCamera("Eyes"));
+    const VeltaEngine::Matrix4x4 left = camera->GetStereoViewMatrix(VeltaEngine::StereoscopicEye::Left);
+    const VeltaEngine::Matrix4x4 right = camera->GetStereoProjectionMatrix(VeltaEngine::StereoscopicEye::Right);
+    for (int i = 0; i < 16; ++i)
+    {
+        const float identity = i % 5 == 0 ? 1.0f : 0.0f;
+        EXPECT_EQ(left.elements[i], identity) << i;
+        EXPECT_EQ(right.elements[i], identity) << i;
+    }
+    const auto raised = RaisedBy([&] { camera->GetStereoViewMatrix(VeltaEngine::StereoscopicEye(2)); });
+    EXPECT_EQ(raised.first, "ArgumentException");
+    EXPECT_EQ(raised.second, "Stereoscopic eye 2 does not exist: use 0 (left) or 1 (right).");
+}
+
+Camera* g_SkyboxCamera = nullptr;
+void RecordSkybox(Camera& camera)
+{
+    g_SkyboxCamera = &camera;
+}
+
+TEST_F(CameraScriptTest, ClearWithSkyboxDrawsTheInstalledSkyboxForALiveCameraOnly)
+{
+    Camera& native = MakeCamera("Sky");
+    Ref<ScriptCamera> camera = Script(native);
+    g_SkyboxCamera = nullptr;
+    VeltaEngine::GL::ClearWithSkybox(true, camera);
+    EXPECT_EQ(g_SkyboxCamera, nullptr); // no skybox drawing installed
+
+    SetSkyboxDrawFunction(&RecordSkybox);
+    VeltaEngine::GL::ClearWithSkybox(false, nullptr);
+    EXPECT_EQ(g_SkyboxCamera, nullptr);
+    VeltaEngine::GL::ClearWithSkybox(true, camera);
+    EXPECT_EQ(g_SkyboxCamera, &native);
+
+    g_SkyboxCamera = nullptr;
+    DestroyObjectChecked(&native, false);
+    VeltaEngine::GL::ClearWithSkybox(true, camera);
+    EXPECT_EQ(g_SkyboxCamera, nullptr);
+    SetSkyboxDrawFunction(nullptr);
 }
 } // namespace

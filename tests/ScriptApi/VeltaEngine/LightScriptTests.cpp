@@ -1,5 +1,6 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/Projector.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -7,13 +8,14 @@
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "ScriptApi/VeltaEngine/Light.h"
+#include "ScriptApi/VeltaEngine/Projector.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/Support/RaisedScriptException.h"
 
 #include <limits>
 #include <string>
 
-// The Light script class over an engine light.
+// The Light and Projector script classes over their engine components.
 namespace
 {
 using Quenix::Ref;
@@ -22,7 +24,11 @@ using ScriptLight = VeltaEngine::Light;
 class LightScriptTest : public ScriptingBridgeTest
 {
 protected:
-    void RegisterFixtureClasses() override { RegisterLightClass(); }
+    void RegisterFixtureClasses() override
+    {
+        RegisterLightClass();
+        RegisterProjectorClass();
+    }
     void SetUp() override
     {
         SetGfxDevice(&m_Device);
@@ -94,5 +100,21 @@ TEST_F(LightScriptTest, ColourIntensityAndShadowStrengthReachTheLight)
     }
 
     EXPECT_EQ(RaisedBy([] { Quenix::New<ScriptLight>()->set_intensity(1); }).first, "NullReferenceException");
+}
+
+TEST_F(LightScriptTest, AProjectorsOrthographicSizeIsStoredAndClamped)
+{
+    auto* native =
+        static_cast<Projector*>(ProduceObject(Projector::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    native->ResetToDefaults();
+    Ref<VeltaEngine::Projector> projector(
+        static_cast<VeltaEngine::Projector*>(GetOrCreateManagedWrapper(native)));
+    ASSERT_NE(projector.Get(), nullptr);
+    projector->set_orthographicSize(4.0f);
+    EXPECT_EQ(native->GetOrthographicSize(), 4.0f);
+    projector->set_orthographicSize(0.0f);
+    EXPECT_EQ(native->GetOrthographicSize(), 1e-8f);
+    DeleteObjectAndFree(native);
+    EXPECT_EQ(RaisedBy([&] { projector->set_orthographicSize(1.0f); }).first, "NullReferenceException");
 }
 } // namespace

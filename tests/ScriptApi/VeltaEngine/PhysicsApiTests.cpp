@@ -11,10 +11,14 @@
 #include "Runtime/Physics2D/Physics2DClassRegistration.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics3D/PhysicsClassRegistration.h"
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
+#include "Runtime/Physics3D/Rigidbody.h"
+#include "Platform/PhysicsKit/KitRigidDynamic.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "ScriptApi/VeltaEngine/Collider2D.h"
 #include "ScriptApi/VeltaEngine/Physics.h"
 #include "ScriptApi/VeltaEngine/Physics2D.h"
 #include "ScriptApi/VeltaEngine/Plane.h"
@@ -23,6 +27,7 @@
 #include "ScriptApi/VeltaEngine/Rigidbody.h"
 #include "ScriptApi/VeltaEngine/Transform.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +120,32 @@ TEST_F(PhysicsApiTest, ZeroDirectionsAndTheDefaultLayerMaskFindNothing)
     m_Floor->SetLayer(2); // the layer the default mask leaves out
     EXPECT_FALSE(Physics::RaycastTest(Vec3(1, 3, 0), Vec3(0, -1, 0)));
     EXPECT_TRUE(Physics::RaycastTest(Vec3(1, 3, 0), Vec3(0, -1, 0), Physics::kNoLimit, -1));
+}
+
+TEST_F(PhysicsApiTest, ScriptCodeMovesABodyAndSetsItsGravityAndKinematicFlags)
+{
+    GameObject* box = CreateGameObjectWithHideFlags("Box", false, 0, "Transform", "BoxCollider", "Rigidbody", nullptr);
+    box->Activate();
+    ::Rigidbody* native = box->QueryComponent<::Rigidbody>();
+    ASSERT_NE(native->GetActor(), nullptr);
+    Quenix::Ref<VeltaEngine::Rigidbody> body(
+        static_cast<VeltaEngine::Rigidbody*>(GetOrCreateManagedWrapper(native)));
+    body->set_useGravity(false);
+    EXPECT_FALSE(native->GetUseGravity());
+
+    body->set_position(Vec3(3, 4, 5));
+    EXPECT_EQ(native->GetActor()->getGlobalPose().p.y, 4.0f);
+
+    // A kinematic body's target moves with it, so the next step keeps the new place.
+    body->set_isKinematic(true);
+    body->set_position(Vec3(-1, 2, 0));
+    Velta::Kit::KitTransform target;
+    ASSERT_TRUE(native->GetActor()->getKinematicTarget(target));
+    EXPECT_EQ(target.p.x, -1.0f);
+    EXPECT_EQ(native->GetActor()->getGlobalPose().p.x, -1.0f);
+
+    DestroyGameObjectHierarchy(*box);
+    EXPECT_EQ(RaisedBy([&] { body->set_position(Vec3(0, 0, 0)); }).first, "NullReferenceException");
 }
 
 TEST(Ray, KeepsAUnitDirectionAndWalksAlongIt)
@@ -228,5 +259,20 @@ TEST_F(Physics2DApiTest, RaysAndPointsFindTheBoxWithTheDefaultFilter)
     m_Box->SetLayer(2); // left out by the default mask
     EXPECT_EQ(Physics2D::Raycast(Vec2(0, 0), Vec2(1, 0)).get_collider(), nullptr);
     EXPECT_EQ(Physics2D::Raycast(Vec2(0, 0), Vec2(1, 0), Physics2D::kNoLimit, -1).get_collider().Get(), BoxWrapper());
+}
+
+TEST_F(Physics2DApiTest, IsKinematicFalseMakesAnyBodyDynamic)
+{
+    GameObject* body = CreateGameObjectWithHideFlags("Body", false, 0, "Transform", "Rigidbody2D", nullptr);
+    body->Activate();
+    ::Rigidbody2D* native = body->QueryComponent<::Rigidbody2D>();
+    Quenix::Ref<VeltaEngine::Rigidbody2D> script(
+        static_cast<VeltaEngine::Rigidbody2D*>(GetOrCreateManagedWrapper(native)));
+    script->set_bodyType(VeltaEngine::RigidbodyType2D::Static);
+    script->set_isKinematic(false);
+    EXPECT_EQ(native->GetBodyType(), 0);
+    script->set_isKinematic(true);
+    EXPECT_EQ(native->GetBodyType(), 1);
+    DestroyGameObjectHierarchy(*body);
 }
 } // namespace
