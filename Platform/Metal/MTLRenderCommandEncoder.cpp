@@ -104,10 +104,8 @@ MTLRenderCommandEncoder::~MTLRenderCommandEncoder()
     m_CommandBuffer->release();
 }
 
-bool MTLRenderCommandEncoder::Defer(Call call, MTLObject* uses)
+bool MTLRenderCommandEncoder::KeepCall(Call call, MTLObject* uses)
 {
-    if (!m_IsSubEncoder)
-        return false;
     if (m_Ended)
     {
         ReportMetalLayerFailure("a call on a sub-encoder after its endEncoding was ignored");

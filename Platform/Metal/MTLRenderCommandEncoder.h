@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class MTLBuffer;
@@ -101,8 +102,14 @@ private:
     ~MTLRenderCommandEncoder() override;
     bool Begin(const MTLRenderPassDescriptor& descriptor);
     // True when the call was kept for a replay (a sub-encoder, which also keeps the object
-    // the call uses alive until then), false when it is to run now.
-    bool Defer(Call call, MTLObject* uses = nullptr);
+    // the call uses alive until then), false when it is to run now. On a pass's own encoder
+    // no call object is made, so binding and drawing allocate nothing.
+    template <typename Function>
+    bool Defer(Function&& function, MTLObject* uses = nullptr)
+    {
+        return m_IsSubEncoder && KeepCall(Call(std::forward<Function>(function)), uses);
+    }
+    bool KeepCall(Call call, MTLObject* uses);
     // Runs a sub-encoder's calls on this pass from the state a new encoder starts with.
     void Replay(const std::vector<Call>& calls);
     // Copies the stencil of one level and slice between a stencil texture and a depth texture

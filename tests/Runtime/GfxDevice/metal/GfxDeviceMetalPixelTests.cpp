@@ -14,12 +14,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <vector>
 
 namespace
 {
+// A program text of the built-in shaders as they ship (data/builtin/sources).
+std::string BuiltinProgramText(const char* file)
+{
+    std::ifstream in(std::string(VELTA_TEST_DATA_DIR) + "/../../data/builtin/sources/" + file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 const char* const kTexturedGlsl = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -136,10 +147,12 @@ public:
             return;
         SetGfxDevice(m_Device.get());
         m_Device->SetViewportRect({0, 0, width, height});
+        // The vertex-coloured program is the built-in one that ships.
+        const std::string colour = BuiltinProgramText("vertex-colour.glsl");
         for (int i = 0; i < 2; ++i)
         {
             GpuProgramSource source;
-            source.data = i == 0 ? kColourGlsl : kTexturedGlsl;
+            source.data = i == 0 ? colour.c_str() : kTexturedGlsl;
             source.dataSize = std::strlen(source.data);
             m_Programs[i] = m_Device->BuildGpuProgram(static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2), source);
         }
@@ -352,10 +365,13 @@ protected:
         if (HasFatalFailure())
             return;
         const char* const entries[2] = {"xlatMtlMain", "xlatMtlFragment"};
+        // The vertex-coloured scenes draw with the built-in shader's Metal program as it ships.
+        const std::string colour = BuiltinProgramText("vertex-colour.metal");
+        ASSERT_FALSE(colour.empty());
         for (int i = 0; i < 4; ++i)
         {
             m_Programs[i] = BuildProgram(i % 2 == 0 ? kShaderGpuProgramMetalVS : kShaderGpuProgramMetalFS, entries[i % 2],
-                                         i < 2 ? kColourMetal : kTexturedMetal);
+                                         i < 2 ? colour.c_str() : kTexturedMetal);
             ASSERT_NE(m_Programs[i], nullptr);
             ASSERT_TRUE(m_Programs[i]->IsSupported());
         }
