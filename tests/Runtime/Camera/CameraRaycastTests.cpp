@@ -60,6 +60,10 @@ public:
         return answer != nullptr;
     }
     GameObject* GetHitGameObject(const RaycastHit2D&) override { return answer; }
+    Quenix::Ref<ScriptingObject> CreateCollisionObject(const Collision2D&) override
+    {
+        return nullptr;
+    }
     Vector2f GetRigidbodyVelocity(const Rigidbody2D&) override { return Vector2f(); }
     bool IsRigidbodyKinematic(const Rigidbody2D&) override { return false; }
     void CollideParticles(const ParticleBatch2D<const ParticleGroup2D>&, int,
