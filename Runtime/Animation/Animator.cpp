@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
@@ -8,7 +10,9 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/SingleClipController.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/EvaluationFrame.h"
@@ -24,6 +28,8 @@
 #include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <functional>
 
 TypeRecord Animator::s_TypeRecord;
 
@@ -312,6 +318,54 @@ void Animator::Update(float deltaTime)
     m_Graph->Evaluate(kEvaluationFrameUpdate, deltaTime);
     m_Binding->GetEvaluator().Evaluate(*m_Output, deltaTime);
     WritePass();
+}
+
+bool Animator::SampleClip(AnimationClip& clip, float time)
+{
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    Transform* root = Root();
+    if (clip.IsLegacy() || controller == nullptr || root == nullptr || m_SamplingSingleClip)
+        return false;
+    m_SamplingSingleClip = true;
+    const bool sampled = SampleSingleClip(*controller, clip, time, *root);
+    m_SamplingSingleClip = false;
+    return sampled;
+}
+
+bool Animator::SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time,
+                                Transform& root)
+{
+    if (!clip.HasMuscleClip())
+        return false;
+    kinetra::memory::KinetraAllocator allocator(kMemAnimation);
+    AnimationClip* const clips[] = {&clip};
+    std::unique_ptr<AnimationSetBindings, std::function<void(AnimationSetBindings*)>> set(
+        AnimationSetBindings::Build(clips, 1, allocator),
+        [&allocator](AnimationSetBindings* bindings) { AnimationSetBindings::Destroy(bindings, allocator); });
+    const Avatar* avatar = m_Avatar.Get();
+    AnimatorBinding binding;
+    if (set == nullptr ||
+        !binding.Bind(*set, root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode, nullptr))
+        return false;
+    std::unique_ptr<kinetra::ControllerConstant, std::function<void(kinetra::ControllerConstant*)>> constant(
+        BuildSingleClipController(clip.GetName(), controller.GetControllerConstant(), allocator),
+        [&allocator](kinetra::ControllerConstant* built) { DestroySingleClipController(built, allocator); });
+
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>(AnimatorNameHash("AnimatorOuput"));
+    auto* playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    playable->SetConstant(constant.get(), {&clip});
+    output->SetSourcePlayable(playable);
+    output->SetTarget(&binding.GetEvaluator());
+    playable->RequestState(0, AnimatorNameHash(clip.GetName()), true, time, 0.0f, 0.0f, GetInstanceID());
+    playable->Update(0.0f);
+    binding.GetEvaluator().Evaluate(*output, 0.0f);
+    binding.WriteValues(root);
+    // The graph lets go of the evaluator and the constant before they go.
+    output->SetTarget(nullptr);
+    playable->SetConstant(nullptr, {});
+    GetDirectorManager().QueueDestroy(graph->GetHandle());
+    return true;
 }
 
 bool Animator::DeliverStateMessage(const AnimatorStateInfo& state, int layer, std::uint32_t message)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class AnimationClip;
 class AnimatorBinding;
 class AnimationPlayableOutput;
 class Avatar;
@@ -138,6 +139,13 @@ public:
     void CrossFadeInFixedTime(std::uint32_t stateId, float fixedDuration, int layer = -1,
                               float fixedTime = kDefaultStart, float transitionTime = 0.0f);
 
+    // Poses the hierarchy with one clip at a time through a single-clip controller that has the
+    // controller's parameters, leaving the animator's own states alone. False (nothing written)
+    // for a legacy clip, a clip without a muscle clip or bindings, an animator without a
+    // controller, and while a sample is under way.
+    bool SampleClip(AnimationClip& clip, float time);
+    bool IsSamplingSingleClip() const { return m_SamplingSingleClip; }
+
     void SetMessageListener(MessageListener* listener) { m_Listener = listener; }
     static constexpr float kDefaultStart = -std::numeric_limits<float>::infinity();
 
@@ -164,6 +172,7 @@ private:
     void LinkController();
     void UnlinkController();
     void WritePass();
+    bool SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time, Transform& root);
     void RequestState(int layer, std::uint32_t id, bool fixed, float start, float duration, float transitionTime,
                       bool crossFade, const char* caller);
     std::uint32_t Report(std::uint32_t status, const std::string& name) const;
@@ -187,4 +196,5 @@ private:
     AnimatorControllerPlayable* m_Playable = nullptr;
     MessageListener* m_Listener = nullptr;
     mutable std::set<std::pair<std::uint32_t, std::string>> m_Reported;
+    bool m_SamplingSingleClip = false;
 };

@@ -103,6 +103,9 @@ public:
     // Takes another controller over the same compiled constant (an override controller of the
     // same base) keeping the states, parameters and times; false, changing nothing, for any other.
     bool SwapController(RuntimeAnimatorController* controller);
+    // Runs a constant without a controller asset (the single-clip controller) over its clip
+    // table; the constant must outlive the playable's use of it.
+    void SetConstant(const kinetra::ControllerConstant* constant, const std::vector<const AnimationClip*>& clips);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
     const kinetra::ControllerConstant* GetConstant() const { return m_Constant; }
     bool IsInitialized() const { return m_Memory != nullptr; }

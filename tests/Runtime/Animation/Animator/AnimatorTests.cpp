@@ -310,6 +310,49 @@ TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
     EXPECT_EQ(animator->GetRuntimeAnimatorController(), nullptr);
 }
 
+// A clip sampled onto an object with an Animator plays through a single-clip controller at the
+// unwrapped time (its one state loops), leaving the animator's own states and sending no state
+// message. A legacy clip, or an Animator without a controller, falls back to the clip's curves
+// at the wrapped time (wrap mode 0: the curve clamps).
+TEST_F(AnimatorTest, SampleAnimationGoesThroughTheSingleClipController)
+{
+    AnimationClip& legacyRun = MakeClip("legacy run", true);
+    AddPosition(legacyRun, "hips", Vector3f(1, 0, 0), Vector3f(1, 0, 8), 1.0f);
+    struct Case
+    {
+        const char* label;
+        bool withController;
+        bool legacy;
+        float time;
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        {"through the animator", true, false, 0.5f, Vector3f(1, 0, 4)},
+        {"through the animator, looped", true, false, 1.25f, Vector3f(1, 0, 2)},
+        {"legacy clip: its curves", true, true, 1.25f, Vector3f(1, 0, 8)},
+        {"no controller: the curves", false, false, 1.25f, Vector3f(1, 0, 8)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        animator->SetRuntimeAnimatorController(c.withController ? controller : nullptr);
+        if (c.withController)
+            Frame();
+        const AnimatorStateInfo before = c.withController ? Current() : AnimatorStateInfo();
+        messages.clear();
+        AnimationClip::SampleAnimation(*hero, c.legacy ? legacyRun : *run, 0, c.time);
+        ExpectNear(Hips(), c.expected, 1e-4f);
+        EXPECT_FALSE(animator->IsSamplingSingleClip());
+        EXPECT_TRUE(messages.empty());
+        if (c.withController)
+        {
+            EXPECT_EQ(Current().nameHash, before.nameHash);
+            EXPECT_EQ(Current().normalizedTime, before.normalizedTime);
+        }
+    }
+    EXPECT_FALSE(animator->SampleClip(legacyRun, 0.5f));
+}
+
 // Older data stored "m_AnimatePhysics", which becomes the update mode; the stored fields go
 // through a write and read unchanged.
 struct StoredAnimator
