@@ -8,9 +8,11 @@
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
@@ -101,6 +103,7 @@ Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode) : Behavi
 
 Animation::~Animation()
 {
+    DropRendererListeners();
     ClearBoundCurves();
     DeleteStates();
     m_ManagerNode.Unlink();
@@ -142,6 +145,9 @@ void Animation::ReleaseBeforeDestroy()
 void Animation::ActivateAfterLoad(std::int32_t awakeMode)
 {
     Behaviour::ActivateAfterLoad(awakeMode);
+    DropRendererListeners();
+    if (m_CullingType == 1 && !m_States.empty())
+        RebuildCullingRenderers();
     GameObject* gameObject = GetGameObject();
     if ((awakeMode & (0x1 | 0x4 | 0x8)) != 0 && m_PlayAutomatically && gameObject != nullptr &&
         gameObject->IsActiveInHierarchy() && IsWorldPlaying())
@@ -235,6 +241,8 @@ void Animation::BuildAnimationStates()
             continue;
         m_States.push_back(NewState(clip->GetName(), clip, false));
     }
+    if (m_CullingType == 1)
+        RebuildCullingRenderers();
     m_Dirty |= 1;
     AddToManager();
 }
@@ -489,9 +497,73 @@ void Animation::SetCullingType(std::int32_t type)
         type = 1;
     if (m_CullingType == 0)
         RemoveFromManager();
+    else if (m_CullingType == 1)
+        DropRendererListeners();
     m_CullingType = type;
+    if (type == 1 && !m_States.empty())
+        RebuildCullingRenderers();
     if (type == 0 && !m_ManagerNode.IsLinked())
         AddToManager();
+}
+
+void Animation::DropRendererListeners()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEventListener(&OnRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+void Animation::RebuildCullingRenderers()
+{
+    DropRendererListeners();
+    GameObject* gameObject = GetGameObject();
+    Transform* root = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (root == nullptr)
+        return;
+    // Depth first, a node before its children, bounded by the hierarchy's size.
+    std::vector<Transform*> pending{root};
+    const std::uint32_t bound = root->CountSubtree();
+    for (std::uint32_t visited = 0; !pending.empty() && visited <= bound; ++visited)
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (GameObject* owner = transform->GetGameObject())
+            if (Renderer* renderer = owner->QueryComponent<Renderer>())
+            {
+                m_CullingRenderers.push_back(renderer);
+                renderer->AddEventListener(&OnRendererEvent, this);
+            }
+        for (std::size_t i = transform->GetChildCount(); i > 0; --i)
+            pending.push_back(transform->GetChild(i - 1));
+    }
+    RecomputeVisibility();
+}
+
+void Animation::OnRendererEvent(void* userData, Object* renderer, int event)
+{
+    auto& animation = *static_cast<Animation*>(userData);
+    if (event == 0)
+        animation.SetVisible(true);
+    else if (event == 1)
+        animation.RecomputeVisibility();
+    else if (event == kObjectEventWillDestroy)
+    {
+        std::vector<Renderer*>& renderers = animation.m_CullingRenderers;
+        const auto found = std::find(renderers.begin(), renderers.end(), renderer);
+        if (found != renderers.end())
+        {
+            *found = renderers.back();
+            renderers.pop_back();
+        }
+        animation.RecomputeVisibility();
+    }
+}
+
+void Animation::RecomputeVisibility()
+{
+    const bool visible = std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
+                                     [](const Renderer* renderer) { return renderer->IsVisibleInScene(); });
+    SetVisible(visible);
 }
 
 void Animation::SetVisible(bool visible)

@@ -233,14 +233,21 @@ protected:
         m_WithRenderers = true;
         LegacyAnimationPlayback::SetUp();
     }
+
+    // A child with a mesh renderer; the caller destroys it.
+    GameObject& RenderedChild(GameObject& parent, const char* name)
+    {
+        GameObject* child = CreateGameObjectWithHideFlags(name, false, 0, "Transform", "MeshRenderer", nullptr);
+        child->Activate();
+        TransformOf(*child).SetParent(&TransformOf(parent), Transform::kLocalValuesStay);
+        return *child;
+    }
 };
 
 TEST_F(LegacyAnimationOnRenderers, MaterialCurvesWriteTheRenderersOwnMaterial)
 {
     GameObject& root = MakeObject("Glow");
-    GameObject* body = CreateGameObjectWithHideFlags("Body", false, 0, "Transform", "MeshRenderer", nullptr);
-    body->Activate();
-    TransformOf(*body).SetParent(&TransformOf(root), Transform::kLocalValuesStay);
+    GameObject* body = &RenderedChild(root, "Body");
     auto& renderer = *body->QueryComponent<Renderer>();
     auto* shared = static_cast<Material*>(ProduceObject(Material::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
     renderer.SetMaterialCount(2);
@@ -276,6 +283,41 @@ TEST_F(LegacyAnimationOnRenderers, MaterialCurvesWriteTheRenderersOwnMaterial)
     EXPECT_EQ(renderer.MaterialCount(), 2) << "a slot past the last is not made";
     EXPECT_EQ(shared->GetFloat(PropertyIdForName("_Glossiness")), 0.0f);
     DestroyGameObjectHierarchy(*body);
+}
+
+// Culling by renderers: the component follows the renderers of its hierarchy, leaves the
+// manager while none is visible, comes back when one becomes visible, forgets a destroyed one,
+// and rejoins for good when culling is switched off.
+TEST_F(LegacyAnimationOnRenderers, CullingFollowsTheRenderersOfTheHierarchy)
+{
+    GameObject& root = MakeObject("Flag");
+    GameObject* cloth = &RenderedChild(root, "Cloth");
+    auto& renderer = *cloth->QueryComponent<Renderer>();
+    Animation& animation = Animated(root, {&Still("wave", Vector3f(3, 0, 0))});
+    animation.Play("wave", kPlayModeSameLayer);
+    ASSERT_TRUE(animation.GetManagerNode().IsLinked());
+
+    animation.SetCullingType(3);
+    EXPECT_EQ(animation.GetCullingType(), 1);
+    ASSERT_EQ(animation.GetCullingRenderers().size(), 1u);
+    EXPECT_EQ(animation.GetCullingRenderers()[0], &renderer);
+    EXPECT_FALSE(animation.IsVisible());
+    EXPECT_FALSE(animation.GetManagerNode().IsLinked()) << "no renderer is visible";
+    GetAnimationManager()->Update();
+    EXPECT_EQ(TransformOf(root).LocalPosition().x, 0.0f) << "culled: not animated";
+
+    renderer.BecameVisible();
+    EXPECT_TRUE(animation.IsVisible());
+    EXPECT_TRUE(animation.GetManagerNode().IsLinked());
+    EXPECT_NEAR(TransformOf(root).LocalPosition().x, 3.0f, 1e-4f) << "brought up to date at once";
+    renderer.BecameInvisible();
+    EXPECT_FALSE(animation.IsVisible());
+    EXPECT_FALSE(animation.GetManagerNode().IsLinked());
+
+    DestroyGameObjectHierarchy(*cloth);
+    EXPECT_TRUE(animation.GetCullingRenderers().empty());
+    animation.SetCullingType(0);
+    EXPECT_TRUE(animation.GetManagerNode().IsLinked());
 }
 
 // More states than the fast path holds still blend, through the slow path.
