@@ -8,6 +8,8 @@
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
+#include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/SingleClipController.h"
@@ -17,9 +19,13 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/EvaluationFrame.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -204,7 +210,7 @@ bool Animator::RebindInPlace()
     const Avatar* avatar = m_Avatar.Get();
     auto binding = std::make_unique<AnimatorBinding>();
     if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
-                       [this](AnimatorBinding&) { WritePass(); }))
+                       true, [this](AnimatorBinding&) { WritePass(); }))
         return false;
     // The output lets go of the old evaluator before it goes.
     m_Output->SetTarget(&binding->GetEvaluator());
@@ -260,7 +266,7 @@ void Animator::Bind()
     const Avatar* avatar = m_Avatar.Get();
     auto binding = std::make_unique<AnimatorBinding>();
     if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
-                       [this](AnimatorBinding&) { WritePass(); }))
+                       true, [this](AnimatorBinding&) { WritePass(); }))
         return;
     m_Binding = std::move(binding);
     m_Graph = GetDirectorManager().CreateGraph();
@@ -298,6 +304,9 @@ void Animator::WritePass()
     Transform* root = Root();
     if (m_Binding == nullptr || root == nullptr)
         return;
+    RootMotionPass(*root);
+    if (m_Binding == nullptr)
+        return;
     m_Binding->WriteValues(*root);
     if (m_Playable == nullptr)
         return;
@@ -308,6 +317,46 @@ void Animator::WritePass()
     SetImmediateDestroyBlocked(blocked);
     if (m_Playable == playable)
         playable->AdvanceFirstEvaluation();
+}
+
+void Animator::RootMotionPass(Transform& root)
+{
+    GameObject& gameObject = *GetGameObject();
+    bool moveHandled = false;
+    if (gameObject.WillHandleMessage(kOnAnimatorMove))
+    {
+        MessageData none;
+        gameObject.SendMessageToComponents(kOnAnimatorMove, none);
+        moveHandled = true;
+    }
+    if (!moveHandled && m_ApplyRootMotion && m_Binding != nullptr)
+        ApplyBuiltinRootMotion(root);
+}
+
+void Animator::ApplyBuiltinRootMotion(Transform& root)
+{
+    const kinetra::PlayableEvaluationBuffer* result = m_Binding->GetEvaluator().GetResult();
+    if (result == nullptr || result->motion == nullptr || !result->motionValid)
+        return;
+    // The motion is in the root's space, scaled with it.
+    const kinetra::float4 step = kinetra::MotionFrameDisplacement(*result->motion);
+    const kinetra::float4 turn = kinetra::MotionFrameRotation(*result->motion);
+    const Quaternionf rotation = root.WorldRotation();
+    const Vector3f scale = root.LocalScale();
+    const Vector3f delta = RotateVectorByQuat(rotation, Vector3f(step.x * scale.x, step.y * scale.y, step.z * scale.z));
+    const Quaternionf target = NormalizeSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
+    RootMotionData motion;
+    motion.deltaPosition = delta;
+    motion.targetRotation = target;
+    MessageData data;
+    data.SetData(&motion, &MessageParameterTypes::RootMotionData);
+    GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    if (m_Binding == nullptr || motion.didApply)
+        return;
+    const bool turned = turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f;
+    if (delta == Vector3f(0, 0, 0) && !turned)
+        return;
+    root.SetWorldPositionAndRotation(root.WorldPosition() + delta, target);
 }
 
 void Animator::Update(float deltaTime)
@@ -345,7 +394,8 @@ bool Animator::SampleSingleClip(RuntimeAnimatorController& controller, Animation
     const Avatar* avatar = m_Avatar.Get();
     AnimatorBinding binding;
     if (set == nullptr ||
-        !binding.Bind(*set, root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode, nullptr))
+        !binding.Bind(*set, root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode, false,
+                      nullptr))
         return false;
     std::unique_ptr<kinetra::ControllerConstant, std::function<void(kinetra::ControllerConstant*)>> constant(
         BuildSingleClipController(clip.GetName(), controller.GetControllerConstant(), allocator),

@@ -172,6 +172,9 @@ private:
     void LinkController();
     void UnlinkController();
     void WritePass();
+    // "OnAnimatorMove" to the game object, else with root motion applied the built-in move.
+    void RootMotionPass(Transform& root);
+    void ApplyBuiltinRootMotion(Transform& root);
     bool SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time, Transform& root);
     void RequestState(int layer, std::uint32_t id, bool fixed, float start, float duration, float transitionTime,
                       bool crossFade, const char* caller);

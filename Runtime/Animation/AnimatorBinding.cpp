@@ -60,7 +60,7 @@ AnimatorBinding::~AnimatorBinding()
 }
 
 bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, const kinetra::AvatarConstant* avatar,
-                           int updateMode, WritePass writePass)
+                           int updateMode, bool rootMotion, WritePass writePass)
 {
     const kinetra::AnimationSet* set = clips.animationSet;
     if (set == nullptr || set->values == nullptr || set->clipCount == 0)
@@ -102,7 +102,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
     m_Context.clips = m_Entries.data();
     m_Context.clipCount = static_cast<std::uint32_t>(m_Entries.size());
     m_Context.perClipCurveCounts = true;
-    m_Context.hasRootMotion = false;
+    m_Context.hasRootMotion = rootMotion && set->hasRootMotion;
     m_Evaluator = std::make_unique<Evaluator>(m_Context, *this, std::move(writePass));
     m_Evaluator->SetUpdateMode(updateMode);
     return true;

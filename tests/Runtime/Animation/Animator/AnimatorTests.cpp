@@ -3,11 +3,14 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/MuscleClipPose.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -308,6 +311,38 @@ TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
     EXPECT_FALSE(animator->IsBound());
     Frame();
     EXPECT_EQ(animator->GetRuntimeAnimatorController(), nullptr);
+}
+
+// With root motion applied, the run clip's motion curves (here its hips line, 8 m per second
+// along z) carry the character forward at the clip's speed in the direction it faces; without
+// it the character stays where it is. The hips follow their curve either way. (The frame that
+// starts the state is left out: its motion is measured from before the clip's start.)
+TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
+{
+    auto& muscle = const_cast<ClipMuscleConstant&>(*run->GetMuscleClip());
+    for (int axis = 0; axis < 3; ++axis)
+        muscle.m_IndexArray[kMotionSlot + axis] = axis;
+    AnimatorController& striding = MakeController("striding", Description());
+    const Quaternionf quarterTurn(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)); // +z turns to +x
+    TransformOf(*hero).SetLocalRotation(quarterTurn);
+    for (bool apply : {true, false})
+    {
+        SCOPED_TRACE(apply ? "applied" : "not applied");
+        animator->SetApplyRootMotion(apply);
+        animator->SetRuntimeAnimatorController(nullptr);
+        animator->SetRuntimeAnimatorController(&striding);
+        animator->Play("Run", 0, 0.0f);
+        Frame();
+        TransformOf(*hero).SetLocalPosition(Vector3f(0, 0, 0));
+        const float start = Current().normalizedTime;
+        for (int f = 0; f < 8; ++f)
+            Frame();
+        const float t = Current().normalizedTime;
+        ASSERT_NEAR(t - start, 8 * kFrame, 1e-5f);
+        const Vector3f expected = apply ? Vector3f(8 * (t - start), 0, 0) : Vector3f(0, 0, 0);
+        ExpectNear(TransformOf(*hero).LocalPosition(), expected, 1e-3f);
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * t), 1e-4f);
+    }
 }
 
 // A clip sampled onto an object with an Animator plays through a single-clip controller at the
