@@ -6,9 +6,9 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/RendererVisibility.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
-#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -96,7 +96,8 @@ void OnClipChanged(AnimationClip& clip, bool goingAway)
 }
 } // namespace
 
-Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode)
+Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Visibility(std::make_unique<RendererVisibility>(&OnRendererEvent, this))
 {
     m_ManagerNode.owner = this;
 }
@@ -506,64 +507,39 @@ void Animation::SetCullingType(std::int32_t type)
         AddToManager();
 }
 
+const std::vector<Renderer*>& Animation::GetCullingRenderers() const
+{
+    return m_Visibility->Renderers();
+}
+
 void Animation::DropRendererListeners()
 {
-    for (Renderer* renderer : m_CullingRenderers)
-        renderer->RemoveEventListener(&OnRendererEvent, this);
-    m_CullingRenderers.clear();
+    m_Visibility->Drop();
 }
 
 void Animation::RebuildCullingRenderers()
 {
-    DropRendererListeners();
     GameObject* gameObject = GetGameObject();
     Transform* root = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
     if (root == nullptr)
-        return;
-    // Depth first, a node before its children, bounded by the hierarchy's size.
-    std::vector<Transform*> pending{root};
-    const std::uint32_t bound = root->CountSubtree();
-    for (std::uint32_t visited = 0; !pending.empty() && visited <= bound; ++visited)
     {
-        Transform* transform = pending.back();
-        pending.pop_back();
-        if (GameObject* owner = transform->GetGameObject())
-            if (Renderer* renderer = owner->QueryComponent<Renderer>())
-            {
-                m_CullingRenderers.push_back(renderer);
-                renderer->AddEventListener(&OnRendererEvent, this);
-            }
-        for (std::size_t i = transform->GetChildCount(); i > 0; --i)
-            pending.push_back(transform->GetChild(i - 1));
+        m_Visibility->Drop();
+        return;
     }
+    m_Visibility->Track(*root);
     RecomputeVisibility();
 }
 
 void Animation::OnRendererEvent(void* userData, Object* renderer, int event)
 {
     auto& animation = *static_cast<Animation*>(userData);
-    if (event == 0)
-        animation.SetVisible(true);
-    else if (event == 1)
-        animation.RecomputeVisibility();
-    else if (event == kObjectEventWillDestroy)
-    {
-        std::vector<Renderer*>& renderers = animation.m_CullingRenderers;
-        const auto found = std::find(renderers.begin(), renderers.end(), renderer);
-        if (found != renderers.end())
-        {
-            *found = renderers.back();
-            renderers.pop_back();
-        }
-        animation.RecomputeVisibility();
-    }
+    if (const std::optional<bool> visible = animation.m_Visibility->VisibilityAfter(renderer, event))
+        animation.SetVisible(*visible);
 }
 
 void Animation::RecomputeVisibility()
 {
-    const bool visible = std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
-                                     [](const Renderer* renderer) { return renderer->IsVisibleInScene(); });
-    SetVisible(visible);
+    SetVisible(m_Visibility->AnyVisible());
 }
 
 void Animation::SetVisible(bool visible)

@@ -5,6 +5,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class AnimationClip;
 class AnimationState;
 class Animation;
 class Renderer;
+class RendererVisibility;
 class Transform;
 
 // The links of a component in one of the animation manager's lists.
@@ -95,7 +97,7 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     // The renderers of the hierarchy whose visibility the component follows (culling type 1).
-    const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
+    const std::vector<Renderer*>& GetCullingRenderers() const;
     void AddClip(AnimationClip* clip, const std::string& newName, std::int32_t firstFrame,
                  std::int32_t lastFrame, bool addLoopFrame);
     void BuildAnimationStates();
@@ -156,7 +158,7 @@ private:
     bool m_AnimatePhysics = false;
     bool m_Visible = false;
     std::int32_t m_CullingType = 0;
-    std::vector<Renderer*> m_CullingRenderers;
+    std::unique_ptr<RendererVisibility> m_Visibility;
     std::vector<Transform*> m_AffectedRoots;
     std::vector<Transform*> m_AnimatedTransforms;
     std::int32_t m_ChannelMask = 0;

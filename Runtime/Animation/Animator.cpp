@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RendererVisibility.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/SingleClipController.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -19,14 +20,18 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/EvaluationFrame.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
+#include "Runtime/Objects/ComponentMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -55,9 +60,17 @@ void HandleOverrideClipChanged(Object* receiver, std::int32_t, MessageData&)
     static_cast<Animator*>(receiver)->OnOverrideClipChanged();
 }
 
+void HandleComponentAdded(Object* receiver, std::int32_t, MessageData& data)
+{
+    static_cast<Animator*>(receiver)->OnComponentAdded(data.GetData<Object*>());
+}
+
 } // namespace
 
-Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Visibility(std::make_unique<RendererVisibility>(&OnRendererEvent, this))
+{
+}
 
 Animator::~Animator() = default;
 
@@ -71,6 +84,7 @@ void Animator::InitializeClass()
     MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     registry.RegisterHandler(s_TypeRecord, kOnDidModifyAnimatorController, &HandleControllerChanged, nullptr);
     registry.RegisterHandler(s_TypeRecord, kOnDidModifyOverrideClip, &HandleOverrideClipChanged, nullptr);
+    registry.RegisterHandler(s_TypeRecord, kOnDidAddComponent, &HandleComponentAdded, &Velta::Component::s_TypeRecord);
 }
 
 void Animator::CleanupClass()
@@ -130,6 +144,71 @@ void Animator::AddToManager()
 void Animator::RemoveFromManager()
 {
     Unbind(true);
+    m_Visibility->Drop();
+}
+
+void Animator::SetCullingMode(int mode)
+{
+    m_CullingMode = mode;
+    SetupCulling();
+}
+
+void Animator::OnComponentAdded(Object* component)
+{
+    if (component != nullptr && component->IsDerivedFrom(Renderer::s_TypeRecord))
+        SetupCulling();
+}
+
+void Animator::SetupCulling()
+{
+    GameObject* gameObject = GetGameObject();
+    Transform* root = Root();
+    if (gameObject == nullptr || !gameObject->IsActive() || root == nullptr)
+        return;
+    m_Visibility->Drop();
+    if (m_CullingMode == 0)
+        m_Visible = true;
+    else
+    {
+        m_Visibility->Track(*root);
+        m_Visible = m_Visibility->AnyVisible();
+    }
+    UpdatePlayablesEnabled();
+}
+
+void Animator::OnRendererEvent(void* userData, Object* renderer, int event)
+{
+    auto& animator = *static_cast<Animator*>(userData);
+    if (const std::optional<bool> visible = animator.m_Visibility->VisibilityAfter(renderer, event))
+        animator.SetVisible(*visible);
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool becameVisible = visible && !m_Visible;
+    m_Visible = visible;
+    if (!IsWorldPlaying() || !IsAddedToManager())
+        return;
+    // The playables follow the visibility even in a frame without time, so that a fully culled
+    // animator does not stay culled while visible; only the catching up waits for time to pass.
+    UpdatePlayablesEnabled();
+    const TimeManager* time = GetTimeManagerInstance();
+    if (!becameVisible || time == nullptr || time->GetDeltaTime() == 0.0f || m_Binding == nullptr ||
+        m_Playable == nullptr)
+        return;
+    // Brought up to date at once: a fully culled animator evaluates again first.
+    if (m_CullingMode == 2)
+        m_Binding->GetEvaluator().Evaluate(*m_Output, 0.0f);
+    WritePass();
+}
+
+void Animator::UpdatePlayablesEnabled()
+{
+    const bool enabled = m_Visible || m_CullingMode != 2;
+    if (m_Binding != nullptr)
+        m_Binding->SetEvaluationEnabled(enabled);
+    if (m_Playable != nullptr)
+        m_Playable->SetEvaluationEnabled(enabled);
 }
 
 Avatar* Animator::GetAvatar() const
@@ -277,6 +356,7 @@ void Animator::Bind()
     m_Output->SetSourcePlayable(m_Playable);
     m_Output->SetTarget(&m_Binding->GetEvaluator());
     m_Graph->Play();
+    SetupCulling();
 }
 
 void Animator::Unbind(bool writeDefaults)
@@ -307,7 +387,9 @@ void Animator::WritePass()
     RootMotionPass(*root);
     if (m_Binding == nullptr)
         return;
-    m_Binding->WriteValues(*root);
+    // Culled while hidden: evaluated (events, messages, root motion) but nothing written.
+    if (m_Visible || m_CullingMode == 0)
+        m_Binding->WriteValues(*root);
     if (m_Playable == nullptr)
         return;
     // A behaviour may destroy objects; the destruction waits until the messages are out.

@@ -16,6 +16,7 @@ class AnimatorBinding;
 class AnimationPlayableOutput;
 class Avatar;
 class PlayableGraph;
+class RendererVisibility;
 class RuntimeAnimatorController;
 class Transform;
 
@@ -72,7 +73,10 @@ public:
     // (when the component runs). An override controller without a base is refused with an error.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    // Mode 0 never culls; while no renderer of the hierarchy is visible, mode 1 evaluates but
+    // writes nothing and mode 2 neither evaluates nor writes.
+    void SetCullingMode(int mode);
+    bool IsVisible() const { return m_Visible; }
     int GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -149,6 +153,8 @@ public:
     void SetMessageListener(MessageListener* listener) { m_Listener = listener; }
     static constexpr float kDefaultStart = -std::numeric_limits<float>::infinity();
 
+    // A renderer added under the animator joins the culling.
+    void OnComponentAdded(Object* component);
     // Message handlers: a changed controller rebinds from scratch; a changed clip pair of the
     // override controller rebinds its clips in place, keeping the states.
     void OnControllerChanged();
@@ -172,6 +178,10 @@ private:
     void LinkController();
     void UnlinkController();
     void WritePass();
+    void SetupCulling();
+    void SetVisible(bool visible);
+    void UpdatePlayablesEnabled();
+    static void OnRendererEvent(void* userData, Object* renderer, int event);
     // "OnAnimatorMove" to the game object, else with root motion applied the built-in move.
     void RootMotionPass(Transform& root);
     void ApplyBuiltinRootMotion(Transform& root);
@@ -200,4 +210,6 @@ private:
     MessageListener* m_Listener = nullptr;
     mutable std::set<std::pair<std::uint32_t, std::string>> m_Reported;
     bool m_SamplingSingleClip = false;
+    bool m_Visible = true;
+    std::unique_ptr<RendererVisibility> m_Visibility;
 };

@@ -24,13 +24,20 @@ public:
         : AnimationTreeEvaluator(context), m_Owner(owner), m_WritePass(std::move(writePass))
     {
     }
+    void RunFirstPass(AnimationPlayableOutput& output) override
+    {
+        if (m_Enabled)
+            AnimationTreeEvaluator::RunFirstPass(output);
+    }
     void RunSecondPass(AnimationPlayableOutput&) override
     {
-        if (m_WritePass)
+        if (m_Enabled && m_WritePass)
             m_WritePass(m_Owner);
     }
+    void SetEnabled(bool enabled) { m_Enabled = enabled; }
 
 private:
+    bool m_Enabled = true;
     AnimatorBinding& m_Owner;
     WritePass m_WritePass;
 };
@@ -138,6 +145,12 @@ void AnimatorBinding::ReadDefaults()
 AnimationTreeEvaluator& AnimatorBinding::GetEvaluator()
 {
     return *m_Evaluator;
+}
+
+void AnimatorBinding::SetEvaluationEnabled(bool enabled)
+{
+    if (m_Evaluator != nullptr)
+        m_Evaluator->SetEnabled(enabled);
 }
 
 const kinetra::ValueArray* AnimatorBinding::GetResult() const

@@ -40,6 +40,8 @@ public:
     bool IsBound() const { return m_Evaluator != nullptr; }
 
     AnimationTreeEvaluator& GetEvaluator();
+    // While disabled the output's passes neither evaluate nor write.
+    void SetEvaluationEnabled(bool enabled);
     const AnimationPlayableEvaluationContext& GetContext() const { return m_Context; }
     const kinetra::ValueArray* GetResult() const;
     // The evaluated transform values into the hierarchy, one change notification per root.

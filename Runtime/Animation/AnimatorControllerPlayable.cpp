@@ -305,7 +305,7 @@ StateMachineInput AnimatorControllerPlayable::MakeInput(std::uint32_t machine, f
 
 void AnimatorControllerPlayable::InvokePrepareFrame(const VisitContext& context)
 {
-    if (m_Memory == nullptr || GetInputCount() == 0 || m_Memory->m_InPlayback)
+    if (m_Memory == nullptr || GetInputCount() == 0 || m_Memory->m_InPlayback || !m_EvaluationEnabled)
         return;
     const auto delta = static_cast<float>(context.frame != nullptr ? context.frame->deltaTime : 0.0);
     if (delta != 0.0f && m_Memory->m_FirstEval == 0)

@@ -111,6 +111,8 @@ public:
     bool IsInitialized() const { return m_Memory != nullptr; }
     bool IsJobSafe() const override { return m_JobSafe; }
     void SetBehaviourSink(StateMachineBehaviourSink* sink) { m_Sink = sink; }
+    // While disabled the graph's frames do not run the state machines.
+    void SetEvaluationEnabled(bool enabled) { m_EvaluationEnabled = enabled; }
 
     void InvokePrepareFrame(const VisitContext& context) override;
     void ReleaseScriptObject() override;
@@ -205,4 +207,5 @@ private:
     PlayableHandle m_LayerMixerHandle;
     StateMachineBehaviourSink* m_Sink = nullptr;
     bool m_JobSafe = true;
+    bool m_EvaluationEnabled = true;
 };

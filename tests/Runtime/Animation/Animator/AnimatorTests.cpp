@@ -8,6 +8,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cmath>
@@ -343,6 +344,60 @@ TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
         ExpectNear(TransformOf(*hero).LocalPosition(), expected, 1e-3f);
         ExpectNear(Hips(), Vector3f(1, 0, 8 * t), 1e-4f);
     }
+}
+
+class AnimatorCullingTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_WithRenderers = true;
+        AnimatorTest::SetUp();
+    }
+};
+
+// While no renderer of its hierarchy is visible, culling mode 1 runs the state machine but
+// writes nothing and mode 2 does neither; mode 0 never culls. A renderer that becomes visible
+// brings the animator back; one destroyed is forgotten.
+TEST_F(AnimatorCullingTest, CullingModesFollowTheRenderersOfTheHierarchy)
+{
+    GameObject* body = CreateGameObjectWithHideFlags("body", false, 0, "Transform", "MeshRenderer", nullptr);
+    body->Activate();
+    TransformOf(*body).SetParent(&TransformOf(*hips), Transform::kLocalValuesStay);
+    auto& renderer = *body->QueryComponent<Renderer>();
+    struct Case
+    {
+        int mode;
+        bool advancesWhileHidden, writesWhileHidden;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        animator->SetRuntimeAnimatorController(nullptr);
+        TransformOf(*hips).SetLocalPosition(Vector3f(7, 7, 7));
+        animator->SetCullingMode(c.mode);
+        animator->SetRuntimeAnimatorController(controller);
+        animator->Play("Run", 0, 0.0f);
+        Frame();
+        EXPECT_EQ(animator->IsVisible(), c.mode == 0) << "no renderer is in a scene";
+        const float before = Current().normalizedTime;
+        Frame();
+        Frame();
+        EXPECT_EQ(Current().normalizedTime > before, c.advancesWhileHidden);
+        EXPECT_EQ(Hips() != Vector3f(7, 7, 7), c.writesWhileHidden);
+
+        renderer.BecameVisible();
+        EXPECT_TRUE(animator->IsVisible());
+        Frame();
+        Frame();
+        EXPECT_GT(Current().normalizedTime, before);
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * Current().normalizedTime), 1e-4f);
+        renderer.BecameInvisible();
+        EXPECT_EQ(animator->IsVisible(), c.mode == 0);
+    }
+    renderer.BecameVisible();
+    DestroyGameObjectHierarchy(*body);
+    EXPECT_FALSE(animator->IsVisible()) << "the destroyed renderer no longer counts";
 }
 
 // A clip sampled onto an object with an Animator plays through a single-clip controller at the
