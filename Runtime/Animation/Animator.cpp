@@ -349,6 +349,12 @@ void Animator::Bind()
         return;
     m_Binding = std::move(binding);
     m_Graph = GetDirectorManager().CreateGraph();
+    // Unscaled animators take the unscaled frame time; physics animators run in the fixed
+    // steps, the others in the frame's update phase.
+    m_Graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime
+                                                                           : kTimeUpdateGameTime);
+    if (m_UpdateMode == kAnimatorUpdateAnimatePhysics)
+        m_Graph->SetUpdatePhase(0);
     m_Output = m_Graph->CreateOutput<AnimationPlayableOutput>(AnimatorNameHash("AnimatorOuput"));
     m_Playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
     m_Playable->SetController(controller);

@@ -1,5 +1,6 @@
 #include "AnimatorControllerFixture.h"
 
+#include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
@@ -398,6 +399,43 @@ TEST_F(AnimatorCullingTest, CullingModesFollowTheRenderersOfTheHierarchy)
     renderer.BecameVisible();
     DestroyGameObjectHierarchy(*body);
     EXPECT_FALSE(animator->IsVisible()) << "the destroyed renderer no longer counts";
+}
+
+// The update mode picks the clock: normal animators stand still while time is scaled to 0,
+// unscaled ones go on with the unscaled time, and physics ones advance only in fixed steps.
+TEST_F(AnimatorTest, UpdateModesTakeTheirOwnClock)
+{
+    struct Case
+    {
+        int mode;
+        bool advancesUnscaled, advancesInFixedSteps;
+    };
+    for (const Case& c : {Case{kAnimatorUpdateNormal, false, false}, Case{kAnimatorUpdateUnscaledTime, true, false},
+                          Case{kAnimatorUpdateAnimatePhysics, false, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        animator->SetRuntimeAnimatorController(nullptr);
+        animator->SetUpdateMode(c.mode);
+        animator->SetRuntimeAnimatorController(controller);
+        animator->Play("Run", 0, 0.0f);
+        DirectorManager& manager = GetDirectorManager();
+        for (int step = 0; step < 2; ++step)
+        {
+            manager.UpdateFixedTime(kFrame, kFrame);
+            manager.ProcessGraphOperations();
+            manager.RunUpdatePhase(0);
+            manager.RunUpdatePhase(1);
+        }
+        const float afterFixed = Current().normalizedTime;
+        EXPECT_EQ(afterFixed > 0.0f, c.advancesInFixedSteps);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            manager.UpdateFrameTime(0.0f, kFrame); // time scaled to 0
+            manager.RunUpdatePhase(2);
+            manager.RunUpdatePhase(5);
+        }
+        EXPECT_EQ(Current().normalizedTime > afterFixed, c.advancesUnscaled);
+    }
 }
 
 // A clip sampled onto an object with an Animator plays through a single-clip controller at the
