@@ -60,16 +60,7 @@ ScriptAnimatorStateInfo StateInfo(ScriptingObject* self, std::int32_t layer, int
     AnimatorStateInfo info;
     if (!playable->GetStateInfo(layer, kind, info))
         return result;
-    result.nameHash = static_cast<std::int32_t>(info.nameHash);
-    result.pathHash = static_cast<std::int32_t>(info.pathHash);
-    result.fullPathHash = static_cast<std::int32_t>(info.fullPathHash);
-    result.normalizedTime = info.normalizedTime;
-    result.length = info.length;
-    result.speed = info.speed;
-    result.speedMultiplier = info.speedMultiplier;
-    result.tagHash = static_cast<std::int32_t>(info.tagHash);
-    result.loop = info.loop ? 1 : 0;
-    return result;
+    return ToScriptAnimatorStateInfo(info);
 }
 
 ScriptingObjectPtr AnimatorClipInfo_ClipInstanceToScriptingObject(std::int32_t instanceId)
@@ -191,6 +182,21 @@ const InternalCallEntry kAnimatorInternalCalls[] = {
     VELTA_INTERNAL_CALL("RuntimeAnimatorController", "get_animationClips", RuntimeAnimatorController_get_animationClips),
 };
 } // namespace
+
+ScriptAnimatorStateInfo ToScriptAnimatorStateInfo(const AnimatorStateInfo& info)
+{
+    ScriptAnimatorStateInfo result{};
+    result.nameHash = static_cast<std::int32_t>(info.nameHash);
+    result.pathHash = static_cast<std::int32_t>(info.pathHash);
+    result.fullPathHash = static_cast<std::int32_t>(info.fullPathHash);
+    result.normalizedTime = info.normalizedTime;
+    result.length = info.length;
+    result.speed = info.speed;
+    result.speedMultiplier = info.speedMultiplier;
+    result.tagHash = static_cast<std::int32_t>(info.tagHash);
+    result.loop = info.loop ? 1 : 0;
+    return result;
+}
 
 std::int32_t AnimatorStringToHashOfBytes(const char* bytes)
 {

@@ -31,6 +31,9 @@ struct ScriptAnimatorClipInfo
     float weight;
 };
 
+struct AnimatorStateInfo;
+ScriptAnimatorStateInfo ToScriptAnimatorStateInfo(const AnimatorStateInfo& info);
+
 std::int32_t Animator_StringToHash(ScriptingObject* name);
 std::int32_t AnimatorStringToHashOfBytes(const char* bytes);
 ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self, std::int32_t layer);

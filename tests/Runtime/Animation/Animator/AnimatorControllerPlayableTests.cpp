@@ -1,7 +1,10 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Platform/Quenix/InternalCallTable.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Director/EvaluationFrame.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "tests/Runtime/Animation/Playables/AnimationPlayableFixture.h"
@@ -325,5 +328,70 @@ TEST_F(ControllerPlayableTest, AControllerWithoutAConstantIsRefusedOnce)
     EXPECT_EQ(log.Count(), 1u) << "the layer weight of layer 0 warns of nothing";
     node->SetController(nullptr);
     DeleteObjectAndFree(&empty);
+}
+// Script code reaches the controller playable through its handle: parameters by id with their
+// refusals reported by hash, layers, play requests and state queries; a stale handle, or one
+// of another playable, reads as zero and false and changes nothing.
+TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHandle)
+{
+    InternalCallTable table;
+    InternalCallTable::ScopedProcessTable scope(table);
+    RegisterPlayableInternalCalls();
+    const auto call = [&](const char* name) {
+        const void* function =
+            table.Find((std::string("VeltaEngine.Experimental.Director.AnimatorControllerPlayable::") + name).c_str());
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    };
+    using Handle = const PlayableHandle*;
+    const auto setFloat = reinterpret_cast<void (*)(Handle, std::int32_t, float)>(call("INTERNAL_CALL_SetFloatID"));
+    const auto getFloat = reinterpret_cast<float (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_GetFloatID"));
+    const auto getBool = reinterpret_cast<bool (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_GetBoolID"));
+    const auto setTrigger = reinterpret_cast<void (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_SetTriggerID"));
+    const auto layerCount = reinterpret_cast<std::int32_t (*)(Handle)>(call("INTERNAL_CALL_GetLayerCountInternal"));
+    const auto parameterCount =
+        reinterpret_cast<std::int32_t (*)(Handle)>(call("INTERNAL_CALL_GetParameterCountInternal"));
+    const auto hasState = reinterpret_cast<bool (*)(Handle, std::int32_t, std::int32_t)>(call("INTERNAL_CALL_HasStateInternal"));
+    const auto play = reinterpret_cast<void (*)(Handle, std::int32_t, std::int32_t, float)>(call("INTERNAL_CALL_PlayInternal"));
+    const auto current = reinterpret_cast<ScriptAnimatorStateInfo (*)(Handle, std::int32_t)>(
+        call("INTERNAL_CALL_GetCurrentAnimatorStateInfoInternal"));
+
+    MakePlayable();
+    const PlayableHandle handle = playable->GetHandle();
+    const auto id = [](const char* name) { return static_cast<std::int32_t>(Hash(name)); };
+    setFloat(&handle, id("Speed"), 0.25f);
+    EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
+    setTrigger(&handle, id("Jump"));
+    EXPECT_TRUE(getBool(&handle, id("Jump")));
+    {
+        ScopedLogCapture log;
+        setFloat(&handle, 7, 1.0f);
+        EXPECT_EQ(getFloat(&handle, id("Jump")), 0.0f) << "a trigger read as a float gives 0";
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].message.find("Parameter 'Hash 7' does not exist."), 0u);
+    }
+    EXPECT_EQ(layerCount(&handle), 1);
+    EXPECT_EQ(parameterCount(&handle), 3);
+    EXPECT_TRUE(hasState(&handle, 0, id("Run")));
+    setTrigger(&handle, 0); // no parameter: reported, nothing set
+    play(&handle, id("Run"), 0, 0.5f);
+    Frame();
+    EXPECT_EQ(static_cast<std::uint32_t>(current(&handle, 0).nameHash), Hash("Run"));
+    EXPECT_NEAR(current(&handle, 0).normalizedTime, 0.5f, 1e-5f);
+
+    const PlayableHandle other = output->GetGraph()->CreatePlayable<AnimationMixerPlayable>()->GetHandle();
+    PlayableHandle staleCopy = handle;
+    staleCopy.version += 1;
+    const PlayableHandle stale = staleCopy;
+    for (const PlayableHandle* refused : {&other, &stale, static_cast<const PlayableHandle*>(nullptr)})
+    {
+        setFloat(refused, id("Speed"), 9.0f);
+        EXPECT_EQ(getFloat(refused, id("Speed")), 0.0f);
+        EXPECT_EQ(layerCount(refused), 0);
+        EXPECT_FALSE(hasState(refused, 0, id("Run")));
+        EXPECT_EQ(current(refused, 0).nameHash, 0);
+    }
+    EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
 }
 } // namespace
