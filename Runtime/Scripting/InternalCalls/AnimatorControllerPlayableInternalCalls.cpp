@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingString.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -185,6 +186,36 @@ ScriptAnimatorStateInfo GetNextAnimatorStateInfoInternal(const PlayableHandle* h
 {
     return StateInfoOf(h, layer, kNextStateInfo);
 }
+ScriptAnimatorTransitionInfo GetAnimatorTransitionInfoInternal(const PlayableHandle* h,
+                                                               std::int32_t layer)
+{
+    AnimatorTransitionInfo info;
+    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    if (playable == nullptr || !playable->ValidateLayerIndex(layer) ||
+        !playable->GetTransitionInfo(layer, info))
+        return ScriptAnimatorTransitionInfo{};
+    return ToScriptAnimatorTransitionInfo(info);
+}
+std::vector<AnimatorClipInfo> ClipInfosOf(const PlayableHandle* h, std::int32_t layer, bool current)
+{
+    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    if (playable == nullptr || !playable->ValidateLayerIndex(layer))
+        return {};
+    return playable->GetClipInfos(layer, current);
+}
+ScriptingObjectPtr GetCurrentAnimatorClipInfoInternal(const PlayableHandle* h, std::int32_t layer)
+{
+    return NewScriptAnimatorClipInfoArray(ClipInfosOf(h, layer, true));
+}
+ScriptingObjectPtr GetNextAnimatorClipInfoInternal(const PlayableHandle* h, std::int32_t layer)
+{
+    return NewScriptAnimatorClipInfoArray(ClipInfosOf(h, layer, false));
+}
+std::int32_t GetAnimatorClipInfoCountInternal(const PlayableHandle* h, std::int32_t layer,
+                                              bool isCurrent)
+{
+    return static_cast<std::int32_t>(ClipInfosOf(h, layer, isCurrent).size());
+}
 ScriptingObjectPtr ResolveHashInternal(const PlayableHandle* h, std::int32_t hash)
 {
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
@@ -266,6 +297,14 @@ const InternalCallEntry kControllerPlayableInternalCalls[] = {
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_SetLayerWeightInternal", SetLayerWeightInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetCurrentAnimatorStateInfoInternal",
                              GetCurrentAnimatorStateInfoInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorTransitionInfoInternal",
+                             GetAnimatorTransitionInfoInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetCurrentAnimatorClipInfoInternal",
+                             GetCurrentAnimatorClipInfoInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetNextAnimatorClipInfoInternal",
+                             GetNextAnimatorClipInfoInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoCountInternal",
+                             GetAnimatorClipInfoCountInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetNextAnimatorStateInfoInternal",
                              GetNextAnimatorStateInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_ResolveHashInternal", ResolveHashInternal),
