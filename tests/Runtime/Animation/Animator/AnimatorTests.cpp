@@ -316,9 +316,10 @@ TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
 }
 
 // With root motion applied, the run clip's motion curves (here its hips line, 8 m per second
-// along z) carry the character forward at the clip's speed in the direction it faces; without
-// it the character stays where it is. The hips follow their curve either way. (The frame that
-// starts the state is left out: its motion is measured from before the clip's start.)
+// along z) carry the character forward at the clip's speed in the direction it faces, across the
+// clip's loop as well; without it the character stays where it is. The hips follow their curve
+// either way. (The frame that starts the state is left out: its motion is measured from before
+// the clip's start.)
 TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
 {
     auto& muscle = const_cast<ClipMuscleConstant&>(*run->GetMuscleClip());
@@ -327,13 +328,18 @@ TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
     AnimatorController& striding = MakeController("striding", Description());
     const Quaternionf quarterTurn(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)); // +z turns to +x
     TransformOf(*hero).SetLocalRotation(quarterTurn);
-    for (bool apply : {true, false})
+    struct Case
     {
-        SCOPED_TRACE(apply ? "applied" : "not applied");
-        animator->SetApplyRootMotion(apply);
+        bool apply;
+        float start;
+    };
+    for (const Case& c : {Case{true, 0.0f}, Case{false, 0.0f}, Case{true, 0.9f}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.apply ? "applied" : "not applied") << " from " << c.start);
+        animator->SetApplyRootMotion(c.apply);
         animator->SetRuntimeAnimatorController(nullptr);
         animator->SetRuntimeAnimatorController(&striding);
-        animator->Play("Run", 0, 0.0f);
+        animator->Play("Run", 0, c.start);
         Frame();
         TransformOf(*hero).SetLocalPosition(Vector3f(0, 0, 0));
         const float start = Current().normalizedTime;
@@ -341,9 +347,9 @@ TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
             Frame();
         const float t = Current().normalizedTime;
         ASSERT_NEAR(t - start, 8 * kFrame, 1e-5f);
-        const Vector3f expected = apply ? Vector3f(8 * (t - start), 0, 0) : Vector3f(0, 0, 0);
+        const Vector3f expected = c.apply ? Vector3f(8 * (t - start), 0, 0) : Vector3f(0, 0, 0);
         ExpectNear(TransformOf(*hero).LocalPosition(), expected, 1e-3f);
-        ExpectNear(Hips(), Vector3f(1, 0, 8 * t), 1e-4f);
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * (t - std::floor(t))), 1e-3f);
     }
 }
 
