@@ -6,11 +6,13 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/RendererVisibility.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
@@ -94,13 +96,15 @@ void OnClipChanged(AnimationClip& clip, bool goingAway)
 }
 } // namespace
 
-Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode)
+Animation::Animation(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Visibility(std::make_unique<RendererVisibility>(&OnRendererEvent, this))
 {
     m_ManagerNode.owner = this;
 }
 
 Animation::~Animation()
 {
+    DropRendererListeners();
     ClearBoundCurves();
     DeleteStates();
     m_ManagerNode.Unlink();
@@ -142,6 +146,9 @@ void Animation::ReleaseBeforeDestroy()
 void Animation::ActivateAfterLoad(std::int32_t awakeMode)
 {
     Behaviour::ActivateAfterLoad(awakeMode);
+    DropRendererListeners();
+    if (m_CullingType == 1 && !m_States.empty())
+        RebuildCullingRenderers();
     GameObject* gameObject = GetGameObject();
     if ((awakeMode & (0x1 | 0x4 | 0x8)) != 0 && m_PlayAutomatically && gameObject != nullptr &&
         gameObject->IsActiveInHierarchy() && IsWorldPlaying())
@@ -235,6 +242,8 @@ void Animation::BuildAnimationStates()
             continue;
         m_States.push_back(NewState(clip->GetName(), clip, false));
     }
+    if (m_CullingType == 1)
+        RebuildCullingRenderers();
     m_Dirty |= 1;
     AddToManager();
 }
@@ -489,9 +498,48 @@ void Animation::SetCullingType(std::int32_t type)
         type = 1;
     if (m_CullingType == 0)
         RemoveFromManager();
+    else if (m_CullingType == 1)
+        DropRendererListeners();
     m_CullingType = type;
+    if (type == 1 && !m_States.empty())
+        RebuildCullingRenderers();
     if (type == 0 && !m_ManagerNode.IsLinked())
         AddToManager();
+}
+
+const std::vector<Renderer*>& Animation::GetCullingRenderers() const
+{
+    return m_Visibility->Renderers();
+}
+
+void Animation::DropRendererListeners()
+{
+    m_Visibility->Drop();
+}
+
+void Animation::RebuildCullingRenderers()
+{
+    GameObject* gameObject = GetGameObject();
+    Transform* root = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (root == nullptr)
+    {
+        m_Visibility->Drop();
+        return;
+    }
+    m_Visibility->Track(*root);
+    RecomputeVisibility();
+}
+
+void Animation::OnRendererEvent(void* userData, Object* renderer, int event)
+{
+    auto& animation = *static_cast<Animation*>(userData);
+    if (const std::optional<bool> visible = animation.m_Visibility->VisibilityAfter(renderer, event))
+        animation.SetVisible(*visible);
+}
+
+void Animation::RecomputeVisibility()
+{
+    SetVisible(m_Visibility->AnyVisible());
 }
 
 void Animation::SetVisible(bool visible)

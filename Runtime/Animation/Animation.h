@@ -5,12 +5,15 @@
 #include "Runtime/Objects/PPtr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class AnimationClip;
 class AnimationState;
 class Animation;
+class Renderer;
+class RendererVisibility;
 class Transform;
 
 // The links of a component in one of the animation manager's lists.
@@ -92,6 +95,9 @@ public:
     void SetCullingType(std::int32_t type);
     std::int32_t GetCullingType() const { return m_CullingType; }
     void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    // The renderers of the hierarchy whose visibility the component follows (culling type 1).
+    const std::vector<Renderer*>& GetCullingRenderers() const;
     void AddClip(AnimationClip* clip, const std::string& newName, std::int32_t firstFrame,
                  std::int32_t lastFrame, bool addLoopFrame);
     void BuildAnimationStates();
@@ -142,12 +148,17 @@ private:
     void BlendSlow();
     void ApplyAdditiveStates();
     void CollectAffectedRoots(Transform& root);
+    void RebuildCullingRenderers();
+    void DropRendererListeners();
+    void RecomputeVisibility();
+    static void OnRendererEvent(void* userData, Object* renderer, int event);
 
     std::int32_t m_WrapMode = 0;
     bool m_PlayAutomatically = true;
     bool m_AnimatePhysics = false;
     bool m_Visible = false;
     std::int32_t m_CullingType = 0;
+    std::unique_ptr<RendererVisibility> m_Visibility;
     std::vector<Transform*> m_AffectedRoots;
     std::vector<Transform*> m_AnimatedTransforms;
     std::int32_t m_ChannelMask = 0;

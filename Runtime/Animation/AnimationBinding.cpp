@@ -5,18 +5,24 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Math/RotationOrder.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -83,6 +89,76 @@ bool BindTransformAttribute(Transform& transform, const char* attribute, BoundCu
         }
     }
     return BindField(transform, attribute, bound);
+}
+
+// "[i].<property>[.<component>]" or "<property>[.<component>]" of a renderer's material i (0
+// without the prefix): a float, one component of a vector or colour, or of a texture's scale
+// and offset.
+bool BindMaterialAttribute(const char* attribute, BoundCurve& bound)
+{
+    std::string_view text(attribute);
+    std::intptr_t index = 0;
+    if (!text.empty() && text.front() == '[')
+    {
+        const std::size_t close = text.find("].");
+        std::uint32_t parsed = 0;
+        const char* end = text.data() + close;
+        if (close == std::string_view::npos || close == 1 ||
+            std::from_chars(text.data() + 1, end, parsed).ptr != end || parsed > 0x7FFFFFFFu)
+            return false;
+        index = static_cast<std::intptr_t>(parsed);
+        text.remove_prefix(close + 2);
+    }
+    const std::size_t dot = text.find('.');
+    const std::string name(text.substr(0, dot));
+    if (name.empty())
+        return false;
+    bound.propertyId = PropertyIdForName(name.c_str());
+    bound.target = reinterpret_cast<void*>(index);
+    if (dot == std::string_view::npos)
+    {
+        bound.kind = kBindMaterialFloat;
+        return true;
+    }
+    if (dot + 1 >= text.size())
+        return false;
+    const char selector = text[dot + 1];
+    const bool lastIsX = text.back() == 'x';
+    static constexpr std::string_view kVectorSelectors = "xyzw";
+    static constexpr std::string_view kColorSelectors = "rgba";
+    if (const std::size_t c = kVectorSelectors.find(selector); c != std::string_view::npos)
+        bound.component = static_cast<std::int32_t>(c);
+    else if (const std::size_t k = kColorSelectors.find(selector);
+             k != std::string_view::npos && (selector != 'r' || dot + 2 == text.size()))
+        bound.component = static_cast<std::int32_t>(k);
+    else if (selector == 'o' || selector == 's')
+    {
+        bound.kind = kBindMaterialScaleOffset;
+        bound.component = (selector == 'o' ? 2 : 0) + (lastIsX ? 0 : 1);
+        return true;
+    }
+    else
+        return false;
+    bound.kind = kBindMaterialVectorComponent;
+    return true;
+}
+
+bool SetMaterialValue(const BoundCurve& bound, float value)
+{
+    auto& renderer = *static_cast<Renderer*>(bound.targetObject);
+    const auto index = static_cast<int>(reinterpret_cast<std::intptr_t>(bound.target));
+    if (index >= renderer.MaterialCount() || renderer.GetSharedMaterialAt(index) == nullptr)
+        return false;
+    Material* material = renderer.GetMaterialAt(index, true);
+    if (material == nullptr)
+        return false;
+    if (bound.kind == kBindMaterialFloat)
+        material->SetFloat(bound.propertyId, value);
+    else if (bound.kind == kBindMaterialVectorComponent)
+        material->SetColorComponent(bound.propertyId, bound.component, value);
+    else
+        material->SetTextureScaleOffsetComponent(bound.propertyId, bound.component, value);
+    return true;
 }
 
 std::uint32_t ChannelOf(const char* attribute)
@@ -320,6 +396,12 @@ bool BindCurveKey(Transform& root, const char* path, const TypeRecord* type, con
         else if (target != nullptr)
             ok = BindField(*target, attribute, bound);
     }
+    else if (type->IsDerivedFrom(Material::s_TypeRecord))
+    {
+        GameObject* gameObject = transform->GetGameObject();
+        target = gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
+        ok = target != nullptr && BindMaterialAttribute(attribute, bound);
+    }
     else if (AnimationBindingCache* cache = AnimationBindingCache::Instance())
     {
         // Other classes: the binding service resolves the property and fills the entry.
@@ -372,6 +454,10 @@ bool BoundCurve::SetValue(float value)
             gameObject.SetActive(active);
         return changed;
     }
+    case kBindMaterialFloat:
+    case kBindMaterialVectorComponent:
+    case kBindMaterialScaleOffset:
+        return SetMaterialValue(*this, value);
     default:
         if (handler == nullptr)
             return false;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Core/Math/RotationOrder.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -89,6 +90,8 @@ void AnimationClip::SampleAnimation(GameObject& gameObject, AnimationClip& clip,
 {
     const std::pair<float, float> range = clip.GetRange();
     const float t = WrapTime(range.first, range.second, wrapMode, time);
+    if (Animator* animator = gameObject.QueryComponent<Animator>(); animator != nullptr && animator->SampleClip(clip, time))
+        return;
     Transform* root = static_cast<Transform*>(gameObject.QueryTransform());
     if (root == nullptr)
         return;

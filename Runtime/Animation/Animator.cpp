@@ -1,22 +1,37 @@
 #include "Runtime/Animation/Animator.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
+#include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/RendererVisibility.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/SingleClipController.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/EvaluationFrame.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Objects/BuiltinModuleMessages.h"
+#include "Runtime/Objects/ComponentMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -24,6 +39,8 @@
 #include "Runtime/Serialization/TransferOverrides.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
+
+#include <functional>
 
 TypeRecord Animator::s_TypeRecord;
 
@@ -43,9 +60,17 @@ void HandleOverrideClipChanged(Object* receiver, std::int32_t, MessageData&)
     static_cast<Animator*>(receiver)->OnOverrideClipChanged();
 }
 
+void HandleComponentAdded(Object* receiver, std::int32_t, MessageData& data)
+{
+    static_cast<Animator*>(receiver)->OnComponentAdded(data.GetData<Object*>());
+}
+
 } // namespace
 
-Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Visibility(std::make_unique<RendererVisibility>(&OnRendererEvent, this))
+{
+}
 
 Animator::~Animator() = default;
 
@@ -59,6 +84,7 @@ void Animator::InitializeClass()
     MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
     registry.RegisterHandler(s_TypeRecord, kOnDidModifyAnimatorController, &HandleControllerChanged, nullptr);
     registry.RegisterHandler(s_TypeRecord, kOnDidModifyOverrideClip, &HandleOverrideClipChanged, nullptr);
+    registry.RegisterHandler(s_TypeRecord, kOnDidAddComponent, &HandleComponentAdded, &Velta::Component::s_TypeRecord);
 }
 
 void Animator::CleanupClass()
@@ -118,6 +144,71 @@ void Animator::AddToManager()
 void Animator::RemoveFromManager()
 {
     Unbind(true);
+    m_Visibility->Drop();
+}
+
+void Animator::SetCullingMode(int mode)
+{
+    m_CullingMode = mode;
+    SetupCulling();
+}
+
+void Animator::OnComponentAdded(Object* component)
+{
+    if (component != nullptr && component->IsDerivedFrom(Renderer::s_TypeRecord))
+        SetupCulling();
+}
+
+void Animator::SetupCulling()
+{
+    GameObject* gameObject = GetGameObject();
+    Transform* root = Root();
+    if (gameObject == nullptr || !gameObject->IsActive() || root == nullptr)
+        return;
+    m_Visibility->Drop();
+    if (m_CullingMode == 0)
+        m_Visible = true;
+    else
+    {
+        m_Visibility->Track(*root);
+        m_Visible = m_Visibility->AnyVisible();
+    }
+    UpdatePlayablesEnabled();
+}
+
+void Animator::OnRendererEvent(void* userData, Object* renderer, int event)
+{
+    auto& animator = *static_cast<Animator*>(userData);
+    if (const std::optional<bool> visible = animator.m_Visibility->VisibilityAfter(renderer, event))
+        animator.SetVisible(*visible);
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool becameVisible = visible && !m_Visible;
+    m_Visible = visible;
+    if (!IsWorldPlaying() || !IsAddedToManager())
+        return;
+    // The playables follow the visibility even in a frame without time, so that a fully culled
+    // animator does not stay culled while visible; only the catching up waits for time to pass.
+    UpdatePlayablesEnabled();
+    const TimeManager* time = GetTimeManagerInstance();
+    if (!becameVisible || time == nullptr || time->GetDeltaTime() == 0.0f || m_Binding == nullptr ||
+        m_Playable == nullptr)
+        return;
+    // Brought up to date at once: a fully culled animator evaluates again first.
+    if (m_CullingMode == 2)
+        m_Binding->GetEvaluator().Evaluate(*m_Output, 0.0f);
+    WritePass();
+}
+
+void Animator::UpdatePlayablesEnabled()
+{
+    const bool enabled = m_Visible || m_CullingMode != 2;
+    if (m_Binding != nullptr)
+        m_Binding->SetEvaluationEnabled(enabled);
+    if (m_Playable != nullptr)
+        m_Playable->SetEvaluationEnabled(enabled);
 }
 
 Avatar* Animator::GetAvatar() const
@@ -198,7 +289,7 @@ bool Animator::RebindInPlace()
     const Avatar* avatar = m_Avatar.Get();
     auto binding = std::make_unique<AnimatorBinding>();
     if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
-                       [this](AnimatorBinding&) { WritePass(); }))
+                       true, [this](AnimatorBinding&) { WritePass(); }))
         return false;
     // The output lets go of the old evaluator before it goes.
     m_Output->SetTarget(&binding->GetEvaluator());
@@ -254,10 +345,16 @@ void Animator::Bind()
     const Avatar* avatar = m_Avatar.Get();
     auto binding = std::make_unique<AnimatorBinding>();
     if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
-                       [this](AnimatorBinding&) { WritePass(); }))
+                       true, [this](AnimatorBinding&) { WritePass(); }))
         return;
     m_Binding = std::move(binding);
     m_Graph = GetDirectorManager().CreateGraph();
+    // Unscaled animators take the unscaled frame time; physics animators run in the fixed
+    // steps, the others in the frame's update phase.
+    m_Graph->SetTimeUpdateMode(m_UpdateMode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime
+                                                                           : kTimeUpdateGameTime);
+    if (m_UpdateMode == kAnimatorUpdateAnimatePhysics)
+        m_Graph->SetUpdatePhase(0);
     m_Output = m_Graph->CreateOutput<AnimationPlayableOutput>(AnimatorNameHash("AnimatorOuput"));
     m_Playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
     m_Playable->SetController(controller);
@@ -265,6 +362,7 @@ void Animator::Bind()
     m_Output->SetSourcePlayable(m_Playable);
     m_Output->SetTarget(&m_Binding->GetEvaluator());
     m_Graph->Play();
+    SetupCulling();
 }
 
 void Animator::Unbind(bool writeDefaults)
@@ -292,7 +390,12 @@ void Animator::WritePass()
     Transform* root = Root();
     if (m_Binding == nullptr || root == nullptr)
         return;
-    m_Binding->WriteValues(*root);
+    RootMotionPass(*root);
+    if (m_Binding == nullptr)
+        return;
+    // Culled while hidden: evaluated (events, messages, root motion) but nothing written.
+    if (m_Visible || m_CullingMode == 0)
+        m_Binding->WriteValues(*root);
     if (m_Playable == nullptr)
         return;
     // A behaviour may destroy objects; the destruction waits until the messages are out.
@@ -304,6 +407,46 @@ void Animator::WritePass()
         playable->AdvanceFirstEvaluation();
 }
 
+void Animator::RootMotionPass(Transform& root)
+{
+    GameObject& gameObject = *GetGameObject();
+    bool moveHandled = false;
+    if (gameObject.WillHandleMessage(kOnAnimatorMove))
+    {
+        MessageData none;
+        gameObject.SendMessageToComponents(kOnAnimatorMove, none);
+        moveHandled = true;
+    }
+    if (!moveHandled && m_ApplyRootMotion && m_Binding != nullptr)
+        ApplyBuiltinRootMotion(root);
+}
+
+void Animator::ApplyBuiltinRootMotion(Transform& root)
+{
+    const kinetra::PlayableEvaluationBuffer* result = m_Binding->GetEvaluator().GetResult();
+    if (result == nullptr || result->motion == nullptr || !result->motionValid)
+        return;
+    // The motion is in the root's space, scaled with it.
+    const kinetra::float4 step = kinetra::MotionFrameDisplacement(*result->motion);
+    const kinetra::float4 turn = kinetra::MotionFrameRotation(*result->motion);
+    const Quaternionf rotation = root.WorldRotation();
+    const Vector3f scale = root.LocalScale();
+    const Vector3f delta = RotateVectorByQuat(rotation, Vector3f(step.x * scale.x, step.y * scale.y, step.z * scale.z));
+    const Quaternionf target = NormalizeSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
+    RootMotionData motion;
+    motion.deltaPosition = delta;
+    motion.targetRotation = target;
+    MessageData data;
+    data.SetData(&motion, &MessageParameterTypes::RootMotionData);
+    GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    if (m_Binding == nullptr || motion.didApply)
+        return;
+    const bool turned = turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f;
+    if (delta == Vector3f(0, 0, 0) && !turned)
+        return;
+    root.SetWorldPositionAndRotation(root.WorldPosition() + delta, target);
+}
+
 void Animator::Update(float deltaTime)
 {
     if (m_Graph == nullptr || m_Binding == nullptr)
@@ -312,6 +455,55 @@ void Animator::Update(float deltaTime)
     m_Graph->Evaluate(kEvaluationFrameUpdate, deltaTime);
     m_Binding->GetEvaluator().Evaluate(*m_Output, deltaTime);
     WritePass();
+}
+
+bool Animator::SampleClip(AnimationClip& clip, float time)
+{
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    Transform* root = Root();
+    if (clip.IsLegacy() || controller == nullptr || root == nullptr || m_SamplingSingleClip)
+        return false;
+    m_SamplingSingleClip = true;
+    const bool sampled = SampleSingleClip(*controller, clip, time, *root);
+    m_SamplingSingleClip = false;
+    return sampled;
+}
+
+bool Animator::SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time,
+                                Transform& root)
+{
+    if (!clip.HasMuscleClip())
+        return false;
+    kinetra::memory::KinetraAllocator allocator(kMemAnimation);
+    AnimationClip* const clips[] = {&clip};
+    std::unique_ptr<AnimationSetBindings, std::function<void(AnimationSetBindings*)>> set(
+        AnimationSetBindings::Build(clips, 1, allocator),
+        [&allocator](AnimationSetBindings* bindings) { AnimationSetBindings::Destroy(bindings, allocator); });
+    const Avatar* avatar = m_Avatar.Get();
+    AnimatorBinding binding;
+    if (set == nullptr ||
+        !binding.Bind(*set, root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode, false,
+                      nullptr))
+        return false;
+    std::unique_ptr<kinetra::ControllerConstant, std::function<void(kinetra::ControllerConstant*)>> constant(
+        BuildSingleClipController(clip.GetName(), controller.GetControllerConstant(), allocator),
+        [&allocator](kinetra::ControllerConstant* built) { DestroySingleClipController(built, allocator); });
+
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>(AnimatorNameHash("AnimatorOuput"));
+    auto* playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    playable->SetConstant(constant.get(), {&clip});
+    output->SetSourcePlayable(playable);
+    output->SetTarget(&binding.GetEvaluator());
+    playable->RequestState(0, AnimatorNameHash(clip.GetName()), true, time, 0.0f, 0.0f, GetInstanceID());
+    playable->Update(0.0f);
+    binding.GetEvaluator().Evaluate(*output, 0.0f);
+    binding.WriteValues(root);
+    // The graph lets go of the evaluator and the constant before they go.
+    output->SetTarget(nullptr);
+    playable->SetConstant(nullptr, {});
+    GetDirectorManager().QueueDestroy(graph->GetHandle());
+    return true;
 }
 
 bool Animator::DeliverStateMessage(const AnimatorStateInfo& state, int layer, std::uint32_t message)

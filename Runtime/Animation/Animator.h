@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+class AnimationClip;
 class AnimatorBinding;
 class AnimationPlayableOutput;
 class Avatar;
 class PlayableGraph;
+class RendererVisibility;
 class RuntimeAnimatorController;
 class Transform;
 
@@ -71,7 +73,10 @@ public:
     // (when the component runs). An override controller without a base is refused with an error.
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     int GetCullingMode() const { return m_CullingMode; }
-    void SetCullingMode(int mode) { m_CullingMode = mode; }
+    // Mode 0 never culls; while no renderer of the hierarchy is visible, mode 1 evaluates but
+    // writes nothing and mode 2 neither evaluates nor writes.
+    void SetCullingMode(int mode);
+    bool IsVisible() const { return m_Visible; }
     int GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
@@ -138,9 +143,18 @@ public:
     void CrossFadeInFixedTime(std::uint32_t stateId, float fixedDuration, int layer = -1,
                               float fixedTime = kDefaultStart, float transitionTime = 0.0f);
 
+    // Poses the hierarchy with one clip at a time through a single-clip controller that has the
+    // controller's parameters, leaving the animator's own states alone. False (nothing written)
+    // for a legacy clip, a clip without a muscle clip or bindings, an animator without a
+    // controller, and while a sample is under way.
+    bool SampleClip(AnimationClip& clip, float time);
+    bool IsSamplingSingleClip() const { return m_SamplingSingleClip; }
+
     void SetMessageListener(MessageListener* listener) { m_Listener = listener; }
     static constexpr float kDefaultStart = -std::numeric_limits<float>::infinity();
 
+    // A renderer added under the animator joins the culling.
+    void OnComponentAdded(Object* component);
     // Message handlers: a changed controller rebinds from scratch; a changed clip pair of the
     // override controller rebinds its clips in place, keeping the states.
     void OnControllerChanged();
@@ -164,6 +178,14 @@ private:
     void LinkController();
     void UnlinkController();
     void WritePass();
+    void SetupCulling();
+    void SetVisible(bool visible);
+    void UpdatePlayablesEnabled();
+    static void OnRendererEvent(void* userData, Object* renderer, int event);
+    // "OnAnimatorMove" to the game object, else with root motion applied the built-in move.
+    void RootMotionPass(Transform& root);
+    void ApplyBuiltinRootMotion(Transform& root);
+    bool SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time, Transform& root);
     void RequestState(int layer, std::uint32_t id, bool fixed, float start, float duration, float transitionTime,
                       bool crossFade, const char* caller);
     std::uint32_t Report(std::uint32_t status, const std::string& name) const;
@@ -187,4 +209,7 @@ private:
     AnimatorControllerPlayable* m_Playable = nullptr;
     MessageListener* m_Listener = nullptr;
     mutable std::set<std::pair<std::uint32_t, std::string>> m_Reported;
+    bool m_SamplingSingleClip = false;
+    bool m_Visible = true;
+    std::unique_ptr<RendererVisibility> m_Visibility;
 };

@@ -24,13 +24,20 @@ public:
         : AnimationTreeEvaluator(context), m_Owner(owner), m_WritePass(std::move(writePass))
     {
     }
+    void RunFirstPass(AnimationPlayableOutput& output) override
+    {
+        if (m_Enabled)
+            AnimationTreeEvaluator::RunFirstPass(output);
+    }
     void RunSecondPass(AnimationPlayableOutput&) override
     {
-        if (m_WritePass)
+        if (m_Enabled && m_WritePass)
             m_WritePass(m_Owner);
     }
+    void SetEnabled(bool enabled) { m_Enabled = enabled; }
 
 private:
+    bool m_Enabled = true;
     AnimatorBinding& m_Owner;
     WritePass m_WritePass;
 };
@@ -60,7 +67,7 @@ AnimatorBinding::~AnimatorBinding()
 }
 
 bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, const kinetra::AvatarConstant* avatar,
-                           int updateMode, WritePass writePass)
+                           int updateMode, bool rootMotion, WritePass writePass)
 {
     const kinetra::AnimationSet* set = clips.animationSet;
     if (set == nullptr || set->values == nullptr || set->clipCount == 0)
@@ -102,7 +109,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
     m_Context.clips = m_Entries.data();
     m_Context.clipCount = static_cast<std::uint32_t>(m_Entries.size());
     m_Context.perClipCurveCounts = true;
-    m_Context.hasRootMotion = false;
+    m_Context.hasRootMotion = rootMotion && set->hasRootMotion;
     m_Evaluator = std::make_unique<Evaluator>(m_Context, *this, std::move(writePass));
     m_Evaluator->SetUpdateMode(updateMode);
     return true;
@@ -138,6 +145,12 @@ void AnimatorBinding::ReadDefaults()
 AnimationTreeEvaluator& AnimatorBinding::GetEvaluator()
 {
     return *m_Evaluator;
+}
+
+void AnimatorBinding::SetEvaluationEnabled(bool enabled)
+{
+    if (m_Evaluator != nullptr)
+        m_Evaluator->SetEnabled(enabled);
 }
 
 const kinetra::ValueArray* AnimatorBinding::GetResult() const

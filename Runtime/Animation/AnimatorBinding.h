@@ -34,11 +34,14 @@ public:
     AnimatorBinding& operator=(const AnimatorBinding&) = delete;
 
     // Binds the clip set to the hierarchy under root; false when there is nothing to bind.
+    // With root motion the evaluation also gives the motion of the clips' motion or root curves.
     bool Bind(const AnimationSetBindings& clips, Transform& root, const kinetra::AvatarConstant* avatar, int updateMode,
-              WritePass writePass);
+              bool rootMotion, WritePass writePass);
     bool IsBound() const { return m_Evaluator != nullptr; }
 
     AnimationTreeEvaluator& GetEvaluator();
+    // While disabled the output's passes neither evaluate nor write.
+    void SetEvaluationEnabled(bool enabled);
     const AnimationPlayableEvaluationContext& GetContext() const { return m_Context; }
     const kinetra::ValueArray* GetResult() const;
     // The evaluated transform values into the hierarchy, one change notification per root.

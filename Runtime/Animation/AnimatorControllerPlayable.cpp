@@ -64,6 +64,24 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_JobSafe = controller != nullptr && controller->GetMultiThreadedStateMachine();
 }
 
+void AnimatorControllerPlayable::SetConstant(const ControllerConstant* constant,
+                                             const std::vector<const AnimationClip*>& clips)
+{
+    DestroyTree();
+    DestroyMemory();
+    m_Controller = nullptr;
+    m_Constant = constant;
+    if (m_Constant != nullptr)
+        CreateMemory();
+    m_Clips = clips;
+    m_ClipLengths.clear();
+    for (const AnimationClip* clip : m_Clips)
+        m_ClipLengths.push_back(clip != nullptr ? clip->MuscleDuration() : 0.0f);
+    BuildTree();
+    SetBindingsDirty();
+    m_JobSafe = true;
+}
+
 bool AnimatorControllerPlayable::SwapController(RuntimeAnimatorController* controller)
 {
     if (controller == nullptr || m_Constant == nullptr || controller->GetControllerConstant(true) != m_Constant)
@@ -287,7 +305,7 @@ StateMachineInput AnimatorControllerPlayable::MakeInput(std::uint32_t machine, f
 
 void AnimatorControllerPlayable::InvokePrepareFrame(const VisitContext& context)
 {
-    if (m_Memory == nullptr || GetInputCount() == 0 || m_Memory->m_InPlayback)
+    if (m_Memory == nullptr || GetInputCount() == 0 || m_Memory->m_InPlayback || !m_EvaluationEnabled)
         return;
     const auto delta = static_cast<float>(context.frame != nullptr ? context.frame->deltaTime : 0.0);
     if (delta != 0.0f && m_Memory->m_FirstEval == 0)

@@ -103,11 +103,16 @@ public:
     // Takes another controller over the same compiled constant (an override controller of the
     // same base) keeping the states, parameters and times; false, changing nothing, for any other.
     bool SwapController(RuntimeAnimatorController* controller);
+    // Runs a constant without a controller asset (the single-clip controller) over its clip
+    // table; the constant must outlive the playable's use of it.
+    void SetConstant(const kinetra::ControllerConstant* constant, const std::vector<const AnimationClip*>& clips);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
     const kinetra::ControllerConstant* GetConstant() const { return m_Constant; }
     bool IsInitialized() const { return m_Memory != nullptr; }
     bool IsJobSafe() const override { return m_JobSafe; }
     void SetBehaviourSink(StateMachineBehaviourSink* sink) { m_Sink = sink; }
+    // While disabled the graph's frames do not run the state machines.
+    void SetEvaluationEnabled(bool enabled) { m_EvaluationEnabled = enabled; }
 
     void InvokePrepareFrame(const VisitContext& context) override;
     void ReleaseScriptObject() override;
@@ -202,4 +207,5 @@ private:
     PlayableHandle m_LayerMixerHandle;
     StateMachineBehaviourSink* m_Sink = nullptr;
     bool m_JobSafe = true;
+    bool m_EvaluationEnabled = true;
 };

@@ -35,6 +35,10 @@ struct BoundCurve
     Object* targetObject = nullptr;
     std::int32_t targetId = 0;
     std::uint32_t stateMask = 0;
+    // Material kinds: the shader property and the component of a vector or scale/offset; the
+    // target holds the material index.
+    std::int32_t propertyId = -1;
+    std::int32_t component = 0;
 
     bool IsTransformKind() const { return kind >= kBindTransformPosition && kind <= kBindTransformEuler; }
     // Writes a blended scalar; true when the stored value changed.

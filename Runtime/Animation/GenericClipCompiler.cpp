@@ -92,6 +92,16 @@ bool CompileGenericClip(AnimationClip& clip, bool loop)
     muscle->m_StartTime = start;
     muscle->m_StopTime = stop;
     muscle->m_LoopTime = loop;
+    // Each value at the clip's start and stop: the start and end of its motion over a loop.
+    auto* deltas = static_cast<kinetra::ValueDelta*>(
+        allocator.Allocate(sizeof(kinetra::ValueDelta) * components.size(), alignof(kinetra::ValueDelta)));
+    for (std::size_t i = 0; i < components.size(); ++i)
+        deltas[i] = {};
+    for (std::size_t i = 0; i < components.size() && i < valueIndex.size(); ++i)
+        if (valueIndex[i] < components.size())
+            deltas[valueIndex[i]] = {components[i]->Evaluate(start), components[i]->Evaluate(stop)};
+    muscle->m_ValueArrayDelta.Set(deltas);
+    muscle->m_ValueArrayDeltaCount = static_cast<std::uint32_t>(components.size());
     for (const GenericBinding& binding : bindings)
         clip.GetBindingConstant().genericBindings.PushBack(binding);
     clip.SetMuscleClip(muscle, 4096);

@@ -42,7 +42,8 @@ template <class T>
 T* NativeOrNull(ScriptingObject* object)
 {
     Object* native = object != nullptr ? ManagedObjectNativePointer(object) : nullptr;
-    return native != nullptr && native->IsDerivedFrom(T::s_TypeRecord) ? static_cast<T*>(native) : nullptr;
+    return native != nullptr && native->IsDerivedFrom(T::s_TypeRecord) ? static_cast<T*>(native)
+                                                                       : nullptr;
 }
 
 std::uint32_t HashOf(ScriptingObject* name)
@@ -60,16 +61,7 @@ ScriptAnimatorStateInfo StateInfo(ScriptingObject* self, std::int32_t layer, int
     AnimatorStateInfo info;
     if (!playable->GetStateInfo(layer, kind, info))
         return result;
-    result.nameHash = static_cast<std::int32_t>(info.nameHash);
-    result.pathHash = static_cast<std::int32_t>(info.pathHash);
-    result.fullPathHash = static_cast<std::int32_t>(info.fullPathHash);
-    result.normalizedTime = info.normalizedTime;
-    result.length = info.length;
-    result.speed = info.speed;
-    result.speedMultiplier = info.speedMultiplier;
-    result.tagHash = static_cast<std::int32_t>(info.tagHash);
-    result.loop = info.loop ? 1 : 0;
-    return result;
+    return ToScriptAnimatorStateInfo(info);
 }
 
 ScriptingObjectPtr AnimatorClipInfo_ClipInstanceToScriptingObject(std::int32_t instanceId)
@@ -84,14 +76,7 @@ ScriptingObjectPtr Animator_GetCurrentAnimatorClipInfo(ScriptingObject* self, st
     if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
         if (playable->ValidateLayerIndex(layer, animator.GetInstanceID()))
             clips = playable->GetClipInfos(layer, true);
-    ScriptingObjectPtr array = ScriptingArrayNew(FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorClipInfo"),
-                                                 static_cast<std::int32_t>(clips.size()));
-    for (std::size_t i = 0; i < clips.size(); ++i)
-    {
-        const ScriptAnimatorClipInfo element{clips[i].clip, clips[i].weight};
-        std::memcpy(ScriptingArrayElementAddress(array.Get(), static_cast<std::int32_t>(i)), &element, sizeof element);
-    }
-    return array;
+    return NewScriptAnimatorClipInfoArray(clips);
 }
 
 ScriptingObjectPtr Animator_get_runtimeAnimatorController(ScriptingObject* self)
@@ -101,7 +86,8 @@ ScriptingObjectPtr Animator_get_runtimeAnimatorController(ScriptingObject* self)
 
 void Animator_set_runtimeAnimatorController(ScriptingObject* self, ScriptingObject* controller)
 {
-    UnwrapSelf<Animator>(self).SetRuntimeAnimatorController(NativeOrNull<RuntimeAnimatorController>(controller));
+    UnwrapSelf<Animator>(self).SetRuntimeAnimatorController(
+        NativeOrNull<RuntimeAnimatorController>(controller));
 }
 
 bool Animator_get_logWarnings(ScriptingObject* self)
@@ -109,11 +95,11 @@ bool Animator_get_logWarnings(ScriptingObject* self)
     return UnwrapSelf<Animator>(self).GetLogWarnings();
 }
 
-void AnimatorOverrideController_Internal_CreateAnimatorOverrideController(ScriptingObject* scriptObject,
-                                                                          ScriptingObject* controller)
+void AnimatorOverrideController_Internal_CreateAnimatorOverrideController(
+    ScriptingObject* scriptObject, ScriptingObject* controller)
 {
-    auto* created = static_cast<AnimatorOverrideController*>(
-        ProduceObject(AnimatorOverrideController::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* created = static_cast<AnimatorOverrideController*>(ProduceObject(
+        AnimatorOverrideController::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     if (created == nullptr)
         return;
     created->ResetToDefaults();
@@ -124,13 +110,16 @@ void AnimatorOverrideController_Internal_CreateAnimatorOverrideController(Script
         created->SetController(base->GetInstanceID());
 }
 
-void AnimatorOverrideController_set_runtimeAnimatorController(ScriptingObject* self, ScriptingObject* controller)
+void AnimatorOverrideController_set_runtimeAnimatorController(ScriptingObject* self,
+                                                              ScriptingObject* controller)
 {
     RuntimeAnimatorController* base = NativeOrNull<RuntimeAnimatorController>(controller);
-    UnwrapSelf<AnimatorOverrideController>(self).SetController(base != nullptr ? base->GetInstanceID() : 0);
+    UnwrapSelf<AnimatorOverrideController>(self).SetController(
+        base != nullptr ? base->GetInstanceID() : 0);
 }
 
-ScriptingObjectPtr AnimatorOverrideController_Internal_GetClipByName(ScriptingObject* self, ScriptingObject* name,
+ScriptingObjectPtr AnimatorOverrideController_Internal_GetClipByName(ScriptingObject* self,
+                                                                     ScriptingObject* name,
                                                                      bool effective)
 {
     AnimatorOverrideController& controller = UnwrapSelf<AnimatorOverrideController>(self);
@@ -149,25 +138,31 @@ void AnimatorOverrideController_Internal_SetClipByName(ScriptingObject* self, Sc
 
 ScriptingObjectPtr RuntimeAnimatorController_get_animationClips(ScriptingObject* self)
 {
-    const std::vector<std::int32_t> ids = UnwrapSelf<RuntimeAnimatorController>(self).GetAnimationClips();
+    const std::vector<std::int32_t> ids =
+        UnwrapSelf<RuntimeAnimatorController>(self).GetAnimationClips();
     std::vector<ScriptingObject*> wrappers;
     wrappers.reserve(ids.size());
     for (std::int32_t id : ids)
         wrappers.push_back(ScriptingWrapperForInstanceId(id));
-    return ScriptingArrayFromObjects(wrappers.data(), static_cast<std::int32_t>(wrappers.size()),
-                                     FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimationClip"));
+    return ScriptingArrayFromObjects(
+        wrappers.data(), static_cast<std::int32_t>(wrappers.size()),
+        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimationClip"));
 }
 
 const InternalCallEntry kAnimatorInternalCalls[] = {
     VELTA_INTERNAL_CALL("Animator", "StringToHash", Animator_StringToHash),
     VELTA_INTERNAL_CALL("AnimatorClipInfo", "ClipInstanceToScriptingObject",
                         AnimatorClipInfo_ClipInstanceToScriptingObject),
-    VELTA_INTERNAL_CALL("Animator", "GetCurrentAnimatorStateInfo", Animator_GetCurrentAnimatorStateInfo),
+    VELTA_INTERNAL_CALL("Animator", "GetCurrentAnimatorStateInfo",
+                        Animator_GetCurrentAnimatorStateInfo),
     VELTA_INTERNAL_CALL("Animator", "GetNextAnimatorStateInfo", Animator_GetNextAnimatorStateInfo),
-    VELTA_INTERNAL_CALL("Animator", "GetCurrentAnimatorClipInfo", Animator_GetCurrentAnimatorClipInfo),
+    VELTA_INTERNAL_CALL("Animator", "GetCurrentAnimatorClipInfo",
+                        Animator_GetCurrentAnimatorClipInfo),
     VELTA_INTERNAL_CALL("Animator", "Play", Animator_Play),
-    VELTA_INTERNAL_CALL("Animator", "get_runtimeAnimatorController", Animator_get_runtimeAnimatorController),
-    VELTA_INTERNAL_CALL("Animator", "set_runtimeAnimatorController", Animator_set_runtimeAnimatorController),
+    VELTA_INTERNAL_CALL("Animator", "get_runtimeAnimatorController",
+                        Animator_get_runtimeAnimatorController),
+    VELTA_INTERNAL_CALL("Animator", "set_runtimeAnimatorController",
+                        Animator_set_runtimeAnimatorController),
     VELTA_INTERNAL_CALL("Animator", "get_hasBoundPlayables", Animator_get_hasBoundPlayables),
     VELTA_INTERNAL_CALL("Animator", "SetFloatString", Animator_SetFloatString),
     VELTA_INTERNAL_CALL("Animator", "GetFloatString", Animator_GetFloatString),
@@ -188,9 +183,49 @@ const InternalCallEntry kAnimatorInternalCalls[] = {
                         AnimatorOverrideController_Internal_GetClipByName),
     VELTA_INTERNAL_CALL("AnimatorOverrideController", "Internal_SetClipByName",
                         AnimatorOverrideController_Internal_SetClipByName),
-    VELTA_INTERNAL_CALL("RuntimeAnimatorController", "get_animationClips", RuntimeAnimatorController_get_animationClips),
+    VELTA_INTERNAL_CALL("RuntimeAnimatorController", "get_animationClips",
+                        RuntimeAnimatorController_get_animationClips),
 };
 } // namespace
+
+ScriptAnimatorStateInfo ToScriptAnimatorStateInfo(const AnimatorStateInfo& info)
+{
+    ScriptAnimatorStateInfo result{};
+    result.nameHash = static_cast<std::int32_t>(info.nameHash);
+    result.pathHash = static_cast<std::int32_t>(info.pathHash);
+    result.fullPathHash = static_cast<std::int32_t>(info.fullPathHash);
+    result.normalizedTime = info.normalizedTime;
+    result.length = info.length;
+    result.speed = info.speed;
+    result.speedMultiplier = info.speedMultiplier;
+    result.tagHash = static_cast<std::int32_t>(info.tagHash);
+    result.loop = info.loop ? 1 : 0;
+    return result;
+}
+
+ScriptAnimatorTransitionInfo ToScriptAnimatorTransitionInfo(const AnimatorTransitionInfo& info)
+{
+    return ScriptAnimatorTransitionInfo{static_cast<std::int32_t>(info.fullPathHash),
+                                        static_cast<std::int32_t>(info.userNameHash),
+                                        static_cast<std::int32_t>(info.nameHash),
+                                        info.normalizedTime,
+                                        info.anyState ? 1 : 0,
+                                        static_cast<std::int32_t>(info.transitionType)};
+}
+
+ScriptingObjectPtr NewScriptAnimatorClipInfoArray(const std::vector<AnimatorClipInfo>& clips)
+{
+    ScriptingObjectPtr array =
+        ScriptingArrayNew(FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorClipInfo"),
+                          static_cast<std::int32_t>(clips.size()));
+    for (std::size_t i = 0; i < clips.size(); ++i)
+    {
+        const ScriptAnimatorClipInfo element{clips[i].clip, clips[i].weight};
+        std::memcpy(ScriptingArrayElementAddress(array.Get(), static_cast<std::int32_t>(i)),
+                    &element, sizeof element);
+    }
+    return array;
+}
 
 std::int32_t AnimatorStringToHashOfBytes(const char* bytes)
 {
@@ -205,7 +240,8 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
     return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
 }
 
-ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self, std::int32_t layer)
+ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self,
+                                                             std::int32_t layer)
 {
     return StateInfo(self, layer, kCurrentStateInfo);
 }
@@ -215,7 +251,8 @@ ScriptAnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObject* self,
     return StateInfo(self, layer, kNextStateInfo);
 }
 
-void Animator_Play(ScriptingObject* self, std::int32_t stateHash, std::int32_t layer, float normalizedTime)
+void Animator_Play(ScriptingObject* self, std::int32_t stateHash, std::int32_t layer,
+                   float normalizedTime)
 {
     Animator& animator = UnwrapSelf<Animator>(self);
     if (animator.GetControllerPlayable() != nullptr)

@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/ScriptingObject.h"
 
 #include <cstdint>
+#include <vector>
 
 // The native side of VeltaEngine.Animator, AnimatorClipInfo, AnimatorOverrideController and
 // RuntimeAnimatorController. A null or destroyed self raises NullReferenceException before any
@@ -31,11 +32,35 @@ struct ScriptAnimatorClipInfo
     float weight;
 };
 
+// The script value type VeltaEngine.AnimatorTransitionInfo, 24 bytes; anyState is one byte for
+// the script and any non-zero value reads as true.
+struct ScriptAnimatorTransitionInfo
+{
+    std::int32_t fullPathHash;
+    std::int32_t userNameHash;
+    std::int32_t nameHash;
+    float normalizedTime;
+    std::int32_t anyState;
+    std::int32_t transitionType;
+};
+static_assert(sizeof(ScriptAnimatorTransitionInfo) == 24, "the script struct is six 32-bit fields");
+
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
+struct AnimatorClipInfo;
+ScriptAnimatorStateInfo ToScriptAnimatorStateInfo(const AnimatorStateInfo& info);
+ScriptAnimatorTransitionInfo ToScriptAnimatorTransitionInfo(const AnimatorTransitionInfo& info);
+// A new managed AnimatorClipInfo array holding the pairs in order.
+ScriptingObjectPtr NewScriptAnimatorClipInfoArray(const std::vector<AnimatorClipInfo>& clips);
+
 std::int32_t Animator_StringToHash(ScriptingObject* name);
 std::int32_t AnimatorStringToHashOfBytes(const char* bytes);
-ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self, std::int32_t layer);
-ScriptAnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObject* self, std::int32_t layer);
-void Animator_Play(ScriptingObject* self, std::int32_t stateHash, std::int32_t layer, float normalizedTime);
+ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self,
+                                                             std::int32_t layer);
+ScriptAnimatorStateInfo Animator_GetNextAnimatorStateInfo(ScriptingObject* self,
+                                                          std::int32_t layer);
+void Animator_Play(ScriptingObject* self, std::int32_t stateHash, std::int32_t layer,
+                   float normalizedTime);
 bool Animator_get_hasBoundPlayables(ScriptingObject* self);
 void Animator_Update(ScriptingObject* self, float deltaTime);
 void Animator_Rebind(ScriptingObject* self);

@@ -8,6 +8,7 @@
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -119,4 +120,5 @@ const InternalCallEntry kPlayableInternalCalls[] = {
 void RegisterPlayableInternalCalls()
 {
     ScriptingAddInternalCalls(kPlayableInternalCalls);
+    RegisterAnimatorControllerPlayableInternalCalls();
 }

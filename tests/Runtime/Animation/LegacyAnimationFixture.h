@@ -15,6 +15,9 @@
 #include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +36,12 @@ protected:
         InitializeObjectModel();
         RegisterAllEngineClasses();
         RegisterAnimationClasses();
+        if (m_WithRenderers)
+        {
+            RegisterShaderClasses();
+            RegisterMeshClasses();
+            RegisterRendererClasses();
+        }
         StartRegisteredClasses();
     }
     void TearDown() override
@@ -152,4 +161,6 @@ protected:
 
     std::vector<GameObject*> m_Objects;
     std::vector<AnimationClip*> m_Clips;
+    // Also the shader, mesh and renderer classes (set before SetUp).
+    bool m_WithRenderers = false;
 };

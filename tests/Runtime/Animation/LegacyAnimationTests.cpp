@@ -1,4 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "tests/Runtime/Animation/LegacyAnimationFixture.h"
 
@@ -217,6 +220,104 @@ TEST_F(LegacyAnimationPlayback, FloatCurveDrivesTheActiveFlag)
     EXPECT_TRUE(lamp.IsActive());
     animation.UpdateAnimation(1.5);
     EXPECT_FALSE(lamp.IsActive());
+}
+
+// Material curves write the renderer's own instance of the slot's material: a float, a colour
+// component and a texture offset component; an empty slot, a slot past the last and a bad
+// component selector write nothing, and the shared material keeps its values.
+class LegacyAnimationOnRenderers : public LegacyAnimationPlayback
+{
+protected:
+    void SetUp() override
+    {
+        m_WithRenderers = true;
+        LegacyAnimationPlayback::SetUp();
+    }
+
+    // A child with a mesh renderer; the caller destroys it.
+    GameObject& RenderedChild(GameObject& parent, const char* name)
+    {
+        GameObject* child = CreateGameObjectWithHideFlags(name, false, 0, "Transform", "MeshRenderer", nullptr);
+        child->Activate();
+        TransformOf(*child).SetParent(&TransformOf(parent), Transform::kLocalValuesStay);
+        return *child;
+    }
+};
+
+TEST_F(LegacyAnimationOnRenderers, MaterialCurvesWriteTheRenderersOwnMaterial)
+{
+    GameObject& root = MakeObject("Glow");
+    GameObject* body = &RenderedChild(root, "Body");
+    auto& renderer = *body->QueryComponent<Renderer>();
+    auto* shared = static_cast<Material*>(ProduceObject(Material::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterialSlot(shared->GetInstanceID(), 0);
+    shared->GetSavedProperties().GetOrAddTexEnv(PropertyIdForName("_MainTex")); // scale and offset belong to a texture
+
+    AnimationClip& clip = MakeClip("glow");
+    for (const char* attribute : {"_Glossiness", "[0]._Color.g", "_MainTex.offset.x", "_MainTex.scale.y",
+                                  "[1]._Glossiness", "[7]._Glossiness", "_Color.q", "[x]._Glossiness"})
+    {
+        FloatCurve record;
+        record.curve = ScalarLine(0, 1, 1);
+        record.attribute = attribute;
+        record.path = "Body";
+        record.classID = &Material::s_TypeRecord;
+        clip.GetFloatCurves().push_back(std::move(record));
+    }
+    clip.SetWrapMode(kWrapModeClampHold);
+    clip.ClipWasModified();
+    Animation& animation = Animated(root, {&clip});
+    animation.Play("glow", kPlayModeSameLayer);
+    animation.UpdateAnimation(0.25);
+
+    Material* own = renderer.GetSharedMaterialAt(0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, shared) << "the renderer took its own instance";
+    EXPECT_NEAR(own->GetFloat(PropertyIdForName("_Glossiness")), 0.25f, 1e-5f);
+    EXPECT_NEAR(own->GetColor(PropertyIdForName("_Color")).y, 0.25f, 1e-5f);
+    const Vector4f scaleOffset = own->GetTextureScaleOffset(PropertyIdForName("_MainTex"));
+    EXPECT_NEAR(scaleOffset.z, 0.25f, 1e-5f) << "offset x";
+    EXPECT_NEAR(scaleOffset.y, 0.25f, 1e-5f) << "scale y";
+    EXPECT_EQ(renderer.GetSharedMaterialAt(1), nullptr) << "an empty slot stays empty";
+    EXPECT_EQ(renderer.MaterialCount(), 2) << "a slot past the last is not made";
+    EXPECT_EQ(shared->GetFloat(PropertyIdForName("_Glossiness")), 0.0f);
+    DestroyGameObjectHierarchy(*body);
+}
+
+// Culling by renderers: the component follows the renderers of its hierarchy, leaves the
+// manager while none is visible, comes back when one becomes visible, forgets a destroyed one,
+// and rejoins for good when culling is switched off.
+TEST_F(LegacyAnimationOnRenderers, CullingFollowsTheRenderersOfTheHierarchy)
+{
+    GameObject& root = MakeObject("Flag");
+    GameObject* cloth = &RenderedChild(root, "Cloth");
+    auto& renderer = *cloth->QueryComponent<Renderer>();
+    Animation& animation = Animated(root, {&Still("wave", Vector3f(3, 0, 0))});
+    animation.Play("wave", kPlayModeSameLayer);
+    ASSERT_TRUE(animation.GetManagerNode().IsLinked());
+
+    animation.SetCullingType(3);
+    EXPECT_EQ(animation.GetCullingType(), 1);
+    ASSERT_EQ(animation.GetCullingRenderers().size(), 1u);
+    EXPECT_EQ(animation.GetCullingRenderers()[0], &renderer);
+    EXPECT_FALSE(animation.IsVisible());
+    EXPECT_FALSE(animation.GetManagerNode().IsLinked()) << "no renderer is visible";
+    GetAnimationManager()->Update();
+    EXPECT_EQ(TransformOf(root).LocalPosition().x, 0.0f) << "culled: not animated";
+
+    renderer.BecameVisible();
+    EXPECT_TRUE(animation.IsVisible());
+    EXPECT_TRUE(animation.GetManagerNode().IsLinked());
+    EXPECT_NEAR(TransformOf(root).LocalPosition().x, 3.0f, 1e-4f) << "brought up to date at once";
+    renderer.BecameInvisible();
+    EXPECT_FALSE(animation.IsVisible());
+    EXPECT_FALSE(animation.GetManagerNode().IsLinked());
+
+    DestroyGameObjectHierarchy(*cloth);
+    EXPECT_TRUE(animation.GetCullingRenderers().empty());
+    animation.SetCullingType(0);
+    EXPECT_TRUE(animation.GetManagerNode().IsLinked());
 }
 
 // More states than the fast path holds still blend, through the slow path.

@@ -1,9 +1,12 @@
+#include "Platform/Quenix/InternalCallTable.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/EvaluationFrame.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "tests/Runtime/Animation/Playables/AnimationPlayableFixture.h"
 
 #include <cmath>
@@ -94,7 +97,8 @@ protected:
         output->GetGraph()->IncrementFrameId();
         output->GetGraph()->Evaluate(kEvaluationFrameUpdate, delta);
         evaluator->Evaluate(*output, delta);
-        playable->SendStateMachineBehaviourMessages(kStateEnterMessage | kStateExitMessage | kStateUpdateMessage);
+        playable->SendStateMachineBehaviourMessages(kStateEnterMessage | kStateExitMessage |
+                                                    kStateUpdateMessage);
         playable->AdvanceFirstEvaluation();
     }
 
@@ -106,14 +110,16 @@ protected:
     }
     static std::uint32_t Hash(const char* name) { return AnimatorNameHash(name); }
 
-    bool DeliverStateMessage(const AnimatorStateInfo& state, int layer, std::uint32_t message) override
+    bool DeliverStateMessage(const AnimatorStateInfo& state, int layer,
+                             std::uint32_t message) override
     {
         for (std::uint32_t bit : {kStateEnterMessage, kStateUpdateMessage, kStateExitMessage})
             if ((message & bit) != 0)
-                messages.push_back(std::string(bit == kStateEnterMessage    ? "enter "
+                messages.push_back(std::string(bit == kStateEnterMessage  ? "enter "
                                                : bit == kStateExitMessage ? "exit "
                                                                           : "update ") +
-                                   controller->StringFromID(state.nameHash).c_str() + " " + std::to_string(layer));
+                                   controller->StringFromID(state.nameHash).c_str() + " " +
+                                   std::to_string(layer));
         return true;
     }
     bool DeliverStateMachineMessage(std::uint32_t, int, std::uint32_t) override { return false; }
@@ -142,7 +148,8 @@ TEST_F(ControllerPlayableTest, SpeedTakesIdleToRunOverTheTransitionAndRunPlaysOn
     Frame();
     Frame(); // half way: walk at frame 6, run at two frames in
     ExpectNear4(Position(),
-                0.5f * PositionAt(walkLines, 6 * kFrame) + 0.5f * PositionAt(runLines, 2 * kFrame), 1e-5f);
+                0.5f * PositionAt(walkLines, 6 * kFrame) + 0.5f * PositionAt(runLines, 2 * kFrame),
+                1e-5f);
     AnimatorTransitionInfo transition;
     ASSERT_TRUE(playable->GetTransitionInfo(0, transition));
     EXPECT_FLOAT_EQ(transition.normalizedTime, 0.5f);
@@ -213,14 +220,20 @@ TEST_F(ControllerPlayableTest, ParameterAccessAnswersWithStatusBitsAndWarnsOnceP
         std::uint32_t status;
     };
     const Case cases[] = {
-        {"Speed", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetFloat(id, 2.0f); }, kParameterOk},
-        {"Jump", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetFloat(id, 2.0f); },
+        {"Speed",
+         [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetFloat(id, 2.0f); },
+         kParameterOk},
+        {"Jump",
+         [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetFloat(id, 2.0f); },
          kParameterTypeMismatch},
-        {"Speed", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetInteger(id, 2); },
+        {"Speed",
+         [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetInteger(id, 2); },
          kParameterTypeMismatch},
-        {"Nothing", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetBool(id, true); },
+        {"Nothing",
+         [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.SetBool(id, true); },
          kParameterMissing},
-        {"Flag", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.ResetTrigger(id); }, kParameterOk},
+        {"Flag", [](AnimatorControllerPlayable& p, std::uint32_t id) { return p.ResetTrigger(id); },
+         kParameterOk},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.access(*playable, Hash(c.name)), c.status) << c.name;
@@ -282,10 +295,10 @@ TEST(StateMachineTransitionCheck, ExitTimesPassOnceInTheLoopTheyAreCrossedIn)
         float overshoot;
     };
     const Case cases[] = {
-        {0.75f, 1.7f, 2.1f, true, 0.35f},  // crossing 1.75, in the old loop
-        {0.75f, 1.8f, 2.8f, true, 0.05f},  // crossing 2.75, in the new loop
+        {0.75f, 1.7f, 2.1f, true, 0.35f}, // crossing 1.75, in the old loop
+        {0.75f, 1.8f, 2.8f, true, 0.05f}, // crossing 2.75, in the new loop
         {0.75f, 1.8f, 2.1f, false, 0.0f},
-        {2.5f, 2.4f, 2.5f, true, 0.0f},    // beyond one loop: once, when reached
+        {2.5f, 2.4f, 2.5f, true, 0.0f}, // beyond one loop: once, when reached
         {2.5f, 2.5f, 2.6f, false, 0.0f},
     };
     TransitionConstant transition;
@@ -294,7 +307,8 @@ TEST(StateMachineTransitionCheck, ExitTimesPassOnceInTheLoopTheyAreCrossedIn)
     {
         SCOPED_TRACE(testing::Message() << c.exitTime << " " << c.previous << " -> " << c.current);
         transition.m_ExitTime = c.exitTime;
-        const TransitionCheck check = CheckTransition(transition, nullptr, nullptr, c.current, c.previous);
+        const TransitionCheck check =
+            CheckTransition(transition, nullptr, nullptr, c.current, c.previous);
         EXPECT_EQ(check.pass, c.pass);
         if (c.pass)
         {
@@ -316,7 +330,8 @@ TEST_F(ControllerPlayableTest, AControllerWithoutAConstantIsRefusedOnce)
     ScopedLogCapture log;
     node->SetController(&empty);
     EXPECT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains("The Animator Controller (empty) you have used is not valid. Animations will not play"));
+    EXPECT_TRUE(log.Contains(
+        "The Animator Controller (empty) you have used is not valid. Animations will not play"));
     EXPECT_FALSE(node->IsInitialized());
     float value = 1.0f;
     EXPECT_EQ(node->GetFloat(Hash("Speed"), value), kParameterNotInitialized);
@@ -325,5 +340,99 @@ TEST_F(ControllerPlayableTest, AControllerWithoutAConstantIsRefusedOnce)
     EXPECT_EQ(log.Count(), 1u) << "the layer weight of layer 0 warns of nothing";
     node->SetController(nullptr);
     DeleteObjectAndFree(&empty);
+}
+// Script code reaches the controller playable through its handle: parameters by id with their
+// refusals reported by hash, layers, play requests and state queries; a stale handle, or one
+// of another playable, reads as zero and false and changes nothing.
+TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHandle)
+{
+    InternalCallTable table;
+    InternalCallTable::ScopedProcessTable scope(table);
+    RegisterPlayableInternalCalls();
+    const auto call = [&](const char* name)
+    {
+        const void* function = table.Find(
+            (std::string("VeltaEngine.Experimental.Director.AnimatorControllerPlayable::") + name)
+                .c_str());
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    };
+    using Handle = const PlayableHandle*;
+    const auto setFloat =
+        reinterpret_cast<void (*)(Handle, std::int32_t, float)>(call("INTERNAL_CALL_SetFloatID"));
+    const auto getFloat =
+        reinterpret_cast<float (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_GetFloatID"));
+    const auto getBool =
+        reinterpret_cast<bool (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_GetBoolID"));
+    const auto setTrigger =
+        reinterpret_cast<void (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_SetTriggerID"));
+    const auto layerCount =
+        reinterpret_cast<std::int32_t (*)(Handle)>(call("INTERNAL_CALL_GetLayerCountInternal"));
+    const auto parameterCount =
+        reinterpret_cast<std::int32_t (*)(Handle)>(call("INTERNAL_CALL_GetParameterCountInternal"));
+    const auto hasState = reinterpret_cast<bool (*)(Handle, std::int32_t, std::int32_t)>(
+        call("INTERNAL_CALL_HasStateInternal"));
+    const auto play = reinterpret_cast<void (*)(Handle, std::int32_t, std::int32_t, float)>(
+        call("INTERNAL_CALL_PlayInternal"));
+    const auto current = reinterpret_cast<ScriptAnimatorStateInfo (*)(Handle, std::int32_t)>(
+        call("INTERNAL_CALL_GetCurrentAnimatorStateInfoInternal"));
+    const auto crossFade =
+        reinterpret_cast<void (*)(Handle, std::int32_t, float, std::int32_t, float)>(
+            call("INTERNAL_CALL_CrossFadeInternal"));
+    const auto transition =
+        reinterpret_cast<ScriptAnimatorTransitionInfo (*)(Handle, std::int32_t)>(
+            call("INTERNAL_CALL_GetAnimatorTransitionInfoInternal"));
+    const auto clipCount = reinterpret_cast<std::int32_t (*)(Handle, std::int32_t, bool)>(
+        call("INTERNAL_CALL_GetAnimatorClipInfoCountInternal"));
+
+    MakePlayable();
+    const PlayableHandle handle = playable->GetHandle();
+    const auto id = [](const char* name) { return static_cast<std::int32_t>(Hash(name)); };
+    setFloat(&handle, id("Speed"), 0.25f);
+    EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
+    setTrigger(&handle, id("Jump"));
+    EXPECT_TRUE(getBool(&handle, id("Jump")));
+    {
+        ScopedLogCapture log;
+        setFloat(&handle, 7, 1.0f);
+        EXPECT_EQ(getFloat(&handle, id("Jump")), 0.0f) << "a trigger read as a float gives 0";
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].message.find("Parameter 'Hash 7' does not exist."), 0u);
+    }
+    EXPECT_EQ(layerCount(&handle), 1);
+    EXPECT_EQ(parameterCount(&handle), 3);
+    EXPECT_TRUE(hasState(&handle, 0, id("Run")));
+    setTrigger(&handle, 0); // no parameter: reported, nothing set
+    play(&handle, id("Run"), 0, 0.5f);
+    Frame();
+    EXPECT_EQ(static_cast<std::uint32_t>(current(&handle, 0).nameHash), Hash("Run"));
+    EXPECT_NEAR(current(&handle, 0).normalizedTime, 0.5f, 1e-5f);
+    EXPECT_EQ(clipCount(&handle, 0, true), 1);
+    EXPECT_EQ(transition(&handle, 0).normalizedTime, 0.0f);
+    crossFade(&handle, id("Idle"), 0.5f, 0, 0.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(clipCount(&handle, 0, false), 1);
+    EXPECT_GT(transition(&handle, 0).normalizedTime, 0.0f);
+    EXPECT_LT(transition(&handle, 0).normalizedTime, 1.0f);
+
+    const PlayableHandle other =
+        output->GetGraph()->CreatePlayable<AnimationMixerPlayable>()->GetHandle();
+    PlayableHandle staleCopy = handle;
+    staleCopy.version += 1;
+    const PlayableHandle stale = staleCopy;
+    for (const PlayableHandle* refused :
+         {&other, &stale, static_cast<const PlayableHandle*>(nullptr)})
+    {
+        setFloat(refused, id("Speed"), 9.0f);
+        EXPECT_EQ(getFloat(refused, id("Speed")), 0.0f);
+        EXPECT_EQ(layerCount(refused), 0);
+        EXPECT_FALSE(hasState(refused, 0, id("Run")));
+        EXPECT_EQ(current(refused, 0).nameHash, 0);
+        EXPECT_EQ(clipCount(refused, 0, true), 0);
+        EXPECT_EQ(transition(refused, 0).normalizedTime, 0.0f);
+    }
+    EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
 }
 } // namespace

@@ -1,13 +1,18 @@
 #include "AnimatorControllerFixture.h"
 
+#include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Kinetra/MuscleClipPose.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Meshes/Renderers/Renderer.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -308,6 +313,178 @@ TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
     EXPECT_FALSE(animator->IsBound());
     Frame();
     EXPECT_EQ(animator->GetRuntimeAnimatorController(), nullptr);
+}
+
+// With root motion applied, the run clip's motion curves (here its hips line, 8 m per second
+// along z) carry the character forward at the clip's speed in the direction it faces, across the
+// clip's loop as well; without it the character stays where it is. The hips follow their curve
+// either way. (The frame that starts the state is left out: its motion is measured from before
+// the clip's start.)
+TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
+{
+    auto& muscle = const_cast<ClipMuscleConstant&>(*run->GetMuscleClip());
+    for (int axis = 0; axis < 3; ++axis)
+        muscle.m_IndexArray[kMotionSlot + axis] = axis;
+    AnimatorController& striding = MakeController("striding", Description());
+    const Quaternionf quarterTurn(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)); // +z turns to +x
+    TransformOf(*hero).SetLocalRotation(quarterTurn);
+    struct Case
+    {
+        bool apply;
+        float start;
+    };
+    for (const Case& c : {Case{true, 0.0f}, Case{false, 0.0f}, Case{true, 0.9f}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.apply ? "applied" : "not applied") << " from " << c.start);
+        animator->SetApplyRootMotion(c.apply);
+        animator->SetRuntimeAnimatorController(nullptr);
+        animator->SetRuntimeAnimatorController(&striding);
+        animator->Play("Run", 0, c.start);
+        Frame();
+        TransformOf(*hero).SetLocalPosition(Vector3f(0, 0, 0));
+        const float start = Current().normalizedTime;
+        for (int f = 0; f < 8; ++f)
+            Frame();
+        const float t = Current().normalizedTime;
+        ASSERT_NEAR(t - start, 8 * kFrame, 1e-5f);
+        const Vector3f expected = c.apply ? Vector3f(8 * (t - start), 0, 0) : Vector3f(0, 0, 0);
+        ExpectNear(TransformOf(*hero).LocalPosition(), expected, 1e-3f);
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * (t - std::floor(t))), 1e-3f);
+    }
+}
+
+class AnimatorCullingTest : public AnimatorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_WithRenderers = true;
+        AnimatorTest::SetUp();
+    }
+};
+
+// While no renderer of its hierarchy is visible, culling mode 1 runs the state machine but
+// writes nothing and mode 2 does neither; mode 0 never culls. A renderer that becomes visible
+// brings the animator back; one destroyed is forgotten.
+TEST_F(AnimatorCullingTest, CullingModesFollowTheRenderersOfTheHierarchy)
+{
+    GameObject* body = CreateGameObjectWithHideFlags("body", false, 0, "Transform", "MeshRenderer", nullptr);
+    body->Activate();
+    TransformOf(*body).SetParent(&TransformOf(*hips), Transform::kLocalValuesStay);
+    auto& renderer = *body->QueryComponent<Renderer>();
+    struct Case
+    {
+        int mode;
+        bool advancesWhileHidden, writesWhileHidden;
+    };
+    for (const Case& c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        animator->SetRuntimeAnimatorController(nullptr);
+        TransformOf(*hips).SetLocalPosition(Vector3f(7, 7, 7));
+        animator->SetCullingMode(c.mode);
+        animator->SetRuntimeAnimatorController(controller);
+        animator->Play("Run", 0, 0.0f);
+        Frame();
+        EXPECT_EQ(animator->IsVisible(), c.mode == 0) << "no renderer is in a scene";
+        const float before = Current().normalizedTime;
+        Frame();
+        Frame();
+        EXPECT_EQ(Current().normalizedTime > before, c.advancesWhileHidden);
+        EXPECT_EQ(Hips() != Vector3f(7, 7, 7), c.writesWhileHidden);
+
+        renderer.BecameVisible();
+        EXPECT_TRUE(animator->IsVisible());
+        Frame();
+        Frame();
+        EXPECT_GT(Current().normalizedTime, before);
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * Current().normalizedTime), 1e-4f);
+        renderer.BecameInvisible();
+        EXPECT_EQ(animator->IsVisible(), c.mode == 0);
+    }
+    renderer.BecameVisible();
+    DestroyGameObjectHierarchy(*body);
+    EXPECT_FALSE(animator->IsVisible()) << "the destroyed renderer no longer counts";
+}
+
+// The update mode picks the clock: normal animators stand still while time is scaled to 0,
+// unscaled ones go on with the unscaled time, and physics ones advance only in fixed steps.
+TEST_F(AnimatorTest, UpdateModesTakeTheirOwnClock)
+{
+    struct Case
+    {
+        int mode;
+        bool advancesUnscaled, advancesInFixedSteps;
+    };
+    for (const Case& c : {Case{kAnimatorUpdateNormal, false, false}, Case{kAnimatorUpdateUnscaledTime, true, false},
+                          Case{kAnimatorUpdateAnimatePhysics, false, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        animator->SetRuntimeAnimatorController(nullptr);
+        animator->SetUpdateMode(c.mode);
+        animator->SetRuntimeAnimatorController(controller);
+        animator->Play("Run", 0, 0.0f);
+        DirectorManager& manager = GetDirectorManager();
+        for (int step = 0; step < 2; ++step)
+        {
+            manager.UpdateFixedTime(kFrame, kFrame);
+            manager.ProcessGraphOperations();
+            manager.RunUpdatePhase(0);
+            manager.RunUpdatePhase(1);
+        }
+        const float afterFixed = Current().normalizedTime;
+        EXPECT_EQ(afterFixed > 0.0f, c.advancesInFixedSteps);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            manager.UpdateFrameTime(0.0f, kFrame); // time scaled to 0
+            manager.RunUpdatePhase(2);
+            manager.RunUpdatePhase(5);
+        }
+        EXPECT_EQ(Current().normalizedTime > afterFixed, c.advancesUnscaled);
+    }
+}
+
+// A clip sampled onto an object with an Animator plays through a single-clip controller at the
+// unwrapped time (its one state loops), leaving the animator's own states and sending no state
+// message. A legacy clip, or an Animator without a controller, falls back to the clip's curves
+// at the wrapped time (wrap mode 0: the curve clamps).
+TEST_F(AnimatorTest, SampleAnimationGoesThroughTheSingleClipController)
+{
+    AnimationClip& legacyRun = MakeClip("legacy run", true);
+    AddPosition(legacyRun, "hips", Vector3f(1, 0, 0), Vector3f(1, 0, 8), 1.0f);
+    struct Case
+    {
+        const char* label;
+        bool withController;
+        bool legacy;
+        float time;
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        {"through the animator", true, false, 0.5f, Vector3f(1, 0, 4)},
+        {"through the animator, looped", true, false, 1.25f, Vector3f(1, 0, 2)},
+        {"legacy clip: its curves", true, true, 1.25f, Vector3f(1, 0, 8)},
+        {"no controller: the curves", false, false, 1.25f, Vector3f(1, 0, 8)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        animator->SetRuntimeAnimatorController(c.withController ? controller : nullptr);
+        if (c.withController)
+            Frame();
+        const AnimatorStateInfo before = c.withController ? Current() : AnimatorStateInfo();
+        messages.clear();
+        AnimationClip::SampleAnimation(*hero, c.legacy ? legacyRun : *run, 0, c.time);
+        ExpectNear(Hips(), c.expected, 1e-4f);
+        EXPECT_FALSE(animator->IsSamplingSingleClip());
+        EXPECT_TRUE(messages.empty());
+        if (c.withController)
+        {
+            EXPECT_EQ(Current().nameHash, before.nameHash);
+            EXPECT_EQ(Current().normalizedTime, before.normalizedTime);
+        }
+    }
+    EXPECT_FALSE(animator->SampleClip(legacyRun, 0.5f));
 }
 
 // Older data stored "m_AnimatePhysics", which becomes the update mode; the stored fields go

@@ -1,5 +1,6 @@
 #include "AnimationPlayableFixture.h"
 
+#include "Runtime/Animation/AnimatorOutputRecord.h"
 #include "Runtime/Animation/Kinetra/HumanPose.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Kinetra/MuscleClipPose.h"
@@ -490,5 +491,50 @@ TEST_F(AnimationPlayablesTest, AStateMachineMixerRearrangesForInterruptionsAndCo
     EXPECT_EQ(running->GetClip(), nullptr);
     EXPECT_EQ(next->GetInputWeight(0), 0.0f);
     EXPECT_EQ(walking->GetClip(), walk);
+}
+// An animator's output record finds the animation playable that feeds the output through
+// playables of no category: by the output's port first, then by port 0; an empty or missing
+// input finds none. The record lets go of an output whose graph is gone.
+TEST_F(AnimationPlayablesTest, OutputRecordsReachThroughPassThroughPlayables)
+{
+    AnimationPlayableOutput* output = nullptr;
+    PlayableGraph* graph = NewGraph(&output);
+    auto* outer = graph->CreatePlayable<Playable>(kPlayableCategoryAny);
+    auto* inner = graph->CreatePlayable<Playable>(kPlayableCategoryAny);
+    auto* walking = graph->CreatePlayable<AnimationClipPlayable>(walk);
+    auto* running = graph->CreatePlayable<AnimationClipPlayable>(run);
+    ASSERT_TRUE(ConnectPlayables(walking, outer, 0, -1));
+    ASSERT_TRUE(ConnectPlayables(inner, outer, 0, -1));
+    ASSERT_TRUE(ConnectPlayables(running, inner, 0, -1));
+    ASSERT_TRUE(output->SetSourcePlayable(outer));
+    struct Case
+    {
+        int port;
+        Playable* expected;
+    };
+    for (const Case& c : {Case{0, walking}, Case{1, running}, Case{2, nullptr}})
+    {
+        output->SetSourcePort(c.port);
+        AnimatorOutputRecord record;
+        AnimatorOutputRecord::Init(record, *output);
+        EXPECT_EQ(record.port, c.port);
+        EXPECT_EQ(record.source.Get(), c.expected) << "port " << c.port;
+        EXPECT_EQ(AnimatorOutputRecord::Output(record), output);
+    }
+
+    OutputGroup group;
+    OutputGroup::AddPlayable(group, *walking, 0.25f, running);
+    OutputGroup::AddPlayable(group, *inner, 0.5f, running);
+    OutputGroup::AddPlayable(group, *running, 1.0f, running);
+    ASSERT_EQ(group.entries.size(), 3u);
+    EXPECT_EQ(group.entries[0].playable.Get(), running) << "the controller playable comes first";
+    EXPECT_EQ(group.entries[1].playable.Get(), walking);
+    EXPECT_EQ(group.entries[2].weight, 0.5f);
+
+    AnimatorOutputRecord record;
+    AnimatorOutputRecord::Init(record, *output);
+    GetDirectorManager().QueueDestroy(graph->GetHandle());
+    GetDirectorManager().ProcessGraphOperations();
+    EXPECT_EQ(AnimatorOutputRecord::Output(record), nullptr);
 }
 } // namespace
