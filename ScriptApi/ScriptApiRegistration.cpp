@@ -40,6 +40,7 @@
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
+#include "ScriptApi/VeltaEngine/UIScriptClasses.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
@@ -131,4 +132,5 @@ void RegisterScriptApiClasses()
     RegisterAudioScriptClasses(image);
     RegisterPhysicsScriptClasses(image);
     RegisterRenderingScriptClasses(image);
+    RegisterUIScriptClasses(image);
 }
