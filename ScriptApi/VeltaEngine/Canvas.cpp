@@ -140,10 +140,13 @@ void Canvas::SendWillRenderCanvases()
 const Quenix::ClassInfo& Canvas::DescribeQuenixClass()
 {
     using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeStaticField(&Canvas::BeforeCanvasRender, "BeforeCanvasRender", kFieldPrivate),
+    };
     static const MethodInfo methods[] = {
         DescribeMethod<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases"),
     };
-    static const ClassInfo info = DescribeClass<Canvas>("VeltaEngine", "Canvas", methods);
+    static const ClassInfo info = DescribeClass<Canvas>("VeltaEngine", "Canvas", fields, methods);
     return info;
 }
 } // namespace VeltaEngine

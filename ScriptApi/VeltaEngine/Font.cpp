@@ -82,6 +82,7 @@ const Quenix::ClassInfo& Font::DescribeQuenixClass()
     using namespace Quenix;
     static const FieldInfo fields[] = {
         DescribeField(&Font::OwnTextureRebuilt, "OwnTextureRebuilt", kFieldPrivate),
+        DescribeStaticField(&Font::AnyFontTextureRebuilt, "AnyFontTextureRebuilt", kFieldPrivate),
     };
     static const MethodInfo methods[] = {
         DescribeMethod<&Font::InvokeTextureRebuilt_Internal>("InvokeTextureRebuilt_Internal"),

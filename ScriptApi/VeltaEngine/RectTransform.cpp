@@ -204,10 +204,13 @@ void RectTransform::SendReapplyDrivenProperties(const Ref<RectTransform>& driven
 const Quenix::ClassInfo& RectTransform::DescribeQuenixClass()
 {
     using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeStaticField(&RectTransform::reapplyRequested, "reapplyRequested", kFieldPrivate),
+    };
     static const MethodInfo methods[] = {
         DescribeMethod<&RectTransform::SendReapplyDrivenProperties>("SendReapplyDrivenProperties"),
     };
-    static const ClassInfo info = DescribeClass<RectTransform>("VeltaEngine", "RectTransform", methods);
+    static const ClassInfo info = DescribeClass<RectTransform>("VeltaEngine", "RectTransform", fields, methods);
     return info;
 }
 } // namespace VeltaEngine

@@ -12,6 +12,7 @@
 #include "ScriptApi/VeltaEngine/TextGenerationSettings.h"
 #include "ScriptApi/VeltaEngine/TextGenerator.h"
 #include "ScriptApi/VeltaEngine/UIVertex.h"
+#include "ScriptApi/UI/UIPackageClasses.h"
 
 void RegisterUIScriptClasses(Quenix::Image& image)
 {
@@ -32,4 +33,5 @@ void RegisterUIScriptClasses(Quenix::Image& image)
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
+    RegisterUIPackageClasses(image);
 }
