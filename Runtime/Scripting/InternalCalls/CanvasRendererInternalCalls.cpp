@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 using UI::CanvasRenderer;
@@ -66,16 +67,37 @@ const char* VertexBytes(ScriptingObject* vertices)
     return static_cast<const char*>(ScriptingListData(vertices));
 }
 
-void SplitChannel(const UIVertexChannel& channel, const char* vertices, std::int32_t count)
+// Each channel list sized for the vertices (its address, null for a null list), then every
+// vertex's channels copied in one pass over the records.
+void SplitChannels(const std::array<UIVertexChannel, kChannelCount>& channels, const char* vertices,
+                   std::int32_t count)
 {
-    if (channel.list == nullptr)
+    std::array<char*, kChannelCount> out{};
+    for (std::size_t c = 0; c < kChannelCount; ++c)
+        if (channels[c].list != nullptr)
+            out[c] = static_cast<char*>(
+                ScriptingListResizeForWrite(channels[c].list, channels[c].elementClass, count));
+    if (vertices == nullptr)
         return;
-    char* out = static_cast<char*>(ScriptingListResizeForWrite(channel.list, channel.elementClass, count));
-    if (out == nullptr)
-        return;
+    // The sizes are constants so that each copy is a plain load and store rather than a call.
+    const auto copy = [&]<std::size_t C>(std::integral_constant<std::size_t, C>, std::int32_t i,
+                                         const char* vertex) {
+        constexpr std::size_t kSizes[kChannelCount] = {
+            sizeof(UIVertex::position), sizeof(UIVertex::normal), sizeof(UIVertex::color),
+            sizeof(UIVertex::uv0),      sizeof(UIVertex::uv1),    sizeof(UIVertex::tangent)};
+        if (out[C] != nullptr)
+            std::memcpy(out[C] + std::size_t(i) * kSizes[C], vertex + channels[C].offset, kSizes[C]);
+    };
     for (std::int32_t i = 0; i < count; ++i)
-        std::memcpy(out + std::size_t(i) * channel.size, vertices + std::size_t(i) * sizeof(UIVertex) + channel.offset,
-                    channel.size);
+    {
+        const char* vertex = vertices + std::size_t(i) * sizeof(UIVertex);
+        copy(std::integral_constant<std::size_t, 0>{}, i, vertex);
+        copy(std::integral_constant<std::size_t, 1>{}, i, vertex);
+        copy(std::integral_constant<std::size_t, 2>{}, i, vertex);
+        copy(std::integral_constant<std::size_t, 3>{}, i, vertex);
+        copy(std::integral_constant<std::size_t, 4>{}, i, vertex);
+        copy(std::integral_constant<std::size_t, 5>{}, i, vertex);
+    }
 }
 
 void GatherChannel(const UIVertexChannel& channel, const std::int32_t* indices, std::int32_t count,
@@ -190,8 +212,7 @@ void CanvasRenderer_SplitUIVertexStreamsInternal(ScriptingObject* vertices, Scri
 {
     const char* source = VertexBytes(vertices);
     const std::int32_t count = source != nullptr ? ScriptingListCount(vertices) : 0;
-    for (const UIVertexChannel& channel : ChannelsOf(positions, normals, colors, uv0S, uv1S, tangents))
-        SplitChannel(channel, source, count);
+    SplitChannels(ChannelsOf(positions, normals, colors, uv0S, uv1S, tangents), source, count);
 }
 
 void CanvasRenderer_SplitIndiciesStreamsInternal(ScriptingObject* vertices, ScriptingObject* indices)
