@@ -41,6 +41,7 @@
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
 #include "ScriptApi/VeltaEngine/UIScriptClasses.h"
+#include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
@@ -103,6 +104,8 @@ void RegisterScriptApiClasses()
         &VeltaEngineInternal::InferenceRuleAttribute::StaticClass(),
         &VeltaEngineInternal::ObjectStack::StaticClass(),
         &VeltaEngine::RectOffset::StaticClass(),
+        &VeltaEngine::GUIStyleState::StaticClass(),
+        &VeltaEngine::GUIStyle::StaticClass(),
         &VeltaEngine::Application::StaticClass(),
         &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
         &VeltaEngine::ScriptLogger::StaticClass(),

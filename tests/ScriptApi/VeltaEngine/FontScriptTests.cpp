@@ -32,8 +32,6 @@ using ScriptGenerator = VeltaEngine::TextGenerator;
 using VeltaEngine::CharacterInfo;
 using VeltaEngine::TextGenerationSettings;
 
-constexpr const char* kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 class FontScriptTest : public UIScriptTest
 {
 protected:
@@ -43,22 +41,6 @@ protected:
         UIScriptTest::TearDown();
     }
 
-    TextRendering::Font* MakeDejaVuFont(std::int32_t size)
-    {
-        std::ifstream file(kDejaVuSansPath, std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (data.empty())
-            return nullptr;
-        TextRendering::Font* font = Produce<TextRendering::Font>();
-        font->SetName("DejaVu");
-        font->m_FontSize = size;
-        font->Core().m_ConvertCase = TextRendering::kDynamicFontCase;
-        font->Core().m_FontData = std::move(data);
-        font->Core().m_FontNames.emplace_back("DejaVu Sans");
-        font->m_Texture = PPtr<Texture>(Produce<Texture2D>()->GetInstanceID());
-        font->ActivateAfterLoad(kAwakeAddedOrCloned);
-        return font;
-    }
 
     // A font of glyph rectangles made offline, without any glyph.
     TextRendering::Font* MakeAtlasFont()

@@ -15,7 +15,9 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClassRegistration.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasClassRegistration.h"
@@ -23,11 +25,15 @@
 #include "Runtime/UI/CanvasRendering.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 // The script runtime over the camera, mesh, texture, text and canvas classes on the null device,
 // with a canvas manager, and helpers for UI game objects and their script wrappers.
+inline constexpr const char* kDejaVuSansPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 class UIScriptTest : public ScriptingBridgeTest
 {
 protected:
@@ -106,6 +112,25 @@ protected:
         object->ResetToDefaults();
         m_Assets.push_back(object);
         return static_cast<T*>(object);
+    }
+
+    // A dynamic font over DejaVu Sans at that size, with an atlas texture; null when the font
+    // file is missing.
+    TextRendering::Font* MakeDejaVuFont(std::int32_t size)
+    {
+        std::ifstream file(kDejaVuSansPath, std::ios::binary);
+        std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (data.empty())
+            return nullptr;
+        TextRendering::Font* font = Produce<TextRendering::Font>();
+        font->SetName("DejaVu");
+        font->m_FontSize = size;
+        font->Core().m_ConvertCase = TextRendering::kDynamicFontCase;
+        font->Core().m_FontData = std::move(data);
+        font->Core().m_FontNames.emplace_back("DejaVu Sans");
+        font->m_Texture = PPtr<Texture>(Produce<Texture2D>()->GetInstanceID());
+        font->ActivateAfterLoad(kAwakeAddedOrCloned);
+        return font;
     }
 
     // The texts of the entries logged with any of the flags since the fixture started.

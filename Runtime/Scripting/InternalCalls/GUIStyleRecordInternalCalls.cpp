@@ -1,0 +1,320 @@
+#include "Runtime/Scripting/InternalCalls/GUIStyleRecordInternalCalls.h"
+
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
+#include "Runtime/Scripting/ScriptingString.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The style records behind script GUIStyle and GUIStyleState objects. Each script object keeps
+// its record's address in its first field; a style's states and offsets are handed out as
+// addresses inside the style's record, which the script side wraps without owning.
+//
+// A style's offsets are read and written by the script RectOffset's calls, which see the same
+// four int32 (left, right, top, bottom) under the engine's general offset type.
+static_assert(sizeof(RectOffset) == 4 * sizeof(std::int32_t));
+static_assert(offsetof(RectOffset, m_Left) == 0 && offsetof(RectOffset, m_Right) == 4 &&
+              offsetof(RectOffset, m_Top) == 8 && offsetof(RectOffset, m_Bottom) == 12);
+
+namespace
+{
+constexpr int kStateCount = 8;
+constexpr int kOffsetCount = 4; // border, margin, padding, overflow
+
+GUIStyle& StyleOf(ScriptingObject* self)
+{
+    auto* style = ScriptingObjectFirstField<GUIStyle*>(self);
+    if (style == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *style;
+}
+
+GUIStyleState& StateOf(ScriptingObject* self)
+{
+    auto* state = ScriptingObjectFirstField<GUIStyleState*>(self);
+    if (state == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *state;
+}
+
+int CheckedStateIndex(std::int32_t index)
+{
+    if (index < 0 || index >= kStateCount)
+        RaiseArgumentException("Style state index %d is out of range 0 to %d", index,
+                               kStateCount - 1);
+    return index;
+}
+
+RectOffset& OffsetAt(GUIStyle& style, std::int32_t index)
+{
+    switch (index)
+    {
+    case 0:
+        return style.m_Border;
+    case 1:
+        return style.m_Margin;
+    case 2:
+        return style.m_Padding;
+    case 3:
+        return style.m_Overflow;
+    default:
+        RaiseArgumentException("Style offset index %d is out of range 0 to %d", index,
+                               kOffsetCount - 1);
+    }
+}
+} // namespace
+
+void GUIStyle_Init(ScriptingObject* self)
+{
+    if (self != nullptr && ScriptingObjectFirstField<GUIStyle*>(self) == nullptr)
+        SetScriptingObjectFirstField(self, new GUIStyle());
+}
+
+// A record copied from the other style's record; a null or recordless other gives the default.
+void GUIStyle_InitCopy(ScriptingObject* self, ScriptingObject* other)
+{
+    if (self == nullptr || ScriptingObjectFirstField<GUIStyle*>(self) != nullptr)
+        return;
+    auto* source = ScriptingObjectFirstField<GUIStyle*>(other);
+    SetScriptingObjectFirstField(self, source != nullptr ? new GUIStyle(*source) : new GUIStyle());
+}
+
+void GUIStyle_Cleanup(ScriptingObject* self)
+{
+    delete ScriptingObjectFirstField<GUIStyle*>(self);
+    SetScriptingObjectFirstField<GUIStyle*>(self, nullptr);
+}
+
+ScriptingObjectPtr GUIStyle_get_name(ScriptingObject* self)
+{
+    return ScriptingStringNew(StyleOf(self).m_Name.c_str());
+}
+
+void GUIStyle_set_name(ScriptingObject* self, ScriptingObject* value)
+{
+    StyleOf(self).m_Name = ScriptingStringTobasic_string(value);
+}
+
+void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObject* self, std::int32_t index)
+{
+    return &StyleOf(self).states[CheckedStateIndex(index)];
+}
+
+// Copies a state record (by address) into the style's state at the index; a null source
+// leaves it as it is.
+void GUIStyle_AssignStyleState(ScriptingObject* self, std::int32_t index, void* source)
+{
+    GUIStyleState& target = StyleOf(self).states[CheckedStateIndex(index)];
+    if (source != nullptr)
+        target = *static_cast<const GUIStyleState*>(source);
+}
+
+void* GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(ScriptingObject* self, std::int32_t index)
+{
+    return &OffsetAt(StyleOf(self), index);
+}
+
+void GUIStyle_AssignRectOffset(ScriptingObject* self, std::int32_t index, void* source)
+{
+    RectOffset& target = OffsetAt(StyleOf(self), index);
+    if (source != nullptr)
+        target = *static_cast<const RectOffset*>(source);
+}
+
+#define VELTA_STYLE_INT_PROPERTY(name, field)                                                      \
+    std::int32_t GUIStyle_get_##name(ScriptingObject* self)                                        \
+    {                                                                                              \
+        return StyleOf(self).field;                                                                \
+    }                                                                                              \
+    void GUIStyle_set_##name(ScriptingObject* self, std::int32_t value)                            \
+    {                                                                                              \
+        StyleOf(self).field = value;                                                               \
+    }
+
+#define VELTA_STYLE_BOOL_PROPERTY(name, field)                                                     \
+    bool GUIStyle_get_##name(ScriptingObject* self)                                                \
+    {                                                                                              \
+        return StyleOf(self).field != 0;                                                           \
+    }                                                                                              \
+    void GUIStyle_set_##name(ScriptingObject* self, bool value)                                    \
+    {                                                                                              \
+        StyleOf(self).field = value ? 1 : 0;                                                       \
+    }
+
+#define VELTA_STYLE_FLOAT_PROPERTY(name, field)                                                    \
+    float GUIStyle_get_##name(ScriptingObject* self)                                               \
+    {                                                                                              \
+        return StyleOf(self).field;                                                                \
+    }                                                                                              \
+    void GUIStyle_set_##name(ScriptingObject* self, float value)                                   \
+    {                                                                                              \
+        StyleOf(self).field = value;                                                               \
+    }
+
+VELTA_STYLE_INT_PROPERTY(imagePosition, m_ImagePosition)
+VELTA_STYLE_INT_PROPERTY(alignment, m_Alignment)
+VELTA_STYLE_INT_PROPERTY(clipping, m_TextClipping)
+VELTA_STYLE_INT_PROPERTY(fontSize, m_FontSize)
+VELTA_STYLE_INT_PROPERTY(fontStyle, m_FontStyle)
+VELTA_STYLE_BOOL_PROPERTY(wordWrap, m_WordWrap)
+VELTA_STYLE_BOOL_PROPERTY(richText, m_RichText)
+VELTA_STYLE_BOOL_PROPERTY(stretchWidth, m_StretchWidth)
+VELTA_STYLE_BOOL_PROPERTY(stretchHeight, m_StretchHeight)
+VELTA_STYLE_FLOAT_PROPERTY(fixedWidth, m_FixedWidth)
+VELTA_STYLE_FLOAT_PROPERTY(fixedHeight, m_FixedHeight)
+
+#undef VELTA_STYLE_INT_PROPERTY
+#undef VELTA_STYLE_BOOL_PROPERTY
+#undef VELTA_STYLE_FLOAT_PROPERTY
+
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObject* self, Vector2f* out)
+{
+    *out = StyleOf(self).m_ContentOffset;
+}
+
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObject* self, const Vector2f* value)
+{
+    StyleOf(self).m_ContentOffset = *value;
+}
+
+void GUIStyle_INTERNAL_get_Internal_clipOffset(ScriptingObject* self, Vector2f* out)
+{
+    *out = StyleOf(self).clipOffset;
+}
+
+void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObject* self, const Vector2f* value)
+{
+    StyleOf(self).clipOffset = *value;
+}
+
+// The style's font, or null when it has none (the text side then falls back to the GUI font).
+ScriptingObjectPtr GUIStyle_GetFontInternal(ScriptingObject* self)
+{
+    TextRendering::Font* font = PPtr<TextRendering::Font>(StyleOf(self).m_Font).Get();
+    return ScriptingObjectPtr(GetOrCreateManagedWrapper(font));
+}
+
+void GUIStyle_SetFontInternal(ScriptingObject* self, ScriptingObject* value)
+{
+    Object* native = ManagedObjectNativePointer(value);
+    StyleOf(self).m_Font = native != nullptr && native->Is<TextRendering::Font>() ? native->GetInstanceID() : 0;
+}
+
+// Zero without a text side or a usable font.
+float GUIStyle_Internal_GetLineHeight(ScriptingObject* self)
+{
+    return StyleOf(self).GetLineHeight();
+}
+
+// How many of the text's first characters fit within the width less the style's padding.
+std::int32_t GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(ScriptingObject* self,
+                                                                  ScriptingObject* text, float width)
+{
+    std::int32_t length = 0;
+    const char16_t* units = ScriptingStringUnits(text, length);
+    const GUIStyle& style = StyleOf(self);
+    if (units == nullptr || length <= 0)
+        return 0;
+    return style.GetNumCharactersThatFitWithinWidth(std::u16string(units, std::size_t(length)), width);
+}
+
+void GUIStyleState_Init(ScriptingObject* self)
+{
+    if (self != nullptr && ScriptingObjectFirstField<GUIStyleState*>(self) == nullptr)
+        SetScriptingObjectFirstField(self, new GUIStyleState());
+}
+
+void GUIStyleState_Cleanup(ScriptingObject* self)
+{
+    delete ScriptingObjectFirstField<GUIStyleState*>(self);
+    SetScriptingObjectFirstField<GUIStyleState*>(self, nullptr);
+}
+
+ScriptingObjectPtr GUIStyleState_GetBackgroundInternal(ScriptingObject* self)
+{
+    Texture2D* texture = PPtr<Texture2D>(StateOf(self).m_Background).Get();
+    return ScriptingObjectPtr(GetOrCreateManagedWrapper(texture));
+}
+
+void GUIStyleState_INTERNAL_get_textColor(ScriptingObject* self, ColorRGBA* out)
+{
+    *out = StateOf(self).m_TextColor;
+}
+
+void GUIStyleState_INTERNAL_set_textColor(ScriptingObject* self, const ColorRGBA* value)
+{
+    StateOf(self).m_TextColor = *value;
+}
+
+void RegisterGUIStyleRecordInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        VELTA_INTERNAL_CALL("GUIStyle", "Init", GUIStyle_Init),
+        VELTA_INTERNAL_CALL("GUIStyle", "InitCopy", GUIStyle_InitCopy),
+        VELTA_INTERNAL_CALL("GUIStyle", "Cleanup", GUIStyle_Cleanup),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_name", GUIStyle_get_name),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_name", GUIStyle_set_name),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_GetStyleStatePtr",
+                            GUIStyle_INTERNAL_CALL_GetStyleStatePtr),
+        VELTA_INTERNAL_CALL("GUIStyle", "AssignStyleState", GUIStyle_AssignStyleState),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_GetRectOffsetPtr",
+                            GUIStyle_INTERNAL_CALL_GetRectOffsetPtr),
+        VELTA_INTERNAL_CALL("GUIStyle", "AssignRectOffset", GUIStyle_AssignRectOffset),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_imagePosition", GUIStyle_get_imagePosition),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_imagePosition", GUIStyle_set_imagePosition),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_alignment", GUIStyle_get_alignment),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_alignment", GUIStyle_set_alignment),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_wordWrap", GUIStyle_get_wordWrap),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_wordWrap", GUIStyle_set_wordWrap),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_clipping", GUIStyle_get_clipping),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_clipping", GUIStyle_set_clipping),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_get_contentOffset",
+                            GUIStyle_INTERNAL_get_contentOffset),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_set_contentOffset",
+                            GUIStyle_INTERNAL_set_contentOffset),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_get_Internal_clipOffset",
+                            GUIStyle_INTERNAL_get_Internal_clipOffset),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_set_Internal_clipOffset",
+                            GUIStyle_INTERNAL_set_Internal_clipOffset),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_fixedWidth", GUIStyle_get_fixedWidth),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_fixedWidth", GUIStyle_set_fixedWidth),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_fixedHeight", GUIStyle_get_fixedHeight),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_fixedHeight", GUIStyle_set_fixedHeight),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_stretchWidth", GUIStyle_get_stretchWidth),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_stretchWidth", GUIStyle_set_stretchWidth),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_stretchHeight", GUIStyle_get_stretchHeight),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_stretchHeight", GUIStyle_set_stretchHeight),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_GetLineHeight", GUIStyle_Internal_GetLineHeight),
+        VELTA_INTERNAL_CALL("GUIStyle", "SetFontInternal", GUIStyle_SetFontInternal),
+        VELTA_INTERNAL_CALL("GUIStyle", "GetFontInternal", GUIStyle_GetFontInternal),
+        // While loading, the same look-up: instance ids resolve without loading anything.
+        VELTA_INTERNAL_CALL("GUIStyle", "GetFontInternalDuringLoadingThread", GUIStyle_GetFontInternal),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_GetNumCharactersThatFitWithinWidth",
+                            GUIStyle_Internal_GetNumCharactersThatFitWithinWidth),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_fontSize", GUIStyle_get_fontSize),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_fontSize", GUIStyle_set_fontSize),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_fontStyle", GUIStyle_get_fontStyle),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_fontStyle", GUIStyle_set_fontStyle),
+        VELTA_INTERNAL_CALL("GUIStyle", "get_richText", GUIStyle_get_richText),
+        VELTA_INTERNAL_CALL("GUIStyle", "set_richText", GUIStyle_set_richText),
+        VELTA_INTERNAL_CALL("GUIStyleState", "Init", GUIStyleState_Init),
+        VELTA_INTERNAL_CALL("GUIStyleState", "Cleanup", GUIStyleState_Cleanup),
+        VELTA_INTERNAL_CALL("GUIStyleState", "GetBackgroundInternal",
+                            GUIStyleState_GetBackgroundInternal),
+        VELTA_INTERNAL_CALL("GUIStyleState", "GetBackgroundInternalFromDeserialization",
+                            GUIStyleState_GetBackgroundInternal),
+        VELTA_INTERNAL_CALL("GUIStyleState", "INTERNAL_get_textColor",
+                            GUIStyleState_INTERNAL_get_textColor),
+        VELTA_INTERNAL_CALL("GUIStyleState", "INTERNAL_set_textColor",
+                            GUIStyleState_INTERNAL_set_textColor),
+    };
+    ScriptingAddInternalCalls(kCalls);
+}

@@ -1,0 +1,220 @@
+#include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/Ref.h"
+#include "Platform/Quenix/StringUtf8.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIStyleTextRendering.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "ScriptApi/VeltaEngine/GUIStyle.h"
+#include "tests/ScriptApi/VeltaEngine/UIScriptFixture.h"
+#include "tests/Support/RaisedScriptException.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+// The GUIStyle and GUIStyleState script classes over the immediate-mode GUI's style records.
+namespace
+{
+using ScriptStyle = VeltaEngine::GUIStyle;
+using ScriptState = VeltaEngine::GUIStyleState;
+using ScriptOffset = VeltaEngine::RectOffset;
+
+class GUIStyleScriptTest : public UIScriptTest
+{
+protected:
+    static ::GUIStyle& RecordOf(ScriptStyle& style) { return *static_cast<::GUIStyle*>(style.m_Ptr); }
+};
+
+// Every property lands in its own field of the record and reads back from it.
+TEST_F(GUIStyleScriptTest, PropertiesWriteTheirOwnFieldsOfTheRecord)
+{
+    const Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    ASSERT_NE(style->m_Ptr, nullptr);
+    style->set_name(Quenix::StringFromUtf8("button"));
+    style->set_imagePosition(2);
+    style->set_alignment(4);
+    style->set_wordWrap(true);
+    style->set_clipping(1);
+    style->set_contentOffset({3.0f, -4.0f});
+    style->set_clipOffset({7.0f, 8.0f});
+    style->set_fixedWidth(120.0f);
+    style->set_fixedHeight(30.0f);
+    style->set_stretchWidth(false);
+    style->set_stretchHeight(true);
+    style->set_fontSize(17);
+    style->set_fontStyle(3);
+    style->set_richText(false);
+
+    const ::GUIStyle& record = RecordOf(*style);
+    EXPECT_EQ(std::string(record.m_Name.c_str()), "button");
+    EXPECT_EQ(record.m_ImagePosition, 2);
+    EXPECT_EQ(record.m_Alignment, 4);
+    EXPECT_EQ(record.m_WordWrap, 1);
+    EXPECT_EQ(record.m_TextClipping, 1);
+    EXPECT_EQ(record.m_ContentOffset.x, 3.0f);
+    EXPECT_EQ(record.m_ContentOffset.y, -4.0f);
+    EXPECT_EQ(record.clipOffset.x, 7.0f);
+    EXPECT_EQ(record.clipOffset.y, 8.0f);
+    EXPECT_EQ(record.m_FixedWidth, 120.0f);
+    EXPECT_EQ(record.m_FixedHeight, 30.0f);
+    EXPECT_EQ(record.m_StretchWidth, 0);
+    EXPECT_EQ(record.m_StretchHeight, 1);
+    EXPECT_EQ(record.m_FontSize, 17);
+    EXPECT_EQ(record.m_FontStyle, 3);
+    EXPECT_EQ(record.m_RichText, 0);
+
+    EXPECT_EQ(Quenix::ToUtf8(style->get_name()), "button");
+    EXPECT_EQ(style->get_imagePosition(), 2);
+    EXPECT_EQ(style->get_alignment(), 4);
+    EXPECT_TRUE(style->get_wordWrap());
+    EXPECT_EQ(style->get_clipping(), 1);
+    EXPECT_EQ(style->get_contentOffset().y, -4.0f);
+    EXPECT_EQ(style->get_clipOffset().x, 7.0f);
+    EXPECT_EQ(style->get_fixedHeight(), 30.0f);
+    EXPECT_FALSE(style->get_stretchWidth());
+    EXPECT_TRUE(style->get_stretchHeight());
+    EXPECT_EQ(style->get_fontStyle(), 3);
+    EXPECT_FALSE(style->get_richText());
+    EXPECT_EQ(Quenix::ToUtf8(style->ToString()), "GUIStyle 'button'");
+}
+
+// States and offsets read from a style wrap the records inside it: what they change is the
+// style's, and they keep the style's record alive after the style's last other reference goes.
+TEST_F(GUIStyleScriptTest, StatesAndOffsetsWrapTheStylesRecords)
+{
+    Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    const ::GUIStyle* record = &RecordOf(*style);
+    const Quenix::Ref<ScriptState> hover = style->get_hover();
+    const Quenix::Ref<ScriptOffset> padding = style->get_padding();
+    EXPECT_EQ(hover->m_Ptr, &record->states[::GUIStyle::kHover]);
+    EXPECT_EQ(padding->m_NativeOffsets, &record->m_Padding);
+
+    hover->set_textColor({0.25f, 0.5f, 0.75f, 1.0f});
+    padding->set_left(6);
+    padding->set_bottom(9);
+    style->get_onFocused()->set_textColor({1.0f, 0.0f, 0.0f, 0.5f});
+    style->get_overflow()->set_top(2);
+
+    EXPECT_EQ(record->states[::GUIStyle::kHover].m_TextColor.g, 0.5f);
+    EXPECT_EQ(record->states[::GUIStyle::kNormal].m_TextColor.g, 0.0f);
+    EXPECT_EQ(record->states[::GUIStyle::kOnFocused].m_TextColor.a, 0.5f);
+    EXPECT_EQ(record->m_Padding.m_Left, 6);
+    EXPECT_EQ(record->m_Padding.m_Bottom, 9);
+    EXPECT_EQ(record->m_Margin.m_Left, 0);
+    EXPECT_EQ(record->m_Overflow.m_Top, 2);
+    EXPECT_EQ(style->get_padding()->get_vertical(), 9);
+
+    style = nullptr; // the wrappers still hold it
+    EXPECT_EQ(hover->get_textColor().b, 0.75f);
+    EXPECT_EQ(padding->get_horizontal(), 6);
+}
+
+// A copied style has a record of its own; assigning a state or offset copies its values.
+TEST_F(GUIStyleScriptTest, CopiesAndAssignmentsCopyValues)
+{
+    const Quenix::Ref<ScriptStyle> original = Quenix::New<ScriptStyle>();
+    original->set_fontSize(12);
+    original->get_margin()->set_right(4);
+    const Quenix::Ref<ScriptStyle> copy = Quenix::New<ScriptStyle>(original);
+    EXPECT_NE(copy->m_Ptr, original->m_Ptr);
+    EXPECT_EQ(copy->get_fontSize(), 12);
+    EXPECT_EQ(copy->get_margin()->get_right(), 4);
+    copy->set_fontSize(20);
+    EXPECT_EQ(original->get_fontSize(), 12);
+
+    const Quenix::Ref<ScriptStyle> fresh = Quenix::New<ScriptStyle>(Quenix::Ref<ScriptStyle>());
+    EXPECT_EQ(fresh->get_fontSize(), 0);
+    EXPECT_TRUE(fresh->get_stretchWidth()) << "the default record";
+
+    const Quenix::Ref<ScriptState> state = Quenix::New<ScriptState>();
+    state->set_textColor({0.0f, 1.0f, 0.0f, 1.0f});
+    const Quenix::Ref<ScriptOffset> offsets = Quenix::New<ScriptOffset>(1, 2, 3, 4);
+    original->set_normal(state);
+    original->set_padding(offsets);
+    state->set_textColor({0.0f, 0.0f, 1.0f, 1.0f});
+    offsets->set_left(100);
+    EXPECT_EQ(original->get_normal()->get_textColor().g, 1.0f) << "copied, not shared";
+    EXPECT_EQ(original->get_padding()->get_left(), 1);
+    EXPECT_EQ(original->get_padding()->get_bottom(), 4);
+
+    original->set_hover(Quenix::Ref<ScriptState>());
+    original->set_margin(Quenix::Ref<ScriptOffset>());
+    EXPECT_EQ(original->get_margin()->get_right(), 4) << "null leaves the record as it is";
+}
+
+// The font and background are held by instance id and come back as the same script objects.
+TEST_F(GUIStyleScriptTest, FontAndBackgroundComeBackAsTheirWrappers)
+{
+    const Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    EXPECT_EQ(style->get_font().Get(), nullptr);
+    EXPECT_EQ(style->get_normal()->get_background().Get(), nullptr);
+    EXPECT_EQ(style->get_lineHeight(), 0.0f) << "no font to measure with";
+
+    TextRendering::Font* font = Produce<TextRendering::Font>();
+    const auto scriptFont = Script<VeltaEngine::Font>(font);
+    style->set_font(scriptFont);
+    EXPECT_EQ(RecordOf(*style).m_Font, font->GetInstanceID());
+    EXPECT_EQ(style->get_font().Get(), scriptFont.Get());
+
+    Texture2D* texture = Produce<Texture2D>();
+    RecordOf(*style).states[::GUIStyle::kActive].m_Background = texture->GetInstanceID();
+    EXPECT_EQ(static_cast<Quenix::Object*>(style->get_active()->get_background().Get()),
+              GetOrCreateManagedWrapper(texture));
+
+    style->set_font(Quenix::Ref<VeltaEngine::Font>());
+    EXPECT_EQ(RecordOf(*style).m_Font, 0);
+}
+
+// With the text module measuring: the line height follows the style's size and is rounded; the
+// characters that fit shrink with narrower glyphs' absence and with padding.
+TEST_F(GUIStyleScriptTest, LineHeightAndFittingCharactersMeasureWithTheStylesFont)
+{
+    TextRendering::Font* font = MakeDejaVuFont(16);
+    if (font == nullptr)
+        GTEST_SKIP() << "no DejaVu Sans at " << kDejaVuSansPath;
+    const bool ownsTextSide = GetGUIStyleText() == nullptr;
+    if (ownsTextSide)
+        TextRendering::InstallGUIStyleText();
+
+    const Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    style->set_font(Script<VeltaEngine::Font>(font));
+    EXPECT_EQ(style->get_lineHeight(), std::round(font->m_LineSpacing));
+    style->set_fontSize(40);
+    EXPECT_EQ(style->get_lineHeight(), std::round(font->m_LineSpacing * 40.0f / 16.0f));
+    EXPECT_GT(style->get_lineHeight(), 0.0f);
+
+    style->set_fontSize(16);
+    const Quenix::String narrow = Quenix::StringFromUtf8("iiiiiiiiii");
+    const Quenix::String wide = Quenix::StringFromUtf8("WWWWWWWWWW");
+    const std::int32_t narrowFit = style->GetNumCharactersThatFitWithinWidth(narrow, 40.0f);
+    const std::int32_t wideFit = style->GetNumCharactersThatFitWithinWidth(wide, 40.0f);
+    EXPECT_GT(narrowFit, wideFit);
+    EXPECT_GT(wideFit, 0);
+    EXPECT_LT(wideFit, 10);
+    EXPECT_EQ(style->GetNumCharactersThatFitWithinWidth(wide, 10000.0f), 10);
+    EXPECT_EQ(style->GetNumCharactersThatFitWithinWidth(wide, 0.0f), 0);
+    EXPECT_EQ(style->GetNumCharactersThatFitWithinWidth(Quenix::String(), 40.0f), 0);
+
+    style->get_padding()->set_left(20);
+    EXPECT_LT(style->GetNumCharactersThatFitWithinWidth(narrow, 40.0f), narrowFit)
+        << "the padding is taken off the width";
+
+    if (ownsTextSide)
+        TextRendering::RemoveGUIStyleText();
+}
+
+// A state wrapper without a record (as after its style's record went) raises on every call.
+TEST_F(GUIStyleScriptTest, ARecordlessWrapperRaises)
+{
+    const Quenix::Ref<ScriptStyle> owner = Quenix::New<ScriptStyle>();
+    const Quenix::Ref<ScriptState> state =
+        Quenix::New<ScriptState>(Quenix::Ref<Quenix::Object>(owner.Get()), nullptr);
+    const std::pair<std::string, std::string> noRecord{"NullReferenceException", "GetRef"};
+    EXPECT_EQ(RaisedBy([&] { state->get_textColor(); }), noRecord);
+    EXPECT_EQ(RaisedBy([&] { state->set_textColor({}); }), noRecord);
+    EXPECT_EQ(RaisedBy([&] { state->get_background(); }), noRecord);
+}
+} // namespace
