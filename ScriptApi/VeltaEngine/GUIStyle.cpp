@@ -256,6 +256,100 @@ std::int32_t GUIStyle::GetNumCharactersThatFitWithinWidth(const Quenix::String& 
                         std::int32_t(Self, Self, float)>::Invoke(this, text.Get(), width);
 }
 
+Vector2 GUIStyle::CalcSize(const Quenix::Ref<GUIContent>& content)
+{
+    return InternalCall<"VeltaEngine.GUIStyle::Internal_CalcSize(System.IntPtr,VeltaEngine.GUIContent,"
+                        "VeltaEngine.Vector2&)",
+                        void(Self, Self, Vector2*)>::InvokeReturningValue(this, content.Get());
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(const Quenix::Ref<GUIContent>& content, Vector2 constraints)
+{
+    return InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints("
+                        "System.IntPtr,VeltaEngine.GUIContent,VeltaEngine.Vector2&,VeltaEngine.Vector2&)",
+                        void(Self, Self, Vector2*, Vector2*)>::InvokeReturningValue(this, content.Get(),
+                                                                                   &constraints);
+}
+
+float GUIStyle::CalcHeight(const Quenix::Ref<GUIContent>& content, float width)
+{
+    return InternalCall<"VeltaEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,VeltaEngine.GUIContent,"
+                        "System.Single)",
+                        float(Self, Self, float)>::Invoke(this, content.Get(), width);
+}
+
+void GUIStyle::CalcMinMaxWidth(const Quenix::Ref<GUIContent>& content, float& minWidth, float& maxWidth)
+{
+    InternalCall<"VeltaEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,VeltaEngine.GUIContent,"
+                 "System.Single&,System.Single&)",
+                 void(Self, Self, float*, float*)>::Invoke(this, content.Get(), &minWidth, &maxWidth);
+}
+
+Vector2 GUIStyle::GetCursorPixelPosition(Rect position, const Quenix::Ref<GUIContent>& content,
+                                         std::int32_t cursorStringIndex)
+{
+    return InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition("
+                        "System.IntPtr,VeltaEngine.Rect&,VeltaEngine.GUIContent,System.Int32,"
+                        "VeltaEngine.Vector2&)",
+                        void(Self, Rect*, Self, std::int32_t, Vector2*)>::InvokeReturningValue(
+        this, &position, content.Get(), cursorStringIndex);
+}
+
+std::int32_t GUIStyle::GetCursorStringIndex(Rect position, const Quenix::Ref<GUIContent>& content,
+                                            Vector2 cursorPixelPosition)
+{
+    return InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorStringIndex("
+                        "System.IntPtr,VeltaEngine.Rect&,VeltaEngine.GUIContent,VeltaEngine.Vector2&)",
+                        std::int32_t(Self, Rect*, Self, Vector2*)>::Invoke(this, &position, content.Get(),
+                                                                           &cursorPixelPosition);
+}
+
+void GUIStyle::Draw(Rect position, const Quenix::Ref<GUIContent>& content, bool isHover, bool isActive, bool on,
+                    bool hasKeyboardFocus)
+{
+    InternalCall<"VeltaEngine.GUIStyle::Internal_Draw(System.IntPtr,VeltaEngine.Rect&,VeltaEngine.GUIContent,"
+                 "System.Boolean,System.Boolean,System.Boolean,System.Boolean)",
+                 void(Self, Rect*, Self, bool, bool, bool, bool)>::Invoke(this, &position, content.Get(), isHover,
+                                                                          isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Draw(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t controlId, bool on)
+{
+    InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,VeltaEngine.Rect&,"
+                 "VeltaEngine.GUIContent,System.Int32,System.Boolean)",
+                 void(Self, Rect*, Self, std::int32_t, bool)>::Invoke(this, &position, content.Get(), controlId,
+                                                                      on);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, const Quenix::Ref<GUIContent>& content, bool isHover,
+                                     bool isActive, bool on, bool hasKeyboardFocus,
+                                     bool drawSelectionAsComposition, std::int32_t firstSelectedCharacter,
+                                     std::int32_t lastSelectedCharacter, Color cursorColor, Color selectionColor)
+{
+    InternalCall<"VeltaEngine.GUIStyle::Internal_DrawWithTextSelection(System.IntPtr,VeltaEngine.Rect&,"
+                 "VeltaEngine.GUIContent,System.Boolean,System.Boolean,System.Boolean,System.Boolean,"
+                 "System.Boolean,System.Int32,System.Int32,VeltaEngine.Color&,VeltaEngine.Color&)",
+                 void(Self, Rect*, Self, bool, bool, bool, bool, bool, std::int32_t, std::int32_t, Color*,
+                      Color*)>::Invoke(this, &position, content.Get(), isHover, isActive, on, hasKeyboardFocus,
+                                       drawSelectionAsComposition, firstSelectedCharacter, lastSelectedCharacter,
+                                       &cursorColor, &selectionColor);
+}
+
+void GUIStyle::DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t cursorIndex,
+                          Color cursorColor)
+{
+    InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,VeltaEngine.Rect&,"
+                 "VeltaEngine.GUIContent,System.Int32,VeltaEngine.Color&)",
+                 void(Self, Rect*, Self, std::int32_t, Color*)>::Invoke(this, &position, content.Get(), cursorIndex,
+                                                                        &cursorColor);
+}
+
+void GUIStyle::SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect)
+{
+    InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_SetMouseTooltip(System.String,VeltaEngine.Rect&)",
+                 void(Self, Rect*)>::Invoke(tooltip.Get(), &screenRect);
+}
+
 Quenix::String GUIStyle::ToString()
 {
     using namespace Quenix::Literals;
@@ -277,6 +371,8 @@ const Quenix::ClassInfo& GUIStyle::DescribeQuenixClass()
         DescribeMethod<&GUIStyle::set_fontSize>("set_fontSize"),
         DescribeMethod<&GUIStyle::get_lineHeight>("get_lineHeight"),
         DescribeMethod<&GUIStyle::GetNumCharactersThatFitWithinWidth>("GetNumCharactersThatFitWithinWidth"),
+        DescribeMethod<&GUIStyle::CalcSize>("CalcSize"),
+        DescribeMethod<&GUIStyle::CalcHeight>("CalcHeight"),
         DescribeMethod<&GUIStyle::ToString>("ToString"),
     };
     static const ClassInfo info = DescribeClass<GUIStyle>("VeltaEngine", "GUIStyle", fields, methods);

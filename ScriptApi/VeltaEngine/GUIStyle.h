@@ -4,6 +4,8 @@
 #include "Platform/Quenix/String.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/Font.h"
+#include "ScriptApi/VeltaEngine/GUIContent.h"
+#include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/Texture2D.h"
 #include "ScriptApi/VeltaEngine/Vector2.h"
@@ -101,9 +103,44 @@ public:
     // How many of the text's first characters fit within the width, less the horizontal padding;
     // zero without a usable font.
     std::int32_t GetNumCharactersThatFitWithinWidth(const Quenix::String& text, float width);
+
+    // The measures use the GUI state of the display being dispatched; they raise before the
+    // immediate-mode GUI has started. Null content measures as empty.
+    // The size the content takes in this style, padding included (a fixed size wins).
+    Vector2 CalcSize(const Quenix::Ref<GUIContent>& content);
+    // As CalcSize, the text wrapping at the constraint's width; a side of zero or less is free.
+    Vector2 CalcSizeWithConstraints(const Quenix::Ref<GUIContent>& content, Vector2 constraints);
+    // The height the content takes at that width.
+    float CalcHeight(const Quenix::Ref<GUIContent>& content, float width);
+    // The narrowest and widest the content lays out (word wrapping gives a narrower minimum).
+    void CalcMinMaxWidth(const Quenix::Ref<GUIContent>& content, float& minWidth, float& maxWidth);
+    // Where the cursor before the character at the index stands when the content is drawn in
+    // the rectangle.
+    Vector2 GetCursorPixelPosition(Rect position, const Quenix::Ref<GUIContent>& content,
+                                   std::int32_t cursorStringIndex);
+    // The character index nearest to the point when the content is drawn in the rectangle.
+    std::int32_t GetCursorStringIndex(Rect position, const Quenix::Ref<GUIContent>& content,
+                                      Vector2 cursorPixelPosition);
     // A copy of the offset the GUI clip stack gives its contents, kept per style.
     Vector2 get_clipOffset();
     void set_clipOffset(const Vector2& value);
+
+    // Drawing, for repaint events only, in the GUI state of the display being dispatched.
+    void Draw(Rect position, const Quenix::Ref<GUIContent>& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus);
+    // As the control of that id: its hover, active and focus from the GUI state; the content's
+    // tooltip is kept while the control is under the mouse or has the keyboard.
+    void Draw(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t controlId, bool on);
+    // The content with the characters between the two indices selected (or underlined as a
+    // composition) and the cursor at the last.
+    void DrawWithTextSelection(Rect position, const Quenix::Ref<GUIContent>& content, bool isHover,
+                               bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                               std::int32_t firstSelectedCharacter, std::int32_t lastSelectedCharacter,
+                               Color cursorColor, Color selectionColor);
+    void DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t cursorIndex,
+                    Color cursorColor);
+    // Makes the text the tooltip of what is under the mouse.
+    static void SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect);
 
     Quenix::String ToString() override;
 

@@ -1,6 +1,10 @@
 #include "Runtime/Scripting/InternalCalls/GUIStyleRecordInternalCalls.h"
 
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/ClassQueries.h"
+#include "Platform/Quenix/Object.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -12,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The style records behind script GUIStyle and GUIStyleState objects. Each script object keeps
@@ -69,6 +74,49 @@ RectOffset& OffsetAt(GUIStyle& style, std::int32_t index)
         RaiseArgumentException("Style offset index %d is out of range 0 to %d", index,
                                kOffsetCount - 1);
     }
+}
+// The string in the content's named field (null when the content, field or string is missing).
+const ScriptingObject* ContentString(const ScriptingObject* content, const char* name)
+{
+    if (content == nullptr)
+        return nullptr;
+    const Quenix::FieldInfo* field = Quenix::FindField(content->GetClass(), name);
+    if (field == nullptr || field->IsStatic())
+        return nullptr;
+    const ScriptingObject* value = nullptr;
+    std::memcpy(&value, reinterpret_cast<const char*>(content) + field->offset, sizeof(value));
+    return value;
+}
+
+std::u16string ContentText(const ScriptingObject* string)
+{
+    std::int32_t length = 0;
+    const char16_t* units = ScriptingStringUnits(string, length);
+    return units != nullptr && length > 0 ? std::u16string(units, std::size_t(length)) : std::u16string();
+}
+
+// A script GUIContent's text and tooltip; null content shows nothing.
+GUIContentData ContentOf(const ScriptingObject* content)
+{
+    GUIContentData data;
+    data.text = ContentText(ContentString(content, "m_Text"));
+    data.tooltip = ContentText(ContentString(content, "m_Tooltip"));
+    return data;
+}
+
+// Measures and drawing use the state of the display being dispatched (its event, colours,
+// enabled flag and clip stack).
+IMGUIState& DispatchedState()
+{
+    IMGUIState* state = GetCurrentIMGUIState();
+    if (state == nullptr)
+        RaiseNullReferenceException("The immediate-mode GUI has not started");
+    return *state;
+}
+
+const IMGUIState& MeasuringState()
+{
+    return DispatchedState();
 }
 } // namespace
 
@@ -226,6 +274,97 @@ std::int32_t GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(ScriptingObjec
     return style.GetNumCharactersThatFitWithinWidth(std::u16string(units, std::size_t(length)), width);
 }
 
+void GUIStyle_Internal_CalcSize(ScriptingObject* self, ScriptingObject* content, Vector2f* out)
+{
+    const GUIStyle& style = StyleOf(self);
+    *out = style.CalcSize(MeasuringState(), ContentOf(content));
+}
+
+// A constraint of zero or less leaves that side free.
+void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(ScriptingObject* self,
+                                                             ScriptingObject* content,
+                                                             const Vector2f* constraints, Vector2f* out)
+{
+    const GUIStyle& style = StyleOf(self);
+    *out = style.CalcSize(MeasuringState(), ContentOf(content), *constraints);
+}
+
+float GUIStyle_Internal_CalcHeight(ScriptingObject* self, ScriptingObject* content, float width)
+{
+    const GUIStyle& style = StyleOf(self);
+    return style.CalcHeight(MeasuringState(), ContentOf(content), width);
+}
+
+void GUIStyle_Internal_CalcMinMaxWidth(ScriptingObject* self, ScriptingObject* content, float* minWidth,
+                                       float* maxWidth)
+{
+    const GUIStyle& style = StyleOf(self);
+    float low = 0.0f;
+    float high = 0.0f;
+    style.CalcMinMaxWidth(MeasuringState(), ContentOf(content), low, high);
+    *minWidth = low;
+    *maxWidth = high;
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(ScriptingObject* self, const Rectf* rect,
+                                                            ScriptingObject* content,
+                                                            std::int32_t cursorIndex, Vector2f* out)
+{
+    const GUIStyle& style = StyleOf(self);
+    *out = style.GetCursorPixelPosition(MeasuringState(), *rect, ContentOf(content), cursorIndex);
+}
+
+std::int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(ScriptingObject* self, const Rectf* rect,
+                                                                  ScriptingObject* content,
+                                                                  const Vector2f* point)
+{
+    const GUIStyle& style = StyleOf(self);
+    return style.GetCursorStringIndex(MeasuringState(), *rect, ContentOf(content), *point);
+}
+
+// Drawing happens for repaint events only; the other events draw nothing.
+void GUIStyle_Internal_Draw(ScriptingObject* self, const Rectf* rect, ScriptingObject* content, bool isHover,
+                            bool isActive, bool on, bool hasKeyboardFocus)
+{
+    const GUIStyle& style = StyleOf(self);
+    style.Draw(DispatchedState(), *rect, ContentOf(content), isHover, isActive, on, hasKeyboardFocus);
+}
+
+// Drawn as the control of that id: hover, active and focus come from the GUI state, and the
+// content's tooltip is kept while the control is under the mouse or has the keyboard.
+void GUIStyle_INTERNAL_CALL_Internal_Draw2(ScriptingObject* self, const Rectf* rect, ScriptingObject* content,
+                                           std::int32_t controlId, bool on)
+{
+    const GUIStyle& style = StyleOf(self);
+    style.DrawForControl(DispatchedState(), *rect, ContentOf(content), controlId, on);
+}
+
+void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(ScriptingObject* self, const Rectf* rect, ScriptingObject* content,
+                                                std::int32_t position, const ColorRGBA* cursorColour)
+{
+    const GUIStyle& style = StyleOf(self);
+    style.DrawCursor(DispatchedState(), *rect, ContentOf(content), position, *cursorColour);
+}
+
+void GUIStyle_Internal_DrawWithTextSelection(ScriptingObject* self, const Rectf* rect, ScriptingObject* content,
+                                             bool isHover, bool isActive, bool on, bool hasKeyboardFocus,
+                                             bool drawSelectionAsComposition, std::int32_t firstSelected,
+                                             std::int32_t lastSelected, const ColorRGBA* cursorColour,
+                                             const ColorRGBA* selectionColour)
+{
+    const GUIStyle& style = StyleOf(self);
+    style.DrawWithTextSelection(DispatchedState(), *rect, ContentOf(content), isHover, isActive, on,
+                                hasKeyboardFocus, drawSelectionAsComposition, firstSelected, lastSelected,
+                                *cursorColour, *selectionColour);
+}
+
+// The tooltip of the control under the mouse; the rectangle (where the control is on screen)
+// is not kept.
+void GUIStyle_INTERNAL_CALL_SetMouseTooltip(ScriptingObject* tooltip, const Rectf* /*screenRect*/)
+{
+    SetMouseTooltip(DispatchedState(), ContentText(tooltip));
+}
+
 void GUIStyleState_Init(ScriptingObject* self)
 {
     if (self != nullptr && ScriptingObjectFirstField<GUIStyleState*>(self) == nullptr)
@@ -305,6 +444,21 @@ void RegisterGUIStyleRecordInternalCalls()
         VELTA_INTERNAL_CALL("GUIStyle", "set_fontStyle", GUIStyle_set_fontStyle),
         VELTA_INTERNAL_CALL("GUIStyle", "get_richText", GUIStyle_get_richText),
         VELTA_INTERNAL_CALL("GUIStyle", "set_richText", GUIStyle_set_richText),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_CalcSize", GUIStyle_Internal_CalcSize),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_CalcSizeWithConstraints",
+                            GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_CalcHeight", GUIStyle_Internal_CalcHeight),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_CalcMinMaxWidth", GUIStyle_Internal_CalcMinMaxWidth),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                            GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_GetCursorStringIndex",
+                            GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_Draw", GUIStyle_Internal_Draw),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_Draw2", GUIStyle_INTERNAL_CALL_Internal_Draw2),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_DrawCursor",
+                            GUIStyle_INTERNAL_CALL_Internal_DrawCursor),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_DrawWithTextSelection", GUIStyle_Internal_DrawWithTextSelection),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_SetMouseTooltip", GUIStyle_INTERNAL_CALL_SetMouseTooltip),
         VELTA_INTERNAL_CALL("GUIStyleState", "Init", GUIStyleState_Init),
         VELTA_INTERNAL_CALL("GUIStyleState", "Cleanup", GUIStyleState_Cleanup),
         VELTA_INTERNAL_CALL("GUIStyleState", "GetBackgroundInternal",

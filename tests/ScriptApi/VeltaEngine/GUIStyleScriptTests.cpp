@@ -2,6 +2,7 @@
 #include "Platform/Quenix/Ref.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIStyleTextRendering.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -204,6 +205,117 @@ TEST_F(GUIStyleScriptTest, LineHeightAndFittingCharactersMeasureWithTheStylesFon
 
     if (ownsTextSide)
         TextRendering::RemoveGUIStyleText();
+}
+
+// The measures over content, with the GUI started and the text module measuring.
+TEST_F(GUIStyleScriptTest, MeasuresOfContentFollowTheStyle)
+{
+    using VeltaEngine::GUIContent;
+    using VeltaEngine::Rect;
+    TextRendering::Font* font = MakeDejaVuFont(16);
+    if (font == nullptr)
+        GTEST_SKIP() << "no DejaVu Sans at " << kDejaVuSansPath;
+    const Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    style->set_font(Script<VeltaEngine::Font>(font));
+    const auto hello = Quenix::New<GUIContent>(Quenix::StringFromUtf8("Hello there, wide world"));
+    EXPECT_EQ(RaisedBy([&] { style->CalcSize(hello); }).first, "NullReferenceException")
+        << "no GUI state before the GUI starts";
+
+    const bool ownsTextSide = GetGUIStyleText() == nullptr;
+    if (ownsTextSide)
+        TextRendering::InstallGUIStyleText();
+    CreateIMGUIStates();
+
+    const VeltaEngine::Vector2 plain = style->CalcSize(hello);
+    EXPECT_GT(plain.x, 50.0f);
+    EXPECT_GT(plain.y, 0.0f);
+    const VeltaEngine::Vector2 empty = style->CalcSize(Quenix::New<GUIContent>());
+    const VeltaEngine::Vector2 none = style->CalcSize(Quenix::Ref<GUIContent>());
+    EXPECT_EQ(none.x, empty.x) << "null content measures as empty";
+    EXPECT_EQ(none.y, empty.y);
+
+    style->get_padding()->set_left(5);
+    style->get_padding()->set_right(7);
+    style->get_padding()->set_top(2);
+    const VeltaEngine::Vector2 padded = style->CalcSize(hello);
+    EXPECT_FLOAT_EQ(padded.x, plain.x + 12.0f);
+    EXPECT_FLOAT_EQ(padded.y, plain.y + 2.0f);
+
+    float minWidth = -1.0f;
+    float maxWidth = -1.0f;
+    style->CalcMinMaxWidth(hello, minWidth, maxWidth);
+    EXPECT_EQ(minWidth, maxWidth) << "without wrapping";
+    EXPECT_GT(maxWidth, 50.0f);
+
+    style->set_wordWrap(true);
+    style->CalcMinMaxWidth(hello, minWidth, maxWidth);
+    EXPECT_LT(minWidth, maxWidth);
+    EXPECT_GT(style->CalcHeight(hello, 60.0f), style->CalcHeight(hello, 1000.0f))
+        << "wrapping at a narrow width takes more lines";
+    style->set_wordWrap(false);
+    // Constraints limit images only: text-only content keeps its size.
+    const VeltaEngine::Vector2 constrained = style->CalcSizeWithConstraints(hello, {60.0f, 5.0f});
+    EXPECT_EQ(constrained.x, padded.x);
+    EXPECT_EQ(constrained.y, padded.y);
+
+    const Rect area(10.0f, 20.0f, 400.0f, 40.0f);
+    const VeltaEngine::Vector2 start = style->GetCursorPixelPosition(area, hello, 0);
+    const VeltaEngine::Vector2 fifth = style->GetCursorPixelPosition(area, hello, 5);
+    EXPECT_GE(start.x, 10.0f + 5.0f) << "inside the rectangle and its padding";
+    EXPECT_GT(fifth.x, start.x);
+    EXPECT_EQ(style->GetCursorStringIndex(area, hello, {fifth.x, fifth.y + 2.0f}), 5);
+    EXPECT_EQ(style->GetCursorStringIndex(area, hello, {0.0f, start.y + 2.0f}), 0);
+
+    style->set_fixedWidth(33.0f);
+    style->set_fixedHeight(44.0f);
+    const VeltaEngine::Vector2 fixed = style->CalcSize(hello);
+    EXPECT_EQ(fixed.x, 33.0f);
+    EXPECT_EQ(fixed.y, 44.0f);
+
+    DestroyIMGUIStates();
+    if (ownsTextSide)
+        TextRendering::RemoveGUIStyleText();
+}
+
+// Drawing as a control keeps the content's tooltip while the control is under the mouse or has
+// the keyboard; the tooltip can also be set directly.
+TEST_F(GUIStyleScriptTest, DrawingAsAControlKeepsTheTooltipUnderTheMouse)
+{
+    using VeltaEngine::GUIContent;
+    using VeltaEngine::Rect;
+    CreateIMGUIStates();
+    IMGUIState& state = *GetIMGUIState(0);
+    const auto sendEvent = [&](std::int64_t type, float x, float y) {
+        InputEvent& event = *state.event;
+        event = InputEvent(0);
+        event.type = type;
+        event.position = Vector2f(x, y);
+        state.clip.BeginOnGUI(event);
+    };
+    const auto tooltip = [&] { return state.mouseTooltip != nullptr ? *state.mouseTooltip : u"(none)"; };
+    const Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    const auto content = Quenix::New<GUIContent>(Quenix::StringFromUtf8("OK"));
+    content->set_tooltip(Quenix::StringFromUtf8("help"));
+    const Rect area(10.0f, 10.0f, 50.0f, 20.0f);
+
+    sendEvent(InputEvent::kRepaint, 200.0f, 200.0f);
+    style->Draw(area, content, 5, false);
+    EXPECT_EQ(tooltip(), u"(none)") << "the mouse is elsewhere";
+    EXPECT_EQ(state.keyboardTooltip, nullptr);
+    state.keyboardControl = 5;
+    style->Draw(area, content, 5, false);
+    ASSERT_NE(state.keyboardTooltip, nullptr) << "the control has the keyboard";
+    EXPECT_EQ(*state.keyboardTooltip, u"help");
+    EXPECT_EQ(tooltip(), u"(none)");
+    state.keyboardControl = 0;
+    sendEvent(InputEvent::kRepaint, 20.0f, 20.0f);
+    style->Draw(area, content, 6, false);
+    EXPECT_EQ(tooltip(), u"help");
+    EXPECT_EQ(state.mouseOverGUI, 1);
+
+    ScriptStyle::SetMouseTooltip(Quenix::StringFromUtf8("other"), area);
+    EXPECT_EQ(tooltip(), u"other");
+    DestroyIMGUIStates();
 }
 
 // A state wrapper without a record (as after its style's record went) raises on every call.
