@@ -41,6 +41,7 @@
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
 #include "ScriptApi/VeltaEngine/UIScriptClasses.h"
+#include "ScriptApi/VeltaEngine/GUI.h"
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
@@ -106,6 +107,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::RectOffset::StaticClass(),
         &VeltaEngine::GUIStyleState::StaticClass(),
         &VeltaEngine::GUIStyle::StaticClass(),
+        &VeltaEngine::GUI::StaticClass(),
         &VeltaEngine::Application::StaticClass(),
         &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
         &VeltaEngine::ScriptLogger::StaticClass(),

@@ -95,23 +95,14 @@ std::u16string ContentText(const ScriptingObject* string)
     return units != nullptr && length > 0 ? std::u16string(units, std::size_t(length)) : std::u16string();
 }
 
-// A script GUIContent's text and tooltip; null content shows nothing.
 GUIContentData ContentOf(const ScriptingObject* content)
 {
-    GUIContentData data;
-    data.text = ContentText(ContentString(content, "m_Text"));
-    data.tooltip = ContentText(ContentString(content, "m_Tooltip"));
-    return data;
+    return ScriptGUIContentData(content);
 }
 
-// Measures and drawing use the state of the display being dispatched (its event, colours,
-// enabled flag and clip stack).
 IMGUIState& DispatchedState()
 {
-    IMGUIState* state = GetCurrentIMGUIState();
-    if (state == nullptr)
-        RaiseNullReferenceException("The immediate-mode GUI has not started");
-    return *state;
+    return DispatchedIMGUIState();
 }
 
 const IMGUIState& MeasuringState()
@@ -119,6 +110,29 @@ const IMGUIState& MeasuringState()
     return DispatchedState();
 }
 } // namespace
+
+GUIContentData ScriptGUIContentData(const ScriptingObject* content)
+{
+    GUIContentData data;
+    data.text = ContentText(ContentString(content, "m_Text"));
+    data.tooltip = ContentText(ContentString(content, "m_Tooltip"));
+    return data;
+}
+
+IMGUIState& DispatchedIMGUIState()
+{
+    IMGUIState* state = GetCurrentIMGUIState();
+    if (state == nullptr)
+        RaiseNullReferenceException("The immediate-mode GUI has not started");
+    return *state;
+}
+
+GUIStyle& ScriptGUIStyleRecord(void* record)
+{
+    if (record == nullptr)
+        RaiseNullReferenceException("GetRef");
+    return *static_cast<GUIStyle*>(record);
+}
 
 void GUIStyle_Init(ScriptingObject* self)
 {

@@ -1,12 +1,15 @@
 #include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/Ref.h"
 #include "Platform/Quenix/StringUtf8.h"
+#include "Runtime/IMGUI/BehaviourGUIData.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIStyleTextRendering.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "ScriptApi/VeltaEngine/GUI.h"
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
+#include "ScriptApi/VeltaEngine/GUIUtility.h"
 #include "tests/ScriptApi/VeltaEngine/UIScriptFixture.h"
 #include "tests/Support/RaisedScriptException.h"
 
@@ -315,6 +318,78 @@ TEST_F(GUIStyleScriptTest, DrawingAsAControlKeepsTheTooltipUnderTheMouse)
 
     ScriptStyle::SetMouseTooltip(Quenix::StringFromUtf8("other"), area);
     EXPECT_EQ(tooltip(), u"other");
+    DestroyIMGUIStates();
+}
+
+// GUI and GUIUtility read and write the state of the display being dispatched; before the GUI
+// starts they raise and keep nothing.
+TEST_F(GUIStyleScriptTest, GUIStateCallsReachTheDispatchedDisplay)
+{
+    using VeltaEngine::GUI;
+    using VeltaEngine::GUIContent;
+    using VeltaEngine::GUIUtility;
+    using VeltaEngine::Rect;
+    const VeltaEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(RaisedBy([&] { GUI::set_color(red); }).first, "NullReferenceException");
+    EXPECT_EQ(GUI::get_color().g, 1.0f) << "the failed set kept nothing";
+
+    CreateIMGUIStates();
+    IMGUIState& state = *GetIMGUIState(0);
+    GUI::set_color(red);
+    GUI::set_backgroundColor({0.0f, 1.0f, 0.0f, 1.0f});
+    GUI::set_contentColor({0.0f, 0.0f, 1.0f, 0.5f});
+    GUI::set_changed(true);
+    EXPECT_EQ(state.color.g, 0.0f);
+    EXPECT_EQ(state.backgroundColor.r, 0.0f);
+    EXPECT_EQ(state.backgroundColor.g, 1.0f);
+    EXPECT_EQ(state.contentColor.a, 0.5f);
+    EXPECT_EQ(state.changed, 1);
+    EXPECT_EQ(GUI::get_color().g, 0.0f);
+    EXPECT_EQ(GUI::get_contentColor().a, 0.5f);
+    EXPECT_TRUE(GUI::get_changed());
+    GUI::set_changed(false);
+
+    state.keyboardControl = 4;
+    state.pixelsPerPoint = 2.0f;
+    state.guiDepth = 1;
+    EXPECT_EQ(GUIUtility::get_keyboardControl(), 4);
+    EXPECT_EQ(GUIUtility::get_pixelsPerPoint(), 2.0f);
+    EXPECT_EQ(GUIUtility::get_guiDepth(), 1);
+    state.keyboardControl = 0;
+
+    // A click: pressed inside (the button takes the mouse), released inside (clicked).
+    const Quenix::Ref<ScriptStyle> style = Quenix::New<ScriptStyle>();
+    const auto content = Quenix::New<GUIContent>(Quenix::StringFromUtf8("OK"));
+    const Rect area(10.0f, 10.0f, 50.0f, 20.0f);
+    BehaviourGUIData data;
+    const auto press = [&](std::int64_t type) {
+        InputEvent& event = *state.event;
+        event = InputEvent(0);
+        event.type = type;
+        event.position = Vector2f(20.0f, 20.0f);
+        state.clip.BeginOnGUI(event);
+        state.BeginBehaviour(data);
+        const bool clicked = GUI::Button(area, content, style);
+        state.EndBehaviour();
+        return clicked;
+    };
+    EXPECT_FALSE(press(InputEvent::kMouseDown));
+    EXPECT_NE(GUIUtility::get_hotControl(), 0);
+    EXPECT_TRUE(press(InputEvent::kMouseUp));
+    EXPECT_EQ(GUIUtility::get_hotControl(), 0);
+
+    content->set_tooltip(Quenix::StringFromUtf8("a label"));
+    press(InputEvent::kRepaint);
+    GUI::Label(area, content, style);
+    ASSERT_NE(state.mouseTooltip, nullptr);
+    EXPECT_EQ(*state.mouseTooltip, u"a label");
+    EXPECT_EQ(RaisedBy([&] { GUI::Label(area, content, Quenix::Ref<ScriptStyle>()); }).first,
+              "ArgumentNullException");
+
+    const VeltaEngine::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    GUI::set_color(white);
+    GUI::set_backgroundColor(white);
+    GUI::set_contentColor(white);
     DestroyIMGUIStates();
 }
 
