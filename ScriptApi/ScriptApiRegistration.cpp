@@ -41,6 +41,7 @@
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
 #include "ScriptApi/VeltaEngine/UIScriptClasses.h"
+#include "ScriptApi/VeltaEngine/Event.h"
 #include "ScriptApi/VeltaEngine/GUI.h"
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
@@ -108,6 +109,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::GUIStyleState::StaticClass(),
         &VeltaEngine::GUIStyle::StaticClass(),
         &VeltaEngine::GUI::StaticClass(),
+        &VeltaEngine::Event::StaticClass(),
         &VeltaEngine::Application::StaticClass(),
         &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
         &VeltaEngine::ScriptLogger::StaticClass(),

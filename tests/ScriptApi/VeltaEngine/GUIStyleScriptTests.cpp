@@ -1,12 +1,15 @@
 #include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/Ref.h"
 #include "Platform/Quenix/StringUtf8.h"
+#include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/IMGUI/BehaviourGUIData.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
+#include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIStyleTextRendering.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "ScriptApi/VeltaEngine/Event.h"
 #include "ScriptApi/VeltaEngine/GUI.h"
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/GUIUtility.h"
@@ -391,6 +394,66 @@ TEST_F(GUIStyleScriptTest, GUIStateCallsReachTheDispatchedDisplay)
     GUI::set_backgroundColor(white);
     GUI::set_contentColor(white);
     DestroyIMGUIStates();
+}
+
+// A script event reads its own record: fields copied from an engine event, the type as the
+// GUI of its display filters it (disabled, or a pointer event outside the clip: ignored), and
+// events moved off the engine's queue in order.
+TEST_F(GUIStyleScriptTest, EventsReadTheirRecordsAndTheQueue)
+{
+    using ScriptEvent = VeltaEngine::Event;
+    const Quenix::Ref<ScriptEvent> event = Quenix::New<ScriptEvent>(2);
+    EXPECT_EQ(event->get_rawType(), std::int32_t(InputEvent::kNotSet));
+    EXPECT_EQ(static_cast<InputEvent*>(event->m_Ptr)->display, 2);
+
+    InputEvent source(0);
+    source.type = InputEvent::kMouseDown;
+    source.position = Vector2f(5.0f, 6.0f);
+    source.modifiers = 3;
+    source.character = u'a';
+    source.keyCode = 97;
+    source.SetCommandName("Copy");
+    event->CopyNativeEvent(&source);
+    source.SetCommandName("Paste"); // the copy keeps its own text
+    EXPECT_EQ(event->get_rawType(), std::int32_t(InputEvent::kMouseDown));
+    EXPECT_EQ(event->get_mousePosition().x, 5.0f);
+    EXPECT_EQ(event->get_mousePosition().y, 6.0f);
+    EXPECT_EQ(event->get_modifiers(), 3);
+    EXPECT_EQ(event->get_character(), u'a');
+    EXPECT_EQ(event->get_keyCode(), 97);
+    EXPECT_EQ(Quenix::ToUtf8(event->get_commandName()), "Copy");
+    EXPECT_EQ(event->get_type(), std::int32_t(InputEvent::kMouseDown)) << "no GUI state: the raw type";
+
+    CreateIMGUIStates();
+    GetIMGUIState(0)->enabled = 0;
+    EXPECT_EQ(event->get_type(), std::int32_t(InputEvent::kNotSet)) << "ignored while disabled";
+    EXPECT_EQ(event->get_rawType(), std::int32_t(InputEvent::kMouseDown));
+    event->set_displayIndex(1);
+    EXPECT_EQ(event->get_type(), std::int32_t(InputEvent::kNotSet)) << "outside display 1's clip";
+    InputEvent inside = source;
+    GetIMGUIState(1)->clip.BeginOnGUI(inside);
+    EXPECT_EQ(event->get_type(), std::int32_t(InputEvent::kMouseDown)) << "inside, and enabled";
+    DestroyIMGUIStates();
+
+    // The engine's event queue is made by the runtime start.
+    RunInitFunctions();
+    GUIEventManager* queue = GetGUIEventManager();
+    ASSERT_NE(queue, nullptr);
+    queue->Clear();
+    EXPECT_FALSE(ScriptEvent::PopEvent(event));
+    EXPECT_EQ(event->get_keyCode(), 97) << "an empty queue leaves the event";
+    for (std::uint16_t key : {std::uint16_t(10), std::uint16_t(20)})
+    {
+        InputEvent queued(0);
+        queued.type = 4;
+        queued.keyCode = key;
+        queue->QueueEvent(queued);
+    }
+    ASSERT_TRUE(ScriptEvent::PopEvent(event));
+    EXPECT_EQ(event->get_keyCode(), 10);
+    ASSERT_TRUE(ScriptEvent::PopEvent(event));
+    EXPECT_EQ(event->get_keyCode(), 20);
+    EXPECT_FALSE(ScriptEvent::PopEvent(event));
 }
 
 // A state wrapper without a record (as after its style's record went) raises on every call.
