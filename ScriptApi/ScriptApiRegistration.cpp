@@ -43,6 +43,7 @@
 #include "ScriptApi/VeltaEngine/UIScriptClasses.h"
 #include "ScriptApi/VeltaEngine/Event.h"
 #include "ScriptApi/VeltaEngine/GUI.h"
+#include "ScriptApi/VeltaEngine/GUILayoutUtility.h"
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
@@ -110,6 +111,7 @@ void RegisterScriptApiClasses()
         &VeltaEngine::GUIStyle::StaticClass(),
         &VeltaEngine::GUI::StaticClass(),
         &VeltaEngine::Event::StaticClass(),
+        &VeltaEngine::GUILayoutUtility::StaticClass(),
         &VeltaEngine::Application::StaticClass(),
         &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
         &VeltaEngine::ScriptLogger::StaticClass(),

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/Input/InputEvent.h"
@@ -160,6 +161,18 @@ bool Event_PopEvent(ScriptingObject* outEvent)
     return queue != nullptr && queue->GetNextEvent(event);
 }
 
+// The rectangle of the window of that id on the dispatched display; empty for an unknown id.
+void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(std::int32_t windowId, Rectf* out)
+{
+    *out = GetGUIWindowRect(DispatchedIMGUIState(), windowId);
+}
+
+// Moves the window of that id (marking it moved); an unknown id changes nothing.
+void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(std::int32_t windowId, const Rectf* rect)
+{
+    MoveGUIWindow(DispatchedIMGUIState(), windowId, *rect);
+}
+
 void RegisterGUIStateInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -175,6 +188,10 @@ void RegisterGUIStateInternalCalls()
         VELTA_INTERNAL_CALL("Event", "Internal_SetNativeEvent", Event_Internal_SetNativeEvent),
         VELTA_INTERNAL_CALL("Event", "set_displayIndex", Event_set_displayIndex),
         VELTA_INTERNAL_CALL("Event", "PopEvent", Event_PopEvent),
+        VELTA_INTERNAL_CALL("GUILayoutUtility", "INTERNAL_CALL_Internal_GetWindowRect",
+                            GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect),
+        VELTA_INTERNAL_CALL("GUILayoutUtility", "INTERNAL_CALL_Internal_MoveWindow",
+                            GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow),
         VELTA_INTERNAL_CALL("GUI", "INTERNAL_set_color", GUI_INTERNAL_set_color),
         VELTA_INTERNAL_CALL("GUI", "INTERNAL_set_backgroundColor", GUI_INTERNAL_set_backgroundColor),
         VELTA_INTERNAL_CALL("GUI", "INTERNAL_set_contentColor", GUI_INTERNAL_set_contentColor),

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/IMGUI/BehaviourGUIData.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Text/Font.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "ScriptApi/VeltaEngine/Event.h"
 #include "ScriptApi/VeltaEngine/GUI.h"
+#include "ScriptApi/VeltaEngine/GUILayoutUtility.h"
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/GUIUtility.h"
 #include "tests/ScriptApi/VeltaEngine/UIScriptFixture.h"
@@ -393,6 +395,37 @@ TEST_F(GUIStyleScriptTest, GUIStateCallsReachTheDispatchedDisplay)
     GUI::set_color(white);
     GUI::set_backgroundColor(white);
     GUI::set_contentColor(white);
+    DestroyIMGUIStates();
+}
+
+// Windows of the dispatched display are found by id and moved; unknown ids change nothing.
+TEST_F(GUIStyleScriptTest, WindowsAreReadAndMovedById)
+{
+    using VeltaEngine::GUILayoutUtility;
+    using VeltaEngine::Rect;
+    CreateIMGUIStates();
+    IMGUIState& state = *GetIMGUIState(0);
+    EXPECT_EQ(GUILayoutUtility::GetWindowRect(3).get_width(), 0.0f) << "no window list";
+    state.windows = new GUIWindowList();
+    auto* window = new GUIWindow();
+    window->id = 3;
+    window->rect = Rectf{1.0f, 2.0f, 30.0f, 40.0f};
+    state.windows->windows.push_back(window);
+
+    const Rect read = GUILayoutUtility::GetWindowRect(3);
+    EXPECT_EQ(read.get_x(), 1.0f);
+    EXPECT_EQ(read.get_height(), 40.0f);
+    EXPECT_EQ(GUILayoutUtility::GetWindowRect(4).get_width(), 0.0f);
+
+    GUILayoutUtility::MoveWindow(3, Rect(5.0f, 6.0f, 70.0f, 80.0f));
+    EXPECT_EQ(window->rect.x, 5.0f);
+    EXPECT_EQ(window->rect.height, 80.0f);
+    EXPECT_EQ(window->moved, 1);
+    GUILayoutUtility::MoveWindow(9, Rect(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(window->rect.width, 70.0f);
+
+    DestroyGUIWindowList(state.windows);
+    state.windows = nullptr;
     DestroyIMGUIStates();
 }
 
