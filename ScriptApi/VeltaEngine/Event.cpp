@@ -75,10 +75,9 @@ void Event::set_displayIndex(std::int32_t value)
                                                                                                        value);
 }
 
-void Event::CopyNativeEvent(const void* nativeEvent)
+void Event::SetNativeEvent(void* nativeEvent)
 {
-    InternalCall<"VeltaEngine.Event::Internal_SetNativeEvent(System.IntPtr)", void(Self, const void*)>::Invoke(
-        this, nativeEvent);
+    InternalCall<"VeltaEngine.Event::Internal_SetNativeEvent(System.IntPtr)", void(void*)>::Invoke(nativeEvent);
 }
 
 bool Event::PopEvent(const Quenix::Ref<Event>& outEvent)

@@ -30,8 +30,8 @@ public:
     Quenix::String get_commandName();
     std::int32_t get_keyCode();
     void set_displayIndex(std::int32_t value);
-    // Copies the engine event at the address into this event's record (null leaves it).
-    void CopyNativeEvent(const void* nativeEvent);
+    // Makes the engine event at the address the current event of its display's GUI state.
+    static void SetNativeEvent(void* nativeEvent);
 
     // Moves the front of the engine's event queue into the event; false when it is empty.
     static bool PopEvent(const Quenix::Ref<Event>& outEvent);

@@ -346,8 +346,9 @@ void GUIStyle::DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content,
 
 void GUIStyle::SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect)
 {
-    InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_SetMouseTooltip(System.String,VeltaEngine.Rect&)",
-                 void(Self, Rect*)>::Invoke(tooltip.Get(), &screenRect);
+    InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_SetMouseTooltip(VeltaEngine.GUIStyle,System.String,"
+                 "VeltaEngine.Rect&)",
+                 void(Self, Self, Rect*)>::Invoke(this, tooltip.Get(), &screenRect);
 }
 
 Quenix::String GUIStyle::ToString()

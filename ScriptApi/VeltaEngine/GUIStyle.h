@@ -46,7 +46,7 @@ class GUIStyle : public Quenix::Object
 
 public:
     GUIStyle();
-    // A copy of the other style's record (the default record for null).
+    // A copy of the other style's record; raises for a null style.
     explicit GUIStyle(const Quenix::Ref<GUIStyle>& other);
     ~GUIStyle() override;
 
@@ -140,7 +140,7 @@ public:
     void DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t cursorIndex,
                     Color cursorColor);
     // Makes the text the tooltip of what is under the mouse.
-    static void SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect);
+    void SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect);
 
     Quenix::String ToString() override;
 

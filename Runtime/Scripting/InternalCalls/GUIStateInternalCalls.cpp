@@ -139,12 +139,15 @@ std::int32_t Event_get_keyCode(ScriptingObject* self)
     return EventOf(self).keyCode;
 }
 
-// Copies the engine event at the address into the object's own record (null leaves it).
-void Event_Internal_SetNativeEvent(ScriptingObject* self, const void* source)
+// Makes the engine event at the address the current event of its display's GUI state (the
+// state does not own it); a null address or a display without a state changes nothing.
+void Event_Internal_SetNativeEvent(void* nativeEvent)
 {
-    InputEvent& event = EventOf(self);
-    if (source != nullptr)
-        event = *static_cast<const InputEvent*>(source);
+    auto* event = static_cast<InputEvent*>(nativeEvent);
+    if (event == nullptr)
+        return;
+    if (IMGUIState* state = GetIMGUIState(event->display))
+        state->SetEvent(event);
 }
 
 void Event_set_displayIndex(ScriptingObject* self, std::int32_t value)
@@ -171,6 +174,17 @@ void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(std::int32_t windowId
 void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(std::int32_t windowId, const Rectf* rect)
 {
     MoveGUIWindow(DispatchedIMGUIState(), windowId, *rect);
+}
+
+// How many times a second a text cursor blinks.
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    return 2.0f;
+}
+
+// Leaving the GUI early needs nothing of the engine.
+void GUIUtility_Internal_ExitGUI()
+{
 }
 
 void RegisterGUIStateInternalCalls()
@@ -202,6 +216,8 @@ void RegisterGUIStateInternalCalls()
         VELTA_INTERNAL_CALL("GUIUtility", "Internal_GetHotControl", GUIUtility_Internal_GetHotControl),
         VELTA_INTERNAL_CALL("GUIUtility", "Internal_GetKeyboardControl", GUIUtility_Internal_GetKeyboardControl),
         VELTA_INTERNAL_CALL("GUIUtility", "Internal_GetGUIDepth", GUIUtility_Internal_GetGUIDepth),
+        VELTA_INTERNAL_CALL("GUIUtility", "Internal_ExitGUI", GUIUtility_Internal_ExitGUI),
+        VELTA_INTERNAL_CALL("GUISettings", "Internal_GetCursorFlashSpeed", GUISettings_Internal_GetCursorFlashSpeed),
     };
     ScriptingAddInternalCalls(kCalls);
 }

@@ -3,6 +3,7 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/ClassQueries.h"
 #include "Platform/Quenix/Object.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Objects/PPtr.h"
@@ -12,8 +13,10 @@
 #include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontFaces.h"
 #include "Runtime/Textures/Texture2D.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -114,6 +117,11 @@ const IMGUIState& MeasuringState()
 GUIContentData ScriptGUIContentData(const ScriptingObject* content)
 {
     GUIContentData data;
+    if (content == nullptr)
+    {
+        ErrorString("GUIContent is null. Use GUIContent.none.");
+        return data;
+    }
     data.text = ContentText(ContentString(content, "m_Text"));
     data.tooltip = ContentText(ContentString(content, "m_Tooltip"));
     return data;
@@ -140,13 +148,12 @@ void GUIStyle_Init(ScriptingObject* self)
         SetScriptingObjectFirstField(self, new GUIStyle());
 }
 
-// A record copied from the other style's record; a null or recordless other gives the default.
+// A record copied from the other style's record; a null or recordless other raises.
 void GUIStyle_InitCopy(ScriptingObject* self, ScriptingObject* other)
 {
     if (self == nullptr || ScriptingObjectFirstField<GUIStyle*>(self) != nullptr)
         return;
-    auto* source = ScriptingObjectFirstField<GUIStyle*>(other);
-    SetScriptingObjectFirstField(self, source != nullptr ? new GUIStyle(*source) : new GUIStyle());
+    SetScriptingObjectFirstField(self, new GUIStyle(StyleOf(other)));
 }
 
 void GUIStyle_Cleanup(ScriptingObject* self)
@@ -270,10 +277,19 @@ void GUIStyle_SetFontInternal(ScriptingObject* self, ScriptingObject* value)
     StyleOf(self).m_Font = native != nullptr && native->Is<TextRendering::Font>() ? native->GetInstanceID() : 0;
 }
 
-// Zero without a text side or a usable font.
+// The style's font, else the built-in font; none gives 0. With a style size and a font size
+// (both non-zero): min(style size, 500) x line spacing / font size; else the line spacing.
 float GUIStyle_Internal_GetLineHeight(ScriptingObject* self)
 {
-    return StyleOf(self).GetLineHeight();
+    const GUIStyle& style = StyleOf(self);
+    const TextRendering::Font* font = PPtr<TextRendering::Font>(style.m_Font).Get();
+    if (font == nullptr)
+        font = TextRendering::GetBuiltinFont();
+    if (font == nullptr)
+        return 0.0f;
+    if (style.m_FontSize != 0 && font->m_FontSize != 0)
+        return float(std::min(style.m_FontSize, 500)) * font->m_LineSpacing / float(font->m_FontSize);
+    return font->m_LineSpacing;
 }
 
 // How many of the text's first characters fit within the width less the style's padding.
@@ -374,8 +390,10 @@ void GUIStyle_Internal_DrawWithTextSelection(ScriptingObject* self, const Rectf*
 
 // The tooltip of the control under the mouse; the rectangle (where the control is on screen)
 // is not kept.
-void GUIStyle_INTERNAL_CALL_SetMouseTooltip(ScriptingObject* tooltip, const Rectf* /*screenRect*/)
+void GUIStyle_INTERNAL_CALL_SetMouseTooltip(ScriptingObject* self, ScriptingObject* tooltip,
+                                            const Rectf* /*screenRect*/)
 {
+    StyleOf(self);
     SetMouseTooltip(DispatchedState(), ContentText(tooltip));
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/Ref.h"
 #include "Platform/Quenix/StringUtf8.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/InitCleanup.h"
 #include "Runtime/IMGUI/BehaviourGUIData.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -134,9 +135,8 @@ TEST_F(GUIStyleScriptTest, CopiesAndAssignmentsCopyValues)
     copy->set_fontSize(20);
     EXPECT_EQ(original->get_fontSize(), 12);
 
-    const Quenix::Ref<ScriptStyle> fresh = Quenix::New<ScriptStyle>(Quenix::Ref<ScriptStyle>());
-    EXPECT_EQ(fresh->get_fontSize(), 0);
-    EXPECT_TRUE(fresh->get_stretchWidth()) << "the default record";
+    const std::pair<std::string, std::string> noRecord{"NullReferenceException", "GetRef"};
+    EXPECT_EQ(RaisedBy([&] { Quenix::New<ScriptStyle>(Quenix::Ref<ScriptStyle>()); }), noRecord);
 
     const Quenix::Ref<ScriptState> state = Quenix::New<ScriptState>();
     state->set_textColor({0.0f, 1.0f, 0.0f, 1.0f});
@@ -193,6 +193,8 @@ TEST_F(GUIStyleScriptTest, LineHeightAndFittingCharactersMeasureWithTheStylesFon
     EXPECT_EQ(style->get_lineHeight(), std::round(font->m_LineSpacing));
     style->set_fontSize(40);
     EXPECT_EQ(style->get_lineHeight(), std::round(font->m_LineSpacing * 40.0f / 16.0f));
+    style->set_fontSize(600);
+    EXPECT_EQ(style->get_lineHeight(), std::round(font->m_LineSpacing * 500.0f / 16.0f)) << "sizes stop at 500";
     EXPECT_GT(style->get_lineHeight(), 0.0f);
 
     style->set_fontSize(16);
@@ -238,9 +240,12 @@ TEST_F(GUIStyleScriptTest, MeasuresOfContentFollowTheStyle)
     EXPECT_GT(plain.x, 50.0f);
     EXPECT_GT(plain.y, 0.0f);
     const VeltaEngine::Vector2 empty = style->CalcSize(Quenix::New<GUIContent>());
+    EXPECT_TRUE(LoggedWith(kLogFlagError).empty());
     const VeltaEngine::Vector2 none = style->CalcSize(Quenix::Ref<GUIContent>());
     EXPECT_EQ(none.x, empty.x) << "null content measures as empty";
     EXPECT_EQ(none.y, empty.y);
+    ASSERT_EQ(LoggedWith(kLogFlagError).size(), 1u);
+    EXPECT_EQ(LoggedWith(kLogFlagError)[0], "GUIContent is null. Use GUIContent.none.\n");
 
     style->get_padding()->set_left(5);
     style->get_padding()->set_right(7);
@@ -321,7 +326,7 @@ TEST_F(GUIStyleScriptTest, DrawingAsAControlKeepsTheTooltipUnderTheMouse)
     EXPECT_EQ(tooltip(), u"help");
     EXPECT_EQ(state.mouseOverGUI, 1);
 
-    ScriptStyle::SetMouseTooltip(Quenix::StringFromUtf8("other"), area);
+    style->SetMouseTooltip(Quenix::StringFromUtf8("other"), area);
     EXPECT_EQ(tooltip(), u"other");
     DestroyIMGUIStates();
 }
@@ -446,8 +451,7 @@ TEST_F(GUIStyleScriptTest, EventsReadTheirRecordsAndTheQueue)
     source.character = u'a';
     source.keyCode = 97;
     source.SetCommandName("Copy");
-    event->CopyNativeEvent(&source);
-    source.SetCommandName("Paste"); // the copy keeps its own text
+    *static_cast<InputEvent*>(event->m_Ptr) = source;
     EXPECT_EQ(event->get_rawType(), std::int32_t(InputEvent::kMouseDown));
     EXPECT_EQ(event->get_mousePosition().x, 5.0f);
     EXPECT_EQ(event->get_mousePosition().y, 6.0f);
@@ -466,6 +470,13 @@ TEST_F(GUIStyleScriptTest, EventsReadTheirRecordsAndTheQueue)
     InputEvent inside = source;
     GetIMGUIState(1)->clip.BeginOnGUI(inside);
     EXPECT_EQ(event->get_type(), std::int32_t(InputEvent::kMouseDown)) << "inside, and enabled";
+
+    // The engine event becomes its display's current one.
+    ScriptEvent::SetNativeEvent(&source);
+    EXPECT_EQ(GetIMGUIState(0)->event, &source);
+    EXPECT_EQ(GetIMGUIState(1)->event->type, InputEvent::kNotSet);
+    ScriptEvent::SetNativeEvent(nullptr);
+    EXPECT_EQ(GetIMGUIState(0)->event, &source);
     DestroyIMGUIStates();
 
     // The engine's event queue is made by the runtime start.
