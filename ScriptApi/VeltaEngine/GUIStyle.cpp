@@ -344,6 +344,11 @@ void GUIStyle::DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content,
                                                                         &cursorColor);
 }
 
+void GUIStyle::SetDefaultFont(const Quenix::Ref<Font>& font)
+{
+    InternalCall<"VeltaEngine.GUIStyle::SetDefaultFont(VeltaEngine.Font)", void(Self)>::Invoke(font.Get());
+}
+
 void GUIStyle::SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect)
 {
     InternalCall<"VeltaEngine.GUIStyle::INTERNAL_CALL_SetMouseTooltip(VeltaEngine.GUIStyle,System.String,"

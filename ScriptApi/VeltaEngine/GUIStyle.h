@@ -139,6 +139,8 @@ public:
                                Color cursorColor, Color selectionColor);
     void DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t cursorIndex,
                     Color cursorColor);
+    // The font of styles without one of their own; null goes back to the built-in font.
+    static void SetDefaultFont(const Quenix::Ref<Font>& font);
     // Makes the text the tooltip of what is under the mouse.
     void SetMouseTooltip(const Quenix::String& tooltip, Rect screenRect);
 

@@ -277,12 +277,15 @@ void GUIStyle_SetFontInternal(ScriptingObject* self, ScriptingObject* value)
     StyleOf(self).m_Font = native != nullptr && native->Is<TextRendering::Font>() ? native->GetInstanceID() : 0;
 }
 
-// The style's font, else the built-in font; none gives 0. With a style size and a font size
-// (both non-zero): min(style size, 500) x line spacing / font size; else the line spacing.
+// The style's font, else the GUI's default font, else the built-in font; none gives 0. With a
+// style size and a font size (both non-zero): min(style size, 500) x line spacing / font size;
+// else the line spacing.
 float GUIStyle_Internal_GetLineHeight(ScriptingObject* self)
 {
     const GUIStyle& style = StyleOf(self);
     const TextRendering::Font* font = PPtr<TextRendering::Font>(style.m_Font).Get();
+    if (font == nullptr)
+        font = PPtr<TextRendering::Font>(GetDefaultGUIFont()).Get();
     if (font == nullptr)
         font = TextRendering::GetBuiltinFont();
     if (font == nullptr)
@@ -369,6 +372,13 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(ScriptingObject* self, const Rectf* r
     style.DrawForControl(DispatchedState(), *rect, ContentOf(content), controlId, on);
 }
 
+// A prefix label: drawn as the control of that id, as Draw2 does.
+void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(ScriptingObject* self, const Rectf* rect,
+                                                     ScriptingObject* content, std::int32_t controlId, bool on)
+{
+    GUIStyle_INTERNAL_CALL_Internal_Draw2(self, rect, content, controlId, on);
+}
+
 void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(ScriptingObject* self, const Rectf* rect, ScriptingObject* content,
                                                 std::int32_t position, const ColorRGBA* cursorColour)
 {
@@ -395,6 +405,13 @@ void GUIStyle_INTERNAL_CALL_SetMouseTooltip(ScriptingObject* self, ScriptingObje
 {
     StyleOf(self);
     SetMouseTooltip(DispatchedState(), ContentText(tooltip));
+}
+
+// The font of styles without one of their own; null (or a non-font) goes back to the built-in.
+void GUIStyle_SetDefaultFont(ScriptingObject* font)
+{
+    Object* native = ManagedObjectNativePointer(font);
+    SetDefaultGUIFont(native != nullptr && native->Is<TextRendering::Font>() ? native->GetInstanceID() : 0);
 }
 
 void GUIStyleState_Init(ScriptingObject* self)
@@ -487,6 +504,9 @@ void RegisterGUIStyleRecordInternalCalls()
                             GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex),
         VELTA_INTERNAL_CALL("GUIStyle", "Internal_Draw", GUIStyle_Internal_Draw),
         VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_Draw2", GUIStyle_INTERNAL_CALL_Internal_Draw2),
+        VELTA_INTERNAL_CALL("GUIStyle", "SetDefaultFont", GUIStyle_SetDefaultFont),
+        VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_DrawPrefixLabel",
+                            GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel),
         VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_DrawCursor",
                             GUIStyle_INTERNAL_CALL_Internal_DrawCursor),
         VELTA_INTERNAL_CALL("GUIStyle", "Internal_DrawWithTextSelection", GUIStyle_Internal_DrawWithTextSelection),

@@ -213,6 +213,16 @@ TEST_F(GUIStyleScriptTest, LineHeightAndFittingCharactersMeasureWithTheStylesFon
     EXPECT_LT(style->GetNumCharactersThatFitWithinWidth(narrow, 40.0f), narrowFit)
         << "the padding is taken off the width";
 
+    // A style without a font of its own measures with the GUI's default font.
+    const Quenix::Ref<ScriptStyle> plain = Quenix::New<ScriptStyle>();
+    const bool hasBuiltinFont = plain->get_lineHeight() != 0.0f;
+    ScriptStyle::SetDefaultFont(Script<VeltaEngine::Font>(font));
+    EXPECT_EQ(plain->get_lineHeight(), std::round(font->m_LineSpacing));
+    EXPECT_EQ(plain->GetNumCharactersThatFitWithinWidth(wide, 40.0f), wideFit);
+    ScriptStyle::SetDefaultFont(Quenix::Ref<VeltaEngine::Font>());
+    EXPECT_EQ(GetDefaultGUIFont(), 0);
+    EXPECT_EQ(plain->get_lineHeight() != 0.0f, hasBuiltinFont) << "back to the built-in font";
+
     if (ownsTextSide)
         TextRendering::RemoveGUIStyleText();
 }
