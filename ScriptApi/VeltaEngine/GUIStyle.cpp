@@ -344,6 +344,11 @@ void GUIStyle::DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content,
                                                                         &cursorColor);
 }
 
+float GUIStyle::GetCursorFlashOffset()
+{
+    return InternalCall<"VeltaEngine.GUIStyle::Internal_GetCursorFlashOffset()", float()>::Invoke();
+}
+
 void GUIStyle::SetDefaultFont(const Quenix::Ref<Font>& font)
 {
     InternalCall<"VeltaEngine.GUIStyle::SetDefaultFont(VeltaEngine.Font)", void(Self)>::Invoke(font.Get());

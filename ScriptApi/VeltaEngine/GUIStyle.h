@@ -139,6 +139,9 @@ public:
                                Color cursorColor, Color selectionColor);
     void DrawCursor(Rect position, const Quenix::Ref<GUIContent>& content, std::int32_t cursorIndex,
                     Color cursorColor);
+    // When the display being dispatched last had input (real-time seconds): a text cursor blinks
+    // from there.
+    static float GetCursorFlashOffset();
     // The font of styles without one of their own; null goes back to the built-in font.
     static void SetDefaultFont(const Quenix::Ref<Font>& font);
     // Makes the text the tooltip of what is under the mouse.

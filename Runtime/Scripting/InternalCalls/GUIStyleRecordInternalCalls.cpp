@@ -5,6 +5,7 @@
 #include "Platform/Quenix/Object.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIDispatcher.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
@@ -379,6 +380,14 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(ScriptingObject* self, cons
     GUIStyle_INTERNAL_CALL_Internal_Draw2(self, rect, content, controlId, on);
 }
 
+// When the display being dispatched last had input (real-time seconds): the cursor blinks from
+// there. Zero without the GUI's dispatcher.
+float GUIStyle_Internal_GetCursorFlashOffset()
+{
+    const IMGUIDispatcher* dispatcher = GetIMGUIDispatcher();
+    return dispatcher != nullptr ? dispatcher->LastInputTime(CurrentIMGUIDisplay()) : 0.0f;
+}
+
 void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(ScriptingObject* self, const Rectf* rect, ScriptingObject* content,
                                                 std::int32_t position, const ColorRGBA* cursorColour)
 {
@@ -505,6 +514,7 @@ void RegisterGUIStyleRecordInternalCalls()
         VELTA_INTERNAL_CALL("GUIStyle", "Internal_Draw", GUIStyle_Internal_Draw),
         VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_Draw2", GUIStyle_INTERNAL_CALL_Internal_Draw2),
         VELTA_INTERNAL_CALL("GUIStyle", "SetDefaultFont", GUIStyle_SetDefaultFont),
+        VELTA_INTERNAL_CALL("GUIStyle", "Internal_GetCursorFlashOffset", GUIStyle_Internal_GetCursorFlashOffset),
         VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_DrawPrefixLabel",
                             GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel),
         VELTA_INTERNAL_CALL("GUIStyle", "INTERNAL_CALL_Internal_DrawCursor",
