@@ -197,7 +197,7 @@ bool TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
 void TextGenerator_INTERNAL_get_rectExtents(ScriptingObject* self, Rectf* value)
 {
     const Vector2f& extents = GeneratorSelf(self).RectExtents();
-    *value = Rectf(0.0f, 0.0f, extents.x, extents.y);
+    *value = Rectf{0.0f, 0.0f, extents.x, extents.y};
 }
 
 void TextGenerator_GetVerticesInternal(ScriptingObject* self, ScriptingObject* vertices)
