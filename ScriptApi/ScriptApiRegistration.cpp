@@ -41,6 +41,11 @@
 #include "ScriptApi/VeltaEngine/Quaternion.h"
 #include "ScriptApi/VeltaEngine/Rect.h"
 #include "ScriptApi/VeltaEngine/RenderingScriptClasses.h"
+#include "ScriptApi/VeltaEngine/UIScriptClasses.h"
+#include "ScriptApi/VeltaEngine/Event.h"
+#include "ScriptApi/VeltaEngine/GUI.h"
+#include "ScriptApi/VeltaEngine/GUILayoutUtility.h"
+#include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/RectOffset.h"
 #include "ScriptApi/VeltaEngine/ScriptableObject.h"
 #include "ScriptApi/VeltaEngine/StackTraceUtility.h"
@@ -105,6 +110,11 @@ void RegisterScriptApiClasses()
         &VeltaEngineInternal::InferenceRuleAttribute::StaticClass(),
         &VeltaEngineInternal::ObjectStack::StaticClass(),
         &VeltaEngine::RectOffset::StaticClass(),
+        &VeltaEngine::GUIStyleState::StaticClass(),
+        &VeltaEngine::GUIStyle::StaticClass(),
+        &VeltaEngine::GUI::StaticClass(),
+        &VeltaEngine::Event::StaticClass(),
+        &VeltaEngine::GUILayoutUtility::StaticClass(),
         &VeltaEngine::Application::StaticClass(),
         &VeltaEngine::AssemblyIsEditorAssembly::StaticClass(),
         &VeltaEngine::ScriptLogger::StaticClass(),
@@ -134,4 +144,5 @@ void RegisterScriptApiClasses()
     RegisterAudioScriptClasses(image);
     RegisterPhysicsScriptClasses(image);
     RegisterRenderingScriptClasses(image);
+    RegisterUIScriptClasses(image);
 }

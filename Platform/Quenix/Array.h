@@ -51,7 +51,8 @@ template <class T>
 class Array
 {
 public:
-    static_assert(sizeof(T) <= 64, "array elements are values or single references");
+    // Values up to the UI vertex record (76 bytes) and single references.
+    static_assert(sizeof(T) <= 128, "array elements are values or single references");
 
     Array() = default;
     Array(decltype(nullptr)) {}

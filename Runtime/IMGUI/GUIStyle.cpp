@@ -20,6 +20,7 @@
 namespace
 {
 IGUIStyleText* s_Text = nullptr;
+std::int32_t s_DefaultFont = 0;
 constexpr std::int32_t kButtonHint = 2001146706;
 
 Texture* ResolveTexture(std::int32_t id)
@@ -62,6 +63,16 @@ void Scale(Vector2f& image, float s)
     image.y = std::floor(image.y * s + 0.5f);
 }
 } // namespace
+
+void SetDefaultGUIFont(std::int32_t fontInstanceId)
+{
+    s_DefaultFont = fontInstanceId;
+}
+
+std::int32_t GetDefaultGUIFont()
+{
+    return s_DefaultFont;
+}
 
 void SetGUIStyleText(IGUIStyleText* text)
 {

@@ -68,6 +68,9 @@ public:
                                   float width) const = 0;
 };
 void SetGUIStyleText(IGUIStyleText* text);
+// The font of styles without one of their own (a font's instance id; 0: the built-in font).
+void SetDefaultGUIFont(std::int32_t fontInstanceId);
+std::int32_t GetDefaultGUIFont();
 IGUIStyleText* GetGUIStyleText();
 
 // What one style draw will do, worked out before drawing.

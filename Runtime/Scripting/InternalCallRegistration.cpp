@@ -27,9 +27,9 @@ constexpr std::array<InternalCallFamilyRegistration, kInternalCallFamilyCount> k
     &RegisterTextureInternalCalls,
     &RegisterMeshInternalCalls,
     &RegisterSpriteInternalCalls,
-    nullptr, // Canvas
-    nullptr, // Font
-    nullptr, // CanvasRenderer
+    &RegisterCanvasInternalCalls,
+    &RegisterFontInternalCalls,
+    &RegisterCanvasRendererInternalCalls,
     &RegisterApplicationInternalCalls,
     &RegisterInputInternalCalls,
     &RegisterWebInternalCalls,

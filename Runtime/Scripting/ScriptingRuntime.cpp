@@ -12,6 +12,8 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/InternalCalls/SceneManagerInternalCalls.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
+#include "Runtime/Scripting/TextRenderingScriptClasses.h"
+#include "Runtime/Scripting/UIScriptCallbacks.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 
 bool ScriptingRuntimeInitialize(int argumentCount, const char* const* arguments)
@@ -43,6 +45,8 @@ void ScriptingRuntimeShutdown()
     ResetPhysics2DScriptingClasses();
     ResetPhysicsScriptingClasses();
     ResetNavigationScriptingClasses();
+    ResetTextRenderingScriptClasses();
+    ResetUIScriptCallbacks();
     DestroyScriptFieldHandlerTables();
     Quenix::RuntimeShutdown();
 }

@@ -18,12 +18,14 @@ namespace
 {
 static_assert(sizeof(TextDrawVertex) == sizeof(GUITextureVertex));
 
-// The style's font when it names a live one, else the built-in font (null without either).
+// The style's font when it names a live one, else the GUI's default font, else the built-in
+// font (null without any).
 Font* StyleFont(const GUIStyle& style)
 {
-    if (style.m_Font != 0)
-        if (Font* font = PPtr<Font>(style.m_Font).Get())
-            return font;
+    for (const std::int32_t id : {style.m_Font, GetDefaultGUIFont()})
+        if (id != 0)
+            if (Font* font = PPtr<Font>(id).Get())
+                return font;
     return GetBuiltinFont();
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
+#include "Runtime/Scripting/UIScriptCallbacks.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassContext.h"
@@ -72,15 +73,12 @@ void InvokeWillRenderCanvases()
 {
     if (ManagerFromSlot(kQuenixManagerSlot) == nullptr)
         return;
-    static const ScriptingMethod* method = nullptr;
-    if (method == nullptr)
-        method = ScriptingFindMethodByName(
-            FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "Canvas"),
-            "SendWillRenderCanvases", 0);
+    const ScriptingMethod* method = GetUIScriptCallbacks().sendWillRenderCanvases;
     if (method == nullptr)
         return;
     ManagedInvocation invocation = ManagedInvocation::ForMethod(method);
-    invocation.Invoke(nullptr);
+    ScriptingObjectPtr exception;
+    invocation.Invoke(&exception);
 }
 
 void SetOverlayMatrices(GfxDevice& device, Canvas& canvas)

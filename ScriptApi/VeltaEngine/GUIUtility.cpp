@@ -20,12 +20,36 @@ void GUIUtility::set_systemCopyBuffer(const String& value)
         value.Get());
 }
 
+std::int32_t GUIUtility::get_hotControl()
+{
+    return InternalCall<"VeltaEngine.GUIUtility::Internal_GetHotControl()", std::int32_t()>::Invoke();
+}
+
+std::int32_t GUIUtility::get_keyboardControl()
+{
+    return InternalCall<"VeltaEngine.GUIUtility::Internal_GetKeyboardControl()", std::int32_t()>::Invoke();
+}
+
+float GUIUtility::get_pixelsPerPoint()
+{
+    return InternalCall<"VeltaEngine.GUIUtility::Internal_GetPixelsPerPoint()", float()>::Invoke();
+}
+
+std::int32_t GUIUtility::get_guiDepth()
+{
+    return InternalCall<"VeltaEngine.GUIUtility::Internal_GetGUIDepth()", std::int32_t()>::Invoke();
+}
+
 const Quenix::ClassInfo& GUIUtility::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const MethodInfo methods[] = {
         DescribeMethod<&GUIUtility::get_systemCopyBuffer>("get_systemCopyBuffer"),
         DescribeMethod<&GUIUtility::set_systemCopyBuffer>("set_systemCopyBuffer"),
+        DescribeMethod<&GUIUtility::get_hotControl>("get_hotControl"),
+        DescribeMethod<&GUIUtility::get_keyboardControl>("get_keyboardControl"),
+        DescribeMethod<&GUIUtility::get_pixelsPerPoint>("get_pixelsPerPoint"),
+        DescribeMethod<&GUIUtility::get_guiDepth>("get_guiDepth"),
     };
     static const ClassInfo info = DescribeClass<GUIUtility>("VeltaEngine", "GUIUtility", methods);
     return info;

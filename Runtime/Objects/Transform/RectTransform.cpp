@@ -8,7 +8,9 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 
@@ -287,12 +289,11 @@ void RectTransform::SendReapplyDrivenProperties()
 {
     if (ManagerFromSlot(kScriptingManagerSlot) == nullptr)
         return;
-    const ScriptingMethod* method = ScriptingFindMethodByName(
-        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "RectTransform"), "SendReapplyDrivenProperties", 1);
+    const ScriptingMethod* method = GetCoreScriptingClasses().rectTransformSendReapplyDrivenProperties;
     if (method == nullptr)
         return;
     ManagedInvocation invocation = ManagedInvocation::ForMethod(method);
-    invocation.AddObject(GetScriptHandle().Resolve());
+    invocation.AddObject(GetOrCreateManagedWrapper(this));
     invocation.SetInstanceId(GetInstanceID());
     invocation.Invoke(nullptr);
 }

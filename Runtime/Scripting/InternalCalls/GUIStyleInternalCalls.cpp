@@ -2,6 +2,7 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Core/Math/RectOffset.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Scripting/InternalCalls/GUIStyleRecordInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -10,8 +11,8 @@
 
 #include <cstdint>
 
-// The GUIStyle family. Only VeltaEngine.RectOffset's own calls and the GUI layer's hit test are
-// written: the style and its states come with the immediate-mode GUI.
+// The GUIStyle family: VeltaEngine.RectOffset's own calls and the GUI layer's hit test here, the
+// style and state records' calls beside them.
 namespace
 {
 RectOffset& UnwrapRectOffsetSelf(ScriptingObject* self)
@@ -116,4 +117,5 @@ void RegisterGUIStyleInternalCalls()
         VELTA_INTERNAL_CALL("GUILayer", "INTERNAL_CALL_HitTest", GUILayer_INTERNAL_CALL_HitTest),
     };
     ScriptingAddInternalCalls(kGUIStyleInternalCalls);
+    RegisterGUIStyleRecordInternalCalls();
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Player/ShellServices.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/GUIStateInternalCalls.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectFields.h"
@@ -363,7 +364,7 @@ void RegisterInputInternalCalls()
     ScriptingAddInternalCalls(kCalls);
 }
 
-// The GUI family: so far only the clipboard of GUIUtility.
+// The GUI family: the clipboard of GUIUtility here, the calls over the GUI state beside them.
 void RegisterGUIInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -371,4 +372,5 @@ void RegisterGUIInternalCalls()
         VELTA_INTERNAL_CALL("GUIUtility", "set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer),
     };
     ScriptingAddInternalCalls(kCalls);
+    RegisterGUIStateInternalCalls();
 }
