@@ -204,9 +204,9 @@ GUIStyleDrawPlan GUIStyle::PlanDraw(const IMGUIState& state, const Rectf& rect,
     plan.backgroundColour = Times(state.color, state.backgroundColor);
     plan.backgroundColour.a *= alphaScale;
     const Rectf& r = plan.rect;
-    plan.backgroundRect = Rectf{r.x - float(m_Overflow.m_Left), r.y - float(m_Overflow.m_Top),
-                                r.width + float(m_Overflow.m_Left + m_Overflow.m_Right),
-                                r.height + float(m_Overflow.m_Top + m_Overflow.m_Bottom)};
+    plan.backgroundRect = Rectf{r.x - float(m_Overflow.left), r.y - float(m_Overflow.top),
+                                r.width + float(m_Overflow.left + m_Overflow.right),
+                                r.height + float(m_Overflow.top + m_Overflow.bottom)};
 
     // Content
     plan.imageColour = Times(state.color, state.contentColor);
@@ -220,9 +220,9 @@ GUIStyleDrawPlan GUIStyle::PlanDraw(const IMGUIState& state, const Rectf& rect,
     if (m_ImagePosition != 3)
         if ((plan.image = ResolveTexture(content.image)) != nullptr)
             imageSize = Vector2f(float(plan.image->DataWidth()), float(plan.image->DataHeight()));
-    const Rectf contentRect{r.x + float(m_Padding.m_Left), r.y + float(m_Padding.m_Top),
-                            r.width - float(m_Padding.m_Left + m_Padding.m_Right),
-                            r.height - float(m_Padding.m_Top + m_Padding.m_Bottom)};
+    const Rectf contentRect{r.x + float(m_Padding.left), r.y + float(m_Padding.top),
+                            r.width - float(m_Padding.left + m_Padding.right),
+                            r.height - float(m_Padding.top + m_Padding.bottom)};
     const GUIContentLayout layout = LayoutGUIContent(contentRect, imageSize, textSize,
                                                      m_ImagePosition, m_Alignment, m_ContentOffset);
     plan.imageRect = layout.imageRect;
@@ -259,8 +259,8 @@ void GUIStyle::DrawPlannedBackground(const IMGUIState& state, const GUIStyleDraw
     SetGUIClipTextureMatrix(state.clip.GetVisibleRect(), FrameMatrix(state));
     if (plan.drawsBackground)
         DrawGUIImage(plan.backgroundRect, ResolveTexture(states[plan.stateIndex].m_Background),
-                     plan.backgroundColour, float(m_Border.m_Left), float(m_Border.m_Right),
-                     float(m_Border.m_Top), float(m_Border.m_Bottom));
+                     plan.backgroundColour, float(m_Border.left), float(m_Border.right),
+                     float(m_Border.top), float(m_Border.bottom));
 }
 
 void GUIStyle::DrawPlannedContent(const IMGUIState& state, const GUIStyleDrawPlan& plan) const
@@ -380,8 +380,8 @@ namespace
 {
 Rectf Inset(const Rectf& r, const RectOffset& o)
 {
-    return Rectf{r.x + float(o.m_Left), r.y + float(o.m_Top), r.width - float(o.m_Left + o.m_Right),
-                 r.height - float(o.m_Top + o.m_Bottom)};
+    return Rectf{r.x + float(o.left), r.y + float(o.top), r.width - float(o.left + o.right),
+                 r.height - float(o.top + o.bottom)};
 }
 
 Vector2f ImageSizeOf(std::int32_t id)
@@ -507,8 +507,8 @@ Vector2f GUIStyle::CalcSize(const IMGUIState& state, const GUIContentData& conte
     }
     if (m_ImagePosition != 2 && content.text.empty() && ResolveTexture(content.image) == nullptr)
         size.y = GetLineHeight();
-    Vector2f result(size.x + float(m_Padding.m_Left + m_Padding.m_Right),
-                    size.y + float(m_Padding.m_Top + m_Padding.m_Bottom));
+    Vector2f result(size.x + float(m_Padding.left + m_Padding.right),
+                    size.y + float(m_Padding.top + m_Padding.bottom));
     if (m_FixedWidth != 0)
         result.x = m_FixedWidth;
     if (m_FixedHeight != 0)
@@ -544,7 +544,7 @@ float GUIStyle::CalcHeight(const IMGUIState& state, const GUIContentData& conten
     default:
         break;
     }
-    return h + float(m_Padding.m_Top + m_Padding.m_Bottom);
+    return h + float(m_Padding.top + m_Padding.bottom);
 }
 
 void GUIStyle::CalcMinMaxWidth(const IMGUIState& state, const GUIContentData& content,
@@ -583,7 +583,7 @@ void GUIStyle::CalcMinMaxWidth(const IMGUIState& state, const GUIContentData& co
         default:
             break;
         }
-    const float padding = float(m_Padding.m_Left + m_Padding.m_Right);
+    const float padding = float(m_Padding.left + m_Padding.right);
     minWidth += padding;
     maxWidth += padding;
 }
@@ -614,7 +614,7 @@ int GUIStyle::GetNumCharactersThatFitWithinWidth(const std::u16string& text, flo
     if (s_Text == nullptr)
         return 0;
     return s_Text->CharactersThatFit(*this, text,
-                                     width - float(m_Padding.m_Left + m_Padding.m_Right));
+                                     width - float(m_Padding.left + m_Padding.right));
 }
 
 // Text editing overlays

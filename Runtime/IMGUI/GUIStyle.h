@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/RectOffset.h"
 #include "Runtime/Core/Math/Vector2.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ struct GUIStyleState
 {
     std::int32_t m_Background = 0; // texture instance id; 0 = none
     ColorRGBA m_TextColor{0, 0, 0, 1};
-};
-
-struct RectOffset
-{
-    std::int32_t m_Left = 0, m_Right = 0, m_Top = 0, m_Bottom = 0;
 };
 
 // What a control shows: text, tooltip and an image.

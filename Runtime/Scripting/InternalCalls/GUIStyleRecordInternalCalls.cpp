@@ -27,11 +27,11 @@
 // its record's address in its first field; a style's states and offsets are handed out as
 // addresses inside the style's record, which the script side wraps without owning.
 //
-// A style's offsets are read and written by the script RectOffset's calls, which see the same
-// four int32 (left, right, top, bottom) under the engine's general offset type.
+// A style's offsets are read and written by the script RectOffset's calls as four int32
+// (left, right, top, bottom).
 static_assert(sizeof(RectOffset) == 4 * sizeof(std::int32_t));
-static_assert(offsetof(RectOffset, m_Left) == 0 && offsetof(RectOffset, m_Right) == 4 &&
-              offsetof(RectOffset, m_Top) == 8 && offsetof(RectOffset, m_Bottom) == 12);
+static_assert(offsetof(RectOffset, left) == 0 && offsetof(RectOffset, right) == 4 &&
+              offsetof(RectOffset, top) == 8 && offsetof(RectOffset, bottom) == 12);
 
 namespace
 {

@@ -43,8 +43,8 @@ TEST_F(GUIStyleTextTest, TextMeasuresWithTheStyleFontAndPadding)
     const float four = m_Style.CalcSize(State(), Content(u"abcd")).x;
     EXPECT_GT(three, 0.0f);
     EXPECT_FLOAT_EQ(four - three, 5.0f);
-    m_Style.m_Padding.m_Left = 3;
-    m_Style.m_Padding.m_Right = 4;
+    m_Style.m_Padding.left = 3;
+    m_Style.m_Padding.right = 4;
     EXPECT_FLOAT_EQ(m_Style.CalcSize(State(), Content(u"abc")).x, three + 7.0f);
     EXPECT_FLOAT_EQ(m_Style.GetLineHeight(), 12.0f);
 }

@@ -111,10 +111,10 @@ TEST_F(GUIStyleScriptTest, StatesAndOffsetsWrapTheStylesRecords)
     EXPECT_EQ(record->states[::GUIStyle::kHover].m_TextColor.g, 0.5f);
     EXPECT_EQ(record->states[::GUIStyle::kNormal].m_TextColor.g, 0.0f);
     EXPECT_EQ(record->states[::GUIStyle::kOnFocused].m_TextColor.a, 0.5f);
-    EXPECT_EQ(record->m_Padding.m_Left, 6);
-    EXPECT_EQ(record->m_Padding.m_Bottom, 9);
-    EXPECT_EQ(record->m_Margin.m_Left, 0);
-    EXPECT_EQ(record->m_Overflow.m_Top, 2);
+    EXPECT_EQ(record->m_Padding.left, 6);
+    EXPECT_EQ(record->m_Padding.bottom, 9);
+    EXPECT_EQ(record->m_Margin.left, 0);
+    EXPECT_EQ(record->m_Overflow.top, 2);
     EXPECT_EQ(style->get_padding()->get_vertical(), 9);
 
     style = nullptr; // the wrappers still hold it
