@@ -11,6 +11,11 @@ public:
     void FixedUpdate() override;
     void Update() override;
     bool IsAudioDisabled() override;
+    Velta::SoundKit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateCustomFilter(QuenixBehaviour* behaviour) override;
+    void DestroyCustomFilter(AudioCustomFilter* filter) override;
+    Velta::SoundKit::DSP* GetExistingCustomFilterDSP(AudioCustomFilter* filter) override;
+    void SetDSPBypass(Velta::SoundKit::DSP* dsp, bool bypass) override;
 };
 
 // The player-loop slots the module fills while it runs.

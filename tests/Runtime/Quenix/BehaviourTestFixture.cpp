@@ -95,6 +95,7 @@ void BehaviourTest::SetUp()
     RegisterQuenixManagerClass();
     RegisterQuenixClasses();
     RegisterAnimationClasses();
+    RegisterMoreClasses();
     StartRegisteredClasses();
 
     RegisterScriptApiClasses();

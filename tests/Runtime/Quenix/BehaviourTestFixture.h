@@ -36,6 +36,8 @@ class BehaviourTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // For fixtures that need the classes of other modules too.
+    virtual void RegisterMoreClasses() {}
 
     static const ScriptingClass* TestClass(const char* name);
     GameObject* MakeGameObject(const char* name, bool active = true);

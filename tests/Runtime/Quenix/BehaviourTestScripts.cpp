@@ -395,6 +395,7 @@ const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
 } // namespace Game
 
 void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTests.cpp
+void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptFilterTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -415,4 +416,5 @@ void RegisterBehaviourTestScripts()
     image.AddClass(Game::PlainObject::StaticClass());
     image.AddClass(Game::ThrowingUpdateProbe::StaticClass());
     RegisterDownloadTestScripts(image);
+    RegisterAudioFilterTestScripts(image);
 }
