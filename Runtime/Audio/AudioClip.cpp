@@ -130,9 +130,18 @@ Sound* AudioClip::GetKitSound() const
                                                                               : nullptr;
 }
 
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::CreateSound()
+{
+    if (!m_Sound.IsNull())
+        return true;
+    return m_Legacy && m_Legacy->userCreated ? CreateScriptFedSound() : LoadSound();
+}
+
 SoundChannel AudioClip::CreateChannel(bool paused)
 {
-    if (!LoadSound())
+    if (!CreateSound())
         return SoundChannel();
     return m_Sound.CreateChannel(paused);
 }

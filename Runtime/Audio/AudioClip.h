@@ -4,6 +4,18 @@
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/SampleClip.h"
 
+#include <cstdint>
+#include <memory>
+
+// What a clip fed from outside its resource keeps: here the samples of a clip made by script
+// code, which the kit asks the clip's script callbacks for.
+struct AudioClipLegacyData
+{
+    bool userCreated = false;
+    std::uint32_t lengthSamples = 0;
+    bool streamMode = false;
+};
+
 // The audio asset: the description of a sound and the reference to its encoded data.
 class AudioClip : public SampleClip
 {
@@ -36,15 +48,25 @@ public:
     // A playback of the clip's sound, loaded first when needed; empty without a sound.
     SoundChannel CreateChannel(bool paused);
 
+    // Makes the clip one whose samples come from its script object's PCM reader callback:
+    // lengthSamples frames of "m_Channels" float channels at "m_Frequency", played as a stream
+    // or read into memory at once. False when the kit cannot make the sound.
+    bool InitScriptFed(std::uint32_t lengthSamples, bool stream);
+    const AudioClipLegacyData* GetLegacyData() const { return m_Legacy.get(); }
+    // The sound of a fed clip (the script's), else the resource's.
+    bool CreateSound();
+
     // Membership in the manager's list of clips whose sounds the kit holds: the kit's shutdown
     // releases them first.
     AudioRegistryNode<AudioClip> m_LoadedNode;
 
 protected:
-    ~AudioClip() override = default;
+    ~AudioClip() override;
 
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    bool CreateScriptFedSound();
 
+    std::unique_ptr<AudioClipLegacyData> m_Legacy;
 };

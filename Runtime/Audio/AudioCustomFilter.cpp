@@ -7,12 +7,12 @@
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBuffers.h"
+#include "Runtime/Audio/AudioScriptThread.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/ScriptMethodSlots.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingArray.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cstring>
 #include <mutex>
@@ -31,27 +31,6 @@ Result CustomFilterRead(DSPState* state, float* input, float* output, unsigned i
     static_cast<AudioCustomFilter*>(userData)->ProcessBlock(input, output, frames, inputChannels);
     return kOk;
 }
-
-// Attaches a kit thread to the script runtime for one call and detaches it again.
-class ScopedScriptThread
-{
-public:
-    ScopedScriptThread()
-        : m_Attached(!ScriptingIsMainThread() && ScriptingThreadCurrent() == nullptr &&
-                     ScriptingThreadAttach("Audio Mixer") != nullptr)
-    {
-    }
-    ~ScopedScriptThread()
-    {
-        if (m_Attached)
-            ScriptingThreadDetach();
-    }
-    ScopedScriptThread(const ScopedScriptThread&) = delete;
-    ScopedScriptThread& operator=(const ScopedScriptThread&) = delete;
-
-private:
-    bool m_Attached;
-};
 
 // Clears the in-use flag however the block ends.
 struct InUseScope
@@ -133,7 +112,7 @@ void AudioCustomFilter::ProcessBlock(const float* input, float* output, unsigned
     if (manager == nullptr || channels <= 0)
         return;
     InUseScope inUse(m_InUse);
-    ScopedScriptThread thread;
+    AudioScriptThreadScope thread("Audio Mixer");
     AudioScriptBuffers& buffers = manager->GetScriptBuffers();
     std::lock_guard<std::mutex> guard(buffers.FilterLock());
     const std::int32_t count = static_cast<std::int32_t>(frames) * channels;

@@ -395,7 +395,7 @@ const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
 } // namespace Game
 
 void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTests.cpp
-void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptFilterTests.cpp
+void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptCallbackTests.cpp
 
 void RegisterBehaviourTestScripts()
 {

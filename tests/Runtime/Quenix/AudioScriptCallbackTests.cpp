@@ -1,5 +1,7 @@
-// Script filters: a behaviour with "OnAudioFilterRead" on a source's game object gets every
-// block the source mixes, on the thread that mixes it, and its result is what is heard.
+// Script code in the mix: a behaviour with "OnAudioFilterRead" on a source's game object gets
+// every block the source mixes, on the thread that mixes it, and its result is what is heard;
+// a clip made by script code plays the samples its PCM reader callback writes.
+#include "Platform/Quenix/Cast.h"
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/SystemExceptions.h"
@@ -9,6 +11,8 @@
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
+#include "ScriptApi/VeltaEngine/AudioClip.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "tests/Runtime/Audio/AudioMixToWavFixture.h"
 #include "tests/Runtime/Quenix/BehaviourTestFixture.h"
@@ -21,6 +25,16 @@ using namespace Quenix::Literals;
 
 namespace Game
 {
+// Each probe is a behaviour with one method, OnAudioFilterRead.
+template <class Probe>
+const Quenix::ClassInfo& DescribeFilterProbe(const char* name)
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {DescribeMethod<&Probe::OnAudioFilterRead>("OnAudioFilterRead")};
+    static const ClassInfo info = DescribeClass<Probe>("", name, methods);
+    return info;
+}
+
 // Halves every sample and counts the blocks it got, and those it got on an attached thread
 // other than the main thread.
 class HalvingFilterProbe : public VeltaEngine::QuenixBehaviour
@@ -45,11 +59,7 @@ public:
 
 const Quenix::ClassInfo& HalvingFilterProbe::DescribeQuenixClass()
 {
-    using namespace Quenix;
-    static const MethodInfo methods[] = {
-        DescribeMethod<&HalvingFilterProbe::OnAudioFilterRead>("OnAudioFilterRead")};
-    static const ClassInfo info = DescribeClass<HalvingFilterProbe>("", "HalvingFilterProbe", methods);
-    return info;
+    return DescribeFilterProbe<HalvingFilterProbe>("HalvingFilterProbe");
 }
 
 // Makes a constant signal of 0.25, whatever it was given.
@@ -67,11 +77,7 @@ public:
 
 const Quenix::ClassInfo& ConstantFilterProbe::DescribeQuenixClass()
 {
-    using namespace Quenix;
-    static const MethodInfo methods[] = {
-        DescribeMethod<&ConstantFilterProbe::OnAudioFilterRead>("OnAudioFilterRead")};
-    static const ClassInfo info = DescribeClass<ConstantFilterProbe>("", "ConstantFilterProbe", methods);
-    return info;
+    return DescribeFilterProbe<ConstantFilterProbe>("ConstantFilterProbe");
 }
 
 // Silences the block it was given, then raises: the block must pass as it was.
@@ -90,11 +96,7 @@ public:
 
 const Quenix::ClassInfo& ThrowingFilterProbe::DescribeQuenixClass()
 {
-    using namespace Quenix;
-    static const MethodInfo methods[] = {
-        DescribeMethod<&ThrowingFilterProbe::OnAudioFilterRead>("OnAudioFilterRead")};
-    static const ClassInfo info = DescribeClass<ThrowingFilterProbe>("", "ThrowingFilterProbe", methods);
-    return info;
+    return DescribeFilterProbe<ThrowingFilterProbe>("ThrowingFilterProbe");
 }
 } // namespace Game
 
@@ -268,6 +270,61 @@ TEST_F(AudioScriptFilterTest, AfterAKitRestartTheFilterFollowsTheBehaviour)
     EXPECT_EQ(blocksOver(4), 0);
     behaviour.SetEnabled(true);
     EXPECT_GT(blocksOver(4), 0);
+}
+
+// A clip fed by its script object's reader callback plays what the callback writes, streamed
+// or read at once; a callback that raises is reported with the clip's id and its block stays
+// silent.
+TEST_F(AudioScriptFilterTest, AScriptFedClipPlaysWhatItsReaderCallbackWrites)
+{
+    struct Case
+    {
+        bool stream;
+        bool raises;
+        double expectedLevel;
+    };
+    // A mono 0.25 in front of the listener: sqrt(0.5) of it on each side.
+    const double heard = 0.25 * std::sqrt(0.5);
+    for (const Case& c : {Case{true, false, heard}, Case{false, false, heard}, Case{true, true, 0.0}})
+    {
+        SCOPED_TRACE(testing::Message() << "stream " << c.stream << ", raises " << c.raises);
+        const std::string mixPath = (m_Folder / ("fed" + std::to_string(++m_Mixes) + ".wav")).string();
+        ASSERT_TRUE(m_Audio->StartKitSystem(Velta::SoundKit::kOutputWavWriterNRT, mixPath.c_str()));
+        GameObject* listener = MakeGameObject("Listener");
+        AddComponentByName(*listener, "AudioListener", nullptr);
+        m_Scene.push_back(listener);
+        GameObject* emitter = MakeGameObject("Emitter");
+        m_Scene.push_back(emitter);
+        auto& source = *static_cast<AudioSource*>(AddComponentByName(*emitter, "AudioSource", nullptr));
+        source.ResetToDefaults();
+        m_Clip = static_cast<AudioClip*>(ProduceObject(AudioClip::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
+        m_Clip->m_Channels = 1;
+        m_Clip->m_Frequency = kRate;
+        auto script = Quenix::Cast<VeltaEngine::AudioClip>(Quenix::Ref<Quenix::Object>(GetOrCreateManagedWrapper(m_Clip)));
+        const bool raises = c.raises;
+        script->m_PCMReaderCallback = VeltaEngine::AudioClip::PCMReaderCallback::From([raises](Quenix::Array<float> data) {
+            for (float& sample : data)
+                sample = 0.25f;
+            if (raises)
+                Quenix::Throw<System::InvalidOperationException>("reader failed"_qs);
+        });
+        ASSERT_TRUE(m_Clip->InitScriptFed(kRate, c.stream));
+        source.m_AudioClip = PPtr<AudioClip>(m_Clip);
+        source.Play();
+        for (int block = 0; block < 48; ++block)
+            m_Audio->Update();
+        const std::int32_t clipId = m_Clip->GetInstanceID();
+        script->m_PCMReaderCallback = nullptr;
+        DestroyScene();
+        m_Audio->ShutdownKitSystem();
+        EXPECT_NEAR(Rms(ReadMix(mixPath).left, 4800, 38400), c.expectedLevel, 0.01);
+        const std::vector<BehaviourLogEntry> failures = EntriesContaining("reader failed");
+        EXPECT_EQ(!failures.empty(), c.raises);
+        if (!failures.empty())
+        {
+            EXPECT_EQ(failures.front().instanceId, clipId);
+        }
+    }
 }
 
 // With a real-time output the kit's mixer thread calls the script, attached to the runtime
