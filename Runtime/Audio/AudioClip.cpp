@@ -136,7 +136,9 @@ bool AudioClip::CreateSound()
 {
     if (!m_Sound.IsNull())
         return true;
-    return m_Legacy && m_Legacy->userCreated ? CreateScriptFedSound() : LoadSound();
+    if (m_Legacy && m_Legacy->userCreated)
+        return CreateScriptFedSound();
+    return m_Legacy && m_Legacy->dataStream ? CreateDataStreamSound() : LoadSound();
 }
 
 SoundChannel AudioClip::CreateChannel(bool paused)
