@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+class AudioClip;
 class AudioCustomFilter;
+class AudioDataStream;
 class QuenixBehaviour;
 namespace Velta::SoundKit
 {
@@ -26,6 +31,12 @@ public:
     virtual Velta::SoundKit::DSP* GetExistingCustomFilterDSP(AudioCustomFilter* filter) = 0;
     // The kit's bypass of the DSP; a script filter's DSP also tells its filter.
     virtual void SetDSPBypass(Velta::SoundKit::DSP* dsp, bool bypass) = 0;
+    // A new clip fed from a download's data stream (type 0: from url's extension); on failure
+    // the stream and the clip are destroyed and the answer is null.
+    virtual AudioClip* CreateStreamedClip(std::unique_ptr<AudioDataStream> stream, const char* url,
+                                          std::int32_t type, bool streamed, bool compressed) = 0;
+    // True when url's extension names a known audio type other than MPEG.
+    virtual bool IsStreamableAudioURL(const char* url) = 0;
 
 protected:
     ~IAudio() = default;

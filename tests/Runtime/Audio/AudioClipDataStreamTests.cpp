@@ -3,6 +3,10 @@
 #include "tests/Runtime/Audio/AudioMixToWavFixture.h"
 
 #include "Runtime/Audio/AudioDataStream.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/IAudio.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Core/Log/LogCapture.h"
 
 #include <mutex>
@@ -150,4 +154,28 @@ TEST_F(AudioMixToWavTest, AStreamWhoseDataIsLatePlaysSilenceUntilItArrives)
     EXPECT_NEAR(Decibels(Rms(mix.left, 0, 9600) / expected), 0, 0.5) << "the first quarter second arrived";
     EXPECT_LT(Rms(mix.left, 14400, 24000), expected * 0.01) << "the rest had not";
     EXPECT_GT(Rms(mix.left, 28800, 43200), expected * 0.5) << "it is heard once it arrives";
+}
+
+// Through the module interface a refused stream leaves no clip behind.
+TEST_F(AudioMixToWavTest, TheModuleMakesStreamedClipsAndDestroysTheRefusedOnes)
+{
+    InitializeAudioModuleInterface();
+    IAudio* audio = GetIAudioInterface();
+    ASSERT_NE(audio, nullptr);
+    std::vector<std::uint8_t> wav = ToneWav(440, 0.1);
+    const std::size_t size = wav.size();
+    AudioClip* clip = audio->CreateStreamedClip(std::make_unique<MemoryDataStream>(std::move(wav), size),
+                                                "http://127.0.0.1/tone.wav", 0, false, false);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NE(clip->GetKitSound(), nullptr);
+    DeleteObjectAndFree(clip);
+    {
+        ScopedLogCapture capture;
+        EXPECT_EQ(audio->CreateStreamedClip(std::make_unique<MemoryDataStream>(ToneWav(440, 0.1), size),
+                                            "http://127.0.0.1/download", 0, false, false),
+                  nullptr);
+    }
+    EXPECT_TRUE(audio->IsStreamableAudioURL("music.ogg"));
+    EXPECT_FALSE(audio->IsStreamableAudioURL("music.mp3"));
+    CleanupAudioModuleInterface();
 }
