@@ -22,10 +22,15 @@ public:
         lengthFrames = info.length / uint32_t(FormatBytes(format) * channels);
     }
 
+    // A sound of a declared length ends there; the callback is asked for nothing beyond it.
     Result Read(float* out, uint32_t frames, uint32_t* got) override
     {
         *got = 0;
         uint32_t frameBytes = uint32_t(FormatBytes(format) * channels);
+        if (lengthFrames != 0 && m_Position >= lengthFrames)
+            return kErrFileEOF;
+        if (lengthFrames != 0)
+            frames = uint32_t(std::min<uint64_t>(frames, lengthFrames - m_Position));
         while (*got < frames)
         {
             uint32_t chunk = std::min<uint32_t>(frames - *got, sizeof(m_Chunk) / frameBytes);
@@ -37,12 +42,14 @@ public:
                 return kErrFileEOF;
             ConvertToFloat(m_Chunk, format, size_t(chunk) * channels, out + size_t(*got) * channels);
             *got += chunk;
+            m_Position += chunk;
         }
         return kOk;
     }
 
     Result Seek(uint64_t frame) override
     {
+        m_Position = frame;
         if (m_SetPosition)
             m_SetPosition(m_Sound, 0, static_cast<unsigned int>(frame), kTimeUnitPCM);
         return kOk;
@@ -52,6 +59,7 @@ private:
     SoundPCMReadCallback m_Read;
     SoundPCMSetPosCallback m_SetPosition;
     Sound* m_Sound;
+    uint64_t m_Position = 0;
     uint8_t m_Chunk[16384];
 };
 

@@ -130,9 +130,20 @@ Sound* AudioClip::GetKitSound() const
                                                                               : nullptr;
 }
 
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::CreateSound()
+{
+    if (!m_Sound.IsNull())
+        return true;
+    if (m_Legacy && m_Legacy->userCreated)
+        return CreateScriptFedSound();
+    return m_Legacy && m_Legacy->dataStream ? CreateDataStreamSound() : LoadSound();
+}
+
 SoundChannel AudioClip::CreateChannel(bool paused)
 {
-    if (!LoadSound())
+    if (!CreateSound())
         return SoundChannel();
     return m_Sound.CreateChannel(paused);
 }

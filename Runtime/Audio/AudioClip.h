@@ -4,6 +4,33 @@
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Audio/SampleClip.h"
 
+#include <cstdint>
+#include <memory>
+
+class AudioDataStream;
+
+// What a clip fed from outside its resource keeps: the samples of a clip made by script code,
+// which the kit asks the clip's script callbacks for, or the data stream of a download.
+struct AudioClipLegacyData
+{
+    AudioClipLegacyData();
+    ~AudioClipLegacyData();
+
+    bool userCreated = false;
+    std::uint32_t lengthSamples = 0;
+    bool streamMode = false;
+    // A clip fed from a data stream: the stream, the audio type and whether it is kept
+    // compressed in memory.
+    std::unique_ptr<AudioDataStream> dataStream;
+    std::int32_t soundType = 0;
+    bool compressed = false;
+};
+
+// The audio type the extension of url names (the script enumeration's value), else 0.
+std::int32_t AudioTypeFromURL(const char* url);
+// True when url's extension names a known type other than MPEG.
+bool IsStreamableAudioURL(const char* url);
+
 // The audio asset: the description of a sound and the reference to its encoded data.
 class AudioClip : public SampleClip
 {
@@ -36,15 +63,31 @@ public:
     // A playback of the clip's sound, loaded first when needed; empty without a sound.
     SoundChannel CreateChannel(bool paused);
 
+    // Makes the clip one whose samples come from its script object's PCM reader callback:
+    // lengthSamples frames of "m_Channels" float channels at "m_Frequency", played as a stream
+    // or read into memory at once. False when the kit cannot make the sound.
+    bool InitScriptFed(std::uint32_t lengthSamples, bool stream);
+    // Makes the clip one fed from a download's data stream, which it then owns. type 0 takes
+    // the type from url's extension. False, with the reason logged, when the type is unknown
+    // or is a tracker type asked to stream; the sound itself may still fail (see GetKitSound).
+    bool InitStream(std::unique_ptr<AudioDataStream> stream, const char* url, std::int32_t type,
+                    bool streamed, bool compressed);
+    const AudioClipLegacyData* GetLegacyData() const { return m_Legacy.get(); }
+    // The sound of a fed clip (the script's), else the resource's.
+    bool CreateSound();
+
     // Membership in the manager's list of clips whose sounds the kit holds: the kit's shutdown
     // releases them first.
     AudioRegistryNode<AudioClip> m_LoadedNode;
 
 protected:
-    ~AudioClip() override = default;
+    ~AudioClip() override;
 
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    bool CreateScriptFedSound();
+    bool CreateDataStreamSound();
 
+    std::unique_ptr<AudioClipLegacyData> m_Legacy;
 };

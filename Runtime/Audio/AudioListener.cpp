@@ -1,15 +1,25 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Platform/SoundKit/ChannelGroup.h"
+#include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <vector>
+
 TypeRecord AudioListener::s_TypeRecord;
+
+using Velta::SoundKit::ChannelGroup;
+using Velta::SoundKit::DSP;
 
 namespace
 {
@@ -86,7 +96,39 @@ void AudioListener::AddToManager()
     m_LastPosition = CurrentWorldPosition();
     if (AudioManager* manager = GetAudioManagerPointer())
         manager->AddListener(*this);
+    ApplyFilters();
     Update3D();
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    GameObject* gameObject = GetGameObject();
+    ChannelGroup* group = manager ? manager->GetChannelGroup_FX_IgnoreVolume() : nullptr;
+    if (group == nullptr || gameObject == nullptr)
+        return;
+    std::vector<DSP*> chain;
+    CollectFilterDSPs(*gameObject, chain, true);
+    for (DSP* dsp : chain)
+    {
+        if (AudioCustomFilter* filter = CustomFilterOfDSP(dsp))
+        {
+            if (filter->m_AttachedSource != nullptr)
+            {
+                WarningStringObject(kScriptFilterSharedWarning, GetInstanceID());
+                continue;
+            }
+            filter->m_AttachedListener = this;
+        }
+        AUDIO_KIT_CHECK(dsp->remove());
+        AUDIO_KIT_CHECK(group->addDSP(dsp, nullptr));
+    }
+}
+
+void AudioListener::ReleaseFilters()
+{
+    if (GameObject* gameObject = GetGameObject())
+        ReleaseFilterDSPs(*gameObject);
 }
 
 void AudioListener::RemoveFromManager()

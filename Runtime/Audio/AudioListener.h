@@ -31,6 +31,12 @@ public:
 
     // Reads the transform into position, velocity, orientation and the listener matrix.
     void Update3D();
+    // Chains the filters of the game object (built-in and script filters) into the manager's
+    // FX_IgnoreVol group, which everything routed through the FX groups passes; a script filter
+    // that already plays on an audio source stays there.
+    void ApplyFilters();
+    // The kit shutdown releases the filters' DSPs.
+    void ReleaseFilters();
 
     const Vector3f& GetPosition() const { return m_LastPosition; }
     const Vector3f& GetVelocity() const { return m_Velocity; }

@@ -4,6 +4,8 @@
 #include "Platform/SoundKit/DSP.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/Audio/AudioEffectDefinition.h"
 #include "Runtime/Audio/EffectDefinitionEntry.h"
 #include "Runtime/Audio/AudioKitCallbacks.h"
@@ -76,8 +78,34 @@ void AudioManager::ReleaseBeforeDestroy()
     m_ScheduledSources.Clear();
     m_LoadedClips.Clear();
     m_ReverbZones.Clear();
+    m_CustomFilters.Clear();
+    m_ScriptBuffers.reset();
     ReleaseEffectDefinitions();
     GlobalGameManager::ReleaseBeforeDestroy();
+}
+
+AudioManager::~AudioManager() = default;
+
+void AudioManager::AddCustomFilter(AudioCustomFilter& filter)
+{
+    m_CustomFilters.Add(filter.m_RegistryNode);
+}
+
+AudioCustomFilter* AudioManager::FindCustomFilter(const DSP& dsp)
+{
+    AudioCustomFilter* found = nullptr;
+    m_CustomFilters.ForEach([&](AudioCustomFilter& filter) {
+        if (filter.GetDSP() == &dsp)
+            found = &filter;
+    });
+    return found;
+}
+
+AudioScriptBuffers& AudioManager::GetScriptBuffers()
+{
+    if (m_ScriptBuffers == nullptr)
+        m_ScriptBuffers = std::make_unique<AudioScriptBuffers>();
+    return *m_ScriptBuffers;
 }
 
 void AudioManager::AddListener(AudioListener& listener)
@@ -349,6 +377,9 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
     clock.dspBufferLength = bufferLength;
     CreateMasterDSP();
     RerouteKitReverb();
+    if (m_ScriptBuffers)
+        m_ScriptBuffers->Rebuild();
+    m_Listeners.ForEach([](AudioListener& listener) { listener.ApplyFilters(); });
     return true;
 }
 
@@ -360,6 +391,8 @@ void AudioManager::ShutdownKitSystem()
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.ReleaseReverb(); });
+    m_Listeners.ForEach([](AudioListener& listener) { listener.ReleaseFilters(); });
+    m_CustomFilters.ForEach([](AudioCustomFilter& filter) { filter.SaveBypassAndReleaseDSP(); });
     // The runtimes go with the kit; the constants stay for the next start.
     m_Mixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_LoadedClips.ForEach([](AudioClip& clip) { clip.ReleaseSound(); });

@@ -5,9 +5,12 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
 
+#include <memory>
 #include <vector>
 
 class AudioClip;
+class AudioCustomFilter;
+class AudioScriptBuffers;
 class AudioListener;
 class AudioMixer;
 class AudioReverbZone;
@@ -69,6 +72,14 @@ public:
     // The spatializer definition "m_SpatializerPlugin" names exactly, or null.
     EffectDefinitionEntry* FindSpatializerPlugin();
 
+    // Script filters join when made and leave when deleted; the kit shutdown keeps their
+    // bypass and releases their DSPs.
+    void AddCustomFilter(AudioCustomFilter& filter);
+    // The script filter that owns the DSP, or null for any other DSP.
+    AudioCustomFilter* FindCustomFilter(const Velta::SoundKit::DSP& dsp);
+    // The managed sample arrays of script filters and script-fed clips, made on first use.
+    AudioScriptBuffers& GetScriptBuffers();
+
     void AddPlayingSource(AudioSource& source);
     void AddLoadedClip(AudioClip& clip);
     // Queues the source's start for the next update (its scheduled time is stored in it).
@@ -115,7 +126,7 @@ public:
     bool m_VirtualizeEffects = true;
 
 protected:
-    ~AudioManager() override = default;
+    ~AudioManager() override;
     void ReleaseBeforeDestroy() override;
 
 private:
@@ -129,6 +140,8 @@ private:
     AudioRegistry<AudioSource> m_PlayingSources;
     AudioRegistry<AudioSource> m_ScheduledSources;
     AudioRegistry<AudioClip> m_LoadedClips;
+    AudioRegistry<AudioCustomFilter> m_CustomFilters;
+    std::unique_ptr<AudioScriptBuffers> m_ScriptBuffers;
     std::vector<EffectDefinitionEntry*> m_EffectDefinitions;
     void ReleaseEffectDefinitions();
     void CreateMasterDSP();

@@ -11,6 +11,14 @@ public:
     void FixedUpdate() override;
     void Update() override;
     bool IsAudioDisabled() override;
+    Velta::SoundKit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override;
+    AudioCustomFilter* CreateCustomFilter(QuenixBehaviour* behaviour) override;
+    void DestroyCustomFilter(AudioCustomFilter* filter) override;
+    Velta::SoundKit::DSP* GetExistingCustomFilterDSP(AudioCustomFilter* filter) override;
+    void SetDSPBypass(Velta::SoundKit::DSP* dsp, bool bypass) override;
+    AudioClip* CreateStreamedClip(std::unique_ptr<AudioDataStream> stream, const char* url, std::int32_t type,
+                                  bool streamed, bool compressed) override;
+    bool IsStreamableAudioURL(const char* url) override;
 };
 
 // The player-loop slots the module fills while it runs.

@@ -216,6 +216,12 @@ private:
     Velta::SoundKit::ChannelGroup* m_WetGroup = nullptr;
     Velta::SoundKit::DSP* m_SpatializerDSP = nullptr;
     AudioSpatializerData* m_SpatializerData = nullptr;
+    // The script filter DSP that plays as the main channel of a source without a clip.
+    Velta::SoundKit::DSP* m_PlayingDSP = nullptr;
+    // Without a clip the first script filter of the game object plays as the main channel;
+    // false (with the reason logged) when there is none or it cannot play.
+    bool PlayFirstCustomFilter();
+    void ForgetPlayingDSP();
 
 public:
     AudioRegistryNode<AudioSource> m_PlayingNode;

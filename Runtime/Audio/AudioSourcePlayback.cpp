@@ -8,7 +8,8 @@
 #include "Platform/SoundKit/Sound.h"
 #include "Platform/SoundKit/System.h"
 #include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilterChain.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
@@ -16,7 +17,9 @@
 #include "Runtime/Audio/AudioSpatializerData.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundChannelInstance.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/GameObject.h"
@@ -117,18 +120,23 @@ void AudioSource::Play(double time)
         }
         Stop(false);
     }
-    if (clip == nullptr)
+    if (clip != nullptr)
+        m_Channel = clip->CreateChannel(true);
+    else if (!PlayFirstCustomFilter())
         return;
-    m_Channel = clip->CreateChannel(true);
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr)
         return;
     channel->m_Owner = this;
     if (m_DryGroup)
         channel->setChannelGroup(m_DryGroup);
+    if (m_PlayingDSP)
+        ApplyFilters();
     ApplyChannelParameters(*channel);
     m_OwnPause = false;
-    channel->SetPositionPCM(0);
+    // A script filter's generator has no position to seek.
+    if (m_PlayingDSP == nullptr)
+        channel->SetPositionPCM(0);
     m_ScheduledTime = time;
     manager->ScheduleSourceStart(*this);
 }
@@ -197,6 +205,7 @@ void AudioSource::Stop(bool stopOneShots)
         channel->m_Owner = nullptr;
         channel->Stop();
     }
+    ForgetPlayingDSP();
     if (!stopOneShots)
         return;
     // Each stop ends its playback, which leaves the list through OnChannelEnded.
@@ -205,6 +214,61 @@ void AudioSource::Stop(bool stopOneShots)
         if (SoundChannelInstance* instance = oneShot.Get())
             instance->Stop();
     m_OneShots.clear();
+}
+
+bool AudioSource::PlayFirstCustomFilter()
+{
+    GameObject* gameObject = GetGameObject();
+    System* system = RunningKit();
+    std::vector<DSP*> filters;
+    if (gameObject == nullptr || system == nullptr || !CollectFilterDSPs(*gameObject, filters, true))
+        return false;
+    AudioCustomFilter* filter = CustomFilterOfDSP(filters.front());
+    if (filter == nullptr)
+    {
+        WarningStringObject(FormatString("Only custom filters can be played. Please add a custom filter or an "
+                                         "audioclip to the audiosource (%s).",
+                                         gameObject->GetName()),
+                            GetInstanceID());
+        return false;
+    }
+    if (filter->m_AttachedListener != nullptr)
+    {
+        WarningStringObject(kScriptFilterSharedWarning, GetInstanceID());
+        return false;
+    }
+    filter->m_AttachedSource = this;
+    m_PlayingDSP = filters.front();
+    AUDIO_KIT_CHECK(m_PlayingDSP->remove());
+    Channel* kitChannel = nullptr;
+    const Result played = system->playDSP(kChannelFree, m_PlayingDSP, true, &kitChannel);
+    if (played != kOk)
+    {
+        if (played == kErrChannelAlloc)
+            WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        else
+            ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s", ResultText(played)),
+                              GetInstanceID());
+        ForgetPlayingDSP();
+        return false;
+    }
+    int rate = 0;
+    AUDIO_KIT_CHECK(system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    AUDIO_KIT_CHECK(kitChannel->setMode(kModeSoftware | kMode3D | kModeLoopNormal));
+    AUDIO_KIT_CHECK(kitChannel->setFrequency(static_cast<float>(rate)));
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel.Get()->SetKitChannel(kitChannel);
+    return true;
+}
+
+void AudioSource::ForgetPlayingDSP()
+{
+    if (m_PlayingDSP == nullptr)
+        return;
+    AUDIO_KIT_CHECK(m_PlayingDSP->remove());
+    if (AudioCustomFilter* filter = CustomFilterOfDSP(m_PlayingDSP))
+        filter->m_AttachedSource = nullptr;
+    m_PlayingDSP = nullptr;
 }
 
 void AudioSource::Pause()
@@ -490,16 +554,11 @@ void AudioSource::ApplyFilters()
     if (m_WetGroup == nullptr || gameObject == nullptr)
         return;
     std::vector<DSP*> chain;
-    for (std::size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-    {
-        Velta::Component& component = gameObject->GetComponentAt(i);
-        if (!component.IsDerivedFrom(AudioFilter::s_TypeRecord))
-            continue;
-        if (DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
-            chain.push_back(dsp);
-    }
+    CollectFilterDSPs(*gameObject, chain, true);
     for (DSP* dsp : chain)
     {
+        if (dsp == m_PlayingDSP)
+            continue;
         AUDIO_KIT_CHECK(dsp->remove());
         AUDIO_KIT_CHECK(m_WetGroup->addDSP(dsp, nullptr));
     }
@@ -516,12 +575,7 @@ void AudioSource::ReleaseGroups()
 {
     Stop(true);
     if (GameObject* gameObject = GetGameObject())
-        for (std::size_t i = 0; i < gameObject->GetComponentCount(); ++i)
-        {
-            Velta::Component& component = gameObject->GetComponentAt(i);
-            if (component.IsDerivedFrom(AudioFilter::s_TypeRecord))
-                static_cast<AudioFilter&>(component).ReleaseDSP();
-        }
+        ReleaseFilterDSPs(*gameObject);
     ReleaseSpatializer();
     if (m_DryGroup)
         AUDIO_KIT_CHECK(m_DryGroup->release());

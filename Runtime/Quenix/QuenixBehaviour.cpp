@@ -1,5 +1,6 @@
 #include "Runtime/Quenix/QuenixBehaviour.h"
 
+#include "Runtime/Audio/IAudio.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/IMGUI/BehaviourGUIData.h"
@@ -210,6 +211,10 @@ void QuenixBehaviour::SetName(const char* name)
 void QuenixBehaviour::ReleaseBeforeDestroy()
 {
     UnlinkFromLists();
+    if (m_AudioFilter != nullptr)
+        if (IAudio* audio = GetIAudioInterface())
+            audio->DestroyCustomFilter(m_AudioFilter);
+    m_AudioFilter = nullptr;
     ReleaseScriptInstance();
     Behaviour::ReleaseBeforeDestroy();
 }
@@ -281,7 +286,42 @@ void QuenixBehaviour::AddToManager()
     }
     if (const ScriptingMethod* onEnable = CachedMethod(kSlotOnEnable))
         if (ActiveInHierarchy(*this))
+        {
             CallMethod(onEnable);
+            if (!StillExists(instanceId, this) || !IsInstanceAlive() || !GetEnabled())
+                return;
+        }
+    SetAudioFilterBypass(false);
+}
+
+Velta::SoundKit::DSP* QuenixBehaviour::GetOrCreateAudioFilterDSP()
+{
+    IAudio* audio = GetIAudioInterface();
+    if (audio == nullptr)
+        return nullptr;
+    // A DSP made now (with a new filter, or the first after a kit restart) follows the behaviour.
+    Velta::SoundKit::DSP* existing = audio->GetExistingCustomFilterDSP(m_AudioFilter);
+    if (m_AudioFilter == nullptr && CachedMethod(kSlotOnAudioFilterRead) != nullptr && ActiveInHierarchy(*this))
+        m_AudioFilter = audio->CreateCustomFilter(this);
+    if (m_AudioFilter == nullptr)
+        return nullptr;
+    Velta::SoundKit::DSP* dsp = audio->GetCustomFilterDSP(m_AudioFilter);
+    if (dsp != existing)
+        audio->SetDSPBypass(dsp, !IsAddedToManager());
+    return dsp;
+}
+
+Velta::SoundKit::DSP* QuenixBehaviour::GetExistingAudioFilterDSP() const
+{
+    IAudio* audio = GetIAudioInterface();
+    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetExistingCustomFilterDSP(m_AudioFilter) : nullptr;
+}
+
+void QuenixBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    if (m_AudioFilter != nullptr)
+        if (IAudio* audio = GetIAudioInterface())
+            audio->SetDSPBypass(audio->GetExistingCustomFilterDSP(m_AudioFilter), bypass);
 }
 
 void QuenixBehaviour::AddToManagerLists()
@@ -334,6 +374,8 @@ void QuenixBehaviour::RemoveFromManager()
     if (IsInstanceAlive() && (CachedMethod(kSlotStart) != nullptr || CachedMethod(kSlotMain) != nullptr))
         if (DelayedCallManager* manager = GetDelayedCallManagerInstance())
             manager->CancelCalls(GetInstanceID(), &QuenixBehaviour::DelayedStartCall, nullptr, nullptr);
+    if (IsInstanceAlive())
+        SetAudioFilterBypass(true);
 }
 
 void QuenixBehaviour::Deactivate(std::int32_t kind)

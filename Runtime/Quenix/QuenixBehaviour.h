@@ -12,6 +12,11 @@
 #include <memory>
 
 struct ScriptMethodCache;
+class AudioCustomFilter;
+namespace Velta::SoundKit
+{
+class DSP;
+}
 struct BehaviourGUIData;
 struct MessageData;
 struct ImageFilter;
@@ -133,6 +138,13 @@ public:
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
 
+    // The script filter of "OnAudioFilterRead": made through the audio module on first use,
+    // while the game object is active; bypassed while the behaviour is not added.
+    Velta::SoundKit::DSP* GetOrCreateAudioFilterDSP();
+    Velta::SoundKit::DSP* GetExistingAudioFilterDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioFilter; }
+    void SetAudioFilterBypass(bool bypass);
+
     // Delayed invocation by name
     void InvokeDelayed(const char* name, float delay, float repeatRate);
     void CancelInvokeByName(const char* name);
@@ -212,4 +224,5 @@ private:
     basic_string m_Name;
     void* m_GUIState = nullptr;
     std::int32_t m_GUIClassValue = 1;
+    AudioCustomFilter* m_AudioFilter = nullptr;
 };

@@ -4,14 +4,16 @@
 
 #include <rapidjson/document.h>
 
+#include <utility>
+
 namespace VeltaEngine::Analytics
 {
-bool UserCustomEvent::Add(const basic_string& name, const Value& value, std::int64_t size)
+bool UserCustomEvent::Add(const basic_string& name, Value&& value, std::int64_t size)
 {
-    if (!m_Params.emplace(name, value).second)
-        return false;
-    m_Order.emplace(std::int32_t(m_Counter), name);
-    ++m_Counter;
+    for (const Parameter& parameter : m_Params)
+        if (parameter.name.Equals(name))
+            return false;
+    m_Params.push_back(Parameter{name, std::move(value)});
     m_TotalSize += std::int64_t(name.size()) + size;
     return true;
 }
@@ -21,7 +23,7 @@ bool UserCustomEvent::AddText(const basic_string& name, const basic_string& text
     Value value;
     value.kind = kText;
     value.text = text;
-    return Add(name, value, std::int64_t(text.size()));
+    return Add(name, std::move(value), std::int64_t(text.size()));
 }
 
 bool UserCustomEvent::AddInt(const basic_string& name, std::int32_t number)
@@ -29,7 +31,7 @@ bool UserCustomEvent::AddInt(const basic_string& name, std::int32_t number)
     Value value;
     value.kind = kInt;
     value.intValue = number;
-    return Add(name, value, 4);
+    return Add(name, std::move(value), 4);
 }
 
 bool UserCustomEvent::AddUInt(const basic_string& name, std::uint32_t number)
@@ -37,7 +39,7 @@ bool UserCustomEvent::AddUInt(const basic_string& name, std::uint32_t number)
     Value value;
     value.kind = kUInt;
     value.uintValue = number;
-    return Add(name, value, 4);
+    return Add(name, std::move(value), 4);
 }
 
 void UserCustomEvent::TransferFields(JsonWriteTransfer& transfer)
@@ -53,14 +55,15 @@ void UserCustomEvent::TransferFields(JsonWriteTransfer& transfer)
         static const char* TypeName() { return "CustomParams"; }
         void Transfer(JsonWriteTransfer& inner)
         {
-            for (auto& [index, name] : event->m_Order)
+            for (Parameter& parameter : event->m_Params)
             {
-                Value& value = event->m_Params[name];
+                Value& value = parameter.value;
+                const char* name = parameter.name.c_str();
                 switch (value.kind)
                 {
-                case kInt: inner.Transfer(value.intValue, name.c_str()); break;
-                case kUInt: inner.Transfer(value.uintValue, name.c_str()); break;
-                default: inner.Transfer(value.text, name.c_str()); break;
+                case kInt: inner.Transfer(value.intValue, name); break;
+                case kUInt: inner.Transfer(value.uintValue, name); break;
+                default: inner.Transfer(value.text, name); break;
                 }
             }
         }

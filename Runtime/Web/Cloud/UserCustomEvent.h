@@ -3,7 +3,7 @@
 #include "Runtime/Web/Cloud/CloudServiceEvent.h"
 
 #include <cstdint>
-#include <map>
+#include <vector>
 
 namespace VeltaEngine::Analytics
 {
@@ -40,16 +40,16 @@ private:
         std::uint32_t uintValue = 0;
         basic_string text;
     };
-    struct NameLess
+    struct Parameter
     {
-        bool operator()(const basic_string& a, const basic_string& b) const { return a.Compare(b) < 0; }
+        basic_string name;
+        Value value;
     };
-    bool Add(const basic_string& name, const Value& value, std::int64_t size);
+    bool Add(const basic_string& name, Value&& value, std::int64_t size);
 
     basic_string m_EventName;
-    std::map<basic_string, Value, NameLess> m_Params;
-    std::map<std::int32_t, basic_string> m_Order;
-    std::int64_t m_Counter = 0;
+    // In the order they were added; an event has a handful, so a name is found by a scan.
+    std::vector<Parameter> m_Params;
     std::int64_t m_TotalSize = 0;
 };
 } // namespace VeltaEngine::Analytics

@@ -86,8 +86,9 @@ bool InstantiationReadsInside(const std::uint8_t* data, std::size_t size)
     const bool read = request.Read(stream);
     if (stream.ReadPosition() > stream.BitsWritten())
         return false;
-    // 24 bytes of fields, 8-bit component and 7 floats: a read needs at least 53 bytes.
-    return !read || (size >= 53 && stream.ReadPosition() >= 53 * 8 + 16 * request.viewIDs.size());
+    // 24 bytes of fields, 8-bit component and 7 floats: a read needs at least 53 bytes, and
+    // each view ID at least 3 bits (its shortest form).
+    return !read || (size >= 53 && stream.ReadPosition() >= 53 * 8 + 3 * request.viewIDs.size());
 }
 
 // As a host-list reply: a table that reads writes back to the bytes it took.

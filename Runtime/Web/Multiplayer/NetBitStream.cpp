@@ -76,6 +76,14 @@ void NetBitStream::WriteBit(bool value)
 
 void NetBitStream::WriteBits(uint32_t value, unsigned count)
 {
+    // Whole bytes at a byte boundary go in as bytes, most significant first.
+    if (m_WriteBit % 8 == 0 && count % 8 == 0)
+    {
+        for (unsigned shift = count; shift > 0; shift -= 8)
+            m_Data.push_back(uint8_t(value >> (shift - 8)));
+        m_WriteBit += count;
+        return;
+    }
     for (unsigned bit = count; bit > 0; --bit)
         WriteBit(((value >> (bit - 1)) & 1u) != 0);
 }
@@ -95,6 +103,12 @@ void NetBitStream::WriteFloat(float value)
 
 void NetBitStream::WriteBytes(const uint8_t* data, size_t size)
 {
+    if (m_WriteBit % 8 == 0)
+    {
+        m_Data.insert(m_Data.end(), data, data + size);
+        m_WriteBit += size * 8;
+        return;
+    }
     for (size_t i = 0; i < size; ++i)
         WriteUInt8(data[i]);
 }
@@ -122,6 +136,13 @@ bool NetBitStream::ReadBits(unsigned count, uint32_t& value)
     if (count > 32 || BitsLeft() < count)
         return false;
     uint32_t result = 0;
+    if (m_ReadBit % 8 == 0 && count % 8 == 0)
+    {
+        for (unsigned i = 0; i < count; i += 8, m_ReadBit += 8)
+            result = (result << 8) | m_Data[m_ReadBit / 8];
+        value = result;
+        return true;
+    }
     for (unsigned i = 0; i < count; ++i)
     {
         bool bit = false;

@@ -26,8 +26,8 @@ bool NetworkInstantiation::Read(NetBitStream& stream)
     for (float& value : rotation)
         read = read && stream.ReadFloat(value);
     int32_t count = 0;
-    // Every compact view ID takes at least 16 bits.
-    if (!read || !stream.ReadInt32(count) || count < 0 || stream.BitsLeft() / 16 < size_t(count))
+    // The shortest compact view ID takes 3 bits: no count of more than that is allocated.
+    if (!read || !stream.ReadInt32(count) || count < 0 || stream.BitsLeft() / 3 < size_t(count))
         return false;
     viewIDs.assign(size_t(count), NetworkViewID());
     for (NetworkViewID& id : viewIDs)

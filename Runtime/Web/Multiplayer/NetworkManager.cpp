@@ -89,7 +89,7 @@ void NetworkManager::LogInfo(const std::string& text) const
 
 void NetworkManager::LogVerbose(const std::string& text) const
 {
-    if (m_DebugLevel >= 2)
+    if (IsVerbose())
         LogString(text.c_str());
 }
 
@@ -260,7 +260,8 @@ void NetworkManager::UpdateNetworking()
 void NetworkManager::HandlePeerMessage(int identifier)
 {
     const NetAddress sender = m_CurrentPacket.sender;
-    const std::string senderText = NetAddressString(sender);
+    // Formatted only when a message names the sender: most packets need no text.
+    const auto senderText = [&sender] { return NetAddressString(sender); };
     switch (identifier)
     {
     case 1:
@@ -273,13 +274,13 @@ void NetworkManager::HandlePeerMessage(int identifier)
         hello.WriteInt32(kNetworkProtocolVersion);
         if (!m_Peer.Send(hello, sender))
             LogError("Failed to send client init to server.");
-        LogInfo(NetFormat("Connected to %s\n", senderText.c_str()));
+        LogInfo(NetFormat("Connected to %s\n", senderText().c_str()));
         break;
     }
     case kNetConnectionAttemptFailed:
         LogError(NetFormat("The connection request to %s failed. Are you sure the server can be "
                            "connected to?",
-                           senderText.c_str()));
+                           senderText().c_str()));
         FailedToConnect(identifier);
         break;
     case kNetAlreadyConnected:
@@ -287,7 +288,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
                            "This can occur when the network connection is disconnected too "
                            "quickly for the remote system to receive the disconnect "
                            "notification, for example when using Network.Disconnect(0).",
-                           senderText.c_str()));
+                           senderText().c_str()));
         FailedToConnect(identifier);
         break;
     case kNetNewIncomingConnection:
@@ -299,7 +300,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
             m_Peer.CloseConnection(sender, false);
         }
         else if (m_PeerRole == kNetworkRoleServer)
-            LogInfo(NetFormat("New connection established (%s)", senderText.c_str()));
+            LogInfo(NetFormat("New connection established (%s)", senderText().c_str()));
         else
         {
             m_Peer.CloseConnection(sender, true);
@@ -319,7 +320,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
         if (m_PeerRole == kNetworkRoleServer)
         {
             LogInfo(NetFormat("A client has disconnected from this server. Player ID %d, IP %s",
-                              PlayerIdForAddress(sender), senderText.c_str()));
+                              PlayerIdForAddress(sender), senderText().c_str()));
             ForgetPlayer(sender);
         }
         else
@@ -361,7 +362,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
         AcceptClientHello();
         break;
     default:
-        LogError(NetFormat("Unhandled message %d from %s", identifier, senderText.c_str()));
+        LogError(NetFormat("Unhandled message %d from %s", identifier, senderText().c_str()));
         break;
     }
 }
@@ -532,17 +533,18 @@ bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
 void NetworkManager::ReceiveCall()
 {
     const NetAddress sender = m_CurrentPacket.sender;
-    const std::string senderText = NetAddressString(sender);
+    // Formatted only when a message names the sender: most packets need no text.
+    const auto senderText = [&sender] { return NetAddressString(sender); };
     KitCall call;
     if (!call.Read(m_CurrentPacket.data.data(), m_CurrentPacket.data.size()))
     {
-        LogError(NetFormat("Dropping a malformed call from %s", senderText.c_str()));
+        LogError(NetFormat("Dropping a malformed call from %s", senderText().c_str()));
         return;
     }
     if (m_CallNames.count(call.name) == 0)
     {
         LogError(NetFormat("Dropping the call '%s' from %s: no call of that name is registered",
-                           call.name.c_str(), senderText.c_str()));
+                           call.name.c_str(), senderText().c_str()));
         return;
     }
     if (ReceiveInternalCall(call, sender))
@@ -552,17 +554,18 @@ void NetworkManager::ReceiveCall()
     if (!header.Read(payload))
     {
         LogError(NetFormat("Dropping the call '%s' from %s: its header does not read",
-                           call.name.c_str(), senderText.c_str()));
+                           call.name.c_str(), senderText().c_str()));
         return;
     }
-    LogVerbose(NetFormat("Received RPC '%s'- mode %u - sender %s", call.name.c_str(),
-                         header.Target(), senderText.c_str()));
+    if (IsVerbose())
+        LogVerbose(NetFormat("Received RPC '%s'- mode %u - sender %s", call.name.c_str(), header.Target(),
+                             senderText().c_str()));
     if (header.Target() == kRpcPlayer && header.relay)
     {
         if (m_PeerRole != kNetworkRoleServer || FindPlayerRecord(sender) == nullptr)
         {
             LogError(NetFormat("Dropping the call '%s' from %s: only a server passes calls on",
-                               call.name.c_str(), senderText.c_str()));
+                               call.name.c_str(), senderText().c_str()));
             return;
         }
         RpcHeader passed = header;
@@ -605,8 +608,9 @@ void NetworkManager::RelayCall(const std::string& name, const RpcHeader& header,
                                uint64_t timestamp, const NetAddress& sender,
                                const NetBitStream& payload)
 {
-    LogVerbose(NetFormat("Relay RPC - name: %s - mode %u - sender %s", name.c_str(),
-                         header.Target(), NetAddressString(sender).c_str()));
+    if (IsVerbose())
+        LogVerbose(NetFormat("Relay RPC - name: %s - mode %u - sender %s", name.c_str(), header.Target(),
+                             NetAddressString(sender).c_str()));
     if (m_PeerRole != kNetworkRoleServer)
         return;
     if (header.Target() == kRpcOthers || header.Target() == kRpcAll)

@@ -216,6 +216,8 @@ public:
     void PrepareForShutdown(bool quitRequested);
     void LogInfoText(const std::string& text) const { LogInfo(text); }
     void LogVerboseText(const std::string& text) const { LogVerbose(text); }
+    // True when verbose lines are written: hot paths check it before formatting one.
+    bool IsVerbose() const { return m_DebugLevel >= 2; }
     NetworkPeerRole Role() const { return m_PeerRole; }
     int PlayerID() const { return m_PlayerID; }
     const std::vector<NetworkPlayerRecord>& Players() const { return m_Players; }

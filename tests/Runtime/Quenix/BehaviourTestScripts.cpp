@@ -397,6 +397,7 @@ const Quenix::ClassInfo& ThrowingUpdateProbe::DescribeQuenixClass()
 void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTests.cpp
 void RegisterCollisionTestScripts(Quenix::Image& image); // CollisionMessageTests.cpp
 void RegisterPointerTestScripts(Quenix::Image& image);   // PointerMessageTests.cpp
+void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptCallbackTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -419,4 +420,5 @@ void RegisterBehaviourTestScripts()
     RegisterDownloadTestScripts(image);
     RegisterCollisionTestScripts(image);
     RegisterPointerTestScripts(image);
+    RegisterAudioFilterTestScripts(image);
 }
