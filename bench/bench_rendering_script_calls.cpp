@@ -46,6 +46,7 @@
 #include "ScriptApi/VeltaEngine/Shader.h"
 #include "ScriptApi/VeltaEngine/Texture2D.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptedEngineStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -119,29 +120,16 @@ bool StartWorld(World& world)
     caps.maxTextureSize = 16384;
     caps.npotSupport = 2;
 
-    InitializeObjectModel();
-    RegisterAllEngineClasses();
-    RegisterQuenixManagerClass();
-    RegisterShaderClasses();
-    RegisterMeshClasses();
-    RegisterCameraClass();
-    RegisterRendererClasses();
-    RegisterTextureClasses();
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    {
-        ScopedLogCapture quiet;
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    }
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
-    RegisterScriptApiClasses();
-    if (!ScriptingRuntimeInitialize(0, nullptr))
+    ScriptedEngineStart start;
+    start.registerEngineClasses = [] {
+        RegisterShaderClasses();
+        RegisterMeshClasses();
+        RegisterCameraClass();
+        RegisterRendererClasses();
+        RegisterTextureClasses();
+    };
+    if (StartScriptedEngine(start) == nullptr)
         return false;
-    auto* manager = static_cast<QuenixManager*>(
-        ProduceObject(QuenixManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back("VeltaEngine.dll");
-    SetManagerInSlot(kQuenixManagerSlot, manager);
-    manager->ActivateAfterLoad(0);
     Texture::InitializeClass();
     return true;
 }

@@ -23,6 +23,7 @@
 #include "ScriptApi/ScriptApiRegistration.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptedEngineStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,30 +92,21 @@ struct Scene
 
     Scene()
     {
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterQuenixManagerClass();
-        Register<BenchComponent<1>>("BenchComponent1", 90401);
-        Register<BenchComponent<2>>("BenchComponent2", 90402);
-        Register<BenchComponent<3>>("BenchComponent3", 90403);
-        Register<BenchComponent<4>>("BenchComponent4", 90404);
-        Register<BenchComponent<5>>("BenchComponent5", 90405);
-        Register<BenchComponent<6>>("BenchComponent6", 90406);
-        Register<BenchTarget>("BenchTarget", 90407);
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-        GetTypeRegistry()->InitializeAllClasses();
-        GetMessageHandlerRegistry().BuildHandledBits();
-
-        RegisterScriptApiClasses();
-        Quenix::RegisterImage("VeltaEngine.dll").AddClass(VeltaEngine::BenchTarget::StaticClass());
-        if (!ScriptingRuntimeInitialize(0, nullptr))
+        ScriptedEngineStart start;
+        start.registerEngineClasses = [] {
+            Register<BenchComponent<1>>("BenchComponent1", 90401);
+            Register<BenchComponent<2>>("BenchComponent2", 90402);
+            Register<BenchComponent<3>>("BenchComponent3", 90403);
+            Register<BenchComponent<4>>("BenchComponent4", 90404);
+            Register<BenchComponent<5>>("BenchComponent5", 90405);
+            Register<BenchComponent<6>>("BenchComponent6", 90406);
+            Register<BenchTarget>("BenchTarget", 90407);
+        };
+        start.registerScriptImages = [] {
+            Quenix::RegisterImage("VeltaEngine.dll").AddClass(VeltaEngine::BenchTarget::StaticClass());
+        };
+        if (StartScriptedEngine(start) == nullptr)
             return;
-        auto* manager = static_cast<QuenixManager*>(
-            ProduceObject(QuenixManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames.push_back(basic_string("VeltaEngine.dll"));
-        SetManagerInSlot(kQuenixManagerSlot, manager);
-        manager->ActivateAfterLoad(0);
 
         // The transform first, then six more, then the one asked for: 8 components.
         gameObject = CreateGameObjectNamed("Bench");

@@ -33,6 +33,7 @@
 #include "ScriptApi/VeltaEngine/Resources.h"
 #include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptedEngineStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,24 +94,14 @@ struct World
         SetApplicationDataFolder(folder);
         UserDefaults::ResetStandard();
 
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterQuenixManagerClass();
-        GetTypeRegistry()->Register(
-            DescribeClass<TextAsset>(&NamedObject::s_TypeRecord, &ProduceInstanceOf<TextAsset>, "TextAsset", 49));
-        RegisterResourceManagerClass();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-        GetTypeRegistry()->InitializeAllClasses();
-        GetMessageHandlerRegistry().BuildHandledBits();
-        RegisterScriptApiClasses();
-        if (!ScriptingRuntimeInitialize(0, nullptr))
+        ScriptedEngineStart start;
+        start.registerEngineClasses = [] {
+            GetTypeRegistry()->Register(DescribeClass<TextAsset>(
+                &NamedObject::s_TypeRecord, &ProduceInstanceOf<TextAsset>, "TextAsset", 49));
+            RegisterResourceManagerClass();
+        };
+        if (StartScriptedEngine(start) == nullptr)
             return;
-        auto* manager = static_cast<QuenixManager*>(
-            ProduceObject(QuenixManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        manager->m_AssemblyNames.push_back(basic_string("VeltaEngine.dll"));
-        SetManagerInSlot(kQuenixManagerSlot, manager);
-        manager->ActivateAfterLoad(0);
 
         StoredResources stored;
         for (int i = 0; i < kEntryCount; ++i)

@@ -40,6 +40,7 @@
 #include "ScriptApi/VeltaEngine/Font.h"
 #include "ScriptApi/VeltaEngine/TextGenerator.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/ScriptedEngineStart.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,29 +124,16 @@ bool StartWorld(World& world)
 {
     SetGfxDevice(&world.device);
     GetGraphicsCaps().maxTextureSize = 4096;
-    InitializeObjectModel();
-    RegisterAllEngineClasses();
-    RegisterQuenixManagerClass();
-    RegisterShaderClasses();
-    RegisterMeshClasses();
-    RegisterTextureClasses();
-    RegisterCameraOverlayClasses();
-    RegisterTextRenderingModuleClasses();
-    GetTypeRegistry()->AssignRuntimeTypeIndices();
-    {
-        ScopedLogCapture quiet;
-        GetMessageHandlerRegistry().Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
-    }
-    GetTypeRegistry()->InitializeAllClasses();
-    GetMessageHandlerRegistry().BuildHandledBits();
-    RegisterScriptApiClasses();
-    if (!ScriptingRuntimeInitialize(0, nullptr))
+    ScriptedEngineStart start;
+    start.registerEngineClasses = [] {
+        RegisterShaderClasses();
+        RegisterMeshClasses();
+        RegisterTextureClasses();
+        RegisterCameraOverlayClasses();
+        RegisterTextRenderingModuleClasses();
+    };
+    if (StartScriptedEngine(start) == nullptr)
         return false;
-    auto* manager = static_cast<QuenixManager*>(
-        ProduceObject(QuenixManager::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    manager->m_AssemblyNames.push_back("VeltaEngine.dll");
-    SetManagerInSlot(kQuenixManagerSlot, manager);
-    manager->ActivateAfterLoad(0);
 
     std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
     std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
