@@ -42,6 +42,23 @@ public:
         std::lock_guard lock(m_Mutex);
         m_Threads.push_back(std::move(thread));
     }
+    // Joined outside the lock: a thread still finishing may itself adopt or join others.
+    std::size_t JoinAllButCurrent()
+    {
+        std::vector<std::thread> finishing;
+        {
+            std::lock_guard lock(m_Mutex);
+            for (std::thread& thread : m_Threads)
+            {
+                if (thread.get_id() != std::this_thread::get_id())
+                    finishing.push_back(std::move(thread));
+            }
+            std::erase_if(m_Threads, [](const std::thread& thread) { return !thread.joinable(); });
+        }
+        for (std::thread& thread : finishing)
+            thread.join();
+        return finishing.size();
+    }
 
 private:
     std::mutex m_Mutex;
@@ -57,6 +74,7 @@ OrphanedThreads& Orphans()
 
 CompletionThread::CompletionThread(VkDevice device) : m_State(std::make_shared<State>())
 {
+    JoinOrphans();
     m_State->device = device;
     // The thread keeps the state alive: it may still be leaving its loop after the owner is gone.
     m_State->thread = std::thread([state = m_State] { RunCompletions(state); });
@@ -82,6 +100,11 @@ void CompletionThread::Watch(VkFence fence, std::function<void()> completed)
         m_State->items.push_back({fence, std::move(completed)});
     }
     m_State->wake.notify_all();
+}
+
+std::size_t CompletionThread::JoinOrphans()
+{
+    return Orphans().JoinAllButCurrent();
 }
 
 bool CompletionThread::IsCurrentThread() const
