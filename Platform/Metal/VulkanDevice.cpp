@@ -4,6 +4,7 @@
 #include "Platform/Metal/MetalLayerSettings.h"
 
 #include <atomic>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +239,31 @@ bool VulkanDevice::Init()
     return true;
 }
 
+namespace
+{
+std::atomic<int> g_LiveDevices{0};
+}
+
+VulkanDevice::VulkanDevice()
+{
+    ++g_LiveDevices;
+}
+
+bool VulkanDevice::WaitUntilAllReleased(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (g_LiveDevices.load() != 0)
+    {
+        CompletionThread::JoinOrphans();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A device torn down on its completion thread has left it adopted; it ends right after.
+    CompletionThread::JoinOrphans();
+    return true;
+}
+
 VulkanDevice::~VulkanDevice()
 {
     m_Completion.reset();
@@ -256,6 +282,7 @@ VulkanDevice::~VulkanDevice()
     }
     if (m_Instance)
         vkDestroyInstance(m_Instance, nullptr);
+    --g_LiveDevices;
 }
 
 VkResult VulkanDevice::Present(const VkPresentInfoKHR& present)

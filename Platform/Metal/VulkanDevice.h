@@ -5,6 +5,7 @@
 #include <vulkan/vulkan.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,9 @@ public:
     // Instance, the first physical device of Vulkan 1.3 with a graphics queue, and a device on
     // it; null, with the cause printed, when there is none.
     static std::unique_ptr<VulkanDevice> Create();
+    // Waits, at most `timeout`, until every device is torn down, on whatever thread that
+    // happens (a completion thread may drop the last reference); answers whether none is left.
+    static bool WaitUntilAllReleased(std::chrono::milliseconds timeout);
     ~VulkanDevice();
     VulkanDevice(const VulkanDevice&) = delete;
     VulkanDevice& operator=(const VulkanDevice&) = delete;
@@ -46,7 +50,7 @@ public:
     void Free(VkDeviceMemory memory, VkDeviceSize size);
 
 private:
-    VulkanDevice() = default;
+    VulkanDevice();
     bool Init();
     VkDeviceMemory AllocateOfType(const VkMemoryRequirements& requirements,
                                   VkMemoryPropertyFlags properties);

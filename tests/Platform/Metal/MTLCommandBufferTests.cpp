@@ -1,11 +1,9 @@
 #include "MetalTestDevice.h"
 
-#include "Platform/Metal/CompletionThread.h"
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Platform/Metal/MTLBuffer.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -121,14 +119,6 @@ TEST_F(MTLCommandBufferTest, TheLastReferenceMayGoOnTheCompletionThread)
         std::unique_lock lock(mutex);
         done.wait(lock, [&] { return finished; });
     }
-    // The handler runs before the command buffer lets go of the device, which is then torn down
-    // on the completion thread; the process must not exit under that teardown, which unloads
-    // the driver.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (CompletionThread::JoinOrphans() == 0)
-    {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the device was never released";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The fixture waits for the device's teardown on the completion thread to end.
 }
 } // namespace

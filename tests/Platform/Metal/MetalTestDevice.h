@@ -6,6 +6,7 @@
 #include "Platform/Metal/MTLObject.h"
 #include "Platform/Metal/MTLTexture.h"
 #include "Platform/Metal/MetalLayerSettings.h"
+#include "tests/Platform/Metal/MetalDevicesReleased.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
         return bytes;
     }
 
+    MetalDevicesReleased m_ReleasedAtEnd;
     AutoreleasePool m_Pool;
     int m_ErrorsBefore = 0;
     MTLRef<MTLDevice> m_Device;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "tests/Platform/Metal/MetalDevicesReleased.h"
 #include "tests/Runtime/GfxDevice/metal/MetalTestPrograms.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ protected:
         return m_Device->BuildGpuProgram(type, program);
     }
 
+    MetalDevicesReleased m_ReleasedAtEnd;
     std::unique_ptr<GfxDeviceMetal> m_Device;
     int m_ValidationErrorsBefore = 0;
 };
