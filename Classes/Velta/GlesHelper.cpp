@@ -209,6 +209,12 @@ void SetFrameResolvedHandler(FrameResolvedHandler handler)
     s_FrameResolved = handler;
 }
 
+void NotifyFrameResolved()
+{
+    if (s_FrameResolved != nullptr)
+        s_FrameResolved();
+}
+
 GlesContextAutoRestore::GlesContextAutoRestore(GlContext* context)
 {
     Enter(context);
@@ -468,8 +474,7 @@ void PreparePresentGLES(VeltaDisplaySurfaceGLES* surface)
             CaptureScreenshotBeforePresent();
         }
     }
-    if (s_FrameResolved != nullptr)
-        s_FrameResolved();
+    NotifyFrameResolved();
     if (surface->targetColorRT != 0)
     {
         // The presentable buffer is the default framebuffer of the surface's own context, so

@@ -111,6 +111,8 @@ void SetGlesContextNotifier(GlesContextNotifier notifier);
 // null for none.
 using FrameResolvedHandler = void (*)();
 void SetFrameResolvedHandler(FrameResolvedHandler handler);
+// Tells the handler, when there is one.
+void NotifyFrameResolved();
 
 // Makes a context current for its lifetime and restores the previous one; nothing switches when
 // it is current already, or for a surface that is not a GL ES surface.

@@ -46,6 +46,16 @@ bool SelectRenderingApi(const int* list, int count)
     return true;
 }
 
+bool SelectMetalRenderingApi()
+{
+    if (s_Selected)
+        return false;
+    s_Selected = true;
+    s_Choice = RenderingApiChoice();
+    s_Choice.api = apiMetal;
+    return true;
+}
+
 bool IsRenderingApiSelected()
 {
     return s_Selected;

@@ -30,6 +30,9 @@ RenderingApiChoice ChooseRenderingApi(GlDisplay* display, const int* list, int c
 // The process's choice, made once at launch on the process's display (GetGlDisplay). False
 // when a choice was already made (the earlier one stays).
 bool SelectRenderingApi(const int* list, int count);
+// The process's choice of Metal, made once at launch when the shell has a Metal device; false
+// when a choice was already made.
+bool SelectMetalRenderingApi();
 bool IsRenderingApiSelected();
 // The selected API, apiNone until one was selected.
 int VeltaSelectedRenderingAPI();

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 #include "Runtime/Objects/ScreenCapture.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/RenderBufferServicesMetal.h"
 
 #include <GLES2/gl2.h>
 
@@ -16,6 +17,12 @@ namespace
 {
 constexpr int kApiOpenGLES2 = 2;
 constexpr int kApiOpenGLES3 = 3;
+constexpr int kApiMetal = 4;
+
+bool MetalSelected()
+{
+    return VeltaSelectedRenderingAPI() == kApiMetal;
+}
 
 bool GlesSelected()
 {
@@ -57,6 +64,8 @@ RenderSurfaceBase* CreateSurfaceFromGLObject(RenderSurfaceBase* existing, bool c
 RenderSurfaceBase* CreateEmptySurface(RenderSurfaceBase* existing, bool color,
                                       const RenderBufferDesc& desc)
 {
+    if (MetalSelected())
+        return CreateEmptySurfaceMetal(existing, color, desc);
     if (!GlesSelected())
         return nullptr;
     RenderSurfaceBase* surface = existing;
@@ -77,6 +86,8 @@ void DestroySurface(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
+    if (MetalSelected())
+        return DestroySurfaceMetal(surface);
     if (surface->textureID != 0)
         GlesDropTextureId(surface->textureID);
     GlesFreeRenderSurfaceRecord(surface);
@@ -101,13 +112,17 @@ void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* colo
 
 void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (GlesSelected())
+    if (MetalSelected())
+        SetRenderTargetSurfacesMetal(color, depth);
+    else if (GlesSelected())
         GlesSetRenderTargets(color, depth);
 }
 
 void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor,
                       RenderSurfaceBase* destinationDepth)
 {
+    if (MetalSelected())
+        return BlitToBackbufferMetal(source, destinationColor);
     if (!GlesSelected() || source == nullptr || destinationColor == nullptr)
         return;
     const GlesTextureObject* storage = GlesLookupTextureId(source->textureID);

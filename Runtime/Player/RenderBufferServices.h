@@ -18,8 +18,8 @@ struct RenderBufferDesc
 // The plain functions through which the app shell turns its GL objects into engine render
 // surfaces, destroys them, points the engine's render targets at them and copies a lower-
 // resolution rendering onto the back buffer. Each takes the path of the rendering API the
-// shell selected; only the GL ES path exists on this platform, and with no GL ES API selected
-// the functions make nothing and return null. Main thread only, on the context of the
+// shell selected (GL ES here, Metal in RenderBufferServicesMetal.h); with neither selected the
+// functions make nothing and return null. Main thread only, on the context of the
 // surfaces concerned.
 
 // Registers the GL object (a texture, or with `isRenderbuffer` a renderbuffer) under the

@@ -366,6 +366,7 @@ void GfxDeviceMetal::EndEncoding()
         m_ComputeEncoder->endEncoding();
         Release(m_ComputeEncoder);
         m_ComputeEncoder = nullptr;
+        m_CurrentComputePipeline = nullptr;
     }
     if (m_Encoder == nullptr)
         return;

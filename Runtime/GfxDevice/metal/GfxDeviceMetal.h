@@ -21,6 +21,7 @@ class MTLBuffer;
 class MTLCommandBuffer;
 class MTLCommandQueue;
 class MTLComputeCommandEncoder;
+class MTLComputePipelineState;
 class MTLDepthStencilState;
 class MTLDevice;
 class MTLRenderCommandEncoder;
@@ -74,6 +75,15 @@ public:
     CAMetalLayer* DisplayLayer() const { return m_Layer; }
     // The work encoded so far is committed and waited for.
     void SubmitAndWait();
+    // A render surface around textures the display surfaces own: the record draws into
+    // `texture` and keeps `second` as its resolve texture (colour) or stencil texture (depth),
+    // each retained, the ones kept before released. A colour texture is registered under the
+    // record's texture id (a new one when it has none). Null textures leave a record without
+    // storage.
+    void SetSurfaceTextures(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* second);
+    // The command buffer being recorded (begun when there is none): the display surfaces
+    // schedule their drawables' presentation on it.
+    MTLCommandBuffer* CurrentCommandBuffer() { return EnsureCommandBuffer(); }
 
     // --- Device core ----------------------------------------------------------------------
     void ResetCachedState() override;
@@ -214,6 +224,7 @@ public:
     void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() const override { return m_HighestRandomWrite >= 0; }
     void BindComputeProgram(ComputeProgram* program) override;
+    void BindComputeResources(ComputeProgram* program, const ComputeResourceBindings& resources) override;
     void DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ) override;
 
     // For tests and benchmarks: the pipeline cache's size, and its look-up by the current
@@ -305,6 +316,12 @@ private:
     void CommitCommandBuffer(bool present);
     MTLTexture* BackBufferTexture();
     MTLTexture* SurfaceTexture(RenderSurfaceBase* surface) const;
+    // A surface's own texture; the device's drawable for a back-buffer surface without one.
+    MTLTexture* ColorTargetTexture(RenderSurfaceBase* surface);
+    bool IsOwnBackBuffer(const RenderSurfaceBase* surface) const
+    {
+        return surface == &m_BackBufferColorRecord.base || surface == &m_BackBufferDepthRecord.base;
+    }
     void ApplyViewportAndScissor();
     int TargetHeight() const;
     int TargetWidth() const;
@@ -331,6 +348,10 @@ private:
                             int mipCount, int arrayLength, TextureDimension dimension);
     void LoadLevels(TextureID texture, TextureDimension dimension, const TextureUploadDesc& upload,
                     int faces);
+    // Sets the bound kernel's pipeline on the compute encoder; false without a bound kernel.
+    bool ApplyComputePipeline();
+    void BindComputeTexture(TextureID texture, std::uint32_t unit);
+    void BindComputeBufferToCompute(ComputeBufferID buffer, std::uint32_t index);
     void CountDraw(GfxPrimitiveType topology, std::uint32_t count, std::uint32_t instances,
                    bool firstOfBatch);
 
@@ -417,6 +438,8 @@ private:
     ComputeBufferID m_RandomWriteBuffers[8] = {};
     int m_HighestRandomWrite = -1;
     MTLComputeCommandEncoder* m_ComputeEncoder = nullptr;
+    ComputeProgram* m_BoundComputeProgram = nullptr;
+    MTLComputePipelineState* m_CurrentComputePipeline = nullptr;
 };
 
 // The device factory's entry for renderer id 16: null, with the cause printed, when the system

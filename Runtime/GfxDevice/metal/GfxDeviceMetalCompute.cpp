@@ -76,6 +76,13 @@ ComputeProgram* GfxDeviceMetal::BuildComputeProgram(const std::uint8_t* code, st
 
 void GfxDeviceMetal::DropComputeProgram(ComputeProgram* program)
 {
+    if (program == nullptr)
+        return;
+    if (program == m_BoundComputeProgram)
+    {
+        EndEncoding();
+        m_BoundComputeProgram = nullptr;
+    }
     delete program;
 }
 
@@ -103,30 +110,72 @@ void GfxDeviceMetal::BindComputeProgram(ComputeProgram* program)
         return;
     EndEncoding();
     AutoreleasePool pool;
-    if (m_ComputeEncoder == nullptr)
-        m_ComputeEncoder = Retain(EnsureCommandBuffer()->computeCommandEncoder());
+    m_ComputeEncoder = Retain(EnsureCommandBuffer()->computeCommandEncoder());
     ResetCachedState();
+    m_BoundComputeProgram = program;
+    m_CurrentComputePipeline = nullptr;
 }
 
+bool GfxDeviceMetal::ApplyComputePipeline()
+{
+    if (m_BoundComputeProgram == nullptr || m_ComputeEncoder == nullptr)
+        return false;
+    MTLComputePipelineState* pipeline = static_cast<ComputeProgramMetal*>(m_BoundComputeProgram)->pipeline;
+    if (pipeline != m_CurrentComputePipeline)
+    {
+        m_ComputeEncoder->setComputePipelineState(pipeline);
+        m_CurrentComputePipeline = pipeline;
+    }
+    return true;
+}
+
+void GfxDeviceMetal::BindComputeTexture(TextureID texture, std::uint32_t unit)
+{
+    const TextureMetal* record = texture != 0 ? FindTexture(texture) : nullptr;
+    if (record != nullptr && record->texture != nullptr && unit < 32)
+        m_ComputeEncoder->setTexture(record->texture, unit);
+}
+
+void GfxDeviceMetal::BindComputeBufferToCompute(ComputeBufferID buffer, std::uint32_t index)
+{
+    const auto found = m_ComputeBuffers.find(buffer);
+    if (found != m_ComputeBuffers.end() && found->second != nullptr && index < 31)
+        m_ComputeEncoder->setBuffer(found->second, 0, index);
+}
+
+// Inputs are read-only buffers at their indices; outputs are buffers, or textures when the top
+// bit of their index is set (the rest naming the texture unit).
+void GfxDeviceMetal::BindComputeResources(ComputeProgram*, const ComputeResourceBindings& resources)
+{
+    if (!ApplyComputePipeline())
+        return;
+    for (unsigned i = 0; i < resources.textureCount; ++i)
+        BindComputeTexture(static_cast<TextureID>(resources.textureIds[i]),
+                           static_cast<std::uint32_t>(resources.textureBindPoints[i]) & 0xFFFFu);
+    for (unsigned i = 0; i < resources.inputCount; ++i)
+        BindComputeBufferToCompute(static_cast<ComputeBufferID>(resources.inputBufferIds[i]),
+                                   static_cast<std::uint32_t>(resources.inputBindPoints[i]));
+    for (unsigned i = 0; i < resources.outputCount; ++i)
+    {
+        const std::uint32_t index = resources.outputBindPoints[i];
+        if ((index & 0x80000000u) != 0)
+            BindComputeTexture(static_cast<TextureID>(resources.outputTextureIds[i]), index & 0x7FFFFFFFu);
+        else
+            BindComputeBufferToCompute(static_cast<ComputeBufferID>(resources.outputBufferIds[i]), index);
+    }
+}
+
+// The program's encoder ends with its dispatch; the next draw begins a new render pass.
 void GfxDeviceMetal::DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ)
 {
     if (program == nullptr || groupsX <= 0 || groupsY <= 0 || groupsZ <= 0)
         return;
-    BindComputeProgram(program);
-    if (m_ComputeEncoder == nullptr)
+    if (m_BoundComputeProgram != program || m_ComputeEncoder == nullptr)
+        BindComputeProgram(program);
+    if (!ApplyComputePipeline())
         return;
-    auto* metal = static_cast<ComputeProgramMetal*>(program);
-    m_ComputeEncoder->setComputePipelineState(metal->pipeline);
-    for (int index = 0; index <= m_HighestRandomWrite; ++index)
-    {
-        const auto found = m_ComputeBuffers.find(m_RandomWriteBuffers[index]);
-        if (found != m_ComputeBuffers.end())
-            m_ComputeEncoder->setBuffer(found->second, 0, static_cast<NSUInteger>(index));
-    }
     m_ComputeEncoder->dispatchThreadgroups({static_cast<NSUInteger>(groupsX), static_cast<NSUInteger>(groupsY),
                                             static_cast<NSUInteger>(groupsZ)},
-                                           metal->threads);
-    m_ComputeEncoder->endEncoding();
-    Release(m_ComputeEncoder);
-    m_ComputeEncoder = nullptr;
+                                           static_cast<ComputeProgramMetal*>(program)->threads);
+    EndEncoding();
 }

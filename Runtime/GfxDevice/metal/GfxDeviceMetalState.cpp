@@ -111,6 +111,15 @@ const Record* Intern(Map& map, const Description& description)
     }
     return found->second.get();
 }
+
+// A depth surface with a separate stencil texture stencils in that texture's format; otherwise
+// the depth texture holds the stencil too.
+std::uint32_t StencilFormatOf(RenderSurfaceBase* depth)
+{
+    const MTLTexture* stencil = reinterpret_cast<RenderSurfaceMetal*>(depth)->stencilTexture;
+    return stencil != nullptr ? static_cast<std::uint32_t>(stencil->pixelFormat())
+                              : static_cast<std::uint32_t>(MTLPixelFormatDepth32Float);
+}
 } // namespace
 
 const DeviceBlendState* GfxDeviceMetal::MakeBlendStateObject(const GfxBlendState& state)
@@ -197,10 +206,10 @@ bool GfxDeviceMetal::MakePipelineKey(const VertexDeclaration* declaration, const
         RenderSurfaceBase* surface = m_Targets.color[i];
         if (surface == nullptr)
             continue;
-        if (surface->backBuffer)
-            key.colorFormats[i] = MTLPixelFormatBGRA8Unorm;
-        else if (MTLTexture* texture = SurfaceTexture(surface))
+        if (MTLTexture* texture = SurfaceTexture(surface))
             key.colorFormats[i] = static_cast<std::uint32_t>(texture->pixelFormat());
+        else if (surface->backBuffer)
+            key.colorFormats[i] = MTLPixelFormatBGRA8Unorm;
         if (i == 0)
             key.sampleCount = static_cast<std::uint8_t>(std::max(1, surface->samples));
     }
@@ -208,7 +217,7 @@ bool GfxDeviceMetal::MakePipelineKey(const VertexDeclaration* declaration, const
     if (depth != nullptr && (depth->backBuffer || SurfaceTexture(depth) != nullptr))
     {
         key.depthFormat = MTLPixelFormatDepth32Float;
-        key.stencilFormat = MTLPixelFormatDepth32Float;
+        key.stencilFormat = StencilFormatOf(depth);
         if (m_Targets.colorCount == 0)
             key.sampleCount = static_cast<std::uint8_t>(std::max(1, depth->samples));
     }

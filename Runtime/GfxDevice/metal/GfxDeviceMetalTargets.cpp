@@ -64,6 +64,40 @@ MTLTexture* GfxDeviceMetal::SurfaceTexture(RenderSurfaceBase* surface) const
     return AsMetal(surface)->texture;
 }
 
+MTLTexture* GfxDeviceMetal::ColorTargetTexture(RenderSurfaceBase* surface)
+{
+    if (MTLTexture* texture = SurfaceTexture(surface))
+        return texture;
+    return surface != nullptr && surface->backBuffer ? BackBufferTexture() : nullptr;
+}
+
+// The textures the record held before are released after the new ones are retained, so the
+// same texture may be passed again.
+void GfxDeviceMetal::SetSurfaceTextures(RenderSurfaceBase* surface, MTLTexture* texture, MTLTexture* second)
+{
+    if (surface == nullptr || IsOwnBackBuffer(surface))
+        return;
+    RenderSurfaceMetal* record = AsMetal(surface);
+    MTLTexture* previous[2] = {record->texture, surface->colorSurface ? record->resolveTexture
+                                                                      : record->stencilTexture};
+    record->texture = Retain(texture);
+    (surface->colorSurface ? record->resolveTexture : record->stencilTexture) = Retain(second);
+    for (MTLTexture* old : previous)
+        Release(old);
+    if (texture == nullptr)
+        surface->flags |= kSurfaceNoBackendObject;
+    else
+        surface->flags &= ~static_cast<std::uint32_t>(kSurfaceNoBackendObject);
+    if (!surface->colorSurface || texture == nullptr)
+        return;
+    if (surface->textureID == 0)
+        surface->textureID = AllocateTextureIdFromCounter();
+    TextureMetal& registered = TextureRecord(surface->textureID);
+    registered.texture = second != nullptr ? second : texture;
+    registered.dimension = kTexDim2D;
+    registered.borrowed = true;
+}
+
 int GfxDeviceMetal::TargetWidth() const
 {
     const RenderSurfaceBase* surface = m_Targets.colorCount > 0 ? m_Targets.color[0] : m_Targets.depth;
@@ -98,8 +132,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
     for (std::uint32_t i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
     {
         RenderSurfaceBase* surface = m_Targets.color[i];
-        MTLTexture* texture = surface != nullptr && surface->backBuffer ? BackBufferTexture()
-                                                                        : SurfaceTexture(surface);
+        MTLTexture* texture = ColorTargetTexture(surface);
         if (texture == nullptr)
             continue;
         MTLRenderPassColorAttachmentDescriptor& attachment = pass->colorAttachments[i];
@@ -114,7 +147,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         MTLTexture* resolve = AsMetal(surface)->resolveTexture;
         if (m_Targets.colorStoreAction[i] == 1)
             attachment.storeAction = MTLStoreActionDontCare;
-        else if (resolve != nullptr && !surface->backBuffer)
+        else if (resolve != nullptr)
         {
             attachment.storeAction = MTLStoreActionStoreAndMultisampleResolve;
             attachment.setResolveTexture(resolve);
@@ -125,15 +158,16 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
             attachment.storeAction = MTLStoreActionStore;
     }
     RenderSurfaceBase* depthSurface = m_Targets.depth;
-    MTLTexture* depth = nullptr;
-    if (depthSurface != nullptr && depthSurface->backBuffer)
+    MTLTexture* depth = SurfaceTexture(depthSurface);
+    MTLTexture* stencil = depth != nullptr && AsMetal(depthSurface)->stencilTexture != nullptr
+                              ? AsMetal(depthSurface)->stencilTexture
+                              : depth;
+    if (depth == nullptr && depthSurface != nullptr && depthSurface->backBuffer)
     {
         if (m_BackBufferDepth == nullptr)
             m_BackBufferDepth = MakeDepthTexture(m_Metal, m_BackBufferWidth, m_BackBufferHeight, 1);
-        depth = m_BackBufferDepth;
+        depth = stencil = m_BackBufferDepth;
     }
-    else
-        depth = SurfaceTexture(depthSurface);
     if (depth != nullptr)
     {
         const bool dontStore = m_Targets.depthStoreAction == 1 || depth->sampleCount() > 1;
@@ -145,7 +179,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         pass->depthAttachment.storeAction = dontStore ? MTLStoreActionDontCare : MTLStoreActionStore;
         // The device draws with the depth range reversed.
         pass->depthAttachment.clearDepth = 1.0 - m_ClearDepth;
-        pass->stencilAttachment.setTexture(depth);
+        pass->stencilAttachment.setTexture(stencil);
         pass->stencilAttachment.level = pass->depthAttachment.level;
         pass->stencilAttachment.loadAction =
             LoadActionOf((m_PendingClear & kGfxClearStencil) != 0, m_Targets.depthLoadAction);
@@ -311,7 +345,7 @@ bool GfxDeviceMetal::CreateDepthSurfaceObject(RenderSurfaceBase* surface, int de
 
 void GfxDeviceMetal::DestroySurfaceObject(RenderSurfaceBase* surface)
 {
-    if (surface == nullptr || surface->backBuffer)
+    if (surface == nullptr || IsOwnBackBuffer(surface))
         return;
     RenderSurfaceMetal* record = AsMetal(surface);
     for (std::uint32_t i = 0; i < m_Targets.colorCount; ++i)
@@ -409,10 +443,9 @@ bool GfxDeviceMetal::ReadPixelsIntoImage(int left, int bottom, int width, int he
     if (m_PendingClear != 0)
         EnsureRenderPass();
     RenderSurfaceBase* surface = m_Targets.colorCount > 0 ? m_Targets.color[0] : nullptr;
-    MTLTexture* texture = surface == nullptr ? nullptr
-                          : surface->backBuffer ? BackBufferTexture()
+    MTLTexture* texture = surface == nullptr                           ? nullptr
                           : AsMetal(surface)->resolveTexture != nullptr ? AsMetal(surface)->resolveTexture
-                                                                        : AsMetal(surface)->texture;
+                                                                        : ColorTargetTexture(surface);
     const int targetHeight = TargetHeight();
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     if (!ReadTexturePixels(texture, left, targetHeight - bottom - height, width, height, rows.data()))
@@ -434,9 +467,8 @@ void GfxDeviceMetal::CopyTargetToTexture(TextureID texture, TextureDimension, in
         return;
     if (m_PendingClear != 0)
         EnsureRenderPass();
-    MTLTexture* source = surface->backBuffer ? BackBufferTexture()
-                         : AsMetal(surface)->resolveTexture != nullptr ? AsMetal(surface)->resolveTexture
-                                                                       : AsMetal(surface)->texture;
+    MTLTexture* source = AsMetal(surface)->resolveTexture != nullptr ? AsMetal(surface)->resolveTexture
+                                                                     : ColorTargetTexture(surface);
     if (source == nullptr || source->pixelFormat() != destination->texture->pixelFormat())
     {
         ErrorString("Metal: CopyTargetToTexture needs a texture of the target's pixel format");

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/ComputeResourceBindings.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -421,10 +422,14 @@ TEST_F(GfxDeviceMetalTest, TextureRegionsCopyAndReadBack)
 
 TEST_F(GfxDeviceMetalTest, ComputeKernelWritesABuffer)
 {
+    // Each thread adds a texel of its input texture to a word of its input buffer; the sum goes
+    // to the output buffer, and the texel also to an output texture bound by a top-bit index.
     const std::string kernel = "#include <metal_stdlib>\nusing namespace metal;\n"
                                "kernel void computeMain(device uint* data [[buffer(0)]],\n"
+                               "                        device uint* offsets [[buffer(3)]],\n"
+                               "                        texture2d<float> source [[texture(2)]],\n"
                                "                        uint id [[thread_position_in_grid]])\n"
-                               "{\n    data[id] = id * 3u;\n}\n";
+                               "{\n    data[id] = uint(source.read(uint2(id, 0)).r * 255.0 + 0.5) + offsets[id];\n}\n";
     auto withGroupSize = [&kernel](std::uint32_t x, std::uint32_t y, std::uint32_t z) {
         std::string code = kernel;
         const std::uint32_t size[3] = {x, y, z};
@@ -436,13 +441,67 @@ TEST_F(GfxDeviceMetalTest, ComputeKernelWritesABuffer)
         m_Device->BuildComputeProgram(reinterpret_cast<const std::uint8_t*>(code.data()), code.size());
     ASSERT_NE(program, nullptr);
     const ComputeBufferID buffer = m_Device->AllocateComputeBufferId();
+    const ComputeBufferID offsets = m_Device->AllocateComputeBufferId();
     m_Device->MakeComputeBuffer(buffer, 16, 4, 0);
-    m_Device->BindRandomWriteBuffer(0, buffer);
+    m_Device->MakeComputeBuffer(offsets, 16, 4, 0);
+    std::uint32_t offsetWords[16];
+    for (std::uint32_t i = 0; i < 16; ++i)
+        offsetWords[i] = 1000 * i;
+    m_Device->WriteComputeBuffer(offsets, offsetWords, sizeof offsetWords);
+    std::vector<std::uint8_t> texels(16 * 4, 0);
+    for (std::size_t x = 0; x < 16; ++x)
+        texels[x * 4] = static_cast<std::uint8_t>(x * 3);
+    TextureUploadDesc upload;
+    upload.data = texels.data();
+    upload.dataSize = static_cast<std::uint32_t>(texels.size());
+    upload.width = 16;
+    upload.height = 1;
+    upload.format = kTexFormatRGBA32;
+    const TextureID texture = m_Device->AllocateTextureId();
+    m_Device->LoadTexture2DLevels(texture, upload);
+
+    const std::int32_t textureIds[1] = {static_cast<std::int32_t>(texture)};
+    const std::int32_t textureBindPoints[1] = {0x10000 | 2};
+    const std::int32_t inputIds[1] = {static_cast<std::int32_t>(offsets)};
+    const std::int32_t inputBindPoints[1] = {3};
+    const std::int32_t outputIds[1] = {static_cast<std::int32_t>(buffer)};
+    const std::uint32_t outputBindPoints[1] = {0};
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 1;
+    bindings.textureIds = textureIds;
+    bindings.textureBindPoints = textureBindPoints;
+    bindings.inputCount = 1;
+    bindings.inputBufferIds = inputIds;
+    bindings.inputBindPoints = inputBindPoints;
+    bindings.outputCount = 1;
+    bindings.outputBufferIds = outputIds;
+    bindings.outputBindPoints = outputBindPoints;
+    m_Device->BindComputeProgram(program);
+    m_Device->BindComputeResources(program, bindings);
     m_Device->DispatchCompute(program, 2, 1, 1);
     std::uint32_t values[16] = {};
     m_Device->ReadComputeBuffer(buffer, values, sizeof values);
     for (std::uint32_t i = 0; i < 16; ++i)
-        EXPECT_EQ(values[i], i * 3) << i;
+        EXPECT_EQ(values[i], i * 3 + 1000 * i) << i;
+
+    // The texture may also come as an output with the top bit of its index set.
+    m_Device->WriteComputeBuffer(buffer, offsetWords, sizeof offsetWords);
+    const std::int32_t outputTextures[2] = {0, static_cast<std::int32_t>(texture)};
+    const std::int32_t outputBuffers[2] = {static_cast<std::int32_t>(buffer), 0};
+    const std::uint32_t outputIndices[2] = {0, 0x80000000u | 2};
+    bindings.textureCount = 0;
+    bindings.outputCount = 2;
+    bindings.outputBufferIds = outputBuffers;
+    bindings.outputTextureIds = outputTextures;
+    bindings.outputBindPoints = outputIndices;
+    m_Device->BindComputeProgram(program);
+    m_Device->BindComputeResources(program, bindings);
+    m_Device->DispatchCompute(program, 2, 1, 1);
+    m_Device->ReadComputeBuffer(buffer, values, sizeof values);
+    for (std::uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i * 3 + 1000 * i) << i;
+    m_Device->DropTexture(texture);
+    m_Device->DropComputeBuffer(offsets);
     m_Device->DropComputeProgram(program);
     m_Device->DropComputeBuffer(buffer);
 
