@@ -1,13 +1,15 @@
 // Per-draw constants on the Metal device (Mesa's software Vulkan driver): 1,000 draws each with
 // its own object-to-world matrix. The subject writes them through the device's constant path
-// (a block in a shared page, bound at its offset); the baseline gives each draw's block a fresh
-// Metal buffer, as a device without the scratch pages would, and releases them once the GPU is
-// done. Beginning the pass and waiting for the GPU, the same in both, are not timed.
+// (a block in a shared page, bound at its offset); the baseline gives each draw's block (the
+// program's 128 bytes: its world matrix and the view-projection) a fresh Metal buffer bound on
+// the pass, as a device without the scratch pages would, and releases them once the GPU is done.
+// Beginning the pass and waiting for the GPU, the same in both, are not timed.
 // - "ratio_vs_fresh_buffer": fresh-buffer time / scratch time. Target: at least 10.
 // Checked: after the subject's batch the last draw's matrix has moved the triangle.
 
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLRenderCommandEncoder.h"
 #include "bench/support/BenchMetalDevice.h"
 #include "bench/support/RatioReporter.h"
 
@@ -68,13 +70,19 @@ void BM_FreshBufferPerDraw(benchmark::State& state)
     {
         state.PauseTiming();
         s_Bench->BeginPass();
+        MTLRenderCommandEncoder* encoder = device.CurrentRenderEncoder();
         state.ResumeTiming();
         for (int draw = 0; draw < kDraws; ++draw)
         {
-            // The same 64-byte block the subject writes, in memory of its own.
-            const Matrix4x4f matrix = MatrixOfDraw(draw);
-            MTLBuffer* buffer = CurrentMetalDevice()->newBufferWithBytes(matrix.GetPtr(), 64, MTLResourceStorageModeShared);
-            right &= buffer != nullptr;
+            // The same block the subject writes, in memory of its own, bound where the
+            // program reads it.
+            device.StoreWorldMatrix(MatrixOfDraw(draw));
+            Matrix4x4f block[2] = {device.FetchWorldMatrix(),
+                                   device.FetchDeviceProjectionMatrix() * device.FetchViewMatrix()};
+            MTLBuffer* buffer = CurrentMetalDevice()->newBufferWithBytes(block, sizeof block, MTLResourceStorageModeShared);
+            right &= buffer != nullptr && encoder != nullptr;
+            if (encoder != nullptr)
+                encoder->setVertexBuffer(buffer, 0, 0);
             buffers.push_back(buffer);
         }
         state.PauseTiming();

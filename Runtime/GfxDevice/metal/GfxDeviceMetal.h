@@ -230,6 +230,8 @@ public:
     // For tests and benchmarks: the pipeline cache's size, and its look-up by the current
     // draw's key (creating on a miss).
     std::size_t PipelineCacheSize() const { return m_Pipelines.size(); }
+    // The render pass being encoded, or null.
+    MTLRenderCommandEncoder* CurrentRenderEncoder() const { return m_Encoder; }
 
     // What the state objects hold; interned per description.
     struct BlendStateMetal
@@ -339,6 +341,7 @@ private:
     void WriteBuiltinMatrix(int slot, const Matrix4x4f& matrix);
     void BindStageTextures(int stage);
     void BindConstantBlocks();
+    void CountConstantBytesPerDraw();
     // Memory for one draw's constants in a shared page; the page's buffer and offset.
     std::uint8_t* AllocateConstants(std::uint32_t size, MTLBuffer*& buffer, std::uint32_t& offset);
     void RecyclePagesOf(MTLCommandBuffer* commandBuffer);
@@ -412,6 +415,9 @@ private:
     MTLDepthStencilState* m_CurrentDepthStencil = nullptr;
 
     StageBinding m_Stages[2];
+    // The aligned size of every constant block the bound programs read: what each draw takes
+    // from the constant pages.
+    std::uint32_t m_ConstantBytesPerDraw = 0;
     // The built-in clear programs (made on first use) and whether a clear is being drawn: its
     // matrices are its own, not the device's.
     GpuProgramMetal* m_ClearPrograms[2] = {};

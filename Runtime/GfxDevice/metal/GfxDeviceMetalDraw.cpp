@@ -151,6 +151,16 @@ void GfxDeviceMetal::BindShaderProgramsThreadable(
     }
     // A newly bound program holds none of the matrices yet.
     m_MatrixChangeFlags |= 3;
+    CountConstantBytesPerDraw();
+}
+
+void GfxDeviceMetal::CountConstantBytesPerDraw()
+{
+    m_ConstantBytesPerDraw = 0;
+    for (const StageBinding& binding : m_Stages)
+        if (binding.program != nullptr)
+            for (const ConstantBufferShadow& shadow : binding.buffers)
+                m_ConstantBytesPerDraw += AlignConstants(static_cast<std::uint32_t>(shadow.bytes.size()));
 }
 
 void GfxDeviceMetal::ApplyPropertySheet(const ShaderPropertySheet& sheet)
@@ -247,6 +257,7 @@ void GfxDeviceMetal::ReleaseGpuProgram(GpuProgram* program)
             binding.program = nullptr;
             binding.parameters = nullptr;
         }
+    CountConstantBytesPerDraw();
     for (auto it = m_Pipelines.begin(); it != m_Pipelines.end();)
     {
         if (it->first.vertex == program || it->first.fragment == program)
@@ -314,18 +325,11 @@ void GfxDeviceMetal::PrepareDrawConstants()
 
 void GfxDeviceMetal::BindConstantBlocks()
 {
-    if (m_Encoder == nullptr)
-        return;
-    std::uint32_t total = 0;
-    for (const StageBinding& binding : m_Stages)
-        if (binding.program != nullptr)
-            for (const ConstantBufferShadow& shadow : binding.buffers)
-                total += AlignConstants(static_cast<std::uint32_t>(shadow.bytes.size()));
-    if (total == 0)
+    if (m_Encoder == nullptr || m_ConstantBytesPerDraw == 0)
         return;
     MTLBuffer* page = nullptr;
     std::uint32_t offset = 0;
-    std::uint8_t* memory = AllocateConstants(total, page, offset);
+    std::uint8_t* memory = AllocateConstants(m_ConstantBytesPerDraw, page, offset);
     if (memory == nullptr)
         return;
     // Each draw reads its own copy: the next draw's changes go into a new block.
