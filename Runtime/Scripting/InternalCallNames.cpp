@@ -531,7 +531,7 @@ constexpr const char* kMaterialNames[] = {
     "VeltaEngine.SortingLayer::GetLayerValueFromID",
 };
 
-// Texture, 35: Texture 7, Texture2D 9, Texture3D 3, RenderTexture 16.
+// Texture, 36: Texture 7, Texture2D 10, Texture3D 3, RenderTexture 16.
 constexpr const char* kTextureNames[] = {
     "VeltaEngine.Texture::Internal_GetWidth",
     "VeltaEngine.Texture::Internal_GetHeight",
@@ -547,6 +547,7 @@ constexpr const char* kTextureNames[] = {
     "VeltaEngine.Texture2D::SetPixels",
     "VeltaEngine.Texture2D::LoadImage",
     "VeltaEngine.Texture2D::GetPixels",
+    "VeltaEngine.Texture2D::SetPixels32",
     "VeltaEngine.Texture2D::Apply",
     "VeltaEngine.Texture2D::EncodeToPNG",
     "VeltaEngine.Texture3D::SetPixels",

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <span>
 
-// Every internal call that the engine's script API has, by family: 902 bare names
+// Every internal call that the engine's script API has, by family: 903 bare names
 // ("VeltaEngine.Object::Destroy") in 112 classes. The registration test compares what the
 // families register with these names.
-inline constexpr std::size_t kInternalCallNameCount = 902;
+inline constexpr std::size_t kInternalCallNameCount = 903;
 
 struct InternalCallFamilyNames
 {

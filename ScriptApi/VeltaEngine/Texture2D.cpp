@@ -79,21 +79,14 @@ void Texture2D::SetPixels(std::int32_t x, std::int32_t y, std::int32_t blockWidt
         Invoke(this, x, y, blockWidth, blockHeight, colors.Get(), mipLevel);
 }
 
-// The packed forms go through the float ones: the script API has no packed pixel calls.
+// Packed colours are written straight into the level; reading them goes through the float
+// pixels.
 void Texture2D::SetPixels32(const Quenix::Array<Color32>& colors, std::int32_t mipLevel)
 {
     if (colors.IsNull())
         Quenix::Throw<System::NullReferenceException>();
-    const std::int32_t width = MipExtent(get_width(), mipLevel);
-    const std::int32_t height = MipExtent(get_height(), mipLevel);
-    if (colors.Length() != width * height)
-        return;
-    Quenix::Array<Color> wide = Quenix::Array<Color>::New(colors.Length());
-    const Color32* from = &colors[0];
-    Color* to = &wide[0];
-    for (std::int32_t i = 0; i < colors.Length(); ++i)
-        to[i] = Color(from[i].r / 255.0f, from[i].g / 255.0f, from[i].b / 255.0f, from[i].a / 255.0f);
-    SetPixels(0, 0, width, height, wide, mipLevel);
+    InternalCall<"VeltaEngine.Texture2D::SetPixels32(VeltaEngine.Color32[],System.Int32)",
+                 void(Self, Self, std::int32_t)>::Invoke(this, colors.Get(), mipLevel);
 }
 
 Quenix::Array<Color32> Texture2D::GetPixels32(std::int32_t mipLevel)

@@ -241,6 +241,17 @@ ScriptingObjectPtr Texture2D_GetPixels(ScriptingObject* self, std::int32_t x, st
     return colors;
 }
 
+// The whole mip level as packed colours, copied straight into the level (converted when the
+// texture has another format); an array of another length leaves the level as it was.
+void Texture2D_SetPixels32(ScriptingObject* self, ScriptingObject* colors, std::int32_t mipLevel)
+{
+    Texture2D& texture = UnwrapReadableSelf<Texture2D>(self);
+    const std::int32_t count = ScriptingArrayLength(colors);
+    if (count == 0)
+        return;
+    texture.SetPixels32(mipLevel, static_cast<const ColorRGBA32*>(ScriptingArrayElementAddress(colors, 0)), count);
+}
+
 void Texture2D_Apply(ScriptingObject* self, bool updateMipmaps, bool makeNoLongerReadable)
 {
     UnwrapReadableSelf<Texture2D>(self).Apply(updateMipmaps, makeNoLongerReadable);
@@ -411,6 +422,7 @@ void RegisterTextureInternalCalls()
                             Texture2D_INTERNAL_CALL_GetPixelBilinear),
         VELTA_INTERNAL_CALL("Texture2D", "SetPixels", Texture2D_SetPixels),
         VELTA_INTERNAL_CALL("Texture2D", "GetPixels", Texture2D_GetPixels),
+        VELTA_INTERNAL_CALL("Texture2D", "SetPixels32", Texture2D_SetPixels32),
         VELTA_INTERNAL_CALL("Texture2D", "Apply", Texture2D_Apply),
         VELTA_INTERNAL_CALL("Texture2D", "EncodeToPNG", Texture2D_EncodeToPNG),
         VELTA_INTERNAL_CALL("Texture2D", "LoadImage", Texture2D_LoadImage),

@@ -40,6 +40,7 @@ void Texture2D_SetPixels(ScriptingObject* self, std::int32_t x, std::int32_t y,
                          std::int32_t blockWidth, std::int32_t blockHeight,
                          ScriptingObject* colors, std::int32_t mipLevel);
 // A new Color array of width x height (null when that does not fit 32 bits).
+void Texture2D_SetPixels32(ScriptingObject* self, ScriptingObject* colors, std::int32_t mipLevel);
 ScriptingObjectPtr Texture2D_GetPixels(ScriptingObject* self, std::int32_t x, std::int32_t y,
                                        std::int32_t blockWidth, std::int32_t blockHeight,
                                        std::int32_t mipLevel);

@@ -183,6 +183,17 @@ TEST_F(TextureScriptTest, PackedPixelsWriteAWholeLevelOrNothing)
     EXPECT_EQ(level1[1].g, 8);
     EXPECT_EQ(texture->GetPixels32()[3].r, 90);
     EXPECT_EQ(RaisedBy([&] { texture->SetPixels32(Quenix::Array<Color32>()); }).first, "NullReferenceException");
+
+    // A texture of another layout gets the colours converted into it.
+    Ref<ScriptTexture2D> argb = ScriptTexture2D::Create(2, 1, TextureFormat::ARGB32, false);
+    Track<Texture2D>(argb);
+    argb->SetPixels32(Quenix::Array<Color32>::Of({Color32(255, 0, 51, 102), Color32(0, 255, 0, 255)}));
+    const Quenix::Array<Color> converted = argb->GetPixels();
+    ASSERT_EQ(converted.Length(), 2);
+    EXPECT_EQ(converted[0].r, 1.0f);
+    EXPECT_NEAR(converted[0].b, 0.2f, 1e-3f);
+    EXPECT_NEAR(converted[0].a, 0.4f, 1e-3f);
+    EXPECT_EQ(converted[1].g, 1.0f);
 }
 
 TEST_F(TextureScriptTest, SizesAreNotSetThroughTheProperties)
@@ -206,6 +217,7 @@ TEST_F(TextureScriptTest, ApplyingAsNoLongerReadableShutsThePixels)
     EXPECT_EQ(raised.second, "Texture 'Board' is not readable, the texture memory can not be accessed from "
                              "scripts. You can make the texture readable in the Texture Import Settings.");
     EXPECT_EQ(RaisedBy([&] { texture->EncodeToPNG(); }).first, "VeltaException");
+    EXPECT_EQ(RaisedBy([&] { texture->SetPixels32(Quenix::Array<Color32>::New(16)); }).first, "VeltaException");
 }
 
 TEST_F(TextureScriptTest, EncodedPixelsLoadIntoAnotherTexture)
