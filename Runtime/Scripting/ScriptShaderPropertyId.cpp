@@ -11,7 +11,8 @@ std::int32_t ShaderPropertyIdFromScriptString(const ScriptingObject* name)
     // Looked up at once rather than through the start-up queue, which keeps the holder's
     // address: a script call's id has to be known when the call returns.
     // Property names are short and plain: those are copied on the stack, as a script may look
-    // one up on every call. Longer names and names beyond ASCII take the general conversion.
+    // one up on every call. Longer names, names beyond ASCII and names holding a NUL take the
+    // general conversion.
     constexpr std::int32_t kStackUnits = 127;
     if (name->GetClass() == &Quenix::StringObject::StaticClass())
     {
@@ -19,16 +20,13 @@ std::int32_t ShaderPropertyIdFromScriptString(const ScriptingObject* name)
         const std::int32_t length = string->Length();
         if (length <= kStackUnits)
         {
-            char scratch[kStackUnits + 1];
+            char scratch[kStackUnits];
             const char16_t* units = string->Chars();
             std::int32_t i = 0;
-            for (; i < length && units[i] < 0x80; ++i)
+            for (; i < length && units[i] != 0 && units[i] < 0x80; ++i)
                 scratch[i] = static_cast<char>(units[i]);
             if (i == length)
-            {
-                scratch[length] = '\0';
-                return PropertyIdForName(scratch);
-            }
+                return PropertyIdForName(std::string_view(scratch, static_cast<std::size_t>(length)));
         }
     }
     return PropertyIdForName(ScriptingStringTobasic_string(name).c_str());

@@ -30,9 +30,9 @@ struct PropertyNameTable
     // By user id; the texts live in the map's keys.
     std::vector<const char*> nameArray;
 
-    const std::int32_t* Find(const char* name) const
+    const std::int32_t* Find(std::string_view name) const
     {
-        const auto found = index.find(std::string_view(name));
+        const auto found = index.find(name);
         return found != index.end() ? &found->second : nullptr;
     }
 };
@@ -79,7 +79,7 @@ PropertyNameTable& EnsureTable()
     return *s_Table;
 }
 
-std::int32_t Register(const char* name)
+std::int32_t Register(std::string_view name)
 {
     PropertyNameTable& table = EnsureTable();
     {
@@ -87,14 +87,15 @@ std::int32_t Register(const char* name)
         if (const std::int32_t* found = table.Find(name))
             return *found;
     }
-    std::int32_t id = BuiltinIdForName(name);
+    std::string text(name);
+    std::int32_t id = BuiltinIdForName(text.c_str());
     WriteSpinLockScope write(s_Lock);
     if (const std::int32_t* found = table.Find(name))
         return *found;
     const bool builtin = id != -1;
     if (!builtin)
         id = static_cast<std::int32_t>(table.nameArray.size());
-    const auto inserted = table.names.emplace(name, id).first;
+    const auto inserted = table.names.emplace(std::move(text), id).first;
     table.index.emplace(std::string_view(inserted->first), id);
     if (!builtin)
         table.nameArray.push_back(inserted->first.c_str());
@@ -109,9 +110,14 @@ const StaticInitCleanupRegistrar s_NameTablePass([](void*)
 
 std::int32_t PropertyIdForName(const char* name)
 {
-    if (name == nullptr || name[0] == '\0')
+    if (name == nullptr)
         return -1;
-    if (std::strcmp(name, kNotInitialized) == 0)
+    return PropertyIdForName(std::string_view(name));
+}
+
+std::int32_t PropertyIdForName(std::string_view name)
+{
+    if (name.empty() || name == kNotInitialized)
         return -1;
     return Register(name);
 }

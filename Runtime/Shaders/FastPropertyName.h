@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Shader property ids. Names of built-in parameters get the built-in id (the table index
 // with 0x40000000 for a vector, 0x80000000 for a matrix, 0xC0000000 for a texture
@@ -35,6 +36,8 @@ struct FastPropertyName
 
 // The id of a name (see above); null or empty names give -1.
 std::int32_t PropertyIdForName(const char* name);
+// The same for a name given by its characters (no terminator needed).
+std::int32_t PropertyIdForName(std::string_view name);
 std::int32_t PropertyNameToId(const char* name);
 // The low 28 bits of the CRC-32 of the name.
 std::uint32_t PropertyNameHash(const char* name);
