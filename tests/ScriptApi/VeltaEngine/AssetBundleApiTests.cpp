@@ -16,10 +16,28 @@
 #include "ScriptApi/VeltaEngine/AssetBundleRequest.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
+#include "Platform/Quenix/Reflection.h"
+#include "Runtime/Objects/ClassRegistrationDescriptor.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Quenix/TextAsset.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Storage/Archive/ArchiveStorageNode.h"
+#include "Runtime/Storage/Archive/ArchiveWriter.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Storage/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/Storage/FileSystem/AssetBundleFileSystem.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
+#include "Runtime/Storage/PersistentManager.h"
+#include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
+#include "ScriptApi/VeltaEngine/TextAsset.h"
 #include "tests/Support/RaisedScriptException.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -128,5 +146,166 @@ TEST_F(AssetBundleApiTest, ARequestWithoutAnEngineOperationRaisesNullReference)
     Ref<VeltaEngine::AssetBundleRequest> request = Quenix::New<VeltaEngine::AssetBundleRequest>();
     EXPECT_EQ(RaisedBy([&] { request->get_asset(); }), Raised("NullReferenceException", "GetRef"));
     EXPECT_EQ(RaisedBy([&] { request->get_allAssets(); }).first, "NullReferenceException");
+}
+
+// A bundle loaded from an archive file: under the name "ball" it holds a text asset and a game
+// object, so that what a request answers depends on the type it was made for.
+class FileBundleRequestTest : public ScriptingBridgeTest
+{
+protected:
+    void RegisterFixtureClasses() override
+    {
+        RegisterAssetBundleClasses();
+        GetTypeRegistry()->Register(
+            DescribeClass<TextAsset>(&NamedObject::s_TypeRecord, &ProduceInstanceOf<TextAsset>, "TextAsset", 49));
+    }
+
+    void SetUp() override
+    {
+        ScriptingBridgeTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_CreatedRegistry = FileSystemInstance() == nullptr;
+        FileSystemRegistry::Create();
+        char pattern[] = "/tmp/velta-script-bundle-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        m_Bundle = LoadBundle(WriteArchive());
+        ASSERT_NE(m_Bundle, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_Bundle != nullptr)
+            UnloadAssetBundle(m_Bundle, true);
+        PreloadManagerInstance().Stop();
+        DestroyAssetBundleFileSystem();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        if (m_CreatedRegistry)
+            FileSystemRegistry::Destroy();
+        ScriptingBridgeTest::TearDown();
+    }
+
+    // The serialized file {1: the bundle, 2: text asset "ball", 3: game object "ball"} as the
+    // only node of an uncompressed archive.
+    std::string WriteArchive()
+    {
+        const std::string node = "CAB-scriptrequests";
+        const std::string filePath = std::string(ArchiveMountPath(basic_string(node.c_str())).c_str()) + node;
+        PersistentManager& manager = GetPersistentManager();
+        SerializedFileWriter writer(manager.InsertFileIndex(filePath.c_str()));
+        auto idOf = [&](std::int64_t localId) { return manager.InstanceIdOfFileObject(filePath.c_str(), localId); };
+
+        auto* text = static_cast<TextAsset*>(ProduceObject(TextAsset::s_TypeRecord, idOf(2), kMemBaseObject, kCreateObjectDefault));
+        text->SetName("ball");
+        text->SetText(basic_string("pitch"));
+        auto* object = static_cast<GameObject*>(ProduceObject(GameObject::s_TypeRecord, idOf(3), kMemBaseObject, kCreateObjectDefault));
+        object->SetName("ball");
+        auto* bundle = static_cast<AssetBundle*>(ProduceObject(AssetBundle::s_TypeRecord, idOf(1), kMemBaseObject, kCreateObjectDefault));
+        bundle->SetName("requests");
+        bundle->SetAssetBundleName("requests");
+        bundle->SetRuntimeCompatibility(1);
+        dynamic_array<AssetBundleReference> preload;
+        preload.PushBack(AssetBundleReference(idOf(2)));
+        preload.PushBack(AssetBundleReference(idOf(3)));
+        bundle->SetPreloadTable(preload);
+        AssetBundleContainer container;
+        for (std::int32_t i = 0; i < 2; ++i)
+        {
+            AssetInfo info;
+            info.preloadIndex = i;
+            info.preloadSize = 1;
+            info.asset = AssetBundleReference(idOf(2 + i));
+            container.entries.emplace_back("ball", info);
+        }
+        bundle->SetContainer(container);
+        for (Object* stored : std::initializer_list<Object*>{bundle, text, object})
+            EXPECT_TRUE(writer.AddObject(*stored));
+        dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+        writer.Write(bytes);
+        for (Object* stored : std::initializer_list<Object*>{bundle, text, object})
+            DeleteObjectAndFree(stored);
+        DestroyPersistentManager();
+
+        const std::string archivePath = m_Folder + "/requests.bundle";
+        ArchiveWriter archive;
+        EXPECT_TRUE(archive.Initialize(archivePath.c_str()));
+        EXPECT_TRUE(archive.BeginBlock(false, 0, 0, 4096));
+        EXPECT_TRUE(archive.AddData(bytes.data(), bytes.size()));
+        EXPECT_TRUE(archive.AddNode(node.c_str(), kNodeSerializedFile, 0, bytes.size()));
+        EXPECT_TRUE(archive.Finalize(nullptr));
+        return archivePath;
+    }
+
+    static AssetBundle* LoadBundle(const std::string& archivePath)
+    {
+        Ref<ScriptBundle> bundle = ScriptBundle::LoadFromFilePath(Quenix::StringFromUtf8(archivePath.c_str()));
+        return bundle.Get() != nullptr ? static_cast<AssetBundle*>(ManagedObjectNativePointer(bundle.Get())) : nullptr;
+    }
+
+    // A queued load of "ball" for the script type (its native class when `nativeFilter`, else
+    // any class) wrapped as the script's request.
+    Ref<VeltaEngine::AssetBundleRequest> Request(Quenix::Object* type, bool nativeFilter)
+    {
+        const auto* scriptClass = static_cast<const ScriptingClass*>(Quenix::ClassFromType(type));
+        auto* operation = new AssetBundleLoadAssetOperation(
+            m_Bundle->GetInstanceID(), "ball",
+            nativeFilter ? FindNativeTypeForScriptClass(scriptClass) : &Object::s_TypeRecord, scriptClass);
+        PreloadManagerInstance().Enqueue(*operation);
+        Ref<VeltaEngine::AssetBundleRequest> request(static_cast<VeltaEngine::AssetBundleRequest*>(
+            WrapAsyncOperationAs(operation, GetCoreScriptingClasses().assetBundleRequest).Get()));
+        return request;
+    }
+
+    std::string m_Folder;
+    bool m_CreatedRegistry = false;
+    AssetBundle* m_Bundle = nullptr;
+};
+
+TEST_F(FileBundleRequestTest, ARequestAnswersOnlyAssetsOfItsType)
+{
+    struct Case
+    {
+        const char* what;
+        Quenix::Object* type;
+        bool nativeFilter;
+        const TypeRecord* expected; // null: no asset
+    };
+    const Case cases[] = {
+        {"text asset, filtered by the loader", VeltaEngine::TypeObjectOf<VeltaEngine::TextAsset>(), true,
+         &TextAsset::s_TypeRecord},
+        {"text asset, filtered by the request", VeltaEngine::TypeObjectOf<VeltaEngine::TextAsset>(), false,
+         &TextAsset::s_TypeRecord},
+        {"game object, filtered by the loader", VeltaEngine::TypeObjectOf<VeltaEngine::GameObject>(), true, &GameObject::s_TypeRecord},
+        {"game object, filtered by the request", VeltaEngine::TypeObjectOf<VeltaEngine::GameObject>(), false, &GameObject::s_TypeRecord},
+        {"a bundle, of which there is none by that name", VeltaEngine::TypeObjectOf<ScriptBundle>(), false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<VeltaEngine::AssetBundleRequest> request = Request(c.type, c.nativeFilter);
+        ASSERT_NE(request.Get(), nullptr);
+        Ref<VeltaEngine::Object> asset = request->get_asset();
+        Quenix::Array<Ref<VeltaEngine::Object>> all = request->get_allAssets();
+        ASSERT_FALSE(all.IsNull());
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(asset.Get(), nullptr);
+            EXPECT_EQ(all.Length(), 0);
+            continue;
+        }
+        ASSERT_NE(asset.Get(), nullptr);
+        Object* native = ManagedObjectNativePointer(asset.Get());
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->GetTypeRecord(), c.expected);
+        EXPECT_STREQ(native->GetName(), "ball");
+        ASSERT_EQ(all.Length(), 1);
+        EXPECT_EQ(all[0].Get(), asset.Get());
+    }
+    // The text came from the file.
+    Ref<VeltaEngine::Object> text = Request(VeltaEngine::TypeObjectOf<VeltaEngine::TextAsset>(), true)->get_asset();
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(static_cast<TextAsset*>(ManagedObjectNativePointer(text.Get()))->GetText(), "pitch");
 }
 } // namespace
