@@ -455,3 +455,32 @@ TEST_F(ClothTest, TheClothSlotsRunTheStep)
     EXPECT_EQ(PlayerLoopSlotTable[109], nullptr);
     InitializeClothModuleInterface();
 }
+
+// A square skinned to one bone: the pinned vertices go where the bone takes them, in the root's
+// frame, and the free ones follow within their cloth.
+TEST_F(ClothTest, PinnedVerticesFollowTheirBone)
+{
+    Mesh& mesh = Square();
+    const Matrix4x4f bindPose = Matrix4x4f::identity;
+    mesh.SetBindPoses(&bindPose, 1);
+    std::vector<BoneInfluence> weights(kSide * kSide);
+    for (BoneInfluence& weight : weights)
+        weight.weight[0] = 1;
+    ASSERT_TRUE(mesh.SetBoneWeights(weights.data(), std::uint32_t(weights.size())));
+    GameObject& bone = Make("Bone", Vector3f(0, 2, 0), "Transform");
+    Velta::Cloth& cloth = SkinnedCloth(mesh);
+    SkinnedMeshRenderer& renderer = *cloth.GetRenderer();
+    const std::int32_t bones[1] = {TransformOf(bone).GetInstanceID()};
+    renderer.SetBones(bones, 1);
+    ClothFrames(5);
+    EXPECT_NEAR(UploadedVertex(renderer, 0).y, 0.0f, 1e-4f);
+    TransformOf(bone).SetWorldPosition(Vector3f(0, 3, 0.5f));
+    ClothFrames(5);
+    for (std::uint32_t vertex : {0u, std::uint32_t(kSide - 1)})
+    {
+        const Vector3f moved = UploadedVertex(renderer, vertex);
+        EXPECT_NEAR(moved.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(moved.z, 0.0f, 1e-4f);
+    }
+    EXPECT_GT(UploadedVertex(renderer, (kSide - 1) * kSide).y, 0.0f);
+}
