@@ -1,5 +1,6 @@
 #include "Platform/PhysicsKit/KitCapsuleTriangleCast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -178,8 +179,25 @@ KitCapsuleCastResult KitCastCapsuleAtTriangle(const btVector3& a, const btVector
     if (AxisCrosses(a, b, triangle, n))
         return KitCapsuleCastResult::StartsTouching;
     Earliest out{limit, hit};
+    btVector3 low = triangle[0], high = triangle[0];
+    for (int i = 1; i < 3; ++i)
+    {
+        low.setMin(triangle[i]);
+        high.setMax(triangle[i]);
+    }
+    const btVector3 reach(radius, radius, radius);
+    low -= reach;
+    high += reach;
     for (const btVector3& end : {a, b})
     {
+        // An end whose path stays outside the triangle's box grown by the radius meets none
+        // of its features.
+        btVector3 pathLow = end, pathHigh = end;
+        pathLow.setMin(end + motion);
+        pathHigh.setMax(end + motion);
+        if (pathLow.x() > high.x() || pathLow.y() > high.y() || pathLow.z() > high.z() ||
+            pathHigh.x() < low.x() || pathHigh.y() < low.y() || pathHigh.z() < low.z())
+            continue;
         EndAtFace(end, motion, triangle, n, radius, out);
         for (int i = 0; i < 3; ++i)
         {
@@ -187,10 +205,30 @@ KitCapsuleCastResult KitCastCapsuleAtTriangle(const btVector3& a, const btVector
             EndAtCorner(end, motion, triangle[i], radius, out);
         }
     }
+    // Corners and edges outside the box the axis sweeps, grown by the radius, meet no axis.
+    btVector3 sweptLow = a, sweptHigh = a;
+    for (const btVector3& p : {b, a + motion, b + motion})
+    {
+        sweptLow.setMin(p);
+        sweptHigh.setMax(p);
+    }
+    sweptLow -= reach;
+    sweptHigh += reach;
+    const auto outside = [&](const btVector3& p, const btVector3& q)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            if (std::min(p[axis], q[axis]) > sweptHigh[axis] ||
+                std::max(p[axis], q[axis]) < sweptLow[axis])
+                return true;
+        return false;
+    };
     for (int i = 0; i < 3; ++i)
     {
-        PointAtCylinder(triangle[i], -motion, a, b, radius, out, true);
-        AxisAtEdge(a, b, motion, triangle[i], triangle[(i + 1) % 3], radius, out);
+        const btVector3& next = triangle[(i + 1) % 3];
+        if (!outside(triangle[i], triangle[i]))
+            PointAtCylinder(triangle[i], -motion, a, b, radius, out, true);
+        if (!outside(triangle[i], next))
+            AxisAtEdge(a, b, motion, triangle[i], next, radius, out);
     }
     if (out.inside)
         return KitCapsuleCastResult::StartsTouching;
