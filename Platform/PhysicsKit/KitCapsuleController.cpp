@@ -1,6 +1,7 @@
 #include "Platform/PhysicsKit/KitCapsuleController.h"
 
 #include "Platform/PhysicsKit/KitBullet.h"
+#include "Platform/PhysicsKit/KitConvexSweep.h"
 #include "Platform/PhysicsKit/KitErrors.h"
 #include "Platform/PhysicsKit/KitGeometry.h"
 #include "Platform/PhysicsKit/KitRigidDynamic.h"
@@ -148,9 +149,9 @@ bool KitCapsuleController::sweep(const KitVec3& from, const KitVec3& direction, 
     const btVector3 start = V(from);
     const btVector3 end = start + V(direction) * distance;
     ClosestSolidSweep callback(start, end, m_Actor);
-    m_Scene.bulletWorld().world.convexSweepTest(
-        m_Shape.get(), btTransform(btQuaternion::getIdentity(), start),
-        btTransform(btQuaternion::getIdentity(), end), callback);
+    KitConvexSweepTest(m_Scene.bulletWorld().world, *m_Shape,
+                       btTransform(btQuaternion::getIdentity(), start),
+                       btTransform(btQuaternion::getIdentity(), end), callback);
     if (!callback.hasHit() || !callback.m_Shape)
         return false;
     hit.distance = callback.m_closestHitFraction * distance;

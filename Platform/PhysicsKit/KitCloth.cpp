@@ -347,7 +347,8 @@ void KitCloth::solveMotionAndSeparation()
         const KitVec3 d = Sub(particle.pos, sphere.pos);
         const float length = Length(d);
         const float radius = std::max(sphere.radius, 0.0f);
-        if (particle.invWeight == 0 || length <= radius)
+        // Fixed particles too: their constraint is how they follow the skinned mesh.
+        if (length <= radius)
             continue;
         particle.pos = radius <= 0 || length <= 0 ? sphere.pos
                                                   : Add(sphere.pos, Mul(d, radius / length));

@@ -436,6 +436,7 @@ void AudioManager::Update()
 {
     if (!m_KitSystem)
         return;
+    DeliverConfigurationChanged();
     AudioHostClock& clock = GetAudioHostClock();
     clock.flags = (clock.flags & ~AudioHostClock::kPaused) | AudioHostClock::kUpdated |
                   (m_PlayerPaused ? AudioHostClock::kPaused : 0);
@@ -468,6 +469,7 @@ void AudioManager::FixedUpdate()
 void AudioManager::ResetToDefaults()
 {
     GlobalGameManager::ResetToDefaults();
+    SetRequestedDriverGuid(nullptr);
     m_Volume = 1;
     m_RolloffScale = 1;
     m_DopplerFactor = 1;

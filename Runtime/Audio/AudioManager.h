@@ -105,6 +105,22 @@ public:
     void Update();
     void FixedUpdate();
 
+    // Output devices (AudioOutputDevice.cpp): the kit's drivers by their 16-byte identities.
+    // The driver count, 0 without a kit.
+    int GetDriverCount() const;
+    // Switches the kit to the driver with that identity (null or all zero: the first driver).
+    // False when no driver has it or the one that has it cannot start; the previous driver then
+    // stays. A switch marks a configuration change caused by the device.
+    bool SelectDriverByGuid(const std::uint8_t* guid);
+    void SetRequestedDriverGuid(const std::uint8_t* guid);
+    const std::uint8_t* GetRequestedDriverGuid() const { return m_RequestedDriverGuid; }
+    const std::uint8_t* GetCurrentDriverGuid() const { return m_CurrentDriverGuid; }
+    void MarkConfigurationChanged(bool deviceWasChanged);
+    // A pending configuration change goes to the engine's audio-configuration callbacks and to
+    // the scripts' "InvokeOnAudioConfigurationChanged"; a change made while that runs is
+    // delivered at once, two levels deep at most.
+    void DeliverConfigurationChanged();
+
     // Pause of the listener (scripts) and of the whole output (the player).
     void SetListenerPause(bool paused) { m_ListenerPaused = paused; }
     void SetPlayerPause(bool paused) { m_PlayerPaused = paused; }
@@ -156,6 +172,11 @@ private:
     Velta::SoundKit::ChannelGroup* m_FXUseVolume = nullptr;
     Velta::SoundKit::ChannelGroup* m_NoFXIgnoreVolume = nullptr;
     Velta::SoundKit::ChannelGroup* m_NoFXUseVolume = nullptr;
+    std::uint8_t m_RequestedDriverGuid[16] = {};
+    std::uint8_t m_CurrentDriverGuid[16] = {};
+    bool m_ConfigurationChanged = false;
+    bool m_DeviceWasChanged = false;
+    int m_NotificationDepth = 0;
 };
 
 // The output the audio manager starts the kit on when it wakes: the kit's output type

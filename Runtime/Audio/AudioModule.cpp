@@ -61,6 +61,30 @@ bool AudioModule::IsAudioDisabled()
     return IsAudioDisabledForProcess();
 }
 
+void AudioModule::ApplyAudioSettings(std::int32_t awakeMode)
+{
+    if (AudioManager* manager = GetAudioManagerPointer())
+        manager->ActivateAfterLoad(awakeMode);
+}
+
+bool AudioModule::SelectOutputDevice(const std::uint8_t* guid)
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    return manager && manager->SelectDriverByGuid(guid);
+}
+
+void AudioModule::SetPreferredOutputDevice(const std::uint8_t* guid)
+{
+    if (AudioManager* manager = GetAudioManagerPointer())
+        manager->SetRequestedDriverGuid(guid);
+}
+
+int AudioModule::GetOutputDeviceCount()
+{
+    const AudioManager* manager = GetAudioManagerPointer();
+    return manager ? manager->GetDriverCount() : 0;
+}
+
 Velta::SoundKit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
 {
     return filter ? filter->GetOrCreateDSP() : nullptr;

@@ -19,6 +19,10 @@ public:
     AudioClip* CreateStreamedClip(std::unique_ptr<AudioDataStream> stream, const char* url, std::int32_t type,
                                   bool streamed, bool compressed) override;
     bool IsStreamableAudioURL(const char* url) override;
+    void ApplyAudioSettings(std::int32_t awakeMode) override;
+    bool SelectOutputDevice(const std::uint8_t* guid) override;
+    void SetPreferredOutputDevice(const std::uint8_t* guid) override;
+    int GetOutputDeviceCount() override;
 };
 
 // The player-loop slots the module fills while it runs.

@@ -182,7 +182,11 @@ std::int32_t AudioSource::ReverbRoomLevelForMix(float mix)
     if (mix > 1)
         return static_cast<std::int32_t>((mix - 1) * 10000);
     if (mix > 0)
-        return static_cast<std::int32_t>(2000 * std::log10(mix));
+    {
+        // 2000 log10(mix) through the natural logarithm, which costs half of log10.
+        constexpr float kRoomLevelPerNaturalLog = 868.58896f; // 2000 / ln 10
+        return static_cast<std::int32_t>(kRoomLevelPerNaturalLog * std::log(mix));
+    }
     return -10000;
 }
 

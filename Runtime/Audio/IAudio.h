@@ -37,6 +37,12 @@ public:
                                           std::int32_t type, bool streamed, bool compressed) = 0;
     // True when url's extension names a known audio type other than MPEG.
     virtual bool IsStreamableAudioURL(const char* url) = 0;
+    // Runs the audio manager's settings step with that awake mode, applying changed settings.
+    virtual void ApplyAudioSettings(std::int32_t awakeMode) = 0;
+    // Output devices by their 16-byte identities; null or zero means the first one.
+    virtual bool SelectOutputDevice(const std::uint8_t* guid) = 0;
+    virtual void SetPreferredOutputDevice(const std::uint8_t* guid) = 0;
+    virtual int GetOutputDeviceCount() = 0;
 
 protected:
     ~IAudio() = default;

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMap.h"
@@ -134,8 +135,28 @@ void Cloth::ResetToDefaults()
 
 Transform* Cloth::RootTransform() const
 {
+    if (m_Renderer)
+        if (Transform* root = m_Renderer->GetActualRootBone())
+            return root;
     GameObject* gameObject = GetGameObject();
     return gameObject ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+}
+
+bool Cloth::GetRootPose(SkinnedClothRootPose& pose) const
+{
+    if (m_Renderer)
+        if (const SkinnedClothRootPose* taken = m_Renderer->GetClothRootPose())
+        {
+            pose = *taken;
+            return true;
+        }
+    const Transform* root = RootTransform();
+    if (!root)
+        return false;
+    root->WorldPositionAndRotation(pose.position, pose.rotation);
+    pose.lossyScale = root->LossyWorldScale();
+    pose.worldToLocal = root->WorldToLocalMatrix();
+    return true;
 }
 
 void Cloth::ActivateAfterLoad(std::int32_t awakeMode)
@@ -191,6 +212,9 @@ void Cloth::RemoveFromManager()
 
 void Cloth::Release()
 {
+    // The cloth step of this frame may still read the kit cloth.
+    if (ClothModule* module = GetClothModule())
+        module->FinishClothStep();
     if (m_KitCloth)
         m_KitCloth->release();
     m_KitCloth = nullptr;
@@ -198,6 +222,12 @@ void Cloth::Release()
     m_SourceVertexCount = 0;
     m_SkinnedVertices = nullptr;
     m_SkinnedNormals = nullptr;
+    if (SkinnedMeshRenderer* renderer = m_Renderer)
+    {
+        m_Renderer = nullptr;
+        if (renderer->GetCloth() == this)
+            renderer->SetCloth(nullptr);
+    }
 }
 
 void Cloth::Create()
@@ -213,14 +243,38 @@ void Cloth::Create()
         return;
     }
     Release();
-    // Skinned meshes are not part of this build: no game object carries one.
-    ErrorStringObject("Cannot initialize Cloth: Missing SkinnedMeshRenderer component",
-                      GetInstanceID());
+    GameObject* gameObject = GetGameObject();
+    SkinnedMeshRenderer* renderer =
+        gameObject ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+    if (!renderer)
+    {
+        ErrorStringObject("Cannot initialize Cloth: Missing SkinnedMeshRenderer component",
+                          GetInstanceID());
+        return;
+    }
+    m_Renderer = renderer;
+    renderer->SetCloth(this);
+    Mesh* mesh = renderer->GetMesh();
+    Transform* root = RootTransform();
+    if (mesh && root)
+        BuildFromMesh(*mesh, *root);
 }
 
 bool Cloth::CreateFromMesh(Mesh& mesh, Transform& root)
 {
     Release();
+    return BuildFromMesh(mesh, root);
+}
+
+bool Cloth::FitsMeshOf(SkinnedMeshRenderer& renderer)
+{
+    const Mesh* mesh = renderer.GetMesh();
+    return mesh && mesh->GetInstanceID() == m_SourceMesh &&
+           mesh->GetVertexCount() == m_SourceVertexCount;
+}
+
+bool Cloth::BuildFromMesh(Mesh& mesh, Transform& root)
+{
     const Vector3f scale = root.LossyWorldScale();
     if (Magnitude(scale) < kSmallestScale)
     {
@@ -315,8 +369,16 @@ bool Cloth::BuildKitCloth(Transform& root)
     scene.addCloth(*m_KitCloth);
     m_SkinnedVertices = nullptr;
     m_SkinnedNormals = nullptr;
+    UpdateWorldBounds();
     ApplySettings();
     return true;
+}
+
+void Cloth::UpdateWorldBounds()
+{
+    const KitClothBounds bounds = m_KitCloth->getWorldBounds(1);
+    const Vector3f low = FromKit(bounds.minimum), high = FromKit(bounds.maximum);
+    m_WorldBounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
 }
 
 void Cloth::ApplySettings()
@@ -405,10 +467,10 @@ void Cloth::SetupCollisionShapes()
 
 void Cloth::UpdateCollisionSpheres()
 {
-    Transform* root = RootTransform();
-    if (!m_KitCloth || !root)
+    SkinnedClothRootPose root;
+    if (!m_KitCloth || !GetRootPose(root))
         return;
-    const Matrix4x4f toRoot = root->WorldToLocalMatrix();
+    const Matrix4x4f& toRoot = root.worldToLocal;
     std::vector<KitClothSphere> spheres;
     for (std::int32_t id : m_UniqueSpheres)
     {
@@ -496,10 +558,10 @@ void Cloth::RunLateUpdate()
 
 void Cloth::SetSkinnedConstraints(float* vertices, float* normals, int stride)
 {
-    Transform* root = RootTransform();
-    if (!m_KitCloth || !root || !vertices || stride < int(sizeof(Vector3f)))
+    SkinnedClothRootPose root;
+    if (!m_KitCloth || !vertices || stride < int(sizeof(Vector3f)) || !GetRootPose(root))
         return;
-    const KitTransform pose{ToKit(root->WorldRotation()), ToKit(root->WorldPosition())};
+    const KitTransform pose{ToKit(root.rotation), ToKit(root.position)};
     m_KitCloth->setTargetPose(pose);
     const std::uint32_t count = m_SourceVertexCount;
     if (m_ResetRequest || !IsWorldPlaying())
@@ -512,7 +574,7 @@ void Cloth::SetSkinnedConstraints(float* vertices, float* normals, int stride)
         m_KitCloth->setGlobalPose(pose);
         m_KitCloth->clearInterpolation();
     }
-    const Vector3f s = root->LossyWorldScale();
+    const Vector3f& s = root.lossyScale;
     const float k = (s.x + s.y + s.z) / 3;
     std::vector<KitClothSphere> motion(m_ParticleCount);
     bool anyFinite = false;
@@ -533,7 +595,8 @@ void Cloth::SetSkinnedConstraints(float* vertices, float* normals, int stride)
         m_KitCloth->setMotionConstraints({});
     if (normals)
     {
-        const Mesh* mesh = PPtr<Mesh>(m_SourceMesh).Get();
+        // On the cloth job the renderer's mesh is read as it is, without resolving anything.
+        const Mesh* mesh = m_Renderer ? m_Renderer->GetCachedMesh() : PPtr<Mesh>(m_SourceMesh).Get();
         const float h = mesh ? Magnitude(mesh->GetBounds().m_Extent) : 0;
         std::vector<KitClothSphere> separation(m_ParticleCount);
         bool anyHeight = false;
@@ -582,6 +645,7 @@ void Cloth::ReadBackParticles()
         for (std::uint32_t i = 0; i < m_SourceVertexCount; ++i)
             VertexAt(m_SkinnedNormals, m_SkinnedStride, i) = m_Normals[m_Remap[i]];
     }
+    UpdateWorldBounds();
 }
 
 void Cloth::SetSleeping(bool sleeping)

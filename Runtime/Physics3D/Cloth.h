@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourListNode.h"
@@ -11,6 +12,8 @@
 
 class CapsuleCollider;
 class Mesh;
+class SkinnedMeshRenderer;
+struct SkinnedClothRootPose;
 class SphereCollider;
 class Transform;
 
@@ -89,11 +92,13 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    // The cloth of the game object's skinned mesh.
+    // The cloth of the game object's skinned mesh; the renderer learns that this is its cloth.
     void Create();
-    // The cloth of a mesh whose vertices the root transform places in the world; false, with
-    // the reason logged, when no cloth can be made of it.
+    // The cloth of a mesh whose vertices the root transform places in the world, without a
+    // renderer; false, with the reason logged, when no cloth can be made of it.
     bool CreateFromMesh(Mesh& mesh, Transform& root);
+    // Whether the renderer's mesh is still the one this cloth was made of.
+    bool FitsMeshOf(SkinnedMeshRenderer& renderer);
     void Release();
     void ApplySettings();
     void SetupCollisionShapes();
@@ -109,6 +114,15 @@ public:
     std::uint32_t GetParticleCount() const { return m_ParticleCount; }
     const dynamic_array<Vector3f>& GetParticlePositions() const { return m_Positions; }
     bool HasFixedParticles() const { return m_HasFixedParticles; }
+    // The kit cloth's world bounds after creation and after every read-back.
+    const AABB& GetWorldBounds() const { return m_WorldBounds; }
+    SkinnedMeshRenderer* GetRenderer() const { return m_Renderer; }
+    // The renderer goes away or drops its cloth.
+    void ForgetRenderer(const SkinnedMeshRenderer& renderer)
+    {
+        if (m_Renderer == &renderer)
+            m_Renderer = nullptr;
+    }
     float GetBlendWeight() const { return m_BlendWeight; }
 
     float m_StretchingStiffness = 1;
@@ -136,12 +150,19 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    // The renderer's root, else the game object's transform.
     Transform* RootTransform() const;
+    // The root's pose: the one the renderer took for this frame's step, else the transform's.
+    bool GetRootPose(SkinnedClothRootPose& pose) const;
+    bool BuildFromMesh(Mesh& mesh, Transform& root);
+    void UpdateWorldBounds();
     void RemoveDegenerateTriangles();
     bool BuildKitCloth(Transform& root);
     float NextRandom();
 
     Velta::Kit::KitCloth* m_KitCloth = nullptr;
+    SkinnedMeshRenderer* m_Renderer = nullptr;
+    AABB m_WorldBounds = AABB::zero;
     std::int32_t m_SourceMesh = 0;
     std::uint32_t m_ParticleCount = 0;
     std::uint32_t m_SourceVertexCount = 0;

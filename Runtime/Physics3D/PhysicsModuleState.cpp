@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Physics3D/ErrorStream.h"
+#include "Runtime/Physics3D/ICloth.h"
 #include "Runtime/Physics3D/IVehicles.h"
 #include "Runtime/Physics3D/NovodexAllocator.h"
 #include "Runtime/Physics3D/PhysXRaycast.h"
@@ -99,6 +100,8 @@ void InitializePhysicsClass()
         return;
     }
     CreatePhysicsScene(false, true);
+    if (ICloth* cloth = GetIClothInterface())
+        cloth->Initialize();
     PlayerLoopSlotTable[kPhysicsPreSimulationSlot] = &PhysicsPreSimulation;
     PlayerLoopSlotTable[kPhysicsSimulationSlot] = &PhysicsSimulation;
     PlayerLoopSlotTable[kPhysicsPostSimulationSlot] = &PhysicsPostSimulation;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Objects/MessageHandlerRegistry.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics3D/ICloth.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialization/GeometrySerializeTraits.h"
 #include "Runtime/Serialization/MathSerializeTraits.h"
@@ -213,6 +215,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    ReleaseClothSkin();
     WaitForSkinJob();
     m_MeshNode.Unlink();
     ReleaseSkinnedBuffers();
@@ -241,6 +244,7 @@ void SkinnedMeshRenderer::CleanupClass()
 
 void SkinnedMeshRenderer::ReleaseBeforeDestroy()
 {
+    SetCloth(nullptr);
     WaitForSkinJob();
     m_MeshNode.Unlink();
     m_CachedMesh = nullptr;
@@ -287,6 +291,9 @@ void SkinnedMeshRenderer::ResetToDefaults()
 
 void SkinnedMeshRenderer::Deactivate(std::int32_t kind)
 {
+    if (m_Cloth != nullptr)
+        if (ICloth* cloth = GetIClothInterface())
+            cloth->FinishClothStep();
     Renderer::Deactivate(kind);
 }
 
@@ -422,6 +429,7 @@ std::uint32_t SkinnedMeshRenderer::GetActiveBlendShapeCount() const
 void SkinnedMeshRenderer::RefreshCachedMesh()
 {
     Mesh* mesh = PPtr<Mesh>(m_Mesh).Get();
+    m_BlendShapeCount = mesh != nullptr ? std::uint32_t(mesh->m_Shapes.channels.size()) : 0;
     if (mesh != m_CachedMesh)
     {
         m_CachedMesh = mesh;
@@ -429,8 +437,9 @@ void SkinnedMeshRenderer::RefreshCachedMesh()
         m_MeshNode.Unlink();
         if (mesh != nullptr)
             mesh->AddUser(m_MeshNode);
+        if (m_Cloth != nullptr)
+            ReskinForCloth();
     }
-    m_BlendShapeCount = mesh != nullptr ? std::uint32_t(mesh->m_Shapes.channels.size()) : 0;
 }
 
 // --- Deformation -----------------------------------------------------------------------------
@@ -522,8 +531,9 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
     // drive a renderer without them.
     if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty())
         return nullptr;
-    SkinDeformJob* job =
-        SkinDeformJob::Create(boneSkinning ? std::int32_t(bindPoses) : 0, std::int32_t(active), false);
+    // Without bones a cloth's skin still takes the root's scale, in the root's own frame.
+    SkinDeformJob* job = SkinDeformJob::Create(boneSkinning ? std::int32_t(bindPoses) : 0,
+                                               std::int32_t(active), m_Cloth != nullptr);
     job->vertexCount = mesh->GetVertexCount();
     if (boneSkinning)
     {
@@ -544,6 +554,8 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
     {
         job->boneCount = 0;
         job->influences = nullptr;
+        if (const Transform* root = GetActualRootBone(); m_Cloth != nullptr && root != nullptr)
+            job->boneMatrices[0] = root->WorldToLocalMatrixNoScale() * root->LocalToWorldMatrix();
     }
     if (active > 0)
     {
@@ -624,7 +636,11 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNod
     if (m_CachedMesh == nullptr)
         return -1;
     m_CachedMesh->FlushPendingChanges();
-    if (m_NeedsSkinning || m_SkinnedBuffer == nullptr || m_SkinnedBuffer->GetBuffer() == nullptr)
+    const bool hasBuffer = m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetBuffer() != nullptr;
+    // A cloth's vertices come from the cloth step only.
+    if (m_Cloth != nullptr && !hasBuffer)
+        return -1;
+    if (m_Cloth == nullptr && (m_NeedsSkinning || !hasBuffer))
         if (!SkinImmediate())
             return -1;
     WaitForSkinJob();
@@ -703,7 +719,7 @@ void SkinnedMeshRenderer::ComputeTransformInfo(bool inJob)
     Matrix4x4f rigid;
     rigid.SetTR(position, rotation);
     const bool bonePath = m_CachedMesh == nullptr || m_CachedMesh->HasBoneWeights();
-    const bool useRigid = bonePath || kind == 0;
+    const bool useRigid = bonePath || kind == 0 || m_Cloth != nullptr;
     info.worldMatrix = useRigid ? rigid : full;
     info.transformType = useRigid ? (kind & 4u) : kind;
     if (GetEffectiveQuality() != 1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
+#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
@@ -11,6 +12,20 @@ class SharedGfxBuffer;
 class Transform;
 struct SkinDeformJob;
 struct RendererTransformInfo;
+
+namespace Velta
+{
+class Cloth;
+}
+
+// The pose of a skinned renderer's root, taken on the main thread for the cloth step.
+struct SkinnedClothRootPose
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f lossyScale;
+    Matrix4x4f worldToLocal;
+};
 
 // Draws a mesh deformed by bones and weighted blend shapes. Each frame the visible renderers
 // are skinned on worker threads straight into their own device vertex buffer; the bounds
@@ -117,6 +132,21 @@ public:
     // Brings the previous-frame matrix along once per renderer-update frame.
     void AdvanceMotionHistory(std::int32_t frame, const Matrix4x4f& saved);
 
+    // Cloth. A renderer with a cloth is skinned by the cloth step into CPU vertices, which the
+    // cloth moves; the renderer then uploads them (SkinnedMeshRendererCloth.cpp).
+    void SetCloth(Velta::Cloth* cloth);
+    Velta::Cloth* GetCloth() const { return m_Cloth; }
+    // The root's pose taken for this frame's cloth step, or null outside it.
+    const SkinnedClothRootPose* GetClothRootPose() const;
+    // Main thread: this frame's skin for the cloth and the root's pose; false without one.
+    bool PrepareClothSkin();
+    // The prepared skin run into the CPU vertices and handed to the cloth (any thread).
+    void PassSkinToCloth(bool readBackNow);
+    // Main thread: the cloth's vertices into the device buffer, the bounds from the cloth.
+    void UploadClothVertices();
+    // After the mesh changed: skinned at once for the cloth.
+    void ReskinForCloth();
+
     // The player-loop step: skins every visible (or always-updated) renderer.
     static void SkinVisibleRenderers();
     static void InitializeClass();
@@ -133,6 +163,8 @@ private:
     void ComputeTransformInfo(bool inJob);
     void StoreSkinStreamLayout(SkinDeformJob& job) const;
     void ReleaseSkinnedBuffers();
+    void ReleaseClothSkin();
+    SkinnedClothRootPose TakeClothRootPose() const;
 
     // The one buffer-fill entry of this renderer's skin job; the device reads it while the job
     // runs, so it lives with the renderer.
@@ -162,4 +194,8 @@ private:
     SharedGfxBuffer* m_PreviousSkinnedBuffer = nullptr;
     dynamic_array<std::uint8_t> m_CpuSkinnedVertices;
     MeshUserNode m_MeshNode;
+    Velta::Cloth* m_Cloth = nullptr;
+    SkinDeformJob* m_ClothSkin = nullptr;
+    SkinnedClothRootPose m_ClothRootPose;
+    bool m_HasClothRootPose = false;
 };

@@ -244,7 +244,7 @@ void SkinnedMeshRendererManager::SkinRenderers(dynamic_array<SkinnedMeshRenderer
 {
     dynamic_array<SkinnedMeshRenderer*> list(kMemTempAlloc);
     for (std::size_t i = 0; i < m_Renderers.size(); ++i)
-        if (m_Renderers[i] != nullptr &&
+        if (m_Renderers[i] != nullptr && m_Renderers[i]->GetCloth() == nullptr &&
             (m_Bits[i] & (kVisible | kUpdateWhenOffscreen)) != 0)
             list.PushBack(m_Renderers[i]);
     if (!list.empty())
@@ -259,6 +259,28 @@ void SkinnedMeshRendererManager::SkinRendererList(SkinnedMeshRenderer* const* re
     for (std::size_t i = 0; i < count; ++i)
         if (SkinDeformJob* job = renderers[i]->PrepareSkin(0))
             renderers[i]->DispatchSkin(*job);
+}
+
+void SkinnedMeshRendererManager::CollectClothRenderers(dynamic_array<SkinnedMeshRenderer*>& out)
+{
+    out.Clear();
+    for (std::size_t i = 0; i < m_Renderers.size(); ++i)
+        if (m_Renderers[i] != nullptr && m_Renderers[i]->GetCloth() != nullptr &&
+            (m_Bits[i] & (kVisible | kUpdateWhenOffscreen)) != 0 &&
+            m_Renderers[i]->PrepareClothSkin())
+            out.PushBack(m_Renderers[i]);
+}
+
+void SkinnedMeshRendererManager::SkinClothRenderers(const dynamic_array<SkinnedMeshRenderer*>& list)
+{
+    for (SkinnedMeshRenderer* renderer : list)
+        renderer->PassSkinToCloth(false);
+}
+
+void SkinnedMeshRendererManager::UploadClothRenderers(const dynamic_array<SkinnedMeshRenderer*>& list)
+{
+    for (SkinnedMeshRenderer* renderer : list)
+        renderer->UploadClothVertices();
 }
 
 // --- Bounds ----------------------------------------------------------------------------------

@@ -52,6 +52,13 @@ public:
     void SkinRenderers(dynamic_array<SkinnedMeshRenderer*>* out);
     void SkinRendererList(SkinnedMeshRenderer* const* renderers, std::size_t count);
 
+    // The cloth step's renderers: those with a cloth and a visible or update-when-offscreen
+    // bit, their skins prepared on the main thread; skinned for their cloths on the cloth job;
+    // uploaded on the main thread after it.
+    void CollectClothRenderers(dynamic_array<SkinnedMeshRenderer*>& out);
+    void SkinClothRenderers(const dynamic_array<SkinnedMeshRenderer*>& list);
+    void UploadClothRenderers(const dynamic_array<SkinnedMeshRenderer*>& list);
+
     // Brings the bounds of the renderers up to date: in job groups when `jobs` is set, else one
     // after the other on this thread. Renderers that need the main thread (first bounds, no
     // slot) are done here either way.

@@ -5,15 +5,21 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/SharedGfxBuffer.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SubMesh.h"
 #include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "tests/Runtime/Physics3D/PhysicsSceneFixture.h"
+#include "tests/Runtime/Player/SteppedTimeManager.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cfloat>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace Velta::Kit;
 
@@ -29,9 +35,18 @@ protected:
         SetGfxDevice(&m_Device);
         PhysicsSceneFixture::SetUp();
         InitializeClothModuleInterface();
+        GetClothModule()->Initialize();
+        SteppedTimeManager::s_Now = 0;
+        TimeManager::SetRealTimeFunction(&SteppedTimeManager::Now);
+        m_Time.emplace();
+        m_Time->ResetTime(true);
+        SetManagerInSlot(kTimeManagerSlot, &*m_Time);
     }
     void TearDown() override
     {
+        SetManagerInSlot(kTimeManagerSlot, nullptr);
+        m_Time.reset();
+        TimeManager::SetRealTimeFunction(nullptr);
         for (GameObject* gameObject : m_Objects)
             DestroyGameObjectHierarchy(*gameObject);
         m_Objects.clear();
@@ -95,8 +110,53 @@ protected:
         return buffer;
     }
 
+    // A cloth on the skinned square, pinned at the two corners of its first row, its renderer
+    // skinned every frame.
+    Velta::Cloth& SkinnedCloth(Mesh& mesh, const Vector3f& position = Vector3f(0, 2, 0))
+    {
+        GameObject& object = Make("Skinned cloth", position, "Cloth");
+        auto& renderer = Get<SkinnedMeshRenderer>(object);
+        renderer.SetMesh(&mesh);
+        renderer.SetUpdateWhenOffscreen(true);
+        Velta::Cloth& cloth = Get<Velta::Cloth>(object);
+        Pin(cloth, {0, kSide - 1});
+        cloth.m_Damping = 0.2f;
+        object.Activate();
+        return cloth;
+    }
+
+    // Frames of 1/60 s: the late behaviours, then the cloth step's begin and end slots.
+    void ClothFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+        {
+            SteppedTimeManager::s_Now += 1.0 / 60;
+            m_Time->StepFrameTime();
+            GetLateBehaviourManager().IntegrateLists();
+            GetLateBehaviourManager().Update();
+            InvokePlayerLoopSlot(108);
+            InvokePlayerLoopSlot(109);
+        }
+    }
+
+    // Vertex i of the renderer's device buffer (the null device keeps it in memory).
+    Vector3f UploadedVertex(SkinnedMeshRenderer& renderer, std::uint32_t i)
+    {
+        SharedGfxBuffer* buffer = renderer.GetSkinnedBuffer();
+        EXPECT_NE(buffer, nullptr);
+        if (!buffer)
+            return Vector3f();
+        const std::uint32_t stride = buffer->GetDesc().stride;
+        const auto* bytes = static_cast<const std::uint8_t*>(
+            m_Device.BeginBufferWrite(buffer->GetBuffer(), 0, buffer->GetDesc().size));
+        Vector3f v;
+        std::memcpy(&v, bytes + std::size_t(i) * stride, sizeof(v));
+        return v;
+    }
+
     GfxDeviceNull m_Device;
     std::vector<Mesh*> m_Meshes;
+    std::optional<SteppedTimeManager> m_Time;
 };
 } // namespace
 
@@ -140,8 +200,11 @@ TEST_F(ClothTest, CreationRefusalsSayWhy)
 {
     ScopedLogCapture capture;
     Velta::Cloth& cloth = MakeCloth();
+    // The cloth's required renderer comes with it; without a mesh there is nothing to simulate.
     cloth.GetGameObject()->Activate();
-    EXPECT_TRUE(capture.Contains("Cannot initialize Cloth: Missing SkinnedMeshRenderer component"));
+    EXPECT_EQ(cloth.GetRenderer(), cloth.GetGameObject()->QueryComponent<SkinnedMeshRenderer>());
+    EXPECT_EQ(cloth.GetRenderer()->GetCloth(), &cloth);
+    EXPECT_EQ(cloth.GetKitCloth(), nullptr);
 
     capture.Clear();
     Pin(cloth, {});
@@ -284,4 +347,140 @@ TEST(ClothNormals, VertexNormalsSumTheirFacesAndStayZeroAlone)
     ASSERT_EQ(normals.size(), 4u);
     EXPECT_FLOAT_EQ(normals[0].y, 1.0f);
     EXPECT_EQ(normals[3], Vector3f());
+}
+
+// The cloth step on a skinned square: the renderer is skinned for its cloth, the cloth moves the
+// CPU vertices and the renderer uploads them; pinned vertices stay where the skin puts them,
+// the far edge sags about a metre, and the renderer's bounds follow the cloth.
+TEST_F(ClothTest, TheClothStepMovesTheSkinnedRenderersVertices)
+{
+    Mesh& mesh = Square();
+    Velta::Cloth& cloth = SkinnedCloth(mesh);
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    SkinnedMeshRenderer& renderer = *cloth.GetRenderer();
+    ClothFrames(600);
+    const std::uint32_t farEdge = (kSide - 1) * kSide + kSide / 2;
+    EXPECT_NEAR(UploadedVertex(renderer, 0).y, 0.0f, 1e-5f);
+    EXPECT_NEAR(UploadedVertex(renderer, kSide - 1).x, 0.5f, 1e-5f);
+    const float sag = UploadedVertex(renderer, farEdge).y;
+    EXPECT_LT(sag, -0.85f);
+    EXPECT_GT(sag, -1.15f);
+    // The bounds, in the root's frame: from the pinned row down to the sagging edge.
+    const AABB& bounds = renderer.GetStoredBounds();
+    EXPECT_FALSE(renderer.IsStoredBoundsDirty());
+    EXPECT_NEAR(bounds.GetMax().y, 0.0f, 0.02f);
+    EXPECT_NEAR(bounds.GetMin().y, sag, 0.05f);
+    EXPECT_TRUE(GetClothModule()->GetStepRenderers().empty());
+}
+
+// A turned root places the cloth once: the pinned vertex sits where the root's transform puts
+// the mesh's vertex, not turned twice by the skin and the cloth's pose.
+TEST_F(ClothTest, ATurnedRootPlacesTheSkinnedClothOnce)
+{
+    Mesh& mesh = Square();
+    GameObject& object = Make("Turned", Vector3f(1, 2, 3), "Cloth");
+    TransformOf(object).SetLocalRotation(Quaternionf(0, std::sin(0.25f * 3.14159265f), 0,
+                                                     std::cos(0.25f * 3.14159265f)));
+    TransformOf(object).SetLocalScale(Vector3f(2, 2, 2));
+    auto& renderer = Get<SkinnedMeshRenderer>(object);
+    renderer.SetMesh(&mesh);
+    renderer.SetUpdateWhenOffscreen(true);
+    Velta::Cloth& cloth = Get<Velta::Cloth>(object);
+    Pin(cloth, {0, kSide - 1});
+    object.Activate();
+    ASSERT_NE(cloth.GetKitCloth(), nullptr);
+    ClothFrames(3);
+    const KitTransform& pose = cloth.GetKitCloth()->getGlobalPose();
+    const Quaternionf q(pose.q.x, pose.q.y, pose.q.z, pose.q.w);
+    for (std::uint32_t vertex : {0u, std::uint32_t(kSide - 1)})
+    {
+        const KitVec3& local = cloth.GetKitCloth()->getParticles()[vertex].pos;
+        const Vector3f world =
+            RotateVectorByQuat(q, Vector3f(local.x, local.y, local.z)) +
+            Vector3f(pose.p.x, pose.p.y, pose.p.z);
+        const Vector3f expected = TransformOf(object).TransformPointToWorld(
+            Vector3f(vertex == 0 ? -0.5f : 0.5f, 0, -0.5f));
+        EXPECT_NEAR(world.x, expected.x, 1e-4f);
+        EXPECT_NEAR(world.y, expected.y, 1e-4f);
+        EXPECT_NEAR(world.z, expected.z, 1e-4f);
+    }
+}
+
+// A new mesh with another vertex count makes the cloth again from it, its coefficients
+// cleared; destroying the cloth unlinks the renderer, which then skins on its own again.
+TEST_F(ClothTest, TheClothFollowsTheRenderersMeshAndLeavesIt)
+{
+    Mesh& first = Square();
+    Velta::Cloth& cloth = SkinnedCloth(first);
+    ClothFrames(2);
+    ASSERT_EQ(cloth.GetParticleCount(), std::uint32_t(kSide * kSide));
+    Mesh& second = Square({0, 1, kSide * kSide - 1});
+    std::vector<float> positions(std::size_t(second.GetVertexCount()) * 3);
+    second.ExtractPositions(positions.data());
+    positions.insert(positions.end(), {0, 1, 0});
+    second.SetVertices(positions.data(), kSide * kSide + 1);
+    SkinnedMeshRenderer& renderer = *cloth.GetRenderer();
+    renderer.SetMesh(&second);
+    EXPECT_EQ(cloth.GetParticleCount(), std::uint32_t(kSide * kSide + 1));
+    EXPECT_FALSE(cloth.HasFixedParticles());
+    ClothFrames(2);
+    EXPECT_EQ(renderer.GetCpuSkinnedVertices().size(),
+              std::size_t(kSide * kSide + 1) * renderer.GetSkinnedBuffer()->GetDesc().stride);
+
+    GetClothModule()->BeginClothStep(1.0f / 60);
+    ASSERT_EQ(GetClothModule()->GetStepRenderers().size(), 1u);
+    // Destroyed between the step's begin and end: the step is finished first.
+    DestroyObjectChecked(&cloth, false);
+    EXPECT_TRUE(GetClothModule()->GetStepRenderers().empty());
+    EXPECT_EQ(renderer.GetCloth(), nullptr);
+    GetClothModule()->FinishClothStep();
+}
+
+// The player loop's cloth slots act only while the device is usable.
+TEST_F(ClothTest, TheClothSlotsRunTheStep)
+{
+    Mesh& mesh = Square();
+    Velta::Cloth& cloth = SkinnedCloth(mesh);
+    ASSERT_NE(PlayerLoopSlotTable[108], nullptr);
+    ASSERT_NE(PlayerLoopSlotTable[109], nullptr);
+    SteppedTimeManager::s_Now += 1.0 / 60;
+    m_Time->StepFrameTime();
+    InvokePlayerLoopSlot(108);
+    EXPECT_EQ(GetClothModule()->GetStepRenderers().size(), 1u);
+    InvokePlayerLoopSlot(109);
+    EXPECT_TRUE(GetClothModule()->GetStepRenderers().empty());
+    EXPECT_NE(cloth.GetRenderer()->GetSkinnedBuffer(), nullptr);
+    CleanupClothModuleInterface();
+    EXPECT_EQ(PlayerLoopSlotTable[108], nullptr);
+    EXPECT_EQ(PlayerLoopSlotTable[109], nullptr);
+    InitializeClothModuleInterface();
+}
+
+// A square skinned to one bone: the pinned vertices go where the bone takes them, in the root's
+// frame, and the free ones follow within their cloth.
+TEST_F(ClothTest, PinnedVerticesFollowTheirBone)
+{
+    Mesh& mesh = Square();
+    const Matrix4x4f bindPose = Matrix4x4f::identity;
+    mesh.SetBindPoses(&bindPose, 1);
+    std::vector<BoneInfluence> weights(kSide * kSide);
+    for (BoneInfluence& weight : weights)
+        weight.weight[0] = 1;
+    ASSERT_TRUE(mesh.SetBoneWeights(weights.data(), std::uint32_t(weights.size())));
+    GameObject& bone = Make("Bone", Vector3f(0, 2, 0), "Transform");
+    Velta::Cloth& cloth = SkinnedCloth(mesh);
+    SkinnedMeshRenderer& renderer = *cloth.GetRenderer();
+    const std::int32_t bones[1] = {TransformOf(bone).GetInstanceID()};
+    renderer.SetBones(bones, 1);
+    ClothFrames(5);
+    EXPECT_NEAR(UploadedVertex(renderer, 0).y, 0.0f, 1e-4f);
+    TransformOf(bone).SetWorldPosition(Vector3f(0, 3, 0.5f));
+    ClothFrames(5);
+    for (std::uint32_t vertex : {0u, std::uint32_t(kSide - 1)})
+    {
+        const Vector3f moved = UploadedVertex(renderer, vertex);
+        EXPECT_NEAR(moved.y, 1.0f, 1e-4f);
+        EXPECT_NEAR(moved.z, 0.0f, 1e-4f);
+    }
+    EXPECT_GT(UploadedVertex(renderer, (kSide - 1) * kSide).y, 0.0f);
 }

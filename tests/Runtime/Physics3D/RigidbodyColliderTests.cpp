@@ -29,6 +29,7 @@
 #include "Runtime/Physics3D/PhysicsManager.h"
 #include "Runtime/Physics3D/PrimitiveColliders.h"
 #include "Runtime/Player/TimeManager.h"
+#include "tests/Runtime/Player/SteppedTimeManager.h"
 #include "tests/Runtime/Objects/RegisteredClassesStartup.h"
 
 #include <gtest/gtest.h>
@@ -369,26 +370,13 @@ TEST_F(PhysicsComponentTest, BodiesAndCollidersFollowTheirTransforms)
     EXPECT_EQ(TransformOf(lift).WorldPosition().y, 3);
 }
 
-namespace
-{
-class SteppedTime : public TimeManager
-{
-public:
-    SteppedTime() : TimeManager(kMemDefault, kCreateObjectDefault) {}
-    ~SteppedTime() override = default;
-    static double s_Now;
-    static double Now() { return s_Now; }
-};
-double SteppedTime::s_Now = 0;
-} // namespace
-
 // Frames of 1/60 s over fixed steps of 0.02 s: an interpolated body shows a pose between its
 // last two simulated ones, an extrapolated one a pose ahead; a teleport is shown unblended.
 TEST_F(PhysicsComponentTest, InterpolatedAndExtrapolatedBodiesShowPosesBetweenSteps)
 {
-    SteppedTime::s_Now = 0;
-    TimeManager::SetRealTimeFunction(&SteppedTime::Now);
-    std::optional<SteppedTime> time;
+    SteppedTimeManager::s_Now = 0;
+    TimeManager::SetRealTimeFunction(&SteppedTimeManager::Now);
+    std::optional<SteppedTimeManager> time;
     time.emplace();
     time->ResetTime(true);
     SetManagerInSlot(kTimeManagerSlot, &*time);
@@ -404,7 +392,7 @@ TEST_F(PhysicsComponentTest, InterpolatedAndExtrapolatedBodiesShowPosesBetweenSt
     int between = 0, beyond = 0;
     for (int frame = 0; frame < 40; ++frame)
     {
-        SteppedTime::s_Now += 1.0 / 60;
+        SteppedTimeManager::s_Now += 1.0 / 60;
         time->StepFrameTime();
         while (time->StepFixedTime())
             m_Manager->FixedUpdate();
