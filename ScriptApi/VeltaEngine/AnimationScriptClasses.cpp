@@ -14,9 +14,12 @@
 #include "ScriptApi/VeltaEngine/AnimatorStateInfo.h"
 #include "ScriptApi/VeltaEngine/AnimatorTransitionInfo.h"
 #include "ScriptApi/VeltaEngine/Experimental/Director/AnimationClipPlayable.h"
+#include "ScriptApi/VeltaEngine/Experimental/Director/AnimationLayerMixerPlayable.h"
+#include "ScriptApi/VeltaEngine/Experimental/Director/AnimationMixerPlayable.h"
 #include "ScriptApi/VeltaEngine/Experimental/Director/AnimationOffsetPlayable.h"
 #include "ScriptApi/VeltaEngine/Experimental/Director/AnimatorControllerPlayable.h"
 #include "ScriptApi/VeltaEngine/Experimental/Director/PlayableHandle.h"
+#include "ScriptApi/VeltaEngine/HumanBone.h"
 #include "ScriptApi/VeltaEngine/RuntimeAnimatorController.h"
 #include "ScriptApi/VeltaEngine/StateMachineBehaviour.h"
 
@@ -43,6 +46,11 @@ void RegisterAnimationScriptClasses(Quenix::Image& image)
         &Experimental::Director::AnimationClipPlayable::StaticClass(),
         &Experimental::Director::AnimationOffsetPlayable::StaticClass(),
         &Experimental::Director::AnimatorControllerPlayable::StaticClass(),
+        &Experimental::Director::AnimationPlayable::StaticClass(),
+        &Experimental::Director::AnimationMixerPlayable::StaticClass(),
+        &Experimental::Director::AnimationLayerMixerPlayable::StaticClass(),
+        &HumanBone::StaticClass(),
+        &SkeletonBone::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
