@@ -1,6 +1,8 @@
 #include "Platform/Quenix/Box.h"
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/ListImpl.h"
+#include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
@@ -354,6 +356,19 @@ TEST_F(AnimatorApiTest, TheScriptControllerPlayableReachesTheAnimatorsPlayableTh
     EXPECT_EQ(playable->get_animatorController().Get(), GetOrCreateManagedWrapper(controller));
 
     EXPECT_EQ(RaisedBy([&] { playable->GetCurrentAnimatorClipInfo(0, nullptr); }).first, "ArgumentNullException");
+    Quenix::List<VeltaEngine::AnimatorClipInfo> clips = Quenix::List<VeltaEngine::AnimatorClipInfo>::New();
+    playable->GetCurrentAnimatorClipInfo(0, clips);
+    ASSERT_EQ(clips.get_Count(), 1);
+    EXPECT_EQ(clips[0].m_ClipInstanceID, clip->GetInstanceID());
+    EXPECT_EQ(playable->GetCurrentAnimatorClipInfoCount(0), 1);
+
+    ASSERT_EQ(playable->get_parameterCount(), 1);
+    Quenix::Ref<VeltaEngine::AnimatorControllerParameter> speed = playable->GetParameter(0);
+    EXPECT_EQ(Quenix::ToUtf8(speed->get_name()), "Speed");
+    EXPECT_EQ(speed->get_type(), 1);
+    EXPECT_NE(speed.Get(), playable->GetParameter(0).Get()) << "a fresh array on every call";
+    EXPECT_TRUE(speed->Equals(playable->GetParameter(0).Get()));
+    EXPECT_EQ(RaisedBy([&] { playable->GetParameter(1); }).first, "IndexOutOfRangeException");
     PlayableHandle older = playable->handle;
     older.m_Version -= 1;
     EXPECT_FALSE(older == playable->handle) << "the same node at another version is another handle";
