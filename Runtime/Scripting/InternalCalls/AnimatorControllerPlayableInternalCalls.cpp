@@ -39,20 +39,6 @@ bool IsReportedStatus(std::uint32_t status)
            status == kParameterCurveDriven;
 }
 
-// Writes a field of a script object the engine made; a field the class lacks is skipped.
-template <class T>
-void StoreField(ScriptingObject* object, const char* name, T value)
-{
-    if (void* address = ScriptingObjectFieldAddress(object, name))
-        std::memcpy(address, &value, sizeof value);
-}
-
-void StoreField(ScriptingObject* object, const char* name, ScriptingObject* reference)
-{
-    if (void* address = ScriptingObjectFieldAddress(object, name))
-        *static_cast<ScriptingObjectPtr*>(address) = ScriptingObjectPtr(reference);
-}
-
 std::string NameOf(ScriptingObject* name)
 {
     return name != nullptr ? std::string(ScriptingStringTobasic_string(name).c_str())
@@ -272,11 +258,11 @@ ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
         ScriptingObjectPtr element = ScriptingObjectNew(parameterClass);
         ScriptingObjectPtr name = ScriptingStringNewLength(parameter.name.data(),
                                                            static_cast<std::int32_t>(parameter.name.size()));
-        StoreField(element.Get(), "m_Name", name.Get());
-        StoreField(element.Get(), "m_Type", static_cast<std::int32_t>(parameter.type));
-        StoreField(element.Get(), "m_DefaultFloat", parameter.type == kFloatParameter ? parameter.defaultFloat : 0.0f);
-        StoreField(element.Get(), "m_DefaultInt", parameter.type == kIntegerParameter ? parameter.defaultInt : 0);
-        StoreField(element.Get(), "m_DefaultBool", parameter.type == kBoolParameter && parameter.defaultBool);
+        StoreScriptingObjectField(element.Get(), "m_Name", name.Get());
+        StoreScriptingObjectField(element.Get(), "m_Type", static_cast<std::int32_t>(parameter.type));
+        StoreScriptingObjectField(element.Get(), "m_DefaultFloat", parameter.type == kFloatParameter ? parameter.defaultFloat : 0.0f);
+        StoreScriptingObjectField(element.Get(), "m_DefaultInt", parameter.type == kIntegerParameter ? parameter.defaultInt : 0);
+        StoreScriptingObjectField(element.Get(), "m_DefaultBool", parameter.type == kBoolParameter && parameter.defaultBool);
         ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
     }
     return array;
