@@ -1,9 +1,11 @@
 #include "Runtime/Animation/AnimationModule.h"
 
+#include "Runtime/Animation/AnimationScriptClassFlags.h"
 #include "Runtime/Animation/Kinetra/MuscleValueNames.h"
 #include "Runtime/Animation/KinetraAnimation.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Quenix/QuenixScriptCache.h"
 
 namespace
 {
@@ -25,10 +27,13 @@ void InitializeAnimationModule()
         SetIAnimationInterface(new KinetraAnimation());
     kinetra::BuildMuscleValueNames();
     InitializeDirectorManager();
+    UnregisterScriptCacheListener(&FlagAnimationScriptClass); // a second start adds no second listener
+    RegisterScriptCacheListener(&FlagAnimationScriptClass);
 }
 
 void CleanupAnimationModule()
 {
+    UnregisterScriptCacheListener(&FlagAnimationScriptClass);
     g_BonePoseHook = nullptr;
     CleanupDirectorManager();
     delete GetIAnimationInterface();

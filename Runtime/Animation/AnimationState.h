@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Scripting/TrackedScriptHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -24,8 +25,9 @@ enum WrapMode : std::int32_t
 float WrapTime(float start, float end, std::int32_t mode, float t);
 
 // The playback record of one clip in a legacy Animation: time, speed, wrap mode, weight and
-// its fade, and the cursor into the clip's events.
-class AnimationState
+// its fade, and the cursor into the clip's events. Script code holds it through a tracked
+// reference, cleared when the state goes.
+class AnimationState : public TrackedScriptHandle
 {
 public:
     enum Flags : std::uint16_t

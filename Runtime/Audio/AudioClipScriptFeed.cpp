@@ -1,5 +1,7 @@
 // Clips made by script code: the kit reads their samples from the clip's script object, on
 // its stream and mixer threads, through the PCM reader and set-position callbacks.
+#include "Runtime/Audio/AudioClipScriptFeed.h"
+
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Platform/Quenix/Object.h"
@@ -53,28 +55,7 @@ bool IsScriptFed(const AudioClip& clip, const char* function)
 Result ScriptPCMReadCallback(Sound* sound, void* data, unsigned int size)
 {
     AudioClip* clip = ClipOfSound(sound);
-    AudioManager* manager = GetAudioManagerPointer();
-    if (clip == nullptr || manager == nullptr)
-        return kErrFileEOF;
-    if (!IsScriptFed(*clip, "static Result AudioClip::ScriptPCMReadCallback(Sound *, void *, unsigned int)"))
-        return kErrFileEOF;
-    AudioScriptThreadScope thread("Audio Stream");
-    AudioScriptBuffers& buffers = manager->GetScriptBuffers();
-    std::lock_guard<std::mutex> guard(buffers.ReaderLock());
-    const std::int32_t count = static_cast<std::int32_t>(size / sizeof(float));
-    ScriptingObjectPtr array = buffers.GetReaderBuffer(count);
-    ScriptingObject* target = clip->GetScriptHandle().Resolve();
-    const ScriptingMethod* method = GetScriptCallbackTable().pcmReaderCallback;
-    if (array == nullptr || target == nullptr || method == nullptr || count == 0)
-        return kOk;
-    ManagedInvocation call = ManagedInvocation::ForTargetAndMethod(target, method);
-    call.AddArgumentTag7(array.Get());
-    call.SetInstanceId(clip->GetInstanceID());
-    ScriptingObjectPtr exception;
-    call.InvokeChecked(&exception);
-    if (exception == nullptr)
-        std::memcpy(data, ScriptingArrayElementAddress(array.Get(), 0), sizeof(float) * std::size_t(count));
-    return kOk;
+    return clip != nullptr && ReadScriptFedSamples(*clip, data, size) ? kOk : kErrFileEOF;
 }
 
 Result ScriptPCMSetPositionCallback(Sound* sound, int, unsigned int position, TimeUnit)
@@ -98,6 +79,32 @@ Result ScriptPCMSetPositionCallback(Sound* sound, int, unsigned int position, Ti
     return kOk;
 }
 } // namespace
+
+bool ReadScriptFedSamples(AudioClip& clip, void* data, unsigned int size)
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    if (manager == nullptr)
+        return false;
+    if (!IsScriptFed(clip, "static Result AudioClip::ScriptPCMReadCallback(Sound *, void *, unsigned int)"))
+        return false;
+    AudioScriptThreadScope thread("Audio Stream");
+    AudioScriptBuffers& buffers = manager->GetScriptBuffers();
+    std::lock_guard<std::mutex> guard(buffers.ReaderLock());
+    const std::int32_t count = static_cast<std::int32_t>(size / sizeof(float));
+    ScriptingObjectPtr array = buffers.GetReaderBuffer(count);
+    ScriptingObject* target = clip.GetScriptHandle().Resolve();
+    const ScriptingMethod* method = GetScriptCallbackTable().pcmReaderCallback;
+    if (array == nullptr || target == nullptr || method == nullptr || count == 0)
+        return true;
+    ManagedInvocation call = ManagedInvocation::ForTargetAndMethod(target, method);
+    call.AddArgumentTag7(array.Get());
+    call.SetInstanceId(clip.GetInstanceID());
+    ScriptingObjectPtr exception;
+    call.InvokeChecked(&exception);
+    if (exception == nullptr)
+        std::memcpy(data, ScriptingArrayElementAddress(array.Get(), 0), sizeof(float) * std::size_t(count));
+    return true;
+}
 
 bool AudioClip::InitScriptFed(std::uint32_t lengthSamples, bool stream)
 {

@@ -1,6 +1,12 @@
 #include "Runtime/Player/DependentsList.h"
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/EngineMessageId.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/Object.h"
+
+#include <algorithm>
 
 void DependentsNode::Unlink()
 {
@@ -69,6 +75,17 @@ void DependentsList::Clear()
         }
     }
     m_Links.Clear();
+}
+
+void DependentsList::Notify(const EngineMessageId& message)
+{
+    MessageData data;
+    const MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+    for (std::int32_t position = Count() - 1; position >= 0; position = std::min(Count(), position) - 1)
+    {
+        Object* receiver = LinkedObject(position);
+        registry.SendToObject(receiver, receiver->GetRuntimeTypeIndex(), message.GetMessageIndex(), data);
+    }
 }
 
 Object* DependentsList::LinkedObject(std::int32_t position) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class DependentsList;
+class EngineMessageId;
 class Object;
 
 // The back reference of an object that depends on exactly one other object: which list holds
@@ -58,6 +59,10 @@ public:
     void RemoveAt(std::int32_t position);
     // Resets every node, removes the mirror of every mutual link and frees the links.
     void Clear();
+    // Sends the message to every linked object whose class handles it, from the last link to
+    // the first. A receiver may unlink itself or others: the walk goes on below the position
+    // it reached, within the links that are left.
+    void Notify(const EngineMessageId& message);
 
     std::int32_t Count() const { return static_cast<std::int32_t>(m_Links.size()); }
     // The object linked at the position (a node's owner, or the other list's owner).

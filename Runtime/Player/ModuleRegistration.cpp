@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/GI/UmbraModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
@@ -113,8 +114,14 @@ void CleanupCanvasUIModule()
     UI::CanvasRendering::StopModule();
 }
 
-void InitializeOcclusionCullingModule() {}
-void CleanupOcclusionCullingModule() {}
+void InitializeOcclusionCullingModule()
+{
+    InitializeUmbraModule();
+}
+void CleanupOcclusionCullingModule()
+{
+    CleanupUmbraModule();
+}
 
 void InitializeAdsModule() {}
 void CleanupAdsModule() {}

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
 
 namespace
@@ -87,8 +88,15 @@ ScriptingObject* ManagedWrapperForHandle(ScriptingObjectHandle* holder, const Sc
     ScriptingObjectPtr created = ScriptingObjectNew(scriptClass);
     if (created.Get() == nullptr)
         return nullptr;
-    if (ScriptingObjectIsWrapper(created.Get()))
-        static_cast<Quenix::BoundObject*>(created.Get())->m_NativeObject = holder;
+    // Engine wrappers and tracked references alike keep the record in their first field.
+    SetScriptingObjectFirstField<void*>(created.Get(), holder);
     holder->SetStrong(created.Get());
     return created.Get();
+}
+
+void ReleaseHandleWrapper(ScriptingObjectHandle& holder)
+{
+    if (ScriptingObject* wrapper = holder.Resolve())
+        SetScriptingObjectFirstField<void*>(wrapper, nullptr);
+    holder.Release();
 }

@@ -31,3 +31,5 @@ ScriptingObjectPtr ScriptingArrayFromObjects(ScriptingObject* const* objects, st
 // The holder's live target, else a new object of the class bound to the holder with a strong
 // handle, whose first field points at the holder; null for a null holder.
 ScriptingObject* ManagedWrapperForHandle(ScriptingObjectHandle* holder, const ScriptingClass* scriptClass);
+// For a record that goes away: its wrapper's first field is cleared and the handle released.
+void ReleaseHandleWrapper(ScriptingObjectHandle& holder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptingObject.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstring>
@@ -28,3 +29,17 @@ void SetScriptingObjectFirstField(ScriptingObject* object, T value)
 // The address of the object's instance field of that name, its class's or an ancestor's; null
 // for a null object or a name no class of it has.
 void* ScriptingObjectFieldAddress(ScriptingObject* object, const char* name);
+
+// Writes a field of a script object the engine made; a field the class lacks is skipped.
+template <class T>
+void StoreScriptingObjectField(ScriptingObject* object, const char* name, const T& value)
+{
+    if (void* address = ScriptingObjectFieldAddress(object, name))
+        std::memcpy(address, &value, sizeof value);
+}
+
+inline void StoreScriptingObjectField(ScriptingObject* object, const char* name, ScriptingObject* reference)
+{
+    if (void* address = ScriptingObjectFieldAddress(object, name))
+        *static_cast<ScriptingObjectPtr*>(address) = ScriptingObjectPtr(reference);
+}

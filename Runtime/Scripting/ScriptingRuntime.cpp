@@ -5,6 +5,7 @@
 #include "Platform/Quenix/InternalCallTable.h"
 #include "Platform/Quenix/Runtime.h"
 #include "Platform/Quenix/Threads.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/NavigationScriptingClasses.h"
 #include "Runtime/Scripting/Physics2DScriptingClasses.h"
@@ -86,9 +87,31 @@ ScriptingThread* ScriptingThreadAttach(const char* name)
     return Quenix::AttachCurrentThread(name != nullptr ? name : "");
 }
 
+namespace
+{
+thread_local int t_ThreadPins = 0;
+} // namespace
+
 void ScriptingThreadDetach()
 {
+    if (t_ThreadPins > 0)
+    {
+        ErrorString("Detaching the thread from the script runtime was refused: the thread is "
+                    "running a callback that needs it attached");
+        return;
+    }
     Quenix::DetachCurrentThread();
+}
+
+void ScriptingThreadPin()
+{
+    ++t_ThreadPins;
+}
+
+void ScriptingThreadUnpin()
+{
+    if (t_ThreadPins > 0)
+        --t_ThreadPins;
 }
 
 void EnsureThreadAttached()

@@ -26,7 +26,12 @@ ScriptingImage* ScriptingCorlibImage();
 // The calling thread's runtime record, null when it is not attached.
 ScriptingThread* ScriptingThreadCurrent();
 ScriptingThread* ScriptingThreadAttach(const char* name);
+// Refused (logged, nothing changes) while the thread is pinned.
 void ScriptingThreadDetach();
+// A thread pinned to the runtime cannot detach: a callback that attached its thread keeps it
+// attached until the callback returns, whatever the script code it runs asks for. Pins nest.
+void ScriptingThreadPin();
+void ScriptingThreadUnpin();
 // A thread other than the main thread attaches itself before it calls script code.
 void EnsureThreadAttached();
 bool ScriptingIsMainThread();

@@ -4,6 +4,9 @@
 
 namespace VeltaEngine
 {
+class AnimationEvent;
+class GameObject;
+
 // The script-side handle of anything an animator state can play.
 class Motion : public Object
 {
@@ -20,5 +23,12 @@ class AnimationClip : public Motion
 
 public:
     AnimationClip() = default;
+
+    // Poses the game object as the clip has it at that time.
+    void SampleAnimation(const Quenix::Ref<GameObject>& go, float time);
+    float get_length();
+    // A null event raises ArgumentNullException.
+    void AddEvent(const Quenix::Ref<AnimationEvent>& evt);
+    void AddEventInternal(Quenix::Object* evt);
 };
 } // namespace VeltaEngine

@@ -3,6 +3,7 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "ScriptApi/VeltaEngine/AudioClip.h"
+#include "ScriptApi/VeltaEngine/AudioListener.h"
 #include "ScriptApi/VeltaEngine/AudioSource.h"
 
 void RegisterAudioScriptClasses(Quenix::Image& image)
@@ -10,6 +11,7 @@ void RegisterAudioScriptClasses(Quenix::Image& image)
     using namespace VeltaEngine;
     const Quenix::ClassInfo* classes[] = {
         &AudioClip::StaticClass(),
+        &AudioListener::StaticClass(),
         &AudioSettings::StaticClass(),
         &AudioSource::StaticClass(),
     };

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 
+#include "Platform/Quenix/Object.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -7,14 +9,23 @@
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingList.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
+// The parameter kinds that carry a default.
+constexpr std::uint32_t kFloatParameter = 1;
+constexpr std::uint32_t kIntegerParameter = 3;
+constexpr std::uint32_t kBoolParameter = 4;
+
 AnimatorControllerPlayable* ControllerPlayableOf(const PlayableHandle* handle)
 {
     if (handle == nullptr || !IsValidPlayableHandle(*handle))
@@ -232,6 +243,42 @@ std::int32_t GetParameterCountInternal(const PlayableHandle* h)
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
     return playable != nullptr ? static_cast<std::int32_t>(playable->GetParameters().size()) : 0;
 }
+// One new AnimatorControllerParameter per parameter, made without its constructor; the defaults
+// of the three kinds that have one.
+ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
+{
+    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const std::vector<AnimatorParameterInfo> parameters =
+        playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>();
+    const ScriptingClass* parameterClass = GetAnimationScriptingClasses().animatorControllerParameter;
+    ScriptingObjectPtr array = ScriptingArrayNew(parameterClass, static_cast<std::int32_t>(parameters.size()));
+    for (std::size_t i = 0; array != nullptr && i < parameters.size(); ++i)
+    {
+        const AnimatorParameterInfo& parameter = parameters[i];
+        ScriptingObjectPtr element = ScriptingObjectNew(parameterClass);
+        ScriptingObjectPtr name = ScriptingStringNewLength(parameter.name.data(),
+                                                           static_cast<std::int32_t>(parameter.name.size()));
+        StoreScriptingObjectField(element.Get(), "m_Name", name.Get());
+        StoreScriptingObjectField(element.Get(), "m_Type", static_cast<std::int32_t>(parameter.type));
+        StoreScriptingObjectField(element.Get(), "m_DefaultFloat", parameter.type == kFloatParameter ? parameter.defaultFloat : 0.0f);
+        StoreScriptingObjectField(element.Get(), "m_DefaultInt", parameter.type == kIntegerParameter ? parameter.defaultInt : 0);
+        StoreScriptingObjectField(element.Get(), "m_DefaultBool", parameter.type == kBoolParameter && parameter.defaultBool);
+        ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
+    }
+    return array;
+}
+
+// Fills the caller's list (the first argument, the script playable, is not used).
+void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std::int32_t layer, bool isCurrent,
+                                 ScriptingObject* clips)
+{
+    std::vector<ScriptAnimatorClipInfo> infos;
+    for (const AnimatorClipInfo& clip : ClipInfosOf(h, layer, isCurrent))
+        infos.push_back(ScriptAnimatorClipInfo{clip.clip, clip.weight});
+    ScriptingListAssignValues(clips, GetAnimationScriptingClasses().animatorClipInfo, infos.data(),
+                              static_cast<std::int32_t>(infos.size()), sizeof(ScriptAnimatorClipInfo));
+}
+
 bool HasStateInternal(const PlayableHandle* h, std::int32_t layer, std::int32_t stateId)
 {
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
@@ -311,6 +358,8 @@ const InternalCallEntry kControllerPlayableInternalCalls[] = {
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_IsInTransitionInternal", IsInTransitionInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetParameterCountInternal", GetParameterCountInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_HasStateInternal", HasStateInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetParametersArrayInternal", GetParametersArrayInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoInternal", GetAnimatorClipInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_PlayInternal", PlayInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_PlayInFixedTimeInternal", PlayInFixedTimeInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_CrossFadeInternal", CrossFadeInternal),

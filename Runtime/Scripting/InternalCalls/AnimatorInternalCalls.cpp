@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
+#include "Runtime/Web/Crc32.h"
 
 #include <cstring>
 #include <string>
@@ -236,6 +237,19 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
 {
     if (name == nullptr)
         return 0;
+    // A short ASCII name (the usual case) is its own UTF-8; it is hashed from its units.
+    constexpr std::int32_t kShortName = 64;
+    std::int32_t length = 0;
+    const char16_t* units = ScriptingStringUnits(name, length);
+    if (units != nullptr && length <= kShortName)
+    {
+        char bytes[kShortName];
+        std::int32_t count = 0;
+        for (; count < length && units[count] != 0 && units[count] < 0x80; ++count)
+            bytes[count] = static_cast<char>(units[count]);
+        if (count == length || units[count] == 0)
+            return static_cast<std::int32_t>(Crc32Final(Crc32Update(Crc32Initial(), bytes, std::size_t(count))));
+    }
     // The UTF-8 bytes end at the first NUL.
     return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
 }

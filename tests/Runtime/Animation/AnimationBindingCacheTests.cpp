@@ -101,11 +101,7 @@ TEST_F(AnimationBindingCacheTest, CustomHandlersBindTheirAttributes)
 
     GameObject& root = MakeObject("Spinner");
     AnimationClip& clip = MakeClip("spin");
-    FloatCurve record;
-    record.curve = ScalarLine(0, 2, 1);
-    record.attribute = "m_Spin";
-    record.classID = &Animation::s_TypeRecord;
-    clip.GetFloatCurves().push_back(std::move(record));
+    AddClassCurve(clip, Animation::s_TypeRecord, "m_Spin", ScalarLine(0, 2, 1));
     clip.SetWrapMode(kWrapModeClampHold);
     clip.ClipWasModified();
     Animation& animation = Animated(root, {&clip});

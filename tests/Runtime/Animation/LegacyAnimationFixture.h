@@ -117,6 +117,17 @@ protected:
         clip.GetPositionCurves().push_back(std::move(record));
         clip.ClipWasModified();
     }
+    // A float curve on a property of a component class of the animated object itself.
+    static void AddClassCurve(AnimationClip& clip, const TypeRecord& classType,
+                              const char* attribute, AnimationCurve curve)
+    {
+        FloatCurve record;
+        record.curve = std::move(curve);
+        record.attribute = attribute;
+        record.classID = &classType;
+        clip.GetFloatCurves().push_back(std::move(record));
+        clip.ClipWasModified();
+    }
     // Euler angles in degrees, turning about y from 0 to `degrees`.
     static void AddYaw(AnimationClip& clip, const char* path, float degrees, float length)
     {

@@ -1,9 +1,21 @@
 #include "Runtime/Player/DependentsList.h"
 
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/EngineMessageId.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GameObjectCreation.h"
+#include "Runtime/Objects/MessageHandlerRegistry.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
+#include "Runtime/Objects/TypeRegistry.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -105,5 +117,85 @@ TEST(DependentsList, EitherSideMayBeDestroyedFirst)
     node.reset();
     EXPECT_EQ(list.Count(), 0);
     list.RemoveAt(3); // out of range: ignored
+}
+
+// Declared before main, as engine messages are.
+EngineMessageId s_DependencyChanged("TestDependencyChanged", 0, nullptr);
+
+// Who heard the message, in order; a receiver listed in s_Unlinks drops those nodes first.
+std::vector<std::string> s_Heard;
+std::map<Object*, std::vector<DependentsNode*>> s_Unlinks;
+
+void HearDependencyChanged(Object* receiver, std::int32_t, MessageData&)
+{
+    s_Heard.push_back(static_cast<GameObject*>(receiver)->GetName());
+    for (DependentsNode* node : s_Unlinks[receiver])
+        node->Unlink();
+}
+
+class DependentsNotifyTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitializeObjectModel();
+        RegisterAllEngineClasses();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        MessageHandlerRegistry& registry = GetMessageHandlerRegistry();
+        registry.Initialize(GetTypeRegistry(), &Object::s_TypeRecord);
+        registry.RegisterHandler(GameObject::s_TypeRecord, s_DependencyChanged, &HearDependencyChanged, nullptr);
+        GetTypeRegistry()->InitializeAllClasses();
+        registry.BuildHandledBits();
+        s_Heard.clear();
+        s_Unlinks.clear();
+    }
+    void TearDown() override
+    {
+        nodes.clear();
+        for (GameObject* gameObject : objects)
+            DestroyGameObjectHierarchy(*gameObject);
+        GetMessageHandlerRegistry().Clear();
+        GetTypeRegistry()->CleanupAllClasses();
+        CleanupObjectModel();
+    }
+    GameObject& Make(const char* name)
+    {
+        GameObject* gameObject = CreateGameObjectWithHideFlags(name, false, 0, "Transform", nullptr, nullptr);
+        objects.push_back(gameObject);
+        return *gameObject;
+    }
+    DependentsNode& Depend(DependentsList& list, const char* name)
+    {
+        nodes.push_back(std::make_unique<DependentsNode>(&Make(name)));
+        list.AddNode(*nodes.back());
+        return *nodes.back();
+    }
+
+    std::vector<GameObject*> objects;
+    std::vector<std::unique_ptr<DependentsNode>> nodes;
+};
+
+// The last link hears first; a receiver that unlinks itself and the links below it ends the
+// walk within what is left, and nobody hears twice.
+TEST_F(DependentsNotifyTest, ReceiversMayUnlinkThemselvesAndOthersWhileTheMessageGoesRound)
+{
+    DependentsList list(&Make("owner"));
+    Depend(list, "a");
+    DependentsNode& b = Depend(list, "b");
+    DependentsNode& c = Depend(list, "c");
+    DependentsNode& d = Depend(list, "d");
+    list.Notify(s_DependencyChanged);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"d", "c", "b", "a"}));
+
+    s_Heard.clear();
+    s_Unlinks[d.Owner()] = {&d, &b, &c};
+    list.Notify(s_DependencyChanged);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"d", "a"}));
+    EXPECT_EQ(list.Count(), 1);
+
+    s_Heard.clear();
+    DependentsList empty(&Make("nobody"));
+    empty.Notify(s_DependencyChanged);
+    EXPECT_TRUE(s_Heard.empty());
 }
 } // namespace

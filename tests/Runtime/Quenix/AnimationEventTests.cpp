@@ -1,6 +1,7 @@
 // Clip events reaching script methods through the legacy Animation component.
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
+#include "Platform/Quenix/StringUtf8.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
+#include "ScriptApi/VeltaEngine/AnimationEvent.h"
+#include "ScriptApi/VeltaEngine/AnimationState.h"
 #include "ScriptApi/VeltaEngine/GameObject.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "tests/Runtime/Quenix/BehaviourTestFixture.h"
@@ -29,6 +32,21 @@ public:
         ReceivedByScripts().push_back(value == 3.0f ? "float:3" : "float:other");
     }
     void TakesTwo(std::int32_t, std::int32_t) { ReceivedByScripts().push_back("two"); }
+    // Records what a script event made from the clip's event carries.
+    void TakesEvent(Quenix::Ref<VeltaEngine::AnimationEvent> event)
+    {
+        if (!event)
+        {
+            ReceivedByScripts().push_back("event:null");
+            return;
+        }
+        Quenix::Ref<VeltaEngine::AnimationState> state = event->get_animationState();
+        ReceivedByScripts().push_back(
+            "event:" + Quenix::ToUtf8(event->get_functionName()) + ":" + Quenix::ToUtf8(event->get_stringParameter()) +
+            ":" + std::to_string(event->get_floatParameter()) + ":" + std::to_string(event->get_intParameter()) +
+            (event->get_isFiredByLegacy() ? ":legacy" : ":other") + ":" +
+            (state ? Quenix::ToUtf8(state->get_name()) : std::string("no state")));
+    }
     void Vanish()
     {
         ReceivedByScripts().push_back("Vanish");
@@ -43,6 +61,7 @@ const Quenix::ClassInfo& AnimationEventProbe::DescribeQuenixClass()
         DescribeMethod<&AnimationEventProbe::Step>("Step"),
         DescribeMethod<&AnimationEventProbe::TakesFloat>("TakesFloat"),
         DescribeMethod<&AnimationEventProbe::TakesTwo>("TakesTwo"),
+        DescribeMethod<&AnimationEventProbe::TakesEvent>("TakesEvent"),
         DescribeMethod<&AnimationEventProbe::Vanish>("Vanish"),
     };
     static const ClassInfo info =
@@ -89,6 +108,8 @@ protected:
         event.time = 0.5f;
         event.functionName = function;
         event.floatParameter = 3;
+        event.intParameter = 7;
+        event.data = "hit";
         clip->AddEvent(event);
         Vector3Curve position;
         const KeyframeVec3 keys[] = {{0, {}, {}, {}}, {1, {1, 0, 0}, {}, {}}};
@@ -140,6 +161,16 @@ TEST_F(AnimationEventTest, ParametersAndReceiversFollowTheMethods)
                                 "enum, Object and AnimationEvent.")
                   .size(),
               1u);
+    DeleteObjectAndFree(m_Clip);
+}
+
+// A method taking the script AnimationEvent gets a new event filled from the clip's: its
+// name, parameters, its legacy source and the state that fired it.
+TEST_F(AnimationEventTest, AnEventParameterGetsTheEventAndItsState)
+{
+    Animation& animation = Animated("TakesEvent");
+    animation.UpdateAnimation(0.6);
+    EXPECT_EQ(Count("event:TakesEvent:hit:3.000000:7:legacy:loop"), 1u) << testing::PrintToString(Received());
     DeleteObjectAndFree(m_Clip);
 }
 

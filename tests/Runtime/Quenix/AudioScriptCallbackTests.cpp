@@ -6,6 +6,7 @@
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Throw.h"
+#include "Runtime/Audio/AudioClipScriptFeed.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/MessageHandlerRegistry.h"
@@ -343,5 +344,43 @@ TEST_F(AudioScriptFilterTest, TheMixerThreadRunsTheScriptAttachedToTheRuntime)
     const int blocks = Game::HalvingFilterProbe::s_Blocks;
     ASSERT_GE(blocks, 8);
     EXPECT_EQ(Game::HalvingFilterProbe::s_BlocksOnKitThread, blocks);
+}
+} // namespace
+
+namespace
+{
+// A reader callback on a sound thread of its own that asks to detach that thread: the detach
+// is refused with an error, the thread stays attached for the rest of the callback, its samples
+// are delivered, and the thread is detached once the callback returns.
+TEST_F(AudioScriptFilterTest, AReaderCallbackCannotDetachItsSoundThread)
+{
+    ASSERT_TRUE(m_Audio->StartKitSystem(Velta::SoundKit::kOutputNoSound, nullptr));
+    m_Clip = static_cast<AudioClip*>(ProduceObject(AudioClip::s_TypeRecord, 0, kMemDefault, kCreateObjectDefault));
+    m_Clip->m_Channels = 1;
+    m_Clip->m_Frequency = kRate;
+    ASSERT_TRUE(m_Clip->InitScriptFed(kRate, true));
+    auto script = Quenix::Cast<VeltaEngine::AudioClip>(Quenix::Ref<Quenix::Object>(GetOrCreateManagedWrapper(m_Clip)));
+    std::atomic<bool> attachedAfterDetach{false};
+    script->m_PCMReaderCallback = VeltaEngine::AudioClip::PCMReaderCallback::From([&](Quenix::Array<float> data) {
+        ScriptingThreadDetach();
+        attachedAfterDetach = ScriptingThreadCurrent() != nullptr;
+        for (float& sample : data)
+            sample = 0.5f;
+    });
+    std::vector<float> block(256, 0.0f);
+    bool read = false;
+    bool attachedAfterwards = true;
+    std::thread soundThread([&] {
+        read = ReadScriptFedSamples(*m_Clip, block.data(), unsigned(block.size() * sizeof(float)));
+        attachedAfterwards = ScriptingThreadCurrent() != nullptr;
+    });
+    soundThread.join();
+    script->m_PCMReaderCallback = nullptr;
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(attachedAfterDetach);
+    EXPECT_FALSE(attachedAfterwards);
+    EXPECT_EQ(block.front(), 0.5f);
+    EXPECT_EQ(block.back(), 0.5f);
+    EXPECT_FALSE(EntriesContaining("Detaching the thread from the script runtime was refused").empty());
 }
 } // namespace

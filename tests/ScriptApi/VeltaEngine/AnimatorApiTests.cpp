@@ -1,4 +1,8 @@
+#include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/ListImpl.h"
+#include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/SystemExceptions.h"
 #include "Platform/Quenix/Thrown.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
@@ -20,14 +24,24 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingString.h"
+#include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "ScriptApi/VeltaEngine/AnimationClip.h"
+#include "ScriptApi/VeltaEngine/Animator.h"
+#include "ScriptApi/VeltaEngine/AnimatorControllerParameter.h"
+#include "ScriptApi/VeltaEngine/AnimatorOverrideController.h"
+#include "ScriptApi/VeltaEngine/AnimatorTransitionInfo.h"
+#include "ScriptApi/VeltaEngine/Experimental/Director/AnimatorControllerPlayable.h"
 #include "ScriptApi/VeltaEngine/RuntimeAnimatorController.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
 #include "tests/Support/RaisedScriptException.h"
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace Quenix::Literals;
 
 namespace
 {
@@ -71,7 +85,7 @@ protected:
         static_cast<Transform*>(hips->QueryTransform())
             ->SetParent(static_cast<Transform*>(hero->QueryTransform()), Transform::kLocalValuesStay);
         animator = hero->QueryComponent<Animator>();
-        self = Wrapped(animator);
+        self = GetOrCreateManagedWrapper(animator);
     }
 
     void TearDown() override
@@ -203,5 +217,165 @@ TEST_F(AnimatorApiTest, AScriptControllerListsItsClipsAsClipHandles)
 
     EXPECT_EQ(RaisedBy([] { Quenix::New<VeltaEngine::RuntimeAnimatorController>()->get_animationClips(); }).first,
               "NullReferenceException");
+}
+
+template <class T>
+Quenix::Ref<T> ScriptHandleOf(Object* native)
+{
+    return Quenix::Ref<T>(static_cast<T*>(GetOrCreateManagedWrapper(native)));
+}
+
+// The script Animator: parameters by name (unknown names ignored), Play by a state name with the
+// engine's default layer and time, and the state infos' name tests.
+TEST_F(AnimatorApiTest, TheScriptAnimatorDrivesParametersAndStatesByName)
+{
+    animator->SetRuntimeAnimatorController(controller);
+    Quenix::Ref<VeltaEngine::Animator> script = ScriptHandleOf<VeltaEngine::Animator>(animator);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->get_runtimeAnimatorController().Get(), GetOrCreateManagedWrapper(controller));
+    ScopedLogCapture log;
+    script->SetFloat("Speed"_qs, 0.75f);
+    script->SetFloat("Missing"_qs, 1.0f);
+    EXPECT_EQ(script->GetFloat("Speed"_qs), 0.75f);
+    EXPECT_EQ(script->GetFloat("Missing"_qs), 0.0f);
+
+    script->Play("Run"_qs);
+    script->Update(0.0f);
+    const VeltaEngine::AnimatorStateInfo run = script->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(run.IsName("Run"_qs));
+    EXPECT_FALSE(run.IsName("Idle"_qs));
+    EXPECT_TRUE(run.get_loop());
+    EXPECT_EQ(run.get_nameHash(), VeltaEngine::Animator::StringToHash("Run"_qs));
+    Quenix::Array<VeltaEngine::AnimatorClipInfo> clips = script->GetCurrentAnimatorClipInfo(0);
+    ASSERT_EQ(clips.Length(), 1);
+    EXPECT_EQ(ManagedObjectNativePointer(clips[0].get_clip().Get()), clip);
+    EXPECT_FALSE(VeltaEngine::AnimatorClipInfo().get_clip());
+    EXPECT_TRUE(log.Entries().empty());
+
+    // A layer that does not exist reports zeros: only a name hashing to 0 matches.
+    {
+        ScopedLogCapture badLayer;
+        const VeltaEngine::AnimatorStateInfo none = script->GetNextAnimatorStateInfo(5);
+        EXPECT_TRUE(none.IsName(""_qs));
+        EXPECT_TRUE(none.IsName(nullptr));
+        EXPECT_FALSE(none.IsName("Run"_qs));
+        EXPECT_TRUE(none.IsTag(""_qs));
+    }
+    script->set_runtimeAnimatorController(nullptr);
+    EXPECT_FALSE(script->get_hasBoundPlayables());
+}
+
+TEST_F(AnimatorApiTest, ATransitionInfoMatchesItsIdThenItsFullPath)
+{
+    VeltaEngine::AnimatorTransitionInfo info;
+    info.m_Name = VeltaEngine::Animator::StringToHash("Idle -> Run"_qs);
+    info.m_FullPath = VeltaEngine::Animator::StringToHash("Base.Idle -> Base.Run"_qs);
+    info.m_UserName = VeltaEngine::Animator::StringToHash("sprint"_qs);
+    info.m_TransitionType = VeltaEngine::AnimatorTransitionInfo::kExit;
+    EXPECT_TRUE(info.IsName("Idle -> Run"_qs));
+    EXPECT_TRUE(info.IsName("Base.Idle -> Base.Run"_qs));
+    EXPECT_FALSE(info.IsName("sprint"_qs));
+    EXPECT_TRUE(info.IsUserName("sprint"_qs));
+    EXPECT_TRUE(info.get_exit());
+    EXPECT_FALSE(info.get_entry());
+}
+
+// A script override controller makes its engine object; clips are replaced by source name.
+TEST_F(AnimatorApiTest, AScriptOverrideControllerReplacesClipsByName)
+{
+    Quenix::Ref<VeltaEngine::AnimatorOverrideController> overrides =
+        Quenix::New<VeltaEngine::AnimatorOverrideController>();
+    auto* native = static_cast<AnimatorOverrideController*>(ManagedObjectNativePointer(overrides.Get()));
+    ASSERT_NE(native, nullptr);
+    overrides->set_runtimeAnimatorController(ScriptHandleOf<VeltaEngine::RuntimeAnimatorController>(controller));
+    AnimationClip* sprint = Make<AnimationClip>();
+    sprint->SetName("sprint");
+    EXPECT_EQ(ManagedObjectNativePointer((*overrides)["walk"_qs].Get()), clip);
+    overrides->SetClipByName("walk"_qs, ScriptHandleOf<VeltaEngine::AnimationClip>(sprint));
+    EXPECT_EQ(ManagedObjectNativePointer((*overrides)["walk"_qs].Get()), sprint);
+    m_Objects.push_back(native);
+}
+
+class DerivedParameter : public VeltaEngine::AnimatorControllerParameter
+{
+    QUENIX_CLASS(DerivedParameter, VeltaEngine::AnimatorControllerParameter);
+};
+
+const Quenix::ClassInfo& DerivedParameter::DescribeQuenixClass()
+{
+    static const Quenix::ClassInfo info = Quenix::DescribeClass<DerivedParameter>("", "DerivedParameter");
+    return info;
+}
+
+TEST(AnimatorControllerParameterTest, EqualityTakesExactlyTheClassNameKindAndDefaults)
+{
+    auto make = [](auto created, float defaultFloat) {
+        created->m_Name = "Speed"_qs;
+        created->m_Type = 1;
+        created->m_DefaultFloat = defaultFloat;
+        created->m_DefaultInt = 2;
+        created->m_DefaultBool = true;
+        return created;
+    };
+    auto a = make(Quenix::New<VeltaEngine::AnimatorControllerParameter>(), 0.5f);
+    auto b = make(Quenix::New<VeltaEngine::AnimatorControllerParameter>(), 0.5f);
+    auto derived = make(Quenix::New<DerivedParameter>(), 0.5f);
+    auto notANumber = make(Quenix::New<VeltaEngine::AnimatorControllerParameter>(), std::nanf(""));
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    EXPECT_FALSE(a->Equals(derived.Get())) << "a subclass is never equal";
+    EXPECT_FALSE(a->Equals(nullptr));
+    EXPECT_FALSE(notANumber->Equals(notANumber.Get())) << "NaN defaults never compare equal";
+    b->m_DefaultBool = false;
+    EXPECT_FALSE(a->Equals(b.Get()));
+    b->m_Name = nullptr;
+    EXPECT_THROW(b->GetHashCode(), Quenix::Thrown<System::NullReferenceException>);
+}
+
+// The controller playable reached through its handle: parameters by name and id, the hash of
+// a state, and the refusals the script side makes itself.
+TEST_F(AnimatorApiTest, TheScriptControllerPlayableReachesTheAnimatorsPlayableThroughItsHandle)
+{
+    using VeltaEngine::Experimental::Director::AnimatorControllerPlayable;
+    using VeltaEngine::Experimental::Director::PlayableHandle;
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    Quenix::Ref<AnimatorControllerPlayable> playable = Quenix::New<AnimatorControllerPlayable>();
+    const ::PlayableHandle native = animator->GetControllerPlayable()->GetHandle();
+    std::memcpy(&playable->handle.m_Handle, &native.record, sizeof native.record);
+    playable->handle.m_Version = static_cast<std::int32_t>(native.version);
+    ASSERT_TRUE(playable->handle.IsValid());
+
+    playable->SetFloat("Speed"_qs, 2.0f);
+    EXPECT_EQ(playable->GetFloat(AnimatorControllerPlayable::StringToHash("Speed"_qs)), 2.0f);
+    EXPECT_EQ(playable->get_layerCount(), 1);
+    EXPECT_TRUE(playable->HasState(0, AnimatorControllerPlayable::StringToHash("Run"_qs)));
+    playable->Play("Run"_qs);
+    animator->Update(0.0f);
+    EXPECT_TRUE(playable->GetCurrentAnimatorStateInfo(0).IsName("Run"_qs));
+    EXPECT_EQ(playable->get_animatorController().Get(), GetOrCreateManagedWrapper(controller));
+
+    EXPECT_EQ(RaisedBy([&] { playable->GetCurrentAnimatorClipInfo(0, nullptr); }).first, "ArgumentNullException");
+    Quenix::List<VeltaEngine::AnimatorClipInfo> clips = Quenix::List<VeltaEngine::AnimatorClipInfo>::New();
+    playable->GetCurrentAnimatorClipInfo(0, clips);
+    ASSERT_EQ(clips.get_Count(), 1);
+    EXPECT_EQ(clips[0].m_ClipInstanceID, clip->GetInstanceID());
+    EXPECT_EQ(playable->GetCurrentAnimatorClipInfoCount(0), 1);
+
+    ASSERT_EQ(playable->get_parameterCount(), 1);
+    Quenix::Ref<VeltaEngine::AnimatorControllerParameter> speed = playable->GetParameter(0);
+    EXPECT_EQ(Quenix::ToUtf8(speed->get_name()), "Speed");
+    EXPECT_EQ(speed->get_type(), 1);
+    EXPECT_NE(speed.Get(), playable->GetParameter(0).Get()) << "a fresh array on every call";
+    EXPECT_TRUE(speed->Equals(playable->GetParameter(0).Get()));
+    EXPECT_EQ(RaisedBy([&] { playable->GetParameter(1); }).first, "IndexOutOfRangeException");
+    PlayableHandle older = playable->handle;
+    older.m_Version -= 1;
+    EXPECT_FALSE(older == playable->handle) << "the same node at another version is another handle";
+    EXPECT_FALSE(older.IsValid());
+    EXPECT_TRUE(playable->handle.Equals(Quenix::Box(playable->handle).Get()));
+    EXPECT_FALSE(playable->handle.Equals(Quenix::Box(older).Get()));
+    EXPECT_FALSE(playable->handle.Equals(nullptr));
+    EXPECT_FALSE(playable->handle.Equals(Quenix::Box(7).Get()));
 }
 } // namespace
