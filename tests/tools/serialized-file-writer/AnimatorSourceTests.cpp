@@ -123,15 +123,21 @@ TEST_F(SerializedFileSourceTest, MalformedControllersAndAnimatorClipsAreRefused)
     }
 }
 
-// The animator sample's source writes, and its written file is the one committed beside it.
+// The animator sample's sources write, and their written files are the ones committed beside
+// them: the character's assets and the player data whose scene starts the character running.
 TEST_F(SerializedFileSourceTest, TheAnimatorSampleIsCurrent)
 {
     const std::filesystem::path folder = std::filesystem::path(VELTA_TEST_DATA_DIR) / "../../data/animator";
-    std::ifstream source(folder / "sources/character.assets.json", std::ios::binary);
-    ASSERT_TRUE(source.good());
-    const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(Run(text), "");
-    std::ifstream committed(folder / "character.assets", std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(committed)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(ReadText("out") == expected) << "data/regenerate.sh writes the sample again";
+    for (const char* name : {"character.assets", "level0", "globalgamemanagers", "globalgamemanagers.assets",
+                             "sharedassets0.assets"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream source(folder / "sources" / (std::string(name) + ".json"), std::ios::binary);
+        ASSERT_TRUE(source.good());
+        const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(Run(text), "");
+        std::ifstream committed(folder / name, std::ios::binary);
+        const std::string expected((std::istreambuf_iterator<char>(committed)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(ReadText("out") == expected) << "data/regenerate.sh writes the sample again";
+    }
 }
