@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 
+#include "Platform/Quenix/String.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -7,9 +8,14 @@
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingList.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -216,6 +222,21 @@ std::int32_t GetAnimatorClipInfoCountInternal(const PlayableHandle* h, std::int3
 {
     return static_cast<std::int32_t>(ClipInfosOf(h, layer, isCurrent).size());
 }
+// Fills the caller's list in place (the controller playable object passed first is not used).
+void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std::int32_t layer,
+                                 bool isCurrent, ScriptingObject* clips)
+{
+    FillScriptAnimatorClipInfoList(
+        clips, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorClipInfo"),
+        ClipInfosOf(h, layer, isCurrent));
+}
+ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
+{
+    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    return NewScriptAnimatorControllerParameterArray(
+        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorControllerParameter"),
+        playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>());
+}
 ScriptingObjectPtr ResolveHashInternal(const PlayableHandle* h, std::int32_t hash)
 {
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
@@ -305,6 +326,9 @@ const InternalCallEntry kControllerPlayableInternalCalls[] = {
                              GetNextAnimatorClipInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoCountInternal",
                              GetAnimatorClipInfoCountInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoInternal",
+                             GetAnimatorClipInfoInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetParametersArrayInternal", GetParametersArrayInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetNextAnimatorStateInfoInternal",
                              GetNextAnimatorStateInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_ResolveHashInternal", ResolveHashInternal),
@@ -324,4 +348,48 @@ const InternalCallEntry kControllerPlayableInternalCalls[] = {
 void RegisterAnimatorControllerPlayableInternalCalls()
 {
     ScriptingAddInternalCalls(kControllerPlayableInternalCalls);
+}
+
+void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass* elementClass,
+                                    const std::vector<AnimatorClipInfo>& clips)
+{
+    std::vector<ScriptAnimatorClipInfo> elements;
+    for (const AnimatorClipInfo& clip : clips)
+        elements.push_back({clip.clip, clip.weight});
+    ScriptingListAssignValues(list, elementClass, elements.data(),
+                              static_cast<std::int32_t>(elements.size()), sizeof(ScriptAnimatorClipInfo));
+}
+
+namespace
+{
+template <class T>
+void WriteParameterField(ScriptingObject* element, const char* name, const T& value)
+{
+    if (void* address = ScriptingObjectFieldAddress(element, name))
+        std::memcpy(address, &value, sizeof(T));
+}
+} // namespace
+
+ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClass* elementClass,
+                                                             const std::vector<AnimatorParameterInfo>& parameters)
+{
+    ScriptingObjectPtr array = ScriptingArrayNew(elementClass, static_cast<std::int32_t>(parameters.size()));
+    if (array.Get() == nullptr)
+        return array;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+    {
+        // Made without a constructor; the fields are written as they are.
+        ScriptingObjectPtr element = ScriptingObjectNew(elementClass);
+        if (element.Get() == nullptr)
+            continue;
+        const AnimatorParameterInfo& parameter = parameters[i];
+        if (void* name = ScriptingObjectFieldAddress(element.Get(), "name"))
+            *static_cast<Quenix::String*>(name) = Quenix::String::FromUtf8(parameter.name.c_str());
+        WriteParameterField(element.Get(), "type", static_cast<std::int32_t>(parameter.type));
+        WriteParameterField(element.Get(), "defaultFloat", parameter.defaultFloat);
+        WriteParameterField(element.Get(), "defaultInt", parameter.defaultInt);
+        WriteParameterField(element.Get(), "defaultBool", parameter.defaultBool);
+        ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
+    }
+    return array;
 }
