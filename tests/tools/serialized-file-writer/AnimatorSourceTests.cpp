@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/Animation/Kinetra/ControllerConstant.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
@@ -78,6 +79,29 @@ TEST_F(SerializedFileSourceTest, ControllersAndTheAnimatorAreWritten)
     auto& animator = ReadBack<Animator>("out", 20);
     EXPECT_EQ(animator.GetUpdateMode(), 1);
     EXPECT_TRUE(animator.GetApplyRootMotion());
+}
+
+// An avatar mask is written from its stored fields: the body parts in order and the transform
+// paths with their weights.
+TEST_F(SerializedFileSourceTest, AvatarMasksAreWrittenFromTheirFields)
+{
+    ASSERT_EQ(Run("{\"objects\": [{\"pathID\": 1, \"class\": \"AvatarMask\", \"fields\": {\"m_Name\": "
+                  "\"Upper Body\", \"m_Mask\": [0, 1, 1, 0], \"m_Elements\": [{\"m_Path\": \"Hips\", "
+                  "\"m_Weight\": 0}, {\"m_Path\": \"Hips/Spine\", \"m_Weight\": 1}]}}]}"),
+              "");
+    auto& mask = ReadBack<AvatarMask>("out", 1);
+    ASSERT_EQ(mask.GetBodyParts().size(), 4u);
+    EXPECT_FALSE(mask.GetBodyPartEnabled(0));
+    EXPECT_TRUE(mask.GetBodyPartEnabled(1));
+    EXPECT_TRUE(mask.GetBodyPartEnabled(2));
+    EXPECT_FALSE(mask.GetBodyPartEnabled(4)) << "a part past the mask is not enabled";
+    ASSERT_EQ(mask.GetElements().size(), 2u);
+    EXPECT_STREQ(mask.GetElements()[1].m_Path.c_str(), "Hips/Spine");
+    EXPECT_EQ(mask.GetElements()[1].m_Weight, 1.0f);
+    EXPECT_NE(Run("{\"objects\": [{\"pathID\": 1, \"class\": \"AvatarMask\", \"fields\": {\"m_Mask\": "
+                  "\"all\"}}]}"),
+              "")
+        << "a body-part list that is no list is refused";
 }
 
 // A controller or compiled clip that does not fit is refused with where and why.
