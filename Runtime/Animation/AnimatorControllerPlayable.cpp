@@ -184,9 +184,9 @@ void AnimatorControllerPlayable::BuildParameterSlots()
     }
 }
 
-AnimatorControllerPlayable::ParameterSlot* AnimatorControllerPlayable::FindSlot(std::uint32_t id)
+const AnimatorControllerPlayable::ParameterSlot* AnimatorControllerPlayable::FindSlot(std::uint32_t id) const
 {
-    for (ParameterSlot& slot : m_ParameterSlots)
+    for (const ParameterSlot& slot : m_ParameterSlots)
         if (slot.id == id)
             return &slot;
     return nullptr;
@@ -522,7 +522,7 @@ std::uint32_t AnimatorControllerPlayable::IsCurveDriven(std::uint32_t id) const
 {
     if (!IsInitialized())
         return kParameterNotInitialized;
-    const ParameterSlot* slot = const_cast<AnimatorControllerPlayable*>(this)->FindSlot(id);
+    const ParameterSlot* slot = FindSlot(id);
     if (slot == nullptr)
         return kParameterMissing;
     return slot->curveDriven ? kParameterCurveDriven : kParameterOk;
@@ -530,13 +530,14 @@ std::uint32_t AnimatorControllerPlayable::IsCurveDriven(std::uint32_t id) const
 
 void AnimatorControllerPlayable::SetParameterCurveDriven(std::uint32_t id, bool driven)
 {
-    if (ParameterSlot* slot = FindSlot(id))
-        slot->curveDriven = driven;
+    for (ParameterSlot& slot : m_ParameterSlots)
+        if (slot.id == id)
+            slot.curveDriven = driven;
 }
 
 // One search gives the slot and the setter's status: not initialised, missing and curve-driven
 // before the type, as the getters order them.
-std::uint32_t AnimatorControllerPlayable::FindSettable(std::uint32_t id, const ParameterSlot*& slot)
+std::uint32_t AnimatorControllerPlayable::FindSettable(std::uint32_t id, const ParameterSlot*& slot) const
 {
     slot = nullptr;
     if (!IsInitialized())

@@ -195,8 +195,8 @@ private:
     };
     void BuildParameterSlots();
     const kinetra::ValueConstant* FindParameter(std::uint32_t id) const;
-    ParameterSlot* FindSlot(std::uint32_t id);
-    std::uint32_t FindSettable(std::uint32_t id, const ParameterSlot*& slot);
+    const ParameterSlot* FindSlot(std::uint32_t id) const;
+    std::uint32_t FindSettable(std::uint32_t id, const ParameterSlot*& slot) const;
     const kinetra::LayerConstant* Layer(int layer) const;
     int FirstLayerOfMachine(std::uint32_t machine) const;
     kinetra::StateMachineMemory* MachineMemory(std::uint32_t machine) const;
