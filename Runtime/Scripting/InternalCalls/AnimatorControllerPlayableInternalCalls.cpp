@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 
+#include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/String.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -9,10 +10,10 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
+#include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingList.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
 
 #include <cstring>
@@ -362,10 +363,26 @@ void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass*
 
 namespace
 {
-template <class T>
-void WriteParameterField(ScriptingObject* element, const char* name, const T& value)
+// The address of the object's n-th instance field of its own class, in declared order; null
+// past the last.
+void* InstanceFieldAt(ScriptingObject* object, std::uint32_t n)
 {
-    if (void* address = ScriptingObjectFieldAddress(element, name))
+    const ScriptingClass* scriptClass = ScriptingClassOfObject(object);
+    for (std::uint32_t i = 0; scriptClass != nullptr && i < ScriptingClassFieldCount(scriptClass); ++i)
+    {
+        const ScriptingField* field = ScriptingClassFieldAt(scriptClass, i);
+        if (field->IsStatic())
+            continue;
+        if (n-- == 0)
+            return reinterpret_cast<char*>(object) + field->offset;
+    }
+    return nullptr;
+}
+
+template <class T>
+void WriteParameterField(ScriptingObject* element, std::uint32_t n, const T& value)
+{
+    if (void* address = InstanceFieldAt(element, n))
         std::memcpy(address, &value, sizeof(T));
 }
 } // namespace
@@ -383,12 +400,13 @@ ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClas
         if (element.Get() == nullptr)
             continue;
         const AnimatorParameterInfo& parameter = parameters[i];
-        if (void* name = ScriptingObjectFieldAddress(element.Get(), "name"))
+        // The fields in their declared order: name, type, default float, int and bool.
+        if (void* name = InstanceFieldAt(element.Get(), 0))
             *static_cast<Quenix::String*>(name) = Quenix::String::FromUtf8(parameter.name.c_str());
-        WriteParameterField(element.Get(), "type", static_cast<std::int32_t>(parameter.type));
-        WriteParameterField(element.Get(), "defaultFloat", parameter.defaultFloat);
-        WriteParameterField(element.Get(), "defaultInt", parameter.defaultInt);
-        WriteParameterField(element.Get(), "defaultBool", parameter.defaultBool);
+        WriteParameterField(element.Get(), 1, static_cast<std::int32_t>(parameter.type));
+        WriteParameterField(element.Get(), 2, parameter.defaultFloat);
+        WriteParameterField(element.Get(), 3, parameter.defaultInt);
+        WriteParameterField(element.Get(), 4, parameter.defaultBool);
         ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
     }
     return array;

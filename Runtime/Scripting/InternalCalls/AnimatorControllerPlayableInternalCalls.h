@@ -20,6 +20,7 @@ void RegisterAnimatorControllerPlayableInternalCalls();
 void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass* elementClass,
                                     const std::vector<AnimatorClipInfo>& clips);
 // A script array of elementClass holding one new object per parameter, made without a
-// constructor, its fields "name", "type", "defaultFloat", "defaultInt" and "defaultBool" written.
+// constructor, its first five instance fields written in order: name, type, default float,
+// default int and default bool.
 ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClass* elementClass,
                                                              const std::vector<AnimatorParameterInfo>& parameters);

@@ -21,7 +21,8 @@
 
 namespace Game
 {
-// A record with the fields of a script parameter description, for the parameter array.
+// A record with the fields of a script parameter description in their order (the engine writes
+// them by position, whatever their names), for the parameter array.
 class ParameterRecord : public Quenix::Object
 {
     QUENIX_CLASS(ParameterRecord, Quenix::Object);
@@ -38,11 +39,11 @@ const Quenix::ClassInfo& ParameterRecord::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {
-        DescribeField(&ParameterRecord::name, "name"),
-        DescribeField(&ParameterRecord::type, "type"),
-        DescribeField(&ParameterRecord::defaultFloat, "defaultFloat"),
-        DescribeField(&ParameterRecord::defaultInt, "defaultInt"),
-        DescribeField(&ParameterRecord::defaultBool, "defaultBool"),
+        DescribeField(&ParameterRecord::name, "m_Name"),
+        DescribeField(&ParameterRecord::type, "m_Type"),
+        DescribeField(&ParameterRecord::defaultFloat, "m_DefaultFloat"),
+        DescribeField(&ParameterRecord::defaultInt, "m_DefaultInt"),
+        DescribeField(&ParameterRecord::defaultBool, "m_DefaultBool"),
     };
     static const ClassInfo info = DescribeClass<ParameterRecord>("", "ParameterRecord", fields);
     return info;
