@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -209,6 +210,8 @@ bool SamePositions(World& world)
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up: the allocators exist.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter(RatioTime::Cpu);
     RatioRunOptions runOptions;
     runOptions.repetitions = 7;

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -243,6 +244,8 @@ BENCHMARK(BM_AnimatorsOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up: the allocators exist.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter(RatioTime::Real);
     RatioRunOptions runOptions;
     runOptions.repetitions = 5;

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
 #include "Runtime/Animation/Kinetra/ValueArray.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -131,6 +132,8 @@ BENCHMARK(BM_ArrayStore)->Unit(benchmark::kNanosecond);
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up: the allocators exist.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter(RatioTime::Cpu);
     RatioRunOptions runOptions;
     runOptions.repetitions = 7;

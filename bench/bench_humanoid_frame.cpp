@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Kinetra/HumanPose.h"
 #include "Runtime/Animation/Kinetra/MusclesToSkeleton.h"
 #include "Runtime/Animation/Kinetra/Skeleton.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "bench/support/RatioReporter.h"
 
@@ -401,6 +402,8 @@ bool FeetOnGoals(World& world)
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up: the allocators exist.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter(RatioTime::Real);
     RatioRunOptions runOptions;
     runOptions.repetitions = 5;

@@ -19,6 +19,7 @@
 #include "Runtime/Animation/Kinetra/ValueArray.h"
 #include "Runtime/Animation/Kinetra/ValueArrayConstant.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -230,6 +231,8 @@ BENCHMARK(BM_GraphsOnOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up: the allocators exist.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter(RatioTime::Real);
     RatioRunOptions runOptions;
     runOptions.repetitions = 5;

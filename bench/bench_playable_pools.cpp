@@ -5,6 +5,7 @@
 // Every playable is connected as an input of one of 1,250 parents; both sides must end with
 // the same connection count and the pooled side with no playable left in its graph.
 
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableConnections.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -130,6 +131,8 @@ BENCHMARK(BM_NewDeletePlayables)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up: the allocators exist.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
     RatioReporter reporter(RatioTime::Cpu);
     RatioRunOptions runOptions;
     runOptions.repetitions = 7;

@@ -66,7 +66,8 @@ for source in ui/sources/*.json; do
 done
 
 # The animator sample: a character whose controller blends idle, walk and run on "Speed" and
-# plays a wave on the trigger "Wave", with an override controller and the clips.
+# plays a wave on the trigger "Wave", with an override controller and the clips; and its own
+# player data, whose scene's character starts in Idle with "Speed" at 1 and so runs.
 for source in animator/sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "animator/$name"

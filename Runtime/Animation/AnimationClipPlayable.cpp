@@ -197,7 +197,7 @@ void AnimationClipPlayable::EvaluateMotionAndHumanPose(const AnimationPlayableEv
     if (motion != nullptr)
     {
         const kinetra::ClipTime previous = kinetra::ClipTimeFromNormalized(
-            constant.m_LoopTime, normalized < 0.0f, timeInput.previousTime, constant.m_StartTime,
+            constant.m_LoopTime, timeInput.previousTime < 0.0f, timeInput.previousTime, constant.m_StartTime,
             constant.m_StopTime, constant.m_CycleOffset + m_CycleOffset, m_ClipSpeed);
         kinetra::SampleClipCurves(*constant.m_Clip.Get(), previous.time, *m_Memory.previousSampling,
                                   *m_Memory.previousValues);

@@ -52,6 +52,8 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationPlayableEvaluati
     m_LayerBuffers.resize(count, nullptr);
     m_LayerMasks.resize(count, nullptr);
     m_LayerRootMotion.assign(count, 1);
+    m_Current = kinetra::CreateValueArray(*binding.valueConstant, m_Allocator);
+    m_CurrentConstant = binding.valueConstant;
     for (std::size_t i = 0; i < count; ++i)
     {
         m_LayerBuffers[i] = kinetra::CreatePlayableEvaluationBuffer(
@@ -74,6 +76,9 @@ void AnimationLayerMixerPlayable::DeallocateMemory()
             kinetra::DestroyValuePresenceMask(mask, m_Allocator);
         for (kinetra::PlayableEvaluationBuffer* buffer : m_LayerBuffers)
             kinetra::DestroyPlayableEvaluationBuffer(buffer, m_Allocator);
+        kinetra::DestroyValueArray(m_Current, m_Allocator);
+        m_Current = nullptr;
+        m_CurrentConstant = nullptr;
         m_LayerMasks.clear();
         m_LayerBuffers.clear();
         m_LayerRootMotion.clear();
@@ -144,7 +149,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationCont
     if (context.hasRootMotion || context.isHuman)
         kinetra::ResetPlayableEvaluationBuffer(buffer, context.isHuman);
     kinetra::memory::KinetraAllocator temporary(kMemTempJobAlloc);
-    kinetra::ValueArray* current = kinetra::CreateValueArray(*context.valueConstant, temporary);
+    const bool own = m_Current != nullptr && m_CurrentConstant == context.valueConstant;
+    kinetra::ValueArray* current = own ? m_Current : kinetra::CreateValueArray(*context.valueConstant, temporary);
     for (int i = 0; i < count; ++i)
     {
         const float weight = GetInputWeight(i);
@@ -173,7 +179,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationPlayableEvaluationCont
         buffer.motionValid = buffer.motionValid || layerBuffer->motionValid;
         buffer.humanValid = buffer.humanValid || layerBuffer->humanValid;
     }
-    kinetra::DestroyValueArray(current, temporary);
+    if (!own)
+        kinetra::DestroyValueArray(current, temporary);
     kinetra::InvertValuePresenceMask(*buffer.presence);
 
 }

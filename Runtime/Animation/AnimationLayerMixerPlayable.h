@@ -4,8 +4,10 @@
 
 namespace kinetra
 {
+struct ValueArray;
+struct ValueArrayConstant;
 struct ValuePresenceMask;
-}
+} // namespace kinetra
 
 // Stacks its inputs as layers: each blends over the layers below it by its port weight,
 // overriding or adding, through its value mask.
@@ -39,6 +41,9 @@ private:
                     bool additive, bool rootMotionCounts, float weight);
 
     std::vector<kinetra::PlayableEvaluationBuffer*> m_LayerBuffers;
+    // The values below the layer being evaluated, made once per binding.
+    kinetra::ValueArray* m_Current = nullptr;
+    const kinetra::ValueArrayConstant* m_CurrentConstant = nullptr;
     std::vector<kinetra::ValuePresenceMask*> m_LayerMasks;
     std::vector<std::uint8_t> m_LayerRootMotion;
     std::vector<LayerRecord> m_Layers;

@@ -24,22 +24,32 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
                                       const AnimationPlayableEvaluationInput& input,
                                       AnimationPlayableEvaluationOutput& output)
 {
-    std::vector<WeightedInput> inputs;
+    // Most mixers have a few inputs: those fit without an allocation.
+    constexpr int kInlineInputs = 8;
+    WeightedInput few[kInlineInputs];
+    std::vector<WeightedInput> spilled;
+    WeightedInput* inputs = few;
+    if (GetInputCount() > kInlineInputs)
+    {
+        spilled.resize(static_cast<std::size_t>(GetInputCount()));
+        inputs = spilled.data();
+    }
+    int inputCount = 0;
     for (int i = 0; i < GetInputCount(); ++i)
     {
         const float weight = GetInputWeight(i);
         if (GetInput(i) != nullptr && weight > 0.0f)
-            inputs.push_back({ResolvedInput(i), weight});
+            inputs[inputCount++] = {ResolvedInput(i), weight};
     }
     kinetra::PlayableEvaluationBuffer& buffer = *output.buffer;
     const bool withMotion = context.hasRootMotion || context.isHuman;
-    if (inputs.size() == 1 && inputs[0].weight == 1.0f)
+    if (inputCount == 1 && inputs[0].weight == 1.0f)
     {
         if (inputs[0].playable != nullptr)
             inputs[0].playable->Evaluate(context, input, output);
         return;
     }
-    if (inputs.empty())
+    if (inputCount == 0)
     {
         kinetra::FillValuePresenceMask(*buffer.presence, 0);
         if (withMotion)
@@ -48,9 +58,13 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
     }
 
     kinetra::memory::KinetraAllocator temporary(kMemTempJobAlloc);
-    kinetra::ValueWeightArray* weights = kinetra::CreateValueWeightArray(*context.valueConstant, temporary);
-    kinetra::PlayableEvaluationBuffer* scratch = kinetra::CreatePlayableEvaluationBuffer(
-        *context.valueConstant, context.hasRootMotion, context.isHuman, context.secondPoseNotNeeded, temporary);
+    const bool own = m_Scratch != nullptr && m_ScratchConstant == context.valueConstant;
+    kinetra::ValueWeightArray* weights =
+        own ? m_Weights : kinetra::CreateValueWeightArray(*context.valueConstant, temporary);
+    kinetra::PlayableEvaluationBuffer* scratch =
+        own ? m_Scratch
+            : kinetra::CreatePlayableEvaluationBuffer(*context.valueConstant, context.hasRootMotion, context.isHuman,
+                                                      context.secondPoseNotNeeded, temporary);
     kinetra::FillValueWeightArray(*weights, 0.0f);
     kinetra::FillValuePresenceMask(*buffer.presence, 0);
     if (withMotion && buffer.motion != nullptr)
@@ -60,8 +74,9 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
         kinetra::ZeroHumanPose(*buffer.humanPose);
 
     float weightSum = 0.0f;
-    for (const WeightedInput& weighted : inputs)
+    for (int w = 0; w < inputCount; ++w)
     {
+        const WeightedInput& weighted = inputs[w];
         if (weighted.playable == nullptr)
             continue;
         weightSum += weighted.weight;
@@ -91,6 +106,39 @@ void AnimationMixerPlayable::Evaluate(const AnimationPlayableEvaluationContext& 
         if (buffer.secondHumanPose != nullptr)
             kinetra::CopyHumanPose(*buffer.secondHumanPose, *buffer.humanPose, false);
     }
-    kinetra::DestroyPlayableEvaluationBuffer(scratch, temporary);
-    kinetra::DestroyValueWeightArray(weights, temporary);
+    if (!own)
+    {
+        kinetra::DestroyPlayableEvaluationBuffer(scratch, temporary);
+        kinetra::DestroyValueWeightArray(weights, temporary);
+    }
+}
+
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    DeallocateMemory();
+}
+
+void AnimationMixerPlayable::AllocateMemory(const AnimationPlayableEvaluationContext& binding)
+{
+    if (!IsMemoryAllocated() && binding.valueConstant != nullptr)
+    {
+        m_Weights = kinetra::CreateValueWeightArray(*binding.valueConstant, m_Allocator);
+        m_Scratch = kinetra::CreatePlayableEvaluationBuffer(*binding.valueConstant, binding.hasRootMotion,
+                                                            binding.isHuman, binding.secondPoseNotNeeded, m_Allocator);
+        m_ScratchConstant = binding.valueConstant;
+    }
+    AnimationPlayable::AllocateMemory(binding);
+}
+
+void AnimationMixerPlayable::DeallocateMemory()
+{
+    if (m_Scratch != nullptr)
+    {
+        kinetra::DestroyPlayableEvaluationBuffer(m_Scratch, m_Allocator);
+        kinetra::DestroyValueWeightArray(m_Weights, m_Allocator);
+        m_Scratch = nullptr;
+        m_Weights = nullptr;
+        m_ScratchConstant = nullptr;
+    }
+    AnimationPlayable::DeallocateMemory();
 }

@@ -67,8 +67,10 @@ void AnimationTreeEvaluator::PrepareTree(AnimationPlayable& root, bool reallocat
     // cannot hold more.
     const PlayableGraph* graph = root.GetGraph();
     const std::size_t limit = graph != nullptr ? static_cast<std::size_t>(graph->GetPlayableCount()) + 1 : 4096;
-    std::vector<AnimationPlayable*> stack{&root};
-    std::vector<AnimationPlayable*> nodes;
+    std::vector<AnimationPlayable*>& stack = m_WalkStack;
+    std::vector<AnimationPlayable*>& nodes = m_WalkNodes;
+    stack.assign(1, &root);
+    nodes.clear();
     while (!stack.empty() && nodes.size() < limit)
     {
         AnimationPlayable* node = stack.back();

@@ -41,6 +41,9 @@ private:
     kinetra::memory::KinetraAllocator m_Allocator;
     kinetra::PlayableEvaluationBuffer* m_Buffer = nullptr;
     std::vector<AnimationPlayableOutput*> m_BoundOutputs;
+    // The walk over the tree each frame, kept so that a frame allocates nothing.
+    std::vector<AnimationPlayable*> m_WalkStack;
+    std::vector<AnimationPlayable*> m_WalkNodes;
     int m_UpdateMode = kAnimatorUpdateNormal;
     bool m_RebindPending = true;
 };

@@ -568,7 +568,10 @@ std::uint32_t Animator::SetFloat(const std::string& name, float value)
 }
 std::uint32_t Animator::SetFloat(std::uint32_t id, float value)
 {
-    return m_Playable == nullptr ? kParameterNoBoundOutput : Report(m_Playable->SetFloat(id, value), id);
+    if (m_Playable == nullptr)
+        return kParameterNoBoundOutput;
+    const std::uint32_t status = m_Playable->SetFloat(id, value);
+    return status == kParameterOk ? status : Report(status, id);
 }
 std::uint32_t Animator::GetFloat(const std::string& name, float& value)
 {
@@ -586,7 +589,10 @@ std::uint32_t Animator::SetInteger(const std::string& name, std::int32_t value)
 }
 std::uint32_t Animator::SetInteger(std::uint32_t id, std::int32_t value)
 {
-    return m_Playable == nullptr ? kParameterNoBoundOutput : Report(m_Playable->SetInteger(id, value), id);
+    if (m_Playable == nullptr)
+        return kParameterNoBoundOutput;
+    const std::uint32_t status = m_Playable->SetInteger(id, value);
+    return status == kParameterOk ? status : Report(status, id);
 }
 std::uint32_t Animator::GetInteger(const std::string& name, std::int32_t& value)
 {
@@ -604,7 +610,10 @@ std::uint32_t Animator::SetBool(const std::string& name, bool value)
 }
 std::uint32_t Animator::SetBool(std::uint32_t id, bool value)
 {
-    return m_Playable == nullptr ? kParameterNoBoundOutput : Report(m_Playable->SetBool(id, value), id);
+    if (m_Playable == nullptr)
+        return kParameterNoBoundOutput;
+    const std::uint32_t status = m_Playable->SetBool(id, value);
+    return status == kParameterOk ? status : Report(status, id);
 }
 std::uint32_t Animator::GetBool(const std::string& name, bool& value)
 {

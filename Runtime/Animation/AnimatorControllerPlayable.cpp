@@ -132,8 +132,8 @@ void AnimatorControllerPlayable::CreateMemory()
         if (const ValueArray* defaults = constant.m_DefaultValues.Get())
             CopyValueArray(*defaults, *parameters);
         m_Memory->m_Values.Set(parameters);
-        m_CurveDriven.assign(values->m_Count, 0);
     }
+    BuildParameterSlots();
     m_Requests.assign(layers, StateRequest());
     m_TriggerConsumed.assign(m_Memory->m_Values.IsNull() ? 0 : m_Memory->m_Values->m_BoolCount, 0);
     for (StateMachineWorkspace& workspace : m_Workspaces)
@@ -161,7 +161,35 @@ void AnimatorControllerPlayable::DestroyMemory()
     m_Outputs.clear();
     m_Requests.clear();
     m_TriggerConsumed.clear();
-    m_CurveDriven.clear();
+    m_ParameterSlots.clear();
+}
+
+void AnimatorControllerPlayable::BuildParameterSlots()
+{
+    m_ParameterSlots.clear();
+    const ValueArrayConstant* values = m_Constant->m_Values.Get();
+    ValueArray* parameters = m_Memory->m_Values.Get();
+    for (std::uint32_t i = 0; values != nullptr && parameters != nullptr && i < values->m_Count; ++i)
+    {
+        const ValueConstant& entry = values->m_ValueArray[i];
+        void* cell = nullptr;
+        if (entry.m_Type == kFloatValueType && entry.m_Index < parameters->m_FloatCount)
+            cell = &parameters->m_FloatValues[entry.m_Index];
+        else if (entry.m_Type == kIntValueType && entry.m_Index < parameters->m_IntCount)
+            cell = &parameters->m_IntValues[entry.m_Index];
+        else if ((entry.m_Type == kBoolValueType || entry.m_Type == kTriggerValueType) &&
+                 entry.m_Index < parameters->m_BoolCount)
+            cell = &parameters->m_BoolValues[entry.m_Index];
+        m_ParameterSlots.push_back({entry.m_ID, entry.m_Type, cell, false});
+    }
+}
+
+const AnimatorControllerPlayable::ParameterSlot* AnimatorControllerPlayable::FindSlot(std::uint32_t id) const
+{
+    for (const ParameterSlot& slot : m_ParameterSlots)
+        if (slot.id == id)
+            return &slot;
+    return nullptr;
 }
 
 void AnimatorControllerPlayable::BuildClipTable()
@@ -494,74 +522,68 @@ std::uint32_t AnimatorControllerPlayable::IsCurveDriven(std::uint32_t id) const
 {
     if (!IsInitialized())
         return kParameterNotInitialized;
-    const int index = FindValueIndex(m_Constant->m_Values.Get(), id);
-    if (index < 0)
+    const ParameterSlot* slot = FindSlot(id);
+    if (slot == nullptr)
         return kParameterMissing;
-    return static_cast<std::size_t>(index) < m_CurveDriven.size() && m_CurveDriven[static_cast<std::size_t>(index)] != 0
-               ? kParameterCurveDriven
-               : kParameterOk;
+    return slot->curveDriven ? kParameterCurveDriven : kParameterOk;
 }
 
 void AnimatorControllerPlayable::SetParameterCurveDriven(std::uint32_t id, bool driven)
 {
-    const int index = m_Constant != nullptr ? FindValueIndex(m_Constant->m_Values.Get(), id) : -1;
-    if (index >= 0 && static_cast<std::size_t>(index) < m_CurveDriven.size())
-        m_CurveDriven[static_cast<std::size_t>(index)] = driven ? 1 : 0;
+    for (ParameterSlot& slot : m_ParameterSlots)
+        if (slot.id == id)
+            slot.curveDriven = driven;
 }
 
-// One search gives the entry and the setter's status: not initialised, missing and curve-driven
+// One search gives the slot and the setter's status: not initialised, missing and curve-driven
 // before the type, as the getters order them.
-std::uint32_t AnimatorControllerPlayable::FindSettable(std::uint32_t id, const ValueConstant*& entry) const
+std::uint32_t AnimatorControllerPlayable::FindSettable(std::uint32_t id, const ParameterSlot*& slot) const
 {
-    entry = nullptr;
+    slot = nullptr;
     if (!IsInitialized())
         return kParameterNotInitialized;
-    const ValueArrayConstant* values = m_Constant->m_Values.Get();
-    const int index = FindValueIndex(values, id);
-    if (index < 0)
+    slot = FindSlot(id);
+    if (slot == nullptr)
         return kParameterMissing;
-    if (static_cast<std::size_t>(index) < m_CurveDriven.size() && m_CurveDriven[static_cast<std::size_t>(index)] != 0)
-        return kParameterCurveDriven;
-    entry = &values->m_ValueArray[static_cast<std::uint32_t>(index)];
-    return kParameterOk;
+    return slot->curveDriven ? kParameterCurveDriven : kParameterOk;
 }
 
 std::uint32_t AnimatorControllerPlayable::SetFloat(std::uint32_t id, float value)
 {
-    const ValueConstant* entry = nullptr;
-    const std::uint32_t status = FindSettable(id, entry);
+    const ParameterSlot* slot = nullptr;
+    const std::uint32_t status = FindSettable(id, slot);
     if (status != kParameterOk)
         return status;
-    if (entry->m_Type != kFloatValueType)
+    if (slot->type != kFloatValueType)
         return kParameterTypeMismatch;
-    if (entry->m_Index < m_Memory->m_Values->m_FloatCount)
-        m_Memory->m_Values->m_FloatValues[entry->m_Index] = value;
+    if (slot->value != nullptr)
+        *static_cast<float*>(slot->value) = value;
     return kParameterOk;
 }
 
 std::uint32_t AnimatorControllerPlayable::SetInteger(std::uint32_t id, std::int32_t value)
 {
-    const ValueConstant* entry = nullptr;
-    const std::uint32_t status = FindSettable(id, entry);
+    const ParameterSlot* slot = nullptr;
+    const std::uint32_t status = FindSettable(id, slot);
     if (status != kParameterOk)
         return status;
-    if (entry->m_Type != kIntValueType)
+    if (slot->type != kIntValueType)
         return kParameterTypeMismatch;
-    if (entry->m_Index < m_Memory->m_Values->m_IntCount)
-        m_Memory->m_Values->m_IntValues[entry->m_Index] = value;
+    if (slot->value != nullptr)
+        *static_cast<std::int32_t*>(slot->value) = value;
     return kParameterOk;
 }
 
 std::uint32_t AnimatorControllerPlayable::SetBool(std::uint32_t id, bool value)
 {
-    const ValueConstant* entry = nullptr;
-    const std::uint32_t status = FindSettable(id, entry);
+    const ParameterSlot* slot = nullptr;
+    const std::uint32_t status = FindSettable(id, slot);
     if (status != kParameterOk)
         return status;
-    if (entry->m_Type != kBoolValueType && entry->m_Type != kTriggerValueType)
+    if (slot->type != kBoolValueType && slot->type != kTriggerValueType)
         return kParameterTypeMismatch;
-    if (entry->m_Index < m_Memory->m_Values->m_BoolCount)
-        m_Memory->m_Values->m_BoolValues[entry->m_Index] = value;
+    if (slot->value != nullptr)
+        *static_cast<bool*>(slot->value) = value;
     return kParameterOk;
 }
 

@@ -184,8 +184,19 @@ private:
     StateMachineInput MakeInput(std::uint32_t machine, float deltaTime);
     void FillMotionSetWeights(std::uint32_t machine);
     void SynchronizeLayerWeights();
+    // A parameter as the setters reach it: its id, type, curve-driven flag and value cell in
+    // this playable's parameter array (null for an index past the array), in the constant's order.
+    struct ParameterSlot
+    {
+        std::uint32_t id;
+        std::uint32_t type;
+        void* value;
+        bool curveDriven;
+    };
+    void BuildParameterSlots();
     const kinetra::ValueConstant* FindParameter(std::uint32_t id) const;
-    std::uint32_t FindSettable(std::uint32_t id, const kinetra::ValueConstant*& entry) const;
+    const ParameterSlot* FindSlot(std::uint32_t id) const;
+    std::uint32_t FindSettable(std::uint32_t id, const ParameterSlot*& slot) const;
     const kinetra::LayerConstant* Layer(int layer) const;
     int FirstLayerOfMachine(std::uint32_t machine) const;
     kinetra::StateMachineMemory* MachineMemory(std::uint32_t machine) const;
@@ -200,7 +211,7 @@ private:
     std::vector<StateMachineOutput> m_Outputs;
     std::vector<std::uint8_t> m_TriggerConsumed;
     std::vector<float> m_MotionSetWeights;
-    std::vector<std::uint8_t> m_CurveDriven;
+    std::vector<ParameterSlot> m_ParameterSlots;
     std::vector<const AnimationClip*> m_Clips;
     std::vector<float> m_ClipLengths;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;

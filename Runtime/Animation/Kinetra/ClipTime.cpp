@@ -14,7 +14,8 @@ ClipTime ClipTimeFromNormalized(bool loop, bool timeIsNegative, float normalized
     {
         float whole = 0.0f;
         const float fraction = std::modf(normalizedTime + cycleOffset, &whole);
-        result.cycles = whole;
+        // A negative time lies in the cycle before its whole part: time = cycles + t.
+        result.cycles = timeIsNegative ? whole - 1.0f : whole;
         t = fraction + (timeIsNegative ? 1.0f : 0.0f);
     }
     else

@@ -22,8 +22,9 @@ struct ClipTime
     float normalized = 0.0f; // the position inside one loop, 0 to 1
 };
 
-// The clip time of normalizedTime. timeIsNegative is the sign of the evaluation's current
-// time, used for the previous time too so that both stay on one side of the loop seam.
+// The clip time of normalizedTime. With timeIsNegative a looping time maps into (0, 1] of the
+// cycle before its whole part. Sampling passes each time's own sign; event ranges pass the
+// current time's sign for the previous time too, so that both stay on one side of the seam.
 ClipTime ClipTimeFromNormalized(bool loop, bool timeIsNegative, float normalizedTime, float startTime,
                                 float stopTime, float cycleOffset, float speed);
 } // namespace kinetra

@@ -114,7 +114,8 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
         const int end = NodeOf(human, kGoalLimbs[goal].end, {&local, &global});
         if (!(g.m_WeightR > 0.0f) || end < 0 || !FiniteQuat(g.m_X.q))
             continue;
-        LocalToGlobalPose(*skeleton, local, global);
+        // Only the end and its ancestors are read: the chain from the root is enough.
+        LocalToGlobalChain(*skeleton, local, global, end, -1);
         const float4 postQ = PostQ(*skeleton, end);
         const float4 r = QuatNormalize(QuatMul(global.m_X[static_cast<std::uint32_t>(end)].q, postQ));
         const float w = std::min(g.m_WeightR, 1.0f);

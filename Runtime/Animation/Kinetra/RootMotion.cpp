@@ -135,11 +135,12 @@ void EvaluateClipMotion(const ClipMuscleConstant& constant, const ClipTimeInput&
     if (!hasMotion && !hasRoot && !isHuman)
         return;
 
-    const bool negative = input.time < 0.0f;
+    // Each time maps with its own sign: a state entered at its start measures its first step
+    // from just before the start, which lies in the previous cycle.
     const float offset = constant.m_CycleOffset + input.cycleOffset;
-    const ClipTime t0 = ClipTimeFromNormalized(constant.m_LoopTime, negative, input.previousTime, constant.m_StartTime,
-                                               constant.m_StopTime, offset, input.speed);
-    const ClipTime t1 = ClipTimeFromNormalized(constant.m_LoopTime, negative, input.time, constant.m_StartTime,
+    const ClipTime t0 = ClipTimeFromNormalized(constant.m_LoopTime, input.previousTime < 0.0f, input.previousTime,
+                                               constant.m_StartTime, constant.m_StopTime, offset, input.speed);
+    const ClipTime t1 = ClipTimeFromNormalized(constant.m_LoopTime, input.time < 0.0f, input.time, constant.m_StartTime,
                                                constant.m_StopTime, offset, input.speed);
 
     const xform rootPrev = XFormFromValues(constant, previousValues, valueCount, kRootSlot);

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 
-#include "Platform/Quenix/Object.h"
-#include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Platform/Quenix/ClassInfo.h"
+#include "Platform/Quenix/String.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -10,9 +10,10 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
+#include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingList.h"
-#include "Runtime/Scripting/ScriptingObjectFields.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
 
 #include <cstring>
@@ -21,11 +22,6 @@
 
 namespace
 {
-// The parameter kinds that carry a default.
-constexpr std::uint32_t kFloatParameter = 1;
-constexpr std::uint32_t kIntegerParameter = 3;
-constexpr std::uint32_t kBoolParameter = 4;
-
 AnimatorControllerPlayable* ControllerPlayableOf(const PlayableHandle* handle)
 {
     if (handle == nullptr || !IsValidPlayableHandle(*handle))
@@ -227,6 +223,21 @@ std::int32_t GetAnimatorClipInfoCountInternal(const PlayableHandle* h, std::int3
 {
     return static_cast<std::int32_t>(ClipInfosOf(h, layer, isCurrent).size());
 }
+// Fills the caller's list in place (the controller playable object passed first is not used).
+void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std::int32_t layer,
+                                 bool isCurrent, ScriptingObject* clips)
+{
+    FillScriptAnimatorClipInfoList(
+        clips, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorClipInfo"),
+        ClipInfosOf(h, layer, isCurrent));
+}
+ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
+{
+    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    return NewScriptAnimatorControllerParameterArray(
+        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorControllerParameter"),
+        playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>());
+}
 ScriptingObjectPtr ResolveHashInternal(const PlayableHandle* h, std::int32_t hash)
 {
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
@@ -243,42 +254,6 @@ std::int32_t GetParameterCountInternal(const PlayableHandle* h)
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
     return playable != nullptr ? static_cast<std::int32_t>(playable->GetParameters().size()) : 0;
 }
-// One new AnimatorControllerParameter per parameter, made without its constructor; the defaults
-// of the three kinds that have one.
-ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
-{
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
-    const std::vector<AnimatorParameterInfo> parameters =
-        playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>();
-    const ScriptingClass* parameterClass = GetAnimationScriptingClasses().animatorControllerParameter;
-    ScriptingObjectPtr array = ScriptingArrayNew(parameterClass, static_cast<std::int32_t>(parameters.size()));
-    for (std::size_t i = 0; array != nullptr && i < parameters.size(); ++i)
-    {
-        const AnimatorParameterInfo& parameter = parameters[i];
-        ScriptingObjectPtr element = ScriptingObjectNew(parameterClass);
-        ScriptingObjectPtr name = ScriptingStringNewLength(parameter.name.data(),
-                                                           static_cast<std::int32_t>(parameter.name.size()));
-        StoreScriptingObjectField(element.Get(), "m_Name", name.Get());
-        StoreScriptingObjectField(element.Get(), "m_Type", static_cast<std::int32_t>(parameter.type));
-        StoreScriptingObjectField(element.Get(), "m_DefaultFloat", parameter.type == kFloatParameter ? parameter.defaultFloat : 0.0f);
-        StoreScriptingObjectField(element.Get(), "m_DefaultInt", parameter.type == kIntegerParameter ? parameter.defaultInt : 0);
-        StoreScriptingObjectField(element.Get(), "m_DefaultBool", parameter.type == kBoolParameter && parameter.defaultBool);
-        ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
-    }
-    return array;
-}
-
-// Fills the caller's list (the first argument, the script playable, is not used).
-void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std::int32_t layer, bool isCurrent,
-                                 ScriptingObject* clips)
-{
-    std::vector<ScriptAnimatorClipInfo> infos;
-    for (const AnimatorClipInfo& clip : ClipInfosOf(h, layer, isCurrent))
-        infos.push_back(ScriptAnimatorClipInfo{clip.clip, clip.weight});
-    ScriptingListAssignValues(clips, GetAnimationScriptingClasses().animatorClipInfo, infos.data(),
-                              static_cast<std::int32_t>(infos.size()), sizeof(ScriptAnimatorClipInfo));
-}
-
 bool HasStateInternal(const PlayableHandle* h, std::int32_t layer, std::int32_t stateId)
 {
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
@@ -352,14 +327,15 @@ const InternalCallEntry kControllerPlayableInternalCalls[] = {
                              GetNextAnimatorClipInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoCountInternal",
                              GetAnimatorClipInfoCountInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoInternal",
+                             GetAnimatorClipInfoInternal),
+    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetParametersArrayInternal", GetParametersArrayInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetNextAnimatorStateInfoInternal",
                              GetNextAnimatorStateInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_ResolveHashInternal", ResolveHashInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_IsInTransitionInternal", IsInTransitionInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetParameterCountInternal", GetParameterCountInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_HasStateInternal", HasStateInternal),
-    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetParametersArrayInternal", GetParametersArrayInternal),
-    CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_GetAnimatorClipInfoInternal", GetAnimatorClipInfoInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_PlayInternal", PlayInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_PlayInFixedTimeInternal", PlayInFixedTimeInternal),
     CONTROLLER_PLAYABLE_CALL("INTERNAL_CALL_CrossFadeInternal", CrossFadeInternal),
@@ -373,4 +349,65 @@ const InternalCallEntry kControllerPlayableInternalCalls[] = {
 void RegisterAnimatorControllerPlayableInternalCalls()
 {
     ScriptingAddInternalCalls(kControllerPlayableInternalCalls);
+}
+
+void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass* elementClass,
+                                    const std::vector<AnimatorClipInfo>& clips)
+{
+    std::vector<ScriptAnimatorClipInfo> elements;
+    for (const AnimatorClipInfo& clip : clips)
+        elements.push_back({clip.clip, clip.weight});
+    ScriptingListAssignValues(list, elementClass, elements.data(),
+                              static_cast<std::int32_t>(elements.size()), sizeof(ScriptAnimatorClipInfo));
+}
+
+namespace
+{
+// The address of the object's n-th instance field of its own class, in declared order; null
+// past the last.
+void* InstanceFieldAt(ScriptingObject* object, std::uint32_t n)
+{
+    const ScriptingClass* scriptClass = ScriptingClassOfObject(object);
+    for (std::uint32_t i = 0; scriptClass != nullptr && i < ScriptingClassFieldCount(scriptClass); ++i)
+    {
+        const ScriptingField* field = ScriptingClassFieldAt(scriptClass, i);
+        if (field->IsStatic())
+            continue;
+        if (n-- == 0)
+            return reinterpret_cast<char*>(object) + field->offset;
+    }
+    return nullptr;
+}
+
+template <class T>
+void WriteParameterField(ScriptingObject* element, std::uint32_t n, const T& value)
+{
+    if (void* address = InstanceFieldAt(element, n))
+        std::memcpy(address, &value, sizeof(T));
+}
+} // namespace
+
+ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClass* elementClass,
+                                                             const std::vector<AnimatorParameterInfo>& parameters)
+{
+    ScriptingObjectPtr array = ScriptingArrayNew(elementClass, static_cast<std::int32_t>(parameters.size()));
+    if (array.Get() == nullptr)
+        return array;
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+    {
+        // Made without a constructor; the fields are written as they are.
+        ScriptingObjectPtr element = ScriptingObjectNew(elementClass);
+        if (element.Get() == nullptr)
+            continue;
+        const AnimatorParameterInfo& parameter = parameters[i];
+        // The fields in their declared order: name, type, default float, int and bool.
+        if (void* name = InstanceFieldAt(element.Get(), 0))
+            *static_cast<Quenix::String*>(name) = Quenix::String::FromUtf8(parameter.name.c_str());
+        WriteParameterField(element.Get(), 1, static_cast<std::int32_t>(parameter.type));
+        WriteParameterField(element.Get(), 2, parameter.defaultFloat);
+        WriteParameterField(element.Get(), 3, parameter.defaultInt);
+        WriteParameterField(element.Get(), 4, parameter.defaultBool);
+        ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
+    }
+    return array;
 }

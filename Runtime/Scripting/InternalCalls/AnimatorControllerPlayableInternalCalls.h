@@ -1,8 +1,26 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptingObject.h"
+
+#include <vector>
+
+struct AnimatorClipInfo;
+struct AnimatorParameterInfo;
+
 // The controller playable's calls from script code, part of the playable family: script code
 // names the playable by its handle; a handle that no longer names a live controller playable
 // reads as zero, false or empty and ignores writes. The parameter calls report a missing
 // parameter, a wrong type or a curve-driven one with the name ("String" forms) or "Hash %d"
 // ("ID" forms).
 void RegisterAnimatorControllerPlayableInternalCalls();
+
+// Makes a script list of AnimatorClipInfo values hold the clips: its item array is reused when
+// long enough, else replaced by one of exactly the clip count of elementClass; the count becomes
+// the clip count and the version steps once. Nothing happens for a null list.
+void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass* elementClass,
+                                    const std::vector<AnimatorClipInfo>& clips);
+// A script array of elementClass holding one new object per parameter, made without a
+// constructor, its first five instance fields written in order: name, type, default float,
+// default int and default bool.
+ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClass* elementClass,
+                                                             const std::vector<AnimatorParameterInfo>& parameters);

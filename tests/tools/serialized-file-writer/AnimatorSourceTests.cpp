@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/Animation/Kinetra/ControllerConstant.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
@@ -80,6 +81,29 @@ TEST_F(SerializedFileSourceTest, ControllersAndTheAnimatorAreWritten)
     EXPECT_TRUE(animator.GetApplyRootMotion());
 }
 
+// An avatar mask is written from its stored fields: the body parts in order and the transform
+// paths with their weights.
+TEST_F(SerializedFileSourceTest, AvatarMasksAreWrittenFromTheirFields)
+{
+    ASSERT_EQ(Run("{\"objects\": [{\"pathID\": 1, \"class\": \"AvatarMask\", \"fields\": {\"m_Name\": "
+                  "\"Upper Body\", \"m_Mask\": [0, 1, 1, 0], \"m_Elements\": [{\"m_Path\": \"Hips\", "
+                  "\"m_Weight\": 0}, {\"m_Path\": \"Hips/Spine\", \"m_Weight\": 1}]}}]}"),
+              "");
+    auto& mask = ReadBack<AvatarMask>("out", 1);
+    ASSERT_EQ(mask.GetBodyParts().size(), 4u);
+    EXPECT_FALSE(mask.GetBodyPartEnabled(0));
+    EXPECT_TRUE(mask.GetBodyPartEnabled(1));
+    EXPECT_TRUE(mask.GetBodyPartEnabled(2));
+    EXPECT_FALSE(mask.GetBodyPartEnabled(4)) << "a part past the mask is not enabled";
+    ASSERT_EQ(mask.GetElements().size(), 2u);
+    EXPECT_STREQ(mask.GetElements()[1].m_Path.c_str(), "Hips/Spine");
+    EXPECT_EQ(mask.GetElements()[1].m_Weight, 1.0f);
+    EXPECT_NE(Run("{\"objects\": [{\"pathID\": 1, \"class\": \"AvatarMask\", \"fields\": {\"m_Mask\": "
+                  "\"all\"}}]}"),
+              "")
+        << "a body-part list that is no list is refused";
+}
+
 // A controller or compiled clip that does not fit is refused with where and why.
 TEST_F(SerializedFileSourceTest, MalformedControllersAndAnimatorClipsAreRefused)
 {
@@ -123,15 +147,21 @@ TEST_F(SerializedFileSourceTest, MalformedControllersAndAnimatorClipsAreRefused)
     }
 }
 
-// The animator sample's source writes, and its written file is the one committed beside it.
+// The animator sample's sources write, and their written files are the ones committed beside
+// them: the character's assets and the player data whose scene starts the character running.
 TEST_F(SerializedFileSourceTest, TheAnimatorSampleIsCurrent)
 {
     const std::filesystem::path folder = std::filesystem::path(VELTA_TEST_DATA_DIR) / "../../data/animator";
-    std::ifstream source(folder / "sources/character.assets.json", std::ios::binary);
-    ASSERT_TRUE(source.good());
-    const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(Run(text), "");
-    std::ifstream committed(folder / "character.assets", std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(committed)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(ReadText("out") == expected) << "data/regenerate.sh writes the sample again";
+    for (const char* name : {"character.assets", "level0", "globalgamemanagers", "globalgamemanagers.assets",
+                             "sharedassets0.assets"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream source(folder / "sources" / (std::string(name) + ".json"), std::ios::binary);
+        ASSERT_TRUE(source.good());
+        const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(Run(text), "");
+        std::ifstream committed(folder / name, std::ios::binary);
+        const std::string expected((std::istreambuf_iterator<char>(committed)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(ReadText("out") == expected) << "data/regenerate.sh writes the sample again";
+    }
 }

@@ -1,4 +1,7 @@
+#include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/InternalCallTable.h"
+#include "Platform/Quenix/List.h"
+#include "Platform/Quenix/String.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -6,12 +9,46 @@
 #include "Runtime/Director/EvaluationFrame.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
+#include "Runtime/Scripting/ScriptingArray.h"
+#include "Runtime/Scripting/ScriptingList.h"
 #include "tests/Runtime/Animation/Playables/AnimationPlayableFixture.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
+
+namespace Game
+{
+// A record with the fields of a script parameter description in their order (the engine writes
+// them by position, whatever their names), for the parameter array.
+class ParameterRecord : public Quenix::Object
+{
+    QUENIX_CLASS(ParameterRecord, Quenix::Object);
+
+public:
+    Quenix::String name;
+    std::int32_t type = -1;
+    float defaultFloat = -1.0f;
+    std::int32_t defaultInt = -1;
+    bool defaultBool = false;
+};
+
+const Quenix::ClassInfo& ParameterRecord::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&ParameterRecord::name, "m_Name"),
+        DescribeField(&ParameterRecord::type, "m_Type"),
+        DescribeField(&ParameterRecord::defaultFloat, "m_DefaultFloat"),
+        DescribeField(&ParameterRecord::defaultInt, "m_DefaultInt"),
+        DescribeField(&ParameterRecord::defaultBool, "m_DefaultBool"),
+    };
+    static const ClassInfo info = DescribeClass<ParameterRecord>("", "ParameterRecord", fields);
+    return info;
+}
+} // namespace Game
 
 namespace
 {
@@ -51,6 +88,7 @@ protected:
         jump.type = kTriggerValueType;
         flag.name = "Flag";
         flag.type = kBoolValueType;
+        flag.defaultBool = true;
         description.parameters = {speed, jump, flag};
         AnimatorLayerDescription layer;
         AnimatorStateDescription idle, runState, jumpState;
@@ -434,5 +472,68 @@ TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHa
         EXPECT_EQ(transition(refused, 0).normalizedTime, 0.0f);
     }
     EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
+}
+
+// The clip list of a layer fills the caller's list in place (its array kept when long enough, the
+// count set and the version stepped once); a stale handle empties it. The parameters become
+// records made without a constructor, their fields written in the controller's order.
+TEST_F(ControllerPlayableTest, ScriptListsAndRecordsAreFilledFromThePlayable)
+{
+    InternalCallTable table;
+    InternalCallTable::ScopedProcessTable scope(table);
+    RegisterPlayableInternalCalls();
+    const auto clipInfos = reinterpret_cast<void (*)(ScriptingObject*, const PlayableHandle*, std::int32_t, bool,
+                                                     ScriptingObject*)>(
+        table.Find("VeltaEngine.Experimental.Director.AnimatorControllerPlayable::"
+                   "INTERNAL_CALL_GetAnimatorClipInfoInternal"));
+    ASSERT_NE(clipInfos, nullptr);
+    ASSERT_NE(table.Find("VeltaEngine.Experimental.Director.AnimatorControllerPlayable::"
+                         "INTERNAL_CALL_GetParametersArrayInternal"),
+              nullptr);
+
+    MakePlayable();
+    const PlayableHandle handle = playable->GetHandle();
+    playable->RequestState(0, Hash("Run"), false, 0.0f, 0.0f, 0.0f);
+    Frame();
+    // A list of 8-byte values, the size of a clip record, with room for four.
+    Quenix::Ref<Quenix::ListObject<std::int64_t>> list = Quenix::New<Quenix::ListObject<std::int64_t>>();
+    list->_items = Quenix::Array<std::int64_t>::New(4);
+    list->_size = 3;
+    ScriptingObject* const items = ScriptingListItems(list.Get());
+    clipInfos(nullptr, &handle, 0, true, list.Get());
+    EXPECT_EQ(ScriptingListCount(list.Get()), 1);
+    EXPECT_EQ(list->_version, 1);
+    EXPECT_EQ(ScriptingListItems(list.Get()), items) << "an array long enough is kept";
+    ScriptAnimatorClipInfo first{};
+    std::memcpy(&first, ScriptingListData(list.Get()), sizeof first);
+    EXPECT_EQ(first.clipInstanceId, run->GetInstanceID());
+    EXPECT_FLOAT_EQ(first.weight, 1.0f);
+
+    PlayableHandle stale = handle;
+    stale.version += 1;
+    clipInfos(nullptr, &stale, 0, true, list.Get());
+    EXPECT_EQ(ScriptingListCount(list.Get()), 0);
+    EXPECT_EQ(list->_version, 2);
+    clipInfos(nullptr, &handle, 0, true, nullptr); // a null list is left alone
+
+    const ScriptingObjectPtr array =
+        NewScriptAnimatorControllerParameterArray(&Game::ParameterRecord::StaticClass(), playable->GetParameters());
+    ASSERT_EQ(ScriptingArrayLength(array.Get()), 3);
+    const auto* speed = static_cast<Game::ParameterRecord*>(ScriptingArrayGetReference(array.Get(), 0));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_TRUE(speed->name == Quenix::String::FromUtf8("Speed"));
+    EXPECT_EQ(speed->type, static_cast<std::int32_t>(kFloatValueType));
+    EXPECT_EQ(speed->defaultFloat, 0.0f) << "the default, not the value set since";
+    const auto* jump = static_cast<Game::ParameterRecord*>(ScriptingArrayGetReference(array.Get(), 1));
+    ASSERT_NE(jump, nullptr);
+    EXPECT_TRUE(jump->name == Quenix::String::FromUtf8("Jump"));
+    EXPECT_EQ(jump->type, static_cast<std::int32_t>(kTriggerValueType));
+    const auto* flag = static_cast<Game::ParameterRecord*>(ScriptingArrayGetReference(array.Get(), 2));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->type, static_cast<std::int32_t>(kBoolValueType));
+    EXPECT_TRUE(flag->defaultBool);
+    EXPECT_EQ(ScriptingArrayLength(NewScriptAnimatorControllerParameterArray(&Game::ParameterRecord::StaticClass(), {})
+                                       .Get()),
+              0);
 }
 } // namespace

@@ -318,8 +318,8 @@ TEST_F(AnimatorTest, DestructionDuringCallbacksAndOfTheController)
 // With root motion applied, the run clip's motion curves (here its hips line, 8 m per second
 // along z) carry the character forward at the clip's speed in the direction it faces, across the
 // clip's loop as well; without it the character stays where it is. The hips follow their curve
-// either way. (The frame that starts the state is left out: its motion is measured from before
-// the clip's start.)
+// either way. The frame that starts the state moves one step too, measured from just before
+// the clip's start in the loop before (no jump to the clip's first key).
 TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
 {
     auto& muscle = const_cast<ClipMuscleConstant&>(*run->GetMuscleClip());
@@ -339,14 +339,13 @@ TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
         animator->SetApplyRootMotion(c.apply);
         animator->SetRuntimeAnimatorController(nullptr);
         animator->SetRuntimeAnimatorController(&striding);
-        animator->Play("Run", 0, c.start);
-        Frame();
         TransformOf(*hero).SetLocalPosition(Vector3f(0, 0, 0));
-        const float start = Current().normalizedTime;
-        for (int f = 0; f < 8; ++f)
+        animator->Play("Run", 0, c.start);
+        for (int f = 0; f < 9; ++f)
             Frame();
         const float t = Current().normalizedTime;
-        ASSERT_NEAR(t - start, 8 * kFrame, 1e-5f);
+        const float start = c.start - kFrame;
+        ASSERT_NEAR(t - start, 9 * kFrame, 1e-5f);
         const Vector3f expected = c.apply ? Vector3f(8 * (t - start), 0, 0) : Vector3f(0, 0, 0);
         ExpectNear(TransformOf(*hero).LocalPosition(), expected, 1e-3f);
         ExpectNear(Hips(), Vector3f(1, 0, 8 * (t - std::floor(t))), 1e-3f);

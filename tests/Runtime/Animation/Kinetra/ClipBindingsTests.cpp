@@ -27,7 +27,7 @@ TEST(ClipTimeTest, NormalizedTimesMapIntoTheClip)
     };
     const Case cases[] = {
         {false, 1.7f, 1.0f, 1.0f, 0.0f},  {false, -0.3f, 1.0f, 0.0f, 0.0f}, {true, 2.25f, 1.0f, 0.25f, 2.0f},
-        {true, -0.25f, 1.0f, 0.75f, 0.0f}, {false, 0.2f, -1.0f, 0.8f, 0.0f},
+        {true, -0.25f, 1.0f, 0.75f, -1.0f}, {false, 0.2f, -1.0f, 0.8f, 0.0f},
     };
     for (const Case& c : cases)
     {
