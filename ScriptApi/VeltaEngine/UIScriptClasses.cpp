@@ -6,7 +6,16 @@
 #include "ScriptApi/VeltaEngine/CanvasGroup.h"
 #include "ScriptApi/VeltaEngine/CanvasRenderer.h"
 #include "ScriptApi/VeltaEngine/CharacterInfo.h"
+#include "ScriptApi/VeltaEngine/AutoLayout.h"
 #include "ScriptApi/VeltaEngine/Font.h"
+#include "ScriptApi/VeltaEngine/GUIExitException.h"
+#include "ScriptApi/VeltaEngine/GUISettings.h"
+#include "ScriptApi/VeltaEngine/GUISkin.h"
+#include "ScriptApi/VeltaEngine/LayoutGroup.h"
+#include "ScriptApi/VeltaEngine/LayoutOption.h"
+#include "ScriptApi/VeltaEngine/ScrollLayoutGroup.h"
+#include "ScriptApi/VeltaEngine/StoredLayout.h"
+#include "ScriptApi/VeltaEngine/WrappedTextEntry.h"
 #include "ScriptApi/VeltaEngine/RectTransform.h"
 #include "ScriptApi/VeltaEngine/RectTransformUtility.h"
 #include "ScriptApi/VeltaEngine/TextGenerationSettings.h"
@@ -30,6 +39,16 @@ void RegisterUIScriptClasses(Quenix::Image& image)
         &CanvasRenderer::StaticClass(),
         &RectTransform::StaticClass(),
         &RectTransformUtility::StaticClass(),
+        &LayoutOption::StaticClass(),
+        &LayoutEntry::StaticClass(),
+        &LayoutGroup::StaticClass(),
+        &ScrollLayoutGroup::StaticClass(),
+        &WrappedTextEntry::StaticClass(),
+        &StoredLayout::StaticClass(),
+        &AutoLayout::StaticClass(),
+        &GUISettings::StaticClass(),
+        &GUISkin::StaticClass(),
+        &GUIExitException::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
