@@ -11,6 +11,7 @@
 #include "ScriptApi/VeltaEngine/GUIExitException.h"
 #include "ScriptApi/VeltaEngine/GUISettings.h"
 #include "ScriptApi/VeltaEngine/GUISkin.h"
+#include "ScriptApi/VeltaEngine/GUITargetAttribute.h"
 #include "ScriptApi/VeltaEngine/LayoutGroup.h"
 #include "ScriptApi/VeltaEngine/LayoutOption.h"
 #include "ScriptApi/VeltaEngine/ScrollLayoutGroup.h"
@@ -49,6 +50,7 @@ void RegisterUIScriptClasses(Quenix::Image& image)
         &GUISettings::StaticClass(),
         &GUISkin::StaticClass(),
         &GUIExitException::StaticClass(),
+        &GUITargetAttribute::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);
