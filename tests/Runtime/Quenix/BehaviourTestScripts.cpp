@@ -398,6 +398,7 @@ void RegisterDownloadTestScripts(Quenix::Image& image); // DownloadCoroutineTest
 void RegisterCollisionTestScripts(Quenix::Image& image); // CollisionMessageTests.cpp
 void RegisterPointerTestScripts(Quenix::Image& image);   // PointerMessageTests.cpp
 void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptCallbackTests.cpp
+void RegisterEventDispatchTestScripts(Quenix::Image& image); // EventDispatchTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -421,4 +422,5 @@ void RegisterBehaviourTestScripts()
     RegisterCollisionTestScripts(image);
     RegisterPointerTestScripts(image);
     RegisterAudioFilterTestScripts(image);
+    RegisterEventDispatchTestScripts(image);
 }
