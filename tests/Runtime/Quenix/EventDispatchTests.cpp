@@ -146,3 +146,4 @@ TEST_F(EventDispatchTest, PropertySettersStoreOnlyChanges)
     EXPECT_TRUE(PropertySetter::SetReference(current, Quenix::Ref<Quenix::Object>()));
 }
 } // namespace
+
