@@ -17,6 +17,7 @@
 #include "ScriptApi/VeltaEngine/ScrollLayoutGroup.h"
 #include "ScriptApi/VeltaEngine/StoredLayout.h"
 #include "ScriptApi/VeltaEngine/WrappedTextEntry.h"
+#include "ScriptApi/VeltaEngine/RectDriveTracker.h"
 #include "ScriptApi/VeltaEngine/RectTransform.h"
 #include "ScriptApi/VeltaEngine/RectTransformUtility.h"
 #include "ScriptApi/VeltaEngine/TextGenerationSettings.h"
@@ -39,6 +40,7 @@ void RegisterUIScriptClasses(Quenix::Image& image)
         &CanvasGroup::StaticClass(),
         &CanvasRenderer::StaticClass(),
         &RectTransform::StaticClass(),
+        &RectDriveTracker::StaticClass(),
         &RectTransformUtility::StaticClass(),
         &LayoutOption::StaticClass(),
         &LayoutEntry::StaticClass(),

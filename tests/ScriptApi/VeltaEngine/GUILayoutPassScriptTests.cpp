@@ -362,3 +362,26 @@ TEST_F(GUIPassScriptTest, WindowsRunWithTheirOwnLayoutAndSkin)
     m_State->EndBehaviour();
 }
 } // namespace
+
+namespace
+{
+// The master event is made once and reused for every display; a new event without arguments
+// has a record of its own on display 0.
+TEST_F(GUIPassScriptTest, TheMasterEventIsMadeOnceAndFollowsTheDisplay)
+{
+    const Ref<Event> master = Event::get_current();
+    ASSERT_NE(master.Get(), nullptr);
+    EXPECT_EQ(m_State->event, master->m_Ptr) << "its record is the display's event";
+    Event::Internal_MakeMasterEventCurrent(1);
+    EXPECT_EQ(Event::get_current().Get(), master.Get());
+    EXPECT_EQ(static_cast<InputEvent*>(master->m_Ptr)->display, 1);
+    EXPECT_EQ(GetIMGUIState(1)->event, master->m_Ptr);
+
+    const Ref<Event> fresh = Quenix::New<Event>();
+    ASSERT_NE(fresh->m_Ptr, nullptr);
+    EXPECT_NE(fresh->m_Ptr, master->m_Ptr);
+    EXPECT_EQ(static_cast<InputEvent*>(fresh->m_Ptr)->display, 0);
+    EXPECT_EQ(fresh->get_rawType(), InputEvent(0).type);
+    Event::Internal_MakeMasterEventCurrent(0);
+}
+} // namespace
