@@ -1,5 +1,6 @@
 #include "Game/GameScriptRegistration.h"
 
+#include "Game/Samples/DebugOverlay.h"
 #include "Game/Samples/FirstScreen.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
@@ -11,4 +12,5 @@ void RegisterGameScripts()
     RegisterSampleBehaviours(image);
     RegisterSampleFieldBehaviours(image);
     RegisterFirstScreen(image);
+    RegisterDebugOverlay(image);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Player/Input/ControlNameMap.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ImguiScriptCallbacks.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
@@ -115,7 +116,12 @@ void IMGUIDispatcher::DispatchEvent(InputEvent& event, bool isInputPass)
     if (found == nullptr)
         return;
     IMGUIState& state = *found;
-    CallEngineScriptMethod("Event", "Internal_MakeMasterEventCurrent", d, true);
+    if (const ScriptingMethod* makeCurrent = GetImguiScriptCallbacks().makeMasterEventCurrent)
+    {
+        ManagedInvocation invocation = ManagedInvocation::ForMethod(makeCurrent);
+        invocation.AddInt(d);
+        invocation.Invoke(nullptr);
+    }
     *state.event = event;
     PushIMGUIDisplay(d);
     LoadFocus(d);

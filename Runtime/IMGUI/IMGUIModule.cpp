@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
+#include "Runtime/Scripting/ImguiScriptCallbacks.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
@@ -16,13 +17,6 @@ namespace
 {
 IMGUIModule* s_Module = nullptr;
 IMGUIDispatcher* s_Dispatcher = nullptr;
-
-const ScriptingMethod* GUIUtilityMethod(const char* name)
-{
-    const ScriptingClass* utility =
-        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "GUIUtility");
-    return utility != nullptr ? ScriptingFindMethodByName(utility, name) : nullptr;
-}
 
 QuenixBehaviour* AsScriptBehaviour(const Behaviour& behaviour)
 {
@@ -100,7 +94,8 @@ bool RunBehaviourOnGUI(int display, BehaviourGUIData* data, int layoutFlag, int 
     IMGUIState& state = *found;
     state.clip.BeginOnGUI(*state.event);
     state.BeginBehaviour(*data);
-    if (const ScriptingMethod* begin = GUIUtilityMethod("BeginGUI"))
+    const ImguiScriptCallbacks& callbacks = GetImguiScriptCallbacks();
+    if (const ScriptingMethod* begin = callbacks.beginGUI)
     {
         ManagedInvocation call = ManagedInvocation::ForMethod(begin);
         call.AddInt(skinMode);
@@ -114,7 +109,7 @@ bool RunBehaviourOnGUI(int display, BehaviourGUIData* data, int layoutFlag, int 
     if (exception.Get() != nullptr)
     {
         bool expected = false;
-        if (const ScriptingMethod* endFromException = GUIUtilityMethod("EndGUIFromException"))
+        if (const ScriptingMethod* endFromException = callbacks.endGUIFromException)
         {
             ManagedInvocation call = ManagedInvocation::ForMethod(endFromException);
             call.AddObject(exception.Get());
@@ -126,7 +121,7 @@ bool RunBehaviourOnGUI(int display, BehaviourGUIData* data, int layoutFlag, int 
             LogManagedException(exception.Get(), instanceID, nullptr);
         return false;
     }
-    if (const ScriptingMethod* end = GUIUtilityMethod("EndGUI"))
+    if (const ScriptingMethod* end = callbacks.endGUI)
     {
         ManagedInvocation call = ManagedInvocation::ForMethod(end);
         call.AddInt(layoutFlag);
@@ -158,11 +153,7 @@ std::int32_t IMGUIModule::GetGUITargetDisplayMask(const ScriptingClass* scriptCl
 {
     if (scriptClass == nullptr)
         return 1;
-    const ScriptingClass* attribute =
-        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "GUITargetAttribute");
-    const ScriptingMethod* query =
-        attribute != nullptr ? ScriptingFindMethodByName(attribute, "GetGUITargetAttrValue")
-                             : nullptr;
+    const ScriptingMethod* query = GetImguiScriptCallbacks().getGUITargetAttrValue;
     if (query == nullptr)
         return 1;
     ManagedInvocation call = ManagedInvocation::ForMethod(query);

@@ -40,6 +40,14 @@ IMGUIState::~IMGUIState()
     DestroyGUIWindowList(windows);
 }
 
+void IMGUIState::ForgetEvent(const InputEvent* gone)
+{
+    if (gone == nullptr || event != gone)
+        return;
+    event = new InputEvent(*gone);
+    ownsEvent = true;
+}
+
 void IMGUIState::SetEvent(InputEvent* newEvent)
 {
     if (newEvent == event)

@@ -36,6 +36,9 @@ struct IMGUIState
 
     // Makes the event the state's own one; an owned previous event is freed.
     void SetEvent(InputEvent* newEvent);
+    // The event record is about to be freed: when it is this state's event, the state takes a
+    // copy of its own instead.
+    void ForgetEvent(const InputEvent* gone);
     void BeginBehaviour(BehaviourGUIData& data);
     void EndBehaviour();
 

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/InternalCalls/SceneManagerInternalCalls.h"
 #include "Runtime/Scripting/ScriptStackTraces.h"
 #include "Runtime/Scripting/TextRenderingScriptClasses.h"
+#include "Runtime/Scripting/ImguiScriptCallbacks.h"
 #include "Runtime/Scripting/UIScriptCallbacks.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
 
@@ -48,6 +49,7 @@ void ScriptingRuntimeShutdown()
     ResetNavigationScriptingClasses();
     ResetTextRenderingScriptClasses();
     ResetUIScriptCallbacks();
+    ResetImguiScriptCallbacks();
     DestroyScriptFieldHandlerTables();
     Quenix::RuntimeShutdown();
 }

@@ -51,7 +51,10 @@ std::vector<std::uint16_t> Utf8ToUtf16(const char* text)
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    DeleteObjectAndFree(m_Mesh);
+    // At engine shutdown the objects may all be gone before the cache of generated texts.
+    const InstanceIdMap* map = GetInstanceIdMap();
+    if (m_Mesh != nullptr && map != nullptr && map->Find(m_MeshInstanceId) == m_Mesh)
+        DeleteObjectAndFree(m_Mesh);
 }
 
 bool TextMeshGenerator::Matches(std::int32_t font, const std::uint16_t* text, std::int32_t length,
@@ -147,6 +150,7 @@ void TextLayoutState::FillMesh(TextMeshGenerator& record)
         mesh->SetHideFlags(kGeneratedMeshHideFlags);
         mesh->MarkDynamic();
         record.m_Mesh = mesh;
+        record.m_MeshInstanceId = mesh->GetInstanceID();
     }
     const std::uint32_t count =
         std::uint32_t(std::min<std::size_t>(m_Vertices->size(), kMaxMeshVertices));

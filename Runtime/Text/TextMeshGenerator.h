@@ -74,6 +74,7 @@ private:
                  const TextMeshSettings& wanted) const;
 
     Mesh* m_Mesh = nullptr;
+    std::int32_t m_MeshInstanceId = 0; // the mesh may be freed before the cache at shutdown
     std::int32_t m_Font = 0;
     Rectf m_Extents;
     TextMeshSettings m_Settings;

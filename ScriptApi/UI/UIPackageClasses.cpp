@@ -3,6 +3,7 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/UI/EventDispatch.h"
 #include "ScriptApi/UI/ReusePool.h"
 #include "ScriptApi/UI/UniqueIndexedList.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
@@ -33,6 +34,9 @@ const Quenix::ClassInfo& SharedListPools::DescribeQuenixClass()
         DescribeStaticField(&SharedListPool<Vector3>::s_Pool, "s_Vector3ListPool", kFieldPrivate),
         DescribeStaticField(&SharedListPool<Vector4>::s_Pool, "s_Vector4ListPool", kFieldPrivate),
         DescribeStaticField(&SharedListPool<UIVertex>::s_Pool, "s_UIVertexListPool", kFieldPrivate),
+        DescribeStaticField(&SharedListPool<Ref<Component>>::s_Pool, "s_ComponentListPool", kFieldPrivate),
+        DescribeStaticField(&EventSystems::EventDispatch::s_HandlerListPool, "s_HandlerListPool", kFieldPrivate),
+        DescribeStaticField(&EventSystems::EventDispatch::s_TransformChain, "s_TransformChain", kFieldPrivate),
     };
     static const ClassInfo info = DescribeClass<SharedListPools>("VeltaEngine.UI", "SharedListPools", fields);
     return info;

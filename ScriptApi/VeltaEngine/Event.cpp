@@ -85,11 +85,22 @@ bool Event::PopEvent(const Quenix::Ref<Event>& outEvent)
     return InternalCall<"VeltaEngine.Event::PopEvent(VeltaEngine.Event)", bool(Self)>::Invoke(outEvent.Get());
 }
 
+void Event::Internal_MakeMasterEventCurrent(std::int32_t displayIndex)
+{
+    if (s_MasterEvent.Get() == nullptr)
+        s_MasterEvent = Quenix::New<Event>(displayIndex);
+    s_MasterEvent->set_displayIndex(displayIndex);
+    s_Current = s_MasterEvent;
+    SetNativeEvent(s_MasterEvent->m_Ptr);
+}
+
 const Quenix::ClassInfo& Event::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {
         DescribeField(&Event::m_Ptr, "m_Ptr", kFieldPrivate),
+        DescribeStaticField(&Event::s_Current, "s_Current", kFieldPrivate),
+        DescribeStaticField(&Event::s_MasterEvent, "s_MasterEvent", kFieldPrivate),
     };
     static const MethodInfo methods[] = {
         DescribeMethod<&Event::get_rawType>("get_rawType"),
@@ -97,6 +108,8 @@ const Quenix::ClassInfo& Event::DescribeQuenixClass()
         DescribeMethod<&Event::get_mousePosition>("get_mousePosition"),
         DescribeMethod<&Event::get_keyCode>("get_keyCode"),
         DescribeMethod<&Event::PopEvent>("PopEvent"),
+        DescribeMethod<&Event::get_current>("get_current"),
+        DescribeMethod<&Event::Internal_MakeMasterEventCurrent>("Internal_MakeMasterEventCurrent"),
     };
     static const ClassInfo info = DescribeClass<Event>("VeltaEngine", "Event", fields, methods);
     return info;

@@ -36,6 +36,15 @@ public:
     // Moves the front of the engine's event queue into the event; false when it is empty.
     static bool PopEvent(const Quenix::Ref<Event>& outEvent);
 
+    // The event GUI code is processing: the master event, once the engine installed it.
+    static Quenix::Ref<Event> get_current() { return s_Current; }
+    // Called by the engine before GUI code runs for the display: the one master event (made on
+    // the first call) becomes current, and its record the display's current engine event.
+    static void Internal_MakeMasterEventCurrent(std::int32_t displayIndex);
+
+    static inline Quenix::Ref<Event> s_Current;
+    static inline Quenix::Ref<Event> s_MasterEvent;
+
     // The engine record's address (first field: the engine's calls find it there).
     void* m_Ptr = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Quenix/Delegate.h"
 #include "Platform/Quenix/Object.h"
 #include "ScriptApi/VeltaEngine/Color.h"
 #include "ScriptApi/VeltaEngine/GUIContent.h"
@@ -8,6 +9,8 @@
 
 namespace VeltaEngine
 {
+class GUISkin;
+
 // The immediate-mode GUI's controls and settings, in the GUI state of the display being
 // dispatched (they raise before the GUI has started). The colours and the changed flag are
 // written through to the engine; what they read back is the last value script code set.
@@ -29,10 +32,29 @@ public:
     static bool get_changed();
     static void set_changed(bool value);
 
-    // A label in the style (on repaint events only).
+    // The skin controls without a style of their own use; inside a GUI pass only. Setting null
+    // (or a skin whose engine object is gone) installs the default skin.
+    static Quenix::Ref<GUISkin> get_skin();
+    static void set_skin(const Quenix::Ref<GUISkin>& value);
+
+    // A label (drawn on repaint events only), in the skin's label style unless one is given.
+    static void Label(Rect position, const Quenix::String& text);
+    static void Label(Rect position, const Quenix::String& text, const Quenix::Ref<GUIStyle>& style);
     static void Label(Rect position, const Quenix::Ref<GUIContent>& content, const Quenix::Ref<GUIStyle>& style);
-    // A button in the style; true on the event that presses it.
+    // A button, in the skin's button style unless one is given; true on the event that presses it.
+    static bool Button(Rect position, const Quenix::String& text);
+    static bool Button(Rect position, const Quenix::Ref<Texture>& image);
+    static bool Button(Rect position, const Quenix::String& text, const Quenix::Ref<GUIStyle>& style);
     static bool Button(Rect position, const Quenix::Ref<GUIContent>& content, const Quenix::Ref<GUIStyle>& style);
+
+    using WindowCallback = Quenix::Delegate<void(std::int32_t)>;
+    // Called by the engine to run one window's contents, with the window's own stored layout
+    // and skin; an exception out of the callback leaves the layout and skin as they are.
+    static void CallWindowDelegate(const WindowCallback& callback, std::int32_t windowId, std::int32_t unused,
+                                   const Quenix::Ref<GUISkin>& skin, std::int32_t forceRect, float width,
+                                   float height, const Quenix::Ref<GUIStyle>& style);
+
+    static inline Quenix::Ref<GUISkin> s_Skin;
 
 private:
     static Color s_Color;

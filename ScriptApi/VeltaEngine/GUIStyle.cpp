@@ -367,11 +367,41 @@ Quenix::String GUIStyle::ToString()
     return Quenix::String::Format("GUIStyle '{0}'"_qs, get_name());
 }
 
+Quenix::Ref<GUIStyle> GUIStyle::get_none()
+{
+    if (s_None.Get() == nullptr)
+        s_None = Quenix::New<GUIStyle>();
+    return s_None;
+}
+
+void GUIStyle::ClearNone()
+{
+    s_None = nullptr;
+}
+
+bool GUIStyle::get_heightDependsOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2;
+}
+
+Vector2 GUIStyle::CalcScreenSize(Vector2 contentSize)
+{
+    const Quenix::Ref<RectOffset> padding = get_padding();
+    const float fixedWidth = get_fixedWidth();
+    const float fixedHeight = get_fixedHeight();
+    return Vector2(fixedWidth != 0.0f ? fixedWidth
+                                      : std::ceil(contentSize.x + float(padding->get_left() + padding->get_right())),
+                   fixedHeight != 0.0f ? fixedHeight
+                                       : std::ceil(contentSize.y + float(padding->get_top() + padding->get_bottom())));
+}
+
 const Quenix::ClassInfo& GUIStyle::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {
         DescribeField(&GUIStyle::m_Ptr, "m_Ptr", kFieldPrivate),
+        DescribeStaticField(&GUIStyle::s_None, "s_None", kFieldPrivate),
+        DescribeStaticField(&GUIStyle::s_DrawKeyboardFocus, "drawKeyboardFocus", kFieldPublic),
     };
     static const MethodInfo methods[] = {
         DescribeMethod<&GUIStyle::get_name>("get_name"),

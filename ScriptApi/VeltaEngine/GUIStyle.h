@@ -149,8 +149,20 @@ public:
 
     Quenix::String ToString() override;
 
+    // The style without any look: made on first read.
+    static Quenix::Ref<GUIStyle> get_none();
+    // Forgets the style without any look; the next read makes a new one.
+    static void ClearNone();
+    // Whether the height of the content depends on the width it gets: word-wrapped text with no
+    // fixed height and not just an image.
+    bool get_heightDependsOnWidth();
+    // The content's size with this style's padding (a fixed size wins), rounded up.
+    Vector2 CalcScreenSize(Vector2 contentSize);
+
     // The engine record's address (first field: the engine's calls find it there).
     void* m_Ptr = nullptr;
+    static inline Quenix::Ref<GUIStyle> s_None;
+    static inline bool s_DrawKeyboardFocus = true;
 
 private:
     Quenix::Ref<GUIStyleState> StateAt(std::int32_t index);

@@ -6,7 +6,18 @@
 #include "ScriptApi/VeltaEngine/CanvasGroup.h"
 #include "ScriptApi/VeltaEngine/CanvasRenderer.h"
 #include "ScriptApi/VeltaEngine/CharacterInfo.h"
+#include "ScriptApi/VeltaEngine/AutoLayout.h"
 #include "ScriptApi/VeltaEngine/Font.h"
+#include "ScriptApi/VeltaEngine/GUIExitException.h"
+#include "ScriptApi/VeltaEngine/GUISettings.h"
+#include "ScriptApi/VeltaEngine/GUISkin.h"
+#include "ScriptApi/VeltaEngine/GUITargetAttribute.h"
+#include "ScriptApi/VeltaEngine/LayoutGroup.h"
+#include "ScriptApi/VeltaEngine/LayoutOption.h"
+#include "ScriptApi/VeltaEngine/ScrollLayoutGroup.h"
+#include "ScriptApi/VeltaEngine/StoredLayout.h"
+#include "ScriptApi/VeltaEngine/WrappedTextEntry.h"
+#include "ScriptApi/VeltaEngine/RectDriveTracker.h"
 #include "ScriptApi/VeltaEngine/RectTransform.h"
 #include "ScriptApi/VeltaEngine/RectTransformUtility.h"
 #include "ScriptApi/VeltaEngine/TextGenerationSettings.h"
@@ -29,7 +40,19 @@ void RegisterUIScriptClasses(Quenix::Image& image)
         &CanvasGroup::StaticClass(),
         &CanvasRenderer::StaticClass(),
         &RectTransform::StaticClass(),
+        &RectDriveTracker::StaticClass(),
         &RectTransformUtility::StaticClass(),
+        &LayoutOption::StaticClass(),
+        &LayoutEntry::StaticClass(),
+        &LayoutGroup::StaticClass(),
+        &ScrollLayoutGroup::StaticClass(),
+        &WrappedTextEntry::StaticClass(),
+        &StoredLayout::StaticClass(),
+        &AutoLayout::StaticClass(),
+        &GUISettings::StaticClass(),
+        &GUISkin::StaticClass(),
+        &GUIExitException::StaticClass(),
+        &GUITargetAttribute::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

@@ -2,10 +2,12 @@
 
 #include "Runtime/Core/Math/Color/ColorRGBA.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/IMGUI/BuiltinGUISkin.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/Player/Input/GUIEventManager.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Player/Input/InputEvent.h"
 #include "Runtime/Scripting/InternalCalls/GUIStyleRecordInternalCalls.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -95,7 +97,11 @@ void Event_Init(ScriptingObject* self, std::int32_t displayIndex)
 
 void Event_Cleanup(ScriptingObject* self)
 {
-    delete ScriptingObjectFirstField<InputEvent*>(self);
+    InputEvent* record = ScriptingObjectFirstField<InputEvent*>(self);
+    for (int display = 0; display < kIMGUIDisplayCount; ++display)
+        if (IMGUIState* state = GetIMGUIState(display))
+            state->ForgetEvent(record);
+    delete record;
     SetScriptingObjectFirstField<InputEvent*>(self, nullptr);
 }
 
@@ -182,6 +188,13 @@ float GUISettings_Internal_GetCursorFlashSpeed()
     return 2.0f;
 }
 
+// The script object of the built-in skin as its engine object holds it; none is made here.
+ScriptingObjectPtr GUIUtility_Internal_GetDefaultSkin(std::int32_t)
+{
+    Object* skin = GetBuiltinGUISkin(0);
+    return ScriptingObjectPtr(skin != nullptr ? skin->GetScriptHandle().Resolve() : nullptr);
+}
+
 // Leaving the GUI early needs nothing of the engine.
 void GUIUtility_Internal_ExitGUI()
 {
@@ -217,6 +230,7 @@ void RegisterGUIStateInternalCalls()
         VELTA_INTERNAL_CALL("GUIUtility", "Internal_GetKeyboardControl", GUIUtility_Internal_GetKeyboardControl),
         VELTA_INTERNAL_CALL("GUIUtility", "Internal_GetGUIDepth", GUIUtility_Internal_GetGUIDepth),
         VELTA_INTERNAL_CALL("GUIUtility", "Internal_ExitGUI", GUIUtility_Internal_ExitGUI),
+        VELTA_INTERNAL_CALL("GUIUtility", "Internal_GetDefaultSkin", GUIUtility_Internal_GetDefaultSkin),
         VELTA_INTERNAL_CALL("GUISettings", "Internal_GetCursorFlashSpeed", GUISettings_Internal_GetCursorFlashSpeed),
     };
     ScriptingAddInternalCalls(kCalls);

@@ -399,6 +399,7 @@ void RegisterCollisionTestScripts(Quenix::Image& image); // CollisionMessageTest
 void RegisterPointerTestScripts(Quenix::Image& image);   // PointerMessageTests.cpp
 void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptCallbackTests.cpp
 void RegisterMatchSceneTestScripts(Quenix::Image& image);  // MatchSceneTests.cpp
+void RegisterEventDispatchTestScripts(Quenix::Image& image); // EventDispatchTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -423,4 +424,5 @@ void RegisterBehaviourTestScripts()
     RegisterPointerTestScripts(image);
     RegisterAudioFilterTestScripts(image);
     RegisterMatchSceneTestScripts(image);
+    RegisterEventDispatchTestScripts(image);
 }

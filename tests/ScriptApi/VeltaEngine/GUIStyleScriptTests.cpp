@@ -420,23 +420,23 @@ TEST_F(GUIStyleScriptTest, WindowsAreReadAndMovedById)
     using VeltaEngine::Rect;
     CreateIMGUIStates();
     IMGUIState& state = *GetIMGUIState(0);
-    EXPECT_EQ(GUILayoutUtility::GetWindowRect(3).get_width(), 0.0f) << "no window list";
+    EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(3).get_width(), 0.0f) << "no window list";
     state.windows = new GUIWindowList();
     auto* window = new GUIWindow();
     window->id = 3;
     window->rect = Rectf{1.0f, 2.0f, 30.0f, 40.0f};
     state.windows->windows.push_back(window);
 
-    const Rect read = GUILayoutUtility::GetWindowRect(3);
+    const Rect read = GUILayoutUtility::Internal_GetWindowRect(3);
     EXPECT_EQ(read.get_x(), 1.0f);
     EXPECT_EQ(read.get_height(), 40.0f);
-    EXPECT_EQ(GUILayoutUtility::GetWindowRect(4).get_width(), 0.0f);
+    EXPECT_EQ(GUILayoutUtility::Internal_GetWindowRect(4).get_width(), 0.0f);
 
-    GUILayoutUtility::MoveWindow(3, Rect(5.0f, 6.0f, 70.0f, 80.0f));
+    GUILayoutUtility::Internal_MoveWindow(3, Rect(5.0f, 6.0f, 70.0f, 80.0f));
     EXPECT_EQ(window->rect.x, 5.0f);
     EXPECT_EQ(window->rect.height, 80.0f);
     EXPECT_EQ(window->moved, 1);
-    GUILayoutUtility::MoveWindow(9, Rect(0.0f, 0.0f, 1.0f, 1.0f));
+    GUILayoutUtility::Internal_MoveWindow(9, Rect(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_EQ(window->rect.width, 70.0f);
 
     DestroyGUIWindowList(state.windows);

@@ -1,0 +1,36 @@
+#include "ScriptApi/VeltaEngine/GUISettings.h"
+
+#include "Platform/Quenix/Describe.h"
+#include "ScriptApi/VeltaEngine/InternalCall.h"
+
+namespace VeltaEngine
+{
+float GUISettings::get_cursorFlashSpeed()
+{
+    return m_CursorFlashSpeed >= 0.0f ? m_CursorFlashSpeed : Internal_GetCursorFlashSpeed();
+}
+
+float GUISettings::Internal_GetCursorFlashSpeed()
+{
+    return InternalCall<"VeltaEngine.GUISettings::Internal_GetCursorFlashSpeed()", float()>::Invoke();
+}
+
+const Quenix::ClassInfo& GUISettings::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const FieldInfo fields[] = {
+        DescribeField(&GUISettings::m_DoubleClickSelectsWord, "m_DoubleClickSelectsWord", kFieldPrivate),
+        DescribeField(&GUISettings::m_TripleClickSelectsLine, "m_TripleClickSelectsLine", kFieldPrivate),
+        DescribeField(&GUISettings::m_CursorColor, "m_CursorColor", kFieldPrivate),
+        DescribeField(&GUISettings::m_CursorFlashSpeed, "m_CursorFlashSpeed", kFieldPrivate),
+        DescribeField(&GUISettings::m_SelectionColor, "m_SelectionColor", kFieldPrivate),
+    };
+    static const MethodInfo methods[] = {
+        DescribeMethod<&GUISettings::get_cursorColor>("get_cursorColor"),
+        DescribeMethod<&GUISettings::get_selectionColor>("get_selectionColor"),
+        DescribeMethod<&GUISettings::get_cursorFlashSpeed>("get_cursorFlashSpeed"),
+    };
+    static const ClassInfo info = DescribeClass<GUISettings>("VeltaEngine", "GUISettings", fields, methods);
+    return info;
+}
+} // namespace VeltaEngine
