@@ -1,5 +1,7 @@
 #include "Runtime/Audio/VideoAudioStream.h"
 
+#include "Platform/MovieKit/WebmMovie.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "tests/Runtime/Audio/AudioMixToWavFixture.h"
@@ -140,4 +142,38 @@ TEST_F(VideoAudioMixTest, AnIdleSourceLeavesThePlayingListWithItsLastVideoAudio)
     m_Manager->m_DisableAudio = true;
     EXPECT_EQ(source.AddVideoAudio(2, kRate), nullptr);
     m_Manager->m_DisableAudio = false;
+}
+
+// A movie's audio reaches the kit through the clip's queue: whole requests only, in order.
+TEST_F(VideoAudioMixTest, AMovieClipPlaysTheQueuedAudioAndSilenceAfterIt)
+{
+    AudioSource& source = MakeVideoSource();
+    AudioClip& clip = *source.m_AudioClip;
+    {
+        ScopedLogCapture capture;
+        std::uint8_t byte = 0;
+        EXPECT_FALSE(clip.GetQueuedAudioData(&byte, 1));
+        EXPECT_TRUE(capture.Contains("on non-legacy AudioClip!"));
+    }
+    MoviePlayback movie(MoviePlayback::Events{});
+    clip.SetMovie(&movie);
+    ASSERT_NE(clip.GetLegacyData(), nullptr);
+    EXPECT_EQ(clip.GetLegacyData()->loadState, 0);
+    EXPECT_EQ(clip.m_Frequency, 22050);
+    EXPECT_EQ(clip.m_Channels, 1);
+    const std::int16_t two[2] = {1, 2};
+    clip.QueueMovieAudio(two, sizeof(two));
+    std::int16_t taken[3] = {};
+    EXPECT_FALSE(clip.GetQueuedAudioData(taken, sizeof(taken)));
+    EXPECT_TRUE(clip.GetQueuedAudioData(taken, sizeof(two)));
+    EXPECT_EQ(taken[1], 2);
+
+    std::vector<std::int16_t> tone(22050 / 2);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * kPi * 440 * double(i) / 22050)));
+    clip.QueueMovieAudio(tone.data(), tone.size() * sizeof(std::int16_t));
+    source.Play();
+    const StereoMix mix = MixAndRead();
+    EXPECT_GT(Rms(mix.left, 2400, 19200), 0.05);
+    EXPECT_LT(Rms(mix.left, 33600, 43200), 1e-4);
 }
