@@ -100,24 +100,24 @@ void WriteTone()
 }
 
 // Values: per group g, 3g volume, 3g + 1 cutoff, 3g + 2 the compressor threshold.
-std::unique_ptr<AudioMixerConstant> MakeConstant()
+std::unique_ptr<AudioMixerConstantDescription> MakeConstant()
 {
-    auto constant = std::make_unique<AudioMixerConstant>();
+    auto constant = std::make_unique<AudioMixerConstantDescription>();
     std::string names = "Master";
     names.push_back('\0');
     constant->groups.push_back({-1, 0xFFFFFFFF, 0xFFFFFFFF, false, false, false});
-    SnapshotConstant snapshots[2];
+    SnapshotConstantDescription snapshots[2];
     for (int s = 0; s < 2; ++s)
         snapshots[s].nameHash = MixerNameHash(s == 0 ? "A" : "B");
     for (int g = 0; g < kGroups; ++g)
     {
         const std::uint32_t base = static_cast<std::uint32_t>(3 * g);
         constant->groups.push_back({0, base, 0xFFFFFFFF, false, false, false});
-        EffectConstant lowPass;
+        EffectConstantDescription lowPass;
         lowPass.type = 3;
         lowPass.groupConstantIndex = static_cast<std::uint32_t>(g + 1);
         lowPass.parameterIndices = {base + 1};
-        EffectConstant compressor;
+        EffectConstantDescription compressor;
         compressor.type = 16;
         compressor.groupConstantIndex = static_cast<std::uint32_t>(g + 1);
         compressor.parameterIndices = {base + 2};
@@ -156,7 +156,7 @@ void BuildEngineSide()
     g_Mixer = &MakeAsset<AudioMixer>();
     g_Mixer->ResetToDefaults();
     g_Mixer->m_EnableSuspend = false;
-    g_Mixer->SetConstant(MakeConstant());
+    g_Mixer->SetConstant(*MakeConstant());
     for (int s = 0; s < 2; ++s)
     {
         g_Snapshots[s] = &MakeAsset<AudioMixerSnapshot>();

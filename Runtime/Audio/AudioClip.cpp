@@ -138,7 +138,16 @@ bool AudioClip::CreateSound()
         return true;
     if (m_Legacy && m_Legacy->userCreated)
         return CreateScriptFedSound();
-    return m_Legacy && m_Legacy->dataStream ? CreateDataStreamSound() : LoadSound();
+    bool created = false;
+    if (m_Legacy && m_Legacy->dataStream)
+        created = CreateDataStreamSound();
+    else if (m_Legacy && m_Legacy->movie)
+        created = CreateMovieSound();
+    else
+        return LoadSound();
+    if (created)
+        m_Legacy->loadState = 0;
+    return created;
 }
 
 SoundChannel AudioClip::CreateChannel(bool paused)

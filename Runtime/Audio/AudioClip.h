@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class AudioDataStream;
+class AudioClip;
+class MoviePlayback;
 
 // What a clip fed from outside its resource keeps: the samples of a clip made by script code,
 // which the kit asks the clip's script callbacks for, or the data stream of a download.
@@ -24,7 +27,17 @@ struct AudioClipLegacyData
     std::unique_ptr<AudioDataStream> dataStream;
     std::int32_t soundType = 0;
     bool compressed = false;
+    // A clip fed by a movie's audio: the movie, and the 16-bit mono PCM it queued that the kit
+    // has not read yet (guarded by the process-wide audio queue lock).
+    MoviePlayback* movie = nullptr;
+    std::vector<std::uint8_t> queuedData;
+    // 3 while the fed sound is to be made, 0 once it exists.
+    std::int32_t loadState = 3;
 };
+
+// The clip whose kit sound this is (kit threads ask); null when the sound carries no sound
+// instance or its clip is gone.
+AudioClip* AudioClipOfSound(Velta::SoundKit::Sound* sound);
 
 // The audio type the extension of url names (the script enumeration's value), else 0.
 std::int32_t AudioTypeFromURL(const char* url);
@@ -72,6 +85,13 @@ public:
     // or is a tracker type asked to stream; the sound itself may still fail (see GetKitSound).
     bool InitStream(std::unique_ptr<AudioDataStream> stream, const char* url, std::int32_t type,
                     bool streamed, bool compressed);
+    // Makes the clip one fed by the movie's audio (22050 Hz 16-bit mono PCM that the movie
+    // queues); null leaves any other feed as it is.
+    void SetMovie(MoviePlayback* movie);
+    // Appends PCM bytes of the movie's audio for the kit to read.
+    void QueueMovieAudio(const void* data, std::size_t size);
+    // Takes exactly size queued bytes into buffer; false (nothing taken) when fewer are queued.
+    bool GetQueuedAudioData(void* buffer, std::size_t size);
     const AudioClipLegacyData* GetLegacyData() const { return m_Legacy.get(); }
     // The sound of a fed clip (the script's), else the resource's.
     bool CreateSound();
@@ -88,6 +108,7 @@ private:
     void TransferFields(TransferFunction& transfer);
     bool CreateScriptFedSound();
     bool CreateDataStreamSound();
+    bool CreateMovieSound();
 
     std::unique_ptr<AudioClipLegacyData> m_Legacy;
 };

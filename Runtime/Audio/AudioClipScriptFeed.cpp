@@ -26,11 +26,9 @@
 
 using namespace Velta::SoundKit;
 
-namespace
-{
 // The clip whose sound this is, found under the object map's lock (kit threads ask); null
 // when the sound carries no instance or its clip is gone.
-AudioClip* ClipOfSound(Sound* sound)
+AudioClip* AudioClipOfSound(Sound* sound)
 {
     void* userData = nullptr;
     if (sound == nullptr || sound->getUserData(&userData) != kOk || userData == nullptr)
@@ -43,6 +41,8 @@ AudioClip* ClipOfSound(Sound* sound)
                                                                                : nullptr;
 }
 
+namespace
+{
 // Logs that a fed clip's callback reached a clip that is not fed; true when it is fed.
 bool IsScriptFed(const AudioClip& clip, const char* function)
 {
@@ -54,13 +54,13 @@ bool IsScriptFed(const AudioClip& clip, const char* function)
 
 Result ScriptPCMReadCallback(Sound* sound, void* data, unsigned int size)
 {
-    AudioClip* clip = ClipOfSound(sound);
+    AudioClip* clip = AudioClipOfSound(sound);
     return clip != nullptr && ReadScriptFedSamples(*clip, data, size) ? kOk : kErrFileEOF;
 }
 
 Result ScriptPCMSetPositionCallback(Sound* sound, int, unsigned int position, TimeUnit)
 {
-    AudioClip* clip = ClipOfSound(sound);
+    AudioClip* clip = AudioClipOfSound(sound);
     if (clip == nullptr)
         return kErrFileCouldNotSeek;
     if (!IsScriptFed(*clip, "static Result AudioClip::ScriptPCMSetPositionCallback(Sound *, int, unsigned int, "

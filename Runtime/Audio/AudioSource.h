@@ -17,6 +17,7 @@ class AudioClip;
 class AudioListener;
 class AudioMixerGroup;
 class SoundChannelInstance;
+class VideoAudioStream;
 
 // What a channel's 3D update hands to the kit for the source at one place.
 struct AudioSpatializerData;
@@ -81,6 +82,13 @@ public:
     void UpdatePauseState();
     bool IsPlaying() const;
     std::size_t GetOneShotCount() const { return m_OneShots.size(); }
+
+    // A video's audio track played through this source on a channel of its own in the dry
+    // group; null when the kit cannot play it (the video then plays without sound).
+    VideoAudioStream* AddVideoAudio(int channels, int sampleRate);
+    // Stops and frees a stream this source gave; a detached stream is the video side's to free.
+    void RemoveVideoAudio(VideoAudioStream* stream);
+    std::size_t GetVideoAudioCount() const { return m_VideoAudioStreams.size(); }
 
     // Setters that store the clamped value and push it to every channel of the source.
     void SetVolume(float volume);
@@ -206,6 +214,14 @@ private:
     bool m_ReportedInvalid3D = false;
     template <class Apply>
     void ForEachChannel(Apply&& apply);
+    // The channels the source's volume, priority, mute, doppler and distances reach: its own
+    // and those of its video audio (which keep their own pitch, loop and pause).
+    template <class Apply>
+    void ForEachSettingsChannel(Apply&& apply);
+    void ApplyVideoAudioParameters(SoundChannelInstance& channel);
+    // Releases every video audio channel and marks its stream detached.
+    void DetachVideoAudio();
+    std::vector<VideoAudioStream*> m_VideoAudioStreams;
 
     SoundChannel m_Channel;
     std::vector<SoundChannel> m_OneShots;

@@ -15,6 +15,7 @@
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSpatializerData.h"
+#include "Runtime/Audio/VideoAudioStream.h"
 #include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
@@ -93,6 +94,15 @@ void AudioSource::ForEachChannel(Apply&& apply)
         apply(*channel);
     for (const SoundChannel& oneShot : m_OneShots)
         if (SoundChannelInstance* channel = oneShot.Get())
+            apply(*channel);
+}
+
+template <class Apply>
+void AudioSource::ForEachSettingsChannel(Apply&& apply)
+{
+    ForEachChannel(apply);
+    for (VideoAudioStream* stream : m_VideoAudioStreams)
+        if (SoundChannelInstance* channel = stream->GetChannel())
             apply(*channel);
 }
 
@@ -350,7 +360,7 @@ void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
     m_SpatializerChannelGain = ApplySpatializerGain();
-    ForEachChannel([this](SoundChannelInstance& channel) {
+    ForEachSettingsChannel([this](SoundChannelInstance& channel) {
         channel.m_SourceVolume = m_Volume * m_SpatializerChannelGain;
         channel.UpdateVolume();
     });
@@ -377,7 +387,7 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetPriority(std::int32_t priority)
 {
     m_Priority = std::clamp(priority, 0, 256);
-    ForEachChannel([this](SoundChannelInstance& channel) { channel.setPriority(m_Priority); });
+    ForEachSettingsChannel([this](SoundChannelInstance& channel) { channel.setPriority(m_Priority); });
 }
 
 void AudioSource::SetLoop(bool loop)
@@ -393,19 +403,19 @@ void AudioSource::SetLoop(bool loop)
 void AudioSource::SetMute(bool mute)
 {
     m_Mute = mute;
-    ForEachChannel([mute](SoundChannelInstance& channel) { channel.setMute(mute); });
+    ForEachSettingsChannel([mute](SoundChannelInstance& channel) { channel.setMute(mute); });
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    ForEachChannel([this](SoundChannelInstance& channel) { channel.set3DDopplerLevel(m_DopplerLevel); });
+    ForEachSettingsChannel([this](SoundChannelInstance& channel) { channel.set3DDopplerLevel(m_DopplerLevel); });
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = std::max(distance, 0.0f);
-    ForEachChannel([this](SoundChannelInstance& channel) {
+    ForEachSettingsChannel([this](SoundChannelInstance& channel) {
         channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
     });
 }
@@ -413,7 +423,7 @@ void AudioSource::SetMinDistance(float distance)
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = std::max(distance, m_MinDistance);
-    ForEachChannel([this](SoundChannelInstance& channel) {
+    ForEachSettingsChannel([this](SoundChannelInstance& channel) {
         channel.set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
     });
 }
@@ -454,11 +464,11 @@ float AudioSource::ComputeAttenuation() const
 
 void AudioSource::UpdateChannels3D()
 {
-    if (m_Channel.IsNull() && m_OneShots.empty())
+    if (m_Channel.IsNull() && m_OneShots.empty() && m_VideoAudioStreams.empty())
         return;
     Vector3f position, velocity;
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
-    ForEachChannel([&](SoundChannelInstance& channel) {
+    ForEachSettingsChannel([&](SoundChannelInstance& channel) {
         UpdateChannel3D(channel, values, position, velocity);
     });
     // A spatializer's distance gain follows the source every frame; other sources keep theirs.
@@ -574,6 +584,7 @@ void AudioSource::ApplyFilters()
 void AudioSource::ReleaseGroups()
 {
     Stop(true);
+    DetachVideoAudio();
     if (GameObject* gameObject = GetGameObject())
         ReleaseFilterDSPs(*gameObject);
     ReleaseSpatializer();

@@ -9,6 +9,7 @@
 #include "Platform/SoundKit/ChannelGroup.h"
 #include "Runtime/Audio/mixer/AudioMixerSnapshot.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -21,7 +22,7 @@
 TypeRecord AudioMixer::s_TypeRecord;
 
 AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_RegistryNode(this)
+    : NamedObject(label, mode), m_RegistryNode(this), m_BlobAllocator(kMemAudio)
 {
 }
 
@@ -35,6 +36,7 @@ void AudioMixer::ActivateAfterLoad(std::int32_t awakeMode)
 AudioMixer::~AudioMixer()
 {
     delete m_Runtime;
+    ReleaseAudioMixerConstant(m_Constant, m_BlobAllocator);
 }
 
 void AudioMixer::ReleaseBeforeDestroy()
@@ -58,10 +60,18 @@ void AudioMixer::ResetToDefaults()
     m_EnableSuspend = true;
 }
 
-void AudioMixer::SetConstant(std::unique_ptr<AudioMixerConstant> constant)
+bool AudioMixer::SetConstant(const AudioMixerConstantDescription& description)
+{
+    DropConstant();
+    m_Constant = BuildAudioMixerConstant(description, m_BlobAllocator);
+    return m_Constant != nullptr;
+}
+
+void AudioMixer::DropConstant()
 {
     ReleaseRuntime();
-    m_Constant = std::move(constant);
+    ReleaseAudioMixerConstant(m_Constant, m_BlobAllocator);
+    m_Constant = nullptr;
 }
 
 bool AudioMixer::EnsureRuntime()
@@ -230,7 +240,7 @@ void AudioMixer::ApplyMuteSolo()
 {
     if (IsAudioDisabledForProcess() || !m_Runtime)
         return;
-    const std::vector<GroupConstant>& groups = m_Constant->groups;
+    const MixerBlobArray<GroupConstant>& groups = m_Constant->groups;
     bool anySolo = false;
     for (const GroupConstant& group : groups)
         anySolo = anySolo || group.solo;
@@ -265,25 +275,36 @@ void AudioMixer::TransferConstant(TransferFunction& transfer)
         return;
     else if constexpr (TransferFunction::IsReading())
     {
-        auto constant = std::make_unique<AudioMixerConstant>();
+        AudioMixerConstant* constant = NewAudioMixerConstant(m_BlobAllocator);
+        if (constant == nullptr)
+            return;
+        void* previous = transfer.GetUserData();
+        transfer.SetUserData(static_cast<kinetra::memory::Allocator*>(&m_BlobAllocator));
         transfer.Transfer(*constant, "m_MixerConstant");
+        transfer.SetUserData(previous);
         if constexpr (TransferFunction::IsSafeRead())
             if (!transfer.DidReadLastProperty())
+            {
+                ReleaseAudioMixerConstant(constant, m_BlobAllocator);
                 return;
+            }
         const basic_string problem = constant->Validate();
-        if (!problem.empty())
+        DropConstant();
+        if (problem.empty())
         {
-            ErrorStringObject(FormatString("The mixer constant of the audio mixer \"%s\" is "
-                                           "invalid and was dropped: %s",
-                                           GetName(), problem.c_str()),
-                              GetInstanceID());
-            SetConstant(nullptr);
+            m_Constant = constant;
             return;
         }
-        SetConstant(std::move(constant));
+        ErrorStringObject(FormatString("The mixer constant of the audio mixer \"%s\" is "
+                                       "invalid and was dropped: %s",
+                                       GetName(), problem.c_str()),
+                          GetInstanceID());
+        ReleaseAudioMixerConstant(constant, m_BlobAllocator);
     }
     else
     {
+        // Writing a constant that was never loaded writes an empty one; the writer allocates
+        // nothing for empty arrays.
         AudioMixerConstant empty;
         transfer.Transfer(m_Constant ? *m_Constant : empty, "m_MixerConstant");
     }

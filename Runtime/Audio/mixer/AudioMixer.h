@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SoundKit/SoundKitFwd.h"
+#include "Runtime/Animation/KinetraAllocator.h"
 #include "Runtime/Audio/AudioRegistry.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
@@ -11,6 +12,7 @@
 class AudioMixerGroup;
 class AudioMixerSnapshot;
 struct AudioMixerConstant;
+struct AudioMixerConstantDescription;
 struct AudioMixerMemory;
 struct GUID;
 
@@ -57,9 +59,11 @@ public:
     // 10^(threshold / 10) through the fast base-2 power when suspension is on, else 0.
     float GetSuspendLevel() const;
 
-    // Takes a constant that passed AudioMixerConstant::Validate.
-    void SetConstant(std::unique_ptr<AudioMixerConstant> constant);
-    const AudioMixerConstant* GetConstant() const { return m_Constant.get(); }
+    // Builds the constant of a description that passes AudioMixerConstant::Validate in the
+    // mixer's blob allocator; false (and no constant) when it cannot be held.
+    bool SetConstant(const AudioMixerConstantDescription& description);
+    void DropConstant();
+    const AudioMixerConstant* GetConstant() const { return m_Constant; }
     const AudioMixerMemory* GetRuntime() const { return m_Runtime; }
 
     PPtr<AudioMixerGroup> m_MasterGroup;
@@ -81,6 +85,8 @@ private:
     void TransferConstant(TransferFunction& transfer);
     bool RequireRuntime() const;
 
-    std::unique_ptr<AudioMixerConstant> m_Constant;
+    // Holds every part of the constant's blob.
+    kinetra::memory::KinetraAllocator m_BlobAllocator;
+    AudioMixerConstant* m_Constant = nullptr;
     AudioMixerMemory* m_Runtime = nullptr;
 };

@@ -124,7 +124,7 @@ basic_string AudioMixerConstant::Validate() const
     return problem;
 }
 
-basic_string NameInBuffer(const std::vector<char>& buffer, std::size_t index)
+basic_string NameInBuffer(const MixerBlobArray<char>& buffer, std::size_t index)
 {
     std::size_t start = 0;
     for (std::size_t i = 0; i < buffer.size(); ++i)
@@ -168,4 +168,99 @@ int FindGroupByGUID(const AudioMixerConstant& constant, const GUID& guid)
         if (constant.groupGUIDs[i] == guid)
             return static_cast<int>(i);
     return -1;
+}
+
+namespace
+{
+template <class T>
+bool AssignAll(MixerBlobArray<T>& array, const std::vector<T>& values,
+               kinetra::memory::Allocator& allocator)
+{
+    return array.Assign(allocator, values.data(), values.size());
+}
+
+bool BuildEffect(EffectConstant& effect, const EffectConstantDescription& description,
+                 kinetra::memory::Allocator& allocator)
+{
+    static_cast<EffectConstantHeader&>(effect) = description;
+    return AssignAll(effect.parameterIndices, description.parameterIndices, allocator);
+}
+
+bool BuildSnapshot(SnapshotConstant& snapshot, const SnapshotConstantDescription& description,
+                   kinetra::memory::Allocator& allocator)
+{
+    snapshot.nameHash = description.nameHash;
+    snapshot.defaultTransitionType = description.defaultTransitionType;
+    return AssignAll(snapshot.values, description.values, allocator) &&
+           AssignAll(snapshot.transitionTypes, description.transitionTypes, allocator) &&
+           AssignAll(snapshot.transitionIndices, description.transitionIndices, allocator);
+}
+
+bool BuildArrays(AudioMixerConstant& constant, const AudioMixerConstantDescription& description,
+                 kinetra::memory::Allocator& allocator)
+{
+    constant.numSideChainBuffers = description.numSideChainBuffers;
+    bool built = AssignAll(constant.groups, description.groups, allocator) &&
+                 AssignAll(constant.groupGUIDs, description.groupGUIDs, allocator) &&
+                 AssignAll(constant.effectGUIDs, description.effectGUIDs, allocator) &&
+                 AssignAll(constant.snapshotGUIDs, description.snapshotGUIDs, allocator) &&
+                 AssignAll(constant.groupNameBuffer, description.groupNameBuffer, allocator) &&
+                 AssignAll(constant.snapshotNameBuffer, description.snapshotNameBuffer, allocator) &&
+                 AssignAll(constant.pluginEffectNameBuffer, description.pluginEffectNameBuffer,
+                           allocator) &&
+                 AssignAll(constant.exposedParameterNames, description.exposedParameterNames,
+                           allocator) &&
+                 AssignAll(constant.exposedParameterIndices, description.exposedParameterIndices,
+                           allocator) &&
+                 constant.effects.Allocate(allocator, description.effects.size()) &&
+                 constant.snapshots.Allocate(allocator, description.snapshots.size());
+    for (std::size_t i = 0; built && i < description.effects.size(); ++i)
+        built = BuildEffect(constant.effects[i], description.effects[i], allocator);
+    for (std::size_t i = 0; built && i < description.snapshots.size(); ++i)
+        built = BuildSnapshot(constant.snapshots[i], description.snapshots[i], allocator);
+    return built;
+}
+} // namespace
+
+AudioMixerConstant* NewAudioMixerConstant(kinetra::memory::Allocator& allocator)
+{
+    return kinetra::NewBlobPart<AudioMixerConstant>(allocator);
+}
+
+AudioMixerConstant* BuildAudioMixerConstant(const AudioMixerConstantDescription& description,
+                                            kinetra::memory::Allocator& allocator)
+{
+    AudioMixerConstant* constant = NewAudioMixerConstant(allocator);
+    if (constant != nullptr && !BuildArrays(*constant, description, allocator))
+    {
+        ReleaseAudioMixerConstant(constant, allocator);
+        constant = nullptr;
+    }
+    return constant;
+}
+
+void ReleaseAudioMixerConstant(AudioMixerConstant* constant, kinetra::memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    for (EffectConstant& effect : constant->effects)
+        effect.parameterIndices.Free(allocator);
+    for (SnapshotConstant& snapshot : constant->snapshots)
+    {
+        snapshot.values.Free(allocator);
+        snapshot.transitionTypes.Free(allocator);
+        snapshot.transitionIndices.Free(allocator);
+    }
+    constant->groups.Free(allocator);
+    constant->groupGUIDs.Free(allocator);
+    constant->effects.Free(allocator);
+    constant->effectGUIDs.Free(allocator);
+    constant->snapshots.Free(allocator);
+    constant->snapshotGUIDs.Free(allocator);
+    constant->groupNameBuffer.Free(allocator);
+    constant->snapshotNameBuffer.Free(allocator);
+    constant->pluginEffectNameBuffer.Free(allocator);
+    constant->exposedParameterNames.Free(allocator);
+    constant->exposedParameterIndices.Free(allocator);
+    allocator.Deallocate(constant);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Audio/mixer/MixerBlobArray.h"
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Storage/Files/GUID.h"
 
@@ -8,6 +9,8 @@
 
 // The compiled form of a mixer: its groups, effects, snapshots and exposed parameters, as the
 // mixer runtime reads them. Indices of 0xFFFFFFFF mean none; group 0 is the master group.
+// It is a blob: plain structures whose arrays live in the mixer's blob allocator, built by
+// BuildAudioMixerConstant or read from a file, and freed by ReleaseAudioMixerConstant.
 struct GroupConstant
 {
     std::int32_t parentConstantIndex = -1;
@@ -31,7 +34,8 @@ struct GroupConstant
     }
 };
 
-struct EffectConstant
+// An effect's kind, place and levels: what its constant and its description share.
+struct EffectConstantHeader
 {
     std::int32_t type = 0;
     std::uint32_t groupConstantIndex = 0;
@@ -39,7 +43,11 @@ struct EffectConstant
     std::uint32_t wetMixLevelIndex = 0xFFFFFFFF;
     std::uint32_t prevEffectIndex = 0xFFFFFFFF;
     bool bypass = false;
-    std::vector<std::uint32_t> parameterIndices;
+};
+
+struct EffectConstant : EffectConstantHeader
+{
+    MixerBlobArray<std::uint32_t> parameterIndices;
 
     static const char* TypeName() { return "EffectConstant"; }
     template <class TransferFunction>
@@ -52,64 +60,64 @@ struct EffectConstant
         transfer.Transfer(prevEffectIndex, "prevEffectIndex");
         transfer.Transfer(bypass, "bypass");
         transfer.Align();
-        transfer.Transfer(parameterIndices, "parameterIndices");
+        parameterIndices.Transfer(transfer, "parameterIndices");
     }
 };
 
 struct SnapshotConstant
 {
     std::uint32_t nameHash = 0;
-    std::vector<float> values;
+    MixerBlobArray<float> values;
     // Not stored: loaded snapshots move every value without its own entry linearly.
     std::uint32_t defaultTransitionType = 0;
-    std::vector<std::uint32_t> transitionTypes;
-    std::vector<std::uint32_t> transitionIndices;
+    MixerBlobArray<std::uint32_t> transitionTypes;
+    MixerBlobArray<std::uint32_t> transitionIndices;
 
     static const char* TypeName() { return "SnapshotConstant"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(nameHash, "nameHash");
-        transfer.Transfer(values, "values");
-        transfer.Transfer(transitionTypes, "transitionTypes");
-        transfer.Transfer(transitionIndices, "transitionIndices");
+        values.Transfer(transfer, "values");
+        transitionTypes.Transfer(transfer, "transitionTypes");
+        transitionIndices.Transfer(transfer, "transitionIndices");
     }
 };
 
 struct AudioMixerConstant
 {
-    std::vector<GroupConstant> groups;
-    std::vector<GUID> groupGUIDs;
-    std::vector<EffectConstant> effects;
-    std::vector<GUID> effectGUIDs;
+    MixerBlobArray<GroupConstant> groups;
+    MixerBlobArray<GUID> groupGUIDs;
+    MixerBlobArray<EffectConstant> effects;
+    MixerBlobArray<GUID> effectGUIDs;
     std::uint32_t numSideChainBuffers = 0;
-    std::vector<SnapshotConstant> snapshots;
-    std::vector<GUID> snapshotGUIDs;
-    std::vector<char> groupNameBuffer;
-    std::vector<char> snapshotNameBuffer;
-    std::vector<char> pluginEffectNameBuffer;
-    std::vector<std::uint32_t> exposedParameterNames;
-    std::vector<std::uint32_t> exposedParameterIndices;
+    MixerBlobArray<SnapshotConstant> snapshots;
+    MixerBlobArray<GUID> snapshotGUIDs;
+    MixerBlobArray<char> groupNameBuffer;
+    MixerBlobArray<char> snapshotNameBuffer;
+    MixerBlobArray<char> pluginEffectNameBuffer;
+    MixerBlobArray<std::uint32_t> exposedParameterNames;
+    MixerBlobArray<std::uint32_t> exposedParameterIndices;
 
     static const char* TypeName() { return "AudioMixerConstant"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(groups, "groups");
-        transfer.Transfer(groupGUIDs, "groupGUIDs");
-        transfer.Transfer(effects, "effects");
-        transfer.Transfer(effectGUIDs, "effectGUIDs");
+        groups.Transfer(transfer, "groups");
+        groupGUIDs.Transfer(transfer, "groupGUIDs");
+        effects.Transfer(transfer, "effects");
+        effectGUIDs.Transfer(transfer, "effectGUIDs");
         transfer.Transfer(numSideChainBuffers, "numSideChainBuffers");
-        transfer.Transfer(snapshots, "snapshots");
-        transfer.Transfer(snapshotGUIDs, "snapshotGUIDs");
-        transfer.Transfer(groupNameBuffer, "groupNameBuffer");
+        snapshots.Transfer(transfer, "snapshots");
+        snapshotGUIDs.Transfer(transfer, "snapshotGUIDs");
+        groupNameBuffer.Transfer(transfer, "groupNameBuffer");
         transfer.Align();
-        transfer.Transfer(snapshotNameBuffer, "snapshotNameBuffer");
+        snapshotNameBuffer.Transfer(transfer, "snapshotNameBuffer");
         transfer.Align();
-        transfer.Transfer(pluginEffectNameBuffer, "pluginEffectNameBuffer");
+        pluginEffectNameBuffer.Transfer(transfer, "pluginEffectNameBuffer");
         transfer.Align();
-        transfer.Transfer(exposedParameterNames, "exposedParameterNames");
-        transfer.Transfer(exposedParameterIndices, "exposedParameterIndices");
+        exposedParameterNames.Transfer(transfer, "exposedParameterNames");
+        exposedParameterIndices.Transfer(transfer, "exposedParameterIndices");
     }
 
     // The number of values of every snapshot (snapshot 0's), 0 without snapshots.
@@ -121,8 +129,47 @@ struct AudioMixerConstant
     basic_string Validate() const;
 };
 
+// The description a constant is built from in code: the same fields in plain containers.
+struct EffectConstantDescription : EffectConstantHeader
+{
+    std::vector<std::uint32_t> parameterIndices;
+};
+
+struct SnapshotConstantDescription
+{
+    std::uint32_t nameHash = 0;
+    std::vector<float> values;
+    std::uint32_t defaultTransitionType = 0;
+    std::vector<std::uint32_t> transitionTypes;
+    std::vector<std::uint32_t> transitionIndices;
+};
+
+struct AudioMixerConstantDescription
+{
+    std::vector<GroupConstant> groups;
+    std::vector<GUID> groupGUIDs;
+    std::vector<EffectConstantDescription> effects;
+    std::vector<GUID> effectGUIDs;
+    std::uint32_t numSideChainBuffers = 0;
+    std::vector<SnapshotConstantDescription> snapshots;
+    std::vector<GUID> snapshotGUIDs;
+    std::vector<char> groupNameBuffer;
+    std::vector<char> snapshotNameBuffer;
+    std::vector<char> pluginEffectNameBuffer;
+    std::vector<std::uint32_t> exposedParameterNames;
+    std::vector<std::uint32_t> exposedParameterIndices;
+};
+
+// A new constant in allocator holding the description; null when the allocator cannot hold it.
+AudioMixerConstant* BuildAudioMixerConstant(const AudioMixerConstantDescription& description,
+                                            kinetra::memory::Allocator& allocator);
+// A new empty constant in allocator, for a reader to fill; null when it cannot be held.
+AudioMixerConstant* NewAudioMixerConstant(kinetra::memory::Allocator& allocator);
+// Gives every part of a constant made in allocator back to it; null does nothing.
+void ReleaseAudioMixerConstant(AudioMixerConstant* constant, kinetra::memory::Allocator& allocator);
+
 // The index-th NUL-terminated name of a name buffer; empty when the buffer holds fewer names.
-basic_string NameInBuffer(const std::vector<char>& buffer, std::size_t index);
+basic_string NameInBuffer(const MixerBlobArray<char>& buffer, std::size_t index);
 // The first snapshot whose name hash is the CRC-32 of name, or -1.
 int FindSnapshotByName(const AudioMixerConstant& constant, const char* name);
 // The first exposed parameter whose name hash is the CRC-32 of name, or -1.

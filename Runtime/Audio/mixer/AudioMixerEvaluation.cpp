@@ -66,7 +66,8 @@ void InitializeMixerValues(const AudioMixerConstant& constant, AudioMixerMemory&
     memory.m_TargetSnapshot = std::clamp(startSnapshot, 0, std::max(snapshotCount - 1, 0));
     memory.m_ValueCount = constant.GetValueCount();
     if (snapshotCount > 0)
-        memory.m_FromValues = constant.snapshots[0].values;
+        memory.m_FromValues.assign(constant.snapshots[0].values.begin(),
+                                   constant.snapshots[0].values.end());
     memory.m_FromValues.resize(memory.m_ValueCount);
     memory.m_CurrentValues.assign(memory.m_ValueCount, 0);
     memory.m_PreviousValues.assign(memory.m_ValueCount, kNoOverride);

@@ -26,15 +26,32 @@ dynamic_array<std::uint8_t> Write(AudioMixerConstant& constant)
     return bytes;
 }
 
-template <class ReadTransfer>
-std::uint64_t Read(AudioMixerConstant& constant, dynamic_array<std::uint8_t>& bytes)
+// A constant read into a blob allocator of its own, given back when it goes.
+class StoredConstant
 {
-    MemoryCacheReader reader(bytes);
-    ReadTransfer transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
-    transfer.Transfer(constant, "m_MixerConstant");
-    return transfer.GetCachedReader().EndRead();
-}
+public:
+    StoredConstant() : m_Allocator(kMemAudio), m_Constant(NewAudioMixerConstant(m_Allocator)) {}
+    StoredConstant(const StoredConstant&) = delete;
+    StoredConstant& operator=(const StoredConstant&) = delete;
+    ~StoredConstant() { ReleaseAudioMixerConstant(m_Constant, m_Allocator); }
+
+    AudioMixerConstant& Get() { return *m_Constant; }
+
+    template <class ReadTransfer>
+    std::uint64_t Read(dynamic_array<std::uint8_t>& bytes)
+    {
+        MemoryCacheReader reader(bytes);
+        ReadTransfer transfer(0, kMemDefault);
+        transfer.SetUserData(static_cast<kinetra::memory::Allocator*>(&m_Allocator));
+        transfer.GetCachedReader().InitRead(reader, 0, bytes.size());
+        transfer.Transfer(*m_Constant, "m_MixerConstant");
+        return transfer.GetCachedReader().EndRead();
+    }
+
+private:
+    kinetra::memory::KinetraAllocator m_Allocator;
+    AudioMixerConstant* m_Constant;
+};
 
 void Run(const AudioMixerConstant& constant)
 {
@@ -69,13 +86,14 @@ MixerFuzzResult ReadMixerConstantFuzzInput(const std::uint8_t* data, std::size_t
     if (size != 0)
         std::memcpy(bytes.data(), data, size);
     {
-        AudioMixerConstant swapped;
-        Read<StreamReadSwapTransfer>(swapped, bytes);
-        if (swapped.Validate().empty())
-            Run(swapped);
+        StoredConstant swapped;
+        swapped.Read<StreamReadSwapTransfer>(bytes);
+        if (swapped.Get().Validate().empty())
+            Run(swapped.Get());
     }
-    AudioMixerConstant constant;
-    const std::uint64_t end = Read<StreamReadTransfer>(constant, bytes);
+    StoredConstant stored;
+    AudioMixerConstant& constant = stored.Get();
+    const std::uint64_t end = stored.Read<StreamReadTransfer>(bytes);
     if (!constant.Validate().empty())
         return kMixerFuzzRefused;
     Run(constant);
@@ -85,9 +103,9 @@ MixerFuzzResult ReadMixerConstantFuzzInput(const std::uint8_t* data, std::size_t
                         (size != 0 && std::memcmp(written.data(), data, size) != 0)))
     {
         // Stored bools other than 0 and 1 read as true and write back as 1; that is no fault.
-        AudioMixerConstant again;
-        Read<StreamReadTransfer>(again, written);
-        const dynamic_array<std::uint8_t> rewritten = Write(again);
+        StoredConstant again;
+        again.Read<StreamReadTransfer>(written);
+        const dynamic_array<std::uint8_t> rewritten = Write(again.Get());
         if (rewritten.size() != written.size() ||
             std::memcmp(rewritten.data(), written.data(), written.size()) != 0)
             return kMixerFuzzRewriteDiffers;
@@ -97,11 +115,11 @@ MixerFuzzResult ReadMixerConstantFuzzInput(const std::uint8_t* data, std::size_t
 
 std::vector<std::uint8_t> MixerConstantFuzzSeed()
 {
-    AudioMixerConstant constant;
+    AudioMixerConstantDescription constant;
     constant.groups = {{-1, 0, 1, false, false, false}, {0, 2, 1, true, false, false}};
     constant.groupGUIDs.resize(2);
     constant.groupGUIDs[1].data[3] = 9;
-    EffectConstant lowPass;
+    EffectConstantDescription lowPass;
     lowPass.type = 1000;
     lowPass.groupConstantIndex = 1;
     lowPass.wetMixLevelIndex = 3;
@@ -120,6 +138,9 @@ std::vector<std::uint8_t> MixerConstantFuzzSeed()
     constant.pluginEffectNameBuffer.assign(plugins, plugins + sizeof(plugins));
     constant.exposedParameterNames = {MixerNameHash("MusicVolume")};
     constant.exposedParameterIndices = {2};
-    const dynamic_array<std::uint8_t> bytes = Write(constant);
+    kinetra::memory::KinetraAllocator allocator(kMemAudio);
+    AudioMixerConstant* built = BuildAudioMixerConstant(constant, allocator);
+    const dynamic_array<std::uint8_t> bytes = Write(*built);
+    ReleaseAudioMixerConstant(built, allocator);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }

@@ -482,7 +482,7 @@ void UpdateAudioMixer(const AudioMixerConstant& constant, AudioMixerMemory& memo
             }
             ApplyBypass(constant, record, effect);
         }
-        const std::vector<std::uint32_t>& parameters = effect.parameterIndices;
+        const MixerBlobArray<std::uint32_t>& parameters = effect.parameterIndices;
         for (std::size_t j = 0; j < parameters.size(); ++j)
             if (memory.m_ChangedValues[parameters[j]])
             {

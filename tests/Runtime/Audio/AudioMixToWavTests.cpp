@@ -98,7 +98,7 @@ TEST_F(AudioMixToWavTest, AScheduledStartLandsOnTheRequestedSample)
 // linearly in decibels, reaching -10 dB halfway and -20 dB at the end.
 TEST_F(AudioMixToWavTest, ASnapshotTransitionMovesTheGroupVolumeOverOneSecond)
 {
-    auto constant = std::make_unique<AudioMixerConstant>();
+    auto constant = std::make_unique<AudioMixerConstantDescription>();
     constant->groups = {{-1, 0xFFFFFFFF, 0xFFFFFFFF, false, false, false},
                         {0, 0, 0xFFFFFFFF, false, false, false}};
     constant->groupGUIDs.resize(2);
@@ -110,7 +110,7 @@ TEST_F(AudioMixToWavTest, ASnapshotTransitionMovesTheGroupVolumeOverOneSecond)
     constant->snapshotGUIDs.resize(2);
     AudioMixer& mixer = Make<AudioMixer>();
     mixer.ResetToDefaults();
-    mixer.SetConstant(std::move(constant));
+    mixer.SetConstant(*constant);
     AudioMixerSnapshot& loud = Make<AudioMixerSnapshot>();
     loud.SetName("Loud");
     AudioMixerSnapshot& quiet = Make<AudioMixerSnapshot>();

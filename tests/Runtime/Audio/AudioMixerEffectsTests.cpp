@@ -340,10 +340,10 @@ constexpr std::uint32_t kNone = 0xFFFFFFFF;
 class MixerGraphTest : public AudioMixToWavTest
 {
 protected:
-    AudioMixer& MakeMixer(std::vector<GroupConstant> groups, std::vector<EffectConstant> effects,
+    AudioMixer& MakeMixer(std::vector<GroupConstant> groups, std::vector<EffectConstantDescription> effects,
                           std::vector<float> values, std::uint32_t sideChains)
     {
-        auto constant = std::make_unique<AudioMixerConstant>();
+        auto constant = std::make_unique<AudioMixerConstantDescription>();
         constant->groups = std::move(groups);
         constant->groupGUIDs.resize(constant->groups.size());
         constant->groupGUIDs[1].data[0] = 42;
@@ -355,7 +355,7 @@ protected:
         constant->snapshotGUIDs.resize(1);
         AudioMixer& mixer = Make<AudioMixer>();
         mixer.ResetToDefaults();
-        mixer.SetConstant(std::move(constant));
+        mixer.SetConstant(*constant);
         AudioMixerSnapshot& only = Make<AudioMixerSnapshot>();
         only.SetName("Only");
         mixer.m_StartSnapshot = PPtr<AudioMixerSnapshot>(&only);
@@ -386,10 +386,10 @@ protected:
         group.volumeIndex = volumeIndex;
         return group;
     }
-    static EffectConstant Effect(std::int32_t type, std::uint32_t group,
+    static EffectConstantDescription Effect(std::int32_t type, std::uint32_t group,
                                  std::uint32_t wetIndex = kNone, std::uint32_t target = kNone)
     {
-        EffectConstant effect;
+        EffectConstantDescription effect;
         effect.type = type;
         effect.groupConstantIndex = group;
         effect.wetMixLevelIndex = wetIndex;
@@ -444,7 +444,7 @@ TEST_F(MixerGraphTest, DuckingLowersTheGroupWhileItsSideChainIsLoud)
 {
     // Group A sends to the ducking effect on the master; with a threshold of -40 dB and a ratio
     // of 10 the tone (about -15 dB) is pulled down by about 22 dB, less the knee's softening.
-    EffectConstant ducking = Effect(-5, 0);
+    EffectConstantDescription ducking = Effect(-5, 0);
     ducking.parameterIndices = {1, 2};
     AudioMixer& mixer = MakeMixer({Group(-1), Group(0)}, {Effect(-3, 1, 0, 1), ducking},
                                   {0, -40, 10}, 1);
@@ -467,7 +467,7 @@ bool HeadActive(const AudioMixerMemory& memory)
 // suspends again no earlier than a second after its sound stopped.
 TEST_F(MixerGraphTest, ASilentMixerSuspendsAndResumesWhenItsGroupsPlay)
 {
-    auto constant = std::make_unique<AudioMixerConstant>();
+    auto constant = std::make_unique<AudioMixerConstantDescription>();
     constant->groups = {Group(-1), Group(0)};
     constant->groupGUIDs.resize(2);
     constant->groupGUIDs[1].data[0] = 42;
@@ -477,7 +477,7 @@ TEST_F(MixerGraphTest, ASilentMixerSuspendsAndResumesWhenItsGroupsPlay)
     constant->snapshotGUIDs.resize(1);
     AudioMixer& mixer = Make<AudioMixer>();
     mixer.ResetToDefaults();
-    mixer.SetConstant(std::move(constant));
+    mixer.SetConstant(*constant);
     ASSERT_TRUE(mixer.m_EnableSuspend);
     mixer.ActivateAfterLoad(0);
     ASSERT_TRUE(mixer.EnsureRuntime());

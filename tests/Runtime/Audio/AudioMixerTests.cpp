@@ -16,9 +16,9 @@ namespace
 {
 // Values: 0 master volume, 1 music volume, 2 sfx volume, 3 pitch of all groups.
 // Snapshots "Loud" (0 dB everywhere) and "Quiet" (music at -20 dB); "MusicVolume" drives value 1.
-std::unique_ptr<AudioMixerConstant> MakeConstant()
+std::unique_ptr<AudioMixerConstantDescription> MakeConstant()
 {
-    auto constant = std::make_unique<AudioMixerConstant>();
+    auto constant = std::make_unique<AudioMixerConstantDescription>();
     constant->groups = {{-1, 0, 3, false, false, false},
                         {0, 1, 3, false, false, false},
                         {0, 2, 3, false, false, false},
@@ -28,8 +28,8 @@ std::unique_ptr<AudioMixerConstant> MakeConstant()
         constant->groupGUIDs[i].data[0] = i + 1;
     const char names[] = "Master\0Music\0Sfx\0Stings";
     constant->groupNameBuffer.assign(names, names + sizeof(names));
-    SnapshotConstant loud{MixerNameHash("Loud"), {0, 0, 0, 1}, 0, {}, {}};
-    SnapshotConstant quiet{MixerNameHash("Quiet"), {0, -20, 0, 1}, 0, {}, {}};
+    SnapshotConstantDescription loud{MixerNameHash("Loud"), {0, 0, 0, 1}, 0, {}, {}};
+    SnapshotConstantDescription quiet{MixerNameHash("Quiet"), {0, -20, 0, 1}, 0, {}, {}};
     constant->snapshots = {loud, quiet};
     constant->snapshotGUIDs.resize(2);
     constant->exposedParameterNames = {MixerNameHash("MusicVolume")};
@@ -46,11 +46,11 @@ protected:
         snapshot.SetName(name);
         return snapshot;
     }
-    AudioMixer& MakeMixer(std::unique_ptr<AudioMixerConstant> constant = MakeConstant())
+    AudioMixer& MakeMixer(std::unique_ptr<AudioMixerConstantDescription> constant = MakeConstant())
     {
         AudioMixer& mixer = Make<AudioMixer>();
         mixer.ResetToDefaults();
-        mixer.SetConstant(std::move(constant));
+        mixer.SetConstant(*constant);
         return mixer;
     }
     float Value(const AudioMixer& mixer, int index) const
@@ -226,28 +226,28 @@ TEST_F(AudioMixerTest, InvalidStoredConstantsAreDropped)
     struct Case
     {
         const char* name;
-        void (*spoil)(AudioMixerConstant&);
+        void (*spoil)(AudioMixerConstantDescription&);
         const char* message;
     };
     const Case cases[] = {
-        {"unequal group pairs", [](AudioMixerConstant& c) { c.groupGUIDs.pop_back(); },
+        {"unequal group pairs", [](AudioMixerConstantDescription& c) { c.groupGUIDs.pop_back(); },
          "\"groups\" holds 4 entries but \"groupGUIDs\" 3"},
         {"a parent loop",
-         [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 3; },
+         [](AudioMixerConstantDescription& c) { c.groups[1].parentConstantIndex = 3; },
          "the parents of group 1 form a loop"},
         {"a parent beyond the groups",
-         [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = 9; },
+         [](AudioMixerConstantDescription& c) { c.groups[2].parentConstantIndex = 9; },
          "group 2 has the parent index 9"},
-        {"a volume index beyond the values", [](AudioMixerConstant& c) { c.groups[1].volumeIndex = 4; },
+        {"a volume index beyond the values", [](AudioMixerConstantDescription& c) { c.groups[1].volumeIndex = 4; },
          "group 1 has a value index beyond the 4 values"},
-        {"a short snapshot", [](AudioMixerConstant& c) { c.snapshots[1].values.pop_back(); },
+        {"a short snapshot", [](AudioMixerConstantDescription& c) { c.snapshots[1].values.pop_back(); },
          "snapshot 1 holds 3 values where snapshot 0 holds 4"},
         {"an exposed parameter beyond the values",
-         [](AudioMixerConstant& c) { c.exposedParameterIndices[0] = 40; },
+         [](AudioMixerConstantDescription& c) { c.exposedParameterIndices[0] = 40; },
          "exposed parameter 0 drives the value 40 beyond the 4 values"},
         {"an effect of a missing group",
-         [](AudioMixerConstant& c) {
-             c.effects.push_back(EffectConstant{});
+         [](AudioMixerConstantDescription& c) {
+             c.effects.push_back(EffectConstantDescription{});
              c.effects.back().groupConstantIndex = 8;
              c.effectGUIDs.resize(1);
          },
