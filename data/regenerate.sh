@@ -32,7 +32,8 @@ for source in physics/sources/*.json; do
     "$writer" "$source" "physics/$name"
     echo "wrote physics/$name"
 done
-# The renderer sample: mesh renderers of the four sample meshes, with its own player data.
+# The renderer sample: mesh renderers of the four sample meshes and sprite renderers drawn
+# simple, sliced, tiled, mirrored and tinted and in a sorting group, with its own player data.
 for source in render/sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "render/$name"

@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/SortingGroup.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,4 +36,31 @@ TEST_F(SerializedFileSourceTest, MeshFiltersAndRenderersReadBackWithTheirFields)
     EXPECT_EQ(renderer.GetSortingOrder(), -4);
     EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 1);
     EXPECT_EQ(ReadBack<SortingGroup>("out", 8).GetSortingOrder(), 2);
+}
+
+// Sprite renderers are written with their sprite, tint, flips and tiling fields.
+TEST_F(SerializedFileSourceTest, SpriteRenderersReadBackWithTheirFields)
+{
+    ASSERT_EQ(Run("{\"objects\": ["
+                  "{\"pathID\": 1, \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Panel\", "
+                  "\"m_IsActive\": true, \"m_Component\": [{\"component\": 2}, {\"component\": 3}]}},"
+                  "{\"pathID\": 2, \"class\": \"Transform\", \"fields\": {\"m_GameObject\": 1}},"
+                  "{\"pathID\": 3, \"class\": \"SpriteRenderer\", \"fields\": {\"m_GameObject\": 1, "
+                  "\"m_Materials\": [4], \"m_SortingOrder\": 3, "
+                  "\"m_Color\": {\"r\": 1, \"g\": 0.5, \"b\": 0.25, \"a\": 1}, \"m_FlipY\": true, "
+                  "\"m_DrawMode\": 2, \"m_Size\": {\"x\": 3, \"y\": 2}, \"m_SpriteTileMode\": 1, "
+                  "\"m_AdaptiveModeThreshold\": 0.25, \"m_WasSpriteAssigned\": true}},"
+                  "{\"pathID\": 4, \"class\": \"Material\", \"fields\": {\"m_Name\": \"Sprites\"}}"
+                  "]}"),
+              "");
+    const SpriteRenderer& renderer = ReadBack<SpriteRenderer>("out", 3);
+    EXPECT_EQ(renderer.GetSortingOrder(), 3);
+    EXPECT_EQ(renderer.GetColor().g, 0.5f);
+    EXPECT_FALSE(renderer.GetFlipX());
+    EXPECT_TRUE(renderer.GetFlipY());
+    EXPECT_EQ(renderer.GetDrawMode(), 2);
+    EXPECT_EQ(renderer.GetSize(), Vector2f(3, 2));
+    EXPECT_EQ(renderer.GetSpriteTileMode(), 1);
+    EXPECT_EQ(renderer.GetAdaptiveModeThreshold(), 0.25f);
+    EXPECT_TRUE(renderer.WasSpriteAssigned());
 }
