@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Runtime/Core/Utilities/Hash128.h"
+#include "Runtime/Textures/Procedural/SubstanceMaterialFlags.h"
+#include "Runtime/Textures/Procedural/SubstanceOutputDesc.h"
+
+#include <cstdint>
+#include <vector>
+
+// The run-time record of a procedural material that the generation works on: the material's
+// instance id, its flags, one descriptor per output texture, the hash naming its output cache
+// folder and its loading behaviour.
+struct SubstanceMaterialData
+{
+    std::int32_t ownerId = 0;
+    std::uint32_t flags = 0;
+    std::vector<SubstanceOutputDesc> outputs;
+    Hash128 hash;
+    std::int32_t loadingBehavior = kSubstanceGenerateAtLoad;
+
+    bool HasFlag(std::uint32_t flag) const { return (flags & flag) != 0; }
+};
