@@ -40,6 +40,14 @@ for source in render/sources/*.json; do
     echo "wrote render/$name"
 done
 
+# The effects sample: a skinned quad of four bones and one blend shape, a line, a trail moved
+# along its path, a billboard and a LOD group of three levels, with its own player data.
+for source in effects/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "effects/$name"
+    echo "wrote effects/$name"
+done
+
 # The 2D physics sample: a box dropped onto an edge collider, with its own player data.
 for source in physics2d/sources/*.json; do
     name="$(basename "$source" .json)"

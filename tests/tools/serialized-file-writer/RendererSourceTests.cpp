@@ -1,10 +1,20 @@
+#include "Runtime/Meshes/BillboardAsset.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
+#include "Runtime/Meshes/Renderers/LODGroup.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/SortingGroup.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/TrailRenderer.h"
+#include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 // Mesh filters and mesh renderers are written with the renderer's fields and read back.
 TEST_F(SerializedFileSourceTest, MeshFiltersAndRenderersReadBackWithTheirFields)
@@ -63,4 +73,27 @@ TEST_F(SerializedFileSourceTest, SpriteRenderersReadBackWithTheirFields)
     EXPECT_EQ(renderer.GetSpriteTileMode(), 1);
     EXPECT_EQ(renderer.GetAdaptiveModeThreshold(), 0.25f);
     EXPECT_TRUE(renderer.WasSpriteAssigned());
+}
+
+// The effects sample holds a skinned quad of four bones and one blend shape, a line, a trail
+// with its path clip, a billboard and a LOD group of three levels.
+TEST_F(SerializedFileSourceTest, TheEffectsSampleHoldsEachKindOfEffect)
+{
+    const std::filesystem::path level =
+        std::filesystem::path(VELTA_TEST_DATA_DIR) / "../../data/effects/level0";
+    std::filesystem::copy_file(level, PathOf("effects"));
+    const Mesh& mesh = ReadBack<Mesh>("effects", 1);
+    EXPECT_EQ(mesh.GetBindPoseCount(), 4u);
+    EXPECT_EQ(mesh.GetSharedData().m_Skin.size(), 4u);
+    ASSERT_EQ(mesh.m_Shapes.channels.size(), 1u);
+    EXPECT_EQ(mesh.m_Shapes.vertices.size(), 2u);
+    const SkinnedMeshRenderer& skinned = ReadBack<SkinnedMeshRenderer>("effects", 12);
+    EXPECT_EQ(skinned.GetBones().size(), 4u);
+    ASSERT_EQ(skinned.GetBlendShapeWeights().size(), 1u);
+    EXPECT_EQ(skinned.GetBlendShapeWeights()[0], 50.0f);
+    EXPECT_EQ(ReadBack<LineRenderer>("effects", 32).GetPositionCount(), 3u);
+    EXPECT_EQ(ReadBack<TrailRenderer>("effects", 42).GetTime(), 1.0f);
+    ReadBack<BillboardRenderer>("effects", 52);
+    EXPECT_EQ(ReadBack<BillboardAsset>("effects", 3).GetSharedData().height, 2.0f);
+    EXPECT_EQ(ReadBack<LODGroup>("effects", 82).GetLODs().size(), 3u);
 }
