@@ -384,7 +384,9 @@ TEST_F(SpriteRendererTest, AnimationBindingAnimatesTheSpriteReference)
         generic.attribute = 7;
         EXPECT_EQ(binding.GenerateBinding(c.path, c.objectReference, generic), c.bound) << c.path;
         if (c.bound)
+        {
             EXPECT_EQ(generic.attribute, 0u);
+        }
     }
     Sprite* sprite = MakeSprite(4, 4, 4, Vector2f(0.5f, 0.5f));
     SpriteRenderer& renderer = PlaceRenderer();
