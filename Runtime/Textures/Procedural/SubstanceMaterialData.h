@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Core/Utilities/Hash128.h"
+#include "Runtime/Textures/Procedural/SubstanceInput.h"
 #include "Runtime/Textures/Procedural/SubstanceMaterialFlags.h"
 #include "Runtime/Textures/Procedural/SubstanceOutputDesc.h"
 
@@ -8,12 +10,14 @@
 #include <vector>
 
 // The run-time record of a procedural material that the generation works on: the material's
-// instance id, its flags, one descriptor per output texture, the hash naming its output cache
-// folder and its loading behaviour.
+// instance id, its prototype name, flags and inputs, one descriptor per output texture, the
+// hash naming its output cache folder and its loading behaviour.
 struct SubstanceMaterialData
 {
     std::int32_t ownerId = 0;
+    basic_string prototypeName;
     std::uint32_t flags = 0;
+    std::vector<SubstanceInput> inputs;
     std::vector<SubstanceOutputDesc> outputs;
     Hash128 hash;
     std::int32_t loadingBehavior = kSubstanceGenerateAtLoad;

@@ -1,52 +1,27 @@
 #include "Runtime/Textures/Procedural/SubstanceArchive.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
-#include "Runtime/Objects/EngineClassRegistration.h"
-#include "Runtime/Objects/ObjectLifetime.h"
-#include "Runtime/Objects/ObjectModelStartup.h"
-#include "Runtime/Objects/ProduceInstance.h"
-#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeIterator.h"
-#include "Runtime/Textures/Procedural/ProceduralClassRegistration.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
+#include "tests/Runtime/Textures/Procedural/ProceduralClassFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 
 namespace
 {
-class SubstanceArchiveTest : public ::testing::Test
+class SubstanceArchiveTest : public ProceduralClassTest
 {
 protected:
-    void SetUp() override
-    {
-        CleanupObjectModel();
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterProceduralClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DeleteObjectAndFree(object);
-        m_Objects.clear();
-        CleanupObjectModel();
-    }
     SubstanceArchive& Make(std::size_t packageSize)
     {
-        Object* object =
-            ProduceObject(SubstanceArchive::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        auto& archive = *static_cast<SubstanceArchive*>(object);
+        auto& archive = ProceduralClassTest::Make<SubstanceArchive>();
         dynamic_array<std::uint8_t>& bytes = archive.GetData().GetPackageBytes();
         for (std::size_t i = 0; i < packageSize; ++i)
             bytes.PushBack(std::uint8_t(i + 1));
         return archive;
     }
-    std::vector<Object*> m_Objects;
 };
 
 // The package bytes after the name: count, bytes and one padding to four.

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Textures/Procedural/SubstanceOutputDesc.h"
+#include "Runtime/Textures/Texture.h"
+
+#include <cstdint>
+
+// The size, mip levels and format of one procedural image.
+struct TextureParameters
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t mipLevels = 0;
+    std::int32_t textureFormat = 64;
+
+    static const char* TypeName() { return "TextureParameters"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+        transfer.Transfer(mipLevels, "mipLevels");
+        transfer.Transfer(textureFormat, "textureFormat");
+    }
+};
+
+// A texture that receives one output of a procedural material: its output descriptor, the
+// image now on the device and the baked image shown until the first output arrives.
+class ProceduralTexture : public Texture
+{
+public:
+    static constexpr std::int32_t kPersistentTypeId = 186;
+    static TypeRecord s_TypeRecord;
+
+    ProceduralTexture(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    bool SkipInUnusedAssetScan() const override { return false; }
+    void TransferWrite(StreamWriteTransfer& transfer) override;
+    void TransferRead(StreamReadTransfer& transfer) override;
+    void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
+    void TransferBuildTypeTree(TypeTreeBuildTransfer& transfer) override;
+    void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
+    void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
+
+    bool HasMips() const override { return m_TextureParameters.mipLevels != 1; }
+    int MipCount() const override { return m_TextureParameters.mipLevels; }
+    int DataWidth() const override { return m_TextureParameters.width; }
+    int DataHeight() const override { return m_TextureParameters.height; }
+    int TextureDimension() const override { return 2; }
+    void UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void ReloadToGfxDevice() override;
+    bool ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
+                      int imageIndex) const override;
+
+    std::int32_t GetSubstanceMaterialID() const { return m_SubstanceMaterial; }
+    void SetSubstanceMaterialID(std::int32_t id) { m_SubstanceMaterial = id; }
+    SubstanceOutputDesc& GetOutputDesc() { return m_Output; }
+    const SubstanceOutputDesc& GetOutputDesc() const { return m_Output; }
+    TextureParameters& GetTextureParameters() { return m_TextureParameters; }
+    TextureParameters& GetBakedParameters() { return m_BakedParameters; }
+    dynamic_array<std::uint8_t>& GetBakedData() { return m_BakedData; }
+
+protected:
+    ~ProceduralTexture() override = default;
+
+private:
+    template <class TransferFunction>
+    void TransferFields(TransferFunction& transfer);
+
+    std::int32_t m_SubstanceMaterial = 0;
+    std::int32_t m_Owner = 0;
+    TextureParameters m_TextureParameters;
+    dynamic_array<std::uint8_t> m_BakedData;
+    TextureParameters m_BakedParameters;
+    std::int32_t m_SourceTextureId = 0;
+    SubstanceOutputDesc m_Output;
+    bool m_HasGeneratedImage = false;
+};

@@ -1,0 +1,174 @@
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
+#include "tests/Runtime/Textures/Procedural/ProceduralClassFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ProceduralStoredFormTest = ProceduralClassTest;
+
+// Material data of an older or smaller file: only the fields the test names.
+struct StoredMaterial
+{
+    static constexpr const char* kClass = "ProceduralMaterial";
+    int version = 6;
+    bool oldSize = false;
+    std::int32_t maximumSize = 1024;
+    std::int32_t width = 512;
+    std::int32_t height = 256;
+    bool withMipmaps = false;
+    bool withFlags = false;
+    std::uint32_t flags = 0;
+    bool withLoadingBehavior = false;
+    std::int32_t loadingBehavior = 0;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetClassVersion(version);
+        transfer.Transfer(maximumSize, "m_MaximumSize");
+        if (!oldSize)
+        {
+            transfer.Transfer(width, "m_Width");
+            transfer.Transfer(height, "m_Height");
+        }
+        bool mipmaps = false;
+        if (withMipmaps)
+            transfer.Transfer(mipmaps, "m_GenerateMipmaps");
+        transfer.Align();
+        if (withFlags)
+            transfer.Transfer(flags, "m_Flags");
+        if (withLoadingBehavior)
+            transfer.Transfer(loadingBehavior, "m_LoadingBehavior");
+    }
+};
+
+bool HoldsWord(const dynamic_array<std::uint8_t>& bytes, std::uint32_t word)
+{
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4)
+    {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + i, 4);
+        if (value == word)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(ProceduralStoredFormTest, OldFilesHoldOneMaximumSize)
+{
+    StoredMaterial old;
+    old.version = 2;
+    old.oldSize = true;
+    ProceduralMaterial& fromOld = Make<ProceduralMaterial>();
+    SafeReadStored(old, fromOld);
+    EXPECT_EQ(fromOld.GetWidth(), 1024);
+    EXPECT_EQ(fromOld.GetHeight(), 1024);
+
+    StoredMaterial current;
+    ProceduralMaterial& fromCurrent = Make<ProceduralMaterial>();
+    SafeReadStored(current, fromCurrent);
+    EXPECT_EQ(fromCurrent.GetWidth(), 512);
+    EXPECT_EQ(fromCurrent.GetHeight(), 256);
+}
+
+TEST_F(ProceduralStoredFormTest, MissingFieldsGiveMipmapsAndTheLoadingBehaviourFromTheFlags)
+{
+    ProceduralMaterial& noMipmaps = Make<ProceduralMaterial>();
+    noMipmaps.SetGenerateMipmaps(false);
+    StoredMaterial stored;
+    SafeReadStored(stored, noMipmaps);
+    EXPECT_TRUE(noMipmaps.GetGenerateMipmaps());
+    EXPECT_EQ(noMipmaps.GetData().loadingBehavior, kSubstanceOnDemand)
+        << "bit 0 of the constructed flags, not the constructed behaviour";
+
+    stored.withMipmaps = true;
+    stored.withFlags = true;
+    stored.flags = 0x20001;
+    ProceduralMaterial& inFlags = Make<ProceduralMaterial>();
+    SafeReadStored(stored, inFlags);
+    EXPECT_FALSE(inFlags.GetGenerateMipmaps());
+    EXPECT_EQ(inFlags.GetData().loadingBehavior, kSubstanceGenerateAtLoad);
+    EXPECT_EQ(inFlags.GetData().flags, 0u);
+
+    stored.flags = 0x1;
+    stored.withLoadingBehavior = true;
+    stored.loadingBehavior = kSubstanceBakeAndDiscard;
+    ProceduralMaterial& own = Make<ProceduralMaterial>();
+    SafeReadStored(stored, own);
+    EXPECT_EQ(own.GetData().loadingBehavior, kSubstanceBakeAndDiscard);
+    EXPECT_EQ(own.GetData().flags, 0u);
+}
+
+TEST_F(ProceduralStoredFormTest, WritingKeepsModifiedInputsOnlyInTheFile)
+{
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.SetName("Bricks");
+    material.GetData().flags = 0x20004;
+    material.GetData().loadingBehavior = kSubstanceBaked;
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(material);
+    EXPECT_TRUE(HoldsWord(bytes, 0x20004u));
+    EXPECT_EQ(material.GetData().flags, 0x4u);
+    EXPECT_STREQ(material.GetData().prototypeName.c_str(), "Bricks") << "its own name";
+    const std::string written(bytes.begin(), bytes.end());
+    EXPECT_EQ(written.find("Bricks"), written.rfind("Bricks"))
+        << "the name once: the empty prototype name was written";
+
+    ProceduralMaterial& copy = Make<ProceduralMaterial>();
+    EXPECT_EQ(ReadObjectBytes(copy, bytes), bytes.size());
+    EXPECT_STREQ(copy.GetData().prototypeName.c_str(), "Bricks");
+    EXPECT_EQ(copy.GetData().flags, 0x4u);
+    EXPECT_EQ(copy.GetData().loadingBehavior, kSubstanceBaked);
+    EXPECT_EQ(copy.GetAnimationUpdateRate(), 42);
+}
+
+TEST_F(ProceduralStoredFormTest, TextureFormatsPastTheLastBecomeTheFirst)
+{
+    for (const std::int32_t format : {4, -1, 3})
+    {
+        ProceduralTexture& texture = Make<ProceduralTexture>();
+        texture.GetOutputDesc().format = format;
+        dynamic_array<std::uint8_t> bytes = WriteObjectBytes(texture);
+        const std::int32_t expected = format == 3 ? 3 : 0;
+        EXPECT_EQ(texture.GetOutputDesc().format, expected) << "clamped after writing";
+        ProceduralTexture& copy = Make<ProceduralTexture>();
+        copy.GetOutputDesc().format = 2;
+        EXPECT_EQ(ReadObjectBytes(copy, bytes), bytes.size());
+        EXPECT_EQ(copy.GetOutputDesc().format, expected) << format;
+    }
+}
+
+// The swapped reader reverses the texture UID as one eight-byte value.
+TEST_F(ProceduralStoredFormTest, SwappedTexturesReverseTheirUIDsWhole)
+{
+    ProceduralTexture& texture = Make<ProceduralTexture>();
+    texture.GetOutputDesc().uidPair = 0x0102030405060708ull;
+    texture.GetOutputDesc().type = 3;
+    texture.GetTextureParameters().width = 256;
+    dynamic_array<std::uint8_t> bytes = WriteObjectBytes(texture);
+    // Name, material reference, UID, Type, AlphaSource, alpha UID, two flags and padding,
+    // mipmaps, Format, sampler settings, empty baked data, two parameter sets, usage, colour.
+    const int sizes[] = {4, 4, 8, 8, 4, 4, 8, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4,
+                         4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+    std::size_t at = 0;
+    for (const int size : sizes)
+    {
+        ASSERT_LE(at + size, bytes.size());
+        std::reverse(bytes.data() + at, bytes.data() + at + size);
+        at += std::size_t(size);
+    }
+    ASSERT_EQ(at, bytes.size());
+    ProceduralTexture& copy = Make<ProceduralTexture>();
+    EXPECT_EQ(ReadObjectBytesSwapped(copy, bytes), bytes.size());
+    EXPECT_EQ(copy.GetOutputDesc().uidPair, 0x0102030405060708ull);
+    EXPECT_EQ(copy.GetOutputDesc().type, 3);
+    EXPECT_EQ(copy.DataWidth(), 256);
+}
