@@ -1,5 +1,8 @@
+#include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 #include "tests/Runtime/Textures/Procedural/ProceduralClassFixture.h"
 
@@ -171,4 +174,50 @@ TEST_F(ProceduralStoredFormTest, SwappedTexturesReverseTheirUIDsWhole)
     EXPECT_EQ(copy.GetOutputDesc().uidPair, 0x0102030405060708ull);
     EXPECT_EQ(copy.GetOutputDesc().type, 3);
     EXPECT_EQ(copy.DataWidth(), 256);
+}
+
+namespace
+{
+// Records every reference it is handed and answers the id plus 1000.
+class RecordingRemapper : public GenerateIDFunctor
+{
+public:
+    std::int32_t GenerateInstanceID(std::int32_t instanceId, std::uint32_t) override
+    {
+        seen.push_back(instanceId);
+        return instanceId + 1000;
+    }
+    std::vector<std::int32_t> seen;
+};
+} // namespace
+
+// The remap visits the outputs, the package, then each input's texture, and writes back.
+TEST_F(ProceduralStoredFormTest, RemappingVisitsOutputsPackageAndInputTextures)
+{
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.GetTextures().push_back(PPtr<ProceduralTexture>(11));
+    material.GetTextures().push_back(PPtr<ProceduralTexture>(12));
+    material.GetSubstancePackage() = PPtr<SubstanceArchive>(13);
+    SubstanceInput input;
+    input.value.texture = PPtr<Texture2D>(14);
+    material.GetData().inputs.push_back(input);
+    RecordingRemapper remapper;
+    ReferenceRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&remapper);
+    material.TransferRemapReferences(remap);
+    ASSERT_GE(remapper.seen.size(), 4u);
+    const std::vector<std::int32_t> own(remapper.seen.end() - 4, remapper.seen.end());
+    EXPECT_EQ(own, (std::vector<std::int32_t>{11, 12, 13, 14}));
+    EXPECT_EQ(material.GetTextures()[1].GetInstanceID(), 1012);
+    EXPECT_EQ(material.GetSubstancePackage().GetInstanceID(), 1013);
+    EXPECT_EQ(material.GetData().inputs[0].value.texture.GetInstanceID(), 1014);
+
+    ProceduralTexture& texture = Make<ProceduralTexture>();
+    texture.SetSubstanceMaterialID(21);
+    RecordingRemapper textureRemapper;
+    ReferenceRemapTransfer textureRemap(0, true);
+    textureRemap.SetGenerateIDFunctor(&textureRemapper);
+    texture.TransferRemapReferences(textureRemap);
+    EXPECT_EQ(textureRemapper.seen, (std::vector<std::int32_t>{21}));
+    EXPECT_EQ(texture.GetSubstanceMaterialID(), 1021);
 }
