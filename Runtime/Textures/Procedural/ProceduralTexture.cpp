@@ -1,5 +1,7 @@
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Textures/TextureUpload.h"
 
 TypeRecord ProceduralTexture::s_TypeRecord;
 
@@ -17,11 +20,124 @@ ProceduralTexture::ProceduralTexture(MemLabelIdentifier label, ObjectCreationMod
 {
 }
 
-// Device copies are made by the generation, which is not part of this build yet: the texture
-// has nothing of its own to drop or re-create.
-void ProceduralTexture::UnloadFromGfxDevice(bool /*forceUnloadAll*/) {}
+namespace
+{
+// Output descriptor flag: the texture has a device copy.
+constexpr std::int32_t kDeviceTextureExists = 0x2;
+constexpr int kFormatRGBA32 = 4;
+constexpr int kFormatARGB32 = 5;
+// Compressed outputs are 4-bit PVRTC with or without alpha; uncompressed ones 32-bit RGBA.
+constexpr std::int32_t kEngineFormatOfSetting[4] = {33, kFormatRGBA32, 32, kFormatRGBA32};
+// Usage mode 3 is read as 4.
+constexpr std::int32_t kReplacedUsageMode = 3;
+constexpr std::int32_t kUsageModeInItsPlace = 4;
+} // namespace
 
-void ProceduralTexture::ReloadToGfxDevice() {}
+void ProceduralTexture::ReleaseBeforeDestroy()
+{
+    DropDeviceTexture();
+    Texture::ReleaseBeforeDestroy();
+}
+
+void ProceduralTexture::PrepareOnLoadThread()
+{
+    m_Output.engineFormat = kEngineFormatOfSetting[m_Output.format & 3];
+    if (m_LightmapFormat == kReplacedUsageMode)
+        m_LightmapFormat = kUsageModeInItsPlace;
+    m_Output.lightmapFormat = m_LightmapFormat;
+}
+
+void ProceduralTexture::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    Texture::ActivateAfterLoad(awakeMode);
+    m_Output.textureId = GetInstanceID();
+    if ((awakeMode & 2) == 0)
+        PPtr<ProceduralMaterial>(m_SubstanceMaterial).Get();
+    const bool hasBakedImage = m_BakedParameters.width != 0 && !m_BakedData.empty();
+    if (hasBakedImage)
+    {
+        if (m_Output.uploadState == kSubstanceUploadNothing ||
+            m_Output.uploadState == kSubstanceUploadPlaceholder)
+            UploadBakedData();
+    }
+    else if (m_Output.uploadState == kSubstanceUploadNothing)
+    {
+        UploadPlaceholder();
+    }
+    PrepareOnLoadThread();
+}
+
+void ProceduralTexture::UploadBakedData()
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    m_TexelSizeX = m_BakedParameters.width != 0 ? 1.0f / float(m_BakedParameters.width) : 1.0f;
+    m_TexelSizeY = m_BakedParameters.height != 0 ? 1.0f / float(m_BakedParameters.height) : 1.0f;
+    Texture2DUploadRecord record;
+    record.id = m_TexID;
+    record.data = m_BakedData.data();
+    record.size = std::int64_t(m_BakedData.size());
+    record.width = m_BakedParameters.width;
+    record.height = m_BakedParameters.height;
+    record.mipCount = m_BakedParameters.mipLevels;
+    record.format = m_BakedParameters.textureFormat;
+    record.usageMode = m_LightmapFormat;
+    record.colorSpace = ActiveColorSpace();
+    record.masterTextureLimit = GetMasterTextureLimit();
+    record.device = device;
+    UploadTexture2DLevels(record);
+    RegisterTextureId(m_TexID, this);
+    m_Output.flags |= kDeviceTextureExists;
+    m_Output.uploadState = kSubstanceUploadBaked;
+    ApplySettingsToTextureId(m_TextureSettings, m_TexID, 2, m_BakedParameters.mipLevels != 1,
+                             ActiveColorSpace(), ShadowSamplingMode(), false);
+    m_TextureParameters = m_BakedParameters;
+    m_BakedData.Resize(0);
+}
+
+void ProceduralTexture::UploadPlaceholder()
+{
+    DropDeviceTexture();
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    static const std::uint8_t kPlaceholder[4] = {0xFF, 0x00, 0x00, 0xFF};
+    TextureUploadDesc upload;
+    upload.data = kPlaceholder;
+    upload.dataSize = sizeof(kPlaceholder);
+    upload.width = 1;
+    upload.height = 1;
+    upload.format = kFormatARGB32;
+    upload.mipCount = 1;
+    device->LoadTexture2DLevels(m_TexID, upload);
+    RegisterTextureId(m_TexID, this);
+    m_Output.flags |= kDeviceTextureExists;
+    m_Output.uploadState = kSubstanceUploadPlaceholder;
+    ApplySettingsToTextureId(m_TextureSettings, m_TexID, 2, false, 0, ShadowSamplingMode(), false);
+}
+
+void ProceduralTexture::DropDeviceTexture()
+{
+    if ((m_Output.flags & kDeviceTextureExists) == 0)
+        return;
+    if (GfxDevice* device = GetGfxDevicePointer())
+        device->DropTexture(m_TexID);
+    m_Output.flags &= ~kDeviceTextureExists;
+    m_Output.uploadState = kSubstanceUploadNothing;
+}
+
+void ProceduralTexture::UnloadFromGfxDevice(bool /*forceUnloadAll*/)
+{
+    DropDeviceTexture();
+}
+
+// A baked image already handed to the device and let go comes back only with the file.
+void ProceduralTexture::ReloadToGfxDevice()
+{
+    if (m_BakedParameters.width != 0 && !m_BakedData.empty())
+        UploadBakedData();
+}
 
 bool ProceduralTexture::ExtractImage(ImageView& /*destination*/, int /*blitMode*/,
                                      bool /*useNearestMip*/, int /*imageIndex*/) const

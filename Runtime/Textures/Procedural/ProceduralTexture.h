@@ -36,6 +36,9 @@ public:
     ProceduralTexture(MemLabelIdentifier label, ObjectCreationMode mode);
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ReleaseBeforeDestroy() override;
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void PrepareOnLoadThread() override;
     bool SkipInUnusedAssetScan() const override { return false; }
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
@@ -53,6 +56,12 @@ public:
     void ReloadToGfxDevice() override;
     bool ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
                       int imageIndex) const override;
+
+    // The device copy: the baked image (whose bytes are then let go), a 1 x 1 placeholder, or
+    // none.
+    void UploadBakedData();
+    void UploadPlaceholder();
+    void DropDeviceTexture();
 
     std::int32_t GetSubstanceMaterialID() const { return m_SubstanceMaterial; }
     void SetSubstanceMaterialID(std::int32_t id) { m_SubstanceMaterial = id; }

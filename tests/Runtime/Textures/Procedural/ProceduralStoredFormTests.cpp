@@ -1,3 +1,5 @@
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
@@ -220,4 +222,47 @@ TEST_F(ProceduralStoredFormTest, RemappingVisitsOutputsPackageAndInputTextures)
     texture.TransferRemapReferences(textureRemap);
     EXPECT_EQ(textureRemapper.seen, (std::vector<std::int32_t>{21}));
     EXPECT_EQ(texture.GetSubstanceMaterialID(), 1021);
+}
+
+// A loaded texture shows its baked image, whose bytes it then lets go, or a 1 x 1 placeholder
+// until its first output arrives.
+TEST_F(ProceduralStoredFormTest, LoadedTexturesShowTheirBakedImageOrAPlaceholder)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    ProceduralTexture& placeholder = Make<ProceduralTexture>();
+    placeholder.ActivateAfterLoad(0);
+    EXPECT_EQ(placeholder.GetOutputDesc().uploadState, kSubstanceUploadPlaceholder);
+    EXPECT_NE(placeholder.GetOutputDesc().flags & 0x2, 0);
+    EXPECT_EQ(placeholder.GetOutputDesc().textureId, placeholder.GetInstanceID());
+    EXPECT_EQ(Texture::FindTextureById(placeholder.GetTexID()), &placeholder);
+    EXPECT_EQ(placeholder.GetOutputDesc().engineFormat, 33) << "compressed with alpha";
+
+    ProceduralTexture& baked = Make<ProceduralTexture>();
+    baked.GetBakedParameters() = TextureParameters{2, 2, 1, 4};
+    baked.GetBakedData().ResizeFill(16, 0x80);
+    baked.GetOutputDesc().format = 1;
+    baked.SetUsageMode(3);
+    baked.ActivateAfterLoad(0);
+    EXPECT_EQ(baked.GetOutputDesc().uploadState, kSubstanceUploadBaked);
+    EXPECT_EQ(baked.DataWidth(), 2);
+    EXPECT_FALSE(baked.HasMips());
+    EXPECT_TRUE(baked.GetBakedData().empty());
+    EXPECT_EQ(baked.GetOutputDesc().engineFormat, 4) << "uncompressed";
+    EXPECT_EQ(baked.GetUsageMode(), 4);
+    EXPECT_EQ(baked.GetOutputDesc().lightmapFormat, 4);
+
+    baked.DropDeviceTexture();
+    EXPECT_EQ(baked.GetOutputDesc().uploadState, kSubstanceUploadNothing);
+    EXPECT_EQ(baked.GetOutputDesc().flags & 0x2, 0);
+    baked.ReloadToGfxDevice();
+    EXPECT_EQ(baked.GetOutputDesc().uploadState, kSubstanceUploadNothing)
+        << "the baked bytes were let go";
+    placeholder.UnloadFromGfxDevice(false);
+    EXPECT_EQ(placeholder.GetOutputDesc().uploadState, kSubstanceUploadNothing);
+
+    for (Object* object : m_Objects)
+        DeleteObjectAndFree(object);
+    m_Objects.clear();
+    SetGfxDevice(nullptr);
 }
