@@ -2,9 +2,12 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Textures/Procedural/SubstanceOutputDesc.h"
+#include "Runtime/Textures/Procedural/SubstanceOutputTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cstdint>
+
+class GfxDevice;
 
 // The size, mip levels and format of one procedural image.
 struct TextureParameters
@@ -62,9 +65,15 @@ public:
     void UploadBakedData();
     void UploadPlaceholder();
     void DropDeviceTexture();
+    // Main thread: uploads a computed output as the texture's image and keeps a readable copy
+    // of its first level when the owner is readable and the output uncompressed.
+    void ApplyOutput(const SubstanceOutputTexture& output);
+    bool HasGeneratedImage() const { return m_HasGeneratedImage; }
 
     std::int32_t GetSubstanceMaterialID() const { return m_SubstanceMaterial; }
     void SetSubstanceMaterialID(std::int32_t id) { m_SubstanceMaterial = id; }
+    std::int32_t GetOwnerID() const { return m_Owner; }
+    void SetOwnerID(std::int32_t id) { m_Owner = id; }
     SubstanceOutputDesc& GetOutputDesc() { return m_Output; }
     const SubstanceOutputDesc& GetOutputDesc() const { return m_Output; }
     TextureParameters& GetTextureParameters() { return m_TextureParameters; }
@@ -77,6 +86,9 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    // Texel size, the upload (with a device) and the texture id's registration.
+    void UploadImage(GfxDevice* device, const std::uint8_t* data, std::int64_t size,
+                     const TextureParameters& image);
 
     std::int32_t m_SubstanceMaterial = 0;
     std::int32_t m_Owner = 0;
