@@ -30,6 +30,16 @@ public:
     void TransferReadSwapped(StreamReadSwapTransfer& transfer) override;
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
+    // The first input of that name, else the first of that label; null when none.
+    SubstanceInput* FindInput(const char* name);
+    // Stores a normalised value (four scalars and a texture id) into the named input and marks
+    // it modified; asks for no generation.
+    void SetInputValue(const char* name, const float (&values)[4], std::int32_t textureId);
+    // Outputs whose alpha comes from another output get that output's package UID.
+    void ResolveAlphaSources();
+    // Forgets the linked form: every input is pushed again and the next generation is full.
+    void ReleaseLink();
+
     SubstanceMaterialData& GetData() { return m_Data; }
     const SubstanceMaterialData& GetData() const { return m_Data; }
     std::int32_t GetWidth() const { return m_Width; }
@@ -52,6 +62,7 @@ protected:
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
+    void PushAllInputsAtTheNextFullGeneration();
 
     std::int32_t m_PendingGenerations = 0;
     PPtr<SubstanceArchive> m_SubstancePackage;

@@ -18,7 +18,7 @@
 
 namespace
 {
-using ProceduralStoredFormTest = ProceduralClassTest;
+using ProceduralMaterialTest = ProceduralClassTest;
 
 // Material data of an older or smaller file: only the fields the test names.
 struct StoredMaterial
@@ -69,7 +69,7 @@ bool HoldsWord(const dynamic_array<std::uint8_t>& bytes, std::uint32_t word)
 }
 } // namespace
 
-TEST_F(ProceduralStoredFormTest, OldFilesHoldOneMaximumSize)
+TEST_F(ProceduralMaterialTest, OldFilesHoldOneMaximumSize)
 {
     StoredMaterial old;
     old.version = 2;
@@ -86,7 +86,7 @@ TEST_F(ProceduralStoredFormTest, OldFilesHoldOneMaximumSize)
     EXPECT_EQ(fromCurrent.GetHeight(), 256);
 }
 
-TEST_F(ProceduralStoredFormTest, MissingFieldsGiveMipmapsAndTheLoadingBehaviourFromTheFlags)
+TEST_F(ProceduralMaterialTest, MissingFieldsGiveMipmapsAndTheLoadingBehaviourFromTheFlags)
 {
     ProceduralMaterial& noMipmaps = Make<ProceduralMaterial>();
     noMipmaps.SetGenerateMipmaps(false);
@@ -114,7 +114,7 @@ TEST_F(ProceduralStoredFormTest, MissingFieldsGiveMipmapsAndTheLoadingBehaviourF
     EXPECT_EQ(own.GetData().flags, 0u);
 }
 
-TEST_F(ProceduralStoredFormTest, WritingKeepsModifiedInputsOnlyInTheFile)
+TEST_F(ProceduralMaterialTest, WritingKeepsModifiedInputsOnlyInTheFile)
 {
     ProceduralMaterial& material = Make<ProceduralMaterial>();
     material.SetName("Bricks");
@@ -136,7 +136,7 @@ TEST_F(ProceduralStoredFormTest, WritingKeepsModifiedInputsOnlyInTheFile)
     EXPECT_EQ(copy.GetAnimationUpdateRate(), 42);
 }
 
-TEST_F(ProceduralStoredFormTest, TextureFormatsPastTheLastBecomeTheFirst)
+TEST_F(ProceduralMaterialTest, TextureFormatsPastTheLastBecomeTheFirst)
 {
     for (const std::int32_t format : {4, -1, 3})
     {
@@ -153,7 +153,7 @@ TEST_F(ProceduralStoredFormTest, TextureFormatsPastTheLastBecomeTheFirst)
 }
 
 // The swapped reader reverses the texture UID as one eight-byte value.
-TEST_F(ProceduralStoredFormTest, SwappedTexturesReverseTheirUIDsWhole)
+TEST_F(ProceduralMaterialTest, SwappedTexturesReverseTheirUIDsWhole)
 {
     ProceduralTexture& texture = Make<ProceduralTexture>();
     texture.GetOutputDesc().uidPair = 0x0102030405060708ull;
@@ -195,7 +195,7 @@ public:
 } // namespace
 
 // The remap visits the outputs, the package, then each input's texture, and writes back.
-TEST_F(ProceduralStoredFormTest, RemappingVisitsOutputsPackageAndInputTextures)
+TEST_F(ProceduralMaterialTest, RemappingVisitsOutputsPackageAndInputTextures)
 {
     ProceduralMaterial& material = Make<ProceduralMaterial>();
     material.GetTextures().push_back(PPtr<ProceduralTexture>(11));
@@ -227,7 +227,7 @@ TEST_F(ProceduralStoredFormTest, RemappingVisitsOutputsPackageAndInputTextures)
 
 // A loaded texture shows its baked image, whose bytes it then lets go, or a 1 x 1 placeholder
 // until its first output arrives.
-TEST_F(ProceduralStoredFormTest, LoadedTexturesShowTheirBakedImageOrAPlaceholder)
+TEST_F(ProceduralMaterialTest, LoadedTexturesShowTheirBakedImageOrAPlaceholder)
 {
     GfxDeviceNull device;
     SetGfxDevice(&device);
@@ -270,7 +270,7 @@ TEST_F(ProceduralStoredFormTest, LoadedTexturesShowTheirBakedImageOrAPlaceholder
 
 // A computed output becomes the texture's image; a readable owner keeps its first level when
 // it is uncompressed, and unknown kit formats are reported and taken as RGBA.
-TEST_F(ProceduralStoredFormTest, OutputsBecomeTheImageAndReadableOwnersKeepACopy)
+TEST_F(ProceduralMaterialTest, OutputsBecomeTheImageAndReadableOwnersKeepACopy)
 {
     GfxDeviceNull device;
     SetGfxDevice(&device);
@@ -312,4 +312,62 @@ TEST_F(ProceduralStoredFormTest, OutputsBecomeTheImageAndReadableOwnersKeepACopy
         DeleteObjectAndFree(object);
     m_Objects.clear();
     SetGfxDevice(nullptr);
+}
+
+// Inputs are found by name, then by label; a changed value is normalised and marked, and a
+// cached material pushes every input again at its next, full, generation.
+TEST_F(ProceduralMaterialTest, SettingInputsMarksThemAndCachedMaterialsRegenerateFully)
+{
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    SubstanceInput roughness;
+    roughness.name = "roughness";
+    roughness.label = "Roughness";
+    roughness.internalType = 0;
+    roughness.minimum = 0.0f;
+    roughness.maximum = 1.0f;
+    roughness.flags = kSubstanceInputClamp;
+    SubstanceInput seed;
+    seed.name = "$randomseed";
+    seed.internalType = 4;
+    seed.flags = 0;
+    material.GetData().inputs = {roughness, seed};
+    EXPECT_EQ(material.FindInput("Roughness"), &material.GetData().inputs[0]);
+    EXPECT_EQ(material.FindInput("missing"), nullptr);
+
+    material.GetData().loadingBehavior = kSubstanceGenerateAtLoadCached;
+    material.SetInputValue("roughness", {2.0f, 0, 0, 0}, 0);
+    const SubstanceInput& set = material.GetData().inputs[0];
+    EXPECT_FLOAT_EQ(set.value.scalar[0], 1.0f) << "clamped";
+    EXPECT_NE(set.flags & kSubstanceInputModified, 0u);
+    EXPECT_TRUE(material.GetData().HasFlag(kSubstanceInputsModified));
+    EXPECT_TRUE(material.GetData().HasFlag(kSubstanceNeedsFullGeneration));
+    EXPECT_NE(material.GetData().inputs[1].flags & kSubstanceInputPushPending, 0u);
+
+    material.GetData().inputs[1].flags = 0;
+    material.GetData().flags = kSubstanceSpecialInputsLinked;
+    material.GetData().loadingBehavior = kSubstanceGenerateAtLoad;
+    material.SetInputValue("$randomseed", {3.4f, 0, 0, 0}, 0);
+    EXPECT_FLOAT_EQ(material.GetData().inputs[1].value.scalar[0], 3.0f) << "rounded integer";
+    EXPECT_FALSE(material.GetData().HasFlag(kSubstanceSpecialInputsLinked))
+        << "linked again with the seed as an ordinary input";
+    EXPECT_FALSE(material.GetData().HasFlag(kSubstanceInputsModified));
+}
+
+TEST_F(ProceduralMaterialTest, AlphaSourcesTakeThePackageUIDOfTheirSourceOutput)
+{
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    SubstanceOutputDesc diffuse;
+    diffuse.type = 1;
+    diffuse.uidPair = std::uint64_t(0x77) << 32 | 0x5;
+    SubstanceOutputDesc withAlpha;
+    withAlpha.type = 2;
+    withAlpha.alphaSource = 1;
+    withAlpha.alphaSourceUIDPair = 0x9;
+    SubstanceOutputDesc settled = withAlpha;
+    settled.alphaSourceUIDPair = std::uint64_t(0x12) << 32;
+    material.GetData().outputs = {diffuse, withAlpha, settled};
+    material.ResolveAlphaSources();
+    EXPECT_EQ(material.GetData().outputs[1].alphaSourceUIDPair, std::uint64_t(0x77) << 32 | 0x9);
+    EXPECT_EQ(material.GetData().outputs[2].alphaSourceUIDPair, std::uint64_t(0x12) << 32);
+    EXPECT_EQ(material.GetData().outputs[0].alphaSourceUIDPair, 0u);
 }
