@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
@@ -28,6 +29,72 @@ constexpr std::uint32_t kStoredLoadingBehaviorBit = 0x1;
 ProceduralMaterial::ProceduralMaterial(MemLabelIdentifier label, ObjectCreationMode mode)
     : Material(label, mode)
 {
+}
+
+ProceduralMaterial::~ProceduralMaterial()
+{
+    DropPackageRecord();
+}
+
+void ProceduralMaterial::DropPackageRecord()
+{
+    if (m_PackageRecord != nullptr)
+        m_PackageRecord->Release(kMemSubstance);
+    m_PackageRecord = nullptr;
+}
+
+void ProceduralMaterial::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    Material::ActivateAfterLoad(awakeMode);
+    m_Data.ownerId = GetInstanceID();
+    RebuildTextureList();
+    m_Data.flags |= kSubstanceNeedsFullGeneration;
+    ResolveAlphaSources();
+}
+
+void ProceduralMaterial::ReleaseBeforeDestroy()
+{
+    Material::ReleaseBeforeDestroy();
+    ReleaseLink();
+}
+
+void ProceduralMaterial::RebuildTextureList()
+{
+    if (m_Textures.empty())
+    {
+        m_Data.flags |= kSubstanceBroken;
+        return;
+    }
+    if (SubstanceArchive* archive = m_SubstancePackage.Get())
+    {
+        SubstanceArchiveData* record = archive->AcquireData();
+        DropPackageRecord();
+        m_PackageRecord = record;
+    }
+    else
+    {
+        m_SubstancePackage.SetInstanceID(0);
+        if (m_Data.loadingBehavior != kSubstanceBakeAndDiscard)
+        {
+            m_Data.flags |= kSubstanceBroken;
+            return;
+        }
+    }
+    m_Data.outputs.resize(m_Textures.size());
+    for (std::size_t k = 0; k < m_Textures.size(); ++k)
+    {
+        ProceduralTexture* texture = m_Textures[k].Get();
+        if (texture == nullptr)
+        {
+            m_Textures[k].SetInstanceID(0);
+            m_Data.outputs[k] = SubstanceOutputDesc();
+            m_Data.flags |= kSubstanceBroken;
+            return;
+        }
+        m_Data.outputs[k] = texture->TakeDescriptor();
+        if (PPtr<ProceduralMaterial>(texture->GetOwnerID()).Get() == nullptr)
+            texture->SetOwnerID(GetInstanceID());
+    }
 }
 
 SubstanceInput* ProceduralMaterial::FindInput(const char* name)
@@ -86,6 +153,8 @@ void ProceduralMaterial::SetInputValue(const char* name, const float (&values)[4
     {
         m_Data.flags &= ~kSubstanceSpecialInputsLinked;
         ReleaseLink();
+        if (SubstanceArchive* archive = m_SubstancePackage.Get())
+            m_PackageRecord = archive->AcquireData();
     }
 }
 
@@ -98,6 +167,7 @@ void ProceduralMaterial::PushAllInputsAtTheNextFullGeneration()
 
 void ProceduralMaterial::ReleaseLink()
 {
+    DropPackageRecord();
     PushAllInputsAtTheNextFullGeneration();
 }
 

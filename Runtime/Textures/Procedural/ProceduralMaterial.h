@@ -9,6 +9,7 @@
 
 class ProceduralTexture;
 class SubstanceArchive;
+class SubstanceArchiveData;
 
 // A material whose textures a substance package generates from its inputs. The stored
 // settings, the output textures and the package live here; the flags, inputs, prototype name,
@@ -22,6 +23,8 @@ public:
     ProceduralMaterial(MemLabelIdentifier label, ObjectCreationMode mode);
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
+    void ReleaseBeforeDestroy() override;
     void PrepareOnLoadThread() override {}
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
@@ -35,12 +38,17 @@ public:
     // Stores a normalised value (four scalars and a texture id) into the named input and marks
     // it modified; asks for no generation.
     void SetInputValue(const char* name, const float (&values)[4], std::int32_t textureId);
+    // Takes the package record and one descriptor per output texture; a missing package (unless
+    // baked and discarded) or output texture marks the material broken.
+    void RebuildTextureList();
     // Outputs whose alpha comes from another output get that output's package UID.
     void ResolveAlphaSources();
-    // Forgets the linked form: every input is pushed again and the next generation is full.
+    // Forgets the linked form and the package record: every input is pushed again and the next
+    // generation is full.
     void ReleaseLink();
 
     SubstanceMaterialData& GetData() { return m_Data; }
+    SubstanceArchiveData* GetPackageRecord() const { return m_PackageRecord; }
     const SubstanceMaterialData& GetData() const { return m_Data; }
     std::int32_t GetWidth() const { return m_Width; }
     std::int32_t GetHeight() const { return m_Height; }
@@ -57,12 +65,13 @@ public:
     void SetAnimationUpdateRate(std::int32_t milliseconds) { m_AnimationUpdateRate = milliseconds; }
 
 protected:
-    ~ProceduralMaterial() override = default;
+    ~ProceduralMaterial() override;
 
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     void PushAllInputsAtTheNextFullGeneration();
+    void DropPackageRecord();
 
     std::int32_t m_PendingGenerations = 0;
     PPtr<SubstanceArchive> m_SubstancePackage;
@@ -71,6 +80,7 @@ private:
     bool m_GenerateMipmaps = true;
     std::vector<PPtr<ProceduralTexture>> m_Textures;
     SubstanceMaterialData m_Data;
+    SubstanceArchiveData* m_PackageRecord = nullptr;
     std::int32_t m_AnimationUpdateRate = 42;
     float m_LastTime = 0.0f;
 };

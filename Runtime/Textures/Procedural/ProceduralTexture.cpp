@@ -195,6 +195,14 @@ void ProceduralTexture::ApplyOutput(const SubstanceOutputTexture& output)
     m_Output.uploadState = kSubstanceUploadGenerated;
 }
 
+SubstanceOutputDesc ProceduralTexture::TakeDescriptor() const
+{
+    SubstanceOutputDesc descriptor = m_Output;
+    descriptor.lightmapFormat = m_LightmapFormat;
+    descriptor.ready = m_HasGeneratedImage && m_TextureParameters.width != 0;
+    return descriptor;
+}
+
 void ProceduralTexture::UnloadFromGfxDevice(bool /*forceUnloadAll*/)
 {
     DropDeviceTexture();

@@ -74,6 +74,9 @@ public:
     void SetSubstanceMaterialID(std::int32_t id) { m_SubstanceMaterial = id; }
     std::int32_t GetOwnerID() const { return m_Owner; }
     void SetOwnerID(std::int32_t id) { m_Owner = id; }
+    // The descriptor a material's record keeps: this one with the texture's usage mode and
+    // whether it holds a generated image.
+    SubstanceOutputDesc TakeDescriptor() const;
     SubstanceOutputDesc& GetOutputDesc() { return m_Output; }
     const SubstanceOutputDesc& GetOutputDesc() const { return m_Output; }
     TextureParameters& GetTextureParameters() { return m_TextureParameters; }

@@ -371,3 +371,52 @@ TEST_F(ProceduralMaterialTest, AlphaSourcesTakeThePackageUIDOfTheirSourceOutput)
     EXPECT_EQ(material.GetData().outputs[2].alphaSourceUIDPair, std::uint64_t(0x12) << 32);
     EXPECT_EQ(material.GetData().outputs[0].alphaSourceUIDPair, 0u);
 }
+
+// Loading takes the package record and a descriptor per output, and claims unowned textures;
+// a missing package or output texture marks the material broken.
+TEST_F(ProceduralMaterialTest, LoadingGathersThePackageAndTheOutputs)
+{
+    SubstanceArchive& archive = Make<SubstanceArchive>();
+    ProceduralTexture& diffuse = Make<ProceduralTexture>();
+    diffuse.GetOutputDesc().type = 1;
+    diffuse.SetUsageMode(2);
+    ProceduralTexture& normal = Make<ProceduralTexture>();
+    normal.GetOutputDesc().type = 2;
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.GetSubstancePackage() = PPtr<SubstanceArchive>(&archive);
+    material.GetTextures() = {PPtr<ProceduralTexture>(&diffuse), PPtr<ProceduralTexture>(&normal)};
+    material.ActivateAfterLoad(0);
+    EXPECT_EQ(material.GetData().ownerId, material.GetInstanceID());
+    EXPECT_EQ(material.GetPackageRecord(), &archive.GetData());
+    EXPECT_EQ(archive.GetData().RefCount(), 2);
+    ASSERT_EQ(material.GetData().outputs.size(), 2u);
+    EXPECT_EQ(material.GetData().outputs[1].type, 2);
+    EXPECT_EQ(material.GetData().outputs[0].lightmapFormat, 2);
+    EXPECT_EQ(diffuse.GetOwnerID(), material.GetInstanceID());
+    EXPECT_TRUE(material.GetData().HasFlag(kSubstanceNeedsFullGeneration));
+    EXPECT_FALSE(material.GetData().HasFlag(kSubstanceBroken));
+    material.ReleaseLink();
+    EXPECT_EQ(archive.GetData().RefCount(), 1);
+
+    ProceduralMaterial& lostTexture = Make<ProceduralMaterial>();
+    lostTexture.GetSubstancePackage() = PPtr<SubstanceArchive>(&archive);
+    lostTexture.GetTextures() = {PPtr<ProceduralTexture>(&diffuse), PPtr<ProceduralTexture>(987654)};
+    lostTexture.ActivateAfterLoad(0);
+    EXPECT_TRUE(lostTexture.GetData().HasFlag(kSubstanceBroken));
+    EXPECT_EQ(lostTexture.GetTextures()[1].GetInstanceID(), 0);
+    EXPECT_EQ(diffuse.GetOwnerID(), material.GetInstanceID()) << "still owned";
+
+    ProceduralMaterial& noPackage = Make<ProceduralMaterial>();
+    noPackage.GetTextures() = {PPtr<ProceduralTexture>(&normal)};
+    noPackage.GetData().loadingBehavior = kSubstanceBakeAndDiscard;
+    noPackage.ActivateAfterLoad(0);
+    EXPECT_FALSE(noPackage.GetData().HasFlag(kSubstanceBroken)) << "baked and discarded";
+    EXPECT_EQ(noPackage.GetData().outputs.size(), 1u);
+    noPackage.GetData().loadingBehavior = kSubstanceGenerateAtLoad;
+    noPackage.RebuildTextureList();
+    EXPECT_TRUE(noPackage.GetData().HasFlag(kSubstanceBroken));
+
+    ProceduralMaterial& empty = Make<ProceduralMaterial>();
+    empty.ActivateAfterLoad(0);
+    EXPECT_TRUE(empty.GetData().HasFlag(kSubstanceBroken));
+}
