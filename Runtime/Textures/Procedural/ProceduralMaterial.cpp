@@ -3,6 +3,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -95,6 +96,62 @@ void ProceduralMaterial::RebuildTextureList()
         if (PPtr<ProceduralMaterial>(texture->GetOwnerID()).Get() == nullptr)
             texture->SetOwnerID(GetInstanceID());
     }
+}
+
+ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
+{
+    Object* object = ProduceObject(s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    auto* clone = static_cast<ProceduralMaterial*>(object);
+    clone->ResetToDefaults();
+    clone->ActivateAfterLoad(4);
+    clone->m_SubstancePackage = source.m_SubstancePackage;
+    clone->m_Data.prototypeName = source.m_Data.prototypeName;
+    clone->m_Width = source.m_Width;
+    clone->m_Height = source.m_Height;
+    clone->m_GenerateMipmaps = source.m_GenerateMipmaps;
+    clone->m_Textures = source.m_Textures;
+    clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
+    clone->m_Data.inputs = source.m_Data.inputs;
+    constexpr std::uint32_t kCloneBits = kSubstanceTexturesShared | kSubstanceStoreLinkedData;
+    clone->m_Data.flags =
+        (source.m_Data.flags & ~(kCloneBits | kSubstanceSpecialInputsLinked)) | kCloneBits;
+    if (source.m_PackageRecord != nullptr)
+    {
+        source.m_PackageRecord->Retain();
+        clone->DropPackageRecord();
+        clone->m_PackageRecord = source.m_PackageRecord;
+    }
+    clone->m_Data.loadingBehavior = source.m_Data.loadingBehavior;
+    clone->m_Data.hash = source.m_Data.hash;
+    if (!source.m_Data.HasFlag(kSubstanceFrozen))
+        clone->RebuildTextureList();
+    return clone;
+}
+
+void ProceduralMaterial::CloneTextures(bool rename)
+{
+    m_Data.flags &= ~kSubstanceTexturesShared;
+    if (IsWorldPlaying() && m_Data.loadingBehavior == kSubstanceBakeAndDiscard)
+        return;
+    for (PPtr<ProceduralTexture>& entry : m_Textures)
+    {
+        const ProceduralTexture* shared = entry.Get();
+        if (shared == nullptr)
+            continue;
+        ProceduralTexture* copy = ProceduralTexture::CreateCopy(*shared, this);
+        if (copy == nullptr)
+            continue;
+        if (rename)
+            copy->SetName((basic_string(shared->GetName()) + " (Clone)").c_str());
+        entry.SetInstanceID(copy->GetInstanceID());
+    }
+    PushAllInputsAtTheNextFullGeneration();
+    RebuildTextureList();
+    if (m_Data.loadingBehavior == kSubstanceOnDemand ||
+        m_Data.loadingBehavior == kSubstanceOnDemandCached)
+        m_Data.flags |= kSubstanceExplicitRequest;
 }
 
 SubstanceInput* ProceduralMaterial::FindInput(const char* name)

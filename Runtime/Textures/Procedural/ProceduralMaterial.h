@@ -38,6 +38,12 @@ public:
     // Stores a normalised value (four scalars and a texture id) into the named input and marks
     // it modified; asks for no generation.
     void SetInputValue(const char* name, const float (&values)[4], std::int32_t textureId);
+    // The copy a material instantiation makes: the same package, settings, inputs and (shared)
+    // output textures, which the copy clones before it first generates.
+    static ProceduralMaterial* Clone(const ProceduralMaterial& source);
+    // Gives the material textures of its own, copies of the shared ones.
+    void CloneTextures(bool rename);
+
     // Takes the package record and one descriptor per output texture; a missing package (unless
     // baked and discarded) or output texture marks the material broken.
     void RebuildTextureList();

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/Services/TextureFormatSizes.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -29,6 +30,8 @@ namespace
 {
 // Output descriptor flag: the texture has a device copy.
 constexpr std::int32_t kDeviceTextureExists = 0x2;
+// Output descriptor flag: material properties still name the source texture.
+constexpr std::int32_t kRebindPending = 0x4;
 constexpr int kFormatRGBA32 = 4;
 constexpr int kFormatARGB32 = 5;
 // Compressed outputs are 4-bit PVRTC with or without alpha; uncompressed ones 32-bit RGBA.
@@ -193,6 +196,28 @@ void ProceduralTexture::ApplyOutput(const SubstanceOutputTexture& output)
         ApplySettingsToTextureId(m_TextureSettings, m_TexID, 2, mipCount != 1, ActiveColorSpace(),
                                  ShadowSamplingMode(), false);
     m_Output.uploadState = kSubstanceUploadGenerated;
+}
+
+ProceduralTexture* ProceduralTexture::CreateCopy(const ProceduralTexture& source,
+                                                 ProceduralMaterial* owner)
+{
+    Object* object = ProduceObject(s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    auto* copy = static_cast<ProceduralTexture*>(object);
+    copy->ResetToDefaults();
+    copy->ActivateAfterLoad(4);
+    const std::int32_t ownerId = owner != nullptr ? owner->GetInstanceID() : 0;
+    copy->m_SubstanceMaterial = ownerId;
+    copy->m_Owner = ownerId;
+    copy->m_Output = source.TakeDescriptor();
+    copy->m_Output.textureId = copy->GetInstanceID();
+    copy->m_Output.flags = (copy->m_Output.flags | kRebindPending) & ~0x8;
+    copy->m_SourceTextureId = std::int32_t(source.GetTexID());
+    copy->SetName(source.GetName());
+    copy->SetUsageMode(source.GetUsageMode());
+    copy->SetStoredColorSpaceNoReapply(source.GetStoredColorSpace());
+    return copy;
 }
 
 SubstanceOutputDesc ProceduralTexture::TakeDescriptor() const

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class ProceduralMaterial;
 
 // The size, mip levels and format of one procedural image.
 struct TextureParameters
@@ -59,6 +60,9 @@ public:
     void ReloadToGfxDevice() override;
     bool ExtractImage(ImageView& destination, int blitMode, bool useNearestMip,
                       int imageIndex) const override;
+
+    // A new texture showing the source's output for another material (or none), named like it.
+    static ProceduralTexture* CreateCopy(const ProceduralTexture& source, ProceduralMaterial* owner);
 
     // The device copy: the baked image (whose bytes are then let go), a 1 x 1 placeholder, or
     // none.

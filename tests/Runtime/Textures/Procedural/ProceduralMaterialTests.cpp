@@ -420,3 +420,47 @@ TEST_F(ProceduralMaterialTest, LoadingGathersThePackageAndTheOutputs)
     empty.ActivateAfterLoad(0);
     EXPECT_TRUE(empty.GetData().HasFlag(kSubstanceBroken));
 }
+
+// An instantiated material shares the source's textures until it clones them; the clones show
+// the source's outputs for the new material.
+TEST_F(ProceduralMaterialTest, ClonesShareTexturesUntilTheyCloneThem)
+{
+    SubstanceArchive& archive = Make<SubstanceArchive>();
+    ProceduralTexture& diffuse = Make<ProceduralTexture>();
+    diffuse.SetName("Bricks_Diffuse");
+    diffuse.GetOutputDesc().type = 1;
+    ProceduralMaterial& source = Make<ProceduralMaterial>();
+    source.SetName("Bricks");
+    source.GetSubstancePackage() = PPtr<SubstanceArchive>(&archive);
+    source.GetTextures() = {PPtr<ProceduralTexture>(&diffuse)};
+    source.GetData().flags = kSubstanceSpecialInputsLinked | kSubstanceReadable;
+    source.GetData().loadingBehavior = kSubstanceOnDemand;
+    source.SetSize(256, 128);
+    source.ActivateAfterLoad(0);
+
+    ProceduralMaterial* clone = ProceduralMaterial::Clone(source);
+    ASSERT_NE(clone, nullptr);
+    m_Objects.push_back(clone);
+    EXPECT_EQ(clone->GetTextures()[0].GetInstanceID(), diffuse.GetInstanceID()) << "shared";
+    EXPECT_EQ(clone->GetWidth(), 256);
+    EXPECT_EQ(clone->GetPackageRecord(), &archive.GetData());
+    EXPECT_TRUE(clone->GetData().HasFlag(kSubstanceTexturesShared));
+    EXPECT_TRUE(clone->GetData().HasFlag(kSubstanceStoreLinkedData));
+    EXPECT_TRUE(clone->GetData().HasFlag(kSubstanceReadable));
+    EXPECT_FALSE(clone->GetData().HasFlag(kSubstanceSpecialInputsLinked));
+    EXPECT_FALSE(clone->GetData().HasFlag(kSubstanceBroken)) << "its textures were rebuilt";
+
+    clone->CloneTextures(true);
+    ProceduralTexture* own = clone->GetTextures()[0].Get();
+    ASSERT_NE(own, nullptr);
+    m_Objects.push_back(own);
+    EXPECT_NE(own, &diffuse);
+    EXPECT_STREQ(own->GetName(), "Bricks_Diffuse (Clone)");
+    EXPECT_EQ(own->GetSubstanceMaterialID(), clone->GetInstanceID());
+    EXPECT_EQ(own->GetOutputDesc().type, 1);
+    EXPECT_EQ(own->GetOutputDesc().textureId, own->GetInstanceID());
+    EXPECT_NE(own->GetOutputDesc().flags & 0x4, 0) << "properties to rebind";
+    EXPECT_FALSE(clone->GetData().HasFlag(kSubstanceTexturesShared));
+    EXPECT_TRUE(clone->GetData().HasFlag(kSubstanceExplicitRequest)) << "generated on demand";
+    EXPECT_EQ(clone->GetData().outputs[0].textureId, own->GetInstanceID());
+}
