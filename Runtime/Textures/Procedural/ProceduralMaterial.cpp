@@ -154,6 +154,28 @@ void ProceduralMaterial::CloneTextures(bool rename)
         m_Data.flags |= kSubstanceExplicitRequest;
 }
 
+void SubstanceMaterialData::CopyBack(ProceduralMaterial& material, const SubstanceMaterialData& copy)
+{
+    SubstanceMaterialData& data = material.GetData();
+    const std::vector<SubstanceInput> previous = data.inputs;
+    data = copy;
+    for (std::size_t i = 0; i < data.inputs.size() && i < previous.size(); ++i)
+        data.inputs[i].value = previous[i].value;
+    for (SubstanceOutputDesc& output : data.outputs)
+    {
+        ProceduralTexture* texture = PPtr<ProceduralTexture>(output.textureId).Get();
+        if (texture == nullptr)
+            continue;
+        SubstanceOutputDesc& embedded = texture->GetOutputDesc();
+        const std::int32_t uploadState = embedded.uploadState;
+        const std::int32_t flags = embedded.flags;
+        output.ready = texture->HasGeneratedImage() && texture->DataWidth() != 0;
+        embedded = output;
+        embedded.uploadState = uploadState;
+        embedded.flags = flags;
+    }
+}
+
 SubstanceInput* ProceduralMaterial::FindInput(const char* name)
 {
     for (SubstanceInput& input : m_Data.inputs)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class ProceduralMaterial;
+
 // The run-time record of a procedural material that the generation works on: the material's
 // instance id, its prototype name, flags and inputs, one descriptor per output texture, the
 // hash naming its output cache folder and its loading behaviour.
@@ -23,4 +25,9 @@ struct SubstanceMaterialData
     std::int32_t loadingBehavior = kSubstanceGenerateAtLoad;
 
     bool HasFlag(std::uint32_t flag) const { return (flags & flag) != 0; }
+
+    // Main thread, after a generation: the worker's copy becomes the material's record, except
+    // input values set meanwhile, and each live output texture takes its descriptor back
+    // (keeping its upload state and flags).
+    static void CopyBack(ProceduralMaterial& material, const SubstanceMaterialData& copy);
 };

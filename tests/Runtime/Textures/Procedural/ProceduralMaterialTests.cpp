@@ -464,3 +464,38 @@ TEST_F(ProceduralMaterialTest, ClonesShareTexturesUntilTheyCloneThem)
     EXPECT_TRUE(clone->GetData().HasFlag(kSubstanceExplicitRequest)) << "generated on demand";
     EXPECT_EQ(clone->GetData().outputs[0].textureId, own->GetInstanceID());
 }
+
+// After a generation the worker's record comes back, but values set meanwhile survive and each
+// output texture keeps its own upload state and flags.
+TEST_F(ProceduralMaterialTest, CopyingBackKeepsValuesSetMeanwhile)
+{
+    ProceduralTexture& texture = Make<ProceduralTexture>();
+    texture.GetOutputDesc().uploadState = kSubstanceUploadGenerated;
+    texture.GetOutputDesc().flags = 0x2;
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    SubstanceInput input;
+    input.name = "roughness";
+    input.value.scalar[0] = 0.75f;
+    input.flags = kSubstanceInputModified;
+    material.GetData().inputs = {input};
+
+    SubstanceMaterialData copy;
+    copy.inputs = {input};
+    copy.inputs[0].value.scalar[0] = 0.25f;
+    copy.inputs[0].flags = 0;
+    copy.flags = kSubstanceCacheWritten;
+    SubstanceOutputDesc output;
+    output.textureId = texture.GetInstanceID();
+    output.format = 3;
+    output.uploadState = kSubstanceUploadNothing;
+    copy.outputs = {output};
+    SubstanceMaterialData::CopyBack(material, copy);
+
+    EXPECT_FLOAT_EQ(material.GetData().inputs[0].value.scalar[0], 0.75f) << "set meanwhile";
+    EXPECT_EQ(material.GetData().inputs[0].flags, 0u) << "flags from the copy";
+    EXPECT_TRUE(material.GetData().HasFlag(kSubstanceCacheWritten));
+    EXPECT_EQ(texture.GetOutputDesc().format, 3);
+    EXPECT_EQ(texture.GetOutputDesc().uploadState, kSubstanceUploadGenerated);
+    EXPECT_EQ(texture.GetOutputDesc().flags, 0x2);
+    EXPECT_FALSE(material.GetData().outputs[0].ready) << "no generated image yet";
+}
