@@ -15,9 +15,11 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Textures/ImageView.h"
 #include "Runtime/Textures/TextureUpload.h"
 
 #include <cstring>
+#include <vector>
 
 TypeRecord ProceduralTexture::s_TypeRecord;
 
@@ -240,10 +242,53 @@ void ProceduralTexture::ReloadToGfxDevice()
         UploadBakedData();
 }
 
-bool ProceduralTexture::ExtractImage(ImageView& /*destination*/, int /*blitMode*/,
+bool ProceduralTexture::ReadPixels32(std::uint8_t* destination) const
+{
+    const ProceduralMaterial* owner = PPtr<ProceduralMaterial>(m_Owner).Get();
+    const char* ownerName = owner != nullptr ? owner->GetName() : "INVALID";
+    if (m_Output.format != 1)
+    {
+        WarningString(FormatString("Substance %s should be set to RAW in order to use "
+                                   "GetPixels32 on its texture outputs.",
+                                   ownerName));
+        return false;
+    }
+    if (owner != nullptr && !owner->GetData().HasFlag(kSubstanceReadable))
+    {
+        WarningString(FormatString("The isReadable property of Substance %s should be set to "
+                                   "true in order to use GetPixels32 on its texture outputs.",
+                                   ownerName));
+        return false;
+    }
+    const int format = m_BakedParameters.textureFormat;
+    if (m_BakedData.empty() || (format != kFormatRGBA32 && format != kFormatARGB32))
+        return false;
+    const int width = m_BakedParameters.width;
+    const int height = m_BakedParameters.height;
+    ImageView source;
+    source.Init(width, height, width * 4, format, const_cast<std::uint8_t*>(m_BakedData.data()));
+    ImageView target;
+    target.Init(width, height, width * 4, kFormatRGBA32, destination);
+    target.BlitFrom(source);
+    return true;
+}
+
+bool ProceduralTexture::ExtractImage(ImageView& destination, int blitMode,
                                      bool /*useNearestMip*/, int /*imageIndex*/) const
 {
-    return false;
+    const int width = m_BakedParameters.width;
+    const int height = m_BakedParameters.height;
+    std::vector<std::uint8_t> pixels(std::size_t(width > 0 ? width : 0) *
+                                     std::size_t(height > 0 ? height : 0) * 4);
+    if (!ReadPixels32(pixels.data()))
+    {
+        ErrorStringObject("Texture data not accessible.", GetInstanceID());
+        return false;
+    }
+    ImageView source;
+    source.Init(width, height, width * 4, kFormatRGBA32, pixels.data());
+    destination.BlitFrom(source, false, blitMode);
+    return true;
 }
 
 template <class TransferFunction>

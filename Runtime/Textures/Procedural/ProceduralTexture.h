@@ -78,6 +78,10 @@ public:
     void SetSubstanceMaterialID(std::int32_t id) { m_SubstanceMaterial = id; }
     std::int32_t GetOwnerID() const { return m_Owner; }
     void SetOwnerID(std::int32_t id) { m_Owner = id; }
+    // The readable copy as 32-bit RGBA (width x height x 4 bytes of the baked size): only for
+    // uncompressed outputs of a readable owner; warns and fails otherwise.
+    bool ReadPixels32(std::uint8_t* destination) const;
+
     // The descriptor a material's record keeps: this one with the texture's usage mode and
     // whether it holds a generated image.
     SubstanceOutputDesc TakeDescriptor() const;

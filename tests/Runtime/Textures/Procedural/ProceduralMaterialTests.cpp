@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
+#include "Runtime/Textures/ImageView.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Textures/Procedural/SubstanceArchive.h"
@@ -498,4 +499,38 @@ TEST_F(ProceduralMaterialTest, CopyingBackKeepsValuesSetMeanwhile)
     EXPECT_EQ(texture.GetOutputDesc().uploadState, kSubstanceUploadGenerated);
     EXPECT_EQ(texture.GetOutputDesc().flags, 0x2);
     EXPECT_FALSE(material.GetData().outputs[0].ready) << "no generated image yet";
+}
+
+// Pixels are read from the readable copy of a RAW output of a readable material only.
+TEST_F(ProceduralMaterialTest, PixelsComeFromTheReadableCopyOfRawOutputs)
+{
+    ProceduralMaterial& material = Make<ProceduralMaterial>();
+    material.SetName("Bricks");
+    ProceduralTexture& texture = Make<ProceduralTexture>();
+    texture.SetOwnerID(material.GetInstanceID());
+    texture.GetBakedParameters() = TextureParameters{2, 1, 1, 4};
+    texture.GetBakedData().ResizeFill(8, 0);
+    texture.GetBakedData()[4] = 0xAB;
+    std::uint8_t pixels[8] = {};
+
+    ScopedLogCapture log;
+    EXPECT_FALSE(texture.ReadPixels32(pixels));
+    EXPECT_TRUE(log.Contains(
+        "Substance Bricks should be set to RAW in order to use GetPixels32 on its texture outputs."));
+    texture.GetOutputDesc().format = 1;
+    EXPECT_FALSE(texture.ReadPixels32(pixels));
+    EXPECT_TRUE(log.Contains("The isReadable property of Substance Bricks should be set to true"));
+
+    material.GetData().flags = kSubstanceReadable;
+    ASSERT_TRUE(texture.ReadPixels32(pixels));
+    EXPECT_EQ(pixels[4], 0xAB);
+
+    std::uint8_t extracted[8] = {};
+    ImageView destination;
+    destination.Init(2, 1, 8, 4, extracted);
+    EXPECT_TRUE(texture.ExtractImage(destination, kImageBlitCrop, false, 0));
+    EXPECT_EQ(extracted[4], 0xAB);
+    texture.GetBakedData().Resize(0);
+    EXPECT_FALSE(texture.ExtractImage(destination, kImageBlitCrop, false, 0));
+    EXPECT_TRUE(log.Contains("Texture data not accessible."));
 }
