@@ -41,7 +41,8 @@ for source in render/sources/*.json; do
 done
 
 # The effects sample: a skinned quad of four bones and one blend shape, a line, a trail moved
-# along its path, a billboard and a LOD group of three levels, with its own player data.
+# along its path, a billboard, a LOD group of three levels and a procedural material with two
+# outputs, with its own player data.
 for source in effects/sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "effects/$name"

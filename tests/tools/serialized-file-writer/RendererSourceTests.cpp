@@ -10,6 +10,9 @@
 #include "Runtime/Meshes/Renderers/TrailRenderer.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +99,10 @@ TEST_F(SerializedFileSourceTest, TheEffectsSampleHoldsEachKindOfEffect)
     ReadBack<BillboardRenderer>("effects", 52);
     EXPECT_EQ(ReadBack<BillboardAsset>("effects", 3).GetSharedData().height, 2.0f);
     EXPECT_EQ(ReadBack<LODGroup>("effects", 82).GetLODs().size(), 3u);
+    EXPECT_EQ(ReadBack<SubstanceArchive>("effects", 90).GetData().GetPackageBytes().size(), 5u);
+    EXPECT_EQ(ReadBack<ProceduralTexture>("effects", 92).GetOutputDesc().type, 2);
+    ProceduralMaterial& procedural = ReadBack<ProceduralMaterial>("effects", 93);
+    EXPECT_EQ(procedural.GetTextures().size(), 2u) << "two outputs";
+    EXPECT_STREQ(procedural.GetData().prototypeName.c_str(), "Bricks");
+    EXPECT_EQ(procedural.GetData().loadingBehavior, kSubstanceOnDemand);
 }
