@@ -136,3 +136,8 @@ velta_link_if_present(velta_player velta_text)
 if(TARGET velta_text)
   set_property(TARGET velta_text PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The player's module list registers the procedural material classes.
+velta_link_if_present(velta_player velta_procedural)
+if(TARGET velta_procedural)
+  set_property(TARGET velta_procedural PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+endif()

@@ -32,11 +32,21 @@ for source in physics/sources/*.json; do
     "$writer" "$source" "physics/$name"
     echo "wrote physics/$name"
 done
-# The renderer sample: mesh renderers of the four sample meshes, with its own player data.
+# The renderer sample: mesh renderers of the four sample meshes and sprite renderers drawn
+# simple, sliced, tiled, mirrored and tinted and in a sorting group, with its own player data.
 for source in render/sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "render/$name"
     echo "wrote render/$name"
+done
+
+# The effects sample: a skinned quad of four bones and one blend shape, a line, a trail moved
+# along its path, a billboard, a LOD group of three levels and a procedural material with two
+# outputs, with its own player data.
+for source in effects/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "effects/$name"
+    echo "wrote effects/$name"
 done
 
 # The 2D physics sample: a box dropped onto an edge collider, with its own player data.

@@ -89,6 +89,17 @@ void RenderNodeQueue::Clear()
     m_Scratch.Clear();
 }
 
+void RenderNodeQueue::RemoveLastNode()
+{
+    if (m_Nodes.empty())
+        return;
+    const std::uint32_t last = std::uint32_t(m_Nodes.size() - 1);
+    if (m_Nodes[last].cleanup != nullptr)
+        m_Nodes[last].cleanup(*this, last);
+    ReleaseNodeReferences(m_Nodes[last]);
+    m_Nodes.pop_back();
+}
+
 void PrepareRendererNodeTransform(const BaseRenderer& renderer, QueuedRenderNode& node,
                                   float lodFade)
 {

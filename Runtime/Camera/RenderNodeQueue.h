@@ -98,6 +98,9 @@ public:
     QueuedRenderNode& GetNode(std::uint32_t index) { return m_Nodes[index]; }
     const QueuedRenderNode& GetNode(std::uint32_t index) const { return m_Nodes[index]; }
     RenderNodeScratch& GetScratch() { return m_Scratch; }
+    // Takes back the last node (its cleanup callback run and its references dropped), for a
+    // node whose building failed half way.
+    void RemoveLastNode();
 
     // Runs every node's cleanup callback, drops the references the nodes hold and empties the
     // queue.

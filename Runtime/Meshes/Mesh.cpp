@@ -91,6 +91,7 @@ void Mesh::PrepareOnLoadThread()
 
 Mesh::~Mesh()
 {
+    ReleaseSkinBuffers();
     while (m_FirstUser != nullptr)
         RemoveUser(*m_FirstUser);
     while (m_FirstAssetUser != nullptr)
@@ -544,6 +545,7 @@ void Mesh::Clear(bool keepVertexLayout)
 
 void Mesh::ClearDerivedData()
 {
+    ReleaseSkinBuffers();
     m_TwoBoneSkin.Clear();
     m_OneBoneSkin.Clear();
     m_BonesBounds.Clear();

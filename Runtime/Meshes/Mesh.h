@@ -248,6 +248,10 @@ public:
     // Form 4: the stored influences; 2: BoneInfluence2 per vertex; 1: the first bone index as a
     // u32 per vertex. Null without bone weights or for any other form.
     const void* GetSkinData(int form);
+    // The device buffer of that form (4, 2 or 1), made on first request from GetSkinData; null
+    // without bone weights, for another form, or while the mesh's own buffers lack the index
+    // buffer its indices need. Dropped by ClearDerivedData and on every upload.
+    GfxBuffer* GetSkinBuffer(int form);
     // Every influence index is not negative and below the count (true without weights).
     bool GetHighestBoneIndexBelow(std::int32_t boneCount);
     // One box per bind pose in that bone's space, empty boxes for bones that move nothing;
@@ -293,6 +297,9 @@ private:
     bool m_CollisionMeshDirty = false;
     dynamic_array<BoneInfluence2> m_TwoBoneSkin;
     dynamic_array<std::uint32_t> m_OneBoneSkin;
+    // One-, two- and four-bone forms.
+    GfxBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr};
+    void ReleaseSkinBuffers();
     dynamic_array<MinMaxAABB> m_BonesBounds;
     // -1 not computed, -2 some index is negative, else the highest index.
     std::int32_t m_HighestBoneIndex = -1;

@@ -1,4 +1,6 @@
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshMessages.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -115,6 +117,52 @@ const void* Mesh::GetSkinData(int form)
         return m_OneBoneSkin.data();
     default:
         return nullptr;
+    }
+}
+
+namespace
+{
+int SkinBufferSlot(int form)
+{
+    return form == 1 ? 0 : form == 2 ? 1 : form == 4 ? 2 : -1;
+}
+
+std::uint32_t SkinElementSize(int form)
+{
+    return form == 1 ? 4u : form == 2 ? 16u : 32u;
+}
+} // namespace
+
+GfxBuffer* Mesh::GetSkinBuffer(int form)
+{
+    const int slot = SkinBufferSlot(form);
+    if (slot < 0 || !HasBoneWeights())
+        return nullptr;
+    MeshBuffers buffers;
+    GetMeshBuffers(buffers, GetChannelMask());
+    if (buffers.indexBuffer == nullptr && GetTotalIndexCount() != 0)
+        return nullptr;
+    if (m_SkinBuffers[slot] != nullptr)
+        return m_SkinBuffers[slot];
+    const void* data = GetSkinData(form);
+    if (data == nullptr)
+        return nullptr;
+    GfxBufferDesc desc;
+    desc.size = SkinElementSize(form) * GetVertexCount();
+    desc.target = kGfxBufferTargetVertex;
+    desc.mode = kGfxBufferModeImmutable;
+    m_SkinBuffers[slot] = GetGfxDevice().MakeGfxBuffer(desc, data);
+    return m_SkinBuffers[slot];
+}
+
+void Mesh::ReleaseSkinBuffers()
+{
+    GfxDevice* device = GetGfxDevicePointer();
+    for (GfxBuffer*& buffer : m_SkinBuffers)
+    {
+        if (buffer != nullptr && device != nullptr)
+            device->DestroyGfxBuffer(buffer);
+        buffer = nullptr;
     }
 }
 

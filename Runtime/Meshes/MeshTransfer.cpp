@@ -1,3 +1,5 @@
+#include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Meshes/Compression/CompressedMeshTransfer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -19,6 +21,34 @@
 namespace
 {
 constexpr TransferMetaFlags kTopLevel = 1;
+
+// The evaluation trusts the blend shapes: every vertex index below the mesh's vertex count,
+// each shape's range inside the vertices and sorted by index, each channel's frames inside the
+// shapes and their full weights.
+bool BlendShapesFitTheMesh(const BlendShapeData& data, std::uint32_t vertexCount)
+{
+    for (const MeshBlendShape& shape : data.shapes)
+    {
+        if (std::uint64_t(shape.firstVertex) + shape.vertexCount > data.vertices.size())
+            return false;
+        std::uint32_t previous = 0;
+        for (std::uint32_t i = 0; i < shape.vertexCount; ++i)
+        {
+            const std::uint32_t index = data.vertices[shape.firstVertex + i].index;
+            if (index >= vertexCount || (i != 0 && index < previous))
+                return false;
+            previous = index;
+        }
+    }
+    for (const MeshBlendShapeChannel& channel : data.channels)
+    {
+        const std::int64_t end = std::int64_t(channel.frameIndex) + channel.frameCount;
+        if (channel.frameIndex < 0 || channel.frameCount < 0 ||
+            end > std::int64_t(data.shapes.size()) || end > std::int64_t(data.fullWeights.size()))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 template <class TransferFunction>
@@ -97,6 +127,18 @@ void Mesh::TransferFields(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh", kTopLevel);
     transfer.Align();
+
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (!BlendShapesFitTheMesh(m_Shapes, GetVertexCount()))
+        {
+            const basic_string message = FormatString(
+                "Mesh '%s' has blend shapes that do not fit its vertices; they are dropped.",
+                GetName());
+            ErrorStringObject(message, GetInstanceID());
+            m_Shapes.Clear();
+        }
+    }
 }
 
 void Mesh::TransferWrite(StreamWriteTransfer& transfer)

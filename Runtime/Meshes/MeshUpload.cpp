@@ -54,6 +54,7 @@ bool Mesh::IndicesFitTheMesh() const
 
 void Mesh::UploadToDevice()
 {
+    ReleaseSkinBuffers();
     if (HasAbnormalBounds(m_LocalAABB))
     {
         const Vector3f min = m_LocalAABB.GetMin();

@@ -27,6 +27,7 @@
 #include "Runtime/Quenix/QuenixClassRegistration.h"
 #include "Runtime/Storage/AssetBundles/AssetBundleClassRegistration.h"
 #include "Runtime/Text/TextClassRegistration.h"
+#include "Runtime/Textures/Procedural/ProceduralClassRegistration.h"
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/UI/CanvasClassRegistration.h"
 
@@ -108,6 +109,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterProjectorClass,                        // projectors
     &RegisterRenderSettingsClass,                   // the render settings of the scenes
     &RegisterTextureClasses,                        // textures
+    &RegisterProceduralClasses,                     // procedural materials, textures, archives
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
     &RegisterCameraClass,                           // cameras

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 
+#include "Runtime/Camera/RenderNodePrepare.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -55,12 +56,7 @@ SharedRendererScene& SceneCullingOutput::BuildSharedRendererScene()
     m_Shared = new (VELTA_MALLOC(kMemTempJobAlloc, sizeof(SharedRendererScene)))
         SharedRendererScene();
     for (const std::vector<BaseRenderer*>& list : visible)
-        for (BaseRenderer* renderer : list)
-        {
-            RenderNodeBuildArgs args;
-            args.renderer = renderer;
-            renderer->BuildRenderQueueNode(m_Shared->nodeQueue, args);
-        }
+        BuildRenderNodes(m_Shared->nodeQueue, list.data(), list.size(), false);
     m_Shared->lights = lights;
     BuildObjectLightLists(renderingPath, m_Shared->nodeQueue, m_Shared->lights,
                           m_Shared->objectLightLists);

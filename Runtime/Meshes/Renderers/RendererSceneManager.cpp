@@ -226,8 +226,6 @@ void RendererSceneManager::FreeUpdateData(RendererUpdateData* data, MemLabelIden
     LabelFree(data, label);
 }
 
-namespace
-{
 void UpdateRendererTransformFrom(Renderer& renderer, const Transform& placement,
                                  RendererUpdateData& data)
 {
@@ -247,7 +245,6 @@ void UpdateRendererTransformFrom(Renderer& renderer, const Transform& placement,
     if (data.nodeBounds != nullptr && handle >= 0)
         data.nodeBounds[handle] = info.worldBounds;
 }
-} // namespace
 
 void UpdateRendererTransform(Renderer& renderer, RendererUpdateData& data)
 {

@@ -94,3 +94,6 @@ void UpdateRendererTransform(Renderer& renderer, RendererUpdateData& data);
 // The same with the renderer's own transform at hand (a job's item): used as the placement
 // unless the renderer is statically batched.
 void UpdateRendererTransform(Renderer& renderer, const Transform& own, RendererUpdateData& data);
+// The same placed by the given transform whatever the renderer's batching.
+void UpdateRendererTransformFrom(Renderer& renderer, const Transform& placement,
+                                 RendererUpdateData& data);

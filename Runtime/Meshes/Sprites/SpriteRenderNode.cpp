@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderNode.h"
 
+#include "Runtime/Camera/RenderNodePrepare.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -11,6 +13,8 @@
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/Sprites/SpriteMeshView.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderData.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Objects/BuildSettings.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -19,6 +23,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -219,6 +225,13 @@ bool SpriteRenderNode::Fill(SpriteRenderNode& record, const SpriteRenderData& re
         WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
         return false;
     }
+    Hold(record, renderData, mesh, color, flipX, flipY);
+    return true;
+}
+
+void SpriteRenderNode::Hold(SpriteRenderNode& record, const SpriteRenderData& renderData,
+                            SharedMeshData* mesh, const ColorRGBA& color, bool flipX, bool flipY)
+{
     record.renderingData = renderData.GetRenderingData();
     if (record.renderingData != nullptr)
         record.renderingData->Retain();
@@ -230,7 +243,6 @@ bool SpriteRenderNode::Fill(SpriteRenderNode& record, const SpriteRenderData& re
     record.color[3] = color.a;
     record.flipX = flipX ? 1 : 0;
     record.flipY = flipY ? 1 : 0;
-    return true;
 }
 
 void SpriteRenderNode::Cleanup(SpriteRenderNode& record)
@@ -374,4 +386,139 @@ void SpriteRenderNode::DrawBatch(GfxDevice& device, const BatchEntry* entries, s
         Draw(device, record, shaderChannels, entries[i].properties);
         ++i;
     }
+}
+
+// --- Queued nodes ----------------------------------------------------------------------------
+
+namespace
+{
+const SpriteRenderNode& RecordOf(const QueuedRenderNode& node)
+{
+    return *static_cast<const SpriteRenderNode*>(node.customData);
+}
+
+bool DynamicBatchingAllowed()
+{
+    const BuildSettings* settings = GetBuildSettingsInstance();
+    return settings == nullptr || settings->enableDynamicBatching;
+}
+
+// Steps 3 to 6 of node building for the renderer at the context's position; the job form
+// only tests readiness and takes materials among the loaded objects.
+void PrepareOne(RenderNodePrepareContext& context, SpriteRenderer& renderer, bool jobForm)
+{
+    if (!renderer.PrepareRenderData(jobForm))
+    {
+        DeferRenderer(context, renderer);
+        return;
+    }
+    SpriteRenderData* data = renderer.GetRenderData();
+    SharedMeshData* mesh = data != nullptr ? data->AcquireMeshData() : nullptr;
+    if (mesh == nullptr)
+        return;
+    if (mesh->m_SubMeshes.size() != 1)
+    {
+        mesh->Release();
+        WarningString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        return;
+    }
+    RenderNodeQueue& queue = *context.queue;
+    const std::uint32_t index = queue.AddNode();
+    QueuedRenderNode& node = queue.GetNode(index);
+    PrepareRendererNodeTransform(renderer, node, 0.0f);
+    if ((context.lightingFlags & 2u) != 0)
+        PrepareRendererNodeLighting(renderer, node);
+    const bool materials = jobForm ? PrepareRendererNodeMaterialsB(queue, renderer, node)
+                                   : PrepareRendererNodeMaterials(queue, renderer, node);
+    if (!materials)
+    {
+        mesh->Release();
+        queue.RemoveLastNode();
+        DeferRenderer(context, renderer);
+        return;
+    }
+    void* memory = queue.GetScratch().Allocate(sizeof(SpriteRenderNode));
+    auto* record = new (memory) SpriteRenderNode();
+    SpriteRenderNode::Hold(*record, *data, mesh, renderer.GetColor(), renderer.GetFlipX(),
+                           renderer.GetFlipY());
+    SpriteRenderNode::AttachToNode(node, *record);
+    ++context.nodeCount;
+}
+
+void PrepareRun(RenderNodePrepareContext& context, bool jobForm)
+{
+    while (context.position < context.end)
+    {
+        BaseRenderer* base = context.renderers[context.position];
+        if (base->GetRendererType() != kRendererSprite)
+            return;
+        auto* renderer = static_cast<SpriteRenderer*>(static_cast<Renderer*>(base));
+        const bool skipped = context.entryFlags != nullptr &&
+                             (context.entryFlags[context.position] & kRenderNodeEntrySkipped) != 0;
+        if (!skipped && renderer->GetCachedSprite() != nullptr)
+            PrepareOne(context, *renderer, jobForm);
+        ++context.position;
+    }
+}
+} // namespace
+
+void SpriteRenderNode::AttachToNode(QueuedRenderNode& node, SpriteRenderNode& record)
+{
+    node.customData = &record;
+    node.draw = &DrawNode;
+    node.batchDraw = &DrawNodeBatch;
+    node.cleanup = &CleanupNode;
+}
+
+void SpriteRenderNode::DrawNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                std::uint32_t shaderChannels, int)
+{
+    const QueuedRenderNode& node = queue.GetNode(nodeIndex);
+    Draw(GetGfxDevice(), RecordOf(node), shaderChannels, node.customProperties);
+}
+
+void SpriteRenderNode::DrawNodeBatch(const RenderNodeQueue& queue,
+                                     const std::uint32_t* nodeIndices, int count,
+                                     std::uint32_t shaderChannels, int)
+{
+    if (count <= 0)
+        return;
+    std::vector<BatchEntry> entries;
+    entries.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const QueuedRenderNode& node = queue.GetNode(nodeIndices[i]);
+        entries[std::size_t(i)].record = &RecordOf(node);
+        entries[std::size_t(i)].worldMatrix = node.transform.worldMatrix;
+        entries[std::size_t(i)].matrixKind = int(node.transform.transformType);
+        entries[std::size_t(i)].properties = node.customProperties;
+    }
+    const std::uint8_t allowed = DynamicBatchingAllowed() ? 1 : 0;
+    DrawBatch(GetGfxDevice(), entries.data(), std::uint32_t(count), shaderChannels, allowed);
+}
+
+void SpriteRenderNode::CleanupNode(RenderNodeQueue& queue, std::uint32_t nodeIndex)
+{
+    QueuedRenderNode& node = queue.GetNode(nodeIndex);
+    if (node.customData == nullptr)
+        return;
+    auto* record = static_cast<SpriteRenderNode*>(node.customData);
+    Cleanup(*record);
+    record->~SpriteRenderNode();
+    node.customData = nullptr;
+}
+
+void SpriteRenderNode::PrepareNodes(RenderNodePrepareContext& context)
+{
+    PrepareRun(context, false);
+}
+
+void SpriteRenderNode::PrepareNodesB(RenderNodePrepareContext& context)
+{
+    PrepareRun(context, true);
+}
+
+void SpriteRenderNode::RegisterCallbacks()
+{
+    RegisterPrepareCallbacks(kRendererSprite, &PrepareNodes, &PrepareNodesB);
 }

@@ -12,6 +12,9 @@ class ShaderPropertySheet;
 class SharedMeshData;
 class SharedMeshRenderingData;
 class SpriteRenderData;
+class RenderNodeQueue;
+struct QueuedRenderNode;
+struct RenderNodePrepareContext;
 struct SpriteMeshView;
 
 // Limits of merging sprites into one dynamic batch.
@@ -40,6 +43,10 @@ struct SpriteRenderNode
     // mesh has other than one sub-mesh.
     static bool Fill(SpriteRenderNode& record, const SpriteRenderData& renderData,
                      const ColorRGBA& color, bool flipX, bool flipY);
+    // Fills the record with the mesh (whose reference it takes over), one reference to the
+    // render data's device buffers, its UV transform, the colour and the flips.
+    static void Hold(SpriteRenderNode& record, const SpriteRenderData& renderData,
+                     SharedMeshData* mesh, const ColorRGBA& color, bool flipX, bool flipY);
     // Drops the record's references.
     static void Cleanup(SpriteRenderNode& record);
 
@@ -61,6 +68,21 @@ struct SpriteRenderNode
     // dynamic batches while batching is allowed (read again before each run).
     static void DrawBatch(GfxDevice& device, const BatchEntry* entries, std::uint32_t count,
                           std::uint32_t shaderChannels, const std::uint8_t& batchingAllowed);
+    // The queued-node forms of the three callbacks, which a sprite node carries.
+    static void AttachToNode(QueuedRenderNode& node, SpriteRenderNode& record);
+    static void DrawNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                         std::uint32_t shaderChannels, int subMeshIndex);
+    // Batching follows the build settings' dynamic batching switch.
+    static void DrawNodeBatch(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
+                              int count, std::uint32_t shaderChannels, int subMeshIndex);
+    static void CleanupNode(RenderNodeQueue& queue, std::uint32_t nodeIndex);
+
+    // Node building for the run of sprite renderers at the context's position: the main-thread
+    // form uploads stale data, the job form defers every sprite whose data is stale.
+    static void PrepareNodes(RenderNodePrepareContext& context);
+    static void PrepareNodesB(RenderNodePrepareContext& context);
+    static void RegisterCallbacks();
+
     // Draws entries [0, count) as one dynamic batch of the totals given.
     static bool DrawDynamicBatch(GfxDevice& device, const BatchEntry* entries, std::uint32_t count,
                                  std::uint32_t totalVertices, std::uint32_t totalIndices,

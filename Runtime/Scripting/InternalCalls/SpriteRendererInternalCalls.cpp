@@ -26,9 +26,9 @@ void SpriteRenderer_SetSprite_INTERNAL(ScriptingObject* self, ScriptingObject* s
 {
     SpriteRenderer& renderer = UnwrapSpriteRenderer(self);
     Object* native = ManagedObjectNativePointer(sprite);
-    renderer.AssignSpriteFromScript(native != nullptr && native->IsDerivedFrom(Sprite::s_TypeRecord)
-                                        ? static_cast<Sprite*>(native)
-                                        : nullptr);
+    renderer.SetSprite(native != nullptr && native->IsDerivedFrom(Sprite::s_TypeRecord)
+                           ? native->GetInstanceID()
+                           : 0);
 }
 
 void SpriteRenderer_INTERNAL_get_color(ScriptingObject* self, ColorRGBA* out)

@@ -182,3 +182,52 @@ TEST_F(MeshStoredFormTest, InconsistentCompressedBlocksLeaveTheMeshAlone)
     }
 }
 
+
+// Blend shapes that name vertices the mesh lacks, run past their arrays or are out of order
+// are dropped on load; shapes that fit are kept.
+TEST_F(MeshStoredFormTest, BlendShapesThatDoNotFitAreDroppedOnLoad)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(BlendShapeData&);
+        bool kept;
+    };
+    const Case cases[] = {
+        {"fitting", [](BlendShapeData&) {}, true},
+        {"vertex past the mesh", [](BlendShapeData& d) { d.vertices[1].index = 4; }, false},
+        {"range past the vertices", [](BlendShapeData& d) { d.shapes[0].vertexCount = 3; }, false},
+        {"unsorted vertices", [](BlendShapeData& d) { d.vertices[0].index = 3; }, false},
+        {"frames past the shapes", [](BlendShapeData& d) { d.channels[0].frameCount = 2; }, false},
+        {"frames past the weights", [](BlendShapeData& d) { d.fullWeights.Clear(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh* source = MakeQuad();
+        BlendShapeVertex first;
+        first.index = 1;
+        first.vertex = Vector3f(0, 0, 1);
+        BlendShapeVertex second = first;
+        second.index = 2;
+        source->m_Shapes.vertices.PushBack(first);
+        source->m_Shapes.vertices.PushBack(second);
+        MeshBlendShape shape;
+        shape.vertexCount = 2;
+        source->m_Shapes.shapes.PushBack(shape);
+        source->m_Shapes.fullWeights.PushBack(100.0f);
+        MeshBlendShapeChannel channel;
+        channel.frameCount = 1;
+        source->m_Shapes.channels.PushBack(channel);
+        c.spoil(source->m_Shapes);
+
+        dynamic_array<std::uint8_t> bytes = WriteObjectBytes(*source);
+        Mesh* target = MakeMesh();
+        ScopedLogCapture capture;
+        EXPECT_EQ(ReadObjectBytes(*target, bytes), bytes.size()) << c.what;
+        EXPECT_EQ(target->m_Shapes.channels.size(), c.kept ? 1u : 0u) << c.what;
+        EXPECT_EQ(target->m_Shapes.vertices.size(), c.kept ? 2u : 0u) << c.what;
+        EXPECT_EQ(capture.Contains("has blend shapes that do not fit its vertices"), !c.kept)
+            << c.what;
+        EXPECT_EQ(target->GetVertexCount(), 4u) << c.what;
+    }
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
+#include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -312,8 +313,6 @@ protected:
             DeleteObjectAndFree(object);
         Texture::CleanupClass();
         CleanupMeshVertexFormatManager();
-        // Suites after this one run without the renderer class, as the module does.
-        SpriteRenderer::s_TypeRecord = TypeRecord();
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
     }
@@ -321,10 +320,8 @@ protected:
     {
         RegisterMeshClasses();
         RegisterTextureClasses();
-        // The sprite renderer is not a registered class of the module yet.
-        if (!FindTypeByPersistentId(212))
-            GetTypeRegistry()->Register(DescribeClass<SpriteRenderer>(
-                &Velta::Component::s_TypeRecord, &ProduceInstanceOf<SpriteRenderer>, "SpriteRenderer", 212));
+        if (!FindTypeByPersistentId(SpriteRenderer::kPersistentTypeId))
+            RegisterRendererClasses();
     }
     // An opaque square sprite of 32 pixels at 100 pixels per unit, its pivot in the middle.
     Sprite* SquareSprite()
@@ -353,7 +350,7 @@ protected:
 TEST_F(SpriteFittedPolygonTest, AddedColliderFitsTheSpriteOutline)
 {
     GameObject& drawn = Make("Drawn", Vector3f(0, 0, 0), "SpriteRenderer");
-    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite());
+    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite()->GetInstanceID());
     drawn.Activate();
     auto& fitted = *static_cast<PolygonCollider2D*>(AddComponentByName(drawn, "PolygonCollider2D", nullptr));
     ASSERT_EQ(fitted.GetPoints().GetPathCount(), 1);
@@ -377,7 +374,7 @@ TEST_F(SpriteFittedPolygonTest, AddedColliderFitsTheSpriteOutline)
 TEST_F(SpriteFittedPolygonTest, AddedBoxFitsTheSpriteBounds)
 {
     GameObject& drawn = Make("Drawn", Vector3f(0, 0, 0), "SpriteRenderer");
-    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite());
+    Get<SpriteRenderer>(drawn).SetSprite(SquareSprite()->GetInstanceID());
     drawn.Activate();
     auto& box = *static_cast<BoxCollider2D*>(AddComponentByName(drawn, "BoxCollider2D", nullptr));
     EXPECT_FLOAT_EQ(box.GetSize().x, 0.32f);

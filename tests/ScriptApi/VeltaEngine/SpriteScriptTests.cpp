@@ -6,6 +6,7 @@
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/Sprites/Sprite.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderData.h"
+#include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/ClassRegistrationDescriptor.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -45,7 +46,6 @@ using VeltaEngine::Vector2;
 using VeltaEngine::Vector4;
 using VeltaEngine::Sprites::DataUtility;
 
-constexpr std::int32_t kSpriteRendererTypeId = 212;
 
 class SpriteScriptTest : public ScriptingBridgeTest
 {
@@ -54,11 +54,8 @@ protected:
     {
         RegisterMeshClasses();
         RegisterTextureClasses();
-        // The sprite renderer is not a registered class of its module yet.
-        if (!FindTypeByPersistentId(kSpriteRendererTypeId))
-            GetTypeRegistry()->Register(DescribeClass<SpriteRenderer>(&Velta::Component::s_TypeRecord,
-                                                                      &ProduceInstanceOf<SpriteRenderer>,
-                                                                      "SpriteRenderer", kSpriteRendererTypeId));
+        if (!FindTypeByPersistentId(SpriteRenderer::kPersistentTypeId))
+            RegisterRendererClasses();
     }
 
     void SetUp() override
@@ -83,8 +80,6 @@ protected:
         GetMessageHandlerRegistry().Clear();
         CleanupMeshVertexFormatManager();
         Texture::CleanupClass();
-        // Suites after this one run without the renderer class, as the module does.
-        SpriteRenderer::s_TypeRecord = TypeRecord();
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
     }
@@ -285,19 +280,19 @@ TEST_F(SpriteScriptTest, TheRendererTakesItsSizeFromTheFirstSpriteAndKeepsItsTin
     Ref<ScriptSprite> wide = MakeSprite(texture, Rect(0, 0, 64, 32), 32);
     renderer->set_sprite(wide);
     EXPECT_EQ(renderer->get_sprite().Get(), wide.Get());
-    EXPECT_EQ(native.GetDrawSize().x, 2.0f);
-    EXPECT_EQ(native.GetDrawSize().y, 1.0f);
+    EXPECT_EQ(native.GetSize().x, 2.0f);
+    EXPECT_EQ(native.GetSize().y, 1.0f);
 
     // A later sprite, with the current one alive, leaves the size alone; so does null.
     Ref<ScriptSprite> small = MakeSprite(texture, Rect(0, 0, 8, 8), 8);
     renderer->set_sprite(small);
     EXPECT_EQ(renderer->get_sprite().Get(), small.Get());
-    EXPECT_EQ(native.GetDrawSize().x, 2.0f);
+    EXPECT_EQ(native.GetSize().x, 2.0f);
     renderer->set_sprite(nullptr);
     EXPECT_EQ(renderer->get_sprite().Get(), nullptr);
-    EXPECT_EQ(native.GetDrawSize().x, 2.0f);
+    EXPECT_EQ(native.GetSize().x, 2.0f);
     // After no sprite, the next one sets the size again.
     renderer->set_sprite(small);
-    EXPECT_EQ(native.GetDrawSize().x, 1.0f);
+    EXPECT_EQ(native.GetSize().x, 1.0f);
 }
 } // namespace

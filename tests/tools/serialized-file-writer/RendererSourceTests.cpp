@@ -1,9 +1,23 @@
+#include "Runtime/Meshes/BillboardAsset.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/BillboardRenderer.h"
+#include "Runtime/Meshes/Renderers/LODGroup.h"
+#include "Runtime/Meshes/Renderers/LineRenderer.h"
 #include "Runtime/Meshes/Renderers/MeshFilter.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/SortingGroup.h"
+#include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/Renderers/TrailRenderer.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderer.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
+#include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
 #include "tests/tools/serialized-file-writer/SerializedFileSourceFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 // Mesh filters and mesh renderers are written with the renderer's fields and read back.
 TEST_F(SerializedFileSourceTest, MeshFiltersAndRenderersReadBackWithTheirFields)
@@ -35,4 +49,60 @@ TEST_F(SerializedFileSourceTest, MeshFiltersAndRenderersReadBackWithTheirFields)
     EXPECT_EQ(renderer.GetSortingOrder(), -4);
     EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 1);
     EXPECT_EQ(ReadBack<SortingGroup>("out", 8).GetSortingOrder(), 2);
+}
+
+// Sprite renderers are written with their sprite, tint, flips and tiling fields.
+TEST_F(SerializedFileSourceTest, SpriteRenderersReadBackWithTheirFields)
+{
+    ASSERT_EQ(Run("{\"objects\": ["
+                  "{\"pathID\": 1, \"class\": \"GameObject\", \"fields\": {\"m_Name\": \"Panel\", "
+                  "\"m_IsActive\": true, \"m_Component\": [{\"component\": 2}, {\"component\": 3}]}},"
+                  "{\"pathID\": 2, \"class\": \"Transform\", \"fields\": {\"m_GameObject\": 1}},"
+                  "{\"pathID\": 3, \"class\": \"SpriteRenderer\", \"fields\": {\"m_GameObject\": 1, "
+                  "\"m_Materials\": [4], \"m_SortingOrder\": 3, "
+                  "\"m_Color\": {\"r\": 1, \"g\": 0.5, \"b\": 0.25, \"a\": 1}, \"m_FlipY\": true, "
+                  "\"m_DrawMode\": 2, \"m_Size\": {\"x\": 3, \"y\": 2}, \"m_SpriteTileMode\": 1, "
+                  "\"m_AdaptiveModeThreshold\": 0.25, \"m_WasSpriteAssigned\": true}},"
+                  "{\"pathID\": 4, \"class\": \"Material\", \"fields\": {\"m_Name\": \"Sprites\"}}"
+                  "]}"),
+              "");
+    const SpriteRenderer& renderer = ReadBack<SpriteRenderer>("out", 3);
+    EXPECT_EQ(renderer.GetSortingOrder(), 3);
+    EXPECT_EQ(renderer.GetColor().g, 0.5f);
+    EXPECT_FALSE(renderer.GetFlipX());
+    EXPECT_TRUE(renderer.GetFlipY());
+    EXPECT_EQ(renderer.GetDrawMode(), 2);
+    EXPECT_EQ(renderer.GetSize(), Vector2f(3, 2));
+    EXPECT_EQ(renderer.GetSpriteTileMode(), 1);
+    EXPECT_EQ(renderer.GetAdaptiveModeThreshold(), 0.25f);
+    EXPECT_TRUE(renderer.WasSpriteAssigned());
+}
+
+// The effects sample holds a skinned quad of four bones and one blend shape, a line, a trail
+// with its path clip, a billboard and a LOD group of three levels.
+TEST_F(SerializedFileSourceTest, TheEffectsSampleHoldsEachKindOfEffect)
+{
+    const std::filesystem::path level =
+        std::filesystem::path(VELTA_TEST_DATA_DIR) / "../../data/effects/level0";
+    std::filesystem::copy_file(level, PathOf("effects"));
+    const Mesh& mesh = ReadBack<Mesh>("effects", 1);
+    EXPECT_EQ(mesh.GetBindPoseCount(), 4u);
+    EXPECT_EQ(mesh.GetSharedData().m_Skin.size(), 4u);
+    ASSERT_EQ(mesh.m_Shapes.channels.size(), 1u);
+    EXPECT_EQ(mesh.m_Shapes.vertices.size(), 2u);
+    const SkinnedMeshRenderer& skinned = ReadBack<SkinnedMeshRenderer>("effects", 12);
+    EXPECT_EQ(skinned.GetBones().size(), 4u);
+    ASSERT_EQ(skinned.GetBlendShapeWeights().size(), 1u);
+    EXPECT_EQ(skinned.GetBlendShapeWeights()[0], 50.0f);
+    EXPECT_EQ(ReadBack<LineRenderer>("effects", 32).GetPositionCount(), 3u);
+    EXPECT_EQ(ReadBack<TrailRenderer>("effects", 42).GetTime(), 1.0f);
+    ReadBack<BillboardRenderer>("effects", 52);
+    EXPECT_EQ(ReadBack<BillboardAsset>("effects", 3).GetSharedData().height, 2.0f);
+    EXPECT_EQ(ReadBack<LODGroup>("effects", 82).GetLODs().size(), 3u);
+    EXPECT_EQ(ReadBack<SubstanceArchive>("effects", 90).GetData().GetPackageBytes().size(), 5u);
+    EXPECT_EQ(ReadBack<ProceduralTexture>("effects", 92).GetOutputDesc().type, 2);
+    ProceduralMaterial& procedural = ReadBack<ProceduralMaterial>("effects", 93);
+    EXPECT_EQ(procedural.GetTextures().size(), 2u) << "two outputs";
+    EXPECT_STREQ(procedural.GetData().prototypeName.c_str(), "Bricks");
+    EXPECT_EQ(procedural.GetData().loadingBehavior, kSubstanceOnDemand);
 }

@@ -33,7 +33,7 @@
 #include "Runtime/Meshes/Renderers/MeshIntermediateRenderer.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
-#include "tests/Runtime/Meshes/Renderers/RendererSceneFixture.h"
+#include "tests/Runtime/Meshes/Renderers/RendererPixelFixture.h"
 #include "tests/Runtime/Meshes/Renderers/SkinnedArmFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
@@ -47,8 +47,6 @@
 // view and projection (there is no camera yet), read back and compared with reference images.
 namespace
 {
-constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
-
 const char* const kColourProgram = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -128,114 +126,9 @@ void main() { o_Colour = vec4(v_Outline, 0.5, 1.0); }
 #endif
 )";
 
-SerializedSubProgram Variant(const char* text, bool textured)
-{
-    SerializedSubProgram variant;
-    variant.m_GpuProgramType = kGlslEs3;
-    variant.m_ProgramCode.Resize(std::strlen(text));
-    std::memcpy(variant.m_ProgramCode.data(), text, std::strlen(text));
-    if (textured)
-        variant.AddTextureParam("_MainTex", 0, 0, 2);
-    else
-        variant.AddVectorParam("_Color", 0, 0, 0, 4);
-    return variant;
-}
-
-SerializedShader OnePassShader(const char* name, const char* text, bool textured)
-{
-    SerializedPass pass;
-    pass.m_ProgramMask = 0x6;
-    for (int stage = 1; stage <= 2; ++stage)
-        pass.m_Programs[stage].m_SubPrograms.push_back(Variant(text, textured));
-    pass.m_State.culling = {float(kCullOff), -1};
-    SerializedSubShader subShader;
-    subShader.m_Passes.push_back(pass);
-    SerializedShader parsed;
-    parsed.m_Name = name;
-    parsed.m_SubShaders.push_back(subShader);
-    SerializedProperty colour;
-    colour.m_Name = "_Color";
-    colour.m_Type = 0;
-    colour.m_DefValue[0] = colour.m_DefValue[1] = colour.m_DefValue[2] = colour.m_DefValue[3] = 1;
-    parsed.m_Props.push_back(colour);
-    return parsed;
-}
-
-class MeshRendererPixelTest : public GlesDeviceTest
+class MeshRendererPixelTest : public RendererPixelTest
 {
 protected:
-    struct Scene : RendererSceneTest
-    {
-        void TestBody() override {}
-        void RegisterExtraClasses() override
-        {
-            RegisterShaderClasses();
-            RegisterTextureClasses();
-        }
-        using RendererSceneTest::Get;
-        using RendererSceneTest::m_Assets;
-        using RendererSceneTest::MakeMesh;
-        using RendererSceneTest::Make;
-        using RendererSceneTest::PrepareForCulling;
-        using RendererSceneTest::SetUp;
-        using RendererSceneTest::TearDown;
-        using RendererSceneTest::TransformOf;
-        using RendererSceneTest::m_GameObjects;
-    } m_Scene;
-
-    void SetUp() override
-    {
-        GlesDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Scene.SetUp();
-        Texture::InitializeClass();
-        ShaderTagRegistry::Cleanup();
-        ShaderTagRegistry::Initialize();
-        Matrix4x4f view = Matrix4x4f::identity;
-        view[12] = -0.5f;
-        view[13] = -0.5f;
-        Matrix4x4f projection = Matrix4x4f::identity;
-        projection[0] = projection[5] = 1.5f;
-        projection[10] = 0.1f;
-        m_Device->StoreViewMatrix(view);
-        m_Device->StoreProjectionMatrix(projection);
-        m_Target = m_Device->MakeColorSurface(m_Device->AllocateTextureId(), kWidth, kHeight, 1, 1,
-                                              kTexDim2D, kRTFormatARGB32, 0);
-        ASSERT_NE(m_Target, nullptr);
-        RenderTargetSetup setup;
-        setup.color[0] = m_Target;
-        setup.colorCount = 1;
-        setup.flags = 0x10;
-        m_Device->BindRenderTargets(setup);
-        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
-    }
-
-    void TearDown() override
-    {
-        if (m_Device)
-        {
-            m_Scene.TearDown();
-            Texture::CleanupClass();
-            Shader::ShutdownErrorForm();
-            ScopedLogCapture quiet;
-            m_Device->DropRenderSurface(m_Target);
-        }
-        GlesDeviceTest::TearDown();
-    }
-
-    Shader* BuildShader(const char* name, const char* text, bool textured)
-    {
-        Object* object =
-            ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
-        m_Scene.m_Assets.push_back(object);
-        auto* shader = static_cast<Shader*>(object);
-        *shader->GetParsedForm() = OnePassShader(name, text, textured);
-        shader->PrepareOnLoadThread();
-        shader->EnsureBuilt();
-        return shader;
-    }
-
     Material* ColourMaterial(float r, float g, float b)
     {
         if (m_ColourShader == nullptr)
@@ -334,37 +227,9 @@ protected:
             args.renderer = renderer;
             ASSERT_GE(renderer->BuildRenderQueueNode(queue, args), 0);
         }
-        PassContext context;
         for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
-        {
-            const QueuedRenderNode& node = queue.GetNode(n);
-            m_Device->SetWorldMatrixAndKind(node.transform.worldMatrix,
-                                            int(node.transform.transformType));
-            for (std::uint32_t m = 0; m < node.materialCount; ++m)
-            {
-                SharedMaterialData& data = *node.materials[m].data;
-                const ParsedShader* form = data.shader->GetRuntimeForm();
-                ASSERT_NE(form, nullptr);
-                ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-                ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0,
-                                                            nullptr),
-                          -1);
-                node.draw(queue, n, channels, node.renderer->SubMeshIndexForMaterial(int(m)));
-            }
-        }
+            DrawNode(queue, n, channels);
         queue.Clear();
-    }
-
-    RgbaImage Read()
-    {
-        const std::vector<std::uint8_t> bottomUp =
-            ReadTextureImage(m_Device->Api(), FindTextureGLES(m_Target->textureID)->name,
-                             GL_TEXTURE_2D, kWidth, kHeight);
-        RgbaImage image{kWidth, kHeight, std::vector<std::uint8_t>(bottomUp.size())};
-        const std::size_t row = std::size_t(kWidth) * 4;
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&image.pixels[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
-        return image;
     }
 
     // A ribbon along the arm: the shoulder holds its first pair of vertices, the elbow (at
@@ -411,7 +276,6 @@ protected:
 
     IntermediateRendererList m_OneFrame;
     Shader* m_ColourShader = nullptr;
-    RenderSurfaceBase* m_Target = nullptr;
     std::vector<BaseRenderer*> m_Renderers;
 };
 } // namespace

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/Meshes/Renderers/SkinnedMeshRendererManager.h"
 #include "Runtime/Meshes/SkinDeformJob.h"
 #include "tests/Runtime/Meshes/Renderers/SkinnedArmFixture.h"
@@ -170,6 +171,29 @@ TEST_F(SkinnedMeshRendererTest, MeshSkinFormsAndBoneBoxes)
     EXPECT_EQ(boxes[1].m_Max, Vector3f(2, 0, 1));
     ScopedLogCapture quiet;
     EXPECT_FALSE(mesh->SetBoneWeights(ArmWeights().data(), 3)) << "one per vertex";
+}
+
+// Each skin form gets one device buffer of its element size per vertex, kept until the derived
+// data is dropped.
+TEST_F(SkinnedMeshRendererTest, SkinFormsGetTheirOwnDeviceBuffers)
+{
+    Mesh* mesh = ArmMesh();
+    GfxBuffer* four = mesh->GetSkinBuffer(4);
+    GfxBuffer* two = mesh->GetSkinBuffer(2);
+    GfxBuffer* one = mesh->GetSkinBuffer(1);
+    ASSERT_NE(four, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(four->GetDesc().size, 32u * 4u);
+    EXPECT_EQ(two->GetDesc().size, 16u * 4u);
+    EXPECT_EQ(one->GetDesc().size, 4u * 4u);
+    EXPECT_EQ(mesh->GetSkinBuffer(2), two) << "kept, not remade";
+    EXPECT_EQ(mesh->GetSkinBuffer(3), nullptr);
+    mesh->ClearDerivedData();
+    EXPECT_NE(mesh->GetSkinBuffer(4), nullptr);
+
+    Mesh* unweighted = MakeBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    EXPECT_EQ(unweighted->GetSkinBuffer(4), nullptr);
 }
 
 // Bounds follow the bones: first from the bones into the root's space, and every frame when

@@ -4,6 +4,8 @@
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Meshes/Renderers/RendererClassRegistration.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -130,8 +132,10 @@ protected:
             RegisterRectTransformClasses();
         RegisterTestClass<RectProbe>(Velta::Component::s_TypeRecord, "RectProbe", 92101,
                                      &RectProbe::InitializeClass);
-        RegisterTestClass<Sprite>(NamedObject::s_TypeRecord, "Sprite", 213);
-        RegisterTestClass<SpriteRenderer>(Velta::Component::s_TypeRecord, "SpriteRenderer", 212);
+        if (FindTypeByName("Sprite") == nullptr)
+            RegisterMeshClasses();
+        if (FindTypeByName("SpriteRenderer") == nullptr)
+            RegisterRendererClasses();
         StartRegisteredClasses();
         RectProbe::s_Events.clear();
     }
@@ -372,7 +376,7 @@ TEST_F(RectTransformTest, SpriteRendererSizesTheRectFromItsSprite)
     auto* sprite = Produce<Sprite>();
     sprite->Initialize(nullptr, Rectf{0, 0, 64, 32}, Vector2f(0.25f, 0.5f), 0, 0,
                        Vector4f(0, 0, 0, 0), false, 100, -1, nullptr);
-    renderer->SetSprite(sprite);
+    renderer->SetSprite(sprite->GetInstanceID());
     auto* rect = Produce<RectTransform>();
     gameObject->AddComponentPair(*rect);
     gameObject->AddComponentPair(*renderer);
@@ -382,7 +386,7 @@ TEST_F(RectTransformTest, SpriteRendererSizesTheRectFromItsSprite)
     EXPECT_FLOAT_EQ(rect->GetPivot().x, 0.25f);
     EXPECT_FLOAT_EQ(rect->GetPivot().y, 0.5f);
 
-    renderer->SetSprite(nullptr);
+    renderer->SetSprite(0);
     rect->ResetAfterAdd();
     EXPECT_EQ(rect->GetSizeDelta(), Vector2f(1, 1));
 }
