@@ -176,7 +176,7 @@ void MasterServerInterface::SendUpdateRow()
     NetBitStream stream;
     stream.WriteUInt8(kTableUpdateRow);
     stream.WriteBytes(kProtocolVersion, 3);
-    WriteTableText(stream, m_HostTypeName, kLongestTableName);
+    WriteTableName(stream, m_HostTypeName);
     stream.WriteUInt8(0); // no password
     stream.WriteUInt8(1); // update mode
     stream.WriteUInt8(m_RowIdentifier >= 0 ? 1 : 0);
@@ -185,7 +185,7 @@ void MasterServerInterface::SendUpdateRow()
     stream.WriteUInt8(static_cast<uint8_t>(m_HostCells.size()));
     for (const TableCell& cell : m_HostCells)
     {
-        WriteTableText(stream, cell.column, kLongestTableName);
+        WriteTableName(stream, cell.column);
         WriteTableCell(stream, cell);
     }
     m_Network.Peer().Send(stream, m_MasterAddress);
@@ -256,7 +256,7 @@ void MasterServerInterface::WithdrawGameHost()
     {
         NetBitStream stream;
         stream.WriteUInt8(kTableRemoveRow);
-        WriteTableText(stream, m_HostTypeName, kLongestTableName);
+        WriteTableName(stream, m_HostTypeName);
         stream.WriteUInt8(0);
         stream.WriteUInt32(static_cast<uint32_t>(m_RowIdentifier));
         game.Send(stream, m_MasterAddress);
@@ -286,7 +286,7 @@ void MasterServerInterface::QueryHostList(const std::string& type)
         NetBitStream stream;
         stream.WriteUInt8(kTableQuery);
         stream.WriteBytes(kProtocolVersion, 3);
-        WriteTableText(stream, m_HostTypeName, kLongestTableName);
+        WriteTableName(stream, m_HostTypeName);
         for (int i = 0; i < 4; ++i)
             stream.WriteUInt8(0); // no password, no column subset, filters or row ids
         m_Peer.Send(stream, m_MasterAddress);

@@ -1,5 +1,7 @@
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 
+#include "Runtime/Web/Multiplayer/StringCompressor.h"
+
 #include <cstring>
 
 void KitCall::Write(NetBitStream& stream) const
@@ -86,23 +88,12 @@ size_t RpcArrayElementSize(RpcParameterKind kind)
 
 void WriteRpcString(NetBitStream& stream, const std::string& text)
 {
-    const size_t length = text.size() < kLongestRpcString ? text.size() : kLongestRpcString;
-    stream.WriteUInt16(static_cast<uint16_t>(length));
-    stream.WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), length);
+    StringCompressor::Default().Write(stream, text, kLongestRpcString);
 }
 
 bool ReadRpcString(NetBitStream& stream, std::string& text)
 {
-    const size_t start = stream.ReadPosition();
-    uint16_t length = 0;
-    if (!stream.ReadUInt16(length) || length > kLongestRpcString || stream.BitsLeft() / 8 < length)
-    {
-        stream.SetReadPosition(start);
-        return false;
-    }
-    text.assign(length, '\0');
-    stream.ReadBytes(reinterpret_cast<uint8_t*>(&text[0]), length);
-    return true;
+    return StringCompressor::Default().Read(stream, text, kLongestRpcString);
 }
 
 void WriteRpcArray(NetBitStream& stream, RpcParameterKind kind, const void* elements, int32_t count)

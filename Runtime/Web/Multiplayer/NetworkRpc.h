@@ -100,7 +100,7 @@ struct RpcArgument
 static const size_t kLongestRpcString = 4096;
 
 size_t RpcArrayElementSize(RpcParameterKind kind);
-// A string argument: a 16-bit byte count then the bytes. Longer texts are cut to
+// A string argument, through the string compressor. Longer texts are cut to
 // kLongestRpcString bytes when written; longer counts fail the read.
 void WriteRpcString(NetBitStream& stream, const std::string& text);
 bool ReadRpcString(NetBitStream& stream, std::string& text);
