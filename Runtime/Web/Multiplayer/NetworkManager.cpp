@@ -112,15 +112,55 @@ bool NetworkManager::InitializeServer(uint16_t port, int connections, const char
     m_ConnectionLimit = connections;
     m_PlayerID = m_Allocator.ServerPlayer();
     m_SendGroupMask = 0xffffffffu;
+    if (m_NatMode && !ConnectToFacilitator())
+        LogError(NetFormat("Failed to connect to NAT facilitator at %s\n",
+                           NetAddressString(m_FacilitatorAddress).c_str()));
     return true;
 }
 
 int NetworkManager::ConnectTo(const char* host, uint16_t port, const std::string& password)
 {
+    if (m_NatMode)
+        SetNatMode(false);
     if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
         return -3;
     m_ServerPassText = password;
     return m_Peer.Connect(host, port, password) ? 0 : -3;
+}
+
+void NetworkManager::SetNatMode(bool natMode)
+{
+    m_NatMode = natMode;
+    if (natMode && !m_NatClient.IsAttached())
+        m_NatClient.Attach(m_Peer);
+    else if (!natMode)
+        m_NatClient.Detach();
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    return m_Peer.Connect(NetHostString(m_FacilitatorAddress).c_str(), m_FacilitatorAddress.port,
+                          std::string());
+}
+
+int NetworkManager::ConnectThroughNat(uint64_t target, const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
+        return -3;
+    SetNatMode(true);
+    m_NatTargetGuid = target;
+    m_ServerPassText = password;
+    return ConnectToFacilitator() ? 0 : -3;
+}
+
+void NetworkManager::MoveFacilitator(const NetAddress& address)
+{
+    const bool wasConnected = m_Peer.IsConnected(m_FacilitatorAddress);
+    m_Peer.CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !ConnectToFacilitator())
+        LogError("Internal problem connecting to new facilitator address");
 }
 
 void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
@@ -206,6 +246,7 @@ void NetworkManager::UpdateNetworking()
         m_HasPacket = m_Peer.Receive(m_CurrentPacket);
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update();
+    m_NatClient.Update();
     if (!m_PingQueue.empty() && !m_PingRunning)
     {
         if (m_PingThread.joinable())
@@ -262,6 +303,8 @@ void NetworkManager::HandlePeerMessage(int identifier)
     const NetAddress sender = m_CurrentPacket.sender;
     // Formatted only when a message names the sender: most packets need no text.
     const auto senderText = [&sender] { return NetAddressString(sender); };
+    if (HandleNatMessage(identifier))
+        return;
     switch (identifier)
     {
     case 1:
@@ -367,6 +410,99 @@ void NetworkManager::HandlePeerMessage(int identifier)
     }
 }
 
+bool NetworkManager::HandleNatMessage(int identifier)
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    const bool fromFacilitator = m_FacilitatorAddress.IsAssigned() && sender == m_FacilitatorAddress;
+    const std::string facilitatorText = NetAddressString(m_FacilitatorAddress);
+    uint64_t target = 0;
+    switch (identifier)
+    {
+    case kNetConnectionAccepted:
+        if (!fromFacilitator)
+            return false;
+        LogInfo(NetFormat("Connected to facilitator at %s\n", facilitatorText.c_str()));
+        if (m_NatMode && m_PeerRole != kNetworkRoleServer)
+        {
+            LogInfo(NetFormat("Doing NAT punch through to %llu using %s\n",
+                              static_cast<unsigned long long>(m_NatTargetGuid), facilitatorText.c_str()));
+            m_NatClient.OpenNAT(m_NatTargetGuid, m_FacilitatorAddress);
+        }
+        return true;
+    case kNetDisconnectionNotice:
+    case kNetConnectionLost:
+        return HandleFacilitatorLoss();
+    case kNatConnectAt:
+        if (!fromFacilitator || !m_NatClient.HandleConnectAt(m_CurrentPacket))
+            LogError(NetFormat("Unusable NAT punch-through meeting from %s", NetAddressString(sender).c_str()));
+        return true;
+    case kNatTargetNotConnected:
+    case kNatTargetLost:
+        if (!ReadNatTargetGuid(m_CurrentPacket, target))
+            LogError(NetFormat("Truncated NAT message %d from %s", identifier, NetAddressString(sender).c_str()));
+        else if (identifier == kNatTargetNotConnected)
+            LogError(NetFormat("NAT target %llu not connected to NAT facilitator %s\n",
+                               static_cast<unsigned long long>(target), NetAddressString(sender).c_str()));
+        else
+            LogError(NetFormat("Connection to target %llu lost\n", static_cast<unsigned long long>(target)));
+        FailedToConnect(identifier);
+        return true;
+    case kNatPunchFailed:
+    {
+        const bool initiated = m_CurrentPacket.data.size() > 1 && (m_CurrentPacket.data[1] & 0x80) != 0;
+        const unsigned long long guid = m_CurrentPacket.guid;
+        if (initiated)
+        {
+            LogError(NetFormat("Initiating NAT punchthrough attempt to target %llu failed\n", guid));
+            FailedToConnect(identifier);
+        }
+        else
+            LogError(NetFormat("Receiving NAT punchthrough attempt from target %llu failed\n", guid));
+        return true;
+    }
+    case kNatPunchSucceeded:
+        PunchthroughSucceeded();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NetworkManager::HandleFacilitatorLoss()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    if (m_PeerRole == kNetworkRoleServer && m_PreviousFacilitatorAddress.IsAssigned() &&
+        sender == m_PreviousFacilitatorAddress)
+        return true;
+    if (!m_FacilitatorAddress.IsAssigned() || sender != m_FacilitatorAddress)
+        return false;
+    // A client's facilitator only brokered the route: losing it is not losing the server.
+    if (m_PeerRole != kNetworkRoleServer)
+        return true;
+    LogString("Connection lost to NAT facilitator, reconnecting.\n");
+    if (!ConnectToFacilitator())
+        LogError(NetFormat("Failed to reconnect to NAT facilitator at %s\n",
+                           NetAddressString(m_FacilitatorAddress).c_str()));
+    return true;
+}
+
+void NetworkManager::PunchthroughSucceeded()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    const bool initiated = m_CurrentPacket.data.size() > 1 && m_CurrentPacket.data[1] != 0;
+    if (!initiated)
+    {
+        LogInfo(NetFormat("Successfully accepted NAT punchthrough connection from %s\n",
+                          NetAddressString(sender).c_str()));
+        return;
+    }
+    LogInfo(NetFormat("Successfully performed NAT punchthrough to %s\n", NetAddressString(sender).c_str()));
+    m_ServerAddress = sender;
+    if (!m_Peer.Connect(NetHostString(sender).c_str(), sender.port, m_ServerPassText))
+        LogError("Failed to connect. This is caused by an incorrect parameters, internal error or "
+                 "too many existing connections.");
+}
+
 void NetworkManager::AcceptClientHello()
 {
     const NetAddress sender = m_CurrentPacket.sender;
@@ -386,7 +522,7 @@ void NetworkManager::AcceptClientHello()
     record.playerID = player;
     record.initIndex = TakeInitIndex();
     record.recordAddress = sender;
-    record.peerIdText = std::to_string((uint64_t(sender.ipNetworkOrder) << 16) | sender.port);
+    record.peerIdText = std::to_string(m_CurrentPacket.guid);
     m_Players.push_back(record);
 
     PlayerWelcome welcome;
@@ -1189,6 +1325,8 @@ void NetworkManager::PrepareForShutdown(bool quitRequested)
         return;
     Disconnect(100, true);
     m_ViewIDsPerClient = 100;
+    SetNatMode(false);
+    m_FacilitatorAddress = NetAddress{0, 50005};
     m_TesterAddress = NetAddress();
     m_Tester.reset();
     m_ConnectionTestStatus = -1;
