@@ -9,6 +9,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 
@@ -287,7 +288,14 @@ void NetPeer::Shutdown(unsigned blockMs)
 
 void NetPeer::Queue(const NetAddress& from, const uint8_t* data, size_t size)
 {
-    m_Queue.push_back({from, std::vector<uint8_t>(data, data + size), GuidOf(from)});
+    NetPacket packet{from, {}, GuidOf(from)};
+    if (!m_SpareBuffers.empty())
+    {
+        packet.data.swap(m_SpareBuffers.back());
+        m_SpareBuffers.pop_back();
+    }
+    packet.data.assign(data, data + size);
+    m_Queue.push_back(std::move(packet));
 }
 
 void NetPeer::QueueNotice(const NetAddress& from, uint8_t id)
@@ -357,19 +365,37 @@ void NetPeer::Pump()
 {
     if (m_Socket < 0)
         return;
-    uint8_t buffer[kLargestDatagram + 1];
+    // Datagrams are taken in batches; a batch that is not full has emptied the socket, so the
+    // usual frame costs one system call.
+    static const unsigned kBatch = 8;
+    static thread_local uint8_t buffers[kBatch][kLargestDatagram + 1];
+    sockaddr_in addresses[kBatch];
+    iovec vectors[kBatch];
+    mmsghdr messages[kBatch];
     for (;;)
     {
-        sockaddr_in address{};
-        socklen_t length = sizeof(address);
-        const ssize_t received = ::recvfrom(m_Socket, buffer, sizeof(buffer), 0,
-                                            reinterpret_cast<sockaddr*>(&address), &length);
-        if (received < 0)
+        for (unsigned i = 0; i < kBatch; ++i)
+        {
+            vectors[i] = {buffers[i], sizeof(buffers[i])};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &addresses[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(addresses[i]);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = ::recvmmsg(m_Socket, messages, kBatch, MSG_DONTWAIT, nullptr);
+        for (int i = 0; i < count; ++i)
+        {
+            const size_t received = messages[i].msg_len;
+            if (received > kLargestDatagram || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0)
+                continue; // Larger than any packet this peer sends: dropped.
+            const NetAddress from{addresses[i].sin_addr.s_addr, ntohs(addresses[i].sin_port)};
+            HandleDatagram(from, buffers[i], received);
+            if (m_Socket < 0)
+                return;
+        }
+        if (count < int(kBatch))
             break;
-        if (static_cast<size_t>(received) > kLargestDatagram)
-            continue; // Larger than any packet this peer sends: dropped.
-        const NetAddress from{address.sin_addr.s_addr, ntohs(address.sin_port)};
-        HandleDatagram(from, buffer, static_cast<size_t>(received));
     }
     if (m_Connecting)
     {
@@ -389,9 +415,21 @@ bool NetPeer::Receive(NetPacket& packet)
 {
     if (m_Queue.empty())
         Pump();
+    return ReceiveQueued(packet);
+}
+
+bool NetPeer::ReceiveQueued(NetPacket& packet)
+{
     if (m_Queue.empty())
         return false;
-    packet = std::move(m_Queue.front());
+    NetPacket& next = m_Queue.front();
+    packet.sender = next.sender;
+    packet.guid = next.guid;
+    // The caller's previous buffer is kept for a later packet, so a steady stream of packets
+    // reuses the same few buffers.
+    packet.data.swap(next.data);
+    if (m_SpareBuffers.size() < kMostSpareBuffers && next.data.capacity() > 0)
+        m_SpareBuffers.push_back(std::move(next.data));
     m_Queue.pop_front();
     return true;
 }

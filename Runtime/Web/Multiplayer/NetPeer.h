@@ -83,6 +83,10 @@ public:
 
     // Reads what has arrived and hands out the next packet; false when there is none.
     bool Receive(NetPacket& packet);
+    // The two halves of Receive, for a caller that reads the socket once per frame: ReadArrived
+    // takes every datagram that has arrived, ReceiveQueued hands out the next packet read.
+    void ReadArrived() { Pump(); }
+    bool ReceiveQueued(NetPacket& packet);
 
     bool IsConnected(const NetAddress& address) const;
     size_t ConnectionCount() const { return m_Connections.size(); }
@@ -122,6 +126,8 @@ private:
     uint64_t m_Guid = 0;
     UnconnectedHook m_UnconnectedHook;
     std::deque<NetPacket> m_Queue;
+    std::vector<std::vector<uint8_t>> m_SpareBuffers;
+    static const size_t kMostSpareBuffers = 16;
     // Challenges sent and not yet answered, per address (at most kMostChallenges).
     std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> m_Challenges;
     static const size_t kMostChallenges = 64;

@@ -243,7 +243,10 @@ void NetworkManager::UpdateNetworking()
 {
     m_HasPacket = false;
     if (m_DeliverIncoming)
-        m_HasPacket = m_Peer.Receive(m_CurrentPacket);
+    {
+        m_Peer.ReadArrived();
+        m_HasPacket = m_Peer.ReceiveQueued(m_CurrentPacket);
+    }
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update();
     m_NatClient.Update();
@@ -272,7 +275,7 @@ void NetworkManager::UpdateNetworking()
         m_HasPacket = false;
         if (!m_DeliverIncoming)
             break;
-        m_HasPacket = m_Peer.Receive(m_CurrentPacket);
+        m_HasPacket = m_Peer.ReceiveQueued(m_CurrentPacket);
     }
     if (!m_Peer.IsActive())
         return;
@@ -414,18 +417,17 @@ bool NetworkManager::HandleNatMessage(int identifier)
 {
     const NetAddress sender = m_CurrentPacket.sender;
     const bool fromFacilitator = m_FacilitatorAddress.IsAssigned() && sender == m_FacilitatorAddress;
-    const std::string facilitatorText = NetAddressString(m_FacilitatorAddress);
     uint64_t target = 0;
     switch (identifier)
     {
     case kNetConnectionAccepted:
         if (!fromFacilitator)
             return false;
-        LogInfo(NetFormat("Connected to facilitator at %s\n", facilitatorText.c_str()));
+        LogInfo(NetFormat("Connected to facilitator at %s\n", NetAddressString(m_FacilitatorAddress).c_str()));
         if (m_NatMode && m_PeerRole != kNetworkRoleServer)
         {
             LogInfo(NetFormat("Doing NAT punch through to %llu using %s\n",
-                              static_cast<unsigned long long>(m_NatTargetGuid), facilitatorText.c_str()));
+                              static_cast<unsigned long long>(m_NatTargetGuid), NetAddressString(m_FacilitatorAddress).c_str()));
             m_NatClient.OpenNAT(m_NatTargetGuid, m_FacilitatorAddress);
         }
         return true;
@@ -625,14 +627,10 @@ NetworkViewEntry* NetworkManager::FindViewByID(const NetworkViewID& id)
 bool NetworkManager::SendKitCall(const std::string& name, const NetBitStream& payload,
                                  uint64_t timestamp, const NetAddress& to)
 {
-    KitCall call;
-    call.name = name;
-    call.timestampMs = timestamp;
-    call.payload = payload.Bytes();
-    call.payloadBits = static_cast<uint32_t>(payload.BitsWritten());
-    NetBitStream packet;
-    call.Write(packet);
-    return m_Peer.Send(packet, to);
+    // Kept between sends, so its buffer is reused.
+    m_SendPacket.Reset();
+    KitCall::Write(m_SendPacket, name, timestamp, payload);
+    return m_Peer.Send(m_SendPacket, to);
 }
 
 bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
@@ -640,12 +638,11 @@ bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
 {
     RpcHeader sent = header;
     sent.relay = m_PeerRole == kNetworkRoleClient && header.Target() == kRpcPlayer;
-    NetBitStream payload;
+    NetBitStream& payload = m_SendPayload;
+    payload.Reset();
     if (!sent.Write(payload))
         return false;
-    NetBitStream rest = arguments;
-    rest.SetReadPosition(0);
-    payload.WriteRemainingBits(rest);
+    payload.WriteBitsFrom(arguments, 0);
     if (m_PeerRole == kNetworkRoleClient)
         return SendKitCall(name, payload, NowMs(), m_ServerAddress);
     if (m_PeerRole != kNetworkRoleServer)
@@ -685,7 +682,7 @@ void NetworkManager::ReceiveCall()
     }
     if (ReceiveInternalCall(call, sender))
         return;
-    NetBitStream payload = PayloadStream(call.payload, call.payloadBits);
+    NetBitStream payload(std::move(call.payload), call.payloadBits);
     RpcHeader header;
     if (!header.Read(payload))
     {
@@ -727,14 +724,16 @@ void NetworkManager::ReceiveCall()
                           call.name.c_str()));
         return;
     }
-    const NetworkViewEntry target = *view; // the invoke may add views
-    RelayCall(call.name, header, target.group, call.timestampMs, sender,
-              PayloadStream(call.payload, call.payloadBits));
+    // The invoke may add or remove views: what this call needs of the view is copied.
+    const int group = view->group;
+    const NetworkViewEntry::Invoke invoke = view->invoke;
+    if (m_PeerRole == kNetworkRoleServer || IsVerbose())
+        RelayCall(call.name, header, group, call.timestampMs, sender, payload);
     RpcMessageInfo info;
     info.timestamp = double(call.timestampMs) / 1000.0;
     info.sender = record->playerID;
     info.viewID = header.viewID;
-    if (target.invoke && !target.invoke(call.name, payload, info))
+    if (invoke && !invoke(call.name, payload, info))
         LogError(NetFormat("RPC call failed because the function '%s' does not exist in any "
                            "script attached to'%s'",
                            call.name.c_str(), header.viewID.ToText().c_str()));

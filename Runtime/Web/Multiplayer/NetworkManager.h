@@ -289,6 +289,8 @@ private:
     NetPacket m_CurrentPacket;
     bool m_HasPacket = false;
     NetBitStream m_ScratchStream;
+    NetBitStream m_SendPayload;
+    NetBitStream m_SendPacket;
 
     bool m_DeliverIncoming = true;
     float m_Sendrate = 15;
