@@ -14,6 +14,9 @@
 #include "Platform/Quenix/StringComparer.h"
 #include "Platform/Quenix/SystemType.h"
 #include "Platform/Quenix/Uri.h"
+#include "Platform/Quenix/BinaryReader.h"
+#include "Platform/Quenix/DeflateStream.h"
+#include "Platform/Quenix/MemoryStream.h"
 
 namespace Quenix
 {
@@ -39,5 +42,13 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Uri::StaticClass());
     corlib.AddClass(System::UriFormatException::StaticClass());
     corlib.AddClass(System::Text::RegularExpressions::Regex::StaticClass());
+    corlib.AddClass(System::IO::Stream::StaticClass());
+    corlib.AddClass(System::IO::MemoryStream::StaticClass());
+    corlib.AddClass(System::IO::Compression::DeflateStream::StaticClass());
+    corlib.AddClass(System::IO::BinaryReader::StaticClass());
+    corlib.AddClass(System::IO::BinaryWriter::StaticClass());
+    corlib.AddClass(System::IO::IOException::StaticClass());
+    corlib.AddClass(System::IO::EndOfStreamException::StaticClass());
+    corlib.AddClass(System::IO::InvalidDataException::StaticClass());
 }
 } // namespace Quenix
