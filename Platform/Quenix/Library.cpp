@@ -14,6 +14,7 @@
 #include "Platform/Quenix/StringComparer.h"
 #include "Platform/Quenix/SystemType.h"
 #include "Platform/Quenix/Uri.h"
+#include "Platform/Quenix/Aes.h"
 #include "Platform/Quenix/BinaryReader.h"
 #include "Platform/Quenix/DeflateStream.h"
 #include "Platform/Quenix/MemoryStream.h"
@@ -50,5 +51,8 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::IO::IOException::StaticClass());
     corlib.AddClass(System::IO::EndOfStreamException::StaticClass());
     corlib.AddClass(System::IO::InvalidDataException::StaticClass());
+    corlib.AddClass(System::Security::Cryptography::Aes::StaticClass());
+    corlib.AddClass(System::Security::Cryptography::AesCryptoTransform::StaticClass());
+    corlib.AddClass(System::Security::Cryptography::CryptographicException::StaticClass());
 }
 } // namespace Quenix

@@ -4,6 +4,7 @@
 #include "Platform/Quenix/MemoryStream.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/Thrown.h"
+#include "tests/Platform/Quenix/ByteArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,6 @@ using namespace System;
 using namespace System::IO;
 using namespace System::IO::Compression;
 using namespace Quenix::Literals;
-
-namespace
-{
-Quenix::Array<std::uint8_t> Bytes(const std::vector<std::uint8_t>& values)
-{
-    auto bytes = Quenix::Array<std::uint8_t>::New(std::int32_t(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        bytes[std::int32_t(i)] = values[i];
-    return bytes;
-}
-
-std::vector<std::uint8_t> Vector(const Quenix::Array<std::uint8_t>& bytes)
-{
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-} // namespace
 
 TEST(MemoryStreamTest, WritesSeeksAndReadsAndFillsGapsWithZeros)
 {
