@@ -6,6 +6,7 @@
 
 #include <openssl/rand.h>
 
+#include <charconv>
 #include <string>
 
 namespace System
@@ -16,17 +17,6 @@ namespace
 {
 // The order in which the "D" form shows the bytes: the first three fields are little-endian.
 constexpr int kShownOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool ParseText(std::string text, Guid& result)
 {
@@ -39,10 +29,11 @@ bool ParseText(std::string text, Guid& result)
     Guid parsed;
     for (int shown = 0; shown < 16; ++shown)
     {
-        const int high = HexValue(digits[std::size_t(2 * shown)]), low = HexValue(digits[std::size_t(2 * shown + 1)]);
-        if (high < 0 || low < 0)
+        const char* pair = digits.data() + 2 * shown;
+        unsigned value = 0;
+        if (std::from_chars(pair, pair + 2, value, 16).ptr != pair + 2)
             return false;
-        parsed.bytes[std::size_t(kShownOrder[shown])] = std::uint8_t(high * 16 + low);
+        parsed.bytes[std::size_t(kShownOrder[shown])] = std::uint8_t(value);
     }
     result = parsed;
     return true;
