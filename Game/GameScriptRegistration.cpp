@@ -3,6 +3,7 @@
 #include "Game/Samples/FirstScreen.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
+#include "Game/Samples/WebSamples.h"
 #include "Platform/Quenix/Image.h"
 
 void RegisterGameScripts()
@@ -11,4 +12,5 @@ void RegisterGameScripts()
     RegisterSampleBehaviours(image);
     RegisterSampleFieldBehaviours(image);
     RegisterFirstScreen(image);
+    RegisterWebSamples(image);
 }
