@@ -1,6 +1,7 @@
 #include "Game/GameScriptRegistration.h"
 
 #include "Game/Samples/FirstScreen.h"
+#include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
 #include "Game/Samples/WebSamples.h"
@@ -13,4 +14,5 @@ void RegisterGameScripts()
     RegisterSampleFieldBehaviours(image);
     RegisterFirstScreen(image);
     RegisterWebSamples(image);
+    RegisterNotificationSample(image);
 }
