@@ -1,6 +1,7 @@
 #include "Game/GameScriptRegistration.h"
 
 #include "Game/Samples/FirstScreen.h"
+#include "Game/Samples/GameCenterSample.h"
 #include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
@@ -15,4 +16,5 @@ void RegisterGameScripts()
     RegisterFirstScreen(image);
     RegisterWebSamples(image);
     RegisterNotificationSample(image);
+    RegisterGameCenterSample(image);
 }
