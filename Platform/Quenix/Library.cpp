@@ -17,6 +17,7 @@
 #include "Platform/Quenix/Aes.h"
 #include "Platform/Quenix/BinaryReader.h"
 #include "Platform/Quenix/DeflateStream.h"
+#include "Platform/Quenix/FileStream.h"
 #include "Platform/Quenix/MemoryStream.h"
 
 namespace Quenix
@@ -51,6 +52,11 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::IO::IOException::StaticClass());
     corlib.AddClass(System::IO::EndOfStreamException::StaticClass());
     corlib.AddClass(System::IO::InvalidDataException::StaticClass());
+    corlib.AddClass(System::IO::FileStream::StaticClass());
+    corlib.AddClass(System::IO::File::StaticClass());
+    corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
+    corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());
+    corlib.AddClass(System::UnauthorizedAccessException::StaticClass());
     corlib.AddClass(System::Security::Cryptography::Aes::StaticClass());
     corlib.AddClass(System::Security::Cryptography::AesCryptoTransform::StaticClass());
     corlib.AddClass(System::Security::Cryptography::CryptographicException::StaticClass());
