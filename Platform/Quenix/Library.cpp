@@ -16,6 +16,7 @@
 #include "Platform/Quenix/Uri.h"
 #include "Platform/Quenix/Aes.h"
 #include "Platform/Quenix/BinaryReader.h"
+#include "Platform/Quenix/BufferedStream.h"
 #include "Platform/Quenix/DeflateStream.h"
 #include "Platform/Quenix/FileStream.h"
 #include "Platform/Quenix/MemoryStream.h"
@@ -53,6 +54,7 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::IO::EndOfStreamException::StaticClass());
     corlib.AddClass(System::IO::InvalidDataException::StaticClass());
     corlib.AddClass(System::IO::FileStream::StaticClass());
+    corlib.AddClass(System::IO::BufferedStream::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
     corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());
