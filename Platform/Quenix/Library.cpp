@@ -20,6 +20,7 @@
 #include "Platform/Quenix/DeflateStream.h"
 #include "Platform/Quenix/FileStream.h"
 #include "Platform/Quenix/MemoryStream.h"
+#include "Platform/Quenix/TcpClient.h"
 
 namespace Quenix
 {
@@ -55,6 +56,9 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::IO::InvalidDataException::StaticClass());
     corlib.AddClass(System::IO::FileStream::StaticClass());
     corlib.AddClass(System::IO::BufferedStream::StaticClass());
+    corlib.AddClass(System::Net::Sockets::SocketException::StaticClass());
+    corlib.AddClass(System::Net::Sockets::NetworkStream::StaticClass());
+    corlib.AddClass(System::Net::Sockets::TcpClient::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
     corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());
