@@ -2,8 +2,11 @@
 
 #include "Game/Samples/DebugOverlay.h"
 #include "Game/Samples/FirstScreen.h"
+#include "Game/Samples/GameCenterSample.h"
+#include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
+#include "Game/Samples/WebSamples.h"
 #include "Platform/Quenix/Image.h"
 
 void RegisterGameScripts()
@@ -13,4 +16,7 @@ void RegisterGameScripts()
     RegisterSampleFieldBehaviours(image);
     RegisterFirstScreen(image);
     RegisterDebugOverlay(image);
+    RegisterWebSamples(image);
+    RegisterNotificationSample(image);
+    RegisterGameCenterSample(image);
 }

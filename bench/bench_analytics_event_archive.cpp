@@ -5,6 +5,7 @@
 //
 // After the runs the archive's events file is compared with the plain writer's file.
 
+#include "Runtime/Core/Memory/AllocatorRegistry.h"
 #include "Runtime/Web/Cloud/EventRecord.h"
 #include "Runtime/Web/Cloud/SessionContainer.h"
 #include "Runtime/Web/Cloud/UserCustomEvent.h"
@@ -48,9 +49,9 @@ void BM_QueueAndFlushToArchive(benchmark::State& state)
             event.AddText("team", kTeams[i % 3]);
             event.AddInt("inning", i % 9 + 1);
             event.AddUInt("count", static_cast<std::uint32_t>(i));
-            basic_string text;
-            CloudServiceEvent::ToJson(event, text, 0, nullptr);
-            EventRecord* record = EventRecord::Create(text);
+            // As VeltaConnectClient::SendEventAs does: the text is made in its record.
+            EventRecord* record = EventRecord::Create(basic_string());
+            CloudServiceEvent::ToJson(event, record->text, 0, nullptr);
             container.AddRecord(record);
             record->Release();
         }
@@ -121,6 +122,10 @@ BENCHMARK(BM_RapidJsonOneBufferOneWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The engine's start-up (InitializeRuntimeBasics): the allocators exist and the main thread
+    // has its temporary arena, where event documents take their memory.
+    AllocatorRegistryInstance().EnsureThreadTempAllocator();
+
     char pattern[] = "/tmp/velta-bench-archive-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;

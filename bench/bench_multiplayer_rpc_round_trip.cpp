@@ -1,7 +1,7 @@
 // A remote call round trip between two multiplayer peers in one process over loopback: the
 // client calls "Ping" (an int and a string) on the server's view, whose script answers with
-// "Pong" to the sender; both peers are pumped on one thread until the answer runs. The
-// baseline is a raw UDP echo round trip of the same-sized datagram between two loopback
+// "Pong" to the sender; both peers are pumped on one thread, server first, until the answer
+// runs. The baseline is a raw UDP echo round trip of the same-sized datagram between two loopback
 // sockets, pumped on one thread as well. Target: at most 1.5x the raw echo.
 //
 // After the runs the number of answers each side saw is checked against its requests.
@@ -112,9 +112,11 @@ void BM_RpcRoundTrip(benchmark::State& state)
         g_Client->manager.SendCall("Ping", Header(kRpcServer), Arguments(value));
         const auto deadline = std::chrono::steady_clock::now() + kRoundTripLimit;
         bool answeredServer = false;
+        // One frame runs the server, whose script answers at once, then the client: the same
+        // order as the echo below, which answers and reads back within one turn of its loop.
         while (g_Client->received == answered && std::chrono::steady_clock::now() < deadline)
         {
-            Pump();
+            g_Server->manager.UpdateNetworking();
             if (!answeredServer && g_Server->received != asked)
             {
                 answeredServer = true;
@@ -122,6 +124,7 @@ void BM_RpcRoundTrip(benchmark::State& state)
                 g_Server->manager.SendCall("Pong", Header(kRpcPlayer, g_Server->lastSender),
                                            Arguments(g_Server->lastValue));
             }
+            g_Client->manager.UpdateNetworking();
         }
         if (g_Client->received == answered || g_Client->lastValue != value)
         {

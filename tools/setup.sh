@@ -12,6 +12,7 @@ packages=(
   liblzma-dev libpolyclipping-dev
   libglu1-mesa-dev   # its tessellator stands in for libtess2, which Debian lacks
   libwebm-dev libvpx-dev libastcenc-dev libtinyexr-dev rapidjson-dev
+  libyuv-dev         # the movie kit turns decoded video pictures into BGRA texels
   libstb-dev         # stb_image_resize
   libxxhash-dev
   # Platform layers: GL contexts, window and audio, physics kit, URL loading, digests, sound.

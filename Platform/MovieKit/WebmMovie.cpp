@@ -1,5 +1,8 @@
 #include "Platform/MovieKit/WebmMovie.h"
 
+#include "Platform/MovieKit/VideoFrameSampling.h"
+
+#include <libyuv/convert_argb.h>
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
 #include <webm/buffer_reader.h>
@@ -160,6 +163,7 @@ bool WebmMovie::Read(webm::Reader& reader, std::uint64_t size, const std::string
     m_Decoder.reset();
     m_Frames.clear();
     m_DecodedWidth = m_DecodedHeight = 0;
+    m_Picture = VideoPixelBuffer();
     Collector collector(size);
     webm::WebmParser parser;
     webm::Status status(webm::Status::kOkCompleted);
@@ -225,8 +229,55 @@ bool WebmMovie::DecodeFrame(std::size_t index, std::string* error)
     {
         m_DecodedWidth = image->d_w;
         m_DecodedHeight = image->d_h;
+        if (!ConvertPicture(*image))
+        {
+            if (error != nullptr)
+                *error = "Frame " + std::to_string(index) + " has a picture format (" +
+                         std::to_string(int(image->fmt)) + ") this player cannot show";
+            return false;
+        }
     }
     return true;
+}
+
+bool WebmMovie::ConvertPicture(const vpx_image& image)
+{
+    const auto width = static_cast<int>(image.d_w), height = static_cast<int>(image.d_h);
+    m_Picture.width = image.d_w;
+    m_Picture.height = image.d_h;
+    m_Picture.bgra.resize(m_Picture.RowBytes() * image.d_h);
+    const auto* y = image.planes[VPX_PLANE_Y];
+    const auto* u = image.planes[VPX_PLANE_U];
+    const auto* v = image.planes[VPX_PLANE_V];
+    const int rowBytes = static_cast<int>(m_Picture.RowBytes());
+    // libyuv's "ARGB" is a little-endian word: its bytes are blue, green, red, alpha.
+    if (image.fmt == VPX_IMG_FMT_I420)
+        return libyuv::I420ToARGB(y, image.stride[VPX_PLANE_Y], u, image.stride[VPX_PLANE_U], v,
+                                  image.stride[VPX_PLANE_V], m_Picture.bgra.data(), rowBytes, width,
+                                  height) == 0;
+    if (image.fmt == VPX_IMG_FMT_I444)
+        return libyuv::I444ToARGB(y, image.stride[VPX_PLANE_Y], u, image.stride[VPX_PLANE_U], v,
+                                  image.stride[VPX_PLANE_V], m_Picture.bgra.data(), rowBytes, width,
+                                  height) == 0;
+    m_Picture = VideoPixelBuffer();
+    return false;
+}
+
+MoviePlayback::MoviePlayback(Events events) : m_Events(std::move(events))
+{
+}
+
+MoviePlayback::~MoviePlayback() = default;
+
+void MoviePlayback::PlayToTexture()
+{
+    if (m_Sampling == nullptr)
+        m_Sampling = std::make_unique<VideoFrameSampling>();
+}
+
+std::uintptr_t MoviePlayback::CurFrameTexture() const
+{
+    return m_Sampling != nullptr ? m_Sampling->Texture() : 0;
 }
 
 bool MoviePlayback::Prepare(const std::string& path)
@@ -273,6 +324,10 @@ void MoviePlayback::Update(double now)
             return;
         }
         const auto index = static_cast<std::int64_t>(m_NextFrame++);
+        // Of the frames due at once only the newest becomes a texture.
+        const bool newest = m_NextFrame >= frames.size() || frames[m_NextFrame].time > elapsed;
+        if (m_Sampling != nullptr && newest)
+            m_Sampling->Sample(m_Movie.DecodedPicture());
         if (m_Events.frameReady)
             m_Events.frameReady(index);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/MovieKit/VideoPixelBuffer.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +12,8 @@ namespace webm
 {
 class Reader;
 }
+struct vpx_image;
+class VideoFrameSampling;
 
 // The movie service that this machine offers in place of the device's: WebM files with one VP8
 // or VP9 video track, parsed with libwebm and decoded with libvpx, played by a clock that the
@@ -43,9 +47,12 @@ public:
     const std::string& Codec() const { return m_Codec; }
     const std::vector<WebmMovieFrame>& Frames() const { return m_Frames; }
 
-    // Decodes the frame (frames go in order, from the first on); false with the reason when the
-    // decoder refuses it.
+    // Decodes the frame (frames go in order, from the first on) and keeps its picture as BGRA
+    // texels; false with the reason when the decoder refuses it or its picture format is one
+    // this player cannot show.
     bool DecodeFrame(std::size_t index, std::string* error);
+    // The picture decoded last.
+    const VideoPixelBuffer& DecodedPicture() const { return m_Picture; }
     // The size of the picture decoded last (0 before the first).
     std::uint32_t DecodedWidth() const { return m_DecodedWidth; }
     std::uint32_t DecodedHeight() const { return m_DecodedHeight; }
@@ -59,10 +66,12 @@ private:
     std::string m_Codec;
     std::vector<WebmMovieFrame> m_Frames;
     bool Read(webm::Reader& reader, std::uint64_t size, const std::string& name, std::string* error);
+    bool ConvertPicture(const vpx_image& image);
 
     std::unique_ptr<Decoder> m_Decoder;
     std::uint32_t m_DecodedWidth = 0;
     std::uint32_t m_DecodedHeight = 0;
+    VideoPixelBuffer m_Picture;
 };
 
 // One movie played against a clock: prepared, started, each frame as its time comes, the end.
@@ -79,7 +88,8 @@ public:
         std::function<void(const std::string& message)> errorReceived;
     };
 
-    explicit MoviePlayback(Events events) : m_Events(std::move(events)) {}
+    explicit MoviePlayback(Events events);
+    ~MoviePlayback();
 
     // Opens the movie; prepareCompleted or errorReceived. True when prepared.
     bool Prepare(const std::string& path);
@@ -94,6 +104,12 @@ public:
     void SetLooping(bool looping) { m_Looping = looping; }
     std::int64_t FrameIndex() const { return static_cast<std::int64_t>(m_NextFrame) - 1; }
     const WebmMovie& Movie() const { return m_Movie; }
+    // Plays to a texture from here on: the picture of the newest decoded frame goes into a GL
+    // texture of the context current now (none when headless, Texture() staying 0).
+    void PlayToTexture();
+    // The GL name of the newest frame's texture; 0 before the first, headless, or not playing
+    // to a texture.
+    std::uintptr_t CurFrameTexture() const;
 
 private:
     void Fail(const std::string& message);
@@ -106,4 +122,5 @@ private:
     bool m_Looping = false;
     double m_StartTime = 0.0;
     std::size_t m_NextFrame = 0;
+    std::unique_ptr<VideoFrameSampling> m_Sampling;
 };

@@ -14,6 +14,13 @@
 #include "Platform/Quenix/StringComparer.h"
 #include "Platform/Quenix/SystemType.h"
 #include "Platform/Quenix/Uri.h"
+#include "Platform/Quenix/Aes.h"
+#include "Platform/Quenix/BinaryReader.h"
+#include "Platform/Quenix/BufferedStream.h"
+#include "Platform/Quenix/DeflateStream.h"
+#include "Platform/Quenix/FileStream.h"
+#include "Platform/Quenix/MemoryStream.h"
+#include "Platform/Quenix/TcpClient.h"
 
 namespace Quenix
 {
@@ -39,5 +46,25 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Uri::StaticClass());
     corlib.AddClass(System::UriFormatException::StaticClass());
     corlib.AddClass(System::Text::RegularExpressions::Regex::StaticClass());
+    corlib.AddClass(System::IO::Stream::StaticClass());
+    corlib.AddClass(System::IO::MemoryStream::StaticClass());
+    corlib.AddClass(System::IO::Compression::DeflateStream::StaticClass());
+    corlib.AddClass(System::IO::BinaryReader::StaticClass());
+    corlib.AddClass(System::IO::BinaryWriter::StaticClass());
+    corlib.AddClass(System::IO::IOException::StaticClass());
+    corlib.AddClass(System::IO::EndOfStreamException::StaticClass());
+    corlib.AddClass(System::IO::InvalidDataException::StaticClass());
+    corlib.AddClass(System::IO::FileStream::StaticClass());
+    corlib.AddClass(System::IO::BufferedStream::StaticClass());
+    corlib.AddClass(System::Net::Sockets::SocketException::StaticClass());
+    corlib.AddClass(System::Net::Sockets::NetworkStream::StaticClass());
+    corlib.AddClass(System::Net::Sockets::TcpClient::StaticClass());
+    corlib.AddClass(System::IO::File::StaticClass());
+    corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
+    corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());
+    corlib.AddClass(System::UnauthorizedAccessException::StaticClass());
+    corlib.AddClass(System::Security::Cryptography::Aes::StaticClass());
+    corlib.AddClass(System::Security::Cryptography::AesCryptoTransform::StaticClass());
+    corlib.AddClass(System::Security::Cryptography::CryptographicException::StaticClass());
 }
 } // namespace Quenix

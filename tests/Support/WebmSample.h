@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
@@ -69,30 +68,40 @@ inline Bytes SimpleBlock(std::int16_t timecode, const Bytes& frame)
     return Element(0xA3, body);
 }
 
-// `count` VP8 frames of 32 x 32 at 10 frames a second, each a different grey.
-inline std::vector<Bytes> EncodeFrames(int count)
+// `count` VP8 frames at 10 frames a second. Small pictures (32 x 32) are each a different
+// flat grey (40, 100, 160, ...); larger ones a diagonal luma ramp that moves each frame, which
+// the encoder codes in real-time mode. No frames when the encoder refuses.
+inline std::vector<Bytes> EncodeFrames(int count, unsigned width = 32, unsigned height = 32)
 {
+    const bool flat = width * height <= 32 * 32;
     vpx_codec_enc_cfg_t config;
-    EXPECT_EQ(vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0), VPX_CODEC_OK);
-    config.g_w = 32;
-    config.g_h = 32;
+    if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
+        return {};
+    config.g_w = width;
+    config.g_h = height;
     config.g_timebase = {1, 10};
     config.g_lag_in_frames = 0;
     vpx_codec_ctx_t encoder;
-    EXPECT_EQ(vpx_codec_enc_init(&encoder, vpx_codec_vp8_cx(), &config, 0), VPX_CODEC_OK);
+    if (vpx_codec_enc_init(&encoder, vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
+        return {};
     vpx_image_t image;
-    vpx_img_alloc(&image, VPX_IMG_FMT_I420, 32, 32, 1);
+    vpx_img_alloc(&image, VPX_IMG_FMT_I420, width, height, 1);
     std::vector<Bytes> frames;
-    for (int i = 0; i <= count; ++i)
+    bool encoded = true;
+    for (int i = 0; i <= count && encoded; ++i)
     {
         const bool flush = i == count;
         if (!flush)
         {
-            std::memset(image.planes[0], 40 + 60 * i, image.stride[0] * 32);
-            std::memset(image.planes[1], 128, image.stride[1] * 16);
-            std::memset(image.planes[2], 128, image.stride[2] * 16);
+            for (unsigned y = 0; y < height; ++y)
+                for (unsigned x = 0; x < width; ++x)
+                    image.planes[0][y * unsigned(image.stride[0]) + x] =
+                        flat ? std::uint8_t(40 + 60 * i) : std::uint8_t(x + y + 7 * unsigned(i));
+            std::memset(image.planes[1], 128, std::size_t(image.stride[1]) * ((height + 1) / 2));
+            std::memset(image.planes[2], 128, std::size_t(image.stride[2]) * ((height + 1) / 2));
         }
-        EXPECT_EQ(vpx_codec_encode(&encoder, flush ? nullptr : &image, i, 1, 0, VPX_DL_GOOD_QUALITY), VPX_CODEC_OK);
+        encoded = vpx_codec_encode(&encoder, flush ? nullptr : &image, i, 1, 0,
+                                   flat ? VPX_DL_GOOD_QUALITY : VPX_DL_REALTIME) == VPX_CODEC_OK;
         vpx_codec_iter_t iterator = nullptr;
         while (const vpx_codec_cx_pkt_t* packet = vpx_codec_get_cx_data(&encoder, &iterator))
             if (packet->kind == VPX_CODEC_CX_FRAME_PKT)
@@ -103,7 +112,7 @@ inline std::vector<Bytes> EncodeFrames(int count)
     }
     vpx_img_free(&image);
     vpx_codec_destroy(&encoder);
-    return frames;
+    return encoded ? frames : std::vector<Bytes>();
 }
 
 inline Bytes Movie(const std::vector<Bytes>& frames, const std::string& codec = "V_VP8")

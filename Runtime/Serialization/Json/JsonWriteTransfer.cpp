@@ -79,8 +79,13 @@ void IndentCompactText(const char* text, std::size_t length, basic_string& out)
 } // namespace
 
 JsonWriteTransfer::JsonWriteTransfer(TransferFlags options)
+    : JsonWriteTransfer(options, kJsonPoolChunkSize)
+{
+}
+
+JsonWriteTransfer::JsonWriteTransfer(TransferFlags options, std::size_t poolChunkSize)
     : TransferBase(options), m_MetaFlagStack(kMemTempAlloc), m_CurrentNode(nullptr),
-      m_Allocator(kJsonPoolChunkSize, &m_BaseAllocator),
+      m_Allocator(poolChunkSize, &m_BaseAllocator),
       m_Document(rapidjson::kObjectType, &m_Allocator, kJsonParseStackCapacity, &m_StackAllocator)
 {
     m_MetaFlagStack.Reserve(kReservedMetaFlagLevels);

@@ -24,6 +24,9 @@ class JsonWriteTransfer : public TransferBase
 {
 public:
     explicit JsonWriteTransfer(TransferFlags options);
+    // With the document's memory taken in chunks of the given size: small documents written
+    // in great numbers (event texts) take a small one.
+    JsonWriteTransfer(TransferFlags options, std::size_t poolChunkSize);
     ~JsonWriteTransfer();
 
     JsonWriteTransfer(const JsonWriteTransfer&) = delete;

@@ -7,6 +7,7 @@ namespace VeltaEngine::CloudWebService
 {
 namespace
 {
+const std::size_t kEventDocumentChunkSize = 1024;
 // The "msg" member of a versioned event: the event's own fields as one nested object.
 struct EventMembers
 {
@@ -28,7 +29,8 @@ void CloudServiceEvent::TransferFields(JsonWriteTransfer& transfer)
 void CloudServiceEvent::ToJson(CloudServiceEvent& event, basic_string& out, std::uint32_t version,
                                const char* prefix)
 {
-    JsonWriteTransfer transfer(0);
+    // An event's document is a few hundred bytes.
+    JsonWriteTransfer transfer(0, kEventDocumentChunkSize);
     if (version != 0)
     {
         basic_string type =

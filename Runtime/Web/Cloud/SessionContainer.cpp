@@ -146,6 +146,11 @@ basic_string SessionContainer::FolderPath() const
 basic_string SessionContainer::EventsText() const
 {
     basic_string text;
+    std::size_t length = 0;
+    for (const EventRecord* record : m_Events)
+        length += record->text.size() + 1;
+    // Flag prefixes are rare and short; room for the texts and line ends is made at once.
+    text.Reserve(length);
     for (const EventRecord* record : m_Events)
     {
         if (record->flags != 0)

@@ -13,6 +13,10 @@ bool UserCustomEvent::Add(const basic_string& name, Value&& value, std::int64_t 
     for (const Parameter& parameter : m_Params)
         if (parameter.name.Equals(name))
             return false;
+    // An event has a handful of parameters: room for them at the first, so adding never moves
+    // the ones already there.
+    if (m_Params.empty())
+        m_Params.reserve(kReservedParameters);
     m_Params.push_back(Parameter{name, std::move(value)});
     m_TotalSize += std::int64_t(name.size()) + size;
     return true;

@@ -50,6 +50,7 @@ private:
     basic_string m_EventName;
     // In the order they were added; an event has a handful, so a name is found by a scan.
     std::vector<Parameter> m_Params;
+    static const std::size_t kReservedParameters = 8;
     std::int64_t m_TotalSize = 0;
 };
 } // namespace VeltaEngine::Analytics

@@ -153,7 +153,7 @@ bool MasterServerInterface::RebuildHostCells()
     const int self = m_HostIsDedicated ? 0 : 1;
     NetPeer& game = m_Network.Peer();
     std::vector<TableCell> cells = {
-        Numeric(kColumns[0], 0), // no NAT punch-through in this layer
+        Numeric(kColumns[0], m_Network.NatMode() ? 1 : 0),
         Bytes(kColumns[1], TableCell::kText, m_HostDisplayName),
         Numeric(kColumns[2], double(m_Network.Players().size()) + self),
         Numeric(kColumns[3], double(m_Network.ConnectionLimit()) + self),
@@ -176,7 +176,7 @@ void MasterServerInterface::SendUpdateRow()
     NetBitStream stream;
     stream.WriteUInt8(kTableUpdateRow);
     stream.WriteBytes(kProtocolVersion, 3);
-    WriteTableText(stream, m_HostTypeName, kLongestTableName);
+    WriteTableName(stream, m_HostTypeName);
     stream.WriteUInt8(0); // no password
     stream.WriteUInt8(1); // update mode
     stream.WriteUInt8(m_RowIdentifier >= 0 ? 1 : 0);
@@ -185,7 +185,7 @@ void MasterServerInterface::SendUpdateRow()
     stream.WriteUInt8(static_cast<uint8_t>(m_HostCells.size()));
     for (const TableCell& cell : m_HostCells)
     {
-        WriteTableText(stream, cell.column, kLongestTableName);
+        WriteTableName(stream, cell.column);
         WriteTableCell(stream, cell);
     }
     m_Network.Peer().Send(stream, m_MasterAddress);
@@ -226,7 +226,7 @@ void MasterServerInterface::RegisterGameHost(const std::string& type, const std:
     m_Network.LogVerboseText(NetFormat(
         "Sent host registration to master server, registering a %sNAT assisted game as\n \"%s\", "
         "%d, %d, %s, \"%s\"",
-        "non-", m_HostDisplayName.c_str(), int(m_HostCells[2].number), int(m_HostCells[3].number),
+        m_Network.NatMode() ? "" : "non-", m_HostDisplayName.c_str(), int(m_HostCells[2].number), int(m_HostCells[3].number),
         m_HostCells[4].number != 0 ? "password protected" : "not password protected",
         m_HostComment.c_str()));
     m_Registered = true;
@@ -256,7 +256,7 @@ void MasterServerInterface::WithdrawGameHost()
     {
         NetBitStream stream;
         stream.WriteUInt8(kTableRemoveRow);
-        WriteTableText(stream, m_HostTypeName, kLongestTableName);
+        WriteTableName(stream, m_HostTypeName);
         stream.WriteUInt8(0);
         stream.WriteUInt32(static_cast<uint32_t>(m_RowIdentifier));
         game.Send(stream, m_MasterAddress);
@@ -286,7 +286,7 @@ void MasterServerInterface::QueryHostList(const std::string& type)
         NetBitStream stream;
         stream.WriteUInt8(kTableQuery);
         stream.WriteBytes(kProtocolVersion, 3);
-        WriteTableText(stream, m_HostTypeName, kLongestTableName);
+        WriteTableName(stream, m_HostTypeName);
         for (int i = 0; i < 4; ++i)
             stream.WriteUInt8(0); // no password, no column subset, filters or row ids
         m_Peer.Send(stream, m_MasterAddress);
@@ -442,6 +442,7 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
             break;
         }
         const NetAddress previous = m_MasterAddress;
+        m_Network.MoveFacilitator(facilitator);
         m_Network.SetPreviousMasterAddress(previous);
         m_MasterAddress = master;
         m_ConnectingForRegistration = false;
@@ -451,6 +452,8 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
             m_Network.Peer().CloseConnection(previous, true);
             m_Network.LogInfoText(NetFormat("Redirecting master server host updates to %s",
                                             NetAddressString(master).c_str()));
+            m_Network.LogInfoText(NetFormat("Changing facilitator location to %s",
+                                            NetAddressString(facilitator).c_str()));
             m_HostCells.assign(m_HostCells.size(), TableCell());
             m_RowIdentifier = -1;
             SendHostUpdate();
@@ -459,6 +462,8 @@ void MasterServerInterface::HandleMessage(const NetPacket& packet, int identifie
         {
             m_Network.LogInfoText(NetFormat("Redirecting master server host list queries to %s",
                                             NetAddressString(master).c_str()));
+            m_Network.LogInfoText(NetFormat("Changing facilitator location to %s",
+                                            NetAddressString(facilitator).c_str()));
             m_Peer.Shutdown(200);
             m_QueryPending = false;
             QueryHostList(m_HostTypeName);

@@ -1,5 +1,7 @@
 #include "Runtime/Web/Multiplayer/MasterServerTable.h"
 
+#include "Runtime/Web/Multiplayer/StringCompressor.h"
+
 #include <cstring>
 
 bool TableCell::operator==(const TableCell& other) const
@@ -22,6 +24,16 @@ bool ReadTableText(NetBitStream& stream, std::string& text, size_t longest)
     text.assign(length, '\0');
     stream.ReadBytes(reinterpret_cast<uint8_t*>(&text[0]), length);
     return true;
+}
+
+void WriteTableName(NetBitStream& stream, const std::string& name)
+{
+    StringCompressor::Default().Write(stream, name, kLongestTableName);
+}
+
+bool ReadTableName(NetBitStream& stream, std::string& name)
+{
+    return StringCompressor::Default().Read(stream, name, kLongestTableName);
 }
 
 void WriteTableCell(NetBitStream& stream, const TableCell& cell)

@@ -51,6 +51,9 @@ void WriteTableCell(NetBitStream& stream, const TableCell& cell);
 bool ReadTableCell(NetBitStream& stream, TableCell& cell);
 void WriteTableText(NetBitStream& stream, const std::string& text, size_t longest);
 bool ReadTableText(NetBitStream& stream, std::string& text, size_t longest);
+// A table or column name, through the string compressor, at most kLongestTableName bytes.
+void WriteTableName(NetBitStream& stream, const std::string& name);
+bool ReadTableName(NetBitStream& stream, std::string& name);
 
 // A query result: a 32-bit row count, then each row's 8-bit cell count and cells. Reads refuse
 // more than kMostTableRows rows or kMostRowCells cells in a row.

@@ -7,6 +7,7 @@
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 #include "Runtime/Web/Multiplayer/NetworkViewID.h"
 #include "Runtime/Web/Multiplayer/StatePacker.h"
+#include "Runtime/Web/Multiplayer/StringCompressor.h"
 
 namespace
 {
@@ -125,6 +126,32 @@ bool StateReadsInside(const std::uint8_t* data, std::size_t size)
     return stream.ReadPosition() <= stream.BitsWritten() && name.size() <= kLongestRpcString &&
            current.size() == 4 + 4 + 1 + 4 + name.size() + 12;
 }
+
+// As compressed texts one after another: each one read writes back to the bits it took.
+bool CompressedTextsWriteBack(const std::uint8_t* data, std::size_t size)
+{
+    const StringCompressor& compressor = StringCompressor::Default();
+    NetBitStream stream(data, size);
+    std::string text;
+    for (;;)
+    {
+        const size_t before = stream.ReadPosition();
+        if (!compressor.Read(stream, text, kLongestRpcString))
+            return stream.ReadPosition() == before;
+        NetBitStream again;
+        compressor.Write(again, text, kLongestRpcString);
+        NetBitStream taken(data, size);
+        taken.SetReadPosition(before);
+        for (size_t bit = 0; bit < again.BitsWritten(); ++bit)
+        {
+            bool mine = false, theirs = false;
+            if (!taken.ReadBit(theirs) || !again.ReadBit(mine) || mine != theirs)
+                return false;
+        }
+        if (stream.ReadPosition() - before != again.BitsWritten() || text.size() > kLongestRpcString)
+            return false;
+    }
+}
 } // namespace
 
 bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size)
@@ -132,5 +159,5 @@ bool ParseMultiplayerPacketFuzzInput(const std::uint8_t* data, std::size_t size)
     return ViewIDsRoundTrip(data, size) && WelcomeTakesItsBits(data, size) &&
            AddressStaysInside(data, size) && CallWritesBackAndDecodesInside(data, size) &&
            StateReadsInside(data, size) && InstantiationReadsInside(data, size) &&
-           TableWritesBack(data, size);
+           TableWritesBack(data, size) && CompressedTextsWriteBack(data, size);
 }

@@ -40,6 +40,12 @@ NetBitStream::NetBitStream(const uint8_t* data, size_t size)
 {
 }
 
+NetBitStream::NetBitStream(std::vector<uint8_t>&& bytes, size_t bits)
+    : m_Data(std::move(bytes)), m_WriteBit(m_Data.size() * 8)
+{
+    Truncate(bits);
+}
+
 void NetBitStream::Reset()
 {
     m_Data.clear();
@@ -59,14 +65,31 @@ void NetBitStream::Truncate(size_t bits)
         m_ReadBit = m_WriteBit;
 }
 
-void NetBitStream::WriteRemainingBits(const NetBitStream& from)
+void NetBitStream::WriteBitsFrom(const NetBitStream& from, size_t startBit)
 {
-    for (size_t bit = from.m_ReadBit; bit < from.m_WriteBit; ++bit)
-        WriteBit((from.m_Data[bit / 8] & (0x80u >> (bit % 8))) != 0);
+    if (startBit >= from.m_WriteBit)
+        return;
+    ReserveFirst();
+    if (startBit % 8 == 0 && m_WriteBit % 8 == 0)
+    {
+        m_Data.insert(m_Data.end(), from.m_Data.begin() + long(startBit / 8), from.m_Data.end());
+        m_WriteBit += from.m_WriteBit - startBit;
+        return;
+    }
+    for (size_t bit = startBit; bit < from.m_WriteBit;)
+    {
+        // Up to the end of the source byte, so each run lies inside one byte.
+        const unsigned used = unsigned(bit % 8);
+        const size_t left = from.m_WriteBit - bit;
+        const unsigned take = left < 8 - used ? unsigned(left) : 8 - used;
+        WriteBits((uint32_t(from.m_Data[bit / 8]) >> (8 - used - take)) & ((1u << take) - 1u), take);
+        bit += take;
+    }
 }
 
 void NetBitStream::WriteBit(bool value)
 {
+    ReserveFirst();
     if (m_WriteBit % 8 == 0)
         m_Data.push_back(0);
     if (value)
@@ -76,6 +99,7 @@ void NetBitStream::WriteBit(bool value)
 
 void NetBitStream::WriteBits(uint32_t value, unsigned count)
 {
+    ReserveFirst();
     // Whole bytes at a byte boundary go in as bytes, most significant first.
     if (m_WriteBit % 8 == 0 && count % 8 == 0)
     {
@@ -84,8 +108,18 @@ void NetBitStream::WriteBits(uint32_t value, unsigned count)
         m_WriteBit += count;
         return;
     }
-    for (unsigned bit = count; bit > 0; --bit)
-        WriteBit(((value >> (bit - 1)) & 1u) != 0);
+    // Otherwise in runs that fill the current byte, most significant bits first.
+    while (count > 0)
+    {
+        const unsigned used = unsigned(m_WriteBit % 8);
+        if (used == 0)
+            m_Data.push_back(0);
+        const unsigned take = count < 8 - used ? count : 8 - used;
+        const uint32_t run = (value >> (count - take)) & ((1u << take) - 1u);
+        m_Data.back() |= uint8_t(run << (8 - used - take));
+        m_WriteBit += take;
+        count -= take;
+    }
 }
 
 void NetBitStream::WriteUInt64(uint64_t value)
@@ -143,11 +177,14 @@ bool NetBitStream::ReadBits(unsigned count, uint32_t& value)
         value = result;
         return true;
     }
-    for (unsigned i = 0; i < count; ++i)
+    while (count > 0)
     {
-        bool bit = false;
-        ReadBit(bit);
-        result = (result << 1) | (bit ? 1u : 0u);
+        const unsigned used = unsigned(m_ReadBit % 8);
+        const unsigned take = count < 8 - used ? count : 8 - used;
+        const uint32_t run = (uint32_t(m_Data[m_ReadBit / 8]) >> (8 - used - take)) & ((1u << take) - 1u);
+        result = (result << take) | run;
+        m_ReadBit += take;
+        count -= take;
     }
     value = result;
     return true;

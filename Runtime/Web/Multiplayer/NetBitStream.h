@@ -38,6 +38,8 @@ public:
     NetBitStream() = default;
     // A stream to read the given bytes from.
     NetBitStream(const uint8_t* data, size_t size);
+    // A stream to read the first `bits` bits of the bytes from (all of them when there are fewer).
+    NetBitStream(std::vector<uint8_t>&& bytes, size_t bits);
 
     void WriteBit(bool value);
     // The low `count` bits of value (count 0 to 32), most significant first.
@@ -73,9 +75,18 @@ public:
     // Drops the written bits past `bits` (a packet's payload may end inside its last byte).
     void Truncate(size_t bits);
     // Appends the bits of `from` from its read position on, leaving `from` as it was.
-    void WriteRemainingBits(const NetBitStream& from);
+    void WriteRemainingBits(const NetBitStream& from) { WriteBitsFrom(from, from.m_ReadBit); }
+    // Appends the bits of `from` from the given bit on.
+    void WriteBitsFrom(const NetBitStream& from, size_t startBit);
 
 private:
+    // Room for a typical message at the first write, so small streams grow once.
+    void ReserveFirst()
+    {
+        if (m_Data.capacity() == 0)
+            m_Data.reserve(64);
+    }
+
     std::vector<uint8_t> m_Data;
     size_t m_WriteBit = 0;
     size_t m_ReadBit = 0;

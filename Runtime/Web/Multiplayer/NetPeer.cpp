@@ -9,6 +9,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,6 +25,30 @@ sockaddr_in ToSockaddr(const NetAddress& address)
 }
 
 const size_t kChallengeSize = 16;
+const size_t kGuidSize = 8;
+
+void PutGuid(std::vector<uint8_t>& message, uint64_t guid)
+{
+    for (int shift = 56; shift >= 0; shift -= 8)
+        message.push_back(uint8_t(guid >> shift));
+}
+
+uint64_t GetGuid(const uint8_t* data)
+{
+    uint64_t guid = 0;
+    for (size_t i = 0; i < kGuidSize; ++i)
+        guid = (guid << 8) | data[i];
+    return guid;
+}
+
+uint64_t RandomGuid()
+{
+    uint64_t guid = 0;
+    while (guid == 0)
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&guid), sizeof(guid)) != 1)
+            return 0;
+    return guid;
+}
 
 // HMAC-SHA-256 of the challenge keyed with the password.
 std::vector<uint8_t> Proof(const std::string& password, const uint8_t* challenge, size_t size)
@@ -63,6 +88,7 @@ bool NetPeer::Startup(uint16_t port, int maxIncoming, const char* bindAddress)
     socklen_t length = sizeof(address);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     m_Socket = fd;
+    m_Guid = RandomGuid();
     m_Local.ipNetworkOrder = address.sin_addr.s_addr;
     m_Local.port = ntohs(address.sin_port);
     m_MaxIncoming = maxIncoming < 0 ? 0 : maxIncoming;
@@ -90,23 +116,46 @@ bool NetPeer::Connect(const char* host, uint16_t port, const std::string& passwo
     return true;
 }
 
+void NetPeer::SendWithGuid(uint8_t id, const NetAddress& to)
+{
+    std::vector<uint8_t> message(1, id);
+    PutGuid(message, m_Guid);
+    SendRaw(message.data(), message.size(), to);
+}
+
 void NetPeer::SendRequest()
 {
-    const uint8_t request = kNetConnectionRequest;
-    SendRaw(&request, 1, m_Target);
+    SendWithGuid(kNetConnectionRequest, m_Target);
     m_LastRequest = std::chrono::steady_clock::now();
 }
 
-void NetPeer::Admit(const NetAddress& from)
+void NetPeer::Remember(const NetAddress& address, uint64_t guid, bool outgoing)
+{
+    m_Connections.push_back(address);
+    if (outgoing)
+        m_Outgoing.push_back(address);
+    m_Guids[std::make_pair(address.ipNetworkOrder, address.port)] = guid;
+}
+
+uint64_t NetPeer::GuidOf(const NetAddress& address) const
+{
+    const auto found = m_Guids.find(std::make_pair(address.ipNetworkOrder, address.port));
+    return found != m_Guids.end() ? found->second : 0;
+}
+
+void NetPeer::Admit(const NetAddress& from, uint64_t guid)
 {
     const bool known = IsConnected(from);
-    uint8_t answer = kNetConnectionAccepted;
     if (!known && static_cast<int>(IncomingCount()) >= m_MaxIncoming)
-        answer = kNetNoFreeIncomingConnections;
-    SendRaw(&answer, 1, from);
-    if (answer == kNetConnectionAccepted && !known)
     {
-        m_Connections.push_back(from);
+        const uint8_t answer = kNetNoFreeIncomingConnections;
+        SendRaw(&answer, 1, from);
+        return;
+    }
+    SendWithGuid(kNetConnectionAccepted, from);
+    if (!known)
+    {
+        Remember(from, guid, false);
         QueueNotice(from, kNetNewIncomingConnection);
     }
 }
@@ -132,8 +181,13 @@ void NetPeer::Challenge(const NetAddress& from)
     SendRaw(message.data(), message.size(), from);
 }
 
-void NetPeer::CheckProof(const NetAddress& from, const uint8_t* proof, size_t size)
+void NetPeer::CheckProof(const NetAddress& from, const uint8_t* data, size_t size)
 {
+    if (size < kGuidSize)
+        return;
+    const uint64_t guid = GetGuid(data);
+    const uint8_t* proof = data + kGuidSize;
+    size -= kGuidSize;
     const auto found = m_Challenges.find(std::make_pair(from.ipNetworkOrder, from.port));
     if (found == m_Challenges.end())
         return;
@@ -146,7 +200,7 @@ void NetPeer::CheckProof(const NetAddress& from, const uint8_t* proof, size_t si
         SendRaw(&answer, 1, from);
         return;
     }
-    Admit(from);
+    Admit(from, guid);
 }
 
 bool NetPeer::SendRaw(const uint8_t* data, size_t size, const NetAddress& to)
@@ -196,6 +250,7 @@ void NetPeer::CloseConnection(const NetAddress& address, bool notify)
 
 void NetPeer::Forget(const NetAddress& address)
 {
+    m_Guids.erase(std::make_pair(address.ipNetworkOrder, address.port));
     m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), address),
                         m_Connections.end());
     m_Outgoing.erase(std::remove(m_Outgoing.begin(), m_Outgoing.end(), address), m_Outgoing.end());
@@ -223,6 +278,8 @@ void NetPeer::Shutdown(unsigned blockMs)
     m_Socket = -1;
     m_Connections.clear();
     m_Outgoing.clear();
+    m_Guids.clear();
+    m_Guid = 0;
     m_Challenges.clear();
     m_Queue.clear();
     m_Connecting = false;
@@ -231,7 +288,14 @@ void NetPeer::Shutdown(unsigned blockMs)
 
 void NetPeer::Queue(const NetAddress& from, const uint8_t* data, size_t size)
 {
-    m_Queue.push_back({from, std::vector<uint8_t>(data, data + size)});
+    NetPacket packet{from, {}, GuidOf(from)};
+    if (!m_SpareBuffers.empty())
+    {
+        packet.data.swap(m_SpareBuffers.back());
+        m_SpareBuffers.pop_back();
+    }
+    packet.data.assign(data, data + size);
+    m_Queue.push_back(std::move(packet));
 }
 
 void NetPeer::QueueNotice(const NetAddress& from, uint8_t id)
@@ -244,10 +308,10 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
     if (size == 0)
         return;
     const uint8_t id = data[0];
-    if (id == kNetConnectionRequest && size == 1)
+    if (id == kNetConnectionRequest && size == 1 + kGuidSize)
     {
         if (m_IncomingPassword.empty() || IsConnected(from))
-            Admit(from);
+            Admit(from, GetGuid(data + 1));
         else
             Challenge(from);
         return;
@@ -262,34 +326,37 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
         size == 1 + kChallengeSize)
     {
         std::vector<uint8_t> message(1, kNetPasswordProof);
+        PutGuid(message, m_Guid);
         const std::vector<uint8_t> proof = Proof(m_TargetPassword, data + 1, kChallengeSize);
         message.insert(message.end(), proof.begin(), proof.end());
         SendRaw(message.data(), message.size(), from);
         return;
     }
-    if (m_Connecting && from == m_Target && size == 1 &&
-        (id == kNetConnectionAccepted || id == kNetNoFreeIncomingConnections ||
-         id == kNetInvalidPassword))
+    const bool accepted = id == kNetConnectionAccepted && size == 1 + kGuidSize;
+    if (m_Connecting && from == m_Target &&
+        (accepted || (size == 1 && (id == kNetNoFreeIncomingConnections || id == kNetInvalidPassword))))
     {
         m_Connecting = false;
         m_TargetPassword.clear();
-        if (id == kNetConnectionAccepted && !IsConnected(from))
-        {
-            m_Connections.push_back(from);
-            m_Outgoing.push_back(from);
-        }
+        if (accepted && !IsConnected(from))
+            Remember(from, GetGuid(data + 1), true);
         QueueNotice(from, id);
         return;
     }
     if (!IsConnected(from))
-        return; // Not a system this peer is connected with.
+    {
+        // Not a system this peer is connected with: only a plug-in may want it.
+        if (m_UnconnectedHook)
+            m_UnconnectedHook(from, data, size);
+        return;
+    }
     if (id == kNetDisconnectionNotice)
     {
         Forget(from);
         QueueNotice(from, kNetDisconnectionNotice);
         return;
     }
-    if (id == kNetConnectionAccepted && size == 1)
+    if (accepted)
         return; // A repeated answer to a repeated request.
     Queue(from, data, size);
 }
@@ -298,19 +365,37 @@ void NetPeer::Pump()
 {
     if (m_Socket < 0)
         return;
-    uint8_t buffer[kLargestDatagram + 1];
+    // Datagrams are taken in batches; a batch that is not full has emptied the socket, so the
+    // usual frame costs one system call.
+    static const unsigned kBatch = 8;
+    static thread_local uint8_t buffers[kBatch][kLargestDatagram + 1];
+    sockaddr_in addresses[kBatch];
+    iovec vectors[kBatch];
+    mmsghdr messages[kBatch];
     for (;;)
     {
-        sockaddr_in address{};
-        socklen_t length = sizeof(address);
-        const ssize_t received = ::recvfrom(m_Socket, buffer, sizeof(buffer), 0,
-                                            reinterpret_cast<sockaddr*>(&address), &length);
-        if (received < 0)
+        for (unsigned i = 0; i < kBatch; ++i)
+        {
+            vectors[i] = {buffers[i], sizeof(buffers[i])};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &addresses[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(addresses[i]);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = ::recvmmsg(m_Socket, messages, kBatch, MSG_DONTWAIT, nullptr);
+        for (int i = 0; i < count; ++i)
+        {
+            const size_t received = messages[i].msg_len;
+            if (received > kLargestDatagram || (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0)
+                continue; // Larger than any packet this peer sends: dropped.
+            const NetAddress from{addresses[i].sin_addr.s_addr, ntohs(addresses[i].sin_port)};
+            HandleDatagram(from, buffers[i], received);
+            if (m_Socket < 0)
+                return;
+        }
+        if (count < int(kBatch))
             break;
-        if (static_cast<size_t>(received) > kLargestDatagram)
-            continue; // Larger than any packet this peer sends: dropped.
-        const NetAddress from{address.sin_addr.s_addr, ntohs(address.sin_port)};
-        HandleDatagram(from, buffer, static_cast<size_t>(received));
     }
     if (m_Connecting)
     {
@@ -330,9 +415,21 @@ bool NetPeer::Receive(NetPacket& packet)
 {
     if (m_Queue.empty())
         Pump();
+    return ReceiveQueued(packet);
+}
+
+bool NetPeer::ReceiveQueued(NetPacket& packet)
+{
     if (m_Queue.empty())
         return false;
-    packet = std::move(m_Queue.front());
+    NetPacket& next = m_Queue.front();
+    packet.sender = next.sender;
+    packet.guid = next.guid;
+    // The caller's previous buffer is kept for a later packet, so a steady stream of packets
+    // reuses the same few buffers.
+    packet.data.swap(next.data);
+    if (m_SpareBuffers.size() < kMostSpareBuffers && next.data.capacity() > 0)
+        m_SpareBuffers.push_back(std::move(next.data));
     m_Queue.pop_front();
     return true;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct NetPacket
 {
     NetAddress sender;
     std::vector<uint8_t> data;
+    // The sender's peer identifier when it is a connected system (0 otherwise).
+    uint64_t guid = 0;
 };
 
 // A small UDP peer on the IPv4 loopback or any numeric IPv4 address: one packet is one datagram.
@@ -40,7 +43,9 @@ struct NetPacket
 // never travels: a peer with an incoming password answers a request with a random challenge,
 // and the connecting side proves it knows the password with an HMAC-SHA-256 of the challenge,
 // compared in constant time. Connection answers and losses come back as packets with the
-// identifiers above, as the multiplayer layer expects.
+// identifiers above, as the multiplayer layer expects. Every peer has a random 64-bit
+// identifier, drawn at start-up; the connection request and its acceptance carry it, so each
+// side knows the other's.
 class NetPeer
 {
 public:
@@ -55,6 +60,10 @@ public:
     // maxIncoming is the number of systems that may connect to this peer.
     bool Startup(uint16_t port, int maxIncoming, const char* bindAddress = "127.0.0.1");
     bool IsActive() const { return m_Socket >= 0; }
+    // This peer's identifier; 0 while the peer is not active.
+    uint64_t Guid() const { return m_Guid; }
+    // The identifier of a connected system; 0 for any other address.
+    uint64_t GuidOf(const NetAddress& address) const;
     NetAddress LocalAddress() const { return m_Local; }
     void SetIncomingPassword(const std::string& password) { m_IncomingPassword = password; }
     bool HasIncomingPassword() const { return !m_IncomingPassword.empty(); }
@@ -74,9 +83,20 @@ public:
 
     // Reads what has arrived and hands out the next packet; false when there is none.
     bool Receive(NetPacket& packet);
+    // The two halves of Receive, for a caller that reads the socket once per frame: ReadArrived
+    // takes every datagram that has arrived, ReceiveQueued hands out the next packet read.
+    void ReadArrived() { Pump(); }
+    bool ReceiveQueued(NetPacket& packet);
 
     bool IsConnected(const NetAddress& address) const;
     size_t ConnectionCount() const { return m_Connections.size(); }
+    // Plug-ins: datagrams from systems that are not connected go to the hook (when set) instead
+    // of being dropped; the hook may answer them with SendUnconnected and hand packets to the
+    // layer above with Inject.
+    using UnconnectedHook = std::function<void(const NetAddress& from, const uint8_t* data, size_t size)>;
+    void SetUnconnectedHook(UnconnectedHook hook) { m_UnconnectedHook = std::move(hook); }
+    bool SendUnconnected(const uint8_t* data, size_t size, const NetAddress& to) { return SendRaw(data, size, to); }
+    void Inject(NetPacket packet) { m_Queue.push_back(std::move(packet)); }
     // How long an unanswered connection request is repeated before it fails.
     void SetConnectTimeout(std::chrono::milliseconds timeout) { m_ConnectTimeout = timeout; }
 
@@ -88,9 +108,11 @@ private:
     bool SendRaw(const uint8_t* data, size_t size, const NetAddress& to);
     void SendRequest();
     void Forget(const NetAddress& address);
-    void Admit(const NetAddress& from);
+    void Admit(const NetAddress& from, uint64_t guid);
+    void Remember(const NetAddress& address, uint64_t guid, bool outgoing);
+    void SendWithGuid(uint8_t id, const NetAddress& to);
     void Challenge(const NetAddress& from);
-    void CheckProof(const NetAddress& from, const uint8_t* proof, size_t size);
+    void CheckProof(const NetAddress& from, const uint8_t* data, size_t size);
     size_t IncomingCount() const;
 
     int m_Socket = -1;
@@ -100,7 +122,12 @@ private:
     std::vector<NetAddress> m_Connections;
     // The connections this peer made itself; they do not count against maxIncoming.
     std::vector<NetAddress> m_Outgoing;
+    std::map<std::pair<uint32_t, uint16_t>, uint64_t> m_Guids;
+    uint64_t m_Guid = 0;
+    UnconnectedHook m_UnconnectedHook;
     std::deque<NetPacket> m_Queue;
+    std::vector<std::vector<uint8_t>> m_SpareBuffers;
+    static const size_t kMostSpareBuffers = 16;
     // Challenges sent and not yet answered, per address (at most kMostChallenges).
     std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> m_Challenges;
     static const size_t kMostChallenges = 64;

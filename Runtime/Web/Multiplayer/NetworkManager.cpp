@@ -112,15 +112,55 @@ bool NetworkManager::InitializeServer(uint16_t port, int connections, const char
     m_ConnectionLimit = connections;
     m_PlayerID = m_Allocator.ServerPlayer();
     m_SendGroupMask = 0xffffffffu;
+    if (m_NatMode && !ConnectToFacilitator())
+        LogError(NetFormat("Failed to connect to NAT facilitator at %s\n",
+                           NetAddressString(m_FacilitatorAddress).c_str()));
     return true;
 }
 
 int NetworkManager::ConnectTo(const char* host, uint16_t port, const std::string& password)
 {
+    if (m_NatMode)
+        SetNatMode(false);
     if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
         return -3;
     m_ServerPassText = password;
     return m_Peer.Connect(host, port, password) ? 0 : -3;
+}
+
+void NetworkManager::SetNatMode(bool natMode)
+{
+    m_NatMode = natMode;
+    if (natMode && !m_NatClient.IsAttached())
+        m_NatClient.Attach(m_Peer);
+    else if (!natMode)
+        m_NatClient.Detach();
+}
+
+bool NetworkManager::ConnectToFacilitator()
+{
+    return m_Peer.Connect(NetHostString(m_FacilitatorAddress).c_str(), m_FacilitatorAddress.port,
+                          std::string());
+}
+
+int NetworkManager::ConnectThroughNat(uint64_t target, const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
+        return -3;
+    SetNatMode(true);
+    m_NatTargetGuid = target;
+    m_ServerPassText = password;
+    return ConnectToFacilitator() ? 0 : -3;
+}
+
+void NetworkManager::MoveFacilitator(const NetAddress& address)
+{
+    const bool wasConnected = m_Peer.IsConnected(m_FacilitatorAddress);
+    m_Peer.CloseConnection(m_FacilitatorAddress, true);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !ConnectToFacilitator())
+        LogError("Internal problem connecting to new facilitator address");
 }
 
 void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
@@ -203,9 +243,13 @@ void NetworkManager::UpdateNetworking()
 {
     m_HasPacket = false;
     if (m_DeliverIncoming)
-        m_HasPacket = m_Peer.Receive(m_CurrentPacket);
+    {
+        m_Peer.ReadArrived();
+        m_HasPacket = m_Peer.ReceiveQueued(m_CurrentPacket);
+    }
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update();
+    m_NatClient.Update();
     if (!m_PingQueue.empty() && !m_PingRunning)
     {
         if (m_PingThread.joinable())
@@ -231,7 +275,7 @@ void NetworkManager::UpdateNetworking()
         m_HasPacket = false;
         if (!m_DeliverIncoming)
             break;
-        m_HasPacket = m_Peer.Receive(m_CurrentPacket);
+        m_HasPacket = m_Peer.ReceiveQueued(m_CurrentPacket);
     }
     if (!m_Peer.IsActive())
         return;
@@ -262,6 +306,8 @@ void NetworkManager::HandlePeerMessage(int identifier)
     const NetAddress sender = m_CurrentPacket.sender;
     // Formatted only when a message names the sender: most packets need no text.
     const auto senderText = [&sender] { return NetAddressString(sender); };
+    if (HandleNatMessage(identifier))
+        return;
     switch (identifier)
     {
     case 1:
@@ -367,6 +413,98 @@ void NetworkManager::HandlePeerMessage(int identifier)
     }
 }
 
+bool NetworkManager::HandleNatMessage(int identifier)
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    const bool fromFacilitator = m_FacilitatorAddress.IsAssigned() && sender == m_FacilitatorAddress;
+    uint64_t target = 0;
+    switch (identifier)
+    {
+    case kNetConnectionAccepted:
+        if (!fromFacilitator)
+            return false;
+        LogInfo(NetFormat("Connected to facilitator at %s\n", NetAddressString(m_FacilitatorAddress).c_str()));
+        if (m_NatMode && m_PeerRole != kNetworkRoleServer)
+        {
+            LogInfo(NetFormat("Doing NAT punch through to %llu using %s\n",
+                              static_cast<unsigned long long>(m_NatTargetGuid), NetAddressString(m_FacilitatorAddress).c_str()));
+            m_NatClient.OpenNAT(m_NatTargetGuid, m_FacilitatorAddress);
+        }
+        return true;
+    case kNetDisconnectionNotice:
+    case kNetConnectionLost:
+        return HandleFacilitatorLoss();
+    case kNatConnectAt:
+        if (!fromFacilitator || !m_NatClient.HandleConnectAt(m_CurrentPacket))
+            LogError(NetFormat("Unusable NAT punch-through meeting from %s", NetAddressString(sender).c_str()));
+        return true;
+    case kNatTargetNotConnected:
+    case kNatTargetLost:
+        if (!ReadNatTargetGuid(m_CurrentPacket, target))
+            LogError(NetFormat("Truncated NAT message %d from %s", identifier, NetAddressString(sender).c_str()));
+        else if (identifier == kNatTargetNotConnected)
+            LogError(NetFormat("NAT target %llu not connected to NAT facilitator %s\n",
+                               static_cast<unsigned long long>(target), NetAddressString(sender).c_str()));
+        else
+            LogError(NetFormat("Connection to target %llu lost\n", static_cast<unsigned long long>(target)));
+        FailedToConnect(identifier);
+        return true;
+    case kNatPunchFailed:
+    {
+        const bool initiated = m_CurrentPacket.data.size() > 1 && (m_CurrentPacket.data[1] & 0x80) != 0;
+        const unsigned long long guid = m_CurrentPacket.guid;
+        if (initiated)
+        {
+            LogError(NetFormat("Initiating NAT punchthrough attempt to target %llu failed\n", guid));
+            FailedToConnect(identifier);
+        }
+        else
+            LogError(NetFormat("Receiving NAT punchthrough attempt from target %llu failed\n", guid));
+        return true;
+    }
+    case kNatPunchSucceeded:
+        PunchthroughSucceeded();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NetworkManager::HandleFacilitatorLoss()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    if (m_PeerRole == kNetworkRoleServer && m_PreviousFacilitatorAddress.IsAssigned() &&
+        sender == m_PreviousFacilitatorAddress)
+        return true;
+    if (!m_FacilitatorAddress.IsAssigned() || sender != m_FacilitatorAddress)
+        return false;
+    // A client's facilitator only brokered the route: losing it is not losing the server.
+    if (m_PeerRole != kNetworkRoleServer)
+        return true;
+    LogString("Connection lost to NAT facilitator, reconnecting.\n");
+    if (!ConnectToFacilitator())
+        LogError(NetFormat("Failed to reconnect to NAT facilitator at %s\n",
+                           NetAddressString(m_FacilitatorAddress).c_str()));
+    return true;
+}
+
+void NetworkManager::PunchthroughSucceeded()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    const bool initiated = m_CurrentPacket.data.size() > 1 && m_CurrentPacket.data[1] != 0;
+    if (!initiated)
+    {
+        LogInfo(NetFormat("Successfully accepted NAT punchthrough connection from %s\n",
+                          NetAddressString(sender).c_str()));
+        return;
+    }
+    LogInfo(NetFormat("Successfully performed NAT punchthrough to %s\n", NetAddressString(sender).c_str()));
+    m_ServerAddress = sender;
+    if (!m_Peer.Connect(NetHostString(sender).c_str(), sender.port, m_ServerPassText))
+        LogError("Failed to connect. This is caused by an incorrect parameters, internal error or "
+                 "too many existing connections.");
+}
+
 void NetworkManager::AcceptClientHello()
 {
     const NetAddress sender = m_CurrentPacket.sender;
@@ -386,7 +524,7 @@ void NetworkManager::AcceptClientHello()
     record.playerID = player;
     record.initIndex = TakeInitIndex();
     record.recordAddress = sender;
-    record.peerIdText = std::to_string((uint64_t(sender.ipNetworkOrder) << 16) | sender.port);
+    record.peerIdText = std::to_string(m_CurrentPacket.guid);
     m_Players.push_back(record);
 
     PlayerWelcome welcome;
@@ -489,14 +627,10 @@ NetworkViewEntry* NetworkManager::FindViewByID(const NetworkViewID& id)
 bool NetworkManager::SendKitCall(const std::string& name, const NetBitStream& payload,
                                  uint64_t timestamp, const NetAddress& to)
 {
-    KitCall call;
-    call.name = name;
-    call.timestampMs = timestamp;
-    call.payload = payload.Bytes();
-    call.payloadBits = static_cast<uint32_t>(payload.BitsWritten());
-    NetBitStream packet;
-    call.Write(packet);
-    return m_Peer.Send(packet, to);
+    // Kept between sends, so its buffer is reused.
+    m_SendPacket.Reset();
+    KitCall::Write(m_SendPacket, name, timestamp, payload);
+    return m_Peer.Send(m_SendPacket, to);
 }
 
 bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
@@ -504,12 +638,11 @@ bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
 {
     RpcHeader sent = header;
     sent.relay = m_PeerRole == kNetworkRoleClient && header.Target() == kRpcPlayer;
-    NetBitStream payload;
+    NetBitStream& payload = m_SendPayload;
+    payload.Reset();
     if (!sent.Write(payload))
         return false;
-    NetBitStream rest = arguments;
-    rest.SetReadPosition(0);
-    payload.WriteRemainingBits(rest);
+    payload.WriteBitsFrom(arguments, 0);
     if (m_PeerRole == kNetworkRoleClient)
         return SendKitCall(name, payload, NowMs(), m_ServerAddress);
     if (m_PeerRole != kNetworkRoleServer)
@@ -549,7 +682,7 @@ void NetworkManager::ReceiveCall()
     }
     if (ReceiveInternalCall(call, sender))
         return;
-    NetBitStream payload = PayloadStream(call.payload, call.payloadBits);
+    NetBitStream payload(std::move(call.payload), call.payloadBits);
     RpcHeader header;
     if (!header.Read(payload))
     {
@@ -591,14 +724,16 @@ void NetworkManager::ReceiveCall()
                           call.name.c_str()));
         return;
     }
-    const NetworkViewEntry target = *view; // the invoke may add views
-    RelayCall(call.name, header, target.group, call.timestampMs, sender,
-              PayloadStream(call.payload, call.payloadBits));
+    // The invoke may add or remove views: what this call needs of the view is copied.
+    const int group = view->group;
+    const NetworkViewEntry::Invoke invoke = view->invoke;
+    if (m_PeerRole == kNetworkRoleServer || IsVerbose())
+        RelayCall(call.name, header, group, call.timestampMs, sender, payload);
     RpcMessageInfo info;
     info.timestamp = double(call.timestampMs) / 1000.0;
     info.sender = record->playerID;
     info.viewID = header.viewID;
-    if (target.invoke && !target.invoke(call.name, payload, info))
+    if (invoke && !invoke(call.name, payload, info))
         LogError(NetFormat("RPC call failed because the function '%s' does not exist in any "
                            "script attached to'%s'",
                            call.name.c_str(), header.viewID.ToText().c_str()));
@@ -1189,6 +1324,8 @@ void NetworkManager::PrepareForShutdown(bool quitRequested)
         return;
     Disconnect(100, true);
     m_ViewIDsPerClient = 100;
+    SetNatMode(false);
+    m_FacilitatorAddress = NetAddress{0, 50005};
     m_TesterAddress = NetAddress();
     m_Tester.reset();
     m_ConnectionTestStatus = -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Web/Multiplayer/ConnectionTester.h"
+#include "Runtime/Web/Multiplayer/NatPunchthroughClient.h"
 #include "Runtime/Web/Multiplayer/NetBitStream.h"
 #include "Runtime/Web/Multiplayer/NetPeer.h"
 #include "Runtime/Web/Multiplayer/NetworkInstantiation.h"
@@ -159,6 +160,19 @@ public:
     // Starts a connection: 0 when started, -3 when the peer refused the attempt.
     int ConnectTo(const char* host, uint16_t port, const std::string& password);
     void Disconnect(unsigned blockMs, bool resetSecurity);
+
+    // NAT punch-through: while the mode is set, a server stays connected to the facilitator
+    // (InitializeServer connects it) and the punch-through client is attached to the peer.
+    void SetNatMode(bool natMode);
+    bool NatMode() const { return m_NatMode; }
+    void SetFacilitatorAddress(const NetAddress& address) { m_FacilitatorAddress = address; }
+    NetAddress FacilitatorAddress() const { return m_FacilitatorAddress; }
+    // A client reaches the server of that peer identifier through the facilitator: 0 when the
+    // connection to the facilitator started, -3 when the peer refused it.
+    int ConnectThroughNat(uint64_t target, const std::string& password);
+    // A master-server redirect names a new facilitator.
+    void MoveFacilitator(const NetAddress& address);
+    NatPunchthroughClient& NatClient() { return m_NatClient; }
     void UpdateNetworking();
     void HandlePeerMessage(int identifier);
 
@@ -262,6 +276,11 @@ private:
     void DropServerConnection(int reason);
     void BroadcastMessage(const char* message, const int* argument) const;
     void FailedToConnect(int reason) const;
+    bool ConnectToFacilitator();
+    // Facilitator and punch-through messages; true when the packet was one of them.
+    bool HandleNatMessage(int identifier);
+    bool HandleFacilitatorLoss();
+    void PunchthroughSucceeded();
     void LogError(const std::string& text) const;
     void LogInfo(const std::string& text) const;
     void LogVerbose(const std::string& text) const;
@@ -270,6 +289,8 @@ private:
     NetPacket m_CurrentPacket;
     bool m_HasPacket = false;
     NetBitStream m_ScratchStream;
+    NetBitStream m_SendPayload;
+    NetBitStream m_SendPacket;
 
     bool m_DeliverIncoming = true;
     float m_Sendrate = 15;
@@ -296,6 +317,11 @@ private:
     int m_ConnectionTestStatus = -1;
     NetAddress m_TesterAddress;
     NetAddress m_PreviousMasterAddress;
+    bool m_NatMode = false;
+    uint64_t m_NatTargetGuid = 0;
+    NetAddress m_FacilitatorAddress{0, 50005};
+    NetAddress m_PreviousFacilitatorAddress;
+    NatPunchthroughClient m_NatClient;
     std::deque<std::shared_ptr<PingTime>> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingRunning{false};

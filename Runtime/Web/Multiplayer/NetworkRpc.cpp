@@ -1,35 +1,60 @@
 #include "Runtime/Web/Multiplayer/NetworkRpc.h"
 
+#include "Runtime/Web/Multiplayer/StringCompressor.h"
+
 #include <cstring>
 
-void KitCall::Write(NetBitStream& stream) const
+namespace
 {
-    const size_t nameLength = name.size() < kLongestName ? name.size() : kLongestName;
+void WriteCallRecord(NetBitStream& stream, const std::string& name, uint64_t timestampMs,
+                     const uint8_t* payload, uint32_t payloadBits)
+{
+    const size_t nameLength = name.size() < KitCall::kLongestName ? name.size() : KitCall::kLongestName;
     stream.WriteUInt8(kMessageKitCall);
     stream.WriteUInt64(timestampMs);
     stream.WriteUInt8(static_cast<uint8_t>(nameLength));
     stream.WriteBytes(reinterpret_cast<const uint8_t*>(name.data()), nameLength);
     stream.WriteUInt32(payloadBits);
-    stream.WriteBytes(payload.data(), (payloadBits + 7) / 8);
+    stream.WriteBytes(payload, (payloadBits + 7) / 8);
+}
+} // namespace
+
+void KitCall::Write(NetBitStream& stream) const
+{
+    WriteCallRecord(stream, name, timestampMs, payload.data(), payloadBits);
+}
+
+void KitCall::Write(NetBitStream& stream, const std::string& name, uint64_t timestampMs,
+                    const NetBitStream& payload)
+{
+    WriteCallRecord(stream, name, timestampMs, payload.Bytes().data(),
+                    static_cast<uint32_t>(payload.BitsWritten()));
 }
 
 bool KitCall::Read(const uint8_t* data, size_t size)
 {
-    NetBitStream stream(data, size);
-    uint8_t id = 0, nameLength = 0;
-    if (!stream.ReadUInt8(id) || id != kMessageKitCall || !stream.ReadUInt64(timestampMs) ||
-        !stream.ReadUInt8(nameLength))
+    // Every field lies on a byte boundary: read in place, big-endian.
+    const auto bigEndian = [data](size_t at, size_t count)
+    {
+        uint64_t value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value = (value << 8) | data[at + i];
+        return value;
+    };
+    if (size < 10 || data[0] != kMessageKitCall)
         return false;
-    std::string readName(nameLength, '\0');
-    if (!stream.ReadBytes(reinterpret_cast<uint8_t*>(&readName[0]), nameLength) ||
-        !stream.ReadUInt32(payloadBits))
+    const size_t nameLength = data[9];
+    const size_t payloadAt = 10 + nameLength + 4;
+    if (size < payloadAt)
         return false;
-    const size_t bytes = (size_t(payloadBits) + 7) / 8;
-    if (stream.BitsLeft() / 8 != bytes)
+    const uint32_t bits = uint32_t(bigEndian(10 + nameLength, 4));
+    const size_t bytes = (size_t(bits) + 7) / 8;
+    if (size - payloadAt != bytes)
         return false;
-    payload.resize(bytes);
-    stream.ReadBytes(payload.data(), bytes);
-    name = std::move(readName);
+    timestampMs = bigEndian(1, 8);
+    name.assign(reinterpret_cast<const char*>(data + 10), nameLength);
+    payloadBits = bits;
+    payload.assign(data + payloadAt, data + size);
     return true;
 }
 
@@ -86,23 +111,12 @@ size_t RpcArrayElementSize(RpcParameterKind kind)
 
 void WriteRpcString(NetBitStream& stream, const std::string& text)
 {
-    const size_t length = text.size() < kLongestRpcString ? text.size() : kLongestRpcString;
-    stream.WriteUInt16(static_cast<uint16_t>(length));
-    stream.WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), length);
+    StringCompressor::Default().Write(stream, text, kLongestRpcString);
 }
 
 bool ReadRpcString(NetBitStream& stream, std::string& text)
 {
-    const size_t start = stream.ReadPosition();
-    uint16_t length = 0;
-    if (!stream.ReadUInt16(length) || length > kLongestRpcString || stream.BitsLeft() / 8 < length)
-    {
-        stream.SetReadPosition(start);
-        return false;
-    }
-    text.assign(length, '\0');
-    stream.ReadBytes(reinterpret_cast<uint8_t*>(&text[0]), length);
-    return true;
+    return StringCompressor::Default().Read(stream, text, kLongestRpcString);
 }
 
 void WriteRpcArray(NetBitStream& stream, RpcParameterKind kind, const void* elements, int32_t count)
@@ -117,6 +131,7 @@ bool DecodeRpcArguments(NetBitStream& stream, const std::vector<RpcParameterKind
                         const RpcMessageInfo& info, std::vector<RpcArgument>& arguments)
 {
     arguments.clear();
+    arguments.reserve(kinds.size());
     for (RpcParameterKind kind : kinds)
     {
         RpcArgument argument;

@@ -32,6 +32,9 @@ struct KitCall
 
     // [11][uint64 timestamp][uint8 name length][name][uint32 bit count][payload bytes].
     void Write(NetBitStream& stream) const;
+    // The same record for a call whose payload is a stream's written bits.
+    static void Write(NetBitStream& stream, const std::string& name, uint64_t timestampMs,
+                      const NetBitStream& payload);
     // Reads a whole packet, identifier included. False for a short or inconsistent packet
     // (a bit count that is not what the packet's remaining bytes hold).
     bool Read(const uint8_t* data, size_t size);
@@ -100,7 +103,7 @@ struct RpcArgument
 static const size_t kLongestRpcString = 4096;
 
 size_t RpcArrayElementSize(RpcParameterKind kind);
-// A string argument: a 16-bit byte count then the bytes. Longer texts are cut to
+// A string argument, through the string compressor. Longer texts are cut to
 // kLongestRpcString bytes when written; longer counts fail the read.
 void WriteRpcString(NetBitStream& stream, const std::string& text);
 bool ReadRpcString(NetBitStream& stream, std::string& text);

@@ -35,7 +35,7 @@ public:
                 std::string table;
                 uint8_t password = 0;
                 uint32_t row = 0;
-                ReadTableText(stream, table, kLongestTableName);
+                ReadTableName(stream, table);
                 stream.ReadUInt8(password);
                 stream.ReadUInt32(row);
                 m_Tables[table].erase(row);
@@ -59,7 +59,7 @@ private:
         std::string table;
         uint32_t row = m_NextRow;
         stream.ReadBytes(version, 3);
-        ReadTableText(stream, table, kLongestTableName);
+        ReadTableName(stream, table);
         stream.ReadUInt8(password);
         stream.ReadUInt8(mode);
         stream.ReadUInt8(hasRow);
@@ -69,7 +69,7 @@ private:
         std::vector<TableCell> cells(count);
         for (TableCell& cell : cells)
         {
-            ReadTableText(stream, cell.column, kLongestTableName);
+            ReadTableName(stream, cell.column);
             ReadTableCell(stream, cell);
         }
         ++updates;
@@ -90,7 +90,7 @@ private:
         uint8_t version[3];
         std::string table;
         stream.ReadBytes(version, 3);
-        ReadTableText(stream, table, kLongestTableName);
+        ReadTableName(stream, table);
         std::vector<std::vector<TableCell>> rows = canned;
         if (rows.empty())
             for (const auto& [row, cells] : m_Tables[table])

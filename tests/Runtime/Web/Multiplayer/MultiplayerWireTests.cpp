@@ -53,6 +53,25 @@ TEST(NetBitStream, PacksBitsFromTheTopAndIntegersBigEndian)
     EXPECT_FALSE(stream.ReadBit(bit));
 }
 
+TEST(NetBitStream, RemainingBitsCopyAcrossAnyAlignment)
+{
+    NetBitStream source;
+    source.WriteBits(0x5, 3);
+    source.WriteUInt32(0xdeadbeef);
+    source.WriteBits(0x1, 2);
+    for (size_t readFrom : {size_t(0), size_t(3), size_t(8)})
+        for (unsigned offset : {0u, 5u, 8u})
+        {
+            NetBitStream target;
+            target.WriteBits(0x1f, offset);
+            source.SetReadPosition(readFrom);
+            target.WriteRemainingBits(source);
+            EXPECT_EQ(BitText(target).substr(offset), BitText(source).substr(readFrom))
+                << readFrom << " " << offset;
+            EXPECT_EQ(source.ReadPosition(), readFrom);
+        }
+}
+
 TEST(NetBitStream, AddressIsInvertedInNetworkOrderThenThePort)
 {
     NetAddress address;

@@ -179,10 +179,12 @@ TEST(NetworkGame, ThePasswordNeverTravels)
     }
     ::close(fake);
     EXPECT_EQ(seen.find("zq-secret"), std::string::npos);
-    // The bare request, then the proof: its identifier and a 32-byte HMAC.
-    ASSERT_EQ(seen.size(), 1u + 1u + 32u);
+    // The request with the peer's identifier, then the proof: the identifier again and a
+    // 32-byte HMAC.
+    ASSERT_EQ(seen.size(), 9u + 9u + 32u);
     EXPECT_EQ(uint8_t(seen[0]), kNetConnectionRequest);
-    EXPECT_EQ(uint8_t(seen[1]), kNetPasswordProof);
+    EXPECT_EQ(uint8_t(seen[9]), kNetPasswordProof);
+    EXPECT_EQ(seen.substr(1, 8), seen.substr(10, 8));
 }
 
 TEST(NetworkGame, AFullServerAndASilentOneFailTheAttempt)

@@ -1,0 +1,1 @@
+target_link_libraries(bench_webm_decode_upload PRIVATE velta_moviekit velta_bench_gl_support yuv GLESv2)

@@ -1,0 +1,139 @@
+#include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/TcpClient.h"
+#include "Platform/Quenix/Thrown.h"
+#include "tests/Platform/Quenix/ByteArrays.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <functional>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace System;
+using namespace System::IO;
+using namespace System::Net::Sockets;
+using namespace Quenix::Literals;
+
+namespace
+{
+// A listening socket on a free loopback port.
+struct Listener
+{
+    Listener()
+    {
+        socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(socket, 4);
+        socklen_t length = sizeof(address);
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(socket); }
+    int Accept() const { return ::accept(socket, nullptr, nullptr); }
+
+    int socket = -1;
+    int port = 0;
+};
+
+std::int32_t CodeOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Quenix::Thrown<SocketException>& thrown)
+    {
+        return thrown.Object()->get_ErrorCode();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(TcpClientTest, AConnectionCarriesBytesBothWaysAndSeesTheOtherEndClose)
+{
+    Listener listener;
+    auto client = Quenix::New<TcpClient>("127.0.0.1"_qs, listener.port);
+    const int server = listener.Accept();
+    ASSERT_GE(server, 0);
+    EXPECT_TRUE(client->get_Connected());
+    client->set_NoDelay(true);
+    EXPECT_TRUE(client->get_NoDelay());
+    Quenix::Ref<NetworkStream> stream = client->GetStream();
+    EXPECT_EQ(client->GetStream().Get(), stream.Get());
+    EXPECT_FALSE(stream->get_CanSeek());
+
+    stream->Write(Bytes({'p', 'i', 't', 'c', 'h'}), 0, 5);
+    char received[5] = {};
+    ASSERT_EQ(::recv(server, received, 5, MSG_WAITALL), 5);
+    EXPECT_EQ(std::string(received, 5), "pitch");
+
+    ASSERT_EQ(::send(server, "strike", 6, 0), 6);
+    while (client->get_Available() < 6)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(stream->get_DataAvailable());
+    auto into = Quenix::Array<std::uint8_t>::New(8);
+    EXPECT_EQ(stream->Read(into, 1, 7), 6);
+    EXPECT_EQ(std::string(into.begin() + 1, into.begin() + 7), "strike");
+
+    ::close(server);
+    EXPECT_EQ(stream->Read(into, 0, 8), 0) << "the other end closed";
+    client->Close();
+    EXPECT_FALSE(client->get_Connected());
+    EXPECT_THROW(stream->ReadByte(), Quenix::Thrown<ObjectDisposedException>);
+    EXPECT_THROW(client->GetStream(), Quenix::Thrown<ObjectDisposedException>);
+}
+
+TEST(TcpClientTest, AReadWaitsAtMostItsTimeOut)
+{
+    Listener listener;
+    auto client = Quenix::New<TcpClient>();
+    client->set_ReceiveTimeout(100);
+    client->Connect("localhost"_qs, listener.port);
+    const int server = listener.Accept();
+    Quenix::Ref<NetworkStream> stream = client->GetStream();
+    EXPECT_EQ(stream->get_ReadTimeout(), 100);
+    const auto start = std::chrono::steady_clock::now();
+    try
+    {
+        stream->ReadByte();
+        ADD_FAILURE() << "the read did not time out";
+    }
+    catch (const Quenix::Thrown<IOException>& thrown)
+    {
+        auto* inner = dynamic_cast<SocketException*>(thrown.Object()->get_InnerException().Get());
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->get_ErrorCode(), 10060);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    EXPECT_THROW(stream->set_ReadTimeout(0), Quenix::Thrown<ArgumentOutOfRangeException>);
+    EXPECT_EQ(CodeOf([&] { client->Connect("127.0.0.1"_qs, listener.port); }), 10056);
+    ::close(server);
+}
+
+TEST(TcpClientTest, FailedConnectionsAndBadArgumentsRaise)
+{
+    int port = 0;
+    {
+        Listener closed;
+        port = closed.port;
+    }
+    EXPECT_EQ(CodeOf([&] { Quenix::New<TcpClient>("127.0.0.1"_qs, port); }), 10061);
+    EXPECT_EQ(CodeOf([] { Quenix::New<TcpClient>("no-such-host.invalid"_qs, 80); }), 11001);
+    EXPECT_THROW(Quenix::New<TcpClient>(nullptr, 80), Quenix::Thrown<ArgumentNullException>);
+    EXPECT_THROW(Quenix::New<TcpClient>("127.0.0.1"_qs, 65536),
+                 Quenix::Thrown<ArgumentOutOfRangeException>);
+    auto client = Quenix::New<TcpClient>();
+    EXPECT_THROW(client->GetStream(), Quenix::Thrown<InvalidOperationException>);
+    EXPECT_EQ(client->get_Available(), 0);
+    client->Close();
+    EXPECT_THROW(client->Connect("127.0.0.1"_qs, 1), Quenix::Thrown<ObjectDisposedException>);
+}
