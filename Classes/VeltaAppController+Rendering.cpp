@@ -1,5 +1,6 @@
 // The rendering side of the application delegate: the rendering-API choice, the display link
 // and what one of its ticks does, and the engine's graphics callbacks.
+#include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerSession.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellPlatform.h"
@@ -7,6 +8,7 @@
 #include "Classes/VeltaAppController.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
+#include "Classes/Velta/MetalHelper.h"
 #include "Platform/GL/RenderingApiChoice.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DisplayLink.h"
@@ -35,6 +37,13 @@ void VeltaAppController::SelectRenderingAPI()
 {
     if (IsRenderingApiSelected())
         ShellReportMisuse("[VeltaAppController selectRenderingApi] called twice");
+    // Metal needs no context: its display surfaces present headless too, from off-screen images.
+    if (m_Session.CommandLine().RenderingApi() == apiMetal)
+    {
+        SelectMetalRenderingApi();
+        ShellSetSelectedRenderingApi(apiMetal);
+        return;
+    }
     // A headless run renders nothing: no context is made.
     if (Application::Shared()->IsHeadless())
         return;
@@ -159,6 +168,12 @@ void VeltaAppController::CallbackGfxInited()
         if (m_MainDisplay != nullptr)
             m_MainDisplay->InitRendering();
         InitRenderingGLES();
+    }
+    else if (VeltaSelectedRenderingAPI() == apiMetal)
+    {
+        if (m_MainDisplay != nullptr)
+            m_MainDisplay->InitRendering();
+        InitRenderingMTL();
     }
     m_RenderingInitialized = true;
     ShouldAttachRenderDelegate();
