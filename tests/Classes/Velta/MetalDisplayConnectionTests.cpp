@@ -1,11 +1,15 @@
 // The Metal back end's frames on the main display's Metal surfaces, over Mesa's software Vulkan
-// driver: the back end draws its back buffer into the display surface, and the shell's frame
-// start and present (called by the back end) take and present the layer's drawables.
+// driver, with the back end itself and behind the threaded client: the back end draws its back
+// buffer into the display surface, and the shell's frame start and present (which the back end
+// calls on its own thread) take and present the layer's drawables.
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/MetalHelper.h"
+#include "Platform/GL/RenderingApiChoice.h"
 #include "Platform/Metal/CAMetalLayer.h"
 #include "Platform/Metal/MTLTexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/MetalDisplayServices.h"
+#include "Runtime/Player/RenderBufferServicesMetal.h"
 #include "tests/Classes/Velta/MetalShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +19,26 @@
 
 namespace
 {
-class MetalDisplayConnectionTest : public MetalShellTest
+constexpr int kSize = 32;
+
+class MetalDisplayConnectionTest : public ::testing::TestWithParam<std::uint32_t>
 {
 protected:
     void SetUp() override
     {
-        MetalShellTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        PinSoftwareVulkanDriver();
+        {
+            ScopedLogCapture quiet;
+            m_Device = CreateGfxDevice(kGfxRendererMetal, GetParam());
+        }
+        ASSERT_NE(m_Device, nullptr) << "no Vulkan device for the Metal layer";
+        SetGfxDevice(m_Device);
+        ResetRenderingApiSelection();
+        ASSERT_TRUE(SelectMetalRenderingApi());
+        InitRenderingMTL();
         auto screen = std::make_shared<DisplayScreen>();
-        screen->pixelWidth = kWidth;
-        screen->pixelHeight = kHeight;
+        screen->pixelWidth = kSize;
+        screen->pixelHeight = kSize;
         SetPlatformScreens({screen});
         DisplayManager::Initialize();
         InstallMetalShellServices();
@@ -33,17 +46,21 @@ protected:
 
     void TearDown() override
     {
-        SetMetalDisplayServices(MetalDisplayServices());
         if (DisplayManager::HasInstance())
             DisplayManager::DestroyInstance();
+        SetMetalDisplayServices(MetalDisplayServices());
         SetPlatformScreens({});
-        MetalShellTest::TearDown();
+        ResetRenderingApiSelection();
+        SetGfxDevice(nullptr);
+        delete m_Device;
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        TextureIdMap::Uninitialize();
     }
 
-    DisplayConnection* StartMainDisplay(int samples, int renderSize)
+    static DisplayConnection* StartMainDisplay(int samples, int renderSize)
     {
         DisplayConnection* main = DisplayManager::Instance().MainDisplay();
-        main->CreateWithWindow(nullptr, kWidth, kHeight, 1.0f);
+        main->CreateWithWindow(nullptr, kSize, kSize, 1.0f);
         main->InitRendering();
         RenderingSurfaceParams params;
         params.msaaSampleCount = samples;
@@ -52,30 +69,33 @@ protected:
         return main;
     }
 
-    // One engine frame on the back end: the back buffer is cleared and presented.
+    // One engine frame: the back buffer is cleared and presented, and the work has run.
     void RunFrame(const float color[4])
     {
         m_Device->OpenFrame();
         m_Device->ClearTarget(kGfxClearAll, color, 1.0f, 0);
         m_Device->CloseFrame();
         m_Device->PresentBackBuffer();
-        m_Device->SubmitAndWait();
+        // Waits for the render thread, behind the client.
+        CurrentMetalBackEnd()->SubmitAndWait();
     }
 
-    std::vector<std::uint8_t> Presented(CAMetalLayer* layer, int size)
+    static std::vector<std::uint8_t> Presented(CAMetalLayer* layer, int size)
     {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4);
-        if (!m_Device->ReadTexturePixels(layer->PresentedTexture(), 0, 0, size, size, rgba.data()))
+        if (!CurrentMetalBackEnd()->ReadTexturePixels(layer->PresentedTexture(), 0, 0, size, size, rgba.data()))
             rgba.clear();
         return rgba;
     }
+
+    GfxDevice* m_Device = nullptr;
 };
 
 const float kRed[4] = {1, 0, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 } // namespace
 
-TEST_F(MetalDisplayConnectionTest, TheBackEndsFramesArePresentedThroughTheDisplaysDrawables)
+TEST_P(MetalDisplayConnectionTest, TheBackEndsFramesArePresentedThroughTheDisplaysDrawables)
 {
     struct Case
     {
@@ -86,9 +106,9 @@ TEST_F(MetalDisplayConnectionTest, TheBackEndsFramesArePresentedThroughTheDispla
         int covered;
     };
     const Case cases[] = {
-        {"rendering into the drawable", 0, -1, kWidth},
-        {"4 samples resolved into the drawable", 4, -1, kWidth},
-        {"a smaller rendering copied into the drawable", 0, kWidth / 2, kWidth / 2},
+        {"rendering into the drawable", 0, -1, kSize},
+        {"4 samples resolved into the drawable", 4, -1, kSize},
+        {"a smaller rendering copied into the drawable", 0, kSize / 2, kSize / 2},
     };
     for (const Case& c : cases)
     {
@@ -98,25 +118,32 @@ TEST_F(MetalDisplayConnectionTest, TheBackEndsFramesArePresentedThroughTheDispla
         ASSERT_NE(surface, nullptr);
         ASSERT_EQ(main->SurfaceGLES(), nullptr);
         CAMetalLayer* layer = surface->layer;
-        const unsigned presentedBefore = layer->PresentedCount();
         int frame = 0;
         for (const float* color : {kRed, kBlue})
         {
             SCOPED_TRACE(frame++);
             RunFrame(color);
             EXPECT_EQ(surface->drawable, nullptr) << "the present lets the drawable go";
-            EXPECT_EQ(layer->PresentedCount(), presentedBefore + static_cast<unsigned>(frame));
+            EXPECT_EQ(layer->PresentedCount(), static_cast<unsigned>(frame));
             EXPECT_TRUE(AllPixels(Presented(layer, c.covered), color[0] * 255, 0, color[2] * 255));
         }
-        EXPECT_EQ(m_Device->DisplayLayer()->PresentedCount(), 0u) << "the back end's own layer stays unused";
+        EXPECT_EQ(CurrentMetalBackEnd()->DisplayLayer()->PresentedCount(), 0u)
+            << "the back end's own layer stays unused";
         DisplayManager::DestroyInstance();
         DisplayManager::Initialize();
     }
 }
 
-TEST_F(MetalDisplayConnectionTest, WithoutADisplaySurfaceTheBackEndPresentsItsOwnLayer)
+TEST_P(MetalDisplayConnectionTest, WithoutADisplaySurfaceTheBackEndPresentsItsOwnLayer)
 {
+    CurrentMetalBackEnd()->SetBackBufferSize(kSize, kSize);
     RunFrame(kRed);
-    EXPECT_EQ(m_Device->DisplayLayer()->PresentedCount(), 1u);
-    EXPECT_TRUE(AllPixels(Presented(m_Device->DisplayLayer(), kWidth), 255, 0, 0));
+    CAMetalLayer* own = CurrentMetalBackEnd()->DisplayLayer();
+    EXPECT_EQ(own->PresentedCount(), 1u);
+    EXPECT_TRUE(AllPixels(Presented(own, kSize), 255, 0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, MetalDisplayConnectionTest,
+                         ::testing::Values(kGfxCreateDirect, kGfxCreateThreaded),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info)
+                         { return info.param == kGfxCreateDirect ? "BackEndItself" : "BehindTheThreadedClient"; });
