@@ -136,8 +136,10 @@ void VeltaAppController::RunOneFrame()
     {
         GlesContextAutoRestore restore(surface);
         BeforeFrameEntry();
-        // A headless run is a batch run: nothing is rendered or presented.
-        const bool ended = m_Session.IsHeadless() ? RunPlayerLoopFrameEntry(true) : RunFrameEntry();
+        // A headless run is a batch run: nothing is rendered or presented, except on Metal, whose
+        // display surfaces present into off-screen images.
+        const bool batch = m_Session.IsHeadless() && VeltaSelectedRenderingAPI() != apiMetal;
+        const bool ended = batch ? RunPlayerLoopFrameEntry(true) : RunFrameEntry();
         // Without an engine graphics device that renders (none, or the null device) the frame
         // is a cleared one; it is presented here, where the device's own present would have
         // asked for it.
