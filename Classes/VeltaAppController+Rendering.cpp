@@ -131,6 +131,8 @@ void VeltaAppController::RunOneFrame()
     m_Session.BeginFrame();
     // Due local notifications and dropped push payloads reach the engine before the frame.
     ServeNotifications(GetApplicationDataPath().c_str());
+    if (m_MainDisplay != nullptr && VeltaSelectedRenderingAPI() == apiMetal)
+        m_MainDisplay->ApplyRequestedResolution();
     const VeltaDisplaySurfaceBase* surface =
         m_MainDisplay != nullptr ? m_MainDisplay->Surface() : nullptr;
     {

@@ -287,8 +287,8 @@ void DisplayConnection::RebuildGlesSurface(bool systemChanged, bool renderChange
 
 void DisplayConnection::Present()
 {
-    // On Metal this runs on the back end's thread: the requested rendering size waits for the
-    // next rebuild on the main thread.
+    // On Metal this runs on the back end's thread: the requested rendering size is applied by
+    // the main thread before its next frame.
     if (m_SurfaceMTL)
     {
         PreparePresentMTL(m_SurfaceMTL.get());
@@ -299,20 +299,26 @@ void DisplayConnection::Present()
         return;
     PreparePresentGLES(m_Surface.get());
     PresentGLES(m_Surface.get());
-    if (!m_NeedRecreateSurface)
+    ApplyRequestedResolution();
+}
+
+void DisplayConnection::ApplyRequestedResolution()
+{
+    const VeltaDisplaySurfaceBase* surface = Surface();
+    if (!m_NeedRecreateSurface || surface == nullptr)
         return;
     RenderingSurfaceParams params;
-    params.msaaSampleCount = m_Surface->msaaSamples;
+    params.msaaSampleCount = surface->msaaSamples;
     params.renderW = static_cast<std::int32_t>(m_RequestedWidth);
     params.renderH = static_cast<std::int32_t>(m_RequestedHeight);
-    params.srgb = m_Surface->srgb;
-    params.disableDepthAndStencil = m_Surface->disableDepthAndStencil;
+    params.srgb = surface->srgb;
+    params.disableDepthAndStencil = surface->disableDepthAndStencil;
     params.useCVTextureCache =
-        m_Surface->useCVTextureCache || m_Surface->cvTextureCache != nullptr ? 1 : 0;
+        surface->useCVTextureCache || surface->cvTextureCache != nullptr ? 1 : 0;
     RecreateSurface(params);
     m_NeedRecreateSurface = false;
-    m_RequestedWidth = m_Surface->targetW;
-    m_RequestedHeight = m_Surface->targetH;
+    m_RequestedWidth = surface->targetW;
+    m_RequestedHeight = surface->targetH;
 }
 
 void DisplayConnection::RequestRenderingResolution(double width, double height)

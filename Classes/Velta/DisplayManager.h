@@ -68,6 +68,9 @@ public:
     // Presents the surface; a requested rendering size is applied after it.
     void Present();
     void RequestRenderingResolution(double width, double height);
+    // Rebuilds the surface at the requested rendering size, when one is pending. The GL ES
+    // present does it; on Metal the main thread calls it before each frame.
+    void ApplyRequestedResolution();
 
     DisplayScreen* Screen() const { return m_Screen.get(); }
     SDL_Window* Window() const { return m_Window; }

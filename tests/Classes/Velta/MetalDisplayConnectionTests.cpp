@@ -134,6 +134,20 @@ TEST_P(MetalDisplayConnectionTest, TheBackEndsFramesArePresentedThroughTheDispla
     }
 }
 
+TEST_P(MetalDisplayConnectionTest, ARequestedRenderingSizeIsAppliedBeforeTheNextFrame)
+{
+    DisplayConnection* main = StartMainDisplay(0, -1);
+    main->RequestRenderingResolution(kSize / 2, kSize / 2);
+    RunFrame(kBlue);
+    VeltaDisplaySurfaceMTL* surface = main->SurfaceMTL();
+    EXPECT_EQ(surface->targetW, static_cast<std::uint32_t>(kSize)) << "the present leaves the surface as it is";
+    main->ApplyRequestedResolution();
+    EXPECT_EQ(surface->targetW, static_cast<std::uint32_t>(kSize / 2));
+    ASSERT_NE(surface->targetColorRT, nullptr);
+    RunFrame(kRed);
+    EXPECT_TRUE(AllPixels(Presented(surface->layer, kSize / 2), 255, 0, 0));
+}
+
 TEST_P(MetalDisplayConnectionTest, WithoutADisplaySurfaceTheBackEndPresentsItsOwnLayer)
 {
     CurrentMetalBackEnd()->SetBackBufferSize(kSize, kSize);
