@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Core/Utilities/InitCleanupTable.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
+#include "Platform/GL/RenderingApiChoice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Objects/BuildSettings.h"
@@ -408,7 +409,8 @@ void PlayerSession::RequestFrameCapture()
     const std::string& folder = m_CommandLine.CaptureFolder();
     if (folder.empty() || (m_Frames - 1) % m_CommandLine.CaptureInterval() != 0)
         return;
-    if (m_CommandLine.IsHeadless())
+    // Metal's display surfaces present headless too, into off-screen images.
+    if (m_CommandLine.IsHeadless() && m_CommandLine.RenderingApi() != apiMetal)
     {
         if (m_Frames == 1)
             std::printf("Capture folder '%s': a headless run presents no frames; none are "

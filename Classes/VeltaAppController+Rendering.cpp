@@ -1,5 +1,6 @@
 // The rendering side of the application delegate: the rendering-API choice, the display link
 // and what one of its ticks does, and the engine's graphics callbacks.
+#include "Classes/PlayerCommandLine.h"
 #include "Classes/PlayerSession.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellPlatform.h"
@@ -7,6 +8,7 @@
 #include "Classes/VeltaAppController.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
+#include "Classes/Velta/MetalHelper.h"
 #include "Platform/GL/RenderingApiChoice.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DisplayLink.h"
@@ -35,6 +37,13 @@ void VeltaAppController::SelectRenderingAPI()
 {
     if (IsRenderingApiSelected())
         ShellReportMisuse("[VeltaAppController selectRenderingApi] called twice");
+    // Metal needs no context: its display surfaces present headless too, from off-screen images.
+    if (m_Session.CommandLine().RenderingApi() == apiMetal)
+    {
+        SelectMetalRenderingApi();
+        ShellSetSelectedRenderingApi(apiMetal);
+        return;
+    }
     // A headless run renders nothing: no context is made.
     if (Application::Shared()->IsHeadless())
         return;
@@ -122,13 +131,17 @@ void VeltaAppController::RunOneFrame()
     m_Session.BeginFrame();
     // Due local notifications and dropped push payloads reach the engine before the frame.
     ServeNotifications(GetApplicationDataPath().c_str());
+    if (m_MainDisplay != nullptr && VeltaSelectedRenderingAPI() == apiMetal)
+        m_MainDisplay->ApplyRequestedResolution();
     const VeltaDisplaySurfaceBase* surface =
         m_MainDisplay != nullptr ? m_MainDisplay->Surface() : nullptr;
     {
         GlesContextAutoRestore restore(surface);
         BeforeFrameEntry();
-        // A headless run is a batch run: nothing is rendered or presented.
-        const bool ended = m_Session.IsHeadless() ? RunPlayerLoopFrameEntry(true) : RunFrameEntry();
+        // A headless run is a batch run: nothing is rendered or presented, except on Metal, whose
+        // display surfaces present into off-screen images.
+        const bool batch = m_Session.IsHeadless() && VeltaSelectedRenderingAPI() != apiMetal;
+        const bool ended = batch ? RunPlayerLoopFrameEntry(true) : RunFrameEntry();
         // Without an engine graphics device that renders (none, or the null device) the frame
         // is a cleared one; it is presented here, where the device's own present would have
         // asked for it.
@@ -159,6 +172,12 @@ void VeltaAppController::CallbackGfxInited()
         if (m_MainDisplay != nullptr)
             m_MainDisplay->InitRendering();
         InitRenderingGLES();
+    }
+    else if (VeltaSelectedRenderingAPI() == apiMetal)
+    {
+        if (m_MainDisplay != nullptr)
+            m_MainDisplay->InitRendering();
+        InitRenderingMTL();
     }
     m_RenderingInitialized = true;
     ShouldAttachRenderDelegate();

@@ -109,6 +109,7 @@ bool VeltaAppController::DidFinishLaunching()
                                     float(application.ScreenHeight()), application.ScreenScale());
     DisplayManager::Initialize();
     InstallGlesShellServices();
+    InstallMetalShellServices();
     m_MainDisplay = DisplayManager::Instance().MainDisplay();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->CreateWithWindow(m_Window, m_VeltaView->Width(), m_VeltaView->Height(),
@@ -368,11 +369,13 @@ void VeltaAppController::InstallShellServiceTable()
     InstallDisplayServices();
     SetShellFramerateChangedHandler(&ShellFramerateChanged);
     InstallShellServices(table);
-    // Device creation tells the shell once its device exists (a headless run shows nothing).
+    // Device creation tells the shell once its device exists (a headless run shows nothing, but
+    // presents through the Metal display surfaces).
     SetGfxInitedCallback(
         []
         {
-            if (!Application::Shared()->IsHeadless() && !ShellGfxInited())
+            const bool shows = !Application::Shared()->IsHeadless() || VeltaSelectedRenderingAPI() == apiMetal;
+            if (shows && !ShellGfxInited())
                 ShellNotifyGfxInited();
         });
     SetScreenRotationHook(&ShellAttemptRotation);

@@ -6,6 +6,7 @@
 #include "Classes/QuitSignals.h"
 #include "Classes/ShellPlatform.h"
 #include "Classes/VeltaAppController.h"
+#include "Platform/GL/RenderingApiChoice.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceIdentityKit.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
@@ -30,6 +31,7 @@ ApplicationOptions OptionsFor(const PlayerCommandLine& commandLine)
     options.screenWidth = int(device.screenWidthPoints);
     options.screenHeight = int(device.screenHeightPoints);
     options.screenScale = device.screenScale;
+    options.vulkanWindow = commandLine.RenderingApi() == apiMetal;
     return options;
 }
 } // namespace

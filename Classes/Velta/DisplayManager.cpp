@@ -1,11 +1,18 @@
 #include "Classes/Velta/DisplayManager.h"
 
 #include "Classes/Velta/GlesHelper.h"
+#include "Classes/Velta/MetalHelper.h"
 #include "Classes/VeltaAppController.h"
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/RenderingApiChoice.h"
+#include "Platform/Metal/CAMetalLayer.h"
+#include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLTexture.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDisplayServices.h"
 #include "Runtime/Player/GlesContextGlue.h"
 #include "Runtime/Player/RenderBufferServices.h"
+#include "Runtime/Player/RenderBufferServicesMetal.h"
 
 #include <SDL2/SDL.h>
 
@@ -42,6 +49,17 @@ std::shared_ptr<DisplayScreen> DefaultMainScreen()
         screen->pixelHeight = mode.h;
     }
     return screen;
+}
+
+void TearDownSurface(VeltaDisplaySurfaceMTL* surface)
+{
+    // Waits, behind the threaded client, until the render thread is done with the surface.
+    CurrentMetalBackEnd();
+    EndFrameRenderingMTL(surface);
+    DestroySystemSurfaceMTL(surface);
+    DestroyTargetSurfaceMTL(surface);
+    DestroyDepthBufferMTL(surface);
+    DestroyEngineBuffersMTL(surface);
 }
 
 void TearDownSurface(VeltaDisplaySurfaceGLES* surface)
@@ -100,6 +118,8 @@ DisplayConnection::~DisplayConnection()
 {
     if (m_Surface)
         TearDownSurface(m_Surface.get());
+    if (m_SurfaceMTL)
+        TearDownSurface(m_SurfaceMTL.get());
 }
 
 void DisplayConnection::ViewPixelSize(double* width, double* height) const
@@ -149,6 +169,8 @@ void DisplayConnection::SetViewSize(double viewWidth, double viewHeight)
 
 VeltaDisplaySurfaceBase* DisplayConnection::Surface() const
 {
+    if (m_SurfaceMTL)
+        return m_SurfaceMTL.get();
     return m_Surface.get();
 }
 
@@ -157,10 +179,29 @@ VeltaDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
     return m_Surface.get();
 }
 
+VeltaDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    return m_SurfaceMTL.get();
+}
+
+void DisplayConnection::InitRenderingMetal()
+{
+    MTLDevice* device = CurrentMetalDevice();
+    if (device == nullptr)
+        return;
+    MTLRef<CAMetalLayer> layer = MTLRef<CAMetalLayer>::Adopt(new CAMetalLayer());
+    // A window made for another API cannot show Vulkan images: its layer stays off screen.
+    if (m_Window != nullptr && (SDL_GetWindowFlags(m_Window) & SDL_WINDOW_VULKAN) != 0)
+        layer->setWindow(m_Window);
+    m_SurfaceMTL = std::make_unique<VeltaDisplaySurfaceMTL>(layer.get(), device);
+}
+
 void DisplayConnection::InitRendering()
 {
-    if (m_Surface)
+    if (m_Surface || m_SurfaceMTL)
         return;
+    if (VeltaSelectedRenderingAPI() == apiMetal)
+        return InitRenderingMetal();
     auto surface = std::make_unique<VeltaDisplaySurfaceGLES>();
     surface->api = VeltaSelectedRenderingAPI();
     surface->layer = m_Window;
@@ -172,31 +213,65 @@ void DisplayConnection::InitRendering()
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     InitRendering();
-    VeltaDisplaySurfaceGLES* surface = m_Surface.get();
+    VeltaDisplaySurfaceBase* base = Surface();
+    if (base == nullptr)
+        return;
     ViewPixelSize(&m_ScreenWidth, &m_ScreenHeight);
     const auto newW = static_cast<std::uint32_t>(std::max(m_ScreenWidth, 0.0));
     const auto newH = static_cast<std::uint32_t>(std::max(m_ScreenHeight, 0.0));
-    const bool multisampling = GetGlesCapabilities().multisampling;
+    const bool multisampling = m_SurfaceMTL ? GetMetalRenderingCapabilities().multisampling
+                                            : GetGlesCapabilities().multisampling;
 
-    const bool systemChanged = newW != surface->systemW || newH != surface->systemH;
-    const bool msaaChanged = multisampling && surface->msaaSamples != params.msaaSampleCount;
+    const bool systemChanged = newW != base->systemW || newH != base->systemH;
+    const bool msaaChanged = multisampling && base->msaaSamples != params.msaaSampleCount;
     const bool renderChanged =
-        (params.renderW > 0 && static_cast<std::uint32_t>(params.renderW) != surface->targetW) ||
-        (params.renderH > 0 && static_cast<std::uint32_t>(params.renderH) != surface->targetH) ||
-        (params.renderW <= 0 && surface->targetW != surface->systemW) ||
-        (params.renderH <= 0 && surface->targetH != surface->systemH);
-    const bool depthChanged = surface->disableDepthAndStencil != params.disableDepthAndStencil;
-    const bool readableChanged = surface->useCVTextureCache != params.useCVTextureCache;
+        (params.renderW > 0 && static_cast<std::uint32_t>(params.renderW) != base->targetW) ||
+        (params.renderH > 0 && static_cast<std::uint32_t>(params.renderH) != base->targetH) ||
+        (params.renderW <= 0 && base->targetW != base->systemW) ||
+        (params.renderH <= 0 && base->targetH != base->systemH);
+    const bool depthChanged = base->disableDepthAndStencil != params.disableDepthAndStencil;
+    const bool readableChanged = base->useCVTextureCache != params.useCVTextureCache;
 
-    surface->systemW = newW;
-    surface->systemH = newH;
-    surface->targetW = params.renderW > 0 ? static_cast<std::uint32_t>(params.renderW) : newW;
-    surface->targetH = params.renderH > 0 ? static_cast<std::uint32_t>(params.renderH) : newH;
-    surface->msaaSamples = multisampling ? params.msaaSampleCount : 0;
-    surface->srgb = params.srgb;
-    surface->disableDepthAndStencil = params.disableDepthAndStencil;
-    surface->useCVTextureCache = params.useCVTextureCache;
+    base->systemW = newW;
+    base->systemH = newH;
+    base->targetW = params.renderW > 0 ? static_cast<std::uint32_t>(params.renderW) : newW;
+    base->targetH = params.renderH > 0 ? static_cast<std::uint32_t>(params.renderH) : newH;
+    base->msaaSamples = multisampling ? params.msaaSampleCount : 0;
+    base->srgb = params.srgb;
+    base->disableDepthAndStencil = params.disableDepthAndStencil;
+    base->useCVTextureCache = params.useCVTextureCache;
 
+    if (m_SurfaceMTL)
+        RebuildMetalSurface(systemChanged, systemChanged || renderChanged || msaaChanged || readableChanged,
+                            systemChanged || renderChanged || msaaChanged || depthChanged);
+    else
+        RebuildGlesSurface(systemChanged, renderChanged, msaaChanged, depthChanged, readableChanged);
+    if (s_SurfaceRecreatedReceiver != nullptr)
+        s_SurfaceRecreatedReceiver(m_Screen.get());
+}
+
+void DisplayConnection::RebuildMetalSurface(bool systemChanged, bool targetChanged, bool depthChanged)
+{
+    // Behind the threaded client this waits until the render thread is idle: the surface is
+    // rebuilt while no frame uses it.
+    if (CurrentMetalBackEnd() == nullptr)
+        return;
+    VeltaDisplaySurfaceMTL* surface = m_SurfaceMTL.get();
+    const MTLPixelFormat wantedFormat = surface->srgb ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
+    const bool rebuildSystem = systemChanged || surface->colorFormat != static_cast<std::uint32_t>(wantedFormat);
+    if (rebuildSystem)
+        CreateSystemSurfaceMTL(surface);
+    if (targetChanged)
+        CreateTargetSurfaceMTL(surface);
+    if (depthChanged || surface->depthRB == nullptr)
+        CreateDepthBufferMTL(surface);
+    CreateEngineBuffersMTL(surface);
+}
+
+void DisplayConnection::RebuildGlesSurface(bool systemChanged, bool renderChanged, bool msaaChanged,
+                                           bool depthChanged, bool readableChanged)
+{
+    VeltaDisplaySurfaceGLES* surface = m_Surface.get();
     GlesContextAutoRestore restore(surface->context.get());
     const bool rebuildSystem = systemChanged || !HasSystemSurfaceGLES(surface);
     if (rebuildSystem)
@@ -208,30 +283,42 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
         CreateDepthBufferGLES(surface);
     if (rebuildTarget || rebuildSystem)
         CreateEngineBuffersGLES(surface);
-    if (s_SurfaceRecreatedReceiver != nullptr)
-        s_SurfaceRecreatedReceiver(m_Screen.get());
 }
 
 void DisplayConnection::Present()
 {
+    // On Metal this runs on the back end's thread: the requested rendering size is applied by
+    // the main thread before its next frame.
+    if (m_SurfaceMTL)
+    {
+        PreparePresentMTL(m_SurfaceMTL.get());
+        PresentMTL(m_SurfaceMTL.get());
+        return;
+    }
     if (!m_Surface)
         return;
     PreparePresentGLES(m_Surface.get());
     PresentGLES(m_Surface.get());
-    if (!m_NeedRecreateSurface)
+    ApplyRequestedResolution();
+}
+
+void DisplayConnection::ApplyRequestedResolution()
+{
+    const VeltaDisplaySurfaceBase* surface = Surface();
+    if (!m_NeedRecreateSurface || surface == nullptr)
         return;
     RenderingSurfaceParams params;
-    params.msaaSampleCount = m_Surface->msaaSamples;
+    params.msaaSampleCount = surface->msaaSamples;
     params.renderW = static_cast<std::int32_t>(m_RequestedWidth);
     params.renderH = static_cast<std::int32_t>(m_RequestedHeight);
-    params.srgb = m_Surface->srgb;
-    params.disableDepthAndStencil = m_Surface->disableDepthAndStencil;
+    params.srgb = surface->srgb;
+    params.disableDepthAndStencil = surface->disableDepthAndStencil;
     params.useCVTextureCache =
-        m_Surface->useCVTextureCache || m_Surface->cvTextureCache != nullptr ? 1 : 0;
+        surface->useCVTextureCache || surface->cvTextureCache != nullptr ? 1 : 0;
     RecreateSurface(params);
     m_NeedRecreateSurface = false;
-    m_RequestedWidth = m_Surface->targetW;
-    m_RequestedHeight = m_Surface->targetH;
+    m_RequestedWidth = surface->targetW;
+    m_RequestedHeight = surface->targetH;
 }
 
 void DisplayConnection::RequestRenderingResolution(double width, double height)
@@ -339,10 +426,23 @@ void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnectio
 
 void DisplayManager::StartFrameRendering()
 {
-    // GL ES surfaces have no frame-start work; the Metal path would take its drawables here.
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (VeltaDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+                StartFrameRenderingMTL(surface);
+        });
 }
 
-void DisplayManager::EndFrameRendering() {}
+void DisplayManager::EndFrameRendering()
+{
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (VeltaDisplaySurfaceMTL* surface = connection.SurfaceMTL())
+                EndFrameRenderingMTL(surface);
+        });
+}
 
 void DisplayManager::Present()
 {
@@ -384,8 +484,11 @@ void EnsureDisplaySurface(DisplayConnection* connection)
         return;
     if (!connection->HasView())
         connection->CreateView(true);
-    VeltaDisplaySurfaceGLES* surface = connection->SurfaceGLES();
+    const VeltaDisplaySurfaceGLES* surface = connection->SurfaceGLES();
     if (surface != nullptr && HasSystemSurfaceGLES(surface))
+        return;
+    const VeltaDisplaySurfaceMTL* metal = connection->SurfaceMTL();
+    if (metal != nullptr && metal->engineColorBuffer != nullptr)
         return;
     RenderingSurfaceParams params;
     params.msaaSampleCount = 0;
@@ -429,12 +532,14 @@ GlContext* ShellMainDisplayGlesContext()
 
 void ShellStartFrameRendering()
 {
-    DisplayManager::Instance().StartFrameRendering();
+    if (DisplayManager::HasInstance())
+        DisplayManager::Instance().StartFrameRendering();
 }
 
 void ShellEndFrameRendering()
 {
-    DisplayManager::Instance().EndFrameRendering();
+    if (DisplayManager::HasInstance())
+        DisplayManager::Instance().EndFrameRendering();
 }
 
 void ShellEnumerateDisplays()
@@ -444,6 +549,8 @@ void ShellEnumerateDisplays()
     DisplayManager::Instance().EnumerateDisplays(
         [](DisplayConnection& connection)
         {
+            if (VeltaDisplaySurfaceMTL* metal = connection.SurfaceMTL())
+                return DestroyEngineBuffersMTL(metal);
             VeltaDisplaySurfaceGLES* surface = connection.SurfaceGLES();
             GlesContextAutoRestore restore(surface->context.get());
             DestroyEngineBuffersGLES(surface);
@@ -462,4 +569,25 @@ void InstallGlesShellServices()
     // Through the application delegate, which drops the present while the app is inactive.
     services.presentFrame = [](const VeltaFrameStats& stats) { ShellPresentFrame(&stats); };
     SetGlesShellServices(services);
+}
+
+void InstallMetalShellServices()
+{
+    MetalDisplayServices services;
+    services.startFrame = [] { ShellStartFrameRendering(); };
+    // Through the application delegate, which drops the present while the app is inactive; the
+    // drawables go either way.
+    services.presentFrame = []
+    {
+        ShellPresentFrame(nullptr);
+        ShellEndFrameRendering();
+    };
+    services.mainRenderSurfaces = [](RenderSurfaceBase** color, RenderSurfaceBase** depth)
+    {
+        DisplayConnection* main = DisplayManager::HasInstance() ? DisplayManager::Instance().MainDisplay() : nullptr;
+        const VeltaDisplaySurfaceMTL* surface = main != nullptr ? main->SurfaceMTL() : nullptr;
+        *color = surface != nullptr ? surface->engineColorBuffer : nullptr;
+        *depth = surface != nullptr ? surface->engineDepthBuffer : nullptr;
+    };
+    SetMetalDisplayServices(services);
 }

@@ -10,6 +10,7 @@ struct RenderingSurfaceParams;
 struct SDL_Window;
 struct VeltaDisplaySurfaceBase;
 struct VeltaDisplaySurfaceGLES;
+struct VeltaDisplaySurfaceMTL;
 
 // One screen as the platform reports it; the display manager tells screens apart by identity.
 // The size is the current mode's, in pixels; scale and nativeScale are the points-to-pixels
@@ -59,12 +60,17 @@ public:
     void SetViewSize(double viewWidth, double viewHeight);
     bool HasView() const { return m_HasView; }
 
-    // Makes the surface record with its own context, shared with the selected API's context.
+    // Makes the surface record: on GL ES with its own context, shared with the selected API's
+    // context; on Metal with a layer (shown in the window when it was made for Vulkan, else off
+    // screen) on the back end's device, which must exist by then.
     void InitRendering();
     void RecreateSurface(const RenderingSurfaceParams& params);
     // Presents the surface; a requested rendering size is applied after it.
     void Present();
     void RequestRenderingResolution(double width, double height);
+    // Rebuilds the surface at the requested rendering size, when one is pending. The GL ES
+    // present does it; on Metal the main thread calls it before each frame.
+    void ApplyRequestedResolution();
 
     DisplayScreen* Screen() const { return m_Screen.get(); }
     SDL_Window* Window() const { return m_Window; }
@@ -72,11 +78,16 @@ public:
     double ScreenHeight() const { return m_ScreenHeight; }
     VeltaDisplaySurfaceBase* Surface() const;
     VeltaDisplaySurfaceGLES* SurfaceGLES() const;
+    VeltaDisplaySurfaceMTL* SurfaceMTL() const;
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
 
 private:
     friend class DisplayManager;
     void ViewPixelSize(double* width, double* height) const;
+    void InitRenderingMetal();
+    void RebuildMetalSurface(bool systemChanged, bool targetChanged, bool depthChanged);
+    void RebuildGlesSurface(bool systemChanged, bool renderChanged, bool msaaChanged,
+                            bool depthChanged, bool readableChanged);
 
     std::shared_ptr<DisplayScreen> m_Screen;
     SDL_Window* m_Window = nullptr;
@@ -87,6 +98,8 @@ private:
     double m_ScreenWidth = 0.0;
     double m_ScreenHeight = 0.0;
     std::unique_ptr<VeltaDisplaySurfaceGLES> m_Surface;
+    // The Metal form, made instead of the GL ES one when Metal is the selected API.
+    std::unique_ptr<VeltaDisplaySurfaceMTL> m_SurfaceMTL;
     bool m_NeedRecreateSurface = false;
     double m_RequestedWidth = -1.0;
     double m_RequestedHeight = -1.0;
@@ -122,7 +135,8 @@ public:
     // Calls the function with each connection that has a surface, in registration order. A
     // connection whose screen disconnects meanwhile is skipped and ends after the walk.
     void EnumerateDisplays(const std::function<void(DisplayConnection&)>& function);
-    // Frame start and end have work only on Metal.
+    // Frame start and end have work only on Metal: each surface takes its drawable, and lets it
+    // go.
     void StartFrameRendering();
     void EndFrameRendering();
     void Present();
@@ -150,6 +164,9 @@ float ScreenScaleFactor(const DisplayScreen* screen);
 // Installs the display services behind the engine's GL ES context glue: the main display's
 // rendering set-up, its context, and a present of every display.
 void InstallGlesShellServices();
+// Installs the display services the Metal back end calls on its own thread: the frame start and
+// the present of every display, and the main display's engine surfaces.
+void InstallMetalShellServices();
 // Builds a display's view and surface when it has none (another screen's first size query),
 // then makes the main display's context current again.
 void EnsureDisplaySurface(DisplayConnection* connection);

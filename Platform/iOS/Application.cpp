@@ -47,7 +47,7 @@ Application::Application(const ApplicationOptions& options, ApplicationDelegate&
     : m_Queues(std::make_unique<Queues>()), m_Delegate(&delegate), m_Headless(options.headless),
       m_SimulatedFrameTime(options.simulatedFrameTime), m_ScreenWidth(options.screenWidth),
       m_ScreenHeight(options.screenHeight), m_ScreenScale(options.screenScale),
-      m_WindowTitle(options.windowTitle)
+      m_WindowTitle(options.windowTitle), m_VulkanWindow(options.vulkanWindow)
 {
 }
 
@@ -82,7 +82,7 @@ bool Application::OpenWindow()
 {
     std::string failure;
     const SdlVideoStatus status =
-        OpenSdlWindow(m_WindowTitle.c_str(), m_ScreenWidth, m_ScreenHeight, m_Window, failure);
+        OpenSdlWindow(m_WindowTitle.c_str(), m_ScreenWidth, m_ScreenHeight, m_Window, failure, m_VulkanWindow);
     if (status == SdlVideoStatus::kNoVideoDriver)
     {
         std::printf("No video driver is available (%s): running headless\n", failure.c_str());

@@ -21,6 +21,9 @@ struct ApplicationOptions
     int screenHeight = 667;
     float screenScale = 2.0f;
     std::string windowTitle = "Velta";
+    // The window is made for Vulkan, so that Metal's layer can present into it; a plain window
+    // when SDL cannot make one for Vulkan.
+    bool vulkanWindow = false;
 };
 
 // The platform's application: the run loop of the main thread, which delivers the lifecycle
@@ -105,6 +108,7 @@ private:
     int m_ScreenHeight;
     float m_ScreenScale;
     std::string m_WindowTitle;
+    bool m_VulkanWindow = false;
     int m_ExitCode = 0;
     bool m_Ending = false;
     bool m_TerminateRequested = false;

@@ -195,7 +195,7 @@ void Translate(Application& application, const SDL_Event& event)
 } // namespace
 
 SdlVideoStatus OpenSdlWindow(const char* title, int width, int height, SDL_Window*& window,
-                             std::string& failure)
+                             std::string& failure, bool vulkan)
 {
     // Mouse and touch stay apart: each becomes its own touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -205,8 +205,13 @@ SdlVideoStatus OpenSdlWindow(const char* title, int width, int height, SDL_Windo
         failure = SDL_GetError();
         return SdlVideoStatus::kNoVideoDriver;
     }
-    window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                              height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    window = vulkan ? SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                       height, flags | SDL_WINDOW_VULKAN)
+                    : nullptr;
+    if (window == nullptr)
+        window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                  height, flags);
     if (window == nullptr)
     {
         failure = std::string("The window could not be made: ") + SDL_GetError();

@@ -15,8 +15,9 @@ enum class SdlVideoStatus
 
 // The SDL2 side of the windowed platform: the main window and the translation of SDL's
 // events into the application's platform events. Main thread.
+// With `vulkan` the window is made for Vulkan when SDL can, else a plain one.
 SdlVideoStatus OpenSdlWindow(const char* title, int width, int height, SDL_Window*& window,
-                             std::string& failure);
+                             std::string& failure, bool vulkan = false);
 void CloseSdlWindow(SDL_Window* window);
 void ResizeSdlWindow(SDL_Window* window, int width, int height);
 // Moves every pending SDL event into the application's event queue.

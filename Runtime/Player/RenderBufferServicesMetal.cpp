@@ -1,6 +1,7 @@
 #include "Runtime/Player/RenderBufferServicesMetal.h"
 
 #include "Platform/Metal/MTLTexture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -45,7 +46,13 @@ GfxDeviceMetal* CurrentMetalBackEnd()
 {
     GfxDevice* device = GetGfxDevicePointer();
     if (auto* client = dynamic_cast<GfxDeviceClient*>(device))
+    {
+        // Off the render thread the worker first runs what was recorded and waits: the back end
+        // is touched here only while the render thread is idle.
+        if (!IsRenderThreadOrUnthreaded())
+            client->FinishCommands();
         device = client->GetRealDevice();
+    }
     return dynamic_cast<GfxDeviceMetal*>(device);
 }
 

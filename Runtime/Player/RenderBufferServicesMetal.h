@@ -9,9 +9,11 @@ struct RenderSurfaceBase;
 
 // The Metal share of the render-buffer services: the shell's Metal textures as render surfaces
 // of the Metal back end. Every function does nothing (and returns null) without a Metal back
-// end. Main thread only.
+// end. Main thread, or the thread driving the back end.
 
 // The Metal back end, directly or behind the threaded client; null when the device is another.
+// Called off the render thread behind the threaded client, it first waits until the render
+// thread has run everything recorded, so the caller may use the back end until it records more.
 GfxDeviceMetal* CurrentMetalBackEnd();
 
 // Registers the texture under the surface's texture id and sets the surface up around it in

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDisplayServices.h"
 
 #include "Platform/Metal/CAMetalLayer.h"
 #include "Platform/Metal/MTLBuffer.h"
@@ -335,6 +336,8 @@ void GfxDeviceMetal::OpenFrame()
         m_FrameDone.wait(lock, [this] { return m_FramesInFlight < kMaxFramesInFlight; });
     }
     EnsureCommandBuffer();
+    if (GetMetalDisplayServices().startFrame != nullptr)
+        GetMetalDisplayServices().startFrame();
     m_Targets = RenderTargetSetup();
     m_Targets.color[0] = &m_BackBufferColorRecord.base;
     m_Targets.depth = &m_BackBufferDepthRecord.base;
@@ -350,11 +353,23 @@ void GfxDeviceMetal::CloseFrame()
 
 void GfxDeviceMetal::PresentBackBuffer()
 {
-    // A frame that never drew still shows: its drawable is cleared by the pass's load action.
-    if (m_Drawable == nullptr && m_PendingClear == 0)
-        BackBufferTexture();
-    if (m_Drawable != nullptr && m_Encoder == nullptr && m_PendingClear != 0)
+    if (DisplaySurfaceFor(&m_BackBufferColorRecord.base) != &m_BackBufferColorRecord.base)
+    {
+        // The display surfaces present: a frame that never drew still owes its clear.
+        if (m_Encoder == nullptr && m_PendingClear != 0)
+            EnsureRenderPass();
+        EndEncoding();
+        if (GetMetalDisplayServices().presentFrame != nullptr)
+            GetMetalDisplayServices().presentFrame();
+        CommitCommandBuffer(false);
+        m_FrameCounter.fetch_add(1);
+        return;
+    }
+    // A frame that never drew still shows: a clear it owes is the pass's load action.
+    if (m_Encoder == nullptr && m_PendingClear != 0)
         EnsureRenderPass();
+    if (m_Drawable == nullptr)
+        BackBufferTexture();
     CommitCommandBuffer(true);
     m_FrameCounter.fetch_add(1);
 }

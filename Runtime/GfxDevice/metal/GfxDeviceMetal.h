@@ -324,6 +324,9 @@ private:
     {
         return surface == &m_BackBufferColorRecord.base || surface == &m_BackBufferDepthRecord.base;
     }
+    // The surface a pass draws into for a bound one: the own back-buffer records stand for the
+    // main display's surfaces once the shell has them (with storage).
+    RenderSurfaceBase* DisplaySurfaceFor(RenderSurfaceBase* surface) const;
     void ApplyViewportAndScissor();
     int TargetHeight() const;
     int TargetWidth() const;

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDisplayServices.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/Textures/ImageView.h"
 
@@ -42,8 +43,26 @@ MTLLoadAction LoadActionOf(bool clear, std::uint8_t action)
 }
 } // namespace
 
+RenderSurfaceBase* GfxDeviceMetal::DisplaySurfaceFor(RenderSurfaceBase* surface) const
+{
+    const MetalDisplayServices& services = GetMetalDisplayServices();
+    if (!IsOwnBackBuffer(surface) || services.mainRenderSurfaces == nullptr)
+        return surface;
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    services.mainRenderSurfaces(&color, &depth);
+    RenderSurfaceBase* display = surface == &m_BackBufferColorRecord.base ? color : depth;
+    return SurfaceTexture(display) != nullptr ? display : surface;
+}
+
 MTLTexture* GfxDeviceMetal::BackBufferTexture()
 {
+    RenderSurfaceBase* display = DisplaySurfaceFor(&m_BackBufferColorRecord.base);
+    if (display != &m_BackBufferColorRecord.base)
+    {
+        RenderSurfaceMetal* record = AsMetal(display);
+        return record->resolveTexture != nullptr ? record->resolveTexture : record->texture;
+    }
     if (m_Drawable == nullptr)
     {
         AutoreleasePool pool;
@@ -100,13 +119,15 @@ void GfxDeviceMetal::SetSurfaceTextures(RenderSurfaceBase* surface, MTLTexture* 
 
 int GfxDeviceMetal::TargetWidth() const
 {
-    const RenderSurfaceBase* surface = m_Targets.colorCount > 0 ? m_Targets.color[0] : m_Targets.depth;
+    const RenderSurfaceBase* surface =
+        DisplaySurfaceFor(m_Targets.colorCount > 0 ? m_Targets.color[0] : m_Targets.depth);
     return surface != nullptr ? std::max(1, surface->width >> m_Targets.mipLevel) : m_BackBufferWidth;
 }
 
 int GfxDeviceMetal::TargetHeight() const
 {
-    const RenderSurfaceBase* surface = m_Targets.colorCount > 0 ? m_Targets.color[0] : m_Targets.depth;
+    const RenderSurfaceBase* surface =
+        DisplaySurfaceFor(m_Targets.colorCount > 0 ? m_Targets.color[0] : m_Targets.depth);
     return surface != nullptr ? std::max(1, surface->height >> m_Targets.mipLevel) : m_BackBufferHeight;
 }
 
@@ -131,7 +152,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
                                                      : static_cast<NSUInteger>(m_Targets.depthSlice);
     for (std::uint32_t i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
     {
-        RenderSurfaceBase* surface = m_Targets.color[i];
+        RenderSurfaceBase* surface = DisplaySurfaceFor(m_Targets.color[i]);
         MTLTexture* texture = ColorTargetTexture(surface);
         if (texture == nullptr)
             continue;
@@ -157,7 +178,7 @@ MTLRenderCommandEncoder* GfxDeviceMetal::EnsureRenderPass()
         else
             attachment.storeAction = MTLStoreActionStore;
     }
-    RenderSurfaceBase* depthSurface = m_Targets.depth;
+    RenderSurfaceBase* depthSurface = DisplaySurfaceFor(m_Targets.depth);
     MTLTexture* depth = SurfaceTexture(depthSurface);
     MTLTexture* stencil = depth != nullptr && AsMetal(depthSurface)->stencilTexture != nullptr
                               ? AsMetal(depthSurface)->stencilTexture
@@ -420,7 +441,8 @@ bool GfxDeviceMetal::CaptureBackBufferPixels(int left, int bottom, int width, in
     if (m_PendingClear != 0)
         EnsureRenderPass();
     MTLTexture* texture = BackBufferTexture();
-    const int top = m_BackBufferHeight - bottom - height;
+    const int backBufferHeight = texture != nullptr ? static_cast<int>(texture->height()) : m_BackBufferHeight;
+    const int top = backBufferHeight - bottom - height;
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(std::max(0, width)) *
                                    static_cast<std::size_t>(std::max(0, height)) * 4);
     if (!ReadTexturePixels(texture, left, top, width, height, rows.data()))
@@ -442,7 +464,7 @@ bool GfxDeviceMetal::ReadPixelsIntoImage(int left, int bottom, int width, int he
         return true;
     if (m_PendingClear != 0)
         EnsureRenderPass();
-    RenderSurfaceBase* surface = m_Targets.colorCount > 0 ? m_Targets.color[0] : nullptr;
+    RenderSurfaceBase* surface = m_Targets.colorCount > 0 ? DisplaySurfaceFor(m_Targets.color[0]) : nullptr;
     MTLTexture* texture = surface == nullptr                           ? nullptr
                           : AsMetal(surface)->resolveTexture != nullptr ? AsMetal(surface)->resolveTexture
                                                                         : ColorTargetTexture(surface);

@@ -7,7 +7,7 @@
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLTexture.h"
 #include "Runtime/Player/RenderBufferServices.h"
-#include "tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
+#include "tests/Classes/Velta/MetalShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,14 @@
 
 namespace
 {
-class MetalDisplaySurfaceTest : public MetalDeviceTest
+class MetalDisplaySurfaceTest : public MetalShellTest
 {
 protected:
     void SetUp() override
     {
-        MetalDeviceTest::SetUp();
+        MetalShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        ResetRenderingApiSelection();
-        ASSERT_TRUE(SelectMetalRenderingApi());
-        InitRenderingMTL();
         m_Layer = new CAMetalLayer();
     }
 
@@ -35,8 +32,7 @@ protected:
     {
         TearDownSurface();
         Release(m_Layer);
-        ResetRenderingApiSelection();
-        MetalDeviceTest::TearDown();
+        MetalShellTest::TearDown();
     }
 
     // In the display connection's teardown order.
@@ -105,15 +101,6 @@ protected:
 const float kRed[4] = {1, 0, 0, 1};
 const float kBlue[4] = {0, 0, 1, 1};
 
-bool AllPixels(const std::vector<std::uint8_t>& rgba, std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    if (rgba.empty())
-        return false;
-    for (std::size_t i = 0; i < rgba.size(); i += 4)
-        if (rgba[i] != r || rgba[i + 1] != g || rgba[i + 2] != b)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST_F(MetalDisplaySurfaceTest, EachFrameRendersIntoItsOwnDrawableAndPresentsIt)
