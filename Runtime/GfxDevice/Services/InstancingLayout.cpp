@@ -4,6 +4,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -11,6 +12,7 @@
 #include <new>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -27,6 +29,43 @@ std::int32_t KindBytes(std::int32_t kind)
                                                : 0;
 }
 } // namespace
+
+namespace
+{
+constexpr std::int32_t kDrawCallInfoKind = 1;
+
+const char* SpecialArrayName(std::int32_t id)
+{
+    static const char* const kNames[] = {"velta_ObjectToWorldArray", "velta_WorldToObjectArray",
+                                         "velta_LODFadeArray", "velta_SpriteFlipArray",
+                                         "velta_SpriteRendererColorArray"};
+    static const std::int32_t kIds[] = {PropertyIdForName(kNames[0]), PropertyIdForName(kNames[1]),
+                                        PropertyIdForName(kNames[2]), PropertyIdForName(kNames[3]),
+                                        PropertyIdForName(kNames[4])};
+    for (std::size_t i = 0; i < std::size(kIds); ++i)
+        if (kIds[i] == id)
+            return kNames[i];
+    return "";
+}
+} // namespace
+
+void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingStageLayout& stage)
+{
+    stage.constantBuffers.clear();
+    stage.globalParameters.clear();
+    for (const GpuProgramParameters::ValueParameter& value : parameters.GetGlobalValues().values)
+        stage.globalParameters.push_back(value.nameId);
+    for (const GpuProgramParameters::ConstantBuffer& buffer : parameters.GetConstantBuffers())
+    {
+        InstancingConstantBuffer described;
+        described.isDrawCallInfo = buffer.kind == kDrawCallInfoKind;
+        for (const GpuProgramParameters::ValueParameter& value : buffer.list.values)
+            described.parameters.push_back({value.nameId, SpecialArrayName(value.nameId),
+                                            value.arraySize, value.columns,
+                                            (value.flags & 1u) != 0});
+        stage.constantBuffers.push_back(std::move(described));
+    }
+}
 
 void InstancingLayout::Reset()
 {

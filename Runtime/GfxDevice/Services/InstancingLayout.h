@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+class GpuProgramParameters;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 
@@ -34,6 +35,10 @@ struct InstancingStageLayout
     std::vector<InstancingConstantBuffer> constantBuffers;
     std::vector<std::int32_t> globalParameters;
 };
+
+// What a built program's parameters declare, for Build: the constant buffer of kind 1 is the
+// draw-call-info buffer; the special arrays are recognised by their names' ids.
+void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingStageLayout& stage);
 
 // The per-instance arrays of one shader pass for GPU instancing: how many instances one set of
 // arrays holds, which of the special arrays (transforms, LOD fade, sprite data) the pass
