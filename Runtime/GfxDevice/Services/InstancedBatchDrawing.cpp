@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -112,4 +114,165 @@ void DrawInstancedBatch(const InstancingLayout& layout, const RenderNodeQueue& q
     }
     if (baseInstance != nullptr)
         baseInstance->Release();
+}
+
+namespace
+{
+using Sheet = ShaderPropertySheet;
+
+// One per-instance array of the pass, as the block holds it (values null when it lacks it).
+struct BlockArray
+{
+    std::int32_t id;
+    Sheet::Section section;
+    const std::uint8_t* values;
+    int count;
+};
+
+Sheet::Section SectionOfKind(std::int32_t kind)
+{
+    return Sheet::Section(kind - 1);
+}
+
+std::vector<BlockArray> BlockArraysOf(const InstancingLayout& layout, const Sheet& block)
+{
+    std::vector<BlockArray> arrays;
+    for (const InstancingLayout::Property& property : layout.Properties())
+    {
+        if (property.kind == InstancingLayout::kNotPerInstance)
+            continue;
+        BlockArray array{property.id, SectionOfKind(property.kind), nullptr, 0};
+        array.values = block.FindValue(property.id, array.section, &array.count);
+        arrays.push_back(array);
+    }
+    const struct
+    {
+        bool flagged;
+        const char* name;
+        Sheet::Section section;
+    } special[] = {{layout.HasLODFade(), "velta_LODFadeArray", Sheet::kSectionFloats},
+                   {layout.HasSpriteFlip(), "velta_SpriteFlipArray", Sheet::kSectionVectors},
+                   {layout.HasSpriteColor(), "velta_SpriteRendererColorArray", Sheet::kSectionVectors}};
+    for (const auto& entry : special)
+        if (entry.flagged)
+        {
+            BlockArray array{PropertyIdForName(entry.name), entry.section, nullptr, 0};
+            array.values = block.FindValue(array.id, array.section, &array.count);
+            arrays.push_back(array);
+        }
+    return arrays;
+}
+
+// Element `index` of the array, or the default (or zero) past its end.
+void CopyElement(const BlockArray& array, int index, const Sheet* defaults, std::uint8_t* out)
+{
+    const auto size = std::size_t(Sheet::ElementSize(array.section));
+    const std::uint8_t* source = array.values != nullptr && index < array.count
+                                     ? array.values + std::size_t(index) * size
+                                     : (defaults != nullptr
+                                            ? defaults->FindValue(array.id, array.section, nullptr)
+                                            : nullptr);
+    if (source != nullptr)
+        std::memcpy(out, source, size);
+    else
+        std::memset(out, 0, size);
+}
+
+std::uint8_t* ArrayValues(Sheet& sheet, int property)
+{
+    return sheet.GetValueBytesForWrite() + (sheet.GetDescriptor(property) & Sheet::kOffsetMask);
+}
+
+// A sheet of `count` elements of each array, read from element `first` on.
+Sheet* ChunkSheet(const std::vector<BlockArray>& arrays, const Sheet* defaults, int first,
+                  int count)
+{
+    Sheet* sheet = CreateTemporaryPropertySheet();
+    if (sheet == nullptr)
+        return nullptr;
+    for (const BlockArray& array : arrays)
+    {
+        const int property = sheet->AddArrayProperty(array.id, array.section, count);
+        if (property < 0)
+            continue;
+        std::uint8_t* out = ArrayValues(*sheet, property);
+        const auto size = std::size_t(Sheet::ElementSize(array.section));
+        for (int i = 0; i < count; ++i)
+            CopyElement(array, first + i, defaults, out + std::size_t(i) * size);
+    }
+    return sheet;
+}
+
+void AddInverses(Sheet& sheet, const Matrix4x4f* matrices, int first, int count)
+{
+    static const std::int32_t worldToObject = PropertyIdForName("velta_WorldToObjectArray");
+    const int property = sheet.AddArrayProperty(worldToObject, Sheet::kSectionMatrices, count);
+    if (property < 0)
+        return;
+    auto* out = reinterpret_cast<Matrix4x4f*>(ArrayValues(sheet, property));
+    for (int i = 0; i < count; ++i)
+        matrices[first + i].InvertAffine(out[i]);
+}
+
+void ApplyAndRelease(GfxDevice& device, Sheet* sheet)
+{
+    if (sheet == nullptr)
+        return;
+    device.ApplyPropertySheetShared(*sheet);
+    sheet->Release();
+}
+} // namespace
+
+void DrawMeshInstancedFromBlock(const InstancingLayout& layout, const ShaderPropertySheet& block,
+                                const MeshBuffers& buffers, const DrawBufferRange& range)
+{
+    static const std::int32_t objectToWorld = PropertyIdForName("velta_ObjectToWorldArray");
+    GfxDevice* device = GetGfxDevicePointer();
+    int total = 0;
+    const auto* matrices = reinterpret_cast<const Matrix4x4f*>(
+        block.FindValue(objectToWorld, Sheet::kSectionMatrices, &total));
+    const int maxInstances = layout.MaxInstances();
+    if (device == nullptr || matrices == nullptr || total <= 0 || maxInstances <= 0)
+        return;
+    device->SetMirroredWinding(false);
+    Sheet* baseInstance = CreateTemporaryPropertySheet();
+    ApplyBaseInstance(*device, baseInstance, 0);
+    if (baseInstance != nullptr)
+        baseInstance->Release();
+    std::vector<BlockArray> held;
+    std::vector<BlockArray> lacking;
+    for (const BlockArray& array : BlockArraysOf(layout, block))
+        (array.values != nullptr ? held : lacking).push_back(array);
+    if (!lacking.empty())
+        ApplyAndRelease(*device, ChunkSheet(lacking, layout.Defaults(), 0,
+                                            std::min(total, maxInstances)));
+    DrawBufferRange chunkRange = range;
+    for (int first = 0; first < total; first += maxInstances)
+    {
+        const int count = std::min(total - first, maxInstances);
+        const bool blockCovers =
+            first == 0 && std::all_of(held.begin(), held.end(),
+                                      [count](const BlockArray& a) { return a.count >= count; });
+        if (blockCovers)
+        {
+            device->ApplyPropertySheetShared(block);
+            if (layout.HasWorldToObject())
+                if (Sheet* inverses = CreateTemporaryPropertySheet())
+                {
+                    AddInverses(*inverses, matrices, first, count);
+                    ApplyAndRelease(*device, inverses);
+                }
+        }
+        else if (Sheet* sheet = ChunkSheet(held, layout.Defaults(), first, count))
+        {
+            if (layout.HasObjectToWorld())
+                sheet->SetArrayValue(objectToWorld, Sheet::kSectionMatrices, matrices + first, count);
+            if (layout.HasWorldToObject())
+                AddInverses(*sheet, matrices, first, count);
+            ApplyAndRelease(*device, sheet);
+        }
+        chunkRange.instanceCount = std::uint32_t(count);
+        device->DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
+                                 int(buffers.streamCount), &chunkRange, 1, buffers.declaration);
+    }
 }

@@ -223,3 +223,94 @@ TEST_F(InstancedBatchTest, ALayoutThatCannotInstanceDrawsNothing)
     EXPECT_TRUE(m_Device.draws.empty());
     EXPECT_TRUE(m_Device.sets.empty());
 }
+
+namespace
+{
+// Records every sheet applied shared: whether it was the block, its first matrix translation,
+// whether it held inverses, and its first tint.
+class BlockDrawDevice : public InstancingDevice
+{
+public:
+    struct Applied
+    {
+        const ShaderPropertySheet* sheet;
+        float firstTranslation;
+        float firstInverseTranslation;
+        float firstTint;
+    };
+    void ApplyPropertySheetShared(const ShaderPropertySheet& sheet) override
+    {
+        Applied applied{&sheet, -1, -1, -1};
+        if (const std::uint8_t* value = sheet.FindValue(PropertyIdForName("velta_ObjectToWorldArray"),
+                                                        ShaderPropertySheet::kSectionMatrices, nullptr))
+            applied.firstTranslation = reinterpret_cast<const float*>(value)[12];
+        if (const std::uint8_t* value = sheet.FindValue(PropertyIdForName("velta_WorldToObjectArray"),
+                                                        ShaderPropertySheet::kSectionMatrices, nullptr))
+            applied.firstInverseTranslation = reinterpret_cast<const float*>(value)[12];
+        if (const std::uint8_t* value = sheet.FindValue(PropertyIdForName("_Tint"),
+                                                        ShaderPropertySheet::kSectionVectors, nullptr))
+            applied.firstTint = reinterpret_cast<const float*>(value)[0];
+        applied_.push_back(applied);
+    }
+    std::vector<Applied> applied_;
+};
+} // namespace
+
+TEST(InstancedMeshFromBlock, ChunksOfMaxInstancesFromTheBlockWithDefaultsForWhatItLacks)
+{
+    BlockDrawDevice device;
+    SetGfxDevice(&device);
+    InstancingStageLayout vertex;
+    const std::int32_t tint = PropertyIdForName("_Tint");
+    const std::int32_t strength = PropertyIdForName("_Strength");
+    vertex.constantBuffers.push_back(
+        {true,
+         {{PropertyIdForName("velta_ObjectToWorldArray"), "velta_ObjectToWorldArray", 250, 4, true},
+          {PropertyIdForName("velta_WorldToObjectArray"), "velta_WorldToObjectArray", 250, 4, true},
+          {tint, "_Tint", 250, 4, false},
+          {strength, "_Strength", 250, 1, false}}});
+    const InstancingStageLayout* stages[6] = {&vertex, nullptr, nullptr, nullptr, nullptr, nullptr};
+    InstancingLayout layout;
+    layout.Build(stages);
+    ShaderPropertySheet* defaults = CreateTemporaryPropertySheet();
+    defaults->SetFloatValue(strength, 2.0f);
+    layout.SetDefaults(defaults);
+
+    // 600 matrices and 300 tints: the block covers the first chunk; the third chunk's tints run
+    // past the block's array and take the default (none: zero).
+    std::vector<Matrix4x4f> matrices;
+    std::vector<Vector4f> tints;
+    for (int i = 0; i < 600; ++i)
+        matrices.push_back(Translation(float(i)));
+    for (int i = 0; i < 300; ++i)
+        tints.push_back(Vector4f(float(i), 0, 0, 1));
+    ShaderPropertySheet* block = CreateTemporaryPropertySheet();
+    block->SetArrayValue(PropertyIdForName("velta_ObjectToWorldArray"), ShaderPropertySheet::kSectionMatrices,
+                         matrices.data(), 600);
+    block->SetArrayValue(tint, ShaderPropertySheet::kSectionVectors, tints.data(), 300);
+    DrawMeshInstancedFromBlock(layout, *block, MeshBuffers(), DrawBufferRange());
+
+    ASSERT_EQ(device.draws.size(), 3u);
+    EXPECT_EQ(device.draws[0].instances, 250u);
+    EXPECT_EQ(device.draws[2].instances, 100u);
+    EXPECT_EQ(device.draws[0].baseInstance, 0.5f);
+    // The lacking strength once, the block with the first chunk's inverses, then two chunks.
+    ASSERT_EQ(device.applied_.size(), 5u);
+    EXPECT_EQ(device.applied_[1].sheet, block);
+    EXPECT_EQ(device.applied_[2].firstInverseTranslation, -0.0f);
+    EXPECT_EQ(device.applied_[3].firstTranslation, 250.0f);
+    EXPECT_EQ(device.applied_[3].firstInverseTranslation, -250.0f);
+    EXPECT_EQ(device.applied_[3].firstTint, 250.0f);
+    EXPECT_EQ(device.applied_[4].firstTranslation, 500.0f);
+    EXPECT_EQ(device.applied_[4].firstTint, 0.0f);
+    block->Release();
+    defaults->Release();
+
+    // No matrices: nothing is drawn.
+    device.draws.clear();
+    ShaderPropertySheet* empty = CreateTemporaryPropertySheet();
+    DrawMeshInstancedFromBlock(layout, *empty, MeshBuffers(), DrawBufferRange());
+    EXPECT_TRUE(device.draws.empty());
+    empty->Release();
+    SetGfxDevice(nullptr);
+}
