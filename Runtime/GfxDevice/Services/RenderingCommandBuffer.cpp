@@ -10,6 +10,10 @@
 #include "Runtime/GfxDevice/Services/DrawingServices.h"
 #include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
@@ -93,6 +97,29 @@ RectInt ViewportPixels(const std::uint8_t* record)
 #endif
     return {PixelCoordinate(Read<float>(record, 4)), PixelCoordinate(Read<float>(record, 8)),
             PixelCoordinate(Read<float>(record, 12)), PixelCoordinate(Read<float>(record, 16))};
+}
+
+// The render state's global property sheet, null outside engine start-up to shut-down.
+ShaderPropertySheet* GlobalSheet()
+{
+    PassContext* context = PassContext::GetGlobal();
+    return context != nullptr ? context->properties : nullptr;
+}
+
+// A property id that names a sheet property, not a built-in value.
+bool IsSheetProperty(std::uint32_t property)
+{
+    return (property & kBuiltinTagMask) == 0;
+}
+
+// Sets an array command's elements (count at +8, values from +12) in the global sheet.
+void SetGlobalArray(const std::uint8_t* record, ShaderPropertySheet::Section section)
+{
+    ShaderPropertySheet* sheet = GlobalSheet();
+    const std::uint32_t property = Read<std::uint32_t>(record, 4);
+    if (sheet != nullptr && IsSheetProperty(property))
+        sheet->SetArrayValue(std::int32_t(property), section, record + 12,
+                             int(Read<std::uint32_t>(record, 8)));
 }
 
 std::size_t PointerStart(std::size_t offset)
@@ -209,6 +236,24 @@ std::int32_t RenderingCommandBuffer::FindTempRT(std::int32_t propertyId) const
     return 0;
 }
 
+Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) const
+{
+    const std::int32_t instanceId = Read<std::int32_t>(identifier, 0);
+    if (instanceId != 0)
+        if (Object* found = InstanceIdToObjectOfType(instanceId, Texture::s_TypeRecord))
+            return static_cast<Texture*>(found);
+    const std::int32_t type = Read<std::int32_t>(identifier, 4);
+    const std::int32_t property = Read<std::int32_t>(identifier, 8);
+    // The bound texture and the built-in targets are not kept here; property id -1 names no
+    // temporary target.
+    if ((type >= 1 && type <= 19) || property == -1)
+        return nullptr;
+    const std::int32_t temporary = FindTempRT(property);
+    return temporary != 0 ? static_cast<Texture*>(
+                                InstanceIdToObjectOfType(temporary, Texture::s_TypeRecord))
+                          : nullptr;
+}
+
 void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
                                      std::vector<TempTarget>* tempTargets)
 {
@@ -267,11 +312,16 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         }
         case kSetRenderTarget:
         {
-            // Only the screen resolves until render textures can be found by instance id.
+            // A render texture by instance id or a temporary target, else the screen (type 2);
+            // the bound texture and the other built-in targets are not kept here.
             const std::int32_t type = Read<std::int32_t>(record, 8);
-            if (type == 2)
+            Texture* texture = ResolveTexture(record + 4);
+            RenderTexture* target = texture != nullptr && texture->Is<RenderTexture>()
+                                        ? static_cast<RenderTexture*>(texture)
+                                        : nullptr;
+            if (target != nullptr || type == 2)
             {
-                RenderTexture::BindAsRenderTarget(nullptr, Read<std::int32_t>(record, 16),
+                RenderTexture::BindAsRenderTarget(target, Read<std::int32_t>(record, 16),
                                                   Read<std::int32_t>(record, 20),
                                                   Read<std::int32_t>(record, 24), 0);
                 targetsChanged = true;
@@ -283,16 +333,22 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                         true);
             break;
         }
+        case kSetGlobalFloat:
+            if (ShaderPropertySheet* sheet = GlobalSheet();
+                sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
+                sheet->SetFloatValue(Read<std::int32_t>(record, 4), Read<float>(record, 8));
+            break;
         case kSetGlobalVector:
         {
             const std::uint32_t property = Read<std::uint32_t>(record, 4);
             const std::uint32_t index = property & kBuiltinIndexMask;
+            Vector4f value;
+            std::memcpy(&value, record + 8, 16);
             if ((property & kBuiltinTagMask) == kBuiltinVectorParamIdBit && index < kShaderVecCount)
-            {
-                Vector4f value;
-                std::memcpy(&value, record + 8, 16);
                 device.GetBuiltinParamValues().SetVectorParam(int(index), value);
-            }
+            else if (ShaderPropertySheet* sheet = GlobalSheet();
+                     sheet != nullptr && IsSheetProperty(property))
+                sheet->SetVectorValue(std::int32_t(property), value);
             break;
         }
         case kSetGlobalMatrix:
@@ -301,8 +357,31 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
             const std::uint32_t index = property & kBuiltinIndexMask;
             if ((property & kBuiltinTagMask) == kBuiltinMatrixParamIdBit && index < kShaderMatCount)
                 device.GetBuiltinParamValues().SetMatrixParam(int(index), ReadMatrix(record, 8));
+            else if (ShaderPropertySheet* sheet = GlobalSheet();
+                     sheet != nullptr && IsSheetProperty(property))
+                sheet->SetMatrixValue(std::int32_t(property), ReadMatrix(record, 8));
             break;
         }
+        case kSetGlobalTexture:
+            if (ShaderPropertySheet* sheet = GlobalSheet();
+                sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
+                SetTextureFromObject(*sheet, Read<std::int32_t>(record, 4),
+                                     ResolveTexture(record + 8));
+            break;
+        case kSetGlobalBuffer:
+            if (ShaderPropertySheet* sheet = GlobalSheet();
+                sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
+                sheet->SetBufferValue(Read<std::int32_t>(record, 4), Read<std::uint32_t>(record, 8));
+            break;
+        case kSetGlobalFloatArray:
+            SetGlobalArray(record, ShaderPropertySheet::kSectionFloats);
+            break;
+        case kSetGlobalVectorArray:
+            SetGlobalArray(record, ShaderPropertySheet::kSectionVectors);
+            break;
+        case kSetGlobalMatrixArray:
+            SetGlobalArray(record, ShaderPropertySheet::kSectionMatrices);
+            break;
         case kSetViewProjectionMatrices:
             if (record[132] != 0)
                 device.StoreProjectionMatrix(ReadMatrix(record, 4));
@@ -331,10 +410,8 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                     callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event)));
             break;
         }
-        // Records that draw renderers, meshes and materials, set compute, texture and
-        // property-sheet values or copy and blit textures act on objects found by instance id;
-        // none of those kinds can be found here yet, so they do nothing. Markers never do
-        // anything.
+        // Records that draw renderers, meshes and materials, set compute values or copy and
+        // blit textures are not executed yet. Markers never do anything.
         case kDrawRenderer:
         case kDrawMesh:
         case kDrawProcedural:
@@ -349,12 +426,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kSetRenderTargetMulti:
         case kCopyTexture:
         case kBlit:
-        case kSetGlobalFloat:
-        case kSetGlobalTexture:
-        case kSetGlobalBuffer:
-        case kSetGlobalFloatArray:
-        case kSetGlobalVectorArray:
-        case kSetGlobalMatrixArray:
         case kSetShadowSamplingMode:
         case kMarkerBegin:
         case kMarkerEnd:

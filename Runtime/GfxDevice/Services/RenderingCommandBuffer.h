@@ -15,6 +15,8 @@ struct RenderLoopState;
 // camera's or a light's rendering. The stream holds records one after another, each at a
 // 4-byte aligned offset starting with its command id; records with pointers keep them at the
 // next 8-byte aligned offset after the id. Reference counted; not modified while it executes.
+class Texture;
+
 class RenderingCommandBuffer : public ThreadSharedObject
 {
 public:
@@ -90,6 +92,10 @@ public:
     void CleanupAfterExecution();
     // A temporary target by property id; outside execution an error.
     std::int32_t FindTempRT(std::int32_t propertyId) const;
+    // The texture a 12-byte target identifier names: one found by its instance id, else the
+    // active temporary target of its property id; null for the bound texture, the built-in
+    // targets (types 1 to 19) and anything not found.
+    Texture* ResolveTexture(const std::uint8_t* identifier) const;
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 
