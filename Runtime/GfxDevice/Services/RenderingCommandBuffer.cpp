@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,6 +121,24 @@ void SetGlobalArray(const std::uint8_t* record, ShaderPropertySheet::Section sec
     if (sheet != nullptr && IsSheetProperty(property))
         sheet->SetArrayValue(std::int32_t(property), section, record + 12,
                              int(Read<std::uint32_t>(record, 8)));
+}
+
+// A copy record's texture copy in its mode (+68: 1 whole, 2 element, 3 element and mip,
+// 4 region); other modes copy nothing.
+void CopyTextureInMode(const std::uint8_t* record, Texture* source, Texture* destination)
+{
+    auto word = [record](std::size_t offset) { return Read<std::int32_t>(record, offset); };
+    switch (word(68))
+    {
+    case 1: CopyTextureWhole(source, destination); break;
+    case 2: CopyTextureElement(source, word(16), destination, word(52)); break;
+    case 3: CopyTextureElementMip(source, word(16), word(20), destination, word(52), word(56)); break;
+    case 4:
+        CopyTextureRegion(source, word(16), word(20), word(24), word(28), word(32), word(36),
+                          destination, word(52), word(56), word(60), word(64));
+        break;
+    default: break;
+    }
 }
 
 std::size_t PointerStart(std::size_t offset)
@@ -244,9 +263,10 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
             return static_cast<Texture*>(found);
     const std::int32_t type = Read<std::int32_t>(identifier, 4);
     const std::int32_t property = Read<std::int32_t>(identifier, 8);
-    // The bound texture and the built-in targets are not kept here; property id -1 names no
-    // temporary target.
-    if ((type >= 1 && type <= 19) || property == -1)
+    if (type == 1)
+        return RenderTexture::FindActive(0);
+    // The built-in targets are not kept here; property id -1 names no temporary target.
+    if ((type >= 2 && type <= 19) || property == -1)
         return nullptr;
     const std::int32_t temporary = FindTempRT(property);
     return temporary != 0 ? static_cast<Texture*>(
@@ -333,6 +353,11 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                         true);
             break;
         }
+        case kCopyTexture:
+            if (Texture* source = ResolveTexture(record + 4))
+                if (Texture* destination = ResolveTexture(record + 40))
+                    CopyTextureInMode(record, source, destination);
+            break;
         case kSetGlobalFloat:
             if (ShaderPropertySheet* sheet = GlobalSheet();
                 sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
@@ -424,7 +449,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kDispatchCompute:
         case kCopyCounterValue:
         case kSetRenderTargetMulti:
-        case kCopyTexture:
         case kBlit:
         case kSetShadowSamplingMode:
         case kMarkerBegin:

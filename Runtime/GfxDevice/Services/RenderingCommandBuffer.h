@@ -93,8 +93,8 @@ public:
     // A temporary target by property id; outside execution an error.
     std::int32_t FindTempRT(std::int32_t propertyId) const;
     // The texture a 12-byte target identifier names: one found by its instance id, else the
-    // active temporary target of its property id; null for the bound texture, the built-in
-    // targets (types 1 to 19) and anything not found.
+    // bound render texture for type 1, else the active temporary target of its property id;
+    // null for the built-in targets (types 2 to 19) and anything not found.
     Texture* ResolveTexture(const std::uint8_t* identifier) const;
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }

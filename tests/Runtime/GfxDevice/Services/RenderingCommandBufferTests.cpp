@@ -10,6 +10,8 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "tests/Runtime/Textures/TextureTestFixture.h"
 
@@ -411,6 +413,35 @@ TEST_F(CommandBufferTextureTest, AGlobalTextureIsFoundByInstanceIdOrIsNone)
     EXPECT_EQ(sheet.FindTexture(402)->textureID, 0);
     buffer->Release();
     PassContext::DestroyGlobal();
+}
+
+TEST_F(CommandBufferTextureTest, TextureCopiesFollowTheirMode)
+{
+    Texture2D* source = Make<Texture2D>();
+    Texture2D* destination = Make<Texture2D>();
+    ASSERT_TRUE(source->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, -1));
+    ASSERT_TRUE(destination->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, -1));
+    source->GetImageData()->Data()[5] = 77;
+    destination->GetImageData()->Data()[5] = 0;
+    auto copy = [&](std::int32_t mode) {
+        RenderLoopState state;
+        Buffer* buffer = new Buffer("copies");
+        Recorder recorder(*buffer);
+        recorder.Begin(Buffer::kCopyTexture).Put(source->GetInstanceID()).Put(0).Put(-1);
+        recorder.Put(0).Put(0).Put(1).Put(0).Put(1).Put(1); // element, mip, x 1, y 0, 1 x 1
+        recorder.Put(destination->GetInstanceID()).Put(0).Put(-1);
+        recorder.Put(0).Put(0).Put(2).Put(3).Put(mode); // element, mip, x 2, y 3
+        buffer->Execute(m_Device, state, false);
+        buffer->Release();
+    };
+    copy(5); // no such mode
+    EXPECT_EQ(destination->GetImageData()->Data()[5], 0);
+    copy(1);
+    EXPECT_EQ(destination->GetImageData()->Data()[5], 77);
+    // The texel at (1, 0) goes to (2, 3) of the destination.
+    source->GetImageData()->Data()[4] = 55;
+    copy(4);
+    EXPECT_EQ(destination->GetImageData()->Data()[(3 * 4 + 2) * 4], 55);
 }
 
 } // namespace
