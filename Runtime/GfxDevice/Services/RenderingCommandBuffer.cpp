@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
 #include "Runtime/Textures/TextureCopy.h"
 
 #include <algorithm>
@@ -284,6 +285,9 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     saved.Save(device, state);
     state.commandBufferFlag = 1;
     bool targetsChanged = false;
+    // The render texture of the last shadow sampling change and its filter mode before it.
+    RenderTexture* shadowSampled = nullptr;
+    int shadowFilterMode = 0;
 
     if (m_IndexedSize != m_Stream.size())
         IndexRecords();
@@ -358,6 +362,21 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                 if (Texture* destination = ResolveTexture(record + 40))
                     CopyTextureInMode(record, source, destination);
             break;
+        case kSetShadowSamplingMode:
+        {
+            Texture* texture = ResolveTexture(record + 4);
+            if (texture == nullptr || !texture->Is<RenderTexture>() ||
+                static_cast<RenderTexture*>(texture)->GetColorFormat() !=
+                    kRenderTextureFormatShadowMap)
+                break;
+            shadowSampled = static_cast<RenderTexture*>(texture);
+            shadowFilterMode = shadowSampled->GetSettings().m_FilterMode;
+            const std::int32_t mode = Read<std::int32_t>(record, 16);
+            shadowSampled->SetShadowSamplingMode(mode);
+            if (mode == 1)
+                shadowSampled->ChangeFilterMode(0); // point
+            break;
+        }
         case kSetGlobalFloat:
             if (ShaderPropertySheet* sheet = GlobalSheet();
                 sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
@@ -450,7 +469,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kCopyCounterValue:
         case kSetRenderTargetMulti:
         case kBlit:
-        case kSetShadowSamplingMode:
         case kMarkerBegin:
         case kMarkerEnd:
             break;
@@ -465,7 +483,14 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                          : Read<std::uint32_t>(stream, m_RecordOffsets.back()));
 
     if (!keepState)
+    {
+        if (shadowSampled != nullptr)
+        {
+            shadowSampled->SetShadowSamplingMode(0);
+            shadowSampled->ChangeFilterMode(shadowFilterMode);
+        }
         saved.Restore(device, state, targetsChanged);
+    }
 }
 
 void RenderingCommandBuffer::IndexRecords()

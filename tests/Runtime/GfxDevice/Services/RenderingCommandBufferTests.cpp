@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "Runtime/GfxDevice/Services/SharedTextureData.h"
@@ -442,6 +443,33 @@ TEST_F(CommandBufferTextureTest, TextureCopiesFollowTheirMode)
     source->GetImageData()->Data()[4] = 55;
     copy(4);
     EXPECT_EQ(destination->GetImageData()->Data()[(3 * 4 + 2) * 4], 55);
+}
+
+TEST_F(CommandBufferTextureTest, ShadowSamplingIsSetForShadowMapsAndPutBackUnlessKept)
+{
+    RenderTexture* shadowMap = Make<RenderTexture>();
+    shadowMap->SetWidth(16);
+    shadowMap->SetHeight(16);
+    shadowMap->SetFormat(kRenderTextureFormatShadowMap);
+    shadowMap->ChangeFilterMode(1);
+    RenderTexture* plain = Make<RenderTexture>();
+    auto run = [&](RenderTexture* texture, bool keep) {
+        RenderLoopState state;
+        Buffer* buffer = new Buffer("shadows");
+        Recorder(*buffer).Begin(Buffer::kSetShadowSamplingMode).Put(texture->GetInstanceID()).Put(0).Put(-1).Put(1);
+        buffer->Execute(m_Device, state, keep);
+        buffer->Release();
+    };
+    run(shadowMap, true);
+    EXPECT_EQ(shadowMap->ShadowSamplingMode(), 1);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 0);
+    shadowMap->SetShadowSamplingMode(2);
+    shadowMap->ChangeFilterMode(1);
+    run(shadowMap, false);
+    EXPECT_EQ(shadowMap->ShadowSamplingMode(), 0);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1);
+    run(plain, false);
+    EXPECT_EQ(plain->ShadowSamplingMode(), 2);
 }
 
 } // namespace
