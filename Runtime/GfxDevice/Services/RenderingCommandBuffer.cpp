@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -11,6 +12,9 @@
 #include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TexturePropertyValues.h"
@@ -275,6 +279,39 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
                           : nullptr;
 }
 
+bool RenderingCommandBuffer::Blit(const std::uint8_t* record) const
+{
+    static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
+    PassContext* context = PassContext::GetGlobal();
+    Texture* source = ResolveTexture(record + 4);
+    Texture* resolved = ResolveTexture(record + 16);
+    RenderTexture* destination =
+        resolved != nullptr && resolved->Is<RenderTexture>() ? static_cast<RenderTexture*>(resolved)
+                                                             : nullptr;
+    // The screen (type 2) is a null destination.
+    if (context == nullptr || source == nullptr ||
+        (destination == nullptr && Read<std::int32_t>(record, 20) != 2))
+        return false;
+    const std::int32_t materialId = Read<std::int32_t>(record, 28);
+    Material* material =
+        materialId != 0
+            ? static_cast<Material*>(InstanceIdToObjectOfType(materialId, Material::s_TypeRecord))
+            : nullptr;
+    if (material == nullptr)
+    {
+        ImageFilters::Blit(*context, source, destination, 0, false);
+        return true;
+    }
+    // A source given as the current target is not known to the material.
+    const bool known = Read<std::int32_t>(record, 8) != 1 || Read<std::int32_t>(record, 4) != 0;
+    const std::uint32_t flags = known && material->HasProperty(kMainTexture)
+                                    ? kBlitBindTarget | kBlitSetMainTexture
+                                    : kBlitBindTarget;
+    BlitWithMaterial(*context, source, destination, 0, *material, Read<std::int16_t>(record, 32),
+                     flags, -1, Vector2f(1, 1), Vector2f(0, 0));
+    return true;
+}
+
 void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
                                      std::vector<TempTarget>* tempTargets)
 {
@@ -361,6 +398,10 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
             if (Texture* source = ResolveTexture(record + 4))
                 if (Texture* destination = ResolveTexture(record + 40))
                     CopyTextureInMode(record, source, destination);
+            break;
+        case kBlit:
+            if (Blit(record))
+                targetsChanged = true;
             break;
         case kSetShadowSamplingMode:
         {
@@ -468,7 +509,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kDispatchCompute:
         case kCopyCounterValue:
         case kSetRenderTargetMulti:
-        case kBlit:
         case kMarkerBegin:
         case kMarkerEnd:
             break;

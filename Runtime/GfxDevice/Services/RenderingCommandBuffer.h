@@ -96,6 +96,10 @@ public:
     // bound render texture for type 1, else the active temporary target of its property id;
     // null for the built-in targets (types 2 to 19) and anything not found.
     Texture* ResolveTexture(const std::uint8_t* identifier) const;
+    // A blit record (source, destination, material, pass): with a material its blit of the
+    // pass, "_MainTex" set when the material has it and the source is not the current target;
+    // without one the plain copy. False when a texture or the render state is missing.
+    bool Blit(const std::uint8_t* record) const;
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 

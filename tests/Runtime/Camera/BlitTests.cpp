@@ -3,11 +3,14 @@
 #include "tests/Support/RaisedScriptException.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/Camera/ImageFilterFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace ShaderDrawing;
@@ -57,6 +60,23 @@ SerializedProperty TextureProperty(const char* name)
 class BlitTest : public ImageFilterTest
 {
 protected:
+    // Runs a command buffer of one blit record between textures given by instance id.
+    void BlitByCommand(Texture* source, RenderTexture* target, Material* material, std::int16_t pass)
+    {
+        using Buffer = RenderingCommandBuffer;
+        auto* buffer = new Buffer("blits");
+        dynamic_array<std::uint8_t>& stream = buffer->Stream();
+        const std::int32_t words[] = {Buffer::kBlit,          source->GetInstanceID(), 0, -1,
+                                      target->GetInstanceID(), 0, -1,
+                                      material != nullptr ? material->GetInstanceID() : 0};
+        stream.Resize(sizeof(words) + 4);
+        std::memcpy(stream.data(), words, sizeof(words));
+        std::memcpy(stream.data() + sizeof(words), &pass, 2);
+        RenderLoopState state;
+        buffer->Execute(*m_Device, state, false);
+        buffer->Release();
+    }
+
     Material* MaterialOf(const SerializedShader& parsed)
     {
         Material* material = Material::CreateWithShader(Build(parsed), 0);
@@ -148,6 +168,24 @@ TEST_F(BlitTest, TheCopyMaterialsAreRefusedWhileTheirShadersAreMissing)
         ImageFilters::Blit(m_Context, source, target, 0, false);
     }
     EXPECT_EQ(CentreOf(*target), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(BlitTest, CommandBufferBlitsDrawTheMaterialsPassWithTheSourceAsMainTexture)
+{
+    SerializedShader sampling =
+        PassesShader({BlitProgram("uniform sampler2D _MainTex;\n", "texture(_MainTex, v0.xy)")});
+    sampling.m_Props.push_back(TextureProperty("_MainTex"));
+    Material* copy = MaterialOf(sampling);
+    Material* passes = MaterialOf(
+        PassesShader({BlitProgram("", "vec4(1.0, 0.0, 0.0, 1.0)"), BlitProgram("", "vec4(0.0, 1.0, 0.0, 1.0)")}));
+    RenderTexture* source = Target();
+    RenderTexture* target = Target();
+    Fill(source, 0, 1, 1);
+    Fill(target, 0, 0, 1);
+    BlitByCommand(source, target, copy, 0);
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 255, 255, 255}));
+    BlitByCommand(source, target, passes, 1);
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 255, 0, 255}));
 }
 
 TEST_F(BlitTest, ScriptBlitsRefuseAMissingMaterial)
