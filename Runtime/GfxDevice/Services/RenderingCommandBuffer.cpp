@@ -15,7 +15,9 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -279,6 +281,32 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
                           : nullptr;
 }
 
+void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_t* record) const
+{
+    PassContext* context = PassContext::GetGlobal();
+    Material* material = static_cast<Material*>(
+        InstanceIdToObjectOfType(Read<std::int32_t>(record, 68), Material::s_TypeRecord));
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (context == nullptr || form == nullptr || form->activeSubShader < 0 ||
+        std::size_t(form->activeSubShader) >= form->subShaders.size())
+        return;
+    const int passCount = int(form->subShaders[std::size_t(form->activeSubShader)]->passes.size());
+    const std::int32_t pass = Read<std::int32_t>(record, 72);
+    if (pass < -1 || pass >= passCount)
+    {
+        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in DrawProcedural", pass),
+                false);
+        return;
+    }
+    device.SetWorldMatrixAndKind(ReadMatrix(record, 4), 1);
+    const auto topology = static_cast<GfxPrimitiveType>(Read<std::int32_t>(record, 76));
+    for (int index = pass == -1 ? 0 : pass; index < (pass == -1 ? passCount : pass + 1); ++index)
+        if (material->SetPass(index, *context, form->activeSubShader, 0) >= 0)
+            DrawProceduralChecked(device, topology, Read<std::int32_t>(record, 80),
+                                  Read<std::int32_t>(record, 84));
+}
+
 bool RenderingCommandBuffer::Blit(const std::uint8_t* record) const
 {
     static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
@@ -399,6 +427,9 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                 if (Texture* destination = ResolveTexture(record + 40))
                     CopyTextureInMode(record, source, destination);
             break;
+        case kDrawProcedural:
+            DrawProcedural(device, record);
+            break;
         case kBlit:
             if (Blit(record))
                 targetsChanged = true;
@@ -499,7 +530,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         // blit textures are not executed yet. Markers never do anything.
         case kDrawRenderer:
         case kDrawMesh:
-        case kDrawProcedural:
         case kDrawProceduralIndirect:
         case kDrawMeshInstanced:
         case kDrawMeshInstancedIndirect:

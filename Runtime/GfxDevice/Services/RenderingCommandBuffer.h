@@ -100,6 +100,9 @@ public:
     // pass, "_MainTex" set when the material has it and the source is not the current target;
     // without one the plain copy. False when a texture or the render state is missing.
     bool Blit(const std::uint8_t* record) const;
+    // A procedural draw record: the material's pass (-1: each pass of its active sub-shader in
+    // order) with the record's world matrix; an index beyond the passes is logged once.
+    void DrawProcedural(GfxDevice& device, const std::uint8_t* record) const;
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 

@@ -188,6 +188,53 @@ TEST_F(BlitTest, CommandBufferBlitsDrawTheMaterialsPassWithTheSourceAsMainTextur
     EXPECT_EQ(CentreOf(*target), (Pixel{0, 255, 0, 255}));
 }
 
+TEST_F(BlitTest, CommandBufferProceduralDrawsRunTheMaterialsPassesIntoTheTarget)
+{
+    // A triangle over the whole target from the vertex index alone.
+    const std::string program =
+        "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), "
+        "float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n#endif\n#ifdef FRAGMENT\n"
+        "out highp vec4 o_Colour;\nvoid main() { o_Colour = vec4(1.0, 1.0, 0.0, 1.0); }\n#endif\n";
+    Material* material = MaterialOf(PassesShader({program}));
+    RenderTexture* target = Target();
+    Fill(target, 0, 0, 1);
+    using Buffer = RenderingCommandBuffer;
+    auto* buffer = new Buffer("procedural");
+    auto put = [buffer](std::int32_t word) {
+        dynamic_array<std::uint8_t>& stream = buffer->Stream();
+        const std::size_t at = stream.size();
+        stream.Resize(at + 4);
+        std::memcpy(stream.data() + at, &word, 4);
+    };
+    for (std::int32_t word : {std::int32_t(Buffer::kSetRenderTarget), target->GetInstanceID(), 0, -1, 0, -1, 0})
+        put(word);
+    auto draw = [&](std::int32_t pass) {
+        put(Buffer::kDrawProcedural);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        for (int i = 0; i < 16; ++i)
+        {
+            std::int32_t bits;
+            std::memcpy(&bits, &identity[i], 4);
+            put(bits);
+        }
+        for (std::int32_t word : {material->GetInstanceID(), pass, std::int32_t(kPrimitiveTriangles), 3, 1, -1})
+            put(word);
+    };
+    draw(1); // beyond the one pass: logged, nothing drawn
+    RenderLoopState state;
+    {
+        ScopedLogCapture capture;
+        buffer->Execute(*m_Device, state, false);
+        EXPECT_TRUE(capture.Contains("RenderingCommandBuffer: invalid pass index 1 in DrawProcedural"));
+    }
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 0, 255, 255}));
+    draw(-1);
+    buffer->Execute(*m_Device, state, false);
+    EXPECT_EQ(CentreOf(*target), (Pixel{255, 255, 0, 255}));
+    buffer->Release();
+}
+
 TEST_F(BlitTest, ScriptBlitsRefuseAMissingMaterial)
 {
     const struct
