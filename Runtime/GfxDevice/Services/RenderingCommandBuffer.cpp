@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TexturePropertyValues.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/RenderTextureFormat.h"
 #include "Runtime/Textures/TextureCopy.h"
@@ -281,6 +282,42 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
                           : nullptr;
 }
 
+bool RenderingCommandBuffer::ResolveSurface(const std::uint8_t* identifier, bool depth,
+                                            RenderSurfaceBase*& surface,
+                                            RenderTexture** texture) const
+{
+    Texture* found = ResolveTexture(identifier);
+    RenderTexture* created = found != nullptr && found->Is<RenderTexture>()
+                                 ? RenderTexture::EnsureCreated(static_cast<RenderTexture*>(found))
+                                 : nullptr;
+    if (texture != nullptr)
+        *texture = created;
+    surface = created == nullptr ? nullptr : depth ? created->DepthSurface() : created->ColorSurface();
+    // Without a render texture only the screen (type 2) stands: the back buffer's surface.
+    return created != nullptr || Read<std::int32_t>(identifier, 4) == 2;
+}
+
+bool RenderingCommandBuffer::BindRenderTargets(const std::uint8_t* record) const
+{
+    const int count = std::clamp(Read<std::int32_t>(record, 4), 1, int(kMaxSupportedRenderTargets));
+    RenderSurfaceBase* colors[kMaxSupportedRenderTargets] = {};
+    RenderTexture* first = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint8_t identifier[12];
+        for (int word = 0; word < 3; ++word)
+            std::memcpy(identifier + 4 * word, record + 8 + 32 * word + 4 * i, 4);
+        if (!ResolveSurface(identifier, false, colors[i], i == 0 ? &first : nullptr))
+            return false;
+    }
+    RenderSurfaceBase* depth = nullptr;
+    if (!ResolveSurface(record + 104, true, depth, nullptr))
+        return false;
+    BindRenderTargetSurfaces(count, colors, depth, first, Read<std::int32_t>(record, 116),
+                             Read<std::int32_t>(record, 120), Read<std::int32_t>(record, 124), 0);
+    return true;
+}
+
 void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_t* record) const
 {
     PassContext* context = PassContext::GetGlobal();
@@ -427,6 +464,10 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                 if (Texture* destination = ResolveTexture(record + 40))
                     CopyTextureInMode(record, source, destination);
             break;
+        case kSetRenderTargetMulti:
+            if (BindRenderTargets(record))
+                targetsChanged = true;
+            break;
         case kDrawProcedural:
             DrawProcedural(device, record);
             break;
@@ -538,7 +579,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kSetComputeBufferParam:
         case kDispatchCompute:
         case kCopyCounterValue:
-        case kSetRenderTargetMulti:
         case kMarkerBegin:
         case kMarkerEnd:
             break;

@@ -15,6 +15,8 @@ struct RenderLoopState;
 // camera's or a light's rendering. The stream holds records one after another, each at a
 // 4-byte aligned offset starting with its command id; records with pointers keep them at the
 // next 8-byte aligned offset after the id. Reference counted; not modified while it executes.
+struct RenderSurfaceBase;
+class RenderTexture;
 class Texture;
 
 class RenderingCommandBuffer : public ThreadSharedObject
@@ -100,6 +102,13 @@ public:
     // pass, "_MainTex" set when the material has it and the source is not the current target;
     // without one the plain copy. False when a texture or the render state is missing.
     bool Blit(const std::uint8_t* record) const;
+    // The colour (or depth) surface of the render texture an identifier names, created when
+    // it is not yet; null for the screen. False when it names neither.
+    bool ResolveSurface(const std::uint8_t* identifier, bool depth, RenderSurfaceBase*& surface,
+                        RenderTexture** texture) const;
+    // A multiple-target record: binds its colour targets and depth target when every one
+    // resolves; false otherwise (nothing bound).
+    bool BindRenderTargets(const std::uint8_t* record) const;
     // A procedural draw record: the material's pass (-1: each pass of its active sub-shader in
     // order) with the record's world matrix; an index beyond the passes is logged once.
     void DrawProcedural(GfxDevice& device, const std::uint8_t* record) const;

@@ -472,4 +472,38 @@ TEST_F(CommandBufferTextureTest, ShadowSamplingIsSetForShadowMapsAndPutBackUnles
     EXPECT_EQ(plain->ShadowSamplingMode(), 2);
 }
 
+TEST_F(CommandBufferTextureTest, MultipleTargetsAreBoundWhenEveryOneResolves)
+{
+    RenderTexture* first = Make<RenderTexture>();
+    RenderTexture* second = Make<RenderTexture>();
+    for (RenderTexture* texture : {first, second})
+    {
+        texture->SetWidth(16);
+        texture->SetHeight(16);
+    }
+    auto run = [&](std::int32_t secondId, std::int32_t secondType) {
+        RenderLoopState state;
+        Buffer* buffer = new Buffer("targets");
+        Recorder recorder(*buffer);
+        recorder.Begin(Buffer::kSetRenderTargetMulti).Put(2);
+        const std::int32_t ids[8] = {first->GetInstanceID(), secondId};
+        const std::int32_t types[8] = {0, secondType};
+        for (std::int32_t id : ids)
+            recorder.Put(id);
+        for (std::int32_t type : types)
+            recorder.Put(type);
+        for (int i = 0; i < 8; ++i)
+            recorder.Put(-1);
+        recorder.Put(first->GetInstanceID()).Put(0).Put(-1).Put(0).Put(-1).Put(0);
+        buffer->Execute(m_Device, state, true);
+        buffer->Release();
+    };
+    run(987654, 0); // the second names nothing: nothing is bound
+    EXPECT_EQ(RenderTexture::FindActive(0), nullptr);
+    run(second->GetInstanceID(), 0);
+    EXPECT_EQ(RenderTexture::FindActive(0), first);
+    EXPECT_EQ(RenderTexture::FindActive(1), second);
+    EXPECT_TRUE(second->IsCreated());
+}
+
 } // namespace
