@@ -320,6 +320,7 @@ bool RenderingCommandBuffer::BindRenderTargets(const std::uint8_t* record) const
 
 void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_t* record) const
 {
+    const bool indirect = Read<std::uint32_t>(record, 0) == kDrawProceduralIndirect;
     PassContext* context = PassContext::GetGlobal();
     Material* material = static_cast<Material*>(
         InstanceIdToObjectOfType(Read<std::int32_t>(record, 68), Material::s_TypeRecord));
@@ -332,16 +333,25 @@ void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_
     const std::int32_t pass = Read<std::int32_t>(record, 72);
     if (pass < -1 || pass >= passCount)
     {
-        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in DrawProcedural", pass),
+        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass,
+                             indirect ? "DrawProceduralIndirect" : "DrawProcedural"),
                 false);
         return;
     }
     device.SetWorldMatrixAndKind(ReadMatrix(record, 4), 1);
     const auto topology = static_cast<GfxPrimitiveType>(Read<std::int32_t>(record, 76));
     for (int index = pass == -1 ? 0 : pass; index < (pass == -1 ? passCount : pass + 1); ++index)
-        if (material->SetPass(index, *context, form->activeSubShader, 0) >= 0)
+    {
+        if (material->SetPass(index, *context, form->activeSubShader, 0) < 0)
+            continue;
+        if (indirect)
+            DrawProceduralIndirectChecked(device, topology,
+                                          ComputeBufferID(Read<std::uint32_t>(record, 80)),
+                                          Read<std::uint32_t>(record, 84));
+        else
             DrawProceduralChecked(device, topology, Read<std::int32_t>(record, 80),
                                   Read<std::int32_t>(record, 84));
+    }
 }
 
 bool RenderingCommandBuffer::Blit(const std::uint8_t* record) const
@@ -469,6 +479,7 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                 targetsChanged = true;
             break;
         case kDrawProcedural:
+        case kDrawProceduralIndirect:
             DrawProcedural(device, record);
             break;
         case kBlit:
@@ -571,7 +582,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         // blit textures are not executed yet. Markers never do anything.
         case kDrawRenderer:
         case kDrawMesh:
-        case kDrawProceduralIndirect:
         case kDrawMeshInstanced:
         case kDrawMeshInstancedIndirect:
         case kSetComputeParams:

@@ -109,8 +109,9 @@ public:
     // A multiple-target record: binds its colour targets and depth target when every one
     // resolves; false otherwise (nothing bound).
     bool BindRenderTargets(const std::uint8_t* record) const;
-    // A procedural draw record: the material's pass (-1: each pass of its active sub-shader in
-    // order) with the record's world matrix; an index beyond the passes is logged once.
+    // A procedural draw record, direct or with its arguments in a buffer: the material's pass
+    // (-1: each pass of its active sub-shader in order) with the record's world matrix; an
+    // index beyond the passes is logged once.
     void DrawProcedural(GfxDevice& device, const std::uint8_t* record) const;
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }

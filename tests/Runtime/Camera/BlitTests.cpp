@@ -208,8 +208,8 @@ TEST_F(BlitTest, CommandBufferProceduralDrawsRunTheMaterialsPassesIntoTheTarget)
     };
     for (std::int32_t word : {std::int32_t(Buffer::kSetRenderTarget), target->GetInstanceID(), 0, -1, 0, -1, 0})
         put(word);
-    auto draw = [&](std::int32_t pass) {
-        put(Buffer::kDrawProcedural);
+    auto draw = [&](std::int32_t pass, bool indirect = false) {
+        put(indirect ? Buffer::kDrawProceduralIndirect : Buffer::kDrawProcedural);
         Matrix4x4f identity;
         identity.SetIdentity();
         for (int i = 0; i < 16; ++i)
@@ -218,7 +218,9 @@ TEST_F(BlitTest, CommandBufferProceduralDrawsRunTheMaterialsPassesIntoTheTarget)
             std::memcpy(&bits, &identity[i], 4);
             put(bits);
         }
-        for (std::int32_t word : {material->GetInstanceID(), pass, std::int32_t(kPrimitiveTriangles), 3, 1, -1})
+        // Three vertices, one instance; indirect: no argument buffer, offset 0.
+        for (std::int32_t word : {material->GetInstanceID(), pass, std::int32_t(kPrimitiveTriangles),
+                                  indirect ? 0 : 3, indirect ? 0 : 1, -1})
             put(word);
     };
     draw(1); // beyond the one pass: logged, nothing drawn
@@ -232,6 +234,15 @@ TEST_F(BlitTest, CommandBufferProceduralDrawsRunTheMaterialsPassesIntoTheTarget)
     draw(-1);
     buffer->Execute(*m_Device, state, false);
     EXPECT_EQ(CentreOf(*target), (Pixel{255, 255, 0, 255}));
+    // The indirect form takes its arguments from a buffer (+80; none here) at an offset.
+    buffer->Clear();
+    draw(0, true);
+    {
+        ScopedLogCapture capture;
+        buffer->Execute(*m_Device, state, false);
+        EXPECT_TRUE(capture.Contains("Can't do indirect Graphics.DrawProcedural") ||
+                    capture.Contains("Graphics.DrawProceduralIndirect with invalid buffer"));
+    }
     buffer->Release();
 }
 
