@@ -9,6 +9,8 @@
 
 class RenderNodeQueue;
 class SharedMaterialData;
+struct DrawBufferRange;
+struct MeshBuffers;
 
 // One material of a render node: its live data (one reference held by the node) and its
 // custom render queue (-1: the shader's).
@@ -26,6 +28,11 @@ using RenderNodeBatchDrawCallback = void (*)(const RenderNodeQueue& queue,
                                              const std::uint32_t* nodeIndices, int count,
                                              std::uint32_t channelMask, int subMeshIndex);
 using RenderNodeCleanupCallback = void (*)(RenderNodeQueue& queue, std::uint32_t nodeIndex);
+// The buffers and draw range of one sub-mesh of the node, for drawing it instanced; false when
+// it cannot be drawn.
+using RenderNodeDrawRangeCallback = bool (*)(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                             std::uint32_t channelMask, int subMeshIndex,
+                                             MeshBuffers& buffers, DrawBufferRange& range);
 
 // A visible renderer copied for one camera render, so that render jobs read nothing of the
 // renderer itself.
@@ -52,6 +59,8 @@ struct QueuedRenderNode
     RenderNodeDrawCallback draw = nullptr;
     RenderNodeBatchDrawCallback batchDraw = nullptr;
     RenderNodeCleanupCallback cleanup = nullptr;
+    // Set by renderers whose nodes may be drawn with GPU instancing.
+    RenderNodeDrawRangeCallback drawRange = nullptr;
     void* customData = nullptr;
     std::int32_t instanceId = 0;
     BaseRenderer* renderer = nullptr;

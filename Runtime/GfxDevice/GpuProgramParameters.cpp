@@ -192,6 +192,12 @@ void PatchWord(dynamic_array<std::uint8_t>& stream, std::size_t offset, std::uin
 
 GpuProgramParameters::GpuProgramParameters() = default;
 
+GpuProgramParameters& GpuProgramParameters::Create(std::unique_ptr<GpuProgramParameters>& owner)
+{
+    owner = std::make_unique<GpuProgramParameters>();
+    return *owner;
+}
+
 int GpuProgramParameters::AddConstantBuffer(std::int32_t nameId, std::int32_t size,
                                             std::int32_t kind)
 {

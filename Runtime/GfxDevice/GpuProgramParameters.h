@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BuiltinShaderParamValues;
@@ -100,6 +101,8 @@ public:
     };
 
     GpuProgramParameters();
+    // Allocates an empty layout into the owner's pointer (replacing what it held).
+    static GpuProgramParameters& Create(std::unique_ptr<GpuProgramParameters>& owner);
 
     // Adds a constant buffer; its index is what the Add functions take (-1 is global).
     int AddConstantBuffer(std::int32_t nameId, std::int32_t size, std::int32_t kind);

@@ -1,11 +1,17 @@
 #include "Runtime/GfxDevice/ScreenManager.h"
 
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/LowerResBlitTexture.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
 ScreenRotationHook s_RotationHook = nullptr;
+constexpr std::uint32_t kLowerResBlitTextureHideFlags = 61;
 } // namespace
 
 void ScreenManager::RequestResolution(int width, int height, int fullscreen,
@@ -182,6 +188,23 @@ void ScreenManager::ApplyDefaultOrientation(int setting)
 void SetScreenRotationHook(ScreenRotationHook hook)
 {
     s_RotationHook = hook;
+}
+
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+{
+    if (const InstanceIdMap* map = GetInstanceIdMap())
+        if (Object* existing = map->Find(m_LowerResBlitTextureId))
+            return static_cast<LowerResBlitTexture*>(existing);
+    Object* object =
+        ProduceObject(LowerResBlitTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    auto* texture = static_cast<LowerResBlitTexture*>(object);
+    texture->ResetToDefaults();
+    texture->ActivateAfterLoad(kAwakeAddedOrCloned);
+    texture->SetHideFlags(kLowerResBlitTextureHideFlags);
+    m_LowerResBlitTextureId = texture->GetInstanceID();
+    return texture;
 }
 
 ScreenManager* GetScreenManagerPointer()

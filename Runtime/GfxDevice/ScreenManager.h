@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+class LowerResBlitTexture;
 
 struct ScreenResolution
 {
@@ -87,6 +90,11 @@ public:
     // values request nothing.
     void ApplyDefaultOrientation(int setting);
 
+    // The hidden texture through which the present step blits a surface smaller than the
+    // screen, made on first call (and again should the object have been destroyed); null
+    // without the texture classes.
+    LowerResBlitTexture* GetLowerResBlitTexture();
+
     int GetAllowedAutorotation() const { return m_AllowedAutorotation; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     bool HasPendingResolution() const;
@@ -106,6 +114,8 @@ protected:
     int m_AllowedAutorotation = 0;
     int m_ScreenOrientation = kPortrait;
     int m_RequestedOrientation = kScreenOrientationUnknown;
+    // Kept by instance id: the object goes with the others at shutdown, before this manager.
+    std::int32_t m_LowerResBlitTextureId = 0;
 };
 
 // Asked after every change of the allowed autorotation: the app shell lets its view

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraOverlayClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/LowerResBlitTexture.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GI/Light.h"
 #include "Runtime/GI/LightProbeGroup.h"
@@ -110,6 +111,7 @@ constexpr void (*kModuleClassRegistrations[])() = {
     &RegisterRenderSettingsClass,                   // the render settings of the scenes
     &RegisterTextureClasses,                        // textures
     &RegisterProceduralClasses,                     // procedural materials, textures, archives
+    &RegisterLowerResBlitTextureClass,              // the screen's lower-resolution blit texture
     &RegisterMeshClasses,                           // meshes
     &RegisterRendererClasses,                       // mesh filters, renderers, sorting groups
     &RegisterCameraClass,                           // cameras

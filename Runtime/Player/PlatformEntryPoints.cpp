@@ -189,6 +189,9 @@ GraphicsStartResult InitEngineGraphicsEntry(bool batchMode)
         SetGfxThreadingOverride(kGfxThreadingForceDirect);
     if (InitializeGraphicsDevice(0) == nullptr)
         return GraphicsStartResult::kDeviceFailed;
+    // The present step's blit texture exists before the engine's graphics start.
+    if (ScreenManager* screen = GetScreenManagerPointer())
+        screen->GetLowerResBlitTexture();
     if (!PlayerInitEngineGraphics())
         return GraphicsStartResult::kGraphicsFailed;
     if (const ShellServiceTable* shell = GetShellServices(); shell->startMotionSensors != nullptr)

@@ -1,6 +1,7 @@
 #include "Runtime/Player/RenderBufferServices.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/LowerResBlitTexture.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
@@ -30,7 +31,17 @@ bool GlesSelected()
     return api == kApiOpenGLES2 || api == kApiOpenGLES3;
 }
 
-LowerResBlitTextureState s_BlitTexture;
+// Points the screen's blit texture at the storage; without a screen manager the blit draws
+// by the storage's name alone.
+void BindBlitTexture(const RenderSurfaceBase& source, std::uint32_t glName)
+{
+    ScreenManager* screen = GetScreenManagerPointer();
+    LowerResBlitTexture* blit = screen != nullptr ? screen->GetLowerResBlitTexture() : nullptr;
+    if (blit == nullptr)
+        return;
+    blit->AdoptTextureId(GlesRegisterGlObject(blit->GetTexID(), glName, GL_TEXTURE_2D));
+    blit->SetSurfaceSize(source.width, source.height, false);
+}
 
 void SetUpSurface(RenderSurfaceBase& surface, bool color, int samples, std::uint32_t format,
                   const RenderBufferDesc& desc)
@@ -128,27 +139,15 @@ void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationC
     const GlesTextureObject* storage = GlesLookupTextureId(source->textureID);
     if (storage == nullptr || storage->glTarget != GL_TEXTURE_2D)
         return;
-    s_BlitTexture.textureId =
-        GlesRegisterGlObject(s_BlitTexture.textureId, storage->glName, GL_TEXTURE_2D);
-    s_BlitTexture.width = source->width;
-    s_BlitTexture.height = source->height;
-    s_BlitTexture.texelWidth = source->width > 0 ? 1.0f / static_cast<float>(source->width) : 0;
-    s_BlitTexture.texelHeight = source->height > 0 ? 1.0f / static_cast<float>(source->height) : 0;
+    BindBlitTexture(*source, storage->glName);
     GlesSetRenderTargets(destinationColor, destinationDepth);
     GlesResetCachedState();
     GlesClearColorTarget();
     GlesDrawTextureOverTarget(storage->glName);
 }
 
-const LowerResBlitTextureState& GetLowerResBlitTexture()
-{
-    return s_BlitTexture;
-}
-
 void ReleasePresentResources()
 {
-    GlesDropTextureId(s_BlitTexture.textureId);
-    s_BlitTexture = LowerResBlitTextureState{};
     GlesForgetBlitPrograms();
 }
 

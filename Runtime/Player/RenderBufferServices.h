@@ -41,22 +41,13 @@ void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* colo
                               RenderSurfaceBase* depth);
 // Makes the colour surface (none when null) and the depth surface the render targets.
 void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-// Copies the engine's rendering (a texture surface) over the back-buffer pair: the blit texture
-// is pointed at the source's storage and drawn over the cleared destination.
+// Copies the engine's rendering (a texture surface) over the back-buffer pair: the screen
+// manager's lower-resolution blit texture is bound to the source's storage, takes its size,
+// and is drawn over the cleared destination.
 void BlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor,
                       RenderSurfaceBase* destinationDepth);
-// The texture id the blit draws from, its size and texel size, as the last blit left them.
-struct LowerResBlitTextureState
-{
-    std::uint32_t textureId = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    float texelWidth = 0.0f;
-    float texelHeight = 0.0f;
-};
-const LowerResBlitTextureState& GetLowerResBlitTexture();
-// Drops what presenting registered and made (the blit texture's id, the blit programs); the
-// engine's shutdown calls it before the heaps close.
+// Drops what presenting made (the blit programs); the engine's shutdown calls it before the
+// heaps close. The blit texture goes with the other objects.
 void ReleasePresentResources();
 
 // Whether a script's screenshot request waits.

@@ -64,7 +64,8 @@ void SubProgram::EnsureBuilt()
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
-    auto parameters = std::make_unique<GpuProgramParameters>();
+    std::unique_ptr<GpuProgramParameters> parameters;
+    GpuProgramParameters::Create(parameters);
     GpuProgramSource source;
     source.data = reinterpret_cast<const char*>(m_Code.data());
     source.dataSize = m_Code.size();

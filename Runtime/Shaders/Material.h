@@ -136,6 +136,8 @@ public:
     VeltaPropertySheet& GetSavedProperties() { return m_SavedProperties; }
     std::int32_t GetOwnerRenderer() const { return m_OwnerRenderer; }
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
+    // Whether the render loops may draw this material's renderers with GPU instancing.
+    void SetEnableInstancingVariants(bool enable);
     bool GetDoubleSidedGI() const { return m_DoubleSidedGI; }
     std::uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
 

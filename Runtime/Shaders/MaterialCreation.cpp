@@ -248,6 +248,14 @@ void Material::ActivateAfterLoad(std::int32_t awakeMode)
     BuildPropertySheet();
 }
 
+void Material::SetEnableInstancingVariants(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    EnsureSharedData();
+    UnshareSharedData();
+    m_SharedData->Set(SharedMaterialData::kInstancingEnabled, enable);
+}
+
 void Material::ReleaseBeforeDestroy()
 {
     if (m_SharedData == nullptr)

@@ -71,6 +71,8 @@ public:
     std::uint32_t GetDescriptor(int property) const { return m_Descriptors[property]; }
     std::size_t GetValueByteCount() const { return m_Values.size(); }
     const std::uint8_t* GetValueBytes() const { return m_Values.data(); }
+    // For writers that fill the values of properties already laid out (instance arrays).
+    std::uint8_t* GetValueBytesForWrite() { return m_Values.data(); }
 
     static int ElementSize(Section section);
 

@@ -2,9 +2,26 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/InstancedBatchDrawing.h"
+#include "Runtime/GfxDevice/Services/InstancingLayout.h"
+
+void DrawBatcher::SetInstancing(const InstancingLayout* layout)
+{
+    Flush();
+    m_Instancing = layout;
+}
 
 bool DrawBatcher::CanJoin(std::uint32_t nodeIndex, int subMeshIndex) const
 {
+    if (m_Instancing != nullptr)
+    {
+        const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
+        if (node.drawRange == nullptr ||
+            (node.customProperties != nullptr &&
+             !m_Instancing->IsPropertyBlockCompatible(*node.customProperties)))
+            return false;
+        return m_Nodes.empty() || node.drawRange == m_Queue.GetNode(m_Nodes.front()).drawRange;
+    }
     if (m_Nodes.empty())
         return true;
     if (!m_BatchingAllowed || subMeshIndex != m_SubMesh)
@@ -21,6 +38,18 @@ void DrawBatcher::Add(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t c
     m_SubMesh = subMeshIndex;
     m_ChannelMask = channelMask;
     m_Nodes.push_back(nodeIndex);
+    if (m_Instancing != nullptr)
+        m_SubMeshes.push_back(subMeshIndex);
+}
+
+void DrawBatcher::FlushInstanced()
+{
+    std::vector<InstancedBatchEntry> entries(m_Nodes.size());
+    for (std::size_t i = 0; i < m_Nodes.size(); ++i)
+        entries[i] = {m_Nodes[i], m_SubMeshes[i]};
+    DrawInstancedBatch(*m_Instancing, m_Queue, entries.data(), std::uint32_t(entries.size()),
+                       m_ChannelMask);
+    m_SubMeshes.clear();
 }
 
 void DrawBatcher::Flush()
@@ -29,7 +58,9 @@ void DrawBatcher::Flush()
         return;
     ++m_FlushCount;
     const QueuedRenderNode& first = m_Queue.GetNode(m_Nodes.front());
-    if (first.batchDraw != nullptr && m_Nodes.size() > 1)
+    if (m_Instancing != nullptr)
+        FlushInstanced();
+    else if (first.batchDraw != nullptr && m_Nodes.size() > 1)
     {
         first.batchDraw(m_Queue, m_Nodes.data(), int(m_Nodes.size()), m_ChannelMask, m_SubMesh);
     }

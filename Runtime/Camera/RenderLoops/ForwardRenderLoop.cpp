@@ -7,6 +7,10 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/InstancingLayout.h"
+#include "Runtime/Shaders/ChromaformProgram.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -290,6 +294,65 @@ void CollectForwardPasses(const RenderLoopContext& context,
     }
 }
 
+namespace
+{
+// Instancing needs the device's support, a material that enables it, a pass with an instanced
+// variant and a node that hands out its mesh range.
+bool WantsInstancing(const SharedMaterialData& material, const ShaderPass& pass,
+                     const QueuedRenderNode& node)
+{
+    return material.Has(SharedMaterialData::kInstancingEnabled) && pass.hasInstancingVariant &&
+           node.drawRange != nullptr;
+}
+
+// The instancing layout of the applied pass's programs; empty when they declare no
+// per-instance arrays.
+void BuildInstancingLayout(Chromaform::SubProgram* const selected[PassState::kStageCount],
+                           InstancingLayout& layout)
+{
+    InstancingStageLayout stages[PassState::kStageCount];
+    const InstancingStageLayout* present[InstancingLayout::kStageCount] = {};
+    for (int stage = 0; stage < PassState::kStageCount && stage < InstancingLayout::kStageCount;
+         ++stage)
+        if (selected[stage] != nullptr && selected[stage]->GetParameters() != nullptr)
+        {
+            DescribeInstancingStage(*selected[stage]->GetParameters(), stages[stage]);
+            present[stage] = &stages[stage];
+        }
+    layout.Build(present);
+}
+
+// Applies the pass, with its instanced variant when wanted and usable: the layout then holds
+// the pass's arrays (and the material's values as their defaults), else it is empty.
+std::int32_t ApplyForwardPass(const SharedMaterialData& material, PassContext& local,
+                              const RenderQueueEntry& entry, const ForwardPassRecord& record,
+                              bool wantsInstancing, InstancingLayout& layout,
+                              const QueuedRenderNode& node)
+{
+    layout.Reset();
+    Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+    if (wantsInstancing)
+    {
+        local.keywords.Enable(kKeywordInstancingOn);
+        const std::int32_t channels = Material::ApplyPassWithSharedData(
+            material, local, entry.shader, *record.pass, record.PassIndex(), 0, selected);
+        local.keywords.Disable(kKeywordInstancingOn);
+        if (channels >= 0)
+        {
+            BuildInstancingLayout(selected, layout);
+            layout.SetDefaults(&material.sheet);
+            if (layout.MaxInstances() > 0 &&
+                (node.customProperties == nullptr ||
+                 layout.IsPropertyBlockCompatible(*node.customProperties)))
+                return channels;
+        }
+        layout.Reset();
+    }
+    return Material::ApplyPassWithSharedData(material, local, entry.shader, *record.pass,
+                                             record.PassIndex(), 0, nullptr);
+}
+} // namespace
+
 void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
                         SceneCullingOutput& culling, bool opaque, std::uint32_t jobFlags,
                         bool clearTarget, std::uint32_t extraFlags)
@@ -316,8 +379,11 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
     DrawBatcher batcher(*context.nodeQueue, (jobFlags & 1) == 0);
+    InstancingLayout instancing;
+    const bool deviceInstances = GetGraphicsCaps().hasInstancing;
     DrawKey previous;
     bool havePrevious = false;
+    bool previousWantsInstancing = false;
     for (const ForwardPassRecord& record : passes)
     {
         const RenderQueueEntry& entry = queue[std::size_t(record.entryIndex)];
@@ -332,17 +398,22 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         key.lightmapIndices = node.block.lightmapIndex |
                               (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
+        const bool wantsInstancing = deviceInstances && WantsInstancing(*material, *record.pass, node);
         if (!havePrevious || forwardAdd || CompareDrawKeys(previous, key) != 0 ||
+            wantsInstancing != previousWantsInstancing ||
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
-            if (Material::ApplyPassWithSharedData(*material, local, entry.shader, *record.pass,
-                                                  record.PassIndex(), 0, nullptr) < 0)
+            if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
+                                 node) < 0)
             {
                 havePrevious = false;
+                batcher.SetInstancing(nullptr);
                 continue;
             }
+            batcher.SetInstancing(instancing.MaxInstances() > 0 ? &instancing : nullptr);
             previous = key;
+            previousWantsInstancing = wantsInstancing;
             havePrevious = true;
         }
         batcher.Add(entry.nodeIndex, entry.subMeshIndex, kDrawChannels);

@@ -2,12 +2,22 @@
 
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/SharedTextureData.h"
+#include "Runtime/Objects/InstanceIdMap.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/CubemapArray.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DArray.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
@@ -17,9 +27,14 @@ constexpr std::uint32_t kHideFlagsBuiltinOther = 61;
 constexpr int kDimensionCount = 7;
 constexpr int kDeviceBuiltinTextureCount = 21;
 
+constexpr int kWrapClamp = 1;
+constexpr int kFilterPoint = 0;
+
 struct BuiltinTextureSet
 {
-    std::vector<std::unique_ptr<BuiltinTexture>> textures;
+    // Instance ids, in creation order; a texture destroyed with the other objects at shutdown
+    // is skipped.
+    std::vector<std::int32_t> textures;
     TextureID defaults[kDimensionCount] = {};
     TextureEnvironment defaultTexEnvs[kDimensionCount];
 };
@@ -47,6 +62,13 @@ struct XorShift128
 
 XorShift128 s_RotationRandom;
 
+// The object of the id while it exists; never loads anything.
+Object* FindLiveObject(std::int32_t instanceId)
+{
+    const InstanceIdMap* map = GetInstanceIdMap();
+    return map != nullptr ? map->Find(instanceId) : nullptr;
+}
+
 std::uint8_t UnitToByte(float value)
 {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -60,19 +82,13 @@ void StoreWord(std::uint8_t* pixel, std::uint32_t word)
     pixel[3] = static_cast<std::uint8_t>(word >> 24);
 }
 
-void StoreR16(std::uint8_t* pixel, std::uint16_t value)
-{
-    pixel[0] = static_cast<std::uint8_t>(value);
-    pixel[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 template <std::uint32_t Word>
-void FillWord(std::uint8_t* pixel, int, int, int, int)
+void FillWord(Texture2D&, std::uint8_t* pixel, int, int, int, int)
 {
     StoreWord(pixel, Word);
 }
 
-void RandomRotationPixel(std::uint8_t* pixel, int, int, int, int)
+void RandomRotationPixel(Texture2D&, std::uint8_t* pixel, int, int, int, int)
 {
     const std::uint32_t value = s_RotationRandom.Next();
     const float angle = static_cast<float>(value & 0x7fffffu) * 1.192093e-7f * 6.2831855f;
@@ -84,13 +100,13 @@ void RandomRotationPixel(std::uint8_t* pixel, int, int, int, int)
     pixel[3] = pixel[0];
 }
 
-void GrayscaleRampPixel(std::uint8_t* pixel, int x, int, int, int)
+void GrayscaleRampPixel(Texture2D&, std::uint8_t* pixel, int x, int, int, int)
 {
     const auto value = static_cast<std::uint8_t>(x);
     pixel[0] = pixel[1] = pixel[2] = pixel[3] = value;
 }
 
-void HaloPixel(std::uint8_t* pixel, int x, int y, int width, int height)
+void HaloPixel(Texture2D&, std::uint8_t* pixel, int x, int y, int width, int height)
 {
     const int halfWidth = width / 2;
     const int halfHeight = height / 2;
@@ -113,14 +129,14 @@ float Attenuation(int x, int width)
     return 0.0f;
 }
 
-void AttenuationPixel8(std::uint8_t* pixel, int x, int, int width, int)
+void AttenuationPixel8(Texture2D&, std::uint8_t* pixel, int x, int, int width, int)
 {
     pixel[0] = static_cast<std::uint8_t>(Attenuation(x, width) * 255.0f + 0.5f);
 }
 
-void AttenuationPixel16(std::uint8_t* pixel, int x, int, int width, int)
+void AttenuationPixel16(Texture2D&, std::uint16_t* pixel, int x, int, int width, int)
 {
-    StoreR16(pixel, static_cast<std::uint16_t>(Attenuation(x, width) * 65535.0f + 0.5f));
+    pixel[0] = static_cast<std::uint16_t>(Attenuation(x, width) * 65535.0f + 0.5f);
 }
 
 float LinearToSrgb(float v)
@@ -147,185 +163,122 @@ float NHxRoughness(int x, int y, int width, int height)
     return v;
 }
 
-void NHxRoughnessPixel8(std::uint8_t* pixel, int x, int y, int width, int height)
+void NHxRoughnessPixel8(Texture2D&, std::uint8_t* pixel, int x, int y, int width, int height)
 {
     pixel[0] = static_cast<std::uint8_t>(NHxRoughness(x, y, width, height) * 255.0f + 0.5f);
 }
 
-void NHxRoughnessPixel16(std::uint8_t* pixel, int x, int y, int width, int height)
+void NHxRoughnessPixel16(Texture2D&, std::uint16_t* pixel, int x, int y, int width, int height)
 {
-    StoreR16(pixel,
-             static_cast<std::uint16_t>(NHxRoughness(x, y, width, height) * 65535.0f + 0.5f));
+    pixel[0] = static_cast<std::uint16_t>(NHxRoughness(x, y, width, height) * 65535.0f + 0.5f);
 }
 
-int PixelSize(int format)
+// A hidden, named texture object of the class, or null when the class cannot be made.
+template <class T>
+T* ProduceBuiltin(const char* name, std::uint32_t hideFlags, int colorSpace)
 {
-    switch (format)
-    {
-    case kBuiltinFormatAlpha8:
-        return 1;
-    case kBuiltinFormatR16:
-        return 2;
-    default:
-        return 4;
-    }
-}
-
-// Appends a box-filtered chain of smaller levels after the top level.
-int AppendMipChain(dynamic_array<std::uint8_t>& pixels, int width, int height, int pixelSize)
-{
-    int levels = 1;
-    std::size_t levelStart = 0;
-    while (width > 1 || height > 1)
-    {
-        const int nextWidth = std::max(1, width / 2);
-        const int nextHeight = std::max(1, height / 2);
-        const std::size_t nextStart = pixels.size();
-        pixels.Resize(nextStart + static_cast<std::size_t>(nextWidth) * nextHeight * pixelSize);
-        for (int y = 0; y < nextHeight; ++y)
-            for (int x = 0; x < nextWidth; ++x)
-                for (int c = 0; c < pixelSize; ++c)
-                {
-                    unsigned sum = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx)
-                        {
-                            const int sx = std::min(width - 1, x * 2 + dx);
-                            const int sy = std::min(height - 1, y * 2 + dy);
-                            sum +=
-                                pixels[levelStart +
-                                       (static_cast<std::size_t>(sy) * width + sx) * pixelSize + c];
-                        }
-                    pixels[nextStart + (static_cast<std::size_t>(y) * nextWidth + x) * pixelSize +
-                           c] = static_cast<std::uint8_t>((sum + 2) / 4);
-                }
-        levelStart = nextStart;
-        width = nextWidth;
-        height = nextHeight;
-        ++levels;
-    }
-    return levels;
-}
-
-void ApplySampler(GfxDevice& device, const BuiltinTexture& texture)
-{
-    GfxSamplerSettings settings;
-    settings.filterMode = texture.pointFilter ? 0 : 1;
-    settings.anisoLevel = 0;
-    const int wrap = texture.wrapClamp ? 1 : 0;
-    settings.wrapU = settings.wrapV = settings.wrapW = wrap;
-    device.ApplySamplerSettings(texture.textureID, texture.dimension, settings);
-}
-
-void Upload(GfxDevice& device, BuiltinTexture& texture)
-{
-    texture.textureID = device.AllocateTextureId();
-    TextureUploadDesc upload;
-    upload.data = texture.pixels.data();
-    upload.dataSize = static_cast<std::uint32_t>(texture.pixels.size());
-    upload.width = texture.width;
-    upload.height = texture.height;
-    upload.depth = texture.depth;
-    upload.format = texture.format;
-    upload.mipCount = texture.mipCount;
-    upload.colorSpace = texture.colorSpace;
-    switch (texture.dimension)
-    {
-    case kTexDim3D:
-        device.LoadTexture3DLevels(texture.textureID, upload);
-        break;
-    case kTexDimCube:
-        device.LoadTextureCubeFaces(texture.textureID, upload);
-        break;
-    case kTexDim2DArray:
-        device.LoadTexture2DArrayLevels(texture.textureID, upload);
-        break;
-    case kTexDimCubeArray:
-        device.LoadTextureCubeArrayLevels(texture.textureID, upload);
-        break;
-    default:
-        device.LoadTexture2DLevels(texture.textureID, upload);
-        break;
-    }
-    ApplySampler(device, texture);
-}
-
-BuiltinTexture& AddTexture(const char* name, TextureDimension dimension, int width, int height,
-                           int depth, int format, int colorSpace, std::uint32_t hideFlags)
-{
-    auto texture = std::make_unique<BuiltinTexture>();
-    texture->name = name;
-    texture->dimension = dimension;
-    texture->width = width;
-    texture->height = height;
-    texture->depth = depth;
-    texture->format = format;
-    texture->colorSpace = colorSpace;
-    texture->hideFlags = hideFlags;
-    texture->pixels = dynamic_array<std::uint8_t>(kMemTexture);
-    s_Set->textures.push_back(std::move(texture));
-    return *s_Set->textures.back();
-}
-
-// A texture of uniform RGBA32 pixels of every face or slice.
-BuiltinTexture* CreateUniformTexture(const char* name, TextureDimension dimension, int depth,
-                                     std::uint32_t pixel, bool clamp)
-{
-    GfxDevice* device = GetGfxDevicePointer();
-    if (device == nullptr || s_Set == nullptr)
+    if (GetGfxDevicePointer() == nullptr || s_Set == nullptr)
         return nullptr;
-    BuiltinTexture& texture =
-        AddTexture(name, dimension, 1, 1, depth, kBuiltinFormatRGBA32, 1, kHideFlagsBuiltinOther);
-    texture.wrapClamp = clamp;
-    texture.pixels.Resize(static_cast<std::size_t>(depth) * 4);
-    for (int i = 0; i < depth; ++i)
-        StoreWord(texture.pixels.data() + i * 4, pixel);
-    Upload(*device, texture);
-    return &texture;
-}
-
-BuiltinTexture* CreateClamped2D(const char* name, int width, int height, int format,
-                                BuiltinPixelFunction pixels)
-{
-    BuiltinTexture* texture = CreateBuiltinTexture2D(name, width, height, format, pixels, 0, false);
-    if (texture != nullptr)
-    {
-        texture->wrapClamp = true;
-        ApplySampler(*GetGfxDevicePointer(), *texture);
-    }
+    Object* object = ProduceObject(T::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    T* texture = static_cast<T*>(object);
+    texture->ResetToDefaults();
+    texture->SetHideFlags(hideFlags);
+    texture->SetStoredColorSpaceNoReapply(colorSpace);
+    texture->SetName(name);
+    texture->GetSettings().m_Aniso = 0;
     return texture;
 }
 
-void CreateDitherMaskTextures(bool has3D)
+// Keeps the texture in the set, or destroys it when its storage could not be made.
+template <class T>
+T* Keep(T* texture, bool stored)
 {
-    GfxDevice& device = *GetGfxDevicePointer();
+    if (texture == nullptr)
+        return nullptr;
+    if (!stored)
+    {
+        DeleteObjectAndFree(texture);
+        return nullptr;
+    }
+    s_Set->textures.push_back(texture->GetInstanceID());
+    return texture;
+}
+
+void ClampAndReapply(Texture* texture)
+{
+    if (texture == nullptr)
+        return;
+    texture->GetSettings().m_WrapMode = kWrapClamp;
+    texture->ReapplySamplerSettings();
+}
+
+template <class Pixel, class Function>
+Texture2D* CreateFilled2D(const char* name, int width, int height, int format, Function pixels,
+                          int colorSpace, bool mipmaps)
+{
+    if (width <= 0 || height <= 0 || pixels == nullptr)
+        return nullptr;
+    Texture2D* texture = ProduceBuiltin<Texture2D>(name, kHideFlagsBuiltin2D, colorSpace);
+    if (texture == nullptr)
+        return nullptr;
+    const std::uint32_t flags = mipmaps ? Texture2D::kStorageMipmaps : 0u;
+    if (!texture->InitStorage(width, height, format, flags, 1, -1))
+        return Keep(texture, false);
+    texture->UnshareImageData();
+    auto* data = reinterpret_cast<Pixel*>(texture->GetImageData()->Data());
+    const std::size_t stride =
+        static_cast<std::size_t>(TextureFormatBytesPerPixel(static_cast<TextureFormat>(format))) /
+        sizeof(Pixel);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels(*texture, data + (static_cast<std::size_t>(y) * width + x) * stride, x, y, width,
+                   height);
+    if (mipmaps)
+        texture->ApplyAndUpload();
+    else
+        texture->Upload();
+    return Keep(texture, true);
+}
+
+// RGBA32 texels of one value through a one-buffer texture's CPU copy.
+void FillWords(std::uint8_t* data, std::size_t count, std::uint32_t pixel)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        StoreWord(data + i * 4, pixel);
+}
+
+template <class T>
+T* CreateUniformVolume(const char* name, int depth, std::uint32_t pixel)
+{
+    T* texture = ProduceBuiltin<T>(name, kHideFlagsBuiltinOther, 1);
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->InitStorage(1, 1, 1, kBuiltinFormatRGBA32, false))
+        return Keep(texture, false);
+    FillWords(texture->GetData(), static_cast<std::size_t>(depth), pixel);
+    texture->Apply(false);
+    return Keep(texture, true);
+}
+
+std::array<std::uint8_t, 256> DitherLayers()
+{
     static constexpr int kThresholds[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
-    std::uint8_t layers[256];
+    std::array<std::uint8_t, 256> layers{};
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 16; ++j)
         {
             layers[16 * i + j] = kThresholds[j] < i ? 255 : 0;
             layers[16 * (15 - i) + j] = kThresholds[j] >= i ? 255 : 0;
         }
-    BuiltinTexture& mask2D = AddTexture("VeltaDitherMask2D", kTexDim2D, 4, 64, 1,
-                                        kBuiltinFormatAlpha8, 0, kHideFlagsBuiltinOther);
-    mask2D.pointFilter = true;
-    mask2D.pixels.Resize(256);
-    std::memcpy(mask2D.pixels.data(), layers, 256);
-    Upload(device, mask2D);
-    if (!has3D)
-        return;
-    BuiltinTexture& mask3D = AddTexture("VeltaDitherMask3D", kTexDim3D, 4, 4, 16,
-                                        kBuiltinFormatAlpha8, 0, kHideFlagsBuiltinOther);
-    mask3D.pixels.Resize(256);
-    std::memcpy(mask3D.pixels.data(), layers, 256);
-    Upload(device, mask3D);
+    return layers;
 }
 
 TextureID IdOf(const char* name)
 {
-    const BuiltinTexture* texture = FindBuiltinTexture(name);
-    return texture != nullptr ? texture->textureID : 0;
+    const Texture* texture = FindBuiltinTexture(name);
+    return texture != nullptr ? texture->TextureIdOf() : 0;
 }
 
 void SetDefault(int dimension, const char* name)
@@ -338,68 +291,40 @@ const TextureEnvironment& EmptyTexEnv()
     static const TextureEnvironment empty;
     return empty;
 }
-} // namespace
 
-BuiltinTexture* CreateBuiltinTexture2D(const char* name, int width, int height, int format,
-                                       BuiltinPixelFunction pixels, int colorSpace, bool mipmaps)
+void CreateRamps(bool hasR16)
 {
-    GfxDevice* device = GetGfxDevicePointer();
-    if (device == nullptr || s_Set == nullptr || width <= 0 || height <= 0 || pixels == nullptr)
-        return nullptr;
-    BuiltinTexture& texture =
-        AddTexture(name, kTexDim2D, width, height, 1, format, colorSpace, kHideFlagsBuiltin2D);
-    const int pixelSize = PixelSize(format);
-    texture.pixels.Resize(static_cast<std::size_t>(width) * height * pixelSize);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels(texture.pixels.data() + (static_cast<std::size_t>(y) * width + x) * pixelSize, x,
-                   y, width, height);
-    if (mipmaps)
-        texture.mipCount = AppendMipChain(texture.pixels, width, height, pixelSize);
-    Upload(*device, texture);
-    return &texture;
+    ClampAndReapply(CreateBuiltinTexture2D("VeltaGrayscaleRamp", 256, 2, kBuiltinFormatRGBA32,
+                                           GrayscaleRampPixel, 0, false));
+    ClampAndReapply(
+        CreateBuiltinTexture2D("VeltaHalo", 64, 64, kBuiltinFormatAlpha8, HaloPixel, 0, false));
+    ClampAndReapply(hasR16 ? CreateBuiltinTexture2D16("VeltaAttenuation", 1024, 1,
+                                                      AttenuationPixel16, 0, false)
+                           : CreateBuiltinTexture2D("VeltaAttenuation", 1024, 1,
+                                                    kBuiltinFormatAlpha8, AttenuationPixel8, 0,
+                                                    false));
 }
 
-BuiltinTexture* CreateBuiltinCubemap(const char* name, std::uint32_t pixel)
+void CreateSpecularLookup(bool hasR16)
 {
-    return CreateUniformTexture(name, kTexDimCube, 6, pixel, true);
+    ClampAndReapply(hasR16 ? CreateBuiltinTexture2D16("VeltaNHxRoughness", 256, 64,
+                                                      NHxRoughnessPixel16, 0, false)
+                           : CreateBuiltinTexture2D("VeltaNHxRoughness", 256, 64,
+                                                    kBuiltinFormatAlpha8, NHxRoughnessPixel8, 0,
+                                                    false));
 }
 
-bool InitializeBuiltinTextures()
+void CreateDimensionDefaults(const GraphicsCaps& caps)
 {
-    if (s_Set != nullptr)
-        return true;
-    if (GetGfxDevicePointer() == nullptr)
-        return false;
-    s_Set = new BuiltinTextureSet();
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool hasR16 = caps.SupportsTextureFormat(kBuiltinFormatR16);
-    const int rampFormat = hasR16 ? kBuiltinFormatR16 : kBuiltinFormatAlpha8;
-
-    CreateBuiltinTexture2D("VeltaNormalMap", 4, 4, kBuiltinFormatRGBA32, FillWord<0x7fff7f7fu>, 0,
-                           false);
-    CreateBuiltinTexture2D("VeltaWhite", 4, 4, kBuiltinFormatRGBA32, FillWord<0xffffffffu>, 1,
-                           false);
-    CreateBuiltinTexture2D("VeltaBlack", 4, 4, kBuiltinFormatRGBA32, FillWord<0u>, 1, false);
-    CreateBuiltinTexture2D("VeltaRandomRotation", 16, 16, kBuiltinFormatRGBA32, RandomRotationPixel,
-                           0, false);
-    CreateBuiltinTexture2D("VeltaRed", 4, 4, kBuiltinFormatRGBA32, FillWord<0x000000ffu>, 1, true);
-    CreateBuiltinTexture2D("VeltaGrey", 4, 4, kBuiltinFormatRGBA32, FillWord<0x7f7f7f7fu>, 1,
-                           false);
-    CreateClamped2D("VeltaGrayscaleRamp", 256, 2, kBuiltinFormatRGBA32, GrayscaleRampPixel);
-    CreateClamped2D("VeltaHalo", 64, 64, kBuiltinFormatAlpha8, HaloPixel);
-    CreateClamped2D("VeltaAttenuation", 1024, 1, rampFormat,
-                    hasR16 ? AttenuationPixel16 : AttenuationPixel8);
-    CreateBuiltinCubemap("VeltaBlackCube", 0);
     CreateBuiltinTexture2D("VeltaDefault2D", 16, 16, kBuiltinFormatRGBA32, FillWord<0x80808080u>, 1,
                            false);
     SetDefault(kTexDim2D, "VeltaDefault2D");
     if (caps.has3DTextures)
-        CreateUniformTexture("VeltaDefault3D", kTexDim3D, 1, 0x80808080u, false);
+        CreateUniformVolume<Texture3D>("VeltaDefault3D", 1, 0x80808080u);
     if (caps.has2DArrayTextures)
-        CreateUniformTexture("VeltaDefault2DArray", kTexDim2DArray, 1, 0x80808080u, false);
+        CreateUniformVolume<Texture2DArray>("VeltaDefault2DArray", 1, 0x80808080u);
     if (caps.hasCubeArrayTextures)
-        CreateUniformTexture("VeltaDefaultCubeArray", kTexDimCubeArray, 6, 0x80808080u, false);
+        CreateUniformVolume<CubemapArray>("VeltaDefaultCubeArray", 6, 0x80808080u);
     CreateBuiltinCubemap("VeltaDefaultCube", 0x80808080u);
     SetDefault(kTexDim3D, "VeltaDefault3D");
     SetDefault(kTexDim2DArray, "VeltaDefault2DArray");
@@ -411,9 +336,92 @@ bool InitializeBuiltinTextures()
         texEnv.textureID = s_Set->defaults[dimension];
         texEnv.dimension = static_cast<TextureDimension>(dimension);
     }
-    CreateDitherMaskTextures(caps.has3DTextures);
-    CreateClamped2D("VeltaNHxRoughness", 256, 64, rampFormat,
-                    hasR16 ? NHxRoughnessPixel16 : NHxRoughnessPixel8);
+}
+} // namespace
+
+Texture2D* CreateBuiltinTexture2D(const char* name, int width, int height, int format,
+                                  BuiltinPixelFunction pixels, int colorSpace, bool mipmaps)
+{
+    return CreateFilled2D<std::uint8_t>(name, width, height, format, pixels, colorSpace, mipmaps);
+}
+
+Texture2D* CreateBuiltinTexture2D16(const char* name, int width, int height,
+                                    BuiltinPixelFunction16 pixels, int colorSpace, bool mipmaps)
+{
+    return CreateFilled2D<std::uint16_t>(name, width, height, kBuiltinFormatR16, pixels,
+                                         colorSpace, mipmaps);
+}
+
+Cubemap* CreateBuiltinCubemap(const char* name, std::uint32_t pixel)
+{
+    Cubemap* cube = ProduceBuiltin<Cubemap>(name, kHideFlagsBuiltinOther, 1);
+    if (cube == nullptr)
+        return nullptr;
+    if (!cube->InitStorage(1, 1, kBuiltinFormatRGBA32, 0, 6, 1))
+        return Keep(cube, false);
+    cube->UnshareImageData();
+    FillWords(cube->GetImageData()->Data(), 6, pixel);
+    cube->GetSettings().m_WrapMode = kWrapClamp;
+    cube->Upload();
+    return Keep(cube, true);
+}
+
+void CreateDitherMaskTextures()
+{
+    const std::array<std::uint8_t, 256> layers = DitherLayers();
+    Texture2D* mask2D = ProduceBuiltin<Texture2D>("VeltaDitherMask2D", kHideFlagsBuiltinOther, 0);
+    if (mask2D == nullptr)
+        return;
+    if (!mask2D->InitStorage(4, 64, kBuiltinFormatAlpha8, 0, 1, 1))
+    {
+        Keep(mask2D, false);
+        return;
+    }
+    mask2D->UnshareImageData();
+    std::memcpy(mask2D->GetImageData()->Data(), layers.data(), layers.size());
+    mask2D->GetSettings().m_FilterMode = kFilterPoint;
+    mask2D->Upload();
+    Keep(mask2D, true);
+    if (!GetGraphicsCaps().has3DTextures)
+        return;
+    Texture3D* mask3D = ProduceBuiltin<Texture3D>("VeltaDitherMask3D", kHideFlagsBuiltinOther, 0);
+    if (mask3D == nullptr)
+        return;
+    if (!mask3D->InitStorage(4, 4, 16, kBuiltinFormatAlpha8, false))
+    {
+        Keep(mask3D, false);
+        return;
+    }
+    std::memcpy(mask3D->GetData(), layers.data(), layers.size());
+    mask3D->Apply(false);
+    Keep(mask3D, true);
+}
+
+bool InitializeBuiltinTextures()
+{
+    if (s_Set != nullptr)
+        return true;
+    if (GetGfxDevicePointer() == nullptr || Texture2D::s_TypeRecord.factory == nullptr)
+        return false;
+    s_Set = new BuiltinTextureSet();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hasR16 = caps.SupportsTextureFormat(kBuiltinFormatR16);
+
+    CreateBuiltinTexture2D("VeltaNormalMap", 4, 4, kBuiltinFormatRGBA32, FillWord<0x7fff7f7fu>, 0,
+                           false);
+    CreateBuiltinTexture2D("VeltaWhite", 4, 4, kBuiltinFormatRGBA32, FillWord<0xffffffffu>, 1,
+                           false);
+    CreateBuiltinTexture2D("VeltaBlack", 4, 4, kBuiltinFormatRGBA32, FillWord<0u>, 1, false);
+    CreateBuiltinTexture2D("VeltaRandomRotation", 16, 16, kBuiltinFormatRGBA32, RandomRotationPixel,
+                           0, false);
+    CreateBuiltinTexture2D("VeltaRed", 4, 4, kBuiltinFormatRGBA32, FillWord<0x000000ffu>, 1, true);
+    CreateBuiltinTexture2D("VeltaGrey", 4, 4, kBuiltinFormatRGBA32, FillWord<0x7f7f7f7fu>, 1,
+                           false);
+    CreateRamps(hasR16);
+    CreateBuiltinCubemap("VeltaBlackCube", 0);
+    CreateDimensionDefaults(caps);
+    CreateDitherMaskTextures();
+    CreateSpecularLookup(hasR16);
     s_Set->defaults[kTexDimAny] = s_Set->defaults[kTexDim2D];
     s_Set->defaultTexEnvs[kTexDimAny].textureID = s_Set->defaults[kTexDim2D];
     AssignDeviceBuiltinTextures();
@@ -422,6 +430,9 @@ bool InitializeBuiltinTextures()
 
 void ReleaseBuiltinTextures()
 {
+    if (s_Set != nullptr)
+        for (std::int32_t instanceId : s_Set->textures)
+            DeleteObjectAndFree(FindLiveObject(instanceId));
     delete s_Set;
     s_Set = nullptr;
     s_RotationRandom = XorShift128();
@@ -432,39 +443,42 @@ bool AreBuiltinTexturesInitialized()
     return s_Set != nullptr;
 }
 
-const BuiltinTexture* FindBuiltinTexture(const char* name)
+Texture* FindBuiltinTexture(const char* name)
 {
     if (s_Set == nullptr || name == nullptr)
         return nullptr;
-    for (const std::unique_ptr<BuiltinTexture>& texture : s_Set->textures)
-        if (std::strcmp(texture->name, name) == 0)
-            return texture.get();
+    for (std::int32_t instanceId : s_Set->textures)
+    {
+        auto* texture = static_cast<Texture*>(FindLiveObject(instanceId));
+        if (texture != nullptr && std::strcmp(texture->GetName(), name) == 0)
+            return texture;
+    }
     return nullptr;
 }
 
-const BuiltinTexture* GetBuiltinWhiteTexture()
+Texture2D* GetBuiltinWhiteTexture()
 {
-    return FindBuiltinTexture("VeltaWhite");
+    return static_cast<Texture2D*>(FindBuiltinTexture("VeltaWhite"));
 }
 
-const BuiltinTexture* GetBuiltinBlackTexture()
+Texture2D* GetBuiltinBlackTexture()
 {
-    return FindBuiltinTexture("VeltaBlack");
+    return static_cast<Texture2D*>(FindBuiltinTexture("VeltaBlack"));
 }
 
-const BuiltinTexture* GetBuiltinAttenuationTexture()
+Texture2D* GetBuiltinAttenuationTexture()
 {
-    return FindBuiltinTexture("VeltaAttenuation");
+    return static_cast<Texture2D*>(FindBuiltinTexture("VeltaAttenuation"));
 }
 
-const BuiltinTexture* GetBuiltinHaloTexture()
+Texture2D* GetBuiltinHaloTexture()
 {
-    return FindBuiltinTexture("VeltaHalo");
+    return static_cast<Texture2D*>(FindBuiltinTexture("VeltaHalo"));
 }
 
-const BuiltinTexture* GetBuiltinBlackCubeTexture()
+Cubemap* GetBuiltinBlackCubeTexture()
 {
-    return FindBuiltinTexture("VeltaBlackCube");
+    return static_cast<Cubemap*>(FindBuiltinTexture("VeltaBlackCube"));
 }
 
 TextureID GetBuiltinBlackTextureId()
@@ -509,10 +523,10 @@ void AssignDeviceBuiltinTextures()
     for (int k = 0; k < kDeviceBuiltinTextureCount; ++k)
     {
         TextureEnvironment texEnv;
-        if (const BuiltinTexture* texture = FindBuiltinTexture(kDefaults[k]))
+        if (const Texture* texture = FindBuiltinTexture(kDefaults[k]))
         {
-            texEnv.textureID = texture->textureID;
-            texEnv.dimension = texture->dimension;
+            texEnv.textureID = texture->TextureIdOf();
+            texEnv.dimension = static_cast<TextureDimension>(texture->TextureDimension());
         }
         values.SetTexEnvParam(k, texEnv);
     }

@@ -6,7 +6,11 @@
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Services/MatrixStack.h"
+#include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <algorithm>
 
@@ -48,6 +52,65 @@ void DrawProceduralIndirectChecked(GfxDevice& device, GfxPrimitiveType topology,
     CountProceduralDraw(device, 1);
 }
 
+namespace
+{
+constexpr std::size_t kClearShaderPassCount = 8;
+
+// The pass of the built-in clear shader for the flags, or null without the shader or when its
+// active sub-shader lacks the eight passes.
+ShaderPass* ClearPass(const Shader*& shader, std::uint32_t clearFlags)
+{
+    shader = GetInternalClearShader();
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (form == nullptr || form->activeSubShader < 0 ||
+        std::size_t(form->activeSubShader) >= form->subShaders.size())
+        return nullptr;
+    const SubShader& subShader = *form->subShaders[std::size_t(form->activeSubShader)];
+    if (subShader.passes.size() != kClearShaderPassCount)
+        return nullptr;
+    return subShader.passes[clearFlags & 7u];
+}
+
+// Draws a quad of the clear colour over the viewport with the clear shader's pass for the
+// flags, the device matrices and wireframe setting kept.
+void ClearByDrawing(GfxDevice& device, std::uint32_t clearFlags, const float color[4])
+{
+    const Shader* shader = nullptr;
+    ShaderPass* pass = ClearPass(shader, clearFlags);
+    if (pass == nullptr)
+        return;
+    const Matrix4x4f world = device.FetchWorldMatrix();
+    const Matrix4x4f view = device.FetchViewMatrix();
+    const Matrix4x4f projection = device.FetchProjectionMatrix();
+    GLLoadOrtho(device);
+    PassContext context;
+    Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+    const std::int32_t channels =
+        pass->Apply(0, nullptr, context, shader, int(clearFlags & 7u), selected);
+    const bool wireframe = device.GetWireframeFill();
+    device.SetWireframeFill(false);
+    if (channels >= 0)
+    {
+        // The quad has a position and a colour, whatever else the vertex program reads.
+        constexpr std::uint32_t kPositionAndColour = 1u | (1u << 2);
+        const std::uint32_t inputs = selected[1] != nullptr ? selected[1]->vertexInputMask : 0u;
+        ImmediateModeRecorder& recorder = device.GetImmediateModeRecorder();
+        recorder.Begin(kPrimitiveQuads,
+                       std::int32_t(std::uint32_t(channels) | inputs | kPositionAndColour), 0);
+        recorder.SetColor(color[0], color[1], color[2], color[3]);
+        recorder.AddVertex(0.0f, 0.0f, -100.0f);
+        recorder.AddVertex(0.0f, 1.0f, -100.0f);
+        recorder.AddVertex(1.0f, 1.0f, -100.0f);
+        recorder.AddVertex(1.0f, 0.0f, -100.0f);
+        recorder.EndAndDraw();
+    }
+    device.SetWireframeFill(wireframe);
+    device.StoreProjectionMatrix(projection);
+    device.StoreViewMatrix(view);
+    device.SetWorldMatrixAndKind(world, 0);
+}
+} // namespace
+
 ClearPath ChooseClearPath(const GfxDevice& device)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -72,9 +135,7 @@ void ClearActiveRenderTarget(GfxDevice& device, std::uint32_t clearFlags, const 
         device.ClearTarget(clearFlags, color, depth, stencil);
         return;
     }
-    // Drawn with pass (flags & 7) of the built-in clear shader over the viewport; without the
-    // shader (it comes with the shader layer) nothing is drawn, as for a shader whose active
-    // sub-shader lacks the eight passes.
+    ClearByDrawing(device, clearFlags, color);
 }
 
 void DrawTexturedQuad(GfxDevice& device, std::int32_t passChannels, bool flip, float x, float y,

@@ -30,7 +30,8 @@ enum class ClearPath
 };
 ClearPath ChooseClearPath(const GfxDevice& device);
 // Clears the colour, depth and stencil (flags 1, 2, 4) of the active target. The drawn clear
-// needs the built-in clear shader with its eight passes; until shaders exist it draws nothing.
+// uses pass (flags & 7) of the built-in clear shader, whose active sub-shader must have eight
+// passes (otherwise nothing is cleared), over the viewport in a unit-square orthographic view.
 void ClearActiveRenderTarget(GfxDevice& device, std::uint32_t clearFlags, const float color[4],
                              float depth, std::uint32_t stencil);
 

@@ -1,7 +1,10 @@
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
 
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -9,6 +12,7 @@
 #include <new>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -26,11 +30,49 @@ std::int32_t KindBytes(std::int32_t kind)
 }
 } // namespace
 
+namespace
+{
+constexpr std::int32_t kDrawCallInfoKind = 1;
+
+const char* SpecialArrayName(std::int32_t id)
+{
+    static const char* const kNames[] = {"velta_ObjectToWorldArray", "velta_WorldToObjectArray",
+                                         "velta_LODFadeArray", "velta_SpriteFlipArray",
+                                         "velta_SpriteRendererColorArray"};
+    static const std::int32_t kIds[] = {PropertyIdForName(kNames[0]), PropertyIdForName(kNames[1]),
+                                        PropertyIdForName(kNames[2]), PropertyIdForName(kNames[3]),
+                                        PropertyIdForName(kNames[4])};
+    for (std::size_t i = 0; i < std::size(kIds); ++i)
+        if (kIds[i] == id)
+            return kNames[i];
+    return "";
+}
+} // namespace
+
+void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingStageLayout& stage)
+{
+    stage.constantBuffers.clear();
+    stage.globalParameters.clear();
+    for (const GpuProgramParameters::ValueParameter& value : parameters.GetGlobalValues().values)
+        stage.globalParameters.push_back(value.nameId);
+    for (const GpuProgramParameters::ConstantBuffer& buffer : parameters.GetConstantBuffers())
+    {
+        InstancingConstantBuffer described;
+        described.isDrawCallInfo = buffer.kind == kDrawCallInfoKind;
+        for (const GpuProgramParameters::ValueParameter& value : buffer.list.values)
+            described.parameters.push_back({value.nameId, SpecialArrayName(value.nameId),
+                                            value.arraySize, value.columns,
+                                            (value.flags & 1u) != 0});
+        stage.constantBuffers.push_back(std::move(described));
+    }
+}
+
 void InstancingLayout::Reset()
 {
     m_MaxInstances = 0;
     m_HasObjectToWorld = m_HasWorldToObject = m_HasLODFade = false;
     m_HasSpriteFlip = m_HasSpriteColor = false;
+    m_Defaults = nullptr;
     m_Properties.clear();
     m_PropertyCount = 0;
     m_BytesPerInstance = 0;
@@ -151,16 +193,22 @@ bool InstancingLayout::IsPropertyBlockCompatible(const ShaderPropertySheet& bloc
     return true;
 }
 
+ShaderPropertySheet* CreateTemporaryPropertySheet()
+{
+    using Sheet = ShaderPropertySheet;
+    void* memory = LabelAllocate(sizeof(Sheet), alignof(Sheet), kMemTempJobAlloc,
+                                 kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    return memory != nullptr ? new (memory) Sheet(kMemTempJobAlloc) : nullptr;
+}
+
 ShaderPropertySheet* InstancingLayout::CreateInstanceSheet(std::int32_t instanceCount) const
 {
     using Sheet = ShaderPropertySheet;
     if (instanceCount <= 0)
         return nullptr;
-    void* memory = LabelAllocate(sizeof(Sheet), alignof(Sheet), kMemTempJobAlloc,
-                                 kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
-    if (memory == nullptr)
+    Sheet* sheet = CreateTemporaryPropertySheet();
+    if (sheet == nullptr)
         return nullptr;
-    Sheet* sheet = new (memory) Sheet(kMemTempJobAlloc);
     sheet->ReserveProperties(std::size_t(m_PropertyCount));
     sheet->ReserveValueBytes(std::size_t(instanceCount) * std::size_t(m_BytesPerInstance));
     for (const Property& property : m_Properties)
@@ -180,6 +228,151 @@ ShaderPropertySheet* InstancingLayout::CreateInstanceSheet(std::int32_t instance
         if (array.flagged)
             sheet->AddArrayProperty(PropertyIdForName(array.name), array.section, instanceCount);
     return sheet;
+}
+
+namespace
+{
+struct InstanceArrayNames
+{
+    std::int32_t lodFade = PropertyIdForName("velta_LODFadeArray");
+    std::int32_t objectToWorld = PropertyIdForName("velta_ObjectToWorldArray");
+    std::int32_t worldToObject = PropertyIdForName("velta_WorldToObjectArray");
+};
+
+const InstanceArrayNames& ArrayNames()
+{
+    static const InstanceArrayNames names;
+    return names;
+}
+
+// One array of the instance sheet: where its elements start and how large they are.
+struct InstanceArray
+{
+    std::int32_t id;
+    ShaderPropertySheet::Section section;
+    std::uint8_t* elements;
+    std::size_t elementSize;
+};
+
+const QueuedRenderNode& NodeOf(const RenderNodeQueue& queue, const InstancedBatchEntry& entry)
+{
+    return queue.GetNode(entry.nodeIndex);
+}
+
+void WriteInverses(std::uint8_t* out, const InstancedBatchEntry* entries, std::uint32_t count,
+                   const RenderNodeQueue& queue)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Matrix4x4f inverse;
+        NodeOf(queue, entries[i]).transform.worldMatrix.InvertAffine(inverse);
+        std::memcpy(out + i * sizeof(Matrix4x4f), &inverse, sizeof(Matrix4x4f));
+    }
+}
+
+// Each instance's value from its own block, at the place the first block keeps it; false when
+// the first block lacks the property.
+bool CopyFromBlocks(const InstanceArray& array, const InstancedBatchEntry* entries,
+                    std::uint32_t count, const RenderNodeQueue& queue)
+{
+    const ShaderPropertySheet* firstBlock = NodeOf(queue, entries[0]).customProperties;
+    if (firstBlock == nullptr)
+        return false;
+    const std::uint8_t* firstValue = firstBlock->FindValue(array.id, array.section, nullptr);
+    if (firstValue == nullptr)
+        return false;
+    const std::size_t offset = std::size_t(firstValue - firstBlock->GetValueBytes());
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const ShaderPropertySheet* block = NodeOf(queue, entries[i]).customProperties;
+        std::uint8_t* out = array.elements + i * array.elementSize;
+        if (block != nullptr && offset + array.elementSize <= block->GetValueByteCount())
+            std::memcpy(out, block->GetValueBytes() + offset, array.elementSize);
+        else
+            std::memset(out, 0, array.elementSize);
+    }
+    return true;
+}
+
+// Every instance gets the defaults' value, or zero.
+void FillWithDefault(const InstanceArray& array, const ShaderPropertySheet* defaults,
+                     std::uint32_t count)
+{
+    const std::uint8_t* value =
+        defaults != nullptr ? defaults->FindValue(array.id, array.section, nullptr) : nullptr;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        std::uint8_t* out = array.elements + i * array.elementSize;
+        if (value != nullptr)
+            std::memcpy(out, value, array.elementSize);
+        else
+            std::memset(out, 0, array.elementSize);
+    }
+}
+} // namespace
+
+void InstancingLayout::FillInstanceData(ShaderPropertySheet& sheet, std::uint32_t first,
+                                        const InstancedBatchEntry* entries, std::uint32_t count,
+                                        const RenderNodeQueue& queue) const
+{
+    using Sheet = ShaderPropertySheet;
+    if (count == 0 || entries == nullptr)
+        return;
+    const InstanceArrayNames& names = ArrayNames();
+    bool inversesWritten = false;
+    for (int section = Sheet::kSectionFloats; section <= Sheet::kSectionMatrices; ++section)
+        for (int property = sheet.GetSectionBegin(Sheet::Section(section));
+             property < sheet.GetSectionEnd(Sheet::Section(section)); ++property)
+        {
+            const std::uint32_t descriptor = sheet.GetDescriptor(property);
+            const std::uint32_t elements = (descriptor >> Sheet::kCountShift) & Sheet::kCountMask;
+            if (first + count > elements)
+                continue;
+            const auto elementSize = std::size_t(Sheet::ElementSize(Sheet::Section(section)));
+            const InstanceArray array{
+                sheet.GetNameId(property), Sheet::Section(section),
+                sheet.GetValueBytesForWrite() + (descriptor & Sheet::kOffsetMask) +
+                    first * elementSize,
+                elementSize};
+            if (array.id == names.lodFade)
+            {
+                for (std::uint32_t i = 0; i < count; ++i)
+                {
+                    const float fade = InstancingLODFadeValue(NodeOf(queue, entries[i]).lodFade);
+                    std::memcpy(array.elements + i * sizeof(float), &fade, sizeof(float));
+                }
+            }
+            else if (array.id == names.objectToWorld)
+            {
+                for (std::uint32_t i = 0; i < count; ++i)
+                    std::memcpy(array.elements + i * sizeof(Matrix4x4f),
+                                &NodeOf(queue, entries[i]).transform.worldMatrix,
+                                sizeof(Matrix4x4f));
+                // The inverses' array follows in the same pass.
+                const int next = property + 1;
+                if (m_HasWorldToObject && next < sheet.GetSectionEnd(Sheet::kSectionMatrices) &&
+                    sheet.GetNameId(next) == names.worldToObject)
+                {
+                    const std::uint32_t inverse = sheet.GetDescriptor(next);
+                    if (first + count <= ((inverse >> Sheet::kCountShift) & Sheet::kCountMask))
+                    {
+                        WriteInverses(sheet.GetValueBytesForWrite() + (inverse & Sheet::kOffsetMask) +
+                                          first * sizeof(Matrix4x4f),
+                                      entries, count, queue);
+                        inversesWritten = true;
+                    }
+                }
+            }
+            else if (array.id == names.worldToObject)
+            {
+                if (!inversesWritten)
+                    WriteInverses(array.elements, entries, count, queue);
+            }
+            else if (!CopyFromBlocks(array, entries, count, queue))
+            {
+                FillWithDefault(array, m_Defaults, count);
+            }
+        }
 }
 
 float InstancingLODFadeValue(float fade)

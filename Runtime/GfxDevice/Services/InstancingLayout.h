@@ -3,7 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+class GpuProgramParameters;
+class RenderNodeQueue;
 class ShaderPropertySheet;
+
+// One entry of an instanced batch: a node of the render node queue and its sub-mesh.
+struct InstancedBatchEntry
+{
+    std::uint32_t nodeIndex = 0;
+    std::int32_t subMeshIndex = 0;
+};
 
 // What one program stage of an applied pass declares, as its loader lists it: constant buffers
 // (one of them marked as the draw-call-info buffer that holds the per-instance arrays) with
@@ -26,6 +35,10 @@ struct InstancingStageLayout
     std::vector<InstancingConstantBuffer> constantBuffers;
     std::vector<std::int32_t> globalParameters;
 };
+
+// What a built program's parameters declare, for Build: the constant buffer of kind 1 is the
+// draw-call-info buffer; the special arrays are recognised by their names' ids.
+void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingStageLayout& stage);
 
 // The per-instance arrays of one shader pass for GPU instancing: how many instances one set of
 // arrays holds, which of the special arrays (transforms, LOD fade, sprite data) the pass
@@ -74,6 +87,19 @@ public:
     // elements per per-instance array: the listed properties, then LOD fade, object-to-world,
     // world-to-object, sprite flip and sprite colour as flagged. Null when it cannot be made.
     ShaderPropertySheet* CreateInstanceSheet(std::int32_t instanceCount) const;
+    // Writes elements first to first + count - 1 of every array of a sheet made by
+    // CreateInstanceSheet from the entries' nodes: transforms and their inverses, LOD fade,
+    // and the per-renderer values at the same place of each node's own property block when
+    // the first node's block holds them (the caller keeps block layouts equal within one
+    // call), else the defaults' value, else zero. Arrays too short for the range are skipped.
+    void FillInstanceData(ShaderPropertySheet& sheet, std::uint32_t first,
+                          const InstancedBatchEntry* entries, std::uint32_t count,
+                          const RenderNodeQueue& queue) const;
+
+    // The material's values for properties a renderer's own block lacks; the caller sets it
+    // after Build.
+    void SetDefaults(const ShaderPropertySheet* defaults) { m_Defaults = defaults; }
+    const ShaderPropertySheet* Defaults() const { return m_Defaults; }
 
 private:
     void SortAndMerge();
@@ -84,10 +110,14 @@ private:
     bool m_HasLODFade = false;
     bool m_HasSpriteFlip = false;
     bool m_HasSpriteColor = false;
+    const ShaderPropertySheet* m_Defaults = nullptr;
     std::vector<Property> m_Properties;
     std::int32_t m_PropertyCount = 0;
     std::int32_t m_BytesPerInstance = 0;
 };
+
+// An empty sheet of temporary-job memory with one reference; null when out of memory.
+ShaderPropertySheet* CreateTemporaryPropertySheet();
 
 // The value written for an instance's level-of-detail fade f: -f when f is 0 or less, else
 // min(floor(16 f), 15) / 16.

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -10,7 +11,19 @@
 #include "Runtime/GfxDevice/Services/DrawingServices.h"
 #include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ParsedShader.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/TexturePropertyValues.h"
+#include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
+#include "Runtime/Textures/TextureCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,6 +106,47 @@ RectInt ViewportPixels(const std::uint8_t* record)
 #endif
     return {PixelCoordinate(Read<float>(record, 4)), PixelCoordinate(Read<float>(record, 8)),
             PixelCoordinate(Read<float>(record, 12)), PixelCoordinate(Read<float>(record, 16))};
+}
+
+// The render state's global property sheet, null outside engine start-up to shut-down.
+ShaderPropertySheet* GlobalSheet()
+{
+    PassContext* context = PassContext::GetGlobal();
+    return context != nullptr ? context->properties : nullptr;
+}
+
+// A property id that names a sheet property, not a built-in value.
+bool IsSheetProperty(std::uint32_t property)
+{
+    return (property & kBuiltinTagMask) == 0;
+}
+
+// Sets an array command's elements (count at +8, values from +12) in the global sheet.
+void SetGlobalArray(const std::uint8_t* record, ShaderPropertySheet::Section section)
+{
+    ShaderPropertySheet* sheet = GlobalSheet();
+    const std::uint32_t property = Read<std::uint32_t>(record, 4);
+    if (sheet != nullptr && IsSheetProperty(property))
+        sheet->SetArrayValue(std::int32_t(property), section, record + 12,
+                             int(Read<std::uint32_t>(record, 8)));
+}
+
+// A copy record's texture copy in its mode (+68: 1 whole, 2 element, 3 element and mip,
+// 4 region); other modes copy nothing.
+void CopyTextureInMode(const std::uint8_t* record, Texture* source, Texture* destination)
+{
+    auto word = [record](std::size_t offset) { return Read<std::int32_t>(record, offset); };
+    switch (word(68))
+    {
+    case 1: CopyTextureWhole(source, destination); break;
+    case 2: CopyTextureElement(source, word(16), destination, word(52)); break;
+    case 3: CopyTextureElementMip(source, word(16), word(20), destination, word(52), word(56)); break;
+    case 4:
+        CopyTextureRegion(source, word(16), word(20), word(24), word(28), word(32), word(36),
+                          destination, word(52), word(56), word(60), word(64));
+        break;
+    default: break;
+    }
 }
 
 std::size_t PointerStart(std::size_t offset)
@@ -209,6 +263,130 @@ std::int32_t RenderingCommandBuffer::FindTempRT(std::int32_t propertyId) const
     return 0;
 }
 
+Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) const
+{
+    const std::int32_t instanceId = Read<std::int32_t>(identifier, 0);
+    if (instanceId != 0)
+        if (Object* found = InstanceIdToObjectOfType(instanceId, Texture::s_TypeRecord))
+            return static_cast<Texture*>(found);
+    const std::int32_t type = Read<std::int32_t>(identifier, 4);
+    const std::int32_t property = Read<std::int32_t>(identifier, 8);
+    if (type == 1)
+        return RenderTexture::FindActive(0);
+    // The built-in targets are not kept here; property id -1 names no temporary target.
+    if ((type >= 2 && type <= 19) || property == -1)
+        return nullptr;
+    const std::int32_t temporary = FindTempRT(property);
+    return temporary != 0 ? static_cast<Texture*>(
+                                InstanceIdToObjectOfType(temporary, Texture::s_TypeRecord))
+                          : nullptr;
+}
+
+bool RenderingCommandBuffer::ResolveSurface(const std::uint8_t* identifier, bool depth,
+                                            RenderSurfaceBase*& surface,
+                                            RenderTexture** texture) const
+{
+    Texture* found = ResolveTexture(identifier);
+    RenderTexture* created = found != nullptr && found->Is<RenderTexture>()
+                                 ? RenderTexture::EnsureCreated(static_cast<RenderTexture*>(found))
+                                 : nullptr;
+    if (texture != nullptr)
+        *texture = created;
+    surface = created == nullptr ? nullptr : depth ? created->DepthSurface() : created->ColorSurface();
+    // Without a render texture only the screen (type 2) stands: the back buffer's surface.
+    return created != nullptr || Read<std::int32_t>(identifier, 4) == 2;
+}
+
+bool RenderingCommandBuffer::BindRenderTargets(const std::uint8_t* record) const
+{
+    const int count = std::clamp(Read<std::int32_t>(record, 4), 1, int(kMaxSupportedRenderTargets));
+    RenderSurfaceBase* colors[kMaxSupportedRenderTargets] = {};
+    RenderTexture* first = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint8_t identifier[12];
+        for (int word = 0; word < 3; ++word)
+            std::memcpy(identifier + 4 * word, record + 8 + 32 * word + 4 * i, 4);
+        if (!ResolveSurface(identifier, false, colors[i], i == 0 ? &first : nullptr))
+            return false;
+    }
+    RenderSurfaceBase* depth = nullptr;
+    if (!ResolveSurface(record + 104, true, depth, nullptr))
+        return false;
+    BindRenderTargetSurfaces(count, colors, depth, first, Read<std::int32_t>(record, 116),
+                             Read<std::int32_t>(record, 120), Read<std::int32_t>(record, 124), 0);
+    return true;
+}
+
+void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_t* record) const
+{
+    const bool indirect = Read<std::uint32_t>(record, 0) == kDrawProceduralIndirect;
+    PassContext* context = PassContext::GetGlobal();
+    Material* material = static_cast<Material*>(
+        InstanceIdToObjectOfType(Read<std::int32_t>(record, 68), Material::s_TypeRecord));
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (context == nullptr || form == nullptr || form->activeSubShader < 0 ||
+        std::size_t(form->activeSubShader) >= form->subShaders.size())
+        return;
+    const int passCount = int(form->subShaders[std::size_t(form->activeSubShader)]->passes.size());
+    const std::int32_t pass = Read<std::int32_t>(record, 72);
+    if (pass < -1 || pass >= passCount)
+    {
+        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass,
+                             indirect ? "DrawProceduralIndirect" : "DrawProcedural"),
+                false);
+        return;
+    }
+    device.SetWorldMatrixAndKind(ReadMatrix(record, 4), 1);
+    const auto topology = static_cast<GfxPrimitiveType>(Read<std::int32_t>(record, 76));
+    for (int index = pass == -1 ? 0 : pass; index < (pass == -1 ? passCount : pass + 1); ++index)
+    {
+        if (material->SetPass(index, *context, form->activeSubShader, 0) < 0)
+            continue;
+        if (indirect)
+            DrawProceduralIndirectChecked(device, topology,
+                                          ComputeBufferID(Read<std::uint32_t>(record, 80)),
+                                          Read<std::uint32_t>(record, 84));
+        else
+            DrawProceduralChecked(device, topology, Read<std::int32_t>(record, 80),
+                                  Read<std::int32_t>(record, 84));
+    }
+}
+
+bool RenderingCommandBuffer::Blit(const std::uint8_t* record) const
+{
+    static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
+    PassContext* context = PassContext::GetGlobal();
+    Texture* source = ResolveTexture(record + 4);
+    Texture* resolved = ResolveTexture(record + 16);
+    RenderTexture* destination =
+        resolved != nullptr && resolved->Is<RenderTexture>() ? static_cast<RenderTexture*>(resolved)
+                                                             : nullptr;
+    // The screen (type 2) is a null destination.
+    if (context == nullptr || source == nullptr ||
+        (destination == nullptr && Read<std::int32_t>(record, 20) != 2))
+        return false;
+    const std::int32_t materialId = Read<std::int32_t>(record, 28);
+    Material* material =
+        materialId != 0
+            ? static_cast<Material*>(InstanceIdToObjectOfType(materialId, Material::s_TypeRecord))
+            : nullptr;
+    if (material == nullptr)
+    {
+        ImageFilters::Blit(*context, source, destination, 0, false);
+        return true;
+    }
+    // A source given as the current target is not known to the material.
+    const bool known = Read<std::int32_t>(record, 8) != 1 || Read<std::int32_t>(record, 4) != 0;
+    const std::uint32_t flags = known && material->HasProperty(kMainTexture)
+                                    ? kBlitBindTarget | kBlitSetMainTexture
+                                    : kBlitBindTarget;
+    BlitWithMaterial(*context, source, destination, 0, *material, Read<std::int16_t>(record, 32),
+                     flags, -1, Vector2f(1, 1), Vector2f(0, 0));
+    return true;
+}
+
 void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
                                      std::vector<TempTarget>* tempTargets)
 {
@@ -219,6 +397,9 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     saved.Save(device, state);
     state.commandBufferFlag = 1;
     bool targetsChanged = false;
+    // The render texture of the last shadow sampling change and its filter mode before it.
+    RenderTexture* shadowSampled = nullptr;
+    int shadowFilterMode = 0;
 
     if (m_IndexedSize != m_Stream.size())
         IndexRecords();
@@ -267,11 +448,16 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         }
         case kSetRenderTarget:
         {
-            // Only the screen resolves until render textures can be found by instance id.
+            // A render texture by instance id or a temporary target, else the screen (type 2);
+            // the bound texture and the other built-in targets are not kept here.
             const std::int32_t type = Read<std::int32_t>(record, 8);
-            if (type == 2)
+            Texture* texture = ResolveTexture(record + 4);
+            RenderTexture* target = texture != nullptr && texture->Is<RenderTexture>()
+                                        ? static_cast<RenderTexture*>(texture)
+                                        : nullptr;
+            if (target != nullptr || type == 2)
             {
-                RenderTexture::BindAsRenderTarget(nullptr, Read<std::int32_t>(record, 16),
+                RenderTexture::BindAsRenderTarget(target, Read<std::int32_t>(record, 16),
                                                   Read<std::int32_t>(record, 20),
                                                   Read<std::int32_t>(record, 24), 0);
                 targetsChanged = true;
@@ -283,16 +469,54 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                         true);
             break;
         }
+        case kCopyTexture:
+            if (Texture* source = ResolveTexture(record + 4))
+                if (Texture* destination = ResolveTexture(record + 40))
+                    CopyTextureInMode(record, source, destination);
+            break;
+        case kSetRenderTargetMulti:
+            if (BindRenderTargets(record))
+                targetsChanged = true;
+            break;
+        case kDrawProcedural:
+        case kDrawProceduralIndirect:
+            DrawProcedural(device, record);
+            break;
+        case kBlit:
+            if (Blit(record))
+                targetsChanged = true;
+            break;
+        case kSetShadowSamplingMode:
+        {
+            Texture* texture = ResolveTexture(record + 4);
+            if (texture == nullptr || !texture->Is<RenderTexture>() ||
+                static_cast<RenderTexture*>(texture)->GetColorFormat() !=
+                    kRenderTextureFormatShadowMap)
+                break;
+            shadowSampled = static_cast<RenderTexture*>(texture);
+            shadowFilterMode = shadowSampled->GetSettings().m_FilterMode;
+            const std::int32_t mode = Read<std::int32_t>(record, 16);
+            shadowSampled->SetShadowSamplingMode(mode);
+            if (mode == 1)
+                shadowSampled->ChangeFilterMode(0); // point
+            break;
+        }
+        case kSetGlobalFloat:
+            if (ShaderPropertySheet* sheet = GlobalSheet();
+                sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
+                sheet->SetFloatValue(Read<std::int32_t>(record, 4), Read<float>(record, 8));
+            break;
         case kSetGlobalVector:
         {
             const std::uint32_t property = Read<std::uint32_t>(record, 4);
             const std::uint32_t index = property & kBuiltinIndexMask;
+            Vector4f value;
+            std::memcpy(&value, record + 8, 16);
             if ((property & kBuiltinTagMask) == kBuiltinVectorParamIdBit && index < kShaderVecCount)
-            {
-                Vector4f value;
-                std::memcpy(&value, record + 8, 16);
                 device.GetBuiltinParamValues().SetVectorParam(int(index), value);
-            }
+            else if (ShaderPropertySheet* sheet = GlobalSheet();
+                     sheet != nullptr && IsSheetProperty(property))
+                sheet->SetVectorValue(std::int32_t(property), value);
             break;
         }
         case kSetGlobalMatrix:
@@ -301,8 +525,31 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
             const std::uint32_t index = property & kBuiltinIndexMask;
             if ((property & kBuiltinTagMask) == kBuiltinMatrixParamIdBit && index < kShaderMatCount)
                 device.GetBuiltinParamValues().SetMatrixParam(int(index), ReadMatrix(record, 8));
+            else if (ShaderPropertySheet* sheet = GlobalSheet();
+                     sheet != nullptr && IsSheetProperty(property))
+                sheet->SetMatrixValue(std::int32_t(property), ReadMatrix(record, 8));
             break;
         }
+        case kSetGlobalTexture:
+            if (ShaderPropertySheet* sheet = GlobalSheet();
+                sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
+                SetTextureFromObject(*sheet, Read<std::int32_t>(record, 4),
+                                     ResolveTexture(record + 8));
+            break;
+        case kSetGlobalBuffer:
+            if (ShaderPropertySheet* sheet = GlobalSheet();
+                sheet != nullptr && IsSheetProperty(Read<std::uint32_t>(record, 4)))
+                sheet->SetBufferValue(Read<std::int32_t>(record, 4), Read<std::uint32_t>(record, 8));
+            break;
+        case kSetGlobalFloatArray:
+            SetGlobalArray(record, ShaderPropertySheet::kSectionFloats);
+            break;
+        case kSetGlobalVectorArray:
+            SetGlobalArray(record, ShaderPropertySheet::kSectionVectors);
+            break;
+        case kSetGlobalMatrixArray:
+            SetGlobalArray(record, ShaderPropertySheet::kSectionMatrices);
+            break;
         case kSetViewProjectionMatrices:
             if (record[132] != 0)
                 device.StoreProjectionMatrix(ReadMatrix(record, 4));
@@ -331,14 +578,10 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                     callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event)));
             break;
         }
-        // Records that draw renderers, meshes and materials, set compute, texture and
-        // property-sheet values or copy and blit textures act on objects found by instance id;
-        // none of those kinds can be found here yet, so they do nothing. Markers never do
-        // anything.
+        // Records that draw renderers, meshes and materials, set compute values or copy and
+        // blit textures are not executed yet. Markers never do anything.
         case kDrawRenderer:
         case kDrawMesh:
-        case kDrawProcedural:
-        case kDrawProceduralIndirect:
         case kDrawMeshInstanced:
         case kDrawMeshInstancedIndirect:
         case kSetComputeParams:
@@ -346,16 +589,6 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kSetComputeBufferParam:
         case kDispatchCompute:
         case kCopyCounterValue:
-        case kSetRenderTargetMulti:
-        case kCopyTexture:
-        case kBlit:
-        case kSetGlobalFloat:
-        case kSetGlobalTexture:
-        case kSetGlobalBuffer:
-        case kSetGlobalFloatArray:
-        case kSetGlobalVectorArray:
-        case kSetGlobalMatrixArray:
-        case kSetShadowSamplingMode:
         case kMarkerBegin:
         case kMarkerEnd:
             break;
@@ -370,7 +603,14 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                          : Read<std::uint32_t>(stream, m_RecordOffsets.back()));
 
     if (!keepState)
+    {
+        if (shadowSampled != nullptr)
+        {
+            shadowSampled->SetShadowSamplingMode(0);
+            shadowSampled->ChangeFilterMode(shadowFilterMode);
+        }
         saved.Restore(device, state, targetsChanged);
+    }
 }
 
 void RenderingCommandBuffer::IndexRecords()

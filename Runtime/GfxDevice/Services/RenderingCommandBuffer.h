@@ -15,6 +15,10 @@ struct RenderLoopState;
 // camera's or a light's rendering. The stream holds records one after another, each at a
 // 4-byte aligned offset starting with its command id; records with pointers keep them at the
 // next 8-byte aligned offset after the id. Reference counted; not modified while it executes.
+struct RenderSurfaceBase;
+class RenderTexture;
+class Texture;
+
 class RenderingCommandBuffer : public ThreadSharedObject
 {
 public:
@@ -90,6 +94,25 @@ public:
     void CleanupAfterExecution();
     // A temporary target by property id; outside execution an error.
     std::int32_t FindTempRT(std::int32_t propertyId) const;
+    // The texture a 12-byte target identifier names: one found by its instance id, else the
+    // bound render texture for type 1, else the active temporary target of its property id;
+    // null for the built-in targets (types 2 to 19) and anything not found.
+    Texture* ResolveTexture(const std::uint8_t* identifier) const;
+    // A blit record (source, destination, material, pass): with a material its blit of the
+    // pass, "_MainTex" set when the material has it and the source is not the current target;
+    // without one the plain copy. False when a texture or the render state is missing.
+    bool Blit(const std::uint8_t* record) const;
+    // The colour (or depth) surface of the render texture an identifier names, created when
+    // it is not yet; null for the screen. False when it names neither.
+    bool ResolveSurface(const std::uint8_t* identifier, bool depth, RenderSurfaceBase*& surface,
+                        RenderTexture** texture) const;
+    // A multiple-target record: binds its colour targets and depth target when every one
+    // resolves; false otherwise (nothing bound).
+    bool BindRenderTargets(const std::uint8_t* record) const;
+    // A procedural draw record, direct or with its arguments in a buffer: the material's pass
+    // (-1: each pass of its active sub-shader in order) with the record's world matrix; an
+    // index beyond the passes is logged once.
+    void DrawProcedural(GfxDevice& device, const std::uint8_t* record) const;
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 

@@ -173,6 +173,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeBuildA
     node.draw = &DrawMeshRenderNode;
     node.batchDraw = &DrawMeshRenderNodes;
     node.cleanup = &ReleaseMeshRenderNode;
+    node.drawRange = &MeshRenderNodeDrawRange;
     return index;
 }
 
@@ -208,13 +209,20 @@ void MeshRenderer::TransferFields(TransferFunction& transfer)
 
 DEFINE_FIELD_TRANSFERS(MeshRenderer, Renderer, TransferFields)
 
+bool MeshRenderNodeDrawRange(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                             std::uint32_t channelMask, int subMeshIndex, MeshBuffers& buffers,
+                             DrawBufferRange& range)
+{
+    return SharedMeshBuffers::GetDrawRange(RecordOf(queue.GetNode(nodeIndex)), channelMask,
+                                           subMeshIndex, buffers, range, false);
+}
+
 void DrawMeshRenderNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
                         std::uint32_t channelMask, int subMeshIndex)
 {
     MeshBuffers buffers;
     DrawBufferRange range;
-    if (!SharedMeshBuffers::GetDrawRange(RecordOf(queue.GetNode(nodeIndex)), channelMask,
-                                         subMeshIndex, buffers, range, false))
+    if (!MeshRenderNodeDrawRange(queue, nodeIndex, channelMask, subMeshIndex, buffers, range))
         return;
     GetGfxDevice().DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
                                     int(buffers.streamCount), &range, 1, buffers.declaration);

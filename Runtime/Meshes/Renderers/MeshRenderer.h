@@ -77,3 +77,7 @@ void DrawMeshRenderNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
 void DrawMeshRenderNodes(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices, int count,
                          std::uint32_t channelMask, int subMeshIndex);
 void ReleaseMeshRenderNode(RenderNodeQueue& queue, std::uint32_t nodeIndex);
+// The node's mesh buffers and sub-mesh range, for instanced drawing.
+bool MeshRenderNodeDrawRange(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                             std::uint32_t channelMask, int subMeshIndex, MeshBuffers& buffers,
+                             DrawBufferRange& range);

@@ -120,15 +120,15 @@ Texture2D* SharedWhiteTexture()
     static PPtr<Texture2D> s_White;
     if (Texture2D* existing = s_White)
         return existing;
-    const BuiltinTexture* builtin = GetBuiltinWhiteTexture();
-    const int width = builtin != nullptr ? builtin->width : 4;
-    const int height = builtin != nullptr ? builtin->height : 4;
+    const Texture2D* builtin = GetBuiltinWhiteTexture();
+    const int width = builtin != nullptr ? builtin->DataWidth() : 4;
+    const int height = builtin != nullptr ? builtin->DataHeight() : 4;
     Texture2D* white = ProduceTexture<Texture2D>();
     if (!white->InitStorage(width, height, kTexFormatRGBA32, 0, 1, -1))
         RefuseCreation(white);
     SharedTextureData& texels = *white->GetImageData();
     std::memset(texels.Data(), 0xFF, std::size_t(texels.ImageSize()));
-    white->SetName(builtin != nullptr ? builtin->name : "VeltaWhite");
+    white->SetName(builtin != nullptr ? builtin->GetName() : "VeltaWhite");
     white->SetHideFlags(kBuiltinTextureHideFlags);
     white->ActivateAfterLoad(kAwakeAddedOrCloned);
     s_White = PPtr<Texture2D>(white);

@@ -1,11 +1,18 @@
 #include "tests/Classes/Velta/GlesTestFixture.h"
 
 #include "Platform/GL/GlDrawable.h"
+#include "Runtime/GfxDevice/LowerResBlitTexture.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ObjectModelStartup.h"
 #include "Runtime/Objects/ScreenCapture.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/RenderBufferServices.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
+#include "Runtime/Textures/TextureClassRegistration.h"
 
 #include <png.h>
 
@@ -92,6 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Layouts, GlesSurfaceLayoutTest, ::testing::ValuesIn(kLa
 
 TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
 {
+    // The screen manager's blit texture is a texture object: the object model and its class.
+    CleanupObjectModel();
+    InitializeObjectModel();
+    RegisterAllEngineClasses();
+    RegisterTextureClasses();
+    RegisterLowerResBlitTextureClass();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    InitializeScreenManager();
     DisplayConnection* main = StartMainDisplay(apiOpenGLES3, 64, 48);
     main->RecreateSurface(Params(0, 2, 1));
     VeltaDisplaySurfaceGLES* surface = main->SurfaceGLES();
@@ -105,9 +120,29 @@ TEST_F(GlesSurfaceTest, SmallerTargetIsStretchedOverThePresentableBuffer)
     main->Present();
     EXPECT_EQ(ReadSystemPixel(surface, 0, 24), kRed);
     EXPECT_EQ(ReadSystemPixel(surface, 63, 24), kBlue);
-    EXPECT_EQ(GetLowerResBlitTexture().width, 2);
-    EXPECT_FLOAT_EQ(GetLowerResBlitTexture().texelWidth, 0.5f);
-    EXPECT_GT(GetLowerResBlitTexture().texelHeight, 0.0f);
+    LowerResBlitTexture* blit = GetScreenManagerPointer()->GetLowerResBlitTexture();
+    ASSERT_NE(blit, nullptr);
+    EXPECT_EQ(blit->GetHideFlags(), 61u);
+    EXPECT_EQ(blit->Width(), 2);
+    EXPECT_EQ(blit->Height(), 1);
+    EXPECT_FLOAT_EQ(blit->TexelSize().first, 0.5f);
+    EXPECT_FLOAT_EQ(blit->TexelSize().second, 1.0f);
+    // The blit texture's id reaches the surface's storage; the same object serves each present.
+    const GlesTextureObject* bound = GlesLookupTextureId(blit->GetTexID());
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->glName, surface->targetColorRT);
+    main->Present();
+    EXPECT_EQ(GetScreenManagerPointer()->GetLowerResBlitTexture(), blit);
+    // Destroying it unbinds the id and leaves the surface's storage alone.
+    const TextureID id = blit->GetTexID();
+    DeleteObjectAndFree(blit);
+    EXPECT_EQ(GlesLookupTextureId(id), nullptr);
+    {
+        GlesContextAutoRestore restore(surface->context.get());
+        EXPECT_EQ(glIsTexture(surface->targetColorRT), GL_TRUE);
+    }
+    ReleaseScreenManager();
+    CleanupObjectModel();
 }
 
 TEST_F(GlesSurfaceTest, AWaitingScreenshotIsTakenFromTheFrameBeforeItIsPresented)

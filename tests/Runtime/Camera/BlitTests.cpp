@@ -3,11 +3,14 @@
 #include "tests/Support/RaisedScriptException.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "tests/Runtime/Camera/ImageFilterFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace ShaderDrawing;
@@ -57,6 +60,23 @@ SerializedProperty TextureProperty(const char* name)
 class BlitTest : public ImageFilterTest
 {
 protected:
+    // Runs a command buffer of one blit record between textures given by instance id.
+    void BlitByCommand(Texture* source, RenderTexture* target, Material* material, std::int16_t pass)
+    {
+        using Buffer = RenderingCommandBuffer;
+        auto* buffer = new Buffer("blits");
+        dynamic_array<std::uint8_t>& stream = buffer->Stream();
+        const std::int32_t words[] = {Buffer::kBlit,          source->GetInstanceID(), 0, -1,
+                                      target->GetInstanceID(), 0, -1,
+                                      material != nullptr ? material->GetInstanceID() : 0};
+        stream.Resize(sizeof(words) + 4);
+        std::memcpy(stream.data(), words, sizeof(words));
+        std::memcpy(stream.data() + sizeof(words), &pass, 2);
+        RenderLoopState state;
+        buffer->Execute(*m_Device, state, false);
+        buffer->Release();
+    }
+
     Material* MaterialOf(const SerializedShader& parsed)
     {
         Material* material = Material::CreateWithShader(Build(parsed), 0);
@@ -148,6 +168,82 @@ TEST_F(BlitTest, TheCopyMaterialsAreRefusedWhileTheirShadersAreMissing)
         ImageFilters::Blit(m_Context, source, target, 0, false);
     }
     EXPECT_EQ(CentreOf(*target), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(BlitTest, CommandBufferBlitsDrawTheMaterialsPassWithTheSourceAsMainTexture)
+{
+    SerializedShader sampling =
+        PassesShader({BlitProgram("uniform sampler2D _MainTex;\n", "texture(_MainTex, v0.xy)")});
+    sampling.m_Props.push_back(TextureProperty("_MainTex"));
+    Material* copy = MaterialOf(sampling);
+    Material* passes = MaterialOf(
+        PassesShader({BlitProgram("", "vec4(1.0, 0.0, 0.0, 1.0)"), BlitProgram("", "vec4(0.0, 1.0, 0.0, 1.0)")}));
+    RenderTexture* source = Target();
+    RenderTexture* target = Target();
+    Fill(source, 0, 1, 1);
+    Fill(target, 0, 0, 1);
+    BlitByCommand(source, target, copy, 0);
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 255, 255, 255}));
+    BlitByCommand(source, target, passes, 1);
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 255, 0, 255}));
+}
+
+TEST_F(BlitTest, CommandBufferProceduralDrawsRunTheMaterialsPassesIntoTheTarget)
+{
+    // A triangle over the whole target from the vertex index alone.
+    const std::string program =
+        "#version 300 es\n#ifdef VERTEX\nvoid main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), "
+        "float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n#endif\n#ifdef FRAGMENT\n"
+        "out highp vec4 o_Colour;\nvoid main() { o_Colour = vec4(1.0, 1.0, 0.0, 1.0); }\n#endif\n";
+    Material* material = MaterialOf(PassesShader({program}));
+    RenderTexture* target = Target();
+    Fill(target, 0, 0, 1);
+    using Buffer = RenderingCommandBuffer;
+    auto* buffer = new Buffer("procedural");
+    auto put = [buffer](std::int32_t word) {
+        dynamic_array<std::uint8_t>& stream = buffer->Stream();
+        const std::size_t at = stream.size();
+        stream.Resize(at + 4);
+        std::memcpy(stream.data() + at, &word, 4);
+    };
+    for (std::int32_t word : {std::int32_t(Buffer::kSetRenderTarget), target->GetInstanceID(), 0, -1, 0, -1, 0})
+        put(word);
+    auto draw = [&](std::int32_t pass, bool indirect = false) {
+        put(indirect ? Buffer::kDrawProceduralIndirect : Buffer::kDrawProcedural);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        for (int i = 0; i < 16; ++i)
+        {
+            std::int32_t bits;
+            std::memcpy(&bits, &identity[i], 4);
+            put(bits);
+        }
+        // Three vertices, one instance; indirect: no argument buffer, offset 0.
+        for (std::int32_t word : {material->GetInstanceID(), pass, std::int32_t(kPrimitiveTriangles),
+                                  indirect ? 0 : 3, indirect ? 0 : 1, -1})
+            put(word);
+    };
+    draw(1); // beyond the one pass: logged, nothing drawn
+    RenderLoopState state;
+    {
+        ScopedLogCapture capture;
+        buffer->Execute(*m_Device, state, false);
+        EXPECT_TRUE(capture.Contains("RenderingCommandBuffer: invalid pass index 1 in DrawProcedural"));
+    }
+    EXPECT_EQ(CentreOf(*target), (Pixel{0, 0, 255, 255}));
+    draw(-1);
+    buffer->Execute(*m_Device, state, false);
+    EXPECT_EQ(CentreOf(*target), (Pixel{255, 255, 0, 255}));
+    // The indirect form takes its arguments from a buffer (+80; none here) at an offset.
+    buffer->Clear();
+    draw(0, true);
+    {
+        ScopedLogCapture capture;
+        buffer->Execute(*m_Device, state, false);
+        EXPECT_TRUE(capture.Contains("Can't do indirect Graphics.DrawProcedural") ||
+                    capture.Contains("Graphics.DrawProceduralIndirect with invalid buffer"));
+    }
+    buffer->Release();
 }
 
 TEST_F(BlitTest, ScriptBlitsRefuseAMissingMaterial)

@@ -61,6 +61,18 @@ TEST_F(GpuProgramParametersTest, ObjectToWorldIsABindingOnlyAndTheViewAlsoAValue
     EXPECT_TRUE(used.empty());
 }
 
+TEST_F(GpuProgramParametersTest, CreateGivesTheOwnerAFreshEmptyLayout)
+{
+    std::unique_ptr<GpuProgramParameters> owner;
+    GpuProgramParameters& first = GpuProgramParameters::Create(owner);
+    EXPECT_EQ(&first, owner.get());
+    std::vector<std::int32_t> used;
+    first.AddMatrixParamDefault("velta_MatrixV", 4, 0, 0, 4, 4, -1, &used);
+    GpuProgramParameters& second = GpuProgramParameters::Create(owner);
+    EXPECT_EQ(&second, owner.get());
+    EXPECT_TRUE(second.GetGlobalValues().values.empty());
+}
+
 TEST_F(GpuProgramParametersTest, UsedNamesAreSortedWithoutDuplicates)
 {
     GpuProgramParameters layout;

@@ -112,14 +112,19 @@ protected:
 
     void TearDown() override
     {
-        for (Object* object : m_Objects)
-            DeleteObjectAndFree(object);
-        m_Objects.clear();
+        DeleteMadeObjects();
         Texture::SetMasterTextureLimit(0, false);
         CleanupObjectModel();
         Texture::CleanupClass();
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    void DeleteMadeObjects()
+    {
+        for (Object* object : m_Objects)
+            DeleteObjectAndFree(object);
+        m_Objects.clear();
     }
 
     template <class T>

@@ -5,7 +5,16 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/GfxDevice/Services/SharedTextureData.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -298,4 +307,203 @@ TEST(RenderEventsContext, EventsRunTheirBuffersByPassMaskAndCopiesAreDistinct)
     EXPECT_EQ(copy.BufferAt(1, 0), nullptr);
     context.RemoveEvent(7);
 }
+TEST_F(RenderingCommandBufferTest, GlobalValuesGoToTheRenderStatesGlobalSheet)
+{
+    PassContext::CreateGlobal();
+    ShaderPropertySheet& sheet = *PassContext::GetGlobal()->properties;
+    m_Recorder.Begin(Buffer::kSetGlobalFloat).Put(301).Put(2.5f);
+    m_Recorder.Begin(Buffer::kSetGlobalVector).Put(302).Put(1.0f).Put(2.0f).Put(3.0f).Put(4.0f);
+    m_Recorder.Begin(Buffer::kSetGlobalMatrix).Put(303).Matrix(Scale(6.0f));
+    m_Recorder.Begin(Buffer::kSetGlobalBuffer).Put(304).Put(99u);
+    m_Recorder.Begin(Buffer::kSetGlobalFloatArray).Put(305).Put(3u).Put(1.0f).Put(2.0f).Put(3.0f);
+    m_Recorder.Begin(Buffer::kSetGlobalVectorArray).Put(306).Put(1u).Put(5.0f).Put(6.0f).Put(7.0f).Put(8.0f);
+    m_Recorder.Begin(Buffer::kSetGlobalMatrixArray).Put(307).Put(2u).Matrix(Scale(2.0f)).Matrix(Scale(3.0f));
+    // A built-in matrix id (the projector's) goes to the device, not into the sheet.
+    m_Recorder.Begin(Buffer::kSetGlobalMatrix).Put(kBuiltinMatrixParamIdBit | 11u).Matrix(Scale(4.0f));
+    m_Buffer->Execute(m_Device, m_State, false);
+
+    auto value = [&](std::int32_t id, ShaderPropertySheet::Section section, int at, int* count) {
+        const std::uint8_t* bytes = sheet.FindValue(id, section, count);
+        float result = -1.0f;
+        if (bytes != nullptr)
+            std::memcpy(&result, bytes + at * 4, 4);
+        return result;
+    };
+    int count = 0;
+    EXPECT_EQ(value(301, ShaderPropertySheet::kSectionFloats, 0, &count), 2.5f);
+    EXPECT_EQ(value(302, ShaderPropertySheet::kSectionVectors, 3, &count), 4.0f);
+    EXPECT_EQ(value(303, ShaderPropertySheet::kSectionMatrices, 0, &count), 6.0f);
+    EXPECT_EQ(sheet.ReadValueWord(sheet.FindBufferValueOffset(304)), 99u);
+    EXPECT_EQ(value(305, ShaderPropertySheet::kSectionFloats, 2, &count), 3.0f);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(value(306, ShaderPropertySheet::kSectionVectors, 2, &count), 7.0f);
+    EXPECT_EQ(value(307, ShaderPropertySheet::kSectionMatrices, 16, &count), 3.0f);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(m_Device.GetBuiltinParamValues().GetMatrixParam(11)[0], 4.0f);
+    EXPECT_EQ(sheet.FindInSection(std::int32_t(kBuiltinMatrixParamIdBit | 11u),
+                                  ShaderPropertySheet::kSectionMatrices),
+              -1);
+    PassContext::DestroyGlobal();
+}
+
+TEST_F(RenderingCommandBufferTest, GlobalValuesWithoutARenderStateAreDropped)
+{
+    m_Recorder.Begin(Buffer::kSetGlobalFloat).Put(301).Put(2.5f);
+    m_Buffer->Execute(m_Device, m_State, false);
+    EXPECT_EQ(PassContext::GetGlobal(), nullptr);
+}
+
+class CommandBufferTextureTest : public TextureClassTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureClassTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 1024;
+        caps.npotRenderTextureSupport = 2;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        RenderTexture::InitializeClass();
+    }
+    void TearDown() override
+    {
+        RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+        DeleteMadeObjects(); // before the render texture class goes
+        RenderTexture::CleanupClass();
+        TextureClassTest::TearDown();
+    }
+};
+
+TEST_F(CommandBufferTextureTest, ARenderTargetIsARenderTextureFoundByInstanceId)
+{
+    RenderTexture* texture = Make<RenderTexture>();
+    texture->SetWidth(32);
+    texture->SetHeight(16);
+    RenderLoopState state;
+    Buffer* buffer = new Buffer("targets");
+    Recorder(*buffer)
+        .Begin(Buffer::kSetRenderTarget)
+        .Put(texture->GetInstanceID())
+        .Put(0)
+        .Put(-1)
+        .Put(0)
+        .Put(-1)
+        .Put(0);
+    buffer->Execute(m_Device, state, true);
+    EXPECT_EQ(RenderTexture::FindActive(0), texture);
+    buffer->Release();
+}
+
+TEST_F(CommandBufferTextureTest, AGlobalTextureIsFoundByInstanceIdOrIsNone)
+{
+    PassContext::CreateGlobal();
+    ShaderPropertySheet& sheet = *PassContext::GetGlobal()->properties;
+    Texture2D* texture = Make<Texture2D>();
+    RenderLoopState state;
+    Buffer* buffer = new Buffer("globals");
+    Recorder recorder(*buffer);
+    recorder.Begin(Buffer::kSetGlobalTexture).Put(401).Put(texture->GetInstanceID()).Put(-1).Put(-1);
+    // No such object and no temporary target of the property: no texture.
+    recorder.Begin(Buffer::kSetGlobalTexture).Put(402).Put(987654).Put(-1).Put(55);
+    buffer->Execute(m_Device, state, false);
+    ASSERT_NE(sheet.FindTexture(401), nullptr);
+    EXPECT_EQ(sheet.FindTexture(401)->textureID, texture->TextureIdOf());
+    EXPECT_NE(texture->TextureIdOf(), 0);
+    ASSERT_NE(sheet.FindTexture(402), nullptr);
+    EXPECT_EQ(sheet.FindTexture(402)->textureID, 0);
+    buffer->Release();
+    PassContext::DestroyGlobal();
+}
+
+TEST_F(CommandBufferTextureTest, TextureCopiesFollowTheirMode)
+{
+    Texture2D* source = Make<Texture2D>();
+    Texture2D* destination = Make<Texture2D>();
+    ASSERT_TRUE(source->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, -1));
+    ASSERT_TRUE(destination->InitStorage(4, 4, kTexFormatRGBA32, 0, 1, -1));
+    source->GetImageData()->Data()[5] = 77;
+    destination->GetImageData()->Data()[5] = 0;
+    auto copy = [&](std::int32_t mode) {
+        RenderLoopState state;
+        Buffer* buffer = new Buffer("copies");
+        Recorder recorder(*buffer);
+        recorder.Begin(Buffer::kCopyTexture).Put(source->GetInstanceID()).Put(0).Put(-1);
+        recorder.Put(0).Put(0).Put(1).Put(0).Put(1).Put(1); // element, mip, x 1, y 0, 1 x 1
+        recorder.Put(destination->GetInstanceID()).Put(0).Put(-1);
+        recorder.Put(0).Put(0).Put(2).Put(3).Put(mode); // element, mip, x 2, y 3
+        buffer->Execute(m_Device, state, false);
+        buffer->Release();
+    };
+    copy(5); // no such mode
+    EXPECT_EQ(destination->GetImageData()->Data()[5], 0);
+    copy(1);
+    EXPECT_EQ(destination->GetImageData()->Data()[5], 77);
+    // The texel at (1, 0) goes to (2, 3) of the destination.
+    source->GetImageData()->Data()[4] = 55;
+    copy(4);
+    EXPECT_EQ(destination->GetImageData()->Data()[(3 * 4 + 2) * 4], 55);
+}
+
+TEST_F(CommandBufferTextureTest, ShadowSamplingIsSetForShadowMapsAndPutBackUnlessKept)
+{
+    RenderTexture* shadowMap = Make<RenderTexture>();
+    shadowMap->SetWidth(16);
+    shadowMap->SetHeight(16);
+    shadowMap->SetFormat(kRenderTextureFormatShadowMap);
+    shadowMap->ChangeFilterMode(1);
+    RenderTexture* plain = Make<RenderTexture>();
+    auto run = [&](RenderTexture* texture, bool keep) {
+        RenderLoopState state;
+        Buffer* buffer = new Buffer("shadows");
+        Recorder(*buffer).Begin(Buffer::kSetShadowSamplingMode).Put(texture->GetInstanceID()).Put(0).Put(-1).Put(1);
+        buffer->Execute(m_Device, state, keep);
+        buffer->Release();
+    };
+    run(shadowMap, true);
+    EXPECT_EQ(shadowMap->ShadowSamplingMode(), 1);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 0);
+    shadowMap->SetShadowSamplingMode(2);
+    shadowMap->ChangeFilterMode(1);
+    run(shadowMap, false);
+    EXPECT_EQ(shadowMap->ShadowSamplingMode(), 0);
+    EXPECT_EQ(shadowMap->GetSettings().m_FilterMode, 1);
+    run(plain, false);
+    EXPECT_EQ(plain->ShadowSamplingMode(), 2);
+}
+
+TEST_F(CommandBufferTextureTest, MultipleTargetsAreBoundWhenEveryOneResolves)
+{
+    RenderTexture* first = Make<RenderTexture>();
+    RenderTexture* second = Make<RenderTexture>();
+    for (RenderTexture* texture : {first, second})
+    {
+        texture->SetWidth(16);
+        texture->SetHeight(16);
+    }
+    auto run = [&](std::int32_t secondId, std::int32_t secondType) {
+        RenderLoopState state;
+        Buffer* buffer = new Buffer("targets");
+        Recorder recorder(*buffer);
+        recorder.Begin(Buffer::kSetRenderTargetMulti).Put(2);
+        const std::int32_t ids[8] = {first->GetInstanceID(), secondId};
+        const std::int32_t types[8] = {0, secondType};
+        for (std::int32_t id : ids)
+            recorder.Put(id);
+        for (std::int32_t type : types)
+            recorder.Put(type);
+        for (int i = 0; i < 8; ++i)
+            recorder.Put(-1);
+        recorder.Put(first->GetInstanceID()).Put(0).Put(-1).Put(0).Put(-1).Put(0);
+        buffer->Execute(m_Device, state, true);
+        buffer->Release();
+    };
+    run(987654, 0); // the second names nothing: nothing is bound
+    EXPECT_EQ(RenderTexture::FindActive(0), nullptr);
+    run(second->GetInstanceID(), 0);
+    EXPECT_EQ(RenderTexture::FindActive(0), first);
+    EXPECT_EQ(RenderTexture::FindActive(1), second);
+    EXPECT_TRUE(second->IsCreated());
+}
+
 } // namespace

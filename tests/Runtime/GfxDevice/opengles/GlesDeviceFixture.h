@@ -4,6 +4,8 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
@@ -55,6 +57,36 @@ protected:
         GLint value = 0;
         GL().glGetIntegerv(name, &value);
         return value;
+    }
+
+    // Identity matrices, and a colour target of the whole size made, bound and viewed, so that
+    // the device knows what a whole clear is; null (with a failure) if it could not be made.
+    RenderSurfaceBase* BindWholeColorTarget()
+    {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device->StoreWorldMatrix(identity);
+        m_Device->StoreViewMatrix(identity);
+        m_Device->StoreProjectionMatrix(identity);
+        RenderSurfaceBase* target = m_Device->MakeColorSurface(
+            m_Device->AllocateTextureId(), kWidth, kHeight, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+        EXPECT_NE(target, nullptr);
+        if (target == nullptr)
+            return nullptr;
+        RenderTargetSetup setup;
+        setup.color[0] = target;
+        setup.colorCount = 1;
+        setup.flags = 0x10; // apply now
+        m_Device->BindRenderTargets(setup);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        return target;
+    }
+    void DropBoundColorTarget(RenderSurfaceBase* target)
+    {
+        if (m_Device == nullptr || target == nullptr)
+            return;
+        ScopedLogCapture quiet; // dropping the bound target warns
+        m_Device->DropRenderSurface(target);
     }
 
     // The GL ES version of the context and the device; a fixture may set 2 in its constructor.

@@ -96,21 +96,8 @@ protected:
         GfxRasterState noCull;
         noCull.cullMode = kCullOff;
         m_Device->BindRasterStateObject(m_Device->MakeRasterStateObject(noCull));
-        Matrix4x4f identity;
-        identity.SetIdentity();
-        m_Device->StoreWorldMatrix(identity);
-        m_Device->StoreViewMatrix(identity);
-        m_Device->StoreProjectionMatrix(identity);
-        // A colour target of the whole size, so that the device knows what a whole clear is.
-        m_Target = m_Device->MakeColorSurface(m_Device->AllocateTextureId(), kWidth, kHeight, 1, 1,
-                                              kTexDim2D, kRTFormatARGB32, 0);
+        m_Target = BindWholeColorTarget();
         ASSERT_NE(m_Target, nullptr);
-        RenderTargetSetup setup;
-        setup.color[0] = m_Target;
-        setup.colorCount = 1;
-        setup.flags = 0x10; // apply now
-        m_Device->BindRenderTargets(setup);
-        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
     }
 
     void TearDown() override
@@ -120,8 +107,7 @@ protected:
             m_Device->ReleaseGpuProgram(m_Program);
             if (m_Texture != 0)
                 m_Device->DropTexture(m_Texture);
-            ScopedLogCapture quiet; // dropping the bound target warns
-            m_Device->DropRenderSurface(m_Target);
+            DropBoundColorTarget(m_Target);
         }
         GlesDeviceTest::TearDown();
     }
