@@ -50,8 +50,9 @@ protected:
         auto* font = static_cast<TextRendering::Font*>(ProduceObject(
             TextRendering::Font::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         m_Read.push_back(font);
-        return ReadWrittenObject((kData / "velta default resources").string(), kFontId, *font) ? font
-                                                                                              : nullptr;
+        if (!ReadWrittenObject((kData / "velta default resources").string(), kFontId, *font))
+            return nullptr;
+        return font;
     }
 };
 
