@@ -1,6 +1,8 @@
+#include "Runtime/Camera/GUITextureMaterial.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClassRegistration.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "tests/tools/shader-writer/ShaderWriterFixture.h"
 #include "tools/builtin-resources-writer/BuiltinResourcesFile.h"
 
@@ -8,12 +10,17 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 const std::filesystem::path kManifest = kData / "builtin/sources/builtin-resources.json";
 
 // The built-in table's ids of the shaders the engine finds by resource name.
 constexpr std::int64_t kErrorShaderId = 17;
+constexpr std::int64_t kFontId = 10102;
+constexpr std::int64_t kFontShaderId = 10101;
 } // namespace
 
 class BuiltinResourcesWriterTest : public ShaderWriterTest
@@ -36,6 +43,17 @@ protected:
         return error;
     }
     std::string Output() const { return m_Folder.Path() + "/builtins"; }
+
+    // The built-in font read from the shipped file (null, with a failure, when it is not there).
+    TextRendering::Font* ReadShippedFont()
+    {
+        auto* font = static_cast<TextRendering::Font*>(ProduceObject(
+            TextRendering::Font::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Read.push_back(font);
+        if (!ReadWrittenObject((kData / "velta default resources").string(), kFontId, *font))
+            return nullptr;
+        return font;
+    }
 };
 
 // Writing the shipped manifest again gives the committed file, and every shader in it builds
@@ -68,20 +86,8 @@ TEST_F(BuiltinResourcesWriterTest, TheShippedManifestGivesTheShippedFileWithUsab
 // licence beside its source.
 TEST_F(BuiltinResourcesWriterTest, TheBuiltinFontIsDejaVuSansUnderItsResourceName)
 {
-    const std::string text = FileText(kData / "velta default resources");
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.Resize(text.size());
-    std::memcpy(bytes.data(), text.data(), text.size());
-    auto* file = new SerializedFile(kMemSerialization);
-    ASSERT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
-              kSerializedFileLoaded);
-    ASSERT_TRUE(file->HasObject(10102));
-    auto* font = static_cast<TextRendering::Font*>(ProduceObject(
-        TextRendering::Font::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Read.push_back(font);
-    file->ReadObject(10102, 0, false, nullptr, nullptr, *font);
-    file->Release();
-
+    TextRendering::Font* font = ReadShippedFont();
+    ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->GetName(), "Arial.ttf");
     EXPECT_TRUE(font->IsDynamic());
     EXPECT_EQ(font->m_FontSize, 16);
@@ -138,4 +144,108 @@ TEST_F(BuiltinResourcesWriterTest, BadManifestsAreRefusedNamingTheEntryAndWriteN
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(Output()));
     }
+}
+
+// The built-in font on a GL ES 2 device: its shader builds from its GL ES 2 program and a text
+// drawn with it leaves the glyph's coverage in the text colour.
+class BuiltinResourcesWriterES2Test : public BuiltinResourcesWriterTest
+{
+protected:
+    BuiltinResourcesWriterES2Test() { m_ApiVersion = 2; }
+
+    void SetUp() override
+    {
+        BuiltinResourcesWriterTest::SetUp();
+        if (!HasFatalFailure())
+            TextRendering::Font::InitializeClass(); // FreeType
+    }
+    void TearDown() override
+    {
+        TextRendering::TextMeshGenerator::Flush();
+        BuiltinResourcesWriterTest::TearDown();
+        TextRendering::Font::CleanupClass();
+    }
+
+    // Every pixel of the bound target, RGBA, rows from the bottom.
+    std::vector<std::uint8_t> TargetPixels()
+    {
+        std::vector<std::uint8_t> pixels(std::size_t(kWidth) * kHeight * 4);
+        GL().glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // Draws the generated text with the material, its block stretched over the whole target.
+    void DrawText(const TextRendering::TextMeshGenerator& text, Material& material)
+    {
+        const auto& vertices = text.GetDrawVertices();
+        float left = vertices[0].x, right = left, bottom = vertices[0].y, top = bottom;
+        for (const TextRendering::TextDrawVertex& vertex : vertices)
+        {
+            left = std::min(left, vertex.x);
+            right = std::max(right, vertex.x);
+            bottom = std::min(bottom, vertex.y);
+            top = std::max(top, vertex.y);
+        }
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        Matrix4x4f projection;
+        projection.SetOrtho(left, right, bottom, top, -1.0f, 1.0f);
+        m_Device->StoreWorldMatrix(identity);
+        m_Device->StoreViewMatrix(identity);
+        m_Device->StoreProjectionMatrix(projection);
+        ClearIf(true);
+        PassContext context;
+        ASSERT_NE(material.SetPass(0, context, 0, 0), -1);
+        DrawGUITextureVertices(*m_Device, kGUITextureChannels,
+                               reinterpret_cast<const GUITextureVertex*>(vertices.data()),
+                               int(vertices.size()), text.GetDrawIndices().data(),
+                               int(text.GetDrawIndices().size()));
+    }
+};
+
+TEST_F(BuiltinResourcesWriterES2Test, TextInTheBuiltinFontAppearsInItsColour)
+{
+    ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES20);
+    ScopedLogCapture capture;
+    Shader& shader = Load((kData / "velta default resources").string(), kFontShaderId);
+    EXPECT_STREQ(shader.GetName(), "GUI/Text Shader");
+    ASSERT_TRUE(Shader::IsSupported(&shader));
+    EXPECT_FALSE(capture.Contains("not available in shader blob"));
+
+    TextRendering::Font* font = ReadShippedFont();
+    ASSERT_NE(font, nullptr);
+    auto* glyphs = static_cast<Texture2D*>(
+        ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    glyphs->ResetToDefaults();
+    m_Read.push_back(glyphs);
+    font->m_Texture = PPtr<Texture>(glyphs->GetInstanceID());
+    font->ActivateAfterLoad(kAwakeAddedOrCloned);
+    TextRendering::TextMeshSettings settings;
+    settings.color = GUITextureVertexColour(0, 1, 0, 1);
+    const std::vector<std::uint16_t> text = TextRendering::Utf8ToUtf16("H");
+    TextRendering::TextMeshGenerator* generated =
+        TextRendering::GetTextMeshGenerator(text.data(), std::int32_t(text.size()), font, settings);
+    ASSERT_NE(generated, nullptr);
+    ASSERT_FALSE(generated->GetDrawVertices().empty());
+
+    Material* material = Material::CreateWithShader(&shader, 0);
+    m_Read.push_back(material);
+    material->SetTexture(PropertyIdForName("_MainTex"), TextRendering::GetFontTextureObject(*font));
+    DrawText(*generated, *material);
+
+    // "H" over the whole target: its stems and bar lit green, the gaps above and below the bar
+    // black, nothing red or blue anywhere.
+    const std::vector<std::uint8_t> pixels = TargetPixels();
+    const auto green = [&](int x, int y) { return int(pixels[(std::size_t(y) * kWidth + x) * 4 + 1]); };
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ(pixels[i] + pixels[i + 2], 0) << "pixel " << i / 4 << " has red or blue";
+    for (int y = 4; y < 12; ++y)
+    {
+        EXPECT_GT(green(3, y), 200) << "left stem, row " << y;
+        EXPECT_GT(green(12, y), 200) << "right stem, row " << y;
+    }
+    EXPECT_GT(std::max(green(7, 7), green(7, 8)), 200) << "the bar";
+    for (const int y : {2, 3, 4, 11, 12, 13})
+        for (int x = 6; x < 10; ++x)
+            EXPECT_LT(green(x, y), 50) << "gap at " << x << ", " << y;
 }

@@ -45,6 +45,25 @@ inline std::vector<std::string> SampleSources()
     return sources;
 }
 
+// Reads the object of that path id in a written file into `object`; false (with a failure)
+// when the file does not hold it.
+inline bool ReadWrittenObject(const std::string& path, std::int64_t pathId, Object& object)
+{
+    const std::string text = FileText(path);
+    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
+    bytes.Resize(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    auto* file = new SerializedFile(kMemSerialization);
+    EXPECT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
+              kSerializedFileLoaded);
+    const bool held = file->HasObject(pathId);
+    EXPECT_TRUE(held) << path << " has no object " << pathId;
+    if (held)
+        file->ReadObject(pathId, 0, false, nullptr, nullptr, object);
+    file->Release();
+    return held;
+}
+
 // The shader of that path id in a written file, loaded (with the current device's part of its
 // program blob) and, when asked, built; it is listed in `read` for deletion.
 inline Shader& LoadWrittenShader(const std::string& path, std::int64_t pathId,
@@ -53,16 +72,7 @@ inline Shader& LoadWrittenShader(const std::string& path, std::int64_t pathId,
     auto* shader = static_cast<Shader*>(
         ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     read.push_back(shader);
-    const std::string text = FileText(path);
-    dynamic_array<std::uint8_t> bytes(kMemTempAlloc);
-    bytes.Resize(text.size());
-    std::memcpy(bytes.data(), text.data(), text.size());
-    auto* file = new SerializedFile(kMemSerialization);
-    EXPECT_EQ(file->InitializeRead(std::make_unique<MemoryCacheReader>(bytes), ResourceImageGroup(), 0),
-              kSerializedFileLoaded);
-    EXPECT_TRUE(file->HasObject(pathId));
-    file->ReadObject(pathId, 0, false, nullptr, nullptr, *shader);
-    file->Release();
+    ReadWrittenObject(path, pathId, *shader);
     if (build)
     {
         shader->PrepareOnLoadThread();
