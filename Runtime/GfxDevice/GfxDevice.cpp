@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -545,6 +546,17 @@ GfxBuffer* GfxDevice::GetBuiltinScratchBuffer(int kind, int count, std::uint32_t
     if (buffer != nullptr)
         m_BuiltinScratchCounts[kind] = elements;
     return buffer;
+}
+
+GfxDevice::DefaultVertexBuffer GfxDevice::GetDefaultVertexBuffer(int kind,
+                                                                 std::uint32_t vertexCount)
+{
+    DefaultVertexBuffer result;
+    const int count = int(std::min<std::uint32_t>(vertexCount, 1u << 30));
+    result.buffer = GetBuiltinScratchBuffer(kind, count, result.stride);
+    if (result.buffer == nullptr)
+        result.stride = 0;
+    return result;
 }
 
 void GfxDevice::SetStereoEyeIndex(int eye)

@@ -488,6 +488,15 @@ public:
     // stream: kind 0 white colour words, 1 packed normal words, 2 tangent floats. Returns
     // null when no buffer could be made; elementSize receives the element size.
     GfxBuffer* GetBuiltinScratchBuffer(int kind, int count, std::uint32_t& elementSize);
+    // The same shared buffer as a vertex stream {buffer, stride} for vertexCount vertices: kind
+    // 0 colour white then zeros, 1 byte normal (0, 0, 255) and tangent (255, 0, 0), 2 float
+    // normal (0, 0, -1) and tangent (1, 0, 0, -1). Null buffer when none could be made.
+    struct DefaultVertexBuffer
+    {
+        GfxBuffer* buffer = nullptr;
+        std::uint32_t stride = 0;
+    };
+    DefaultVertexBuffer GetDefaultVertexBuffer(int kind, std::uint32_t vertexCount);
     // Bit 2 reloads the textures, bit 1 logs that shaders cannot be reloaded, bit 0 re-creates
     // the render textures.
     void CallResetShaders(std::uint32_t flags);

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/DefaultVertexStreams.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -167,21 +168,15 @@ bool Mesh::GetMeshBuffers(MeshBuffers& buffers, std::uint32_t wantedChannels)
     if (format == nullptr || GetVertexCount() == 0)
         return false;
     buffers.indexBuffer = m_RenderingData->m_IndexBuffer;
-    for (int s = 0; s < SharedMeshRenderingData::kStreamCount; ++s)
-    {
-        const SharedMeshRenderingData::Stream& stream = m_RenderingData->m_Streams[s];
-        if (stream.buffer == nullptr)
-            break;
-        buffers.streams[buffers.streamCount] = stream.buffer;
-        buffers.strides[buffers.streamCount] = stream.stride;
-        ++buffers.streamCount;
-    }
+    m_RenderingData->AppendStreamsTo(buffers);
     // A mesh whose streams could not be made is not drawn.
     if (buffers.streamCount == 0)
     {
         buffers = MeshBuffers{};
         return false;
     }
+    AddDefaultVertexStreams(GetGfxDevice(), buffers, GetVertexCount(), wantedChannels,
+                            format->GetAvailableChannels());
     buffers.declaration = format->GetCachedDeclaration(wantedChannels);
     return true;
 }

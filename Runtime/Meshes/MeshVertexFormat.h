@@ -20,7 +20,9 @@ public:
     std::uint32_t GetAvailableChannels() const { return m_AvailableChannels; }
     const VertexChannelsInfo& GetChannels() const { return m_Channels; }
 
-    // The declaration for the channels a shader wants, built on first request.
+    // The declaration for the channels a shader wants, built on first request. Missing channels
+    // the device fills in read its default streams; flag 1 reads the float form of the default
+    // normal and tangent, otherwise the packed bytes.
     VertexDeclaration* GetCachedDeclaration(std::uint32_t channelMask,
                                             const MeshVertexFormat* second = nullptr,
                                             std::uint32_t flag = 0);

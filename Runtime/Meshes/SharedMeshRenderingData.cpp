@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
 
 #include <new>
 
@@ -82,4 +83,17 @@ bool SharedMeshRenderingData::UploadVertexStream(int stream, const GfxBufferDesc
     const bool made = Upload(m_Streams[stream].buffer, desc, bytes);
     m_Streams[stream].stride = made ? stride : 0;
     return made;
+}
+
+void SharedMeshRenderingData::AppendStreamsTo(MeshBuffers& buffers) const
+{
+    constexpr std::uint32_t kSlots = sizeof(buffers.streams) / sizeof(buffers.streams[0]);
+    for (const Stream& stream : m_Streams)
+    {
+        if (stream.buffer == nullptr || buffers.streamCount >= kSlots)
+            break;
+        buffers.streams[buffers.streamCount] = stream.buffer;
+        buffers.strides[buffers.streamCount] = stream.stride;
+        ++buffers.streamCount;
+    }
 }

@@ -7,6 +7,7 @@
 class GfxBuffer;
 struct GfxBufferDesc;
 class MeshVertexFormat;
+struct MeshBuffers;
 
 // The device buffers a mesh is drawn from: one vertex buffer per used stream, the 16-bit index
 // buffer and the shared vertex format. Records are shared with the render thread by reference;
@@ -34,6 +35,9 @@ public:
     bool UploadIndexBuffer(const GfxBufferDesc& desc, const void* indices);
     bool UploadVertexStream(int stream, const GfxBufferDesc& desc, const void* bytes,
                             std::uint32_t stride);
+    // Appends the vertex streams in order up to the first without a buffer, while the draw
+    // record has room.
+    void AppendStreamsTo(MeshBuffers& buffers) const;
 
     GfxBuffer* m_IndexBuffer = nullptr;
     Stream m_Streams[kStreamCount];

@@ -2,26 +2,31 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Meshes/DefaultVertexStreams.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/SharedGfxBuffer.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/SubMesh.h"
+#include "Runtime/Meshes/VertexData.h"
 
 #include <algorithm>
 
 namespace
 {
-void AppendStreams(const SharedMeshRenderingData& data, MeshBuffers& out)
+constexpr std::uint32_t kStreamSlots = 4;
+constexpr std::uint32_t kNormalChannelBit = 1u << kVertexChannelNormal;
+
+// One float3 normal at the start of a single stream: how the extra stream is read (the
+// manager keeps one format per layout, so this finds the same one each time).
+const MeshVertexFormat* NormalOnlyFormat()
 {
-    for (const SharedMeshRenderingData::Stream& stream : data.m_Streams)
-    {
-        if (stream.buffer == nullptr || out.streamCount >= 4)
-            break;
-        out.streams[out.streamCount] = stream.buffer;
-        out.strides[out.streamCount] = stream.stride;
-        ++out.streamCount;
-    }
+    VertexChannelInfos channels{};
+    BuildSingleStreamChannels(kNormalChannelBit, kDefaultVertexChannelFormats, channels);
+    VertexChannelsInfo info{};
+    std::copy(channels.begin(), channels.end(), info.channels);
+    return GetMeshVertexFormatManager().GetOrCreate(info);
 }
 
 bool TessellationActive()
@@ -33,7 +38,8 @@ bool TessellationActive()
 } // namespace
 
 void SharedMeshBuffers::Acquire(SharedMeshBuffers& record, Mesh& mesh, Mesh* streamMesh,
-                                std::int32_t rendererInstanceId)
+                                std::int32_t rendererInstanceId,
+                                SharedGfxBuffer* replacementStream, SharedGfxBuffer* extraStream)
 {
     record.meshData = mesh.AcquireSharedData();
     record.renderingData = mesh.AcquireRenderingData();
@@ -41,6 +47,11 @@ void SharedMeshBuffers::Acquire(SharedMeshBuffers& record, Mesh& mesh, Mesh* str
     record.streamRenderingData =
         streamMesh != nullptr ? streamMesh->AcquireRenderingData() : nullptr;
     record.rendererInstanceId = rendererInstanceId;
+    for (SharedGfxBuffer* buffer : {replacementStream, extraStream})
+        if (buffer != nullptr)
+            buffer->Retain();
+    record.replacementStream = replacementStream;
+    record.extraStream = extraStream;
 }
 
 void SharedMeshBuffers::Release(SharedMeshBuffers& record)
@@ -57,10 +68,17 @@ void SharedMeshBuffers::Release(SharedMeshBuffers& record)
             (*data)->Release();
             *data = nullptr;
         }
+    for (SharedGfxBuffer** buffer : {&record.replacementStream, &record.extraStream})
+        if (*buffer != nullptr)
+        {
+            (*buffer)->Release();
+            *buffer = nullptr;
+        }
 }
 
 bool SharedMeshBuffers::GetVertexStreams(const SharedMeshBuffers& record,
-                                         std::uint32_t channelMask, MeshBuffers& out, bool append)
+                                         std::uint32_t channelMask, MeshBuffers& out, bool append,
+                                         bool withExtra)
 {
     const SharedMeshRenderingData* data = record.renderingData;
     MeshVertexFormat* format = data != nullptr ? data->m_VertexFormat : nullptr;
@@ -75,17 +93,43 @@ bool SharedMeshBuffers::GetVertexStreams(const SharedMeshBuffers& record,
         out = MeshBuffers{};
         out.indexBuffer = data->m_IndexBuffer;
     }
-    AppendStreams(*data, out);
+    const std::uint32_t first = out.streamCount;
+    data->AppendStreamsTo(out);
+    if (record.replacementStream != nullptr && first < kStreamSlots)
+    {
+        out.streams[first] = record.replacementStream->GetBuffer();
+        out.strides[first] = out.streamCount > first ? out.strides[first] : 0;
+        out.streamCount = std::max(out.streamCount, first + 1);
+    }
+    std::uint32_t available = format->GetAvailableChannels();
     const MeshVertexFormat* second = nullptr;
     if (record.streamRenderingData != nullptr)
     {
         const std::uint32_t before = out.streamCount;
-        AppendStreams(*record.streamRenderingData, out);
+        record.streamRenderingData->AppendStreamsTo(out);
         if (out.streamCount > before)
+        {
             second = record.streamRenderingData->m_VertexFormat;
+            if (second != nullptr)
+                available |= second->GetAvailableChannels();
+        }
+    }
+    if (withExtra && record.extraStream != nullptr && out.streamCount < kStreamSlots)
+    {
+        out.streams[out.streamCount] = record.extraStream->GetBuffer();
+        out.strides[out.streamCount] = out.strides[first];
+        ++out.streamCount;
+        channelMask |= kNormalChannelBit;
+        available |= kNormalChannelBit;
+        second = NormalOnlyFormat();
     }
     if (!append)
+    {
+        AddDefaultVertexStreams(GetGfxDevice(), out,
+                                record.meshData->m_VertexData.GetVertexCount(), channelMask,
+                                available);
         out.declaration = format->GetCachedDeclaration(channelMask, second, 0);
+    }
     return out.indexBuffer != nullptr || out.streamCount > 0;
 }
 

@@ -124,51 +124,27 @@ void GrowBox(MinMaxAABB& into, const AABB& box)
     into.Encapsulate(box.GetMax());
 }
 
-const SharedMeshBuffers& MeshRecordOf(const QueuedRenderNode& node);
-
 // What a skinned node draws from: the mesh's buffers with stream 0 replaced by the deformed
-// vertices (and last frame's deformed vertices for motion vectors).
-struct SkinnedNodeBuffers
-{
-    SharedMeshBuffers mesh;
-    SharedGfxBuffer* skinned = nullptr;
-    SharedGfxBuffer* previous = nullptr;
-};
-
+// vertices (and last frame's deformed vertices as the extra stream, for motion vectors).
 const SharedMeshBuffers& MeshRecordOf(const QueuedRenderNode& node)
 {
-    return static_cast<const SkinnedNodeBuffers*>(node.customData)->mesh;
-}
-
-void DrawSkinnedNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
-                     std::uint32_t channelMask, int subMeshIndex, bool withPrevious)
-{
-    const QueuedRenderNode& node = queue.GetNode(nodeIndex);
-    const auto& record = *static_cast<const SkinnedNodeBuffers*>(node.customData);
-    if (record.skinned == nullptr || record.skinned->GetBuffer() == nullptr)
-        return;
-    MeshBuffers buffers;
-    DrawBufferRange range;
-    if (!SharedMeshBuffers::GetDrawRange(MeshRecordOf(node), channelMask, subMeshIndex, buffers,
-                                         range, false) ||
-        buffers.streamCount == 0)
-        return;
-    buffers.streams[0] = record.skinned->GetBuffer();
-    if (withPrevious && record.previous != nullptr && record.previous->GetBuffer() != nullptr &&
-        buffers.streamCount < 4)
-    {
-        buffers.streams[buffers.streamCount] = record.previous->GetBuffer();
-        buffers.strides[buffers.streamCount] = buffers.strides[0];
-        ++buffers.streamCount;
-    }
-    GetGfxDevice().DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
-                                    int(buffers.streamCount), &range, 1, buffers.declaration);
+    return *static_cast<const SharedMeshBuffers*>(node.customData);
 }
 
 void DrawSkinnedNodePlain(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
                           std::uint32_t channelMask, int subMeshIndex)
 {
-    DrawSkinnedNode(queue, nodeIndex, channelMask, subMeshIndex, false);
+    const SharedMeshBuffers& record = MeshRecordOf(queue.GetNode(nodeIndex));
+    if (record.replacementStream == nullptr || record.replacementStream->GetBuffer() == nullptr)
+        return;
+    MeshBuffers buffers;
+    DrawBufferRange range;
+    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range,
+                                         false) ||
+        buffers.streamCount == 0)
+        return;
+    GetGfxDevice().DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
+                                    int(buffers.streamCount), &range, 1, buffers.declaration);
 }
 
 void DrawSkinnedNodesPlain(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
@@ -179,7 +155,7 @@ void DrawSkinnedNodesPlain(const RenderNodeQueue& queue, const std::uint32_t* no
     {
         const QueuedRenderNode& node = queue.GetNode(nodeIndices[i]);
         device.SetWorldMatrixAndKind(node.transform.worldMatrix, int(node.transform.transformType));
-        DrawSkinnedNode(queue, nodeIndices[i], channelMask, subMeshIndex, false);
+        DrawSkinnedNodePlain(queue, nodeIndices[i], channelMask, subMeshIndex);
     }
 }
 
@@ -188,12 +164,9 @@ void ReleaseSkinnedNode(RenderNodeQueue& queue, std::uint32_t nodeIndex)
     QueuedRenderNode& node = queue.GetNode(nodeIndex);
     if (node.customData == nullptr)
         return;
-    auto* record = static_cast<SkinnedNodeBuffers*>(node.customData);
-    SharedMeshBuffers::Release(record->mesh);
-    for (SharedGfxBuffer* buffer : {record->skinned, record->previous})
-        if (buffer != nullptr)
-            buffer->Release();
-    record->~SkinnedNodeBuffers();
+    auto* record = static_cast<SharedMeshBuffers*>(node.customData);
+    SharedMeshBuffers::Release(*record);
+    record->~SharedMeshBuffers();
     node.customData = nullptr;
 }
 
@@ -647,16 +620,11 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNod
     const int index = PrepareRendererNode(queue, args);
     QueuedRenderNode& node = queue.GetNode(std::uint32_t(index));
     node.meshId = std::uint32_t(m_CachedMesh->GetInstanceID()) & 0xFFFFFFu;
-    void* memory = queue.GetScratch().Allocate(sizeof(SkinnedNodeBuffers));
-    auto* record = new (memory) SkinnedNodeBuffers();
-    SharedMeshBuffers::Acquire(record->mesh, *m_CachedMesh, nullptr, GetInstanceID());
-    record->skinned = m_SkinnedBuffer;
-    m_SkinnedBuffer->Retain();
-    if (m_SkinnedMotionVectors && m_PreviousSkinnedBuffer != nullptr)
-    {
-        record->previous = m_PreviousSkinnedBuffer;
-        m_PreviousSkinnedBuffer->Retain();
-    }
+    void* memory = queue.GetScratch().Allocate(sizeof(SharedMeshBuffers));
+    auto* record = new (memory) SharedMeshBuffers();
+    SharedGfxBuffer* previous = m_SkinnedMotionVectors ? m_PreviousSkinnedBuffer : nullptr;
+    SharedMeshBuffers::Acquire(*record, *m_CachedMesh, nullptr, GetInstanceID(), m_SkinnedBuffer,
+                               previous);
     node.customData = record;
     node.draw = &DrawSkinnedNodePlain;
     node.batchDraw = &DrawSkinnedNodesPlain;

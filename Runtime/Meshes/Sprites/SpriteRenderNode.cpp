@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Meshes/DefaultVertexStreams.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshBatchVertexTransform.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -33,6 +35,8 @@ constexpr std::uint32_t kColorBit = 1u << kVertexChannelColor;
 constexpr std::uint32_t kTangentBit = 1u << kVertexChannelTangent;
 // Colour and the four texture coordinates: the block the batch copy moves as it is.
 constexpr std::uint32_t kBlockChannels = 0x7Cu;
+// Declaration flag: default normals and tangents come from the float default stream.
+constexpr std::uint32_t kFloatDefaultNormals = 1;
 
 // Registered when the module loads: the names resolve when the property table starts.
 struct SpriteShaderIds
@@ -299,6 +303,25 @@ void SpriteRenderNode::Draw(GfxDevice& device, const SpriteRenderNode& record,
     if (nodeProperties != nullptr)
         device.ApplyPropertySheetShared(*nodeProperties);
     buffer->DrawChunk(chunk, shaderChannels, streamedMask, declaration);
+}
+
+bool SpriteRenderNode::SetupVertexStreams(const SpriteRenderNode& record,
+                                          std::uint32_t shaderChannels, MeshBuffers& out)
+{
+    out = MeshBuffers{};
+    const SharedMeshRenderingData* data = record.renderingData;
+    MeshVertexFormat* format = data != nullptr ? data->m_VertexFormat : nullptr;
+    const std::uint32_t vertexCount =
+        record.mesh != nullptr ? record.mesh->m_VertexData.GetVertexCount() : 0;
+    if (format == nullptr || vertexCount == 0)
+        return false;
+    out.indexBuffer = data->m_IndexBuffer;
+    data->AppendStreamsTo(out);
+    AddDefaultVertexStreams(GetGfxDevice(), out, vertexCount, shaderChannels,
+                            format->GetAvailableChannels(), DefaultNormalStream::kFloats);
+    // The float default normals and tangents are read as floats.
+    out.declaration = format->GetCachedDeclaration(shaderChannels, nullptr, kFloatDefaultNormals);
+    return out.indexBuffer != nullptr || out.streamCount > 0;
 }
 
 bool SpriteRenderNode::DrawDynamicBatch(GfxDevice& device, const BatchEntry* entries,

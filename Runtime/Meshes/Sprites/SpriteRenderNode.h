@@ -12,6 +12,7 @@ class ShaderPropertySheet;
 class SharedMeshData;
 class SharedMeshRenderingData;
 class SpriteRenderData;
+struct MeshBuffers;
 class RenderNodeQueue;
 struct QueuedRenderNode;
 struct RenderNodePrepareContext;
@@ -76,6 +77,12 @@ struct SpriteRenderNode
     static void DrawNodeBatch(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
                               int count, std::uint32_t shaderChannels, int subMeshIndex);
     static void CleanupNode(RenderNodeQueue& queue, std::uint32_t nodeIndex);
+    // The record's device buffers as instanced-draw streams: the index buffer, the vertex
+    // streams, the device's default streams for channels the shader wants and the sprite lacks
+    // (normals and tangents as floats) and the declaration for the shader channels. False (and
+    // nothing) without a vertex format or vertices.
+    static bool SetupVertexStreams(const SpriteRenderNode& record, std::uint32_t shaderChannels,
+                                   MeshBuffers& out);
 
     // Node building for the run of sprite renderers at the context's position: the main-thread
     // form uploads stale data, the job form defers every sprite whose data is stale.

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/SharedMeshRenderingData.h"
@@ -134,10 +135,12 @@ void SpriteRenderer::InitializeClass()
                                    s_AnimationBinding);
     }
     SpriteRenderNode::RegisterCallbacks();
+    GetGfxDeviceRecreateCallbacks().Register(&ReleaseAllDeviceData);
 }
 
 void SpriteRenderer::CleanupClass()
 {
+    GetGfxDeviceRecreateCallbacks().Unregister(&ReleaseAllDeviceData);
     delete s_AnimationBinding;
     s_AnimationBinding = nullptr;
 }

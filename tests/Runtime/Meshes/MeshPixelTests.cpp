@@ -171,3 +171,26 @@ TEST_F(MeshPixelTest, AColouredMeshWithTwoSubMeshesMatchesItsReference)
     Draw(*mesh);
     EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_two_sub_meshes"));
 }
+
+// A mesh without colours drawn by a program that reads them gets the device's white default
+// colour stream.
+TEST_F(MeshPixelTest, AMeshWithoutColoursDrawsWithTheDefaultWhite)
+{
+    ASSERT_NE(GetGraphicsCaps().defaultVertexChannelMask & (1u << kVertexChannelColor), 0u);
+    Mesh* mesh = MakeMesh();
+    const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const std::uint32_t quad[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(positions, 4);
+    ASSERT_TRUE(mesh->SetTriangles(quad, 6, 0, kPrimitiveTriangles, true));
+
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    ClearActiveRenderTarget(*m_Device, kGfxClearAll, grey, 1.0f, 0);
+    Draw(*mesh);
+    const RgbaImage image = Read();
+    auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = &image.pixels[(std::size_t(y) * kWidth + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{64, 64, 64, 255}));
+}

@@ -28,7 +28,8 @@ TEST_F(MeshClassTest, UploadsMakeOneBufferPerStreamAndShareFormats)
 {
     Mesh* mesh = MakeQuad();
     MeshBuffers buffers;
-    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 0xFF));
+    // Only the mesh's own channels: no default streams follow.
+    ASSERT_TRUE(mesh->GetMeshBuffers(buffers, 0x0B));
     EXPECT_EQ(mesh->GetChangeFlags() & (Mesh::kVerticesChanged | Mesh::kIndicesChanged), 0);
     EXPECT_EQ(buffers.streamCount, 1u);
     EXPECT_EQ(buffers.strides[0], 32u);

@@ -1,13 +1,17 @@
 #include "Runtime/Meshes/Sprites/SpriteRenderNode.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshVertexFormat.h"
 #include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SharedMeshRenderingData.h"
 #include "Runtime/Meshes/Sprites/SpriteMesh.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderData.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "tests/Runtime/GfxDevice/RecordingGfxDevice.h"
+#include "tests/Runtime/Meshes/DeclaringDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -293,3 +297,62 @@ TEST(SpriteVertexColor, LinearSpaceBakesTheDecodedColour)
     }
 }
 } // namespace
+
+TEST_F(SpriteRenderNodeTest, InstancedStreamsAddFloatDefaultsForWhatTheSpriteLacks)
+{
+    ScopedDefaultVertexChannels defaults(0x86); // normal, colour, tangent
+    DeclaringDevice<SpriteRecordingDevice> device;
+    SetGfxDevice(&device);
+    m_Data.push_back(MakeRenderData(4, 2));
+    SpriteRenderNode notUploaded;
+    ASSERT_TRUE(SpriteRenderNode::Fill(notUploaded, *m_Data.back(), ColorRGBA(1, 1, 1, 1),
+                                       false, false));
+    MeshBuffers buffers;
+    buffers.streamCount = 2;
+    EXPECT_FALSE(SpriteRenderNode::SetupVertexStreams(notUploaded, 0x8F, buffers));
+    EXPECT_EQ(buffers.streamCount, 0u);
+    EXPECT_EQ(buffers.declaration, nullptr);
+    SpriteRenderNode::Cleanup(notUploaded);
+
+    m_Data.back()->UploadBuffers();
+    SpriteRenderNode record;
+    ASSERT_TRUE(SpriteRenderNode::Fill(record, *m_Data.back(), ColorRGBA(1, 1, 1, 1), false,
+                                       false));
+    const SharedMeshRenderingData& data = *record.renderingData;
+    ASSERT_NE(data.m_VertexFormat, nullptr);
+    const std::uint32_t available = data.m_VertexFormat->GetAvailableChannels();
+    EXPECT_EQ(available & 0x82u, 0u); // the sprite has neither normals nor tangents
+    std::uint32_t meshStreams = 0;
+    while (meshStreams < 4 && data.m_Streams[meshStreams].buffer != nullptr)
+        ++meshStreams;
+
+    EXPECT_TRUE(SpriteRenderNode::SetupVertexStreams(record, 0x8F, buffers));
+    EXPECT_EQ(buffers.indexBuffer, data.m_IndexBuffer);
+    const std::uint32_t added = (available & 0x04u) != 0 ? 1u : 2u;
+    EXPECT_EQ(buffers.streamCount, meshStreams + added);
+    // The normal comes first, so the float stream does; then the colour's when it is missing.
+    EXPECT_EQ(buffers.strides[meshStreams], 28u);
+    if (added == 2)
+        EXPECT_EQ(buffers.strides[meshStreams + 1], 8u);
+    // The declaration reads the float normal and tangent from that stream.
+    if (buffers.declaration != nullptr)
+    {
+        const VertexChannelsInfo& channels = buffers.declaration->GetChannels();
+        const ChannelInfo normal = channels.channels[kVertexChannelNormal];
+        const ChannelInfo tangent = channels.channels[kVertexChannelTangent];
+        EXPECT_EQ(normal.stream, meshStreams);
+        EXPECT_EQ(tangent.stream, meshStreams);
+        EXPECT_EQ(normal.offset, 0);
+        EXPECT_EQ(normal.dimension, 3);
+        EXPECT_EQ(tangent.offset, 12);
+        EXPECT_EQ(tangent.dimension, 4);
+    }
+    else
+    {
+        ADD_FAILURE() << "no declaration";
+    }
+    SpriteRenderNode::Cleanup(record);
+    m_Data.clear();
+    CleanupMeshVertexFormatManager();
+    SetGfxDevice(&m_Device);
+}

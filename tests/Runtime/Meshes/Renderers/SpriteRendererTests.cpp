@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNodePrepare.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDeviceRecreateCallbacks.h"
 #include "Runtime/Meshes/SharedMeshData.h"
 #include "Runtime/Meshes/Sprites/NineSliceRenderDataRegistry.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderNode.h"
@@ -181,7 +182,7 @@ TEST_F(SpriteRendererTest, SlicedAndTiledModesDrawTheirOwnGeneratedMesh)
     EXPECT_GT(tiled.GetRenderData()->GetMeshData().m_VertexData.GetVertexCount(), 36u);
 
     // Lost device resources: every nine-slice data uploads again.
-    SpriteRenderer::ReleaseAllDeviceData();
+    NotifyGfxDeviceResourcesRecreated();
     EXPECT_FALSE(sliced.PrepareRenderData(true));
     TearDownSprites();
 }
