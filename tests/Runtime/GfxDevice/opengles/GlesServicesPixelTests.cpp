@@ -1,6 +1,9 @@
 #include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/DrawingServices.h"
+#include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/VertexDataDescription.h"
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -219,4 +222,72 @@ TEST_F(GlesServicesPixelTest, ACommandBufferClearsThenPlacesTheNextDraw)
     m_Device->ImmediateEndAndDraw();
     EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_command_buffer"));
     EXPECT_TRUE(GLES_CHECK("Command buffer"));
+}
+
+namespace
+{
+// A quad from (-1, -1) to (0, 1) in one colour: positions (12 bytes) and a colour (4 bytes).
+struct ColouredQuad
+{
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(4 * 16);
+    std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexDataDescription description;
+
+    explicit ColouredQuad(std::array<std::uint8_t, 4> colour)
+    {
+        const float corners[4][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            std::memcpy(&bytes[std::size_t(i) * 16], corners[i], 12);
+            std::memcpy(&bytes[std::size_t(i) * 16 + 12], colour.data(), 4);
+        }
+        description.channels.channels[0] = {0, 0, kChannelFormatFloat, 3};
+        description.channels.channels[2] = {0, 12, kChannelFormatUNorm8, 4};
+        description.streams[0] = {0x5, 0, 16};
+        description.data = bytes.data();
+        description.dataSize = std::uint32_t(bytes.size());
+        description.vertexCount = 4;
+    }
+
+    MeshBatchItem Item(float x) const
+    {
+        MeshBatchItem item;
+        item.objectToWorld.SetIdentity();
+        item.objectToWorld[12] = x;
+        item.vertexData = &description;
+        item.indices = indices;
+        item.vertexCount = 4;
+        item.indexCount = 6;
+        return item;
+    }
+};
+
+std::array<std::uint8_t, 4> PixelAt(const RgbaImage& image, int x, int y)
+{
+    const std::uint8_t* p = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+} // namespace
+
+TEST_F(GlesServicesPixelTest, ADynamicBatchDrawsEachMeshWhereItsMatrixPutsIt)
+{
+    Use(kCameraProgram);
+    const float black[4] = {0, 0, 0, 1};
+    ClearActiveRenderTarget(*m_Device, kGfxClearAll, black, 1.0f, 0);
+    const ColouredQuad red({255, 0, 0, 255});
+    const ColouredQuad green({0, 255, 0, 255});
+    // The red quad stays on the left half, the green one moves to the right half.
+    const MeshBatchItem items[2] = {red.Item(0.0f), green.Item(1.0f)};
+    DynamicBatchSetup setup;
+    setup.channelMask = 0x5;
+    setup.streamChannelMask = 0x5;
+    setup.vertexStride = 16;
+    setup.declaration = m_Device->LookupVertexDeclaration(red.description.channels);
+    m_Device->ResetFrameStats();
+    DrawDynamicBatch(*m_Device, items, 2, setup);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
+    const RgbaImage image = Read();
+    EXPECT_EQ(PixelAt(image, 3, 8), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(image, 12, 8), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_TRUE(GLES_CHECK("Dynamic batch"));
 }
