@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderers/MeshIntermediateRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Meshes/Renderers/MeshBatchRenderNodes.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/SharedMeshBuffers.h"
 
@@ -47,7 +48,7 @@ int MeshIntermediateRenderer::BuildRenderQueueNode(RenderNodeQueue& queue,
     SharedMeshBuffers::Acquire(*record, *mesh, nullptr, 0);
     node.customData = record;
     node.draw = &DrawMeshRenderNode;
-    node.batchDraw = &DrawMeshRenderNodes;
+    node.batchDraw = &MeshBatchRenderNodes;
     node.cleanup = &ReleaseMeshRenderNode;
     return index;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/MeshMessages.h"
+#include "Runtime/Meshes/Renderers/MeshBatchRenderNodes.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Meshes/Renderers/SharedMeshBuffers.h"
 #include "Runtime/Meshes/SubMesh.h"
@@ -171,7 +172,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeBuildA
     SharedMeshBuffers::Acquire(*record, *m_CachedMesh, m_CachedStreamMesh, GetInstanceID());
     node.customData = record;
     node.draw = &DrawMeshRenderNode;
-    node.batchDraw = &DrawMeshRenderNodes;
+    node.batchDraw = &MeshBatchRenderNodes;
     node.cleanup = &ReleaseMeshRenderNode;
     node.drawRange = &MeshRenderNodeDrawRange;
     return index;

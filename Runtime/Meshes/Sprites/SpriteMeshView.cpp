@@ -2,7 +2,10 @@
 
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/VertexDataDescription.h"
+
+#include <vector>
 
 namespace
 {
@@ -34,4 +37,22 @@ void AppendSpriteToBatch(GfxDevice& device, const Matrix4x4f& matrix, const Spri
 {
     device.AppendToDynamicBatch(matrix, Describe(view), 0, view.vertexCount, indices, indexCount,
                                 flags, color);
+}
+
+void DrawMeshViewsBatched(GfxDevice& device, const MeshViewBatchEntry* entries,
+                          std::uint32_t count, const DynamicBatchSetup& setup)
+{
+    std::vector<VertexDataDescription> descriptions(count);
+    std::vector<MeshBatchItem> items(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        descriptions[i] = Describe(entries[i].view);
+        items[i].objectToWorld = *entries[i].objectToWorld;
+        items[i].vertexData = &descriptions[i];
+        items[i].indices = entries[i].indices;
+        items[i].firstVertex = entries[i].firstVertex;
+        items[i].vertexCount = entries[i].vertexCount;
+        items[i].indexCount = entries[i].indexCount;
+    }
+    DrawDynamicBatch(device, items.data(), count, setup);
 }

@@ -6,6 +6,7 @@
 
 class GfxDevice;
 class Matrix4x4f;
+struct DynamicBatchSetup;
 
 // Where a sprite mesh's vertices lie: its channel layout, streams and vertex block, as the
 // batch copy reads them.
@@ -31,3 +32,17 @@ std::uint32_t CopySpriteVertices(std::uint8_t* destination, const Matrix4x4f& ma
 void AppendSpriteToBatch(GfxDevice& device, const Matrix4x4f& matrix, const SpriteMeshView& view,
                          const std::uint16_t* indices, std::uint32_t indexCount,
                          std::uint32_t flags, std::uint32_t color);
+
+// One mesh of a dynamic batch drawn from views: its view, matrix and index range.
+struct MeshViewBatchEntry
+{
+    SpriteMeshView view;
+    const Matrix4x4f* objectToWorld = nullptr;
+    const std::uint16_t* indices = nullptr;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    std::uint32_t indexCount = 0;
+};
+// Draws the entries merged with the device layer's dynamic batch.
+void DrawMeshViewsBatched(GfxDevice& device, const MeshViewBatchEntry* entries,
+                          std::uint32_t count, const DynamicBatchSetup& setup);

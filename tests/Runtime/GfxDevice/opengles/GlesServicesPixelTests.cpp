@@ -1,11 +1,14 @@
 #include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/DrawingServices.h"
+#include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/VertexDataDescription.h"
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "tests/Runtime/GfxDevice/opengles/GlesServicesPixelFixture.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
@@ -36,23 +39,6 @@ void main() { o_Colour = texture(_MainTex, v_UV); }
 #endif
 )";
 
-// Colours by vertex, placed by the device's view-projection and world matrices.
-const char* const kCameraProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec4 in_COLOR0;
-out vec4 v_Colour;
-uniform mat4 velta_ObjectToWorld;
-uniform mat4 velta_MatrixVP;
-void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec4 v_Colour;
-out vec4 o_Colour;
-void main() { o_Colour = v_Colour; }
-#endif
-)";
 
 // Appends command-buffer records: each at a 4-byte boundary, starting with its command id.
 class Records
@@ -85,88 +71,6 @@ private:
     dynamic_array<std::uint8_t>& m_Stream;
 };
 
-class GlesServicesPixelTest : public GlesDeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        GlesDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->BindRasterStateObject(m_Device->MakeRasterStateObject(noCull));
-        m_Target = BindWholeColorTarget();
-        ASSERT_NE(m_Target, nullptr);
-    }
-
-    void TearDown() override
-    {
-        if (m_Device)
-        {
-            m_Device->ReleaseGpuProgram(m_Program);
-            if (m_Texture != 0)
-                m_Device->DropTexture(m_Texture);
-            DropBoundColorTarget(m_Target);
-        }
-        GlesDeviceTest::TearDown();
-    }
-
-    void Use(const char* text)
-    {
-        GpuProgramSource source;
-        source.data = text;
-        source.dataSize = std::strlen(text);
-        m_Program = m_Device->BuildGpuProgram(
-            static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2), source);
-        ASSERT_NE(m_Program, nullptr);
-        ASSERT_TRUE(m_Program->IsSupported());
-        GpuProgram* programs[kShaderStageCount] = {m_Program};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-        const std::uint8_t* streams[kShaderStageCount] = {};
-        m_Device->BindShaderProgramsThreadable(programs, parameters, streams);
-    }
-
-    // A 4 x 4 texture of four coloured quadrants on unit 0.
-    void BindQuadrantTexture()
-    {
-        std::vector<std::uint8_t> texels(4 * 4 * 4);
-        const std::array<std::uint8_t, 4> quadrants[4] = {
-            {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-                for (int c = 0; c < 4; ++c)
-                    texels[(y * 4 + x) * 4 + c] = quadrants[(y / 2) * 2 + x / 2][c];
-        m_Texture = m_Device->AllocateTextureId();
-        TextureUploadDesc upload;
-        upload.data = texels.data();
-        upload.dataSize = std::uint32_t(texels.size());
-        upload.width = 4;
-        upload.height = 4;
-        upload.format = kTexFormatRGBA32;
-        upload.mipCount = 1;
-        m_Device->LoadTexture2DLevels(m_Texture, upload);
-        const GfxTextureBinding binding = {0, -1, m_Texture, kTexDim2D};
-        m_Device->BindTextures(kShaderStageFragment, 1, &binding);
-    }
-
-    // The target's texture, turned top row first.
-    RgbaImage Read()
-    {
-        const std::vector<std::uint8_t> bottomUp =
-            ReadTextureImage(m_Device->Api(), FindTextureGLES(m_Target->textureID)->name,
-                             GL_TEXTURE_2D, kWidth, kHeight);
-        RgbaImage image{kWidth, kHeight, std::vector<std::uint8_t>(bottomUp.size())};
-        const std::size_t row = std::size_t(kWidth) * 4;
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&image.pixels[y * row], &bottomUp[(kHeight - 1 - y) * row], row);
-        return image;
-    }
-
-    GpuProgram* m_Program = nullptr;
-    TextureID m_Texture = 0;
-    RenderSurfaceBase* m_Target = nullptr;
-};
 
 Matrix4x4f Scale(float s)
 {
@@ -220,3 +124,67 @@ TEST_F(GlesServicesPixelTest, ACommandBufferClearsThenPlacesTheNextDraw)
     EXPECT_TRUE(MatchesReferenceImage(Read(), "gles_command_buffer"));
     EXPECT_TRUE(GLES_CHECK("Command buffer"));
 }
+
+namespace
+{
+// A quad from (-1, -1) to (0, 1) in one colour: positions (12 bytes) and a colour (4 bytes).
+struct ColouredQuad
+{
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(4 * 16);
+    std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VertexDataDescription description;
+
+    explicit ColouredQuad(std::array<std::uint8_t, 4> colour)
+    {
+        const float corners[4][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            std::memcpy(&bytes[std::size_t(i) * 16], corners[i], 12);
+            std::memcpy(&bytes[std::size_t(i) * 16 + 12], colour.data(), 4);
+        }
+        description.channels.channels[0] = {0, 0, kChannelFormatFloat, 3};
+        description.channels.channels[2] = {0, 12, kChannelFormatUNorm8, 4};
+        description.streams[0] = {0x5, 0, 16};
+        description.data = bytes.data();
+        description.dataSize = std::uint32_t(bytes.size());
+        description.vertexCount = 4;
+    }
+
+    MeshBatchItem Item(float x) const
+    {
+        MeshBatchItem item;
+        item.objectToWorld.SetIdentity();
+        item.objectToWorld[12] = x;
+        item.vertexData = &description;
+        item.indices = indices;
+        item.vertexCount = 4;
+        item.indexCount = 6;
+        return item;
+    }
+};
+
+} // namespace
+
+TEST_F(GlesServicesPixelTest, ADynamicBatchDrawsEachMeshWhereItsMatrixPutsIt)
+{
+    Use(kCameraProgram);
+    const float black[4] = {0, 0, 0, 1};
+    ClearActiveRenderTarget(*m_Device, kGfxClearAll, black, 1.0f, 0);
+    const ColouredQuad red({255, 0, 0, 255});
+    const ColouredQuad green({0, 255, 0, 255});
+    // The red quad stays on the left half, the green one moves to the right half.
+    const MeshBatchItem items[2] = {red.Item(0.0f), green.Item(1.0f)};
+    DynamicBatchSetup setup;
+    setup.channelMask = 0x5;
+    setup.streamChannelMask = 0x5;
+    setup.vertexStride = 16;
+    setup.declaration = m_Device->LookupVertexDeclaration(red.description.channels);
+    m_Device->ResetFrameStats();
+    DrawDynamicBatch(*m_Device, items, 2, setup);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
+    const RgbaImage image = Read();
+    EXPECT_EQ(PixelAt(image, 3, 8), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(image, 12, 8), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_TRUE(GLES_CHECK("Dynamic batch"));
+}
+

@@ -30,6 +30,8 @@
 #include "Runtime/Textures/TextureClassRegistration.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Meshes/MeshDrawing.h"
 #include "Runtime/Meshes/Renderers/MeshIntermediateRenderer.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
 #include "tests/Runtime/GfxDevice/opengles/TextureReadback.h"
@@ -515,3 +517,79 @@ TEST_F(MeshRendererPixelTest, BillboardFacesEachOfTwoCameraDirections)
     }
 }
 
+
+// Small meshes of one material handed to the nodes' batch callback are merged into one dynamic
+// batch: one draw, and the same picture as drawing each node alone.
+TEST_F(MeshRendererPixelTest, SmallMeshesOfOneMaterialDrawAsOneBatchWithTheSamePicture)
+{
+    Mesh* quad = Quad(false);
+    Material* material = ColourMaterial(1, 0.5f, 0);
+    Place(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, {material});
+    Place(*quad, Vector3f(0.5f, 0.5f, 0), 0.75f, {material});
+    Place(*quad, Vector3f(-0.6f, 0.6f, 0), 0.25f, {material});
+    DrawScene();
+    const RgbaImage alone = Read();
+
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    RenderNodeQueue queue(kMemTempAlloc);
+    std::vector<std::uint32_t> nodes;
+    for (BaseRenderer* renderer : m_Renderers)
+    {
+        RenderNodeBuildArgs args;
+        args.renderer = renderer;
+        const int index = renderer->BuildRenderQueueNode(queue, args);
+        ASSERT_GE(index, 0);
+        nodes.push_back(std::uint32_t(index));
+    }
+    SharedMaterialData& data = *queue.GetNode(0).materials[0].data;
+    const ParsedShader* form = data.shader->GetRuntimeForm();
+    ASSERT_NE(form, nullptr);
+    PassContext context;
+    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+    ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, nullptr), -1);
+    const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
+    m_Device->ResetFrameStats();
+    queue.GetNode(0).batchDraw(queue, nodes.data(), int(nodes.size()), channels, 0);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
+    queue.Clear();
+    const RgbaImage batched = Read();
+    EXPECT_EQ(batched.pixels, alone.pixels);
+}
+
+// Drawing a mesh now clamps the sub-mesh to the last one, draws all with -1, and leaves the
+// device's world matrix as it was.
+TEST_F(MeshRendererPixelTest, DrawingAMeshNowClampsTheSubMeshAndKeepsTheWorldMatrix)
+{
+    Mesh* quad = Quad(true);
+    Material* material = ColourMaterial(0, 1, 0);
+    SharedMaterialData* data = material->AcquireSharedData();
+    ASSERT_NE(data, nullptr);
+    const ParsedShader* form = data->shader->GetRuntimeForm();
+    ASSERT_NE(form, nullptr);
+    PassContext context;
+    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+    ASSERT_NE(Material::ApplyPassWithSharedData(*data, context, data->shader, pass, 0, 0, nullptr), -1);
+    data->Release();
+    const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
+    Matrix4x4f before;
+    before.SetScale(Vector3f(2, 2, 2));
+    m_Device->StoreWorldMatrix(before);
+    Matrix4x4f place;
+    place.SetIdentity();
+    const auto drawn = [&](int subMesh) {
+        const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+        DrawMeshNowMatrix(channels, *quad, place, subMesh);
+        return Read().pixels;
+    };
+    const auto first = drawn(0);
+    const auto last = drawn(1);
+    EXPECT_NE(first, last);
+    EXPECT_EQ(drawn(7), last);
+    const auto both = drawn(-1);
+    EXPECT_NE(both, first);
+    EXPECT_NE(both, last);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(m_Device->FetchWorldMatrix()[i], before[i]);
+}

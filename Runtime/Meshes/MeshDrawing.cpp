@@ -1,0 +1,63 @@
+#include "Runtime/Meshes/MeshDrawing.h"
+
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/Mesh.h"
+
+#include <algorithm>
+
+void DrawMeshSubMeshPrepared(const MeshBuffers& buffers, const Mesh& mesh, int subMeshIndex)
+{
+    const std::uint32_t count = mesh.GetSubMeshCount();
+    const std::uint32_t index =
+        count == 0 ? 0u : std::min(std::uint32_t(std::max(subMeshIndex, 0)), count - 1);
+    GfxDevice& device = GetGfxDevice();
+    const bool tessellation = device.IsProgramStageActive(kShaderStageHull) ||
+                              device.IsProgramStageActive(kShaderStageDomain);
+    DrawBufferRange range = mesh.GetSubMeshDrawRange(index, tessellation);
+    if (range.vertexCount == 0)
+        return;
+    range.instanceCount = 1;
+    device.DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
+                            int(buffers.streamCount), &range, 1, buffers.declaration);
+}
+
+void DrawMeshSubMesh(std::uint32_t channels, Mesh& mesh, int subMeshIndex)
+{
+    MeshBuffers buffers;
+    if (mesh.GetMeshBuffers(buffers, channels))
+        DrawMeshSubMeshPrepared(buffers, mesh, subMeshIndex);
+}
+
+void DrawMeshNowImpl(std::uint32_t channels, Mesh& mesh, int subMeshIndex,
+                     const Matrix4x4f& matrix, int transformKind)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f saved = device.FetchWorldMatrix();
+    device.SetWorldMatrixAndKind(matrix, transformKind);
+    MeshBuffers buffers;
+    if (mesh.GetMeshBuffers(buffers, channels))
+    {
+        if (subMeshIndex >= 0)
+            DrawMeshSubMeshPrepared(buffers, mesh, subMeshIndex);
+        else
+            for (std::uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+                DrawMeshSubMeshPrepared(buffers, mesh, int(i));
+    }
+    device.StoreWorldMatrix(saved);
+}
+
+void DrawMeshNowMatrix(std::uint32_t channels, Mesh& mesh, const Matrix4x4f& matrix,
+                       int subMeshIndex)
+{
+    DrawMeshNowImpl(channels, mesh, subMeshIndex, matrix, 1);
+}
+
+void DrawMeshNowTRS(std::uint32_t channels, Mesh& mesh, const Vector3f& position,
+                    const Quaternionf& rotation, int subMeshIndex)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    DrawMeshNowImpl(channels, mesh, subMeshIndex, matrix, 0);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+class Matrix4x4f;
+class Mesh;
+struct Quaternionf;
+struct Vector3f;
+struct MeshBuffers;
+
+// Draws one sub-mesh of the prepared buffers: the index is clamped to the mesh's last sub-mesh;
+// its range is taken as patches while a tessellation stage is bound; an empty range draws
+// nothing.
+void DrawMeshSubMeshPrepared(const MeshBuffers& buffers, const Mesh& mesh, int subMeshIndex);
+// Prepares the mesh's buffers for the channels and draws one sub-mesh.
+void DrawMeshSubMesh(std::uint32_t channels, Mesh& mesh, int subMeshIndex);
+// Draws the sub-mesh (-1: every sub-mesh in order) at the matrix with the transform kind, then
+// puts back the device's world matrix.
+void DrawMeshNowImpl(std::uint32_t channels, Mesh& mesh, int subMeshIndex,
+                     const Matrix4x4f& matrix, int transformKind);
+void DrawMeshNowMatrix(std::uint32_t channels, Mesh& mesh, const Matrix4x4f& matrix,
+                       int subMeshIndex);
+void DrawMeshNowTRS(std::uint32_t channels, Mesh& mesh, const Vector3f& position,
+                    const Quaternionf& rotation, int subMeshIndex);

@@ -1,0 +1,173 @@
+#include "Runtime/Meshes/Renderers/MeshBatchRenderNodes.h"
+
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/Renderers/MeshRenderer.h"
+#include "Runtime/Meshes/Renderers/SharedMeshBuffers.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/SubMesh.h"
+#include "Runtime/Meshes/Sprites/SpriteMeshView.h"
+#include "Runtime/Meshes/Sprites/SpriteRenderNode.h"
+#include "Runtime/Objects/BuildSettings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kColourAndCoordinateBits = 0x7Cu;
+
+// One node as the batch sees it.
+struct NodeMesh
+{
+    const QueuedRenderNode* node = nullptr;
+    const SharedMeshData* data = nullptr;
+    const SubMesh* subMesh = nullptr;
+    VertexChannelsInfo channels{};
+    MeshBatchCandidate candidate;
+};
+
+bool DynamicBatchingAllowed()
+{
+    const BuildSettings* settings = GetBuildSettingsInstance();
+    return settings == nullptr || settings->enableDynamicBatching;
+}
+
+// The channels the batch copies from the mesh: the requested ones it has, with the colour and
+// coordinate channels between them, which the copy takes as one block.
+std::uint32_t BatchChannels(std::uint32_t channelMask, const VertexData& vertices)
+{
+    return ChannelMaskWithAllAbove(channelMask) & vertices.GetChannelMask();
+}
+
+// The copy reads stream 0 only, and the colour and coordinate block must have no gap.
+bool CopiesCleanly(std::uint32_t batchChannels, const VertexData& vertices)
+{
+    const std::uint32_t block = batchChannels & kColourAndCoordinateBits;
+    return (vertices.GetStream(0).channelMask & batchChannels) == batchChannels &&
+           ChannelMaskWithAllAbove(block) == block;
+}
+
+NodeMesh Describe(const RenderNodeQueue& queue, std::uint32_t nodeIndex, std::uint32_t channelMask,
+                  int subMeshIndex)
+{
+    NodeMesh mesh;
+    mesh.node = &queue.GetNode(nodeIndex);
+    const auto* record = static_cast<const SharedMeshBuffers*>(mesh.node->customData);
+    mesh.data = record != nullptr ? record->meshData : nullptr;
+    MeshBatchCandidate& candidate = mesh.candidate;
+    if (mesh.data == nullptr || mesh.data->m_SubMeshes.empty())
+    {
+        candidate.hasSubMesh = false;
+        return mesh;
+    }
+    const std::size_t last = mesh.data->m_SubMeshes.size() - 1;
+    mesh.subMesh = &mesh.data->m_SubMeshes[std::min<std::size_t>(
+        std::size_t(std::max(subMeshIndex, 0)), last)];
+    const VertexData& vertices = mesh.data->m_VertexData;
+    mesh.channels = vertices.GetChannelsInfo();
+    candidate.hasSecondStream = record->streamMeshData != nullptr;
+    // Nodes with their own properties keep them by being drawn alone.
+    candidate.optsOut = mesh.node->customProperties != nullptr;
+    candidate.primitive = GfxPrimitiveType(mesh.subMesh->topology);
+    candidate.channels = &mesh.channels;
+    candidate.channelBits = BatchChannels(channelMask, vertices);
+    MeshBuffers buffers;
+    if (SharedMeshBuffers::GetVertexStreams(*record, channelMask, buffers, false))
+        candidate.declaration = buffers.declaration;
+    candidate.vertexCount = mesh.subMesh->vertexCount;
+    candidate.indexCount = mesh.subMesh->indexCount;
+    candidate.meshBatchable =
+        CopiesCleanly(candidate.channelBits, vertices) &&
+        CanDynamicBatchMesh(vertices.GetVertexCount(), vertices.GetData() != nullptr,
+                            candidate.channelBits, true);
+    return mesh;
+}
+
+void DrawBatchRun(const NodeMesh* meshes, std::size_t count, std::uint32_t channelMask)
+{
+    GfxDevice& device = GetGfxDevice();
+    const VertexData& first = meshes[0].data->m_VertexData;
+    const std::uint32_t batchChannels = meshes[0].candidate.channelBits;
+    VertexChannelInfos packed{};
+    DynamicBatchSetup setup;
+    setup.vertexStride = std::uint32_t(
+        BuildSingleStreamChannels(batchChannels, first.GetChannelFormats(), packed));
+    VertexChannelsInfo layout{};
+    std::memcpy(layout.channels, packed.data(), sizeof(layout.channels));
+    setup.declaration = device.LookupVertexDeclaration(layout);
+    setup.channelMask = channelMask;
+    setup.streamChannelMask = batchChannels;
+    setup.primitive = meshes[0].candidate.primitive;
+
+    std::vector<MeshViewBatchEntry> items(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        MeshViewBatchEntry& item = items[i];
+        const SubMesh& subMesh = *meshes[i].subMesh;
+        GetMeshChannelLayout(*meshes[i].data, item.view);
+        item.objectToWorld = &meshes[i].node->transform.worldMatrix;
+        item.indices = meshes[i].data->GetIndices() + subMesh.firstByte / 2;
+        item.firstVertex = subMesh.firstVertex;
+        item.vertexCount = subMesh.vertexCount;
+        item.indexCount = subMesh.indexCount;
+    }
+    DrawMeshViewsBatched(device, items.data(), std::uint32_t(count), setup);
+}
+
+// The sub-mesh's indices must lie inside the mesh's index data.
+bool IndicesInside(const NodeMesh& mesh)
+{
+    const std::uint64_t end =
+        std::uint64_t(mesh.subMesh->firstByte) + 2ull * mesh.subMesh->indexCount;
+    return mesh.subMesh->firstByte % 2 == 0 && end <= mesh.data->m_IndexBuffer.size();
+}
+} // namespace
+
+void MeshBatchRenderNodes(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
+                          int count, std::uint32_t channelMask, int subMeshIndex)
+{
+    std::vector<NodeMesh> meshes(std::size_t(std::max(count, 0)));
+    std::vector<MeshBatchCandidate> candidates(meshes.size());
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+    {
+        meshes[i] = Describe(queue, nodeIndices[i], channelMask, subMeshIndex);
+        if (meshes[i].subMesh != nullptr && !IndicesInside(meshes[i]))
+            meshes[i].candidate.meshBatchable = false;
+        meshes[i].candidate.channels = &meshes[i].channels;
+        candidates[i] = meshes[i].candidate;
+    }
+    const bool batching = DynamicBatchingAllowed();
+    std::size_t i = 0;
+    while (i < meshes.size())
+    {
+        const MeshBatchCandidate& head = candidates[i];
+        if (batching && head.meshBatchable && MayStartDynamicBatch(head))
+        {
+            const std::size_t end = DynamicBatchRunEnd(candidates.data(), candidates.size(), i);
+            std::vector<NodeMesh> run;
+            for (std::size_t j = i; j < end; ++j)
+                if (candidates[j].hasSubMesh)
+                    run.push_back(meshes[j]);
+            if (run.size() >= 2)
+            {
+                DrawBatchRun(run.data(), run.size(), channelMask);
+                i = end;
+                continue;
+            }
+        }
+        if (head.hasSubMesh)
+        {
+            const QueuedRenderNode& node = *meshes[i].node;
+            GetGfxDevice().SetWorldMatrixAndKind(node.transform.worldMatrix,
+                                                 int(node.transform.transformType));
+            DrawMeshRenderNode(queue, nodeIndices[i], channelMask, subMeshIndex);
+        }
+        ++i;
+    }
+}
