@@ -200,6 +200,43 @@ TEST_F(ScriptGUIStyleFieldTest, StreamRoundTripGivesNullFieldsAndSlotsTheirStyle
     ExpectHolder(*read);
 }
 
+// The style's first bytes by hand: the name, then the normal state's background and colour.
+TEST_F(ScriptGUIStyleFieldTest, ByteReversedStreamReadsEachScalarReversed)
+{
+    StreamBytes swapped(true);
+    swapped.I32(5).I32(2).U8('o').U8('k').Align().I32(kTexture).I64(0);
+    swapped.F32(0).F32(0).F32(0).F32(1);
+    for (int state = 1; state < 8; ++state)
+        swapped.I32(0).I64(0).F32(0).F32(0).F32(0).F32(1);
+    for (int offset = 0; offset < 16; ++offset)
+        swapped.I32(offset == 8 ? 3 : 0);
+    swapped.I32(kFont).I64(0).I32(14).I32(0).I32(4).U8(1).U8(0).Align();
+    swapped.I32(0).I32(2).F32(1.5f).F32(-1).F32(0).F32(20).U8(0).U8(1).Align();
+    swapped.I32(7).I32(0);
+    Quenix::Ref<StyleHolder> read = Quenix::New<StyleHolder>();
+    EXPECT_EQ(Read<StreamReadSwapTransfer>(swapped.Get(), read.Get()), swapped.Get().size());
+    const GUIStyle& style = Record(read->style);
+    EXPECT_STREQ(style.m_Name.c_str(), "ok");
+    EXPECT_EQ(style.states[GUIStyle::kNormal].m_Background, kTexture);
+    EXPECT_EQ(style.m_Padding.left, 3);
+    EXPECT_EQ(style.m_Font, kFont);
+    EXPECT_EQ(style.m_FontSize, 14);
+    EXPECT_EQ(style.m_RichText, 0);
+    EXPECT_FLOAT_EQ(style.m_ContentOffset.x, 1.5f);
+    EXPECT_EQ(style.m_StretchHeight, 1);
+    EXPECT_EQ(read->after, 7);
+}
+
+// A stream cut inside the style leaves the field as it was.
+TEST_F(ScriptGUIStyleFieldTest, CutStreamLeavesTheFieldAlone)
+{
+    ByteVector bytes = Write(Holder().Get());
+    bytes.resize(100);
+    Quenix::Ref<StyleHolder> read = Quenix::New<StyleHolder>();
+    Read<StreamReadTransfer>(bytes, read.Get());
+    EXPECT_EQ(read->style.Get(), nullptr);
+}
+
 TEST_F(ScriptGUIStyleFieldTest, TreeHasTheStoredLayoutAndGuidesTheRead)
 {
     Quenix::Ref<StyleHolder> holder = Holder();
@@ -226,6 +263,15 @@ TEST_F(ScriptGUIStyleFieldTest, TreeHasTheStoredLayoutAndGuidesTheRead)
     EXPECT_STREQ(background.Type(), "PPtr<Texture2D>");
     EXPECT_STREQ(node.FindChildByPath("m_Font").Type(), "PPtr<Font>");
     EXPECT_STREQ(node.FindChildByPath("m_WordWrap").Type(), "bool");
+    // Alignment after the name, the rich-text flag and the last flag (and inside the name).
+    for (const char* aligned : {"m_Name", "m_RichText", "m_StretchHeight"})
+        EXPECT_TRUE(node.FindChildByPath(aligned).Node().AlignsAfter()) << aligned;
+    EXPECT_FALSE(node.FindChildByPath("m_WordWrap").Node().AlignsAfter());
+    EXPECT_FALSE(node.FindChildByPath("m_Font").Node().AlignsAfter());
+    EXPECT_EQ(node.FindChildByPath("m_Font.m_FileID").Node().m_MetaFlag & 1u, 1u);
+    EXPECT_EQ(node.FindChildByPath("m_Font.m_PathID").Node().m_ByteSize, 8);
+    EXPECT_NE(node.FindChildByPath("m_Normal.m_TextColor").Node().m_MetaFlag & 0x200000u, 0u);
+    EXPECT_NE(node.FindChildByPath("m_ContentOffset").Node().m_MetaFlag & 0x200000u, 0u);
     EXPECT_STREQ(tree.Root().FindChildByPath("styles.Array.data").Type(), "GUIStyle");
 
     Quenix::Ref<StyleHolder> read = Quenix::New<StyleHolder>();
