@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Serialization/ByteSwap.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptGUIStyleField.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptRectOffsetField.h"
@@ -460,6 +461,7 @@ void FillReadTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt64] = {&ReadPlainValue<T, std::uint64_t, 1, false>, &ReadPlainArray<T, std::uint64_t, 1, false>};
     pairs[kFieldDouble] = {&ReadPlainValue<T, double, 1, false>, &ReadPlainArray<T, double, 1, false>};
     pairs[kFieldRectOffset] = RectOffsetStreamReadHandlers<T>();
+    pairs[kFieldGUIStyle] = GUIStyleStreamReadHandlers<T>();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<T>;
     table.arrayExecutor = &RunArray<T>;
@@ -506,6 +508,7 @@ void BuildWriteHandlerTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt64] = {&WritePlainValue<std::uint64_t, 1, false>, &WritePlainArray<std::uint64_t, 1, false>};
     pairs[kFieldDouble] = {&WritePlainValue<double, 1, false>, &WritePlainArray<double, 1, false>};
     pairs[kFieldRectOffset] = RectOffsetStreamWriteHandlers();
+    pairs[kFieldGUIStyle] = GUIStyleStreamWriteHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<StreamWriteTransfer>;
     table.arrayExecutor = &RunArray<StreamWriteTransfer>;

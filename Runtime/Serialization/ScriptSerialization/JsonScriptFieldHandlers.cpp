@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/PropertyNameSerializeTraits.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptCommandCache.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptGUIStyleField.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptRectOffsetField.h"
@@ -369,6 +370,7 @@ void BuildJsonWriteHandlerTable(ScriptFieldHandlerTable& table)
     FillInPlaceRows<WriteRow>(pairs);
     pairs[kFieldString] = {&WriteStringValue, &WriteStringArray};
     pairs[kFieldRectOffset] = RectOffsetJsonWriteHandlers();
+    pairs[kFieldGUIStyle] = GUIStyleJsonWriteHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<Write>;
     table.arrayExecutor = &RunArray<Write>;
@@ -383,6 +385,7 @@ void BuildJsonReadHandlerTable(ScriptFieldHandlerTable& table)
     FillInPlaceRows<ReadRow>(pairs);
     pairs[kFieldString] = {&ReadStringValue, &ReadStringArray};
     pairs[kFieldRectOffset] = RectOffsetJsonReadHandlers();
+    pairs[kFieldGUIStyle] = GUIStyleJsonReadHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunCallback<Read>;
     table.arrayExecutor = &RunArray<Read>;

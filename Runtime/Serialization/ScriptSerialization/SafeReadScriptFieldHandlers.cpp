@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/MathSerializeTraits.h"
 #include "Runtime/Serialization/PropertyNameSerializeTraits.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptGUIStyleField.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldValues.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptRectOffsetField.h"
@@ -376,6 +377,7 @@ void BuildSafeReadHandlerTable(ScriptFieldHandlerTable& table)
     pairs[kFieldDouble] = VELTA_IN_PLACE(double, kMatchType);
 #undef VELTA_IN_PLACE
     pairs[kFieldRectOffset] = RectOffsetSafeReadHandlers();
+    pairs[kFieldGUIStyle] = GUIStyleSafeReadHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &RunAfterDeserialize;
     table.arrayExecutor = &ReadArrayCommand;

@@ -3,6 +3,8 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Image.h"
 #include "Platform/Quenix/Primitives.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/IMGUI/IIMGUI.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/ScriptSerialization/BinaryScriptFieldHandlers.h"
@@ -50,9 +52,11 @@ const ScriptingClass* Corlib()
 #define VELTA_ENGINE_CLASS(Name)                                                                   \
     [] { return EngineClass(#Name); }
 
-const ScriptingClass* NoClass()
+// The style class of the immediate-mode GUI module; no row without the module.
+const ScriptingClass* GUIStyleClass()
 {
-    return nullptr;
+    IIMGUI* imgui = GetIIMGUIInterface();
+    return imgui != nullptr ? imgui->GetGUIStyleClass() : nullptr;
 }
 
 const BuiltinClassRow kBuiltinRows[kBuiltinScriptFieldClassCount] = {
@@ -83,8 +87,7 @@ const BuiltinClassRow kBuiltinRows[kBuiltinScriptFieldClassCount] = {
     {&Corlib<&Quenix::Corlib::UInt32>, 0},
     {&Corlib<&Quenix::Corlib::UInt64>, 0},
     {&Corlib<&Quenix::Corlib::Double>, 0},
-    // The immediate-mode GUI module names its style class; it is not part of this engine yet.
-    {&NoClass, 0},
+    {&GUIStyleClass, 0},
 };
 #undef VELTA_ENGINE_CLASS
 

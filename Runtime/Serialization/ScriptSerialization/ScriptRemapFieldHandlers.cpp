@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptGUIStyleField.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 
@@ -103,8 +104,10 @@ void RemapNestedArray(const SerializationCommand& command, SerializationCommandC
 
 void BuildRemapHandlerTable(ScriptFieldHandlerTable& table)
 {
-    // Built-in values hold no references; their entries keep the registration order only.
-    const ScriptFieldHandlerPair pairs[kBuiltinScriptFieldClassCount] = {};
+    // Of the built-in values only styles hold references; the other entries keep the
+    // registration order only.
+    ScriptFieldHandlerPair pairs[kBuiltinScriptFieldClassCount] = {};
+    pairs[kFieldGUIStyle] = GUIStyleRemapHandlers();
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.arrayExecutor = &RemapArray;
     table.nestedClassExecutor = &RemapNestedClass;

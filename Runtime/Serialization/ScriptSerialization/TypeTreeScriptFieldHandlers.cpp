@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldHandlerTable.h"
+#include "Runtime/Serialization/ScriptSerialization/ScriptGUIStyleField.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
@@ -292,6 +293,7 @@ void BuildTypeTreeHandlerTable(ScriptFieldHandlerTable& table)
     pairs[kFieldUInt64] = VELTA_LAYOUT((&DescribeLeaf<kUInt64, 8>), kAlignNone);
     pairs[kFieldDouble] = VELTA_LAYOUT((&DescribeLeaf<kDouble, 8>), kAlignNone);
     pairs[kFieldRectOffset] = VELTA_LAYOUT(&DescribeRectOffset, kAlignNone);
+    pairs[kFieldGUIStyle] = GUIStyleTypeTreeHandlers();
 #undef VELTA_LAYOUT
     AddBuiltinScriptFieldHandlers(table, pairs);
     table.callbackExecutor = &SkipCallback;

@@ -24,21 +24,6 @@ protected:
         Game::RegisterScriptFieldTreeTestClasses();
         ScriptFieldTransferTest::SetUp();
     }
-
-    static std::string ToJson(ScriptingObject* instance, TransferFlags flags = 0)
-    {
-        JsonWriteTransfer transfer(flags);
-        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-        basic_string text;
-        transfer.OutputToString(text, 0);
-        return std::string(text.c_str(), text.size());
-    }
-
-    static void FromJson(const std::string& text, ScriptingObject* instance, TransferFlags flags = 0)
-    {
-        JsonReadTransfer transfer(text.c_str(), flags, kMemTempAlloc);
-        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-    }
 };
 
 TEST_F(ScriptFieldJsonTest, ObjectWrittenAndReadBackIsEqual)

@@ -1,11 +1,17 @@
 #pragma once
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Scripting/ScriptingObject.h"
 #include "Runtime/Serialization/ScriptSerialization/TransferScriptInstance.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Json/JsonReadTransfer.h"
+#include "Runtime/Serialization/Json/JsonWriteTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTree.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Storage/Cache/MemoryCacheReader.h"
 #include "Runtime/Storage/Cache/MemoryCacheWriter.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
@@ -96,6 +102,51 @@ protected:
         transfer.GetCachedReader().InitRead(reader, 0, storage.size());
         TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
         return transfer.GetCachedReader().EndRead();
+    }
+
+    // The instance's tree under a behaviour root.
+    static TypeTree BuildTree(ScriptingObject* instance)
+    {
+        TypeTree tree;
+        TypeTreeBuildTransfer transfer(tree, 0, nullptr, 0);
+        transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0);
+        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
+        transfer.EndNode();
+        return tree;
+    }
+
+    // Reads the bytes stored with the tree into the instance.
+    static void GuidedRead(const TypeTree& tree, const ByteVector& bytes, ScriptingObject* instance,
+                           TransferFlags flags = 0)
+    {
+        dynamic_array<std::uint8_t> storage;
+        storage.Resize(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(storage.data(), bytes.data(), bytes.size());
+        MemoryCacheReader reader(storage);
+        TypeTreeSafeReadTransfer transfer;
+        transfer.SetupRead(tree.Root(), 0, storage.size(), flags, kMemTempAlloc).InitRead(reader, 0, storage.size());
+        if (transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0) != kSafeReadFieldAbsent)
+        {
+            TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
+            transfer.EndNode();
+        }
+        transfer.GetCachedReader().EndRead();
+    }
+
+    static std::string ToJson(ScriptingObject* instance, TransferFlags flags = 0)
+    {
+        JsonWriteTransfer transfer(flags);
+        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
+        basic_string text;
+        transfer.OutputToString(text, 0);
+        return std::string(text.c_str(), text.size());
+    }
+
+    static void FromJson(const std::string& text, ScriptingObject* instance, TransferFlags flags = 0)
+    {
+        JsonReadTransfer transfer(text.c_str(), flags, kMemTempAlloc);
+        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
     }
 
     static std::size_t CountLogged(std::uint32_t flag, const std::string& containing)

@@ -29,34 +29,6 @@ protected:
         ScriptFieldTransferTest::SetUp();
         RegisterBuiltinConverters();
     }
-
-    static TypeTree BuildTree(ScriptingObject* instance)
-    {
-        TypeTree tree;
-        TypeTreeBuildTransfer transfer(tree, 0, nullptr, 0);
-        transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0);
-        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-        transfer.EndNode();
-        return tree;
-    }
-
-    static void GuidedRead(const TypeTree& tree, const ByteVector& bytes, ScriptingObject* instance,
-                           TransferFlags flags = 0)
-    {
-        dynamic_array<std::uint8_t> storage;
-        storage.Resize(bytes.size());
-        if (!bytes.empty())
-            std::memcpy(storage.data(), bytes.data(), bytes.size());
-        MemoryCacheReader reader(storage);
-        TypeTreeSafeReadTransfer transfer;
-        transfer.SetupRead(tree.Root(), 0, storage.size(), flags, kMemTempAlloc).InitRead(reader, 0, storage.size());
-        if (transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0) != kSafeReadFieldAbsent)
-        {
-            TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-            transfer.EndNode();
-        }
-        transfer.GetCachedReader().EndRead();
-    }
 };
 
 struct NodeCase

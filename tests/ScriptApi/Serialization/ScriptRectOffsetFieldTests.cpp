@@ -96,47 +96,6 @@ protected:
         EXPECT_EQ(holder.offset->get_top(), top);
         EXPECT_EQ(holder.offset->get_bottom(), bottom);
     }
-
-    static TypeTree BuildTree(ScriptingObject* instance)
-    {
-        TypeTree tree;
-        TypeTreeBuildTransfer transfer(tree, 0, nullptr, 0);
-        transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0);
-        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-        transfer.EndNode();
-        return tree;
-    }
-
-    static void GuidedRead(const TypeTree& tree, const ByteVector& bytes, ScriptingObject* instance)
-    {
-        dynamic_array<std::uint8_t> storage;
-        storage.Resize(bytes.size());
-        std::memcpy(storage.data(), bytes.data(), bytes.size());
-        MemoryCacheReader reader(storage);
-        TypeTreeSafeReadTransfer transfer;
-        transfer.SetupRead(tree.Root(), 0, storage.size(), 0, kMemTempAlloc).InitRead(reader, 0, storage.size());
-        if (transfer.BeginNode("Base", "QuenixBehaviour", nullptr, 0) != kSafeReadFieldAbsent)
-        {
-            TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-            transfer.EndNode();
-        }
-        transfer.GetCachedReader().EndRead();
-    }
-
-    static std::string ToJson(ScriptingObject* instance)
-    {
-        JsonWriteTransfer transfer(0);
-        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-        basic_string text;
-        transfer.OutputToString(text, 0);
-        return std::string(text.c_str(), text.size());
-    }
-
-    static void FromJson(const std::string& text, ScriptingObject* instance)
-    {
-        JsonReadTransfer transfer(text.c_str(), 0, kMemTempAlloc);
-        TransferScriptInstance(transfer, instance, ScriptingClassOfObject(instance), nullptr);
-    }
 };
 
 TEST_F(ScriptRectOffsetFieldTest, StreamFormIsFourIntsAndAReadGivesANullFieldItsObject)
