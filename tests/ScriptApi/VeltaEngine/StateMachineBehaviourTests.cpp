@@ -111,6 +111,23 @@ public:
     }
 };
 
+// An enter hook whose parameters are not the animator's: refused when its cache is built.
+class WrongEnterProbe : public VeltaEngine::StateMachineBehaviour
+{
+    QUENIX_CLASS(WrongEnterProbe, VeltaEngine::StateMachineBehaviour);
+
+public:
+    void OnStateEnter(std::int32_t, std::int32_t, std::int32_t) { StateProbeLog().push_back("wrong enter"); }
+};
+
+const Quenix::ClassInfo& WrongEnterProbe::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {DescribeMethod<&WrongEnterProbe::OnStateEnter>("OnStateEnter")};
+    static const ClassInfo info = DescribeClass<WrongEnterProbe>("", "WrongEnterProbe", methods);
+    return info;
+}
+
 const Quenix::ClassInfo& StateLogProbe::DescribeQuenixClass()
 {
     using namespace Quenix;
@@ -360,5 +377,18 @@ TEST_F(StateMachineBehaviourMessageTest, AThrowingHookIsLoggedAndTheNextBehaviou
     ASSERT_EQ(exceptions.size(), 2u);
     EXPECT_NE(exceptions[0].text.find("enter failed"), std::string::npos) << exceptions[0].text;
     EXPECT_EQ(exceptions[0].instanceId, behaviours[0]->GetInstanceID());
+}
+
+// An enter hook of the wrong signature is reported as a script error and never called; the
+// other behaviours of the state still hear the message.
+TEST_F(StateMachineBehaviourMessageTest, AHookOfTheWrongSignatureIsReportedAndNeverCalled)
+{
+    ScopedLogCapture log;
+    AttachToBothStates({&Game::WrongEnterProbe::StaticClass(), &Game::StateLogProbe::StaticClass()});
+    EXPECT_EQ(log.CountOfType(kLogTypeError), 1u);
+    animator->SetRuntimeAnimatorController(controller);
+    animator->Update(0.0625f);
+    const std::vector<std::string> expected = {"log enter Idle 0"};
+    EXPECT_EQ(Game::StateProbeLog(), expected);
 }
 } // namespace
