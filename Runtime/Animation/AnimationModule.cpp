@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationScriptClassFlags.h"
 #include "Runtime/Animation/Kinetra/MuscleValueNames.h"
 #include "Runtime/Animation/KinetraAnimation.h"
+#include "Runtime/Animation/StateMachineBehaviourCall.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
@@ -29,10 +30,12 @@ void InitializeAnimationModule()
     InitializeDirectorManager();
     UnregisterScriptCacheListener(&FlagAnimationScriptClass); // a second start adds no second listener
     RegisterScriptCacheListener(&FlagAnimationScriptClass);
+    RegisterStateMachineBehaviourCall();
 }
 
 void CleanupAnimationModule()
 {
+    ClearStateMachineBehaviourCall();
     UnregisterScriptCacheListener(&FlagAnimationScriptClass);
     g_BonePoseHook = nullptr;
     CleanupDirectorManager();
