@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
 
-#include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/String.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -10,10 +10,9 @@
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
-#include "Runtime/Scripting/ScriptingClass.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingList.h"
-#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
 #include "Runtime/Scripting/ScriptingString.h"
 
 #include <cstring>
@@ -228,14 +227,14 @@ void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std:
                                  bool isCurrent, ScriptingObject* clips)
 {
     FillScriptAnimatorClipInfoList(
-        clips, FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorClipInfo"),
+        clips, GetAnimationScriptingClasses().animatorClipInfo,
         ClipInfosOf(h, layer, isCurrent));
 }
 ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
 {
     const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
     return NewScriptAnimatorControllerParameterArray(
-        FindScriptingClass("VeltaEngine.dll", "VeltaEngine", "AnimatorControllerParameter"),
+        GetAnimationScriptingClasses().animatorControllerParameter,
         playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>());
 }
 ScriptingObjectPtr ResolveHashInternal(const PlayableHandle* h, std::int32_t hash)
@@ -361,32 +360,6 @@ void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass*
                               static_cast<std::int32_t>(elements.size()), sizeof(ScriptAnimatorClipInfo));
 }
 
-namespace
-{
-// The address of the object's n-th instance field of its own class, in declared order; null
-// past the last.
-void* InstanceFieldAt(ScriptingObject* object, std::uint32_t n)
-{
-    const ScriptingClass* scriptClass = ScriptingClassOfObject(object);
-    for (std::uint32_t i = 0; scriptClass != nullptr && i < ScriptingClassFieldCount(scriptClass); ++i)
-    {
-        const ScriptingField* field = ScriptingClassFieldAt(scriptClass, i);
-        if (field->IsStatic())
-            continue;
-        if (n-- == 0)
-            return reinterpret_cast<char*>(object) + field->offset;
-    }
-    return nullptr;
-}
-
-template <class T>
-void WriteParameterField(ScriptingObject* element, std::uint32_t n, const T& value)
-{
-    if (void* address = InstanceFieldAt(element, n))
-        std::memcpy(address, &value, sizeof(T));
-}
-} // namespace
-
 ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClass* elementClass,
                                                              const std::vector<AnimatorParameterInfo>& parameters)
 {
@@ -400,13 +373,12 @@ ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClas
         if (element.Get() == nullptr)
             continue;
         const AnimatorParameterInfo& parameter = parameters[i];
-        // The fields in their declared order: name, type, default float, int and bool.
-        if (void* name = InstanceFieldAt(element.Get(), 0))
+        if (void* name = ScriptingObjectFieldAddress(element.Get(), "m_Name"))
             *static_cast<Quenix::String*>(name) = Quenix::String::FromUtf8(parameter.name.c_str());
-        WriteParameterField(element.Get(), 1, static_cast<std::int32_t>(parameter.type));
-        WriteParameterField(element.Get(), 2, parameter.defaultFloat);
-        WriteParameterField(element.Get(), 3, parameter.defaultInt);
-        WriteParameterField(element.Get(), 4, parameter.defaultBool);
+        StoreScriptingObjectField(element.Get(), "m_Type", static_cast<std::int32_t>(parameter.type));
+        StoreScriptingObjectField(element.Get(), "m_DefaultFloat", parameter.defaultFloat);
+        StoreScriptingObjectField(element.Get(), "m_DefaultInt", parameter.defaultInt);
+        StoreScriptingObjectField(element.Get(), "m_DefaultBool", parameter.defaultBool);
         ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), element.Get());
     }
     return array;

@@ -20,7 +20,7 @@ void RegisterAnimatorControllerPlayableInternalCalls();
 void FillScriptAnimatorClipInfoList(ScriptingObject* list, const ScriptingClass* elementClass,
                                     const std::vector<AnimatorClipInfo>& clips);
 // A script array of elementClass holding one new object per parameter, made without a
-// constructor, its first five instance fields written in order: name, type, default float,
-// default int and default bool.
+// constructor, its fields "m_Name", "m_Type", "m_DefaultFloat", "m_DefaultInt" and
+// "m_DefaultBool" written (a field the class lacks is skipped).
 ScriptingObjectPtr NewScriptAnimatorControllerParameterArray(const ScriptingClass* elementClass,
                                                              const std::vector<AnimatorParameterInfo>& parameters);

@@ -21,8 +21,7 @@
 
 namespace Game
 {
-// A record with the fields of a script parameter description in their order (the engine writes
-// them by position, whatever their names), for the parameter array.
+// A record with the fields of a script parameter description, for the parameter array.
 class ParameterRecord : public Quenix::Object
 {
     QUENIX_CLASS(ParameterRecord, Quenix::Object);
@@ -476,7 +475,7 @@ TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHa
 
 // The clip list of a layer fills the caller's list in place (its array kept when long enough, the
 // count set and the version stepped once); a stale handle empties it. The parameters become
-// records made without a constructor, their fields written in the controller's order.
+// records made without a constructor, their fields written by name.
 TEST_F(ControllerPlayableTest, ScriptListsAndRecordsAreFilledFromThePlayable)
 {
     InternalCallTable table;
