@@ -451,7 +451,7 @@ bool ControllerCompiler::Compile()
 }
 } // namespace
 
-std::uint32_t AnimatorNameHash(const std::string& name)
+std::uint32_t AnimatorNameHash(std::string_view name)
 {
     return Crc32Final(Crc32Update(Crc32Initial(), name.data(), name.size()));
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AnimatorController;
@@ -116,7 +117,7 @@ struct AnimatorControllerDescription
 };
 
 // The CRC-32 of a name, as the controller hashes parameter, state and layer names.
-std::uint32_t AnimatorNameHash(const std::string& name);
+std::uint32_t AnimatorNameHash(std::string_view name);
 
 // Replaces the controller's constant, names and clips with the description's. Names that do not
 // resolve (a destination, a parameter) are reported as an error naming them and the compiled

@@ -20,7 +20,6 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
-#include "Runtime/Web/Crc32.h"
 
 #include <cstring>
 #include <string>
@@ -230,7 +229,7 @@ ScriptingObjectPtr NewScriptAnimatorClipInfoArray(const std::vector<AnimatorClip
 
 std::int32_t AnimatorStringToHashOfBytes(const char* bytes)
 {
-    return bytes != nullptr ? static_cast<std::int32_t>(AnimatorNameHash(std::string(bytes))) : 0;
+    return bytes != nullptr ? static_cast<std::int32_t>(AnimatorNameHash(bytes)) : 0;
 }
 
 std::int32_t Animator_StringToHash(ScriptingObject* name)
@@ -248,7 +247,7 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
         for (; count < length && units[count] != 0 && units[count] < 0x80; ++count)
             bytes[count] = static_cast<char>(units[count]);
         if (count == length || units[count] == 0)
-            return static_cast<std::int32_t>(Crc32Final(Crc32Update(Crc32Initial(), bytes, std::size_t(count))));
+            return static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
     }
     // The UTF-8 bytes end at the first NUL.
     return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
