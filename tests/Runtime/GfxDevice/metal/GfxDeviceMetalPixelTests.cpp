@@ -28,10 +28,11 @@
 
 namespace
 {
-// A program text of the built-in shaders as they ship (data/builtin/sources).
-std::string BuiltinProgramText(const char* file)
+// A program text as it ships: of the built-in shaders (data/builtin/sources) or of the sample
+// content's shaders (data/sources/shaders).
+std::string ShippedProgramText(const char* path)
 {
-    std::ifstream in(std::string(VELTA_TEST_DATA_DIR) + "/../../data/builtin/sources/" + file, std::ios::binary);
+    std::ifstream in(std::string(VELTA_TEST_DATA_DIR) + "/../../data/" + path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -145,8 +146,9 @@ public:
             return;
         SetGfxDevice(m_Device.get());
         m_Device->SetViewportRect({0, 0, width, height});
-        // The built-in vertex-colour and copy programs as they ship.
-        const std::string texts[2] = {BuiltinProgramText("vertex-colour.glsl"), BuiltinProgramText("blit-copy.glsl")};
+        // The built-in vertex-colour program and the sample content's unlit texture program.
+        const std::string texts[2] = {ShippedProgramText("builtin/sources/vertex-colour.glsl"),
+                                      ShippedProgramText("sources/shaders/unlit-texture.glsl")};
         for (int i = 0; i < 2; ++i)
         {
             GpuProgramSource source;
@@ -372,8 +374,10 @@ protected:
         if (HasFatalFailure())
             return;
         const char* const entries[2] = {"xlatMtlMain", "xlatMtlFragment"};
-        // The scenes draw with the built-in vertex-colour and copy shaders' Metal programs as they ship.
-        const std::string texts[2] = {BuiltinProgramText("vertex-colour.metal"), BuiltinProgramText("blit-copy.metal")};
+        // The scenes draw with the Metal programs of the built-in vertex-colour shader and of the
+        // sample content's unlit texture shader, as they ship.
+        const std::string texts[2] = {ShippedProgramText("builtin/sources/vertex-colour.metal"),
+                                      ShippedProgramText("sources/shaders/unlit-texture.metal")};
         ASSERT_FALSE(texts[0].empty() || texts[1].empty());
         for (int i = 0; i < 4; ++i)
         {
