@@ -125,7 +125,14 @@ int NetworkManager::ConnectTo(const char* host, uint16_t port, const std::string
     if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
         return -3;
     m_ServerPassText = password;
-    return m_Peer.Connect(host, port, password) ? 0 : -3;
+    if (!m_Peer.Connect(host, port, password))
+    {
+        LogError("Failed to connect. This is caused by an incorrect parameters, internal error or "
+                 "too many existing connections.");
+        return -3;
+    }
+    LogInfo("Running as client. No player ID set yet.");
+    return 0;
 }
 
 void NetworkManager::SetNatMode(bool natMode)
@@ -151,6 +158,44 @@ int NetworkManager::ConnectThroughNat(uint64_t target, const std::string& passwo
     m_NatTargetGuid = target;
     m_ServerPassText = password;
     return ConnectToFacilitator() ? 0 : -3;
+}
+
+bool NetworkManager::ProbeInternalAddresses(const std::vector<NetAddress>& addresses,
+                                            const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
+        return false;
+    bool pinged = false;
+    for (const NetAddress& address : addresses)
+        pinged = m_Peer.Ping(NetHostString(address).c_str(), address.port) || pinged;
+    if (!pinged)
+        return false;
+    m_ServerPassText = password;
+    m_NatProbePending = true;
+    m_NatProbeStarted = m_Clock ? m_Clock() : 0.0;
+    return true;
+}
+
+void NetworkManager::ExpireNatProbe()
+{
+    const double now = m_Clock ? m_Clock() : 0.0;
+    if (!m_NatProbePending || now - m_NatProbeStarted <= 5.0)
+        return;
+    m_NatProbePending = false;
+    LogError("Unable to connect internally to NAT target(s), no response.");
+    FailedToConnect(-5);
+}
+
+// The first internal address of a NAT server that answers the probe wins.
+void NetworkManager::ReceivePong()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    LogString(NetFormat("Received pong from %s", NetAddressString(sender).c_str()).c_str());
+    if (!m_NatProbePending)
+        return;
+    m_NatProbePending = false;
+    const std::string password = m_ServerPassText;
+    ConnectTo(NetHostString(sender).c_str(), sender.port, password);
 }
 
 void NetworkManager::MoveFacilitator(const NetAddress& address)
@@ -187,6 +232,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
     m_PlayerID = -1;
     m_LastPlayerID = 0;
     m_LastSendTime = -1;
+    m_NatProbePending = false;
     m_UsedInitIndices.clear();
     m_BufferedCalls.clear();
     m_PendingBatchRequests = 0;
@@ -247,6 +293,7 @@ void NetworkManager::UpdateNetworking()
         m_Peer.ReadArrived();
         m_HasPacket = m_Peer.ReceiveQueued(m_CurrentPacket);
     }
+    ExpireNatProbe();
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update();
     m_NatClient.Update();
@@ -383,6 +430,9 @@ void NetworkManager::HandlePeerMessage(int identifier)
         break;
     case 26:
         LogError("A packet has been tampered with in transit.");
+        break;
+    case kNetUnconnectedPong:
+        ReceivePong();
         break;
     case kMessageViewStateUpdate:
     case kMessageViewStateFull:

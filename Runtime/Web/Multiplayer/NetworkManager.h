@@ -170,6 +170,11 @@ public:
     // A client reaches the server of that peer identifier through the facilitator: 0 when the
     // connection to the facilitator started, -3 when the peer refused it.
     int ConnectThroughNat(uint64_t target, const std::string& password);
+    // A client tries a NAT server's internal addresses first: it pings each, and the first that
+    // answers is connected to with the password. Without an answer within 5 seconds the attempt
+    // fails with -5. False when no address could be pinged.
+    bool ProbeInternalAddresses(const std::vector<NetAddress>& addresses, const std::string& password);
+    bool NatProbePending() const { return m_NatProbePending; }
     // A master-server redirect names a new facilitator.
     void MoveFacilitator(const NetAddress& address);
     NatPunchthroughClient& NatClient() { return m_NatClient; }
@@ -280,6 +285,8 @@ private:
     // Facilitator and punch-through messages; true when the packet was one of them.
     bool HandleNatMessage(int identifier);
     bool HandleFacilitatorLoss();
+    void ReceivePong();
+    void ExpireNatProbe();
     void PunchthroughSucceeded();
     void LogError(const std::string& text) const;
     void LogInfo(const std::string& text) const;
@@ -318,6 +325,8 @@ private:
     NetAddress m_TesterAddress;
     NetAddress m_PreviousMasterAddress;
     bool m_NatMode = false;
+    bool m_NatProbePending = false;
+    double m_NatProbeStarted = 0;
     uint64_t m_NatTargetGuid = 0;
     NetAddress m_FacilitatorAddress{0, 50005};
     NetAddress m_PreviousFacilitatorAddress;
