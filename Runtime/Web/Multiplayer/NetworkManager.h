@@ -34,7 +34,12 @@ enum NetworkGameMessage : uint8_t
     kMessageViewStateFull = 128,
     kMessagePlayerWelcome = 129,
     kMessageBufferRemoveRequest = 130,
-    kMessagePlayerHello = 131
+    kMessagePlayerHello = 131,
+    kMessageRelayClientHello = 132,
+    kMessageRelayClientState = 133,
+    kMessageRelayToPeer = 134,
+    kMessageRelayFromPeer = 135,
+    kMessageRelayServerHello = 136
 };
 
 enum NetworkDisconnection
@@ -155,9 +160,12 @@ public:
     NetworkManager();
     ~NetworkManager();
 
-    // Starts a server on the port; the peer accepts `connections` clients.
+    // Starts a server on the port; the peer accepts `connections` clients. With the proxy relay
+    // on, the server also connects to the proxy and asks it for a relay port.
     bool InitializeServer(uint16_t port, int connections, const char* bindAddress = "127.0.0.1");
-    // Starts a connection: 0 when started, -3 when the peer refused the attempt.
+    // Starts a connection: 0 when started, -3 when the peer refused the attempt. With the proxy
+    // relay on, the connection goes to the proxy (-2 when that cannot start), which relays the
+    // game with the server at host and port.
     int ConnectTo(const char* host, uint16_t port, const std::string& password);
     void Disconnect(unsigned blockMs, bool resetSecurity);
 
@@ -175,6 +183,14 @@ public:
     // fails with -5. False when no address could be pinged.
     bool ProbeInternalAddresses(const std::vector<NetAddress>& addresses, const std::string& password);
     bool NatProbePending() const { return m_NatProbePending; }
+    // The proxy relay: a server rents a port on the proxy, and a client reaches its server
+    // through the proxy, which relays every message between them.
+    void SetRelayViaProxy(bool relay) { m_RelayViaProxy = relay; }
+    bool RelayViaProxy() const { return m_RelayViaProxy; }
+    void SetProxyAddress(const NetAddress& address) { m_ProxyAddress = address; }
+    NetAddress ProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassText = password; }
+    uint16_t RelayPort() const { return m_RelayPort; }
     // A master-server redirect names a new facilitator.
     void MoveFacilitator(const NetAddress& address);
     NatPunchthroughClient& NatClient() { return m_NatClient; }
@@ -255,7 +271,7 @@ public:
     void SetIncomingPassword(const std::string& password) { m_Peer.SetIncomingPassword(password); }
 
 private:
-    void ReceiveCall();
+    void ReceiveCall(const uint8_t* data, size_t size, const NetAddress& sender);
     // The four internal calls; true when the name was one of them.
     bool ReceiveInternalCall(const KitCall& call, const NetAddress& sender);
     NetworkSpawn InstantiateFromStream(NetBitStream& stream, const NetAddress& sender,
@@ -263,6 +279,8 @@ private:
     bool SerializeState(NetworkViewEntry& view, NetBitStream& stream, std::vector<uint8_t>* current,
                         const std::vector<uint8_t>* previous, uint8_t identifier);
     void ReceiveViewState(const NetAddress& sender);
+    // Sends a serialised state to each receiver (through the proxy to relayed players).
+    void SendStateTo(const NetBitStream& stream, const std::vector<NetAddress>& receivers, bool initial);
     void RelayCall(const std::string& name, const RpcHeader& header, int group, uint64_t timestamp,
                    const NetAddress& sender, const NetBitStream& payload);
     void SendCallToPlayers(const std::string& name, const NetBitStream& payload,
@@ -275,7 +293,16 @@ private:
     void ReceiveRemoveRequest();
     void ReplayBufferedCalls(const NetworkPlayerRecord& record);
     uint64_t NowMs() const;
-    void AcceptClientHello();
+    // A hello from the packet's sender, or relayed by the proxy from `relayed`.
+    void AcceptClientHello(const NetAddress* relayed);
+    // Proxy messages; true when the packet was one of them.
+    bool HandleProxyMessage(int identifier);
+    void ProxyAccepted();
+    void ReceiveProxyAnswer();
+    void ReceiveRelayed();
+    // Sends to a connected system, or through the proxy to a relayed player.
+    bool SendToSystem(const NetBitStream& message, const NetAddress& to);
+    bool IsRelayedPlayer(const NetAddress& address) const;
     void ReceiveWelcome();
     void ForgetPlayer(const NetAddress& address);
     void DropServerConnection(int reason);
@@ -298,6 +325,7 @@ private:
     NetBitStream m_ScratchStream;
     NetBitStream m_SendPayload;
     NetBitStream m_SendPacket;
+    NetBitStream m_RelayPacket;
 
     bool m_DeliverIncoming = true;
     float m_Sendrate = 15;
@@ -331,6 +359,10 @@ private:
     NetAddress m_FacilitatorAddress{0, 50005};
     NetAddress m_PreviousFacilitatorAddress;
     NatPunchthroughClient m_NatClient;
+    NetAddress m_ProxyAddress{0, 10746};
+    bool m_RelayViaProxy = false;
+    std::string m_ProxyPassText;
+    uint16_t m_RelayPort = 0;
     std::deque<std::shared_ptr<PingTime>> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingRunning{false};
