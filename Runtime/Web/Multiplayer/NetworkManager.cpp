@@ -205,8 +205,7 @@ bool NetworkManager::ProbeInternalAddresses(const std::vector<NetAddress>& addre
 
 void NetworkManager::ExpireNatProbe()
 {
-    const double now = m_Clock ? m_Clock() : 0.0;
-    if (!m_NatProbePending || now - m_NatProbeStarted <= 5.0)
+    if (!m_NatProbePending || (m_Clock ? m_Clock() : 0.0) - m_NatProbeStarted <= 5.0)
         return;
     m_NatProbePending = false;
     LogError("Unable to connect internally to NAT target(s), no response.");
