@@ -5,7 +5,6 @@
 #include "Runtime/Web/TimeSinceStartup.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstdarg>
 #include <cstdio>
 
@@ -130,26 +129,10 @@ int NetworkManager::ConnectTo(const char* host, uint16_t port, const std::string
         return -3;
     if (m_RelayViaProxy)
     {
-        in_addr server{};
-        // The proxy's host is unset until a setting names it (its port keeps the default).
-        if (m_ProxyAddress.ipNetworkOrder == 0)
-        {
-            LogError("Cannot resolve proxy address, make sure you are connected to the internet before "
-                     "connecting to a server.");
-            return -2;
-        }
-        if (host == nullptr || inet_pton(AF_INET, host, &server) != 1 ||
-            !m_Peer.Connect(NetHostString(m_ProxyAddress).c_str(), m_ProxyAddress.port, m_ProxyPassText))
-        {
-            LogError(NetFormat("Failed to connect to proxy server at %s\n", NetAddressString(m_ProxyAddress).c_str()));
-            return -2;
-        }
-        LogInfo(NetFormat("Sent connect request to proxy at %s\n", NetAddressString(m_ProxyAddress).c_str()));
-        m_ServerAddress = NetAddress{server.s_addr, port};
-        if (!password.empty())
-            m_ServerPassText = password;
-        LogInfo("Running as client. No player ID set yet.");
-        return 0;
+        const int started = ConnectThroughProxy(host, port, password);
+        if (started == 0)
+            LogInfo("Running as client. No player ID set yet.");
+        return started;
     }
     m_ServerPassText = password;
     if (!m_Peer.Connect(host, port, password))

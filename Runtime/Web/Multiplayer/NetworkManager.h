@@ -295,6 +295,8 @@ private:
     uint64_t NowMs() const;
     // A hello from the packet's sender, or relayed by the proxy from `relayed`.
     void AcceptClientHello(const NetAddress* relayed);
+    // ConnectTo with the proxy relay on: 0 when the connection to the proxy started, else -2.
+    int ConnectThroughProxy(const char* host, uint16_t port, const std::string& password);
     // Proxy messages; true when the packet was one of them.
     bool HandleProxyMessage(int identifier);
     void ProxyAccepted();

@@ -4,11 +4,43 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Web/Multiplayer/NetworkManager.h"
 
+#include <arpa/inet.h>
+
 namespace
 {
 // Where a relayed message's own packet starts: after the identifier and the client's address.
 const size_t kRelayedMessageOffset = 7;
 } // namespace
+
+int NetworkManager::ConnectThroughProxy(const char* host, uint16_t port, const std::string& password)
+{
+    in_addr server{};
+    // The proxy's host is unset until a setting names it (its port keeps the default).
+    if (m_ProxyAddress.ipNetworkOrder == 0)
+    {
+        LogError("Cannot resolve proxy address, make sure you are connected to the internet before "
+                 "connecting to a server.");
+        return -2;
+    }
+    if (host == nullptr || inet_pton(AF_INET, host, &server) != 1)
+    {
+        LogError(NetFormat("Cannot relay to the server '%s' through the proxy: its host is not a numeric "
+                           "IPv4 address",
+                           host != nullptr ? host : ""));
+        return -2;
+    }
+    const std::string proxyText = NetAddressString(m_ProxyAddress);
+    if (!m_Peer.Connect(NetHostString(m_ProxyAddress).c_str(), m_ProxyAddress.port, m_ProxyPassText))
+    {
+        LogError(NetFormat("Failed to connect to proxy server at %s\n", proxyText.c_str()));
+        return -2;
+    }
+    LogInfo(NetFormat("Sent connect request to proxy at %s\n", proxyText.c_str()));
+    m_ServerAddress = NetAddress{server.s_addr, port};
+    if (!password.empty())
+        m_ServerPassText = password;
+    return 0;
+}
 
 bool NetworkManager::HandleProxyMessage(int identifier)
 {

@@ -169,7 +169,9 @@ TEST_F(ProxyRelayTest, RelayedMessagesComeOnlyFromTheProxyAndOfKnownKinds)
                                [&] { return m_Log.Contains("which is not the proxy server"); }));
     EXPECT_EQ(m_Server.manager.Players().size(), 1u);
 
-    // Without a proxy address a relayed connection cannot start.
+    // A relayed connection needs a numeric server host and a proxy address.
+    EXPECT_EQ(m_Client.manager.ConnectTo("server.invalid", server.port, ""), -2);
+    EXPECT_TRUE(m_Log.Contains("Cannot relay to the server 'server.invalid' through the proxy"));
     m_Client.manager.SetProxyAddress(NetAddress{0, 10746});
     EXPECT_EQ(m_Client.manager.ConnectTo("127.0.0.1", server.port, ""), -2);
     EXPECT_TRUE(m_Log.Contains("Cannot resolve proxy address"));
