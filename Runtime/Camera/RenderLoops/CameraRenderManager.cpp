@@ -54,6 +54,12 @@ bool ResolveStackIntermediate(RenderTexture* intermediate, RenderTexture* finalT
     return true;
 }
 
+void ResolveStackTarget(const CameraStackRenderingState& state)
+{
+    if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr)
+        ResolveStackIntermediate(state.intermediate, state.properties.targetTexture);
+}
+
 void CameraRenderManager::RenderStack(const CameraStack& stack, bool lastOfFrame)
 {
     CameraStackRenderingState state;
@@ -66,8 +72,7 @@ void CameraRenderManager::RenderStack(const CameraStack& stack, bool lastOfFrame
         RenderCameraOfStack(*camera, state);
         ++m_RenderedCameras;
     }
-    if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr)
-        ResolveStackIntermediate(state.intermediate, state.properties.targetTexture);
+    ResolveStackTarget(state);
     RenderManager::SetCurrentCamera(nullptr, nullptr);
     state.ReleaseTemporaries();
 }
