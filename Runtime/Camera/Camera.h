@@ -84,8 +84,16 @@ public:
     float GetFar() const { return m_FarClip; }
     void SetNearClipPlane(float value);
     void SetFarClipPlane(float value);
-    float GetFieldOfView() const { return m_FieldOfView; }
+    // The stereo device's field of view while it controls this camera (the camera's own is
+    // kept to come back); else the camera's.
+    float GetFieldOfView() const;
+    // Refused with a warning while the stereo device controls the field of view.
     void SetFieldOfView(float degrees);
+    // The device drives the field of view: it provides one, the camera is stereo and of type 8,
+    // or of the ordinary type 1.
+    bool VRControlsFieldOfView() const;
+    // The camera's own field of view again after the device drove it.
+    void RestoreFieldOfView();
     bool GetOrthographic() const { return m_Orthographic; }
     void SetOrthographic(bool orthographic);
     float GetOrthographicSize() const { return m_OrthographicSize; }
@@ -296,7 +304,7 @@ private:
     Rectf m_NormalizedViewportRect;
     float m_NearClip;
     float m_FarClip;
-    float m_FieldOfView;
+    mutable float m_FieldOfView;
     bool m_Orthographic;
     float m_OrthographicSize;
     float m_Depth;
@@ -309,6 +317,7 @@ private:
     bool m_AllowMSAA;
     bool m_ForceIntoRT;
     bool m_OcclusionCulling = true;
+    mutable float m_SavedFieldOfView = -1.0f;
     float m_StereoConvergence = 10.0f;
     float m_StereoSeparation = 0.022f;
     bool m_StereoMirrorMode = false;

@@ -74,7 +74,7 @@ const Matrix4x4f& Camera::GetProjectionMatrix() const
 {
     if (m_DirtyProjection && m_ImplicitProjection)
     {
-        m_Projection = BuildProjection(m_FieldOfView);
+        m_Projection = BuildProjection(GetFieldOfView());
         m_DirtyProjection = false;
     }
     return m_Projection;

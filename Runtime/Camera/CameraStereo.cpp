@@ -7,6 +7,7 @@
 namespace
 {
 constexpr int kCameraTypeStereoTarget = 8;
+constexpr int kCameraTypeGame = 1;
 constexpr int kBothEyes = 3;
 
 IVRDevice* ActiveStereoDevice()
@@ -74,4 +75,37 @@ float Camera::GetStereoSeparation() const
     if (m_ImplicitStereoView && device != nullptr && device->ProvidesEyeSeparation())
         return device->GetEyeSeparation();
     return m_StereoSeparation;
+}
+
+bool Camera::VRControlsFieldOfView() const
+{
+    IVRDevice* device = ActiveStereoDevice();
+    return device != nullptr && device->ProvidesFieldOfView() && IsStereoEnabled() &&
+           (m_CameraType == kCameraTypeStereoTarget || m_CameraType == kCameraTypeGame);
+}
+
+float Camera::GetFieldOfView() const
+{
+    if (!VRControlsFieldOfView())
+        return m_FieldOfView;
+    const float deviceFieldOfView = ActiveStereoDevice()->GetFieldOfView();
+    if (m_FieldOfView != deviceFieldOfView)
+    {
+        if (m_SavedFieldOfView <= 0.0f)
+            m_SavedFieldOfView = m_FieldOfView;
+        m_FieldOfView = deviceFieldOfView;
+        m_DirtyProjection = true;
+        m_DirtyWorldToClip = true;
+        m_DirtySkybox = true;
+    }
+    return m_FieldOfView;
+}
+
+void Camera::RestoreFieldOfView()
+{
+    if (m_SavedFieldOfView <= 0.0f)
+        return;
+    const float saved = m_SavedFieldOfView;
+    m_SavedFieldOfView = -1.0f;
+    SetFieldOfView(saved);
 }

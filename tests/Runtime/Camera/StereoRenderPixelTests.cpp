@@ -2,6 +2,7 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/RenderLoops/CameraRenderManager.h"
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
+#include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
 #include "Runtime/Textures/StereoRenderTexture.h"
@@ -38,8 +39,8 @@ public:
 
     bool IsActive() const override { return active; }
     bool IsRenderingEnabled() const override { return true; }
-    bool ProvidesFieldOfView() const override { return false; }
-    float GetFieldOfView() const override { return 0; }
+    bool ProvidesFieldOfView() const override { return fieldOfView > 0; }
+    float GetFieldOfView() const override { return fieldOfView; }
     bool ProvidesEyeSeparation() const override { return true; }
     float GetEyeSeparation() const override { return 2 * kHalfSeparation; }
     void BeginStereoCamera(Camera&, bool combined) override
@@ -69,6 +70,7 @@ public:
     RenderTexture* GetEyeTexture(int eye) override { return m_Eyes.GetTexture(eye); }
 
     bool active = true;
+    float fieldOfView = 0;
     std::vector<std::string> calls;
 
 private:
@@ -248,4 +250,23 @@ TEST_F(StereoRenderTest, WhenACameraIsStereo)
     EXPECT_FLOAT_EQ(m_Camera->GetStereoViewMatrix(0)[13], 7);
     EXPECT_FLOAT_EQ(m_Camera->GetStereoSeparation(), 0.022f) << "the camera's own once explicit";
     EXPECT_FALSE(m_Camera->UsesCombinedStereoCulling());
+}
+
+// A device that provides a field of view drives the camera's while it is stereo: setting one is
+// refused with a warning, and the camera's own comes back once the device stops.
+TEST_F(StereoRenderTest, ADeviceWithAFieldOfViewDrivesTheCamera)
+{
+    m_StereoDevice->fieldOfView = 100;
+    EXPECT_TRUE(m_Camera->VRControlsFieldOfView());
+    EXPECT_FLOAT_EQ(m_Camera->GetFieldOfView(), 100);
+    {
+        ScopedLogCapture log;
+        m_Camera->SetFieldOfView(30);
+        EXPECT_TRUE(log.Contains("Cannot set field of view on this camera while VR is enabled."));
+    }
+    EXPECT_FLOAT_EQ(m_Camera->GetFieldOfView(), 100);
+    m_StereoDevice->fieldOfView = 0;
+    EXPECT_FALSE(m_Camera->VRControlsFieldOfView());
+    m_Camera->RestoreFieldOfView();
+    EXPECT_FLOAT_EQ(m_Camera->GetFieldOfView(), 40);
 }
