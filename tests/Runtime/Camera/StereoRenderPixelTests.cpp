@@ -270,3 +270,25 @@ TEST_F(StereoRenderTest, ADeviceWithAFieldOfViewDrivesTheCamera)
     m_Camera->RestoreFieldOfView();
     EXPECT_FLOAT_EQ(m_Camera->GetFieldOfView(), 40);
 }
+
+// The frame's camera renders take a stereo camera through its stereo render: both eye
+// textures get their eye's image and the device hears that the camera finished.
+TEST_F(StereoRenderTest, TheFrameRendersAStereoCameraIntoBothEyes)
+{
+    CameraRenderManager frame;
+    m_Camera->UnregisterFromManager();
+    SetRenderManager(&frame);
+    m_Camera->RegisterWithManager();
+    m_Camera->SetAllowHDR(false);
+    FillEyes(0.5f);
+    frame.RenderOnscreenCameras(0);
+    m_Camera->UnregisterFromManager();
+    SetRenderManager(&m_Manager);
+    m_Camera->RegisterWithManager();
+    EXPECT_EQ(EyePixel(0, kRightX), kRed);
+    EXPECT_EQ(EyePixel(0, kLeftX), kBlack);
+    EXPECT_EQ(EyePixel(1, kLeftX), kRed);
+    EXPECT_EQ(EyePixel(1, kRightX), kBlack);
+    ASSERT_FALSE(m_StereoDevice->calls.empty());
+    EXPECT_EQ(m_StereoDevice->calls.back(), "after");
+}
