@@ -49,21 +49,6 @@
 // view and projection (there is no camera yet), read back and compared with reference images.
 namespace
 {
-const char* const kColourProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 velta_ObjectToWorld;
-uniform mat4 velta_MatrixVP;
-void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-#ifdef FRAGMENT
-precision highp float;
-uniform vec4 _Color;
-out vec4 o_Colour;
-void main() { o_Colour = _Color; }
-#endif
-)";
-
 const char* const kTexturedProgram = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -134,7 +119,7 @@ protected:
     Material* ColourMaterial(float r, float g, float b)
     {
         if (m_ColourShader == nullptr)
-            m_ColourShader = BuildShader("Custom/RendererColour", kColourProgram, false);
+            m_ColourShader = BuildShader("Custom/RendererColour", kPlacedColourProgram, false);
         Material* material = Material::CreateWithShader(m_ColourShader, 0);
         m_Scene.m_Assets.push_back(material);
         material->SetColor(PropertyIdForName("_Color"), Vector4f(r, g, b, 1));
