@@ -4,6 +4,7 @@
 #include "Classes/PlayerSession.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellPlatform.h"
+#include "Classes/UI/MPVideoPlayback.h"
 #include "Classes/UI/VeltaView.h"
 #include "Classes/VeltaAppController.h"
 #include "Classes/Velta/DisplayManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Player/PlayerHelpers.h"
 #include "Runtime/Player/ShellServices.h"
 
+#include <chrono>
 #include <cstdio>
 #include <stdio_ext.h>
 
@@ -115,8 +117,27 @@ void VeltaAppController::Repaint()
     if (m_VeltaView)
         m_VeltaView->RecreateGLESSurfaceIfNeeded();
     RepaintEntry();
+    TurnFullScreenMovie();
     if (!IsPlayerPaused())
         RunOneFrame();
+}
+
+void VeltaAppController::TurnFullScreenMovie()
+{
+    MPVideoPlayback* movie = MPVideoPlayback::Current();
+    if (movie == nullptr)
+        return;
+    // The engine is paused while the movie plays, so its clock stands still: the movie keeps
+    // the wall clock.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const VeltaDisplaySurfaceBase* surface = m_MainDisplay != nullptr ? m_MainDisplay->Surface() : nullptr;
+    const int width = surface != nullptr ? int(surface->systemW) : 0;
+    const int height = surface != nullptr ? int(surface->systemH) : 0;
+    GlesContextAutoRestore restore(surface);
+    movie->Update(now, width, height);
+    if (!m_Session.IsHeadless() && surface != nullptr)
+        ShellPresentFrame(nullptr);
 }
 
 void VeltaAppController::RunOneFrame()
