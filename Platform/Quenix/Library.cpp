@@ -21,6 +21,7 @@
 #include "Platform/Quenix/FileStream.h"
 #include "Platform/Quenix/MemoryStream.h"
 #include "Platform/Quenix/TcpClient.h"
+#include "Platform/Quenix/Dns.h"
 
 namespace Quenix
 {
@@ -59,6 +60,8 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Net::Sockets::SocketException::StaticClass());
     corlib.AddClass(System::Net::Sockets::NetworkStream::StaticClass());
     corlib.AddClass(System::Net::Sockets::TcpClient::StaticClass());
+    corlib.AddClass(System::Net::IPAddress::StaticClass());
+    corlib.AddClass(System::Net::Dns::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
     corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());

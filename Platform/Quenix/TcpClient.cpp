@@ -1,6 +1,7 @@
 #include "Platform/Quenix/TcpClient.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Dns.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/Throw.h"
 
@@ -21,7 +22,6 @@ using namespace Quenix::Literals;
 namespace
 {
 constexpr std::int32_t kTimedOut = 10060;
-constexpr std::int32_t kHostNotFound = 11001;
 
 const char* TextForCode(std::int32_t code)
 {
@@ -246,31 +246,40 @@ void TcpClient::ThrowIfClosed() const
         Quenix::Throw<ObjectDisposedException>("Cannot access a disposed object."_qs);
 }
 
-void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
+void TcpClient::CheckConnect(bool missingTarget, const Quenix::String& target, std::int32_t port) const
 {
     ThrowIfClosed();
-    if (hostname.IsNull())
-        Quenix::Throw<ArgumentNullException>("hostname"_qs);
+    if (missingTarget)
+        Quenix::Throw<ArgumentNullException>(target);
     if (port < 0 || port > 65535)
         Quenix::Throw<ArgumentOutOfRangeException>("port"_qs);
     if (m_Connected)
         ThrowSocketError(10056);
+}
 
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    const std::string host = Quenix::ToUtf8(hostname);
-    const std::string service = std::to_string(port);
-    if (host.empty() || ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 ||
-        found == nullptr)
-        ThrowSocketError(kHostNotFound);
+void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
+{
+    CheckConnect(hostname.IsNull(), "hostname"_qs, port);
+    ConnectToAddresses(System::Net::Dns::GetHostAddresses(hostname), port);
+}
+
+void TcpClient::Connect(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port)
+{
+    CheckConnect(addresses.IsNull(), "addresses"_qs, port);
+    ConnectToAddresses(addresses, port);
+}
+
+// Tries the addresses in order; the first that accepts is kept.
+void TcpClient::ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port)
+{
     int lastError = ECONNREFUSED;
-    for (addrinfo* address = found; address != nullptr; address = address->ai_next)
+    for (const Quenix::Ref<System::Net::IPAddress>& entry : addresses)
     {
-        const int socket =
-            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (entry.Get() == nullptr)
+            Quenix::Throw<ArgumentNullException>("addresses"_qs);
+        sockaddr_storage address;
+        const socklen_t length = entry->SocketAddress(static_cast<std::uint16_t>(port), address);
+        const int socket = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
         if (socket < 0)
         {
             lastError = errno;
@@ -278,11 +287,10 @@ void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
         }
         int result;
         do
-            result = ::connect(socket, address->ai_addr, address->ai_addrlen);
+            result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), length);
         while (result != 0 && errno == EINTR);
         if (result == 0)
         {
-            ::freeaddrinfo(found);
             m_Socket = socket;
             m_Connected = true;
             return;
@@ -290,7 +298,6 @@ void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
         lastError = errno;
         ::close(socket);
     }
-    ::freeaddrinfo(found);
     ThrowSocketError(SocketException::CodeForErrno(lastError));
 }
 
@@ -377,7 +384,8 @@ const Quenix::ClassInfo& TcpClient::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const MethodInfo methods[] = {
-        DescribeMethod<&TcpClient::Connect>("Connect"),
+        DescribeMethod<static_cast<void (TcpClient::*)(const Quenix::String&, std::int32_t)>(&TcpClient::Connect)>(
+            "Connect"),
         DescribeMethod<&TcpClient::get_Connected>("get_Connected"),
         DescribeMethod<&TcpClient::get_Available>("get_Available"),
         DescribeMethod<&TcpClient::GetStream>("GetStream"),

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "Platform/Quenix/Array.h"
 #include "Platform/Quenix/Stream.h"
 #include "Platform/Quenix/String.h"
 
 #include <cstdint>
+
+namespace System::Net
+{
+class IPAddress;
+}
 
 namespace System::Net::Sockets
 {
@@ -85,6 +91,9 @@ public:
     // InvalidOperationException (SocketException when already connected), a closed client
     // ObjectDisposedException.
     void Connect(const Quenix::String& hostname, std::int32_t port);
+    // Connects through the first of the addresses that accepts; a null list or entry raises
+    // ArgumentNullException; otherwise as above.
+    void Connect(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port);
     bool get_Connected() const { return m_Socket >= 0 && m_Connected; }
     // The bytes waiting to be read.
     std::int32_t get_Available();
@@ -102,6 +111,9 @@ public:
 
 private:
     void ThrowIfClosed() const;
+    // The refusals of a connect: closed, no target, a bad port, already connected.
+    void CheckConnect(bool missingTarget, const Quenix::String& target, std::int32_t port) const;
+    void ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port);
 
     int m_Socket = -1;
     bool m_Connected = false;

@@ -1,4 +1,6 @@
+#include "Platform/Quenix/Dns.h"
 #include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/TcpClient.h"
 #include "Platform/Quenix/Thrown.h"
 #include "tests/Platform/Quenix/ByteArrays.h"
@@ -136,4 +138,66 @@ TEST(TcpClientTest, FailedConnectionsAndBadArgumentsRaise)
     EXPECT_EQ(client->get_Available(), 0);
     client->Close();
     EXPECT_THROW(client->Connect("127.0.0.1"_qs, 1), Quenix::Thrown<ObjectDisposedException>);
+}
+
+using System::Net::Dns;
+using System::Net::IPAddress;
+using System::Net::Sockets::AddressFamily;
+
+// Address texts resolve to themselves and the loopback name to the loopback address; what
+// cannot be a host name is refused before any look-up.
+TEST(DnsTest, HostNamesAndAddressTextsResolveToTheirAddresses)
+{
+    const struct
+    {
+        const char* host;
+        const char* address;
+        AddressFamily family;
+        int bytes;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1", AddressFamily::InterNetwork, 4},
+        {"::1", "::1", AddressFamily::InterNetworkV6, 16},
+        {"localhost", "127.0.0.1", AddressFamily::InterNetwork, 4},
+    };
+    for (const auto& c : cases)
+    {
+        const Quenix::Array<Quenix::Ref<IPAddress>> addresses = Dns::GetHostAddresses(Quenix::StringFromUtf8(c.host));
+        bool found = false;
+        for (const Quenix::Ref<IPAddress>& address : addresses)
+            if (Quenix::ToUtf8(address->ToString()) == c.address)
+            {
+                found = true;
+                EXPECT_EQ(address->get_AddressFamily(), c.family) << c.host;
+                EXPECT_EQ(address->GetAddressBytes().Length(), c.bytes) << c.host;
+            }
+        EXPECT_TRUE(found) << c.host;
+    }
+    EXPECT_EQ(Dns::GetHostAddresses("127.0.0.1"_qs).Length(), 1) << "no repeats";
+    EXPECT_THROW(Dns::GetHostAddresses(nullptr), Quenix::Thrown<ArgumentNullException>);
+    EXPECT_THROW(Dns::GetHostAddresses(Quenix::StringFromUtf8(std::string(256, 'a'))),
+                 Quenix::Thrown<ArgumentOutOfRangeException>);
+    EXPECT_EQ(CodeOf([] { Dns::GetHostAddresses(""_qs); }), 11001);
+}
+
+// A connect to an address list goes through the first address that accepts.
+TEST(TcpClientTest, AnAddressListConnectsThroughTheFirstThatAccepts)
+{
+    Listener listener;
+    int closedPort = 0;
+    {
+        Listener closed;
+        closedPort = closed.port;
+    }
+    auto refused = Quenix::New<IPAddress>(Bytes({127, 0, 0, 2}));
+    auto loopback = Quenix::New<IPAddress>(Bytes({127, 0, 0, 1}));
+    auto client = Quenix::New<TcpClient>();
+    client->Connect(Quenix::Array<Quenix::Ref<IPAddress>>::Of({refused, loopback}), listener.port);
+    EXPECT_TRUE(client->get_Connected());
+    EXPECT_GE(listener.Accept(), 0);
+    auto other = Quenix::New<TcpClient>();
+    EXPECT_EQ(CodeOf([&] { other->Connect(Quenix::Array<Quenix::Ref<IPAddress>>::Of({loopback}), closedPort); }),
+              10061);
+    EXPECT_THROW(other->Connect(Quenix::Array<Quenix::Ref<IPAddress>>(nullptr), 80),
+                 Quenix::Thrown<ArgumentNullException>);
+    EXPECT_THROW(Quenix::New<IPAddress>(Bytes({1, 2, 3})), Quenix::Thrown<ArgumentException>);
 }
