@@ -11,6 +11,7 @@
 #include "Classes/Velta/GlesHelper.h"
 #include "Classes/Velta/MetalHelper.h"
 #include "Platform/GL/RenderingApiChoice.h"
+#include "Platform/Quenix/PoolThreads.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DisplayLink.h"
 #include "Platform/iOS/DeviceFolders.h"
@@ -152,6 +153,8 @@ void VeltaAppController::RunOneFrame()
     m_Session.BeginFrame();
     // Due local notifications and dropped push payloads reach the engine before the frame.
     ServeNotifications(GetApplicationDataPath().c_str());
+    // Finished socket work runs its script completions on its pool threads meanwhile.
+    Quenix::RunPoolCompletions();
     if (m_MainDisplay != nullptr && VeltaSelectedRenderingAPI() == apiMetal)
         m_MainDisplay->ApplyRequestedResolution();
     const VeltaDisplaySurfaceBase* surface =

@@ -61,6 +61,7 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Net::Sockets::NetworkStream::StaticClass());
     corlib.AddClass(System::Net::Sockets::TcpClient::StaticClass());
     corlib.AddClass(System::Net::IPAddress::StaticClass());
+    corlib.AddClass(System::Net::Sockets::ConnectAsyncResult::StaticClass());
     corlib.AddClass(System::Net::Dns::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());

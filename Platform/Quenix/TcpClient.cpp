@@ -2,10 +2,15 @@
 
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Dns.h"
+#include "Platform/Quenix/PoolThreads.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/Throw.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -269,17 +274,37 @@ void TcpClient::Connect(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>
     ConnectToAddresses(addresses, port);
 }
 
-// Tries the addresses in order; the first that accepts is kept.
-void TcpClient::ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port)
+namespace
 {
-    int lastError = ECONNREFUSED;
+struct SocketTarget
+{
+    sockaddr_storage address;
+    socklen_t length;
+};
+
+// The socket addresses of the list at the port; a null entry raises ArgumentNullException.
+std::vector<SocketTarget> TargetsOf(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses,
+                                    std::int32_t port)
+{
+    std::vector<SocketTarget> targets;
     for (const Quenix::Ref<System::Net::IPAddress>& entry : addresses)
     {
         if (entry.Get() == nullptr)
             Quenix::Throw<ArgumentNullException>("addresses"_qs);
-        sockaddr_storage address;
-        const socklen_t length = entry->SocketAddress(static_cast<std::uint16_t>(port), address);
-        const int socket = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+        SocketTarget& target = targets.emplace_back();
+        target.length = entry->SocketAddress(static_cast<std::uint16_t>(port), target.address);
+    }
+    return targets;
+}
+
+// Tries the targets in order: the socket of the first that accepts, else -1 with the platform's
+// number for the last failure. Touches no script object (pool threads call it).
+int ConnectFirst(const std::vector<SocketTarget>& targets, std::int32_t& errorCode)
+{
+    int lastError = ECONNREFUSED;
+    for (const SocketTarget& target : targets)
+    {
+        const int socket = ::socket(target.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
         if (socket < 0)
         {
             lastError = errno;
@@ -287,18 +312,110 @@ void TcpClient::ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::
         }
         int result;
         do
-            result = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), length);
+            result = ::connect(socket, reinterpret_cast<const sockaddr*>(&target.address), target.length);
         while (result != 0 && errno == EINTR);
         if (result == 0)
-        {
-            m_Socket = socket;
-            m_Connected = true;
-            return;
-        }
+            return socket;
         lastError = errno;
         ::close(socket);
     }
-    ThrowSocketError(SocketException::CodeForErrno(lastError));
+    errorCode = SocketException::CodeForErrno(lastError);
+    return -1;
+}
+} // namespace
+
+void TcpClient::ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port)
+{
+    std::int32_t errorCode = 0;
+    const int socket = ConnectFirst(TargetsOf(addresses, port), errorCode);
+    if (socket < 0)
+        ThrowSocketError(errorCode);
+    m_Socket = socket;
+    m_Connected = true;
+}
+
+// What the pool thread's connect leaves for EndConnect.
+struct ConnectOutcome
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    int socket = -1;
+    std::int32_t errorCode = 0;
+};
+
+Quenix::Ref<ConnectAsyncResult> TcpClient::BeginConnect(
+    const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port,
+    const Quenix::AsyncCallback& requestCallback, const Quenix::Ref<Quenix::Object>& state)
+{
+    CheckConnect(addresses.IsNull(), "addresses"_qs, port);
+    Quenix::Ref<ConnectAsyncResult> result = Quenix::New<ConnectAsyncResult>();
+    result->m_AsyncState = state;
+    result->m_Outcome = std::make_shared<ConnectOutcome>();
+    std::shared_ptr<ConnectOutcome> outcome = result->m_Outcome;
+    Quenix::QueuePoolWork(
+        [outcome, targets = TargetsOf(addresses, port)] {
+            std::int32_t errorCode = 0;
+            const int socket = ConnectFirst(targets, errorCode);
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->socket = socket;
+            outcome->errorCode = errorCode;
+            outcome->done = true;
+            outcome->ended.notify_all();
+        },
+        [requestCallback, result] {
+            if (requestCallback)
+                requestCallback(Quenix::Ref<Quenix::Object>(result));
+        });
+    return result;
+}
+
+void TcpClient::EndConnect(const Quenix::Ref<ConnectAsyncResult>& asyncResult)
+{
+    if (asyncResult.Get() == nullptr)
+        Quenix::Throw<ArgumentNullException>("asyncResult"_qs);
+    if (asyncResult->m_Ended)
+        Quenix::Throw<InvalidOperationException>("EndConnect was called twice for one connect"_qs);
+    asyncResult->m_Ended = true;
+    ConnectOutcome& outcome = *asyncResult->m_Outcome;
+    std::unique_lock<std::mutex> lock(outcome.mutex);
+    outcome.ended.wait(lock, [&outcome] { return outcome.done; });
+    const int socket = std::exchange(outcome.socket, -1);
+    lock.unlock();
+    if (m_Closed)
+    {
+        if (socket >= 0)
+            ::close(socket);
+        ThrowIfClosed();
+    }
+    if (socket < 0)
+        ThrowSocketError(outcome.errorCode);
+    m_Socket = socket;
+    m_Connected = true;
+}
+
+bool ConnectAsyncResult::get_IsCompleted() const
+{
+    std::lock_guard<std::mutex> lock(m_Outcome->mutex);
+    return m_Outcome->done;
+}
+
+ConnectAsyncResult::~ConnectAsyncResult()
+{
+    // A connect nobody ended leaves its socket here.
+    if (m_Outcome != nullptr && m_Outcome->done && m_Outcome->socket >= 0)
+        ::close(m_Outcome->socket);
+}
+
+const Quenix::ClassInfo& ConnectAsyncResult::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&ConnectAsyncResult::get_AsyncState>("get_AsyncState"),
+        DescribeMethod<&ConnectAsyncResult::get_IsCompleted>("get_IsCompleted"),
+    };
+    static const ClassInfo info = DescribeClass<ConnectAsyncResult>("System.Net.Sockets", "ConnectAsyncResult", methods);
+    return info;
 }
 
 std::int32_t TcpClient::get_Available()

@@ -1,5 +1,8 @@
 #include "Platform/Quenix/Dns.h"
+#include "Platform/Quenix/Box.h"
+#include "Platform/Quenix/Cast.h"
 #include "Platform/Quenix/Heap.h"
+#include "Platform/Quenix/PoolThreads.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/TcpClient.h"
 #include "Platform/Quenix/Thrown.h"
@@ -200,4 +203,78 @@ TEST(TcpClientTest, AnAddressListConnectsThroughTheFirstThatAccepts)
     EXPECT_THROW(other->Connect(Quenix::Array<Quenix::Ref<IPAddress>>(nullptr), 80),
                  Quenix::Thrown<ArgumentNullException>);
     EXPECT_THROW(Quenix::New<IPAddress>(Bytes({1, 2, 3})), Quenix::Thrown<ArgumentException>);
+}
+
+namespace
+{
+// Runs the main thread's completion point until the pool is idle, within a bound.
+void CompleteThePoolWork()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Quenix::PendingPoolWork() > 0 && std::chrono::steady_clock::now() < deadline)
+        Quenix::DrainPoolWork();
+}
+} // namespace
+
+// The connect and its callback run on a pool thread, the callback only at the main thread's
+// completion point; EndConnect there connects the client or raises the connect's failure.
+TEST(TcpClientTest, AnAsynchronousConnectCompletesOnAPoolThread)
+{
+    Listener listener;
+    int closedPort = 0;
+    {
+        Listener closed;
+        closedPort = closed.port;
+    }
+    const auto loopback = Quenix::Array<Quenix::Ref<IPAddress>>::Of({Quenix::New<IPAddress>(Bytes({127, 0, 0, 1}))});
+    struct Seen
+    {
+        std::thread::id thread;
+        bool connected = false;
+        std::int32_t error = 0;
+        Quenix::Ref<Quenix::Object> state;
+    };
+    auto connectWith = [](const Quenix::Ref<TcpClient>& client, Seen& seen) {
+        return Quenix::AsyncCallback::From([client, &seen](Quenix::Ref<Quenix::Object> result) {
+            seen.thread = std::this_thread::get_id();
+            const Quenix::Ref<ConnectAsyncResult> connect = Quenix::Cast<ConnectAsyncResult>(result);
+            seen.state = connect->get_AsyncState();
+            seen.error = CodeOf([&] { client->EndConnect(connect); });
+            seen.connected = client->get_Connected();
+        });
+    };
+    auto client = Quenix::New<TcpClient>();
+    auto refused = Quenix::New<TcpClient>();
+    Seen good, bad;
+    const Quenix::Ref<Quenix::Object> state = Quenix::Box(1);
+    Quenix::Ref<ConnectAsyncResult> result = client->BeginConnect(loopback, listener.port, connectWith(client, good), state);
+    refused->BeginConnect(loopback, closedPort, connectWith(refused, bad), nullptr);
+    EXPECT_FALSE(client->get_Connected()) << "nothing is connected before the completion point";
+    CompleteThePoolWork();
+    EXPECT_NE(good.thread, std::thread::id());
+    EXPECT_NE(good.thread, std::this_thread::get_id());
+    EXPECT_TRUE(good.connected);
+    EXPECT_EQ(good.error, 0);
+    EXPECT_EQ(good.state.Get(), state.Get());
+    EXPECT_TRUE(result->get_IsCompleted());
+    EXPECT_GE(listener.Accept(), 0);
+    EXPECT_EQ(bad.error, 10061);
+    EXPECT_FALSE(bad.connected);
+    EXPECT_THROW(client->EndConnect(result), Quenix::Thrown<InvalidOperationException>);
+    EXPECT_THROW(client->EndConnect(nullptr), Quenix::Thrown<ArgumentNullException>);
+    EXPECT_THROW(client->BeginConnect(nullptr, 80, Quenix::AsyncCallback(), nullptr),
+                 Quenix::Thrown<ArgumentNullException>);
+}
+
+// Without a callback the caller ends the connect itself, waiting for it.
+TEST(TcpClientTest, EndConnectWaitsForAConnectWithoutCallback)
+{
+    Listener listener;
+    auto client = Quenix::New<TcpClient>();
+    const auto loopback = Quenix::Array<Quenix::Ref<IPAddress>>::Of({Quenix::New<IPAddress>(Bytes({127, 0, 0, 1}))});
+    Quenix::Ref<ConnectAsyncResult> result = client->BeginConnect(loopback, listener.port, Quenix::AsyncCallback(), nullptr);
+    client->EndConnect(result);
+    EXPECT_TRUE(client->get_Connected());
+    CompleteThePoolWork();
+    EXPECT_EQ(Quenix::PendingPoolWork(), 0);
 }
