@@ -22,6 +22,7 @@
 #include "Platform/Quenix/MemoryStream.h"
 #include "Platform/Quenix/TcpClient.h"
 #include "Platform/Quenix/Dns.h"
+#include "Platform/Quenix/Monitor.h"
 
 namespace Quenix
 {
@@ -63,6 +64,8 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Net::IPAddress::StaticClass());
     corlib.AddClass(System::Net::Sockets::ConnectAsyncResult::StaticClass());
     corlib.AddClass(System::Net::Dns::StaticClass());
+    corlib.AddClass(System::Threading::Monitor::StaticClass());
+    corlib.AddClass(System::Threading::SynchronizationLockException::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
     corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());
