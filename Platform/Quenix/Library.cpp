@@ -23,6 +23,7 @@
 #include "Platform/Quenix/TcpClient.h"
 #include "Platform/Quenix/Dns.h"
 #include "Platform/Quenix/Monitor.h"
+#include "Platform/Quenix/XmlDocument.h"
 
 namespace Quenix
 {
@@ -66,6 +67,10 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Net::Dns::StaticClass());
     corlib.AddClass(System::Threading::Monitor::StaticClass());
     corlib.AddClass(System::Threading::SynchronizationLockException::StaticClass());
+    corlib.AddClass(System::Xml::XmlException::StaticClass());
+    corlib.AddClass(System::Xml::XmlNode::StaticClass());
+    corlib.AddClass(System::Xml::XmlElement::StaticClass());
+    corlib.AddClass(System::Xml::XmlDocument::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
     corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());
