@@ -340,6 +340,8 @@ struct ConnectOutcome
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    // The result went before the connect ended: the pool thread closes what it made.
+    bool abandoned = false;
     int socket = -1;
     std::int32_t errorCode = 0;
 };
@@ -358,7 +360,9 @@ Quenix::Ref<ConnectAsyncResult> TcpClient::BeginConnect(
             std::int32_t errorCode = 0;
             const int socket = ConnectFirst(targets, errorCode);
             std::lock_guard<std::mutex> lock(outcome->mutex);
-            outcome->socket = socket;
+            if (outcome->abandoned && socket >= 0)
+                ::close(socket);
+            outcome->socket = outcome->abandoned ? -1 : socket;
             outcome->errorCode = errorCode;
             outcome->done = true;
             outcome->ended.notify_all();
@@ -402,9 +406,13 @@ bool ConnectAsyncResult::get_IsCompleted() const
 
 ConnectAsyncResult::~ConnectAsyncResult()
 {
-    // A connect nobody ended leaves its socket here.
-    if (m_Outcome != nullptr && m_Outcome->done && m_Outcome->socket >= 0)
-        ::close(m_Outcome->socket);
+    // A connect nobody ended leaves its socket here, or closes it itself when it ends later.
+    if (m_Outcome == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_Outcome->mutex);
+    if (m_Outcome->done && m_Outcome->socket >= 0)
+        ::close(std::exchange(m_Outcome->socket, -1));
+    m_Outcome->abandoned = true;
 }
 
 const Quenix::ClassInfo& ConnectAsyncResult::DescribeQuenixClass()
