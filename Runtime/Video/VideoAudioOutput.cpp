@@ -46,7 +46,7 @@ bool VideoAudioOutput::ToSource(AudioSource& source, int channels, int sampleRat
 bool VideoAudioOutput::ToClip(AudioClip& clip, MoviePlayback* movie, int channels, int sampleRate)
 {
     Stop();
-    if (channels <= 0 || sampleRate <= 0)
+    if (movie == nullptr || channels <= 0 || sampleRate <= 0)
         return false;
     clip.SetMovie(movie);
     m_Clip = PPtr<AudioClip>(&clip);

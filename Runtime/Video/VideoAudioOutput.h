@@ -26,8 +26,8 @@ public:
     // false when the source takes no stream (audio off, a kit refusal): the movie is then
     // silent.
     bool ToSource(AudioSource& source, int channels, int sampleRate);
-    // Routes it into the clip, which becomes one fed by the movie; false for a format of no
-    // channels or no rate.
+    // Routes it into the clip, which becomes one fed by the movie; false without a movie or
+    // for a format of no channels or no rate.
     bool ToClip(AudioClip& clip, MoviePlayback* movie, int channels, int sampleRate);
 
     // Interleaved frames in the format given when routed; nothing when not routed.

@@ -103,7 +103,7 @@ TEST_F(VideoAudioOutputTest, AMoviesSoundPlaysThroughAMovieClip)
 }
 
 // A source that goes before the movie detaches its stream; the output then frees it without
-// the source. A format of no channels routes nothing.
+// the source. A format of no channels, or a clip without its movie, routes nothing.
 TEST_F(VideoAudioOutputTest, TheOutputOutlivesItsSourceAndRefusesNoFormat)
 {
     AudioSource& source = MakeMovieSource(MakeToneClip(1000));
@@ -116,6 +116,8 @@ TEST_F(VideoAudioOutputTest, TheOutputOutlivesItsSourceAndRefusesNoFormat)
     m_Output.Stop();
     EXPECT_FALSE(m_Output.IsRouted());
     AudioClip& clip = MakeToneClip(500);
-    EXPECT_FALSE(m_Output.ToClip(clip, nullptr, 0, 44100));
+    MoviePlayback movie(MoviePlayback::Events{});
+    EXPECT_FALSE(m_Output.ToClip(clip, &movie, 0, 44100));
+    EXPECT_FALSE(m_Output.ToClip(clip, nullptr, 1, 44100));
     EXPECT_FALSE(m_Output.ToSource(MakeMovieSource(clip), 0, 44100));
 }
