@@ -15,7 +15,7 @@ constexpr std::uint8_t kLinkedMagic[4] = {'S', 'B', 'L', 1};
 constexpr std::size_t kPackageRecordSize = 8;
 constexpr std::size_t kLinkedInputSize = 24;
 constexpr std::size_t kLinkedNodeSize = 12;
-constexpr std::size_t kLinkedOutputSize = 4 + 4 + 4 + 4 * 16 + 4 + 4;
+constexpr std::size_t kLinkedOutputSize = 4 * 4 + 4 * 16 + 4 + 4;
 constexpr std::uint32_t kMaxLinkedCount = 0xFFFF;
 
 // Reads little-endian values and remembers whether it ran past the end.
@@ -178,11 +178,17 @@ int CheckGraph(const SubstanceKitGraph& graph, const char* where)
         if (int result = CheckNode(graph, graph.nodes[i], where, i))
             return result;
     for (const SubstanceKitGraphOutput& output : graph.outputs)
+    {
+        if (graph.FindNode(output.baseUID) == nullptr)
+            return SubstanceKitFail(kSubstanceKitInvalidLinkedData,
+                                    "%s: output %u is made for no computed node", where,
+                                    unsigned(output.uid));
         for (const SubstanceKitChannel& channel : output.channels.channels)
             if (graph.FindNode(channel.sourceUID) == nullptr || channel.sourceChannel > 3)
                 return SubstanceKitFail(kSubstanceKitInvalidLinkedData,
                                         "%s: output %u takes a channel of no computed node", where,
                                         unsigned(output.uid));
+    }
     return CheckUniqueUIDs(graph, where);
 }
 } // namespace
