@@ -143,12 +143,15 @@ SubstanceKitChannelRecord ChannelsOf(const SubstanceOutputDesc& output)
         record.levels = 1;
         return record;
     }
+    // Alpha comes from another output's grey (channel 0) or alpha; an output without an alpha
+    // source keeps its own alpha, whatever its grayscale flag says.
     const std::uint32_t alphaLinked = std::uint32_t(output.alphaSourceUIDPair);
-    const std::uint32_t alphaUID = output.alphaSource != 0 && alphaLinked != 0 ? alphaLinked : uid;
+    const bool fromSource = output.alphaSource != 0 && alphaLinked != 0;
+    const std::uint32_t alphaChannel = fromSource && output.alphaSourceIsGrayscale ? 0u : 3u;
     record.channels[0] = {uid, 0, 0.0f, 0.0f};
     record.channels[1] = {uid, 1, 0.0f, 0.0f};
     record.channels[2] = {uid, 2, 0.0f, 0.0f};
-    record.channels[3] = {alphaUID, output.alphaSourceIsGrayscale ? 0u : 3u, 0.0f, 0.0f};
+    record.channels[3] = {fromSource ? alphaLinked : uid, alphaChannel, 0.0f, 0.0f};
     if (output.alphaSourceIsInverted)
     {
         record.levels = 1;
