@@ -25,6 +25,7 @@
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Platform/SubstanceKit/SubstanceTestPackages.h"
 #include "tests/Runtime/Storage/FileSystem/ApplicationDataFolderTest.h"
+#include "tests/Runtime/Textures/Procedural/ProceduralClassFixture.h"
 #include "tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,13 +96,7 @@ protected:
     {
         ApplicationDataFolderTest::SetUp();
         SetGfxDevice(&m_Device);
-        CleanupObjectModel();
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterShaderClasses();
-        RegisterTextureClasses();
-        RegisterProceduralClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        StartProceduralObjectModel();
         Texture::InitializeClass();
         ProceduralMaterial::InitializeClass();
         m_Cache.SetPath("Substance");
