@@ -140,7 +140,16 @@ void SubstanceSystem::Destroy()
         return;
     system->m_Worker.RequestQuit();
     system->m_WakeSemaphore.Signal();
+    // The worker may wait for a texture input or the result lock: serve it until it leaves.
+    while (system->m_Worker.IsRunning())
+    {
+        system->ServiceTextureInputRequest();
+        if (ChangeOnce(system->m_MainWaiting, 1, 0))
+            system->m_HandshakeSemaphore.Signal();
+        ThreadSleepSeconds(0.001);
+    }
     system->m_Worker.WaitForExit(0);
+    SubstanceLinkedData::Release(system->m_BudgetOwner.exchange(nullptr));
     {
         std::lock_guard<std::mutex> lock(system->m_HandleUsersMutex);
         system->m_HandleUsers.clear();
