@@ -96,7 +96,8 @@ void ProceduralMaterial::ActivateAfterLoad(std::int32_t awakeMode)
     const bool generatesAtLoad = behavior != kSubstanceOnDemand && behavior != kSubstanceBaked &&
                                  behavior != kSubstanceBakeAndDiscard &&
                                  behavior != kSubstanceOnDemandCached;
-    if (generatesAtLoad && !m_Data.HasFlag(kSubstanceBroken))
+    // A frozen material read from a file would raise out of the loader: it is not queued.
+    if (generatesAtLoad && !m_Data.HasFlag(kSubstanceBroken) && !m_Data.HasFlag(kSubstanceFrozen))
     {
         m_PendingGenerations = 1;
         QueueSubstance(*this, false);

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ struct MaterialSetup
     std::uint8_t hashByte = 0;
     const char* prototype = "Bricks";
     SubstanceArchive* archive = nullptr;
+    // Changes to the k-th output texture before it loads.
+    std::function<void(ProceduralTexture&, std::size_t)> prepareTexture;
 };
 
 std::vector<int> PixelAt(ProceduralTexture& texture, int x, int y)
@@ -151,6 +154,8 @@ protected:
             texture.GetOutputDesc().type = int(uid);
             texture.GetOutputDesc().format = 1;
             texture.SetSubstanceMaterialID(material.GetInstanceID());
+            if (setup.prepareTexture)
+                setup.prepareTexture(texture, material.GetTextures().size());
             texture.ActivateAfterLoad(0);
             material.GetTextures().emplace_back(texture.GetInstanceID());
         }
@@ -492,4 +497,40 @@ TEST_F(SubstanceSystemTest, ReloadingAllMaterialsRegeneratesTheirTextures)
     EXPECT_GE(m_Device.uploads.size(), uploads + 2);
     EXPECT_EQ(TextureOf(material, 0).GetOutputDesc().uploadState, kSubstanceUploadGenerated);
     EXPECT_EQ(PixelAt(TextureOf(material, 0), 0, 0), kOrange);
+}
+
+TEST_F(SubstanceSystemTest, AlphaSourcesAndFixedOutputSizesShapeTheOutputs)
+{
+    constexpr std::uint32_t kGreyUID = 11;
+    constexpr std::uint32_t kSizeUID = 20;
+    for (const bool inverted : {false, true})
+    {
+        MaterialSetup setup;
+        setup.package = SubstancePackageBytes(
+            {{kColourUID, 3}, {kGreyUID, 3}, {kSizeUID, 8, kSubstanceKitRoleOutputSize}},
+            {{kCheckerUID, kSubstanceKitRuleFill, 0, 3, 3}, {kFillUID, kSubstanceKitRuleFill, 1, 3, 3}});
+        SubstanceInput size = FloatInput("$outputsize", 8, 2, {1.0f, 2.0f});
+        size.internalIdentifier = kSizeUID;
+        setup.inputs = {FloatInput("colour", 3, 0, {1.0f, 0.5f, 0.0f, 1.0f}),
+                        FloatInput("grey", 3, 1, {0.25f, 0.25f, 0.25f, 1.0f}), size};
+        setup.inputs[0].internalIdentifier = kColourUID;
+        setup.inputs[1].internalIdentifier = kGreyUID;
+        setup.flags |= kSubstanceSpecialInputsLinked;
+        setup.prepareTexture = [&](ProceduralTexture& texture, std::size_t k)
+        {
+            if (k != 0)
+                return;
+            texture.GetOutputDesc().alphaSource = int(kFillUID);
+            texture.GetOutputDesc().alphaSourceIsInverted = inverted;
+        };
+        ProceduralMaterial& material = Load(setup);
+        WaitForIdle();
+        ASSERT_FALSE(material.GetData().HasFlag(kSubstanceBroken));
+        ProceduralTexture& texture = TextureOf(material, 0);
+        EXPECT_EQ(texture.DataWidth(), 2) << "the fixed output size, 2 x 4";
+        EXPECT_EQ(texture.DataHeight(), 4);
+        EXPECT_EQ(PixelAt(texture, 1, 3), (std::vector<int>{255, 128, 0, inverted ? 191 : 64}))
+            << "alpha from the grey output's first channel";
+        EXPECT_EQ(material.GetData().outputs[0].alphaSourceUIDPair >> 32, kFillUID);
+    }
 }
