@@ -21,6 +21,7 @@
 #include "Runtime/Textures/Procedural/SubstanceLinkedData.h"
 #include "Runtime/Textures/Procedural/SubstanceSystem.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureGlobalSettings.h"
 
 #include <cstring>
 
@@ -66,6 +67,7 @@ void ProceduralMaterial::InitializeClass()
     PlayerLoopSlotTable[kProceduralMaterialsPlayerLoopSlot] = &UpdateSubstanceSystem;
     GetLoadingServices().isProceduralLoadingBusy = &IsSubstanceSystemBusy;
     GetLoadingServices().stepProceduralLoading = &StepSubstanceSystem;
+    GetTextureGlobalSettings().reloadProceduralMaterials = &ReloadAllProceduralMaterials;
 }
 
 void ProceduralMaterial::CleanupClass()
@@ -76,6 +78,8 @@ void ProceduralMaterial::CleanupClass()
         GetLoadingServices().isProceduralLoadingBusy = nullptr;
     if (GetLoadingServices().stepProceduralLoading == &StepSubstanceSystem)
         GetLoadingServices().stepProceduralLoading = nullptr;
+    if (GetTextureGlobalSettings().reloadProceduralMaterials == &ReloadAllProceduralMaterials)
+        GetTextureGlobalSettings().reloadProceduralMaterials = nullptr;
     SubstanceSystem::Destroy();
 }
 

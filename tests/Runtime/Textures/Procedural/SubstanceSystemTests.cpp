@@ -487,12 +487,13 @@ TEST_F(SubstanceSystemTest, BudgetsGrowWhileActiveAndIdleHandlesAreCutToOneByte)
     EXPECT_EQ(system.GetBudgetOwner(), second.GetData().linkedData);
 }
 
+// A reload of every texture leaves procedural ones to their materials, which regenerate them.
 TEST_F(SubstanceSystemTest, ReloadingAllMaterialsRegeneratesTheirTextures)
 {
     ProceduralMaterial& material = Load(MaterialSetup());
     WaitForIdle();
     const std::size_t uploads = m_Device.uploads.size();
-    ReloadAllProceduralMaterials(true, true);
+    Texture::ReloadAll(true, true, false);
     EXPECT_TRUE(material.GetData().HasFlag(kSubstanceReloadMarked));
     EXPECT_GE(m_Device.uploads.size(), uploads + 2);
     EXPECT_EQ(TextureOf(material, 0).GetOutputDesc().uploadState, kSubstanceUploadGenerated);
