@@ -161,6 +161,8 @@ void SubstanceSystem::Destroy()
         {
             SubstanceMaterialData::DestroyCopy(command.copy);
             SubstanceKitFree(command.output.pixels);
+            if (command.type == kSubstanceReleaseHandle)
+                SubstanceKitHandleRelease(command.handle);
         }
     for (SubstanceMaterialData* copy : system->m_LinkList)
         SubstanceMaterialData::DestroyCopy(copy);

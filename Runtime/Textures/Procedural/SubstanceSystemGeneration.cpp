@@ -125,7 +125,8 @@ bool SubstanceSystem::GenerateMaterial(SubstanceMaterialData& copy)
     if (copy.HasFlag(kSubstanceBroken) || !copy.IsLinked())
         return true;
     m_Found.clear();
-    AssetCache* cache = GetAssetCache();
+    // Only cached behaviours touch the asset cache (whose first use sets it up).
+    AssetCache* cache = IsCachedLoadingBehavior(copy.loadingBehavior) ? GetAssetCache() : nullptr;
     if (cache != nullptr && SubstanceCache::Read(*cache, copy, m_ComputedOutputs, m_Found))
     {
         for (SubstanceInput& input : copy.inputs)
