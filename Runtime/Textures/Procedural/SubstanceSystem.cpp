@@ -88,6 +88,14 @@ ProceduralMaterial* LiveMaterial(std::int32_t id)
 {
     return PPtr<ProceduralMaterial>(id).Get();
 }
+
+// A live material that may be queued from the update: a frozen one would raise out of it with
+// the result lock held.
+ProceduralMaterial* QueueableMaterial(std::int32_t id)
+{
+    ProceduralMaterial* material = LiveMaterial(id);
+    return material != nullptr && !material->GetData().HasFlag(kSubstanceFrozen) ? material : nullptr;
+}
 } // namespace
 
 SubstanceSystem* GetSubstanceSystem()
@@ -226,7 +234,7 @@ void SubstanceSystem::RunCommand(const SubstanceCommand& command)
     case kSubstanceLinkPending: LinkPending(); break;
     case kSubstanceGenerate: GenerateCopy(command.copy); break;
     case kSubstanceQueueTrim:
-        if (ProceduralMaterial* material = LiveMaterial(command.materialId))
+        if (ProceduralMaterial* material = QueueableMaterial(command.materialId))
             QueueSubstance(*material, true);
         break;
     case kSubstanceAddToLinkList: m_LinkList.push_back(command.copy); break;
@@ -234,7 +242,7 @@ void SubstanceSystem::RunCommand(const SubstanceCommand& command)
     {
         const std::int32_t owner = command.copy->ownerId;
         CopyBackCopy(command.copy);
-        if (ProceduralMaterial* material = LiveMaterial(owner))
+        if (ProceduralMaterial* material = QueueableMaterial(owner))
             QueueSubstance(*material, false);
         break;
     }
