@@ -72,6 +72,10 @@ public:
     void SetAssetCache(AssetCache* cache) { m_AssetCache = cache; }
     AssetCache* GetAssetCache() const;
     std::int32_t PendingUploads() const { return m_PendingUploads.load(); }
+    // Commands posted and not yet run, in both directions.
+    std::int32_t PendingCommands() const { return m_PendingCommands.load(); }
+    // False while the worker owns a batch (shortly after its last command too).
+    bool IsWorkerIdle() const { return m_WorkerBusy.load() == 0; }
     SubstanceLinkedData* GetBudgetOwner() const { return m_BudgetOwner.load(); }
 
     // Worker: the link step, a generation and its parts.

@@ -6,6 +6,7 @@
 #include "Platform/SubstanceKit/SubstanceKit.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
@@ -534,4 +535,47 @@ TEST_F(SubstanceSystemTest, AlphaSourcesAndFixedOutputSizesShapeTheOutputs)
             << "alpha from the grey output's first channel";
         EXPECT_EQ(material.GetData().outputs[0].alphaSourceUIDPair >> 32, kFillUID);
     }
+}
+
+TEST_F(SubstanceSystemTest, AtMostFortyMaterialsAreAppliedPerFrameAndTheFenceFollowsTheLast)
+{
+    constexpr int kMaterials = 45;
+    MaterialSetup setup;
+    SubstanceArchive& archive = MakeArchive(setup.package);
+    setup.archive = &archive;
+    std::vector<ProceduralMaterial*> materials;
+    for (int i = 0; i < kMaterials; ++i)
+        materials.push_back(&Load(setup));
+    WaitForIdle();
+    SubstanceSystem& system = *GetSubstanceSystem();
+    for (ProceduralMaterial* material : materials)
+        material->RebuildTextures();
+    // The worker gives its last batch back just after its commands ran.
+    for (int waited = 0; !system.IsWorkerIdle(); ++waited)
+    {
+        ASSERT_LT(waited, 120000);
+        ThreadSleepSeconds(0.001);
+    }
+    system.Update(false);
+    // Each generation (full, for readable materials) hands back its copy and two outputs; wait
+    // until the worker posted all of them.
+    for (int waited = 0; system.PendingCommands() != kMaterials * 3; ++waited)
+    {
+        ASSERT_LT(waited, 120000) << "the worker did not finish: " << system.PendingCommands();
+        ThreadSleepSeconds(0.001);
+    }
+    auto pendingMaterials = [&]
+    {
+        return std::count_if(materials.begin(), materials.end(),
+                             [](ProceduralMaterial* m) { return m->GetPendingGenerations() != 0; });
+    };
+    system.Update(false);
+    EXPECT_EQ(pendingMaterials(), kMaterials - SubstanceSystem::kMaxMaterialsAppliedPerFrame);
+    EXPECT_EQ(system.PendingUploads(), 10);
+    EXPECT_EQ(system.PendingCommands(), 0) << "no fence while outputs wait";
+    system.Update(false);
+    EXPECT_EQ(pendingMaterials(), 0);
+    EXPECT_EQ(system.PendingUploads(), 0);
+    EXPECT_TRUE(system.IsBusy()) << "the fence follows the last of them";
+    WaitForIdle();
 }
