@@ -185,6 +185,17 @@ protected:
     }
 
     void WaitForIdle() { GetSubstanceSystem()->WaitForIdle(); }
+    // Polls the worker-side condition each millisecond, for at most two minutes of polls.
+    static bool PollUntil(const std::function<bool()>& done)
+    {
+        for (int polls = 0; polls < 120000; ++polls)
+        {
+            if (done())
+                return true;
+            ThreadSleepSeconds(0.001);
+        }
+        return false;
+    }
 
     TextureRecordingDevice m_Device;
     AssetCache m_Cache;
@@ -551,19 +562,12 @@ TEST_F(SubstanceSystemTest, AtMostFortyMaterialsAreAppliedPerFrameAndTheFenceFol
     for (ProceduralMaterial* material : materials)
         material->RebuildTextures();
     // The worker gives its last batch back just after its commands ran.
-    for (int waited = 0; !system.IsWorkerIdle(); ++waited)
-    {
-        ASSERT_LT(waited, 120000);
-        ThreadSleepSeconds(0.001);
-    }
+    ASSERT_TRUE(PollUntil([&] { return system.IsWorkerIdle(); }));
     system.Update(false);
     // Each generation (full, for readable materials) hands back its copy and two outputs; wait
     // until the worker posted all of them.
-    for (int waited = 0; system.PendingCommands() != kMaterials * 3; ++waited)
-    {
-        ASSERT_LT(waited, 120000) << "the worker did not finish: " << system.PendingCommands();
-        ThreadSleepSeconds(0.001);
-    }
+    ASSERT_TRUE(PollUntil([&] { return system.PendingCommands() == kMaterials * 3; }))
+        << "the worker did not finish: " << system.PendingCommands();
     auto pendingMaterials = [&]
     {
         return std::count_if(materials.begin(), materials.end(),
