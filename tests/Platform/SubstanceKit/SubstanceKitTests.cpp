@@ -224,6 +224,38 @@ TEST_F(SubstanceKitTest, DamagedPackagesAreRefusedWithTheirReason)
     std::uint32_t shuffled = 0;
     EXPECT_EQ(SubstanceKitLinkerHandleShuffleOutput(m_Linker, &shuffled, 0, 0, 2, &record), kSubstanceKitUnknownUID)
         << "refused packages leave nothing behind";
+    // Every single damaged byte is refused or links into a graph that computes safely.
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (std::uint8_t flip : {std::uint8_t(0x01), std::uint8_t(0x80), std::uint8_t(0xFF)})
+        {
+            std::vector<std::uint8_t> damaged = good;
+            damaged[at] ^= flip;
+            SubstanceKitLinkerHandle* linker = nullptr;
+            ASSERT_EQ(SubstanceKitLinkerHandleInit(&linker, m_LinkerContext), 0);
+            if (SubstanceKitLinkerHandlePushAssemblyMemory(linker, damaged.data(), damaged.size()) == 0)
+            {
+                const std::uint32_t uids[] = {kCheckerUID, kFillUID, kNoiseUID};
+                for (std::uint32_t uid : uids)
+                {
+                    const SubstanceKitChannelRecord channels = Straight(uid);
+                    if (SubstanceKitLinkerHandleShuffleOutput(linker, &shuffled, 0, 1, 2, &channels) == 0)
+                        SubstanceKitLinkerHandleSelectOutputs(linker, kSubstanceKitSelectSelect, uid);
+                }
+                const void* block = nullptr;
+                std::size_t size = 0;
+                SubstanceKitHandle* handle = nullptr;
+                if (SubstanceKitLinkerHandleLink(linker, &block, &size) == 0 &&
+                    SubstanceKitHandleInit(&handle, m_Context, block, size, nullptr) == 0)
+                {
+                    SubstanceKitOutputDescription description{};
+                    for (unsigned i = 0; SubstanceKitHandleOutputDescription(handle, i, &description) == 0; ++i)
+                        SubstanceKitHandlePushOutputs(handle, kSubstanceKitOutputsByUID, &description.uid, 1, 0);
+                    EXPECT_EQ(SubstanceKitHandleCompute(handle, 0), 0) << at;
+                    SubstanceKitHandleRelease(handle);
+                }
+            }
+            SubstanceKitLinkerHandleRelease(linker);
+        }
 }
 
 TEST_F(SubstanceKitTest, DamagedLinkedBlocksAreRefused)
