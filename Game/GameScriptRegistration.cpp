@@ -6,6 +6,7 @@
 #include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
+#include "Game/Samples/UISampleScreen.h"
 #include "Game/Samples/WebSamples.h"
 #include "Platform/Quenix/Image.h"
 
@@ -19,4 +20,5 @@ void RegisterGameScripts()
     RegisterWebSamples(image);
     RegisterNotificationSample(image);
     RegisterGameCenterSample(image);
+    RegisterUISampleScreen(image);
 }

@@ -303,6 +303,9 @@ public:
     int sdlAudioRefs = 0;
     int knownDeviceCount = -1;
     unsigned int updatesSinceDeviceCheck = 0;
+    // SDL2 told of an output device added or removed (set on the thread that pumps SDL's events).
+    std::atomic<bool> deviceEventSeen{false};
+    bool watchingDeviceEvents = false;
 
     // The mixer thread (real-time sinks).
     std::thread mixerThread;
@@ -345,11 +348,17 @@ public:
     ChannelImpl* AllocateChannel();
     void Retire(ChannelImpl* channel);
     void DeliverPending();
+    // System::update's work under the lock: voices, reverb, a non-real-time block, callbacks.
+    void UpdateLocked();
     Result StartThreads();
     void StopThreads();
     void CloseEverything();
     int DeviceCount();
     bool RealtimeOutput() const;
+    // Whether the device list changed since the last check: SDL2's device events, or else a
+    // driver count that differs (polled every 30 updates).
+    bool DeviceListChanged();
+    void WatchDeviceEvents(bool watch);
 };
 
 inline SystemImpl* Impl(System* p) { return static_cast<SystemImpl*>(p); }

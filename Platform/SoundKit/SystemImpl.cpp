@@ -98,6 +98,49 @@ SystemImpl::~SystemImpl()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace
+{
+int NoteDeviceEvent(void* system, SDL_Event* event)
+{
+    if ((event->type == SDL_AUDIODEVICEADDED || event->type == SDL_AUDIODEVICEREMOVED) && !event->adevice.iscapture)
+        static_cast<SystemImpl*>(system)->deviceEventSeen = true;
+    return 0;
+}
+} // namespace
+
+void SystemImpl::WatchDeviceEvents(bool watch)
+{
+    if (watch == watchingDeviceEvents)
+        return;
+    // SDL2 posts its device events through its event subsystem, from whichever thread notices
+    // the device; the watch sees each as it is posted, whether or not anyone polls the queue.
+    if (watch)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            return;
+        SDL_AddEventWatch(&NoteDeviceEvent, this);
+    }
+    else
+    {
+        SDL_DelEventWatch(&NoteDeviceEvent, this);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+    watchingDeviceEvents = watch;
+}
+
+bool SystemImpl::DeviceListChanged()
+{
+    bool changed = deviceEventSeen.exchange(false);
+    if (++updatesSinceDeviceCheck >= 30)
+    {
+        updatesSinceDeviceCheck = 0;
+        const int count = DeviceCount();
+        changed = changed || (knownDeviceCount >= 0 && count != knownDeviceCount);
+        knownDeviceCount = count;
+    }
+    return changed;
+}
+
 bool SystemImpl::RealtimeOutput() const
 {
     return sink && sink->Realtime();
@@ -429,6 +472,7 @@ Result System::init(int maxchannels, unsigned int, void*)
     self->reverbInput.assign(size_t(self->dspBufferLength) * self->outputChannels, 0.0f);
     self->initialised = true;
     self->knownDeviceCount = -1;
+    self->WatchDeviceEvents(IsSdlOutput(self->outputType));
     return self->StartThreads();
 }
 
@@ -460,6 +504,7 @@ void SystemImpl::StopThreads()
 
 void SystemImpl::CloseEverything()
 {
+    WatchDeviceEvents(false);
     // Threads first, so nothing touches the objects being destroyed. The lock must not be held
     // here: the mixer thread may be waiting for it.
     StopThreads();
@@ -537,30 +582,34 @@ Result System::close()
 Result System::update()
 {
     SystemImpl* self = Impl(this);
-    Lock lock(self->lock);
-    if (!self->initialised)
-        return kErrUninitialized;
-    for (ChannelImpl* channel : self->playing)
-        channel->Recompute();
-    self->SelectVirtualVoices();
-    self->UpdateReverb();
-    if (!self->RealtimeOutput())
+    bool deviceListChanged = false;
     {
-        DSPVector<float> block(size_t(self->dspBufferLength) * self->outputChannels);
-        self->MixBlock(block.data());
-        self->sink->Write(block.data(), self->dspBufferLength);
+        Lock lock(self->lock);
+        if (!self->initialised)
+            return kErrUninitialized;
+        self->UpdateLocked();
+        deviceListChanged = IsSdlOutput(self->outputType) && self->DeviceListChanged();
     }
-    self->DeliverPending();
-    // A change in the device list reaches the host through the system callback.
-    if (IsSdlOutput(self->outputType) && self->systemCallback && ++self->updatesSinceDeviceCheck >= 30)
-    {
-        self->updatesSinceDeviceCheck = 0;
-        int count = self->DeviceCount();
-        if (self->knownDeviceCount >= 0 && count != self->knownDeviceCount)
-            self->systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
-        self->knownDeviceCount = count;
-    }
+    // A change in the device list reaches the host through the system callback, outside the
+    // lock: the host may switch the device, which stops the mixer thread.
+    if (deviceListChanged && self->systemCallback)
+        self->systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
     return kOk;
+}
+
+void SystemImpl::UpdateLocked()
+{
+    for (ChannelImpl* channel : playing)
+        channel->Recompute();
+    SelectVirtualVoices();
+    UpdateReverb();
+    if (!RealtimeOutput())
+    {
+        DSPVector<float> block(size_t(dspBufferLength) * outputChannels);
+        MixBlock(block.data());
+        sink->Write(block.data(), dspBufferLength);
+    }
+    DeliverPending();
 }
 
 Result System::mixBlocks(unsigned int count)

@@ -23,3 +23,10 @@ Velta::SoundKit::Result KitFileCloseCallback(void* handle, void* userData);
 Velta::SoundKit::Result KitFileReadCallback(void* handle, void* buffer, unsigned int size,
                                             unsigned int* bytesRead, void* userData);
 Velta::SoundKit::Result KitFileSeekCallback(void* handle, unsigned int position, void* userData);
+
+// The kit's system callback (AudioOutputDevice.cpp): a changed device list selects the current
+// driver again by its identity (a configuration change caused by the device), or, when that
+// fails, logs it and marks the device lost; a changed recording list answers 37 when asked with
+// data; everything else 0.
+Velta::SoundKit::Result KitSystemCallback(Velta::SoundKit::System* system, Velta::SoundKit::SystemCallbackType type,
+                                          void* data1, void* data2);

@@ -355,6 +355,7 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
     // The sources compute their own doppler; the kit's stays off.
     AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
     AUDIO_KIT_CHECK(m_KitSystem->set3DRolloffCallback(&SourceRolloffCallback));
+    AUDIO_KIT_CHECK(m_KitSystem->setCallback(&KitSystemCallback));
     AUDIO_KIT_CHECK(m_KitSystem->getMasterChannelGroup(&m_MasterGroup));
     AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("FX_IgnoreVol", &m_FXIgnoreVolume));
     AUDIO_KIT_CHECK(m_KitSystem->createChannelGroup("FX_UseVol", &m_FXUseVolume));

@@ -116,6 +116,9 @@ public:
     const std::uint8_t* GetRequestedDriverGuid() const { return m_RequestedDriverGuid; }
     const std::uint8_t* GetCurrentDriverGuid() const { return m_CurrentDriverGuid; }
     void MarkConfigurationChanged(bool deviceWasChanged);
+    // The default device changed and could not be selected: a full kit restart is due.
+    void MarkDeviceLost() { m_DeviceLost = true; }
+    bool IsDeviceLost() const { return m_DeviceLost; }
     // A pending configuration change goes to the engine's audio-configuration callbacks and to
     // the scripts' "InvokeOnAudioConfigurationChanged"; a change made while that runs is
     // delivered at once, two levels deep at most.
@@ -176,6 +179,7 @@ private:
     std::uint8_t m_CurrentDriverGuid[16] = {};
     bool m_ConfigurationChanged = false;
     bool m_DeviceWasChanged = false;
+    bool m_DeviceLost = false;
     int m_NotificationDepth = 0;
 };
 

@@ -5,9 +5,11 @@
 #include "Platform/SoundKit/SoundKitResult.h"
 #include "Platform/SoundKit/SoundKitTypes.h"
 #include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioKitCheck.h"
 #include "Runtime/Audio/ScriptCallbackTable.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -84,6 +86,31 @@ bool AudioManager::SelectDriverByGuid(const std::uint8_t* guid)
         }
     }
     return false;
+}
+
+Result KitSystemCallback(System* system, SystemCallbackType type, void*, void* data2)
+{
+    if (type == kSystemCallbackRecordListChanged)
+        return data2 != nullptr ? kErrInvalidParam : kOk;
+    if (type != kSystemCallbackDeviceListChanged || system == nullptr)
+        return kOk;
+    int drivers = 0;
+    const Result counted = system->getNumDrivers(&drivers);
+    if (counted != kOk)
+        return counted;
+    AudioManager* manager = GetAudioManagerPointer();
+    if (drivers == 0 || manager == nullptr)
+        return kOk;
+    if (manager->SelectDriverByGuid(manager->GetCurrentDriverGuid()))
+        manager->MarkConfigurationChanged(true);
+    else
+    {
+        WarningString(FormatString("Default audio device was changed, but the audio system failed to initialize "
+                                   "it (%s). Attempting to reset sound system.",
+                                   ResultText(kErrOutputInit)));
+        manager->MarkDeviceLost();
+    }
+    return kOk;
 }
 
 void AudioManager::SetRequestedDriverGuid(const std::uint8_t* guid)

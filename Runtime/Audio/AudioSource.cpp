@@ -145,12 +145,16 @@ float AudioSource::EvaluateDistanceCurve(const AnimationCurve& curve, float dist
 
 float AudioSource::ComputeRolloff(float distance) const
 {
+    const AudioManager* manager = GetAudioManagerPointer();
+    return ComputeRolloffWithScale(distance, manager ? manager->GetRolloffScale() : 1.0f);
+}
+
+float AudioSource::ComputeRolloffWithScale(float distance, float scale) const
+{
     float gain = 1;
     switch (m_RolloffMode)
     {
     case kRolloffLogarithmic: {
-        const AudioManager* manager = GetAudioManagerPointer();
-        const float scale = manager ? manager->GetRolloffScale() : 1.0f;
         if (scale != 1 && m_MinDistance < distance)
             distance = m_MinDistance + scale * (distance - m_MinDistance);
         gain = m_MinDistance / std::max(distance, 0.000001f);
@@ -203,11 +207,21 @@ float AudioSource::ComputeDopplerFactor(float spatial, float dopplerFactor, floa
 AudioSource3DValues AudioSource::Compute3DValues(const Vector3f& position, const Vector3f& velocity,
                                                 const AudioListener* listener) const
 {
+    return Compute3DValuesWith(position, velocity, listener, GetAudioManagerPointer(), nullptr);
+}
+
+AudioSource3DValues AudioSource::Compute3DValuesWith(const Vector3f& position,
+                                                    const Vector3f& velocity,
+                                                    const AudioListener* listener,
+                                                    const AudioManager* manager,
+                                                    ReverbLevelMemo* memo) const
+{
     AudioSource3DValues values;
     const Vector3f toSource = listener ? position - listener->GetPosition() : Vector3f(0, 0, 0);
     const float distance = Magnitude(toSource);
     values.distance = distance;
-    values.rolloffGain = ComputeRolloff(distance);
+    values.rolloffGain =
+        ComputeRolloffWithScale(distance, manager ? manager->GetRolloffScale() : 1.0f);
 
     if (const GameObject* gameObject = GetGameObject())
         if (const auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
@@ -221,14 +235,22 @@ AudioSource3DValues AudioSource::Compute3DValues(const Vector3f& position, const
     values.stereoPan = ClampValue(m_Pan2D, -1, 1);
 
     if (!m_BypassReverbZones)
-        values.reverbRoomLevel =
-            ReverbRoomLevelForMix(EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, distance));
+    {
+        const float mix = EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, distance);
+        if (memo == nullptr)
+            values.reverbRoomLevel = ReverbRoomLevelForMix(mix);
+        else
+        {
+            if (mix != memo->mix)
+                *memo = ReverbLevelMemo{mix, ReverbRoomLevelForMix(mix)};
+            values.reverbRoomLevel = memo->roomLevel;
+        }
+    }
 
     if (listener && spatial > 0 && m_DopplerLevel > 0)
     {
         const Vector3f relativeVelocity = velocity - listener->GetVelocity();
         const float radial = distance > 0 ? Dot(relativeVelocity, toSource) / distance : 0.0f;
-        const AudioManager* manager = GetAudioManagerPointer();
         values.dopplerPitch = ComputeDopplerFactor(
             spatial, manager ? manager->GetDopplerFactor() : 1.0f, m_DopplerLevel, radial);
     }
@@ -246,7 +268,8 @@ AudioSource3DValues AudioSource::Update3DValues(Vector3f* positionOut, Vector3f*
     const Vector3f velocity = (position - m_LastPosition) * inverseStep;
     const AudioManager* manager = GetAudioManagerPointer();
     const AudioSource3DValues values =
-        Compute3DValues(position, velocity, manager ? manager->GetActiveListener() : nullptr);
+        Compute3DValuesWith(position, velocity, manager ? manager->GetActiveListener() : nullptr,
+                            manager, &m_ReverbLevelMemo);
     m_LastPosition = position;
     if (positionOut)
         *positionOut = position;

@@ -15,6 +15,7 @@
 
 class AudioClip;
 class AudioListener;
+class AudioManager;
 class AudioMixerGroup;
 class SoundChannelInstance;
 class VideoAudioStream;
@@ -209,6 +210,21 @@ private:
 
     bool m_NeedsUpgrade = false;
     Vector3f m_LastPosition;
+    // The last reverb zone mix of Update3DValues and its room level: a source whose mix has not
+    // changed skips the logarithm. The pair starts consistent (mix 0 is silent).
+    struct ReverbLevelMemo
+    {
+        float mix = 0;
+        std::int32_t roomLevel = -10000;
+    };
+    ReverbLevelMemo m_ReverbLevelMemo;
+    // Compute3DValues with the audio manager looked up once by the caller (null: defaults) and
+    // an optional reverb level memo (only the main thread's Update3DValues passes one).
+    AudioSource3DValues Compute3DValuesWith(const Vector3f& position, const Vector3f& velocity,
+                                            const AudioListener* listener,
+                                            const AudioManager* manager,
+                                            ReverbLevelMemo* memo) const;
+    float ComputeRolloffWithScale(float distance, float rolloffScale) const;
     std::int32_t m_VelocityUpdateMode = 0;
     double m_ScheduledTime = 0;
     bool m_ReportedInvalid3D = false;

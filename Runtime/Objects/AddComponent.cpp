@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ScriptComponentHooks.h"
 #include "Runtime/Objects/TransformHierarchyHooks.h"
 #include "Runtime/Objects/TypeRegistry.h"
 
@@ -213,7 +214,6 @@ Velta::Component* AddComponentInternal(GameObject& gameObject, const TypeRecord*
                                        const ScriptingClass* scriptClass, Object* scriptAsset,
                                        basic_string* error)
 {
-    (void)scriptClass;
     (void)scriptAsset;
     if (type == nullptr)
         return nullptr;
@@ -251,6 +251,9 @@ Velta::Component* AddComponentInternal(GameObject& gameObject, const TypeRecord*
         component->ResetAfterAdd();
     }
 
+    const ScriptComponentHooks& hooks = GetScriptComponentHooks();
+    if (scriptClass != nullptr && hooks.setScriptClassForAdd != nullptr)
+        hooks.setScriptClassForAdd(*component, scriptClass);
     MessageData data;
     data.SetData(component, &Velta::Component::s_TypeRecord);
     gameObject.SendMessageToComponents(kOnDidAddComponent, data);

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 class Object;
+namespace Quenix
+{
+struct ClassInfo;
+}
 
 // What the object model and storage ask of script components (the script behaviour class lives
 // above them and fills these in when it registers). Every hook may be null: then no object is a
@@ -24,6 +28,9 @@ struct ScriptComponentHooks
     // A behaviour produced for loading gets its script id and, when the script object is given
     // and is a script asset, an instance of the script's class.
     void (*setScriptForLoad)(Object& behaviour, std::int32_t scriptInstanceId, Object* script) = nullptr;
+    // A behaviour added for a script class (AddComponent with a script type) gets an instance of
+    // that class before it wakes.
+    void (*setScriptClassForAdd)(Object& behaviour, const Quenix::ClassInfo* scriptClass) = nullptr;
 };
 
 ScriptComponentHooks& GetScriptComponentHooks();

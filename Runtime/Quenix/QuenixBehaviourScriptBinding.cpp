@@ -196,6 +196,12 @@ void SetScriptForLoad(Object& object, std::int32_t scriptInstanceId, Object* scr
         behaviour.RebuildScriptInstance(script->GetScriptClass(), nullptr, script);
     }
 }
+void SetScriptClassForAdd(Object& object, const ScriptingClass* scriptClass)
+{
+    if (IsBehaviour(object))
+        static_cast<QuenixBehaviour&>(object).SetScriptClass(scriptClass);
+}
+
 // The first script of the manager's list whose class it is: what field-layout messages point at.
 std::int32_t ScriptInstanceIdOfClass(const ScriptingClass* scriptClass)
 {
@@ -213,6 +219,7 @@ void QuenixBehaviour::InstallScriptComponentHooks()
     hooks.executionOrder = &ExecutionOrder;
     hooks.scriptFullClassName = &ScriptFullClassName;
     hooks.setScriptForLoad = &SetScriptForLoad;
+    hooks.setScriptClassForAdd = &SetScriptClassForAdd;
     SetScriptInstanceIdForClassFunction(&ScriptInstanceIdOfClass);
 }
 

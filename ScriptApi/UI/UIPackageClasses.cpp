@@ -3,7 +3,10 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/Describe.h"
 #include "Platform/Quenix/Image.h"
+#include "ScriptApi/UI/Dropdown.h"
 #include "ScriptApi/UI/EventDispatch.h"
+#include "ScriptApi/UI/LayoutGroupBase.h"
+#include "ScriptApi/UI/LayoutRebuildQueue.h"
 #include "ScriptApi/UI/ReusePool.h"
 #include "ScriptApi/UI/UniqueIndexedList.h"
 #include "ScriptApi/VeltaEngine/Color32.h"
@@ -48,4 +51,7 @@ void RegisterUIPackageClasses(Quenix::Image& image)
     using namespace VeltaEngine::UI;
     image.AddClass(UniqueIndexedListCore::StaticClass());
     image.AddClass(SharedListPools::StaticClass());
+    image.AddClass(LayoutRebuildQueue::StaticClass());
+    image.AddClass(LayoutGroupBase::StaticClass());
+    image.AddClass(Dropdown::StaticClass());
 }

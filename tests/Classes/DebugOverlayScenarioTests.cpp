@@ -1,15 +1,11 @@
 // The sample's debug overlay end to end on the sample content: an immediate-mode GUI placed by
 // the automatic layout answers a tap on its button, injected as a touch, through the emulated
 // mouse and the GUI's input events.
+#include "SceneBehaviour.h"
 #include "ShellScenarioFixture.h"
 
 #include "Game/GameScriptRegistration.h"
 #include "Game/Samples/DebugOverlay.h"
-#include "Runtime/Objects/AddComponent.h"
-#include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/GameObjectCreation.h"
-#include "Runtime/Quenix/QuenixBehaviour.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "ScriptApi/ScriptApiRegistration.h"
 
 using shell_scenario::Check;
@@ -17,16 +13,6 @@ using shell_scenario::Scenario;
 
 namespace
 {
-// A game object with the overlay, made once the sample scene runs.
-void AddDebugOverlay()
-{
-    GameObject* gameObject = CreateGameObjectWithHideFlags("DebugOverlay", true, 0, nullptr);
-    auto* behaviour = static_cast<QuenixBehaviour*>(ProduceComponent(QuenixBehaviour::s_TypeRecord, nullptr));
-    gameObject->AddComponentPair(*behaviour);
-    behaviour->SetScriptClass(FindScriptingClass("Game.dll", "Game", "DebugOverlay"));
-    behaviour->ActivateAfterLoad(kAwakeAddedOrCloned);
-}
-
 TEST(DebugOverlayScenarioTest, TheOverlaysButtonAnswersATap)
 {
     Scenario scenario;
@@ -37,7 +23,7 @@ TEST(DebugOverlayScenarioTest, TheOverlaysButtonAnswersATap)
     };
     scenario.tick = [](long tick, VeltaAppController&) {
         if (tick == 1)
-            AddDebugOverlay();
+            AddGameBehaviour("DebugOverlay");
         // The button takes the top left 300 x 100 pixels: (50, 25) in window points.
         if (tick == 4)
             PlatformTestInput::InjectTouch(9, 0, 50.0f, 25.0f);

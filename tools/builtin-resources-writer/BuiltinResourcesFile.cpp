@@ -334,6 +334,9 @@ bool AddFonts(const std::vector<FontEntry>& fonts, SerializedFileWriter& writer,
         texture->InitStorage(1, 1, 1, 0, 1, 1);
         material->SetName(entry.name.c_str());
         material->ResetWithShader(shader);
+        // The shader has no runtime form here, so the material's saved slot is made by hand:
+        // scripts read the font texture from it.
+        material->GetSavedProperties().GetOrAddTexEnv(PropertyIdForName("_MainTex"));
         material->SetTexture(PropertyIdForName("_MainTex"), texture);
         font->SetName(entry.name.c_str());
         font->m_FontSize = entry.fontSize;

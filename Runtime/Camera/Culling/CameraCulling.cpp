@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Jobs/JobRange.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -173,6 +174,19 @@ void CullSceneNodesSerially(const RendererCullingScene& scene, const CullingPara
             visible.push_back(i);
 }
 
+// The renderers made for this camera for this frame (canvases in camera and world mode) that it sees.
+void CullIntermediateRenderers(const IntermediateRendererList& list, SceneCullingOutput& output)
+{
+    for (std::size_t i = 0; i < list.Size(); ++i)
+    {
+        const IntermediateRendererList::Node& node = list.NodeAt(i);
+        const AABB& box = list.BoundsAt(i);
+        if (IsRendererVisibleByMask(output.parameters.cullingMask, node.layer, node.flags) &&
+            IsWithinLayerCullDistance(output.parameters, node.layer, box) && IsBoxInsidePlanes(output.parameters, box))
+            output.visible[node.renderer->GetRendererType()].push_back(node.renderer);
+    }
+}
+
 void CullWithParameters(Camera& camera, const CullRequest& request, SceneCullingOutput& output)
 {
     if (camera.IsCulling())
@@ -216,6 +230,7 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
             output.willRenderObject.push_back(renderer);
     }
     scene.Unlock();
+    CullIntermediateRenderers(camera.GetIntermediateRenderers(), output);
     AfterCulling(output);
     output.culled = true;
     camera.SetIsCulling(false);

@@ -1,5 +1,7 @@
 #include "tests/Platform/SoundKit/KitTestAudio.h"
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -108,6 +110,52 @@ TEST(KitOutput, SdlAudioPlaysThroughTheDummyDriver)
     }
     EXPECT_GE(lo, 4u * 1024);
     EXPECT_EQ(owner.system->update(), kOk);
+}
+
+int g_DeviceListChanges = 0;
+
+Result CountDeviceListChanges(System*, SystemCallbackType type, void*, void*)
+{
+    g_DeviceListChanges += type == kSystemCallbackDeviceListChanged;
+    return kOk;
+}
+
+void PushDeviceEvent(Uint32 type, bool capture)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.adevice.iscapture = capture ? 1 : 0;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// SDL2's output device events reach the host through the system callback at the next update,
+// once per update that follows them; recording devices are not the kit's concern.
+TEST(KitOutput, OutputDeviceEventsReachTheSystemCallback)
+{
+    // The test's own hold on the event queue, so that it can post after the system closed.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SystemOwner owner;
+    ASSERT_EQ(SystemCreate(&owner.system), kOk);
+    ASSERT_EQ(owner.system->setCallback(&CountDeviceListChanges), kOk);
+    ASSERT_EQ(owner.system->init(8, 0, nullptr), kOk);
+    g_DeviceListChanges = 0;
+    ASSERT_EQ(owner.system->update(), kOk);
+    EXPECT_EQ(g_DeviceListChanges, 0);
+    PushDeviceEvent(SDL_AUDIODEVICEADDED, true);
+    ASSERT_EQ(owner.system->update(), kOk);
+    EXPECT_EQ(g_DeviceListChanges, 0) << "a recording device";
+    PushDeviceEvent(SDL_AUDIODEVICEADDED, false);
+    PushDeviceEvent(SDL_AUDIODEVICEREMOVED, false);
+    ASSERT_EQ(owner.system->update(), kOk);
+    EXPECT_EQ(g_DeviceListChanges, 1);
+    ASSERT_EQ(owner.system->update(), kOk);
+    EXPECT_EQ(g_DeviceListChanges, 1);
+    // Closed, the system no longer listens.
+    ASSERT_EQ(owner.system->close(), kOk);
+    PushDeviceEvent(SDL_AUDIODEVICEREMOVED, false);
+    EXPECT_EQ(g_DeviceListChanges, 1);
+    SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(KitOutput, MissingDeviceCannotBeInitialised)

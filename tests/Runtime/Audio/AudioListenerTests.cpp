@@ -122,6 +122,21 @@ TEST_F(AudioSource3DTest, ValuesFollowTheDistanceToTheActiveListener)
     EXPECT_EQ(source.Update3DValues().reverbRoomLevel, -10000);
 }
 
+TEST_F(AudioSource3DTest, TheReverbLevelFollowsAMixThatChangesBetweenSteps)
+{
+    AudioSource& source = MakeSource(Vector3f(10, 0, 0));
+    MakeListener(Vector3f(0, 0, 0));
+    AnimationCurve& curve = source.m_ReverbZoneMixCustomCurve;
+    // The first step's mix is 0 (the level kept from before any step); later ones change it.
+    for (const float mix : {0.0f, 0.5f, 0.5f, 1.05f, 0.25f, 0.0f, 1.0f})
+    {
+        curve.EraseKeys(0, curve.GetKeyCount());
+        curve.AddKey(MakeKeyframe(0, mix));
+        EXPECT_EQ(source.Update3DValues().reverbRoomLevel, AudioSource::ReverbRoomLevelForMix(mix))
+            << "mix " << mix;
+    }
+}
+
 TEST_F(AudioSource3DTest, AListenerClosingInHearsAHigherPitch)
 {
     AudioSource& source = MakeSource(Vector3f(0, 0, 0));

@@ -1,11 +1,13 @@
 #include "Platform/SoundKit/SoundKitTypes.h"
 #include "Platform/SoundKit/System.h"
+#include "Runtime/Audio/AudioKitCallbacks.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "tests/Runtime/Audio/AudioFixture.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -97,4 +99,37 @@ TEST_F(AudioOutputDeviceTest, ConfigurationChangesAreToldOnceAndRecursionStops)
     EXPECT_TRUE(capture.Contains("It appears that OnAudioConfigurationChanged is being called "
                                  "recursively and therefore the calls have been aborted after two "
                                  "recursions."));
+}
+
+// On SDL2's output, a device added or removed selects the device in use again by its identity,
+// which is told to the listeners as a change caused by the device at the next update.
+TEST_F(AudioOutputDeviceTest, ADeviceListChangeIsToldAsADeviceChange)
+{
+    ASSERT_TRUE(m_Manager->StartKitSystem(Velta::SoundKit::kOutputSDL, nullptr));
+    GetGlobalCallbacks().audioConfigurationChanged.Register(&CountNotice);
+    m_Manager->Update();
+    EXPECT_EQ(g_Notices, 0);
+    SDL_Event event{};
+    event.type = SDL_AUDIODEVICEADDED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    m_Manager->Update();
+    m_Manager->Update();
+    EXPECT_EQ(g_Notices, 1);
+    EXPECT_FALSE(m_Manager->IsDeviceLost());
+    SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
+}
+
+// The other kinds of the kit's system callback: a changed recording list answers 37 when asked
+// with data, everything else 0.
+TEST_F(AudioOutputDeviceTest, OtherSystemCallbacksAnswerAsTheKitExpects)
+{
+    ASSERT_TRUE(m_Manager->StartKitSystem(Velta::SoundKit::kOutputNoSoundNRT, nullptr));
+    Velta::SoundKit::System* system = m_Manager->GetKitSystem();
+    int data = 0;
+    EXPECT_EQ(KitSystemCallback(system, Velta::SoundKit::kSystemCallbackRecordListChanged, nullptr, &data),
+              37);
+    EXPECT_EQ(KitSystemCallback(system, Velta::SoundKit::kSystemCallbackRecordListChanged, nullptr,
+                                              nullptr),
+              0);
+    EXPECT_EQ(KitSystemCallback(system, Velta::SoundKit::kSystemCallbackThreadCreated, nullptr, &data), 0);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
 
@@ -192,4 +193,31 @@ TEST_F(CameraCullingTest, CullingGroupBandsVisibilityAndEvents)
     EXPECT_EQ(group.GetState(1), CullingGroup::kVisibleBit | 2);
     group.SetActive(false);
     EXPECT_TRUE(ActiveCullingGroups().empty());
+}
+
+// Renderers made for one camera this frame (a camera or world canvas's batches): that camera
+// sees those inside its frustum and on its layers; another camera sees none of them.
+TEST_F(CameraCullingTest, ACamerasOwnFrameRenderersAreCulledWithIt)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f());
+    camera.SetCullingMask(~(1u << 4));
+    Camera& other = MakeCamera("Other", Vector3f());
+    auto make = [&camera](const Vector3f& position, int layer)
+    {
+        auto* renderer = new IntermediateRenderer();
+        Matrix4x4f matrix;
+        matrix.SetTranslate(position);
+        renderer->Initialize(matrix, AABB(Vector3f(), Vector3f(0.5f, 0.5f, 0.5f)), 0, layer, 0, false);
+        AddIntermediateRenderer(renderer, &camera.GetIntermediateRenderers());
+        return renderer;
+    };
+    IntermediateRenderer* ahead = make(Vector3f(0, 0, 5), 0);
+    make(Vector3f(0, 0, -5), 0);
+    make(Vector3f(0, 0, 5), 4);
+    SceneCullingOutput output;
+    CullCamera(camera, nullptr, 0, output);
+    EXPECT_EQ(output.visible[kRendererIntermediate], (std::vector<BaseRenderer*>{ahead}));
+    SceneCullingOutput others;
+    CullCamera(other, nullptr, 0, others);
+    EXPECT_TRUE(others.visible[kRendererIntermediate].empty());
 }

@@ -400,6 +400,7 @@ void RegisterPointerTestScripts(Quenix::Image& image);   // PointerMessageTests.
 void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptCallbackTests.cpp
 void RegisterMatchSceneTestScripts(Quenix::Image& image);  // MatchSceneTests.cpp
 void RegisterEventDispatchTestScripts(Quenix::Image& image); // EventDispatchTests.cpp
+void RegisterLayoutGroupTestScripts(Quenix::Image& image);   // LayoutGroupBaseTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -425,4 +426,5 @@ void RegisterBehaviourTestScripts()
     RegisterAudioFilterTestScripts(image);
     RegisterMatchSceneTestScripts(image);
     RegisterEventDispatchTestScripts(image);
+    RegisterLayoutGroupTestScripts(image);
 }

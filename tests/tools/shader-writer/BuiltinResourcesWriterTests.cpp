@@ -21,6 +21,7 @@ const std::filesystem::path kManifest = kData / "builtin/sources/builtin-resourc
 constexpr std::int64_t kErrorShaderId = 17;
 constexpr std::int64_t kFontId = 10102;
 constexpr std::int64_t kFontShaderId = 10101;
+constexpr std::int64_t kFontMaterialId = 10100;
 } // namespace
 
 class BuiltinResourcesWriterTest : public ShaderWriterTest
@@ -98,6 +99,14 @@ TEST_F(BuiltinResourcesWriterTest, TheBuiltinFontIsDejaVuSansUnderItsResourceNam
     EXPECT_TRUE(std::string(font->Core().m_FontData.begin(), font->Core().m_FontData.end()) == dejavu);
     EXPECT_NE(FileText(kData / "builtin/sources/DejaVuSans-LICENSE.txt").find("DejaVu"),
               std::string::npos);
+    // Its material has a main-texture slot (naming the glyph texture when the file is loaded),
+    // through which scripts reach that texture.
+    auto* material = static_cast<Material*>(
+        ProduceObject(Material::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    m_Read.push_back(material);
+    ASSERT_TRUE(ReadWrittenObject((kData / "velta default resources").string(), kFontMaterialId, *material));
+    const auto& textures = material->GetSavedProperties().m_TexEnvs;
+    EXPECT_EQ(textures.count(PropertyIdForName("_MainTex")), 1u);
 }
 
 TEST_F(BuiltinResourcesWriterTest, BadManifestsAreRefusedNamingTheEntryAndWriteNothing)
