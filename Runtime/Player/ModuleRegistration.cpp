@@ -3,16 +3,18 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/GI/UmbraModule.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics3D/ClothModule.h"
 #include "Runtime/Physics3D/PhysicsModule.h"
 #include "Runtime/Physics3D/VehiclesModule.h"
-#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Player/EngineCallbackSet.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/WebStream.h"
-#include "Runtime/UI/CanvasRendering.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/UI/CanvasRendering.h"
+#include "Runtime/VR/VRDeviceManager.h"
+#include "Runtime/Video/VideoManager.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -157,11 +159,23 @@ void CleanupWebRequestModule()
 void InitializeWebRequestTransportModule() {}
 void CleanupWebRequestTransportModule() {}
 
-void InitializeVRModule() {}
-void CleanupVRModule() {}
+void InitializeVRModule()
+{
+    InitializeVRDeviceManagerModule();
+}
+void CleanupVRModule()
+{
+    CleanupVRDeviceManagerModule();
+}
 
-void InitializeVideoModule() {}
-void CleanupVideoModule() {}
+void InitializeVideoModule()
+{
+    InitializeVideoManagerModule();
+}
+void CleanupVideoModule()
+{
+    CleanupVideoManagerModule();
+}
 
 struct StaticallyLinkedModule
 {
