@@ -1,3 +1,4 @@
+#include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Core/Utilities/LaunchArguments.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/VR/VRDevice.h"
@@ -149,6 +150,18 @@ TEST_F(VRDeviceManagerTest, ADeviceMadeWithoutInitialisationIsPublishedOnly)
     EXPECT_TRUE(g_Calls.empty());
     EXPECT_EQ(GetIVRDeviceInterface(), Manager().GetDevice());
     EXPECT_FALSE(Manager().IsInitialized());
+}
+
+// Before the first scene loads, a device that is not the first requested name is unloaded:
+// with nothing enabled the request is "None", so the slot ends empty.
+TEST_F(VRDeviceManagerTest, TheFirstSceneLoadDropsADeviceNoLongerRequested)
+{
+    Load({"first"}, false);
+    ASSERT_NE(GetIVRDeviceInterface(), nullptr);
+    GetGlobalCallbacks().beforeFirstSceneLoad.Invoke();
+    EXPECT_EQ(Manager().GetDevice(), nullptr);
+    EXPECT_EQ(GetIVRDeviceInterface(), nullptr);
+    EXPECT_EQ(Manager().GetCurrentDeviceName(), "None");
 }
 
 // An unloaded device's render scales come back when it is loaded again.
