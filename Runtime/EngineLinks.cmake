@@ -141,3 +141,5 @@ velta_link_if_present(velta_player velta_procedural)
 if(TARGET velta_procedural)
   set_property(TARGET velta_procedural PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endif()
+# The player's module list starts and stops the VR device manager and the video manager.
+velta_link_if_present(velta_player velta_vr velta_video)

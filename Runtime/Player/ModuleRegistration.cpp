@@ -13,6 +13,8 @@
 #include "Runtime/Player/WebStream.h"
 #include "Runtime/UI/CanvasRendering.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/VR/VRDeviceManager.h"
+#include "Runtime/Video/VideoManager.h"
 #include "Runtime/Web/WebRequestModule.h"
 
 namespace
@@ -157,11 +159,23 @@ void CleanupWebRequestModule()
 void InitializeWebRequestTransportModule() {}
 void CleanupWebRequestTransportModule() {}
 
-void InitializeVRModule() {}
-void CleanupVRModule() {}
+void InitializeVRModule()
+{
+    InitializeVRDeviceManagerModule();
+}
+void CleanupVRModule()
+{
+    CleanupVRDeviceManagerModule();
+}
 
-void InitializeVideoModule() {}
-void CleanupVideoModule() {}
+void InitializeVideoModule()
+{
+    InitializeVideoManagerModule();
+}
+void CleanupVideoModule()
+{
+    CleanupVideoManagerModule();
+}
 
 struct StaticallyLinkedModule
 {
