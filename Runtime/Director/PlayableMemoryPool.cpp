@@ -2,33 +2,23 @@
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
-#include "Runtime/Core/Threads/AtomicNode.h"
-#include "Runtime/Core/Threads/AtomicStack.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 
 #include <algorithm>
 #include <new>
 
-static_assert(PlayableMemoryPool::kClassBytes >= sizeof(AtomicNode), "a free block holds a pool link");
-
-PlayableMemoryPool::PlayableMemoryPool()
-{
-    for (AtomicStack*& pool : m_Classes)
-        pool = AtomicStackCreate();
-}
+PlayableMemoryPool::PlayableMemoryPool() = default;
 
 PlayableMemoryPool::~PlayableMemoryPool()
 {
-    for (AtomicStack* pool : m_Classes)
+    for (FreeBlock* block : m_Free)
     {
-        AtomicNode* node = AtomicStackPopAll(pool);
-        while (node != nullptr)
+        while (block != nullptr)
         {
-            AtomicNode* next = node->Next();
-            node->~AtomicNode();
-            VELTA_FREE(kMemDirector, node);
-            node = next;
+            FreeBlock* next = block->next;
+            VELTA_FREE(kMemDirector, block);
+            block = next;
         }
-        AtomicStackDestroy(pool);
     }
 }
 
@@ -44,10 +34,11 @@ void* PlayableMemoryPool::Allocate(std::size_t size, std::size_t alignment)
     const int sizeClass = ClassOf(size, alignment);
     if (sizeClass < 0)
         return VELTA_MALLOC_ALIGNED(kMemDirector, size, std::max(alignment, kBlockAlignment));
-    if (AtomicNode* node = AtomicStackPop(m_Classes[sizeClass]))
+    FreeBlock* block = m_Free[sizeClass];
+    if (block != nullptr && IsMainThread())
     {
-        node->~AtomicNode();
-        return node;
+        m_Free[sizeClass] = block->next;
+        return block;
     }
     m_Created[sizeClass].fetch_add(1, std::memory_order_relaxed);
     return VELTA_MALLOC_ALIGNED(kMemDirector, kClassBytes * static_cast<std::size_t>(sizeClass + 1),
@@ -59,10 +50,11 @@ void PlayableMemoryPool::Free(void* block, std::size_t size, std::size_t alignme
     if (block == nullptr)
         return;
     const int sizeClass = ClassOf(size, alignment);
-    if (sizeClass < 0)
+    // Every block is an allocation of its own, so one freed off the main thread simply goes.
+    if (sizeClass < 0 || !IsMainThread())
     {
         VELTA_FREE(kMemDirector, block);
         return;
     }
-    AtomicStackPush(m_Classes[sizeClass], new (block) AtomicNode());
+    m_Free[sizeClass] = new (block) FreeBlock{m_Free[sizeClass]};
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Director/PlayableConnections.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -324,5 +325,17 @@ TEST_F(PlayableGraphTest, DestroyedPlayablesGiveTheirMemoryToTheNextOnes)
     graph->DestroyPlayable(large->GetHandle());
     graph->FlushDestroyedPlayables();
     EXPECT_EQ(graph->GetPlayableCount(), 1);
+}
+
+TEST_F(PlayableGraphTest, BlocksGivenBackOffTheMainThreadAreFreedNotListed)
+{
+    PlayableMemoryPool pool;
+    void* block = pool.Allocate(100);
+    std::thread([&] { pool.Free(block, 100); }).join();
+    void* next = pool.Allocate(100);
+    EXPECT_EQ(pool.CreatedCount(1), 2) << "the block freed elsewhere is not handed out again";
+    pool.Free(next, 100);
+    EXPECT_EQ(pool.Allocate(100), next);
+    pool.Free(next, 100);
 }
 } // namespace
