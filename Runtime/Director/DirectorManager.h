@@ -99,6 +99,9 @@ private:
     std::vector<ScheduledGraph> m_JobLists[kDirectorUpdatePhaseCount];
     std::vector<ScheduledGraph> m_MainThreadLists[kDirectorUpdatePhaseCount];
     std::vector<ProcessCallbackGroup> m_ProcessCallbacks[kDirectorUpdatePhaseCount];
+    // The copies the phase walks run over, kept for their capacity.
+    std::vector<ScheduledGraph> m_ScheduleWalk;
+    std::vector<ProcessCallbackGroup> m_CallbackWalk;
     DirectorList<PlayableGraph> m_PlayingGraphs;
     DirectorList<PlayableGraph> m_StoppedGraphs;
     HandleRecordPool m_PlayableHandles;
