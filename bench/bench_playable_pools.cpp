@@ -1,6 +1,6 @@
-// Creating, connecting and destroying 10,000 playables through the Director's pools (handle
-// records and size-classed connection records taken from lock-free stacks) against
-// allocating and freeing the same records with plain new and delete:
+// Creating, connecting and destroying 10,000 playables through the Director's pools (playable
+// memory blocks, handle records and size-classed connection records taken from lock-free
+// stacks) against allocating and freeing the same records with plain new and delete:
 // "ratio_vs_new_delete" (new/delete time / pooled time; target at least 2).
 // Every playable is connected as an input of one of 1,250 parents; both sides must end with
 // the same connection count and the pooled side with no playable left in its graph.

@@ -261,26 +261,34 @@ void DirectorManager::EvaluatePhase(int phase)
             CompleteJobFence(fence);
         }
     }
-    // Hooks may change the schedule; walk a copy.
-    const std::vector<ScheduledGraph> mainThread = m_MainThreadLists[phase];
-    for (const ScheduledGraph& entry : mainThread)
+    // Hooks may change the schedule; walk a copy, in a buffer kept from frame to frame (a
+    // nested call finds it taken and makes its own).
+    std::vector<ScheduledGraph> walk;
+    walk.swap(m_ScheduleWalk);
+    walk.assign(m_MainThreadLists[phase].begin(), m_MainThreadLists[phase].end());
+    for (const ScheduledGraph& entry : walk)
     {
         entry.graph->Evaluate(kEvaluationFrameUpdate,
                               DeltaForTimeUpdateMode(time, entry.graph->GetTimeUpdateMode()));
         RunTopologyHooks(*entry.graph);
     }
-    const std::vector<ScheduledGraph> jobGraphs = jobs;
-    for (const ScheduledGraph& entry : jobGraphs)
+    walk.assign(jobs.begin(), jobs.end());
+    for (const ScheduledGraph& entry : walk)
         RunTopologyHooks(*entry.graph);
+    walk.swap(m_ScheduleWalk);
 }
 
 void DirectorManager::RunProcessCallbacks(int phase)
 {
     if (phase < 0 || phase >= kDirectorUpdatePhaseCount)
         return;
-    const std::vector<ProcessCallbackGroup> groups = m_ProcessCallbacks[phase];
+    // Callbacks may change the schedule; walk a copy, kept like the schedule's.
+    std::vector<ProcessCallbackGroup> groups;
+    groups.swap(m_CallbackWalk);
+    groups = m_ProcessCallbacks[phase];
     for (const ProcessCallbackGroup& group : groups)
         group.callback(group.outputs);
+    groups.swap(m_CallbackWalk);
 }
 
 void DirectorManager::FlushPlayingGraphs()

@@ -4,6 +4,7 @@
 #include "Runtime/Director/PlayableConnections.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableHandle.h"
+#include "Runtime/Director/PlayableMemoryPool.h"
 #include "Runtime/Director/PlayableOutput.h"
 
 #include <vector>
@@ -37,7 +38,7 @@ struct ProcessCallbackGroup
     std::vector<PlayableOutput*> outputs;
 };
 
-// The process's one owner of playable graphs: the handle and connection pools, the queue of
+// The process's one owner of playable graphs: the playable, handle and connection pools, the queue of
 // play, stop and destroy operations, the playing and stopped graphs and the per-phase
 // schedule that ten player-loop slots run.
 class DirectorManager
@@ -52,6 +53,7 @@ public:
     HandleRecordPool& GetGraphHandlePool() { return m_GraphHandles; }
     HandleRecordPool& GetOutputHandlePool() { return m_OutputHandles; }
     ConnectionPool& GetConnectionPool() { return m_Connections; }
+    PlayableMemoryPool& GetPlayableMemoryPool() { return m_PlayableMemory; }
 
     PlayableGraph* CreateGraph() { return PlayableGraph::Create(*this); }
     // Invalidates the handle at once; the graph is destroyed by the next operation pass.
@@ -97,12 +99,16 @@ private:
     std::vector<ScheduledGraph> m_JobLists[kDirectorUpdatePhaseCount];
     std::vector<ScheduledGraph> m_MainThreadLists[kDirectorUpdatePhaseCount];
     std::vector<ProcessCallbackGroup> m_ProcessCallbacks[kDirectorUpdatePhaseCount];
+    // The copies the phase walks run over, kept for their capacity.
+    std::vector<ScheduledGraph> m_ScheduleWalk;
+    std::vector<ProcessCallbackGroup> m_CallbackWalk;
     DirectorList<PlayableGraph> m_PlayingGraphs;
     DirectorList<PlayableGraph> m_StoppedGraphs;
     HandleRecordPool m_PlayableHandles;
     HandleRecordPool m_GraphHandles;
     HandleRecordPool m_OutputHandles;
     ConnectionPool m_Connections;
+    PlayableMemoryPool m_PlayableMemory;
     AtomicStack* m_Operations;
     AtomicStack* m_FreeOperations;
     bool m_JobsOnMainThread = false;

@@ -45,6 +45,26 @@ bool IsSelfOrAncestor(const Playable* candidate, const Playable* node)
 }
 } // namespace
 
+void* Playable::operator new(std::size_t size)
+{
+    return GetDirectorManager().GetPlayableMemoryPool().Allocate(size);
+}
+
+void* Playable::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return GetDirectorManager().GetPlayableMemoryPool().Allocate(size, static_cast<std::size_t>(alignment));
+}
+
+void Playable::operator delete(void* memory, std::size_t size)
+{
+    GetDirectorManager().GetPlayableMemoryPool().Free(memory, size);
+}
+
+void Playable::operator delete(void* memory, std::size_t size, std::align_val_t alignment)
+{
+    GetDirectorManager().GetPlayableMemoryPool().Free(memory, size, static_cast<std::size_t>(alignment));
+}
+
 Playable::Playable(int category) : m_Category(category)
 {
     m_Connections = GetDirectorManager().GetConnectionPool().Acquire(0);

@@ -3,8 +3,10 @@
 #include "Runtime/Director/DirectorList.h"
 #include "Runtime/Director/PlayableHandle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 struct EvaluationFrame;
 struct PlayableConnections;
@@ -30,10 +32,16 @@ inline constexpr int kPlayableCategoryAny = 3;
 
 // A node of a playable graph: numbered input ports, each a child playable with a weight,
 // and one output port naming its parent. A node is the input of at most one parent, so
-// every connected set is a tree.
+// every connected set is a tree. Playables live in the Director manager's playable memory
+// pool: new and delete of any playable take and give back a pooled block.
 class Playable : public DirectorListNode
 {
 public:
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* memory, std::size_t size);
+    static void operator delete(void* memory, std::size_t size, std::align_val_t alignment);
+
     enum Flags : std::uint16_t
     {
         kFlagDestroyed = 1 << 0,

@@ -4,6 +4,7 @@
 #include "Runtime/Director/PlayableConnections.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -295,5 +296,46 @@ TEST_F(PlayableGraphTest, DestroyingAPlayableDisconnectsItFromBothSides)
     EXPECT_FALSE(leaf->IsDestroyed());
     graph->FlushDestroyedPlayables();
     EXPECT_EQ(graph->GetPlayableCount(), 2);
+}
+
+struct LargePlayable : Playable
+{
+    LargePlayable() : Playable(0) {}
+    char payload[PlayableMemoryPool::kClassBytes * PlayableMemoryPool::kClassCount] = {};
+};
+
+TEST_F(PlayableGraphTest, DestroyedPlayablesGiveTheirMemoryToTheNextOnes)
+{
+    PlayableGraph* graph = manager.CreateGraph();
+    const PlayableMemoryPool& pool = manager.GetPlayableMemoryPool();
+    const int sizeClass = static_cast<int>((sizeof(RecordingPlayable) - 1) / PlayableMemoryPool::kClassBytes);
+    RecordingPlayable* first = graph->CreatePlayable<RecordingPlayable>();
+    const void* block = first;
+    const int created = pool.CreatedCount(sizeClass);
+    graph->DestroyPlayable(first->GetHandle());
+    graph->FlushDestroyedPlayables();
+    RecordingPlayable* next = graph->CreatePlayable<RecordingPlayable>();
+    EXPECT_EQ(static_cast<const void*>(next), block);
+    EXPECT_EQ(pool.CreatedCount(sizeClass), created);
+    EXPECT_EQ(next->GetInputCount(), 0) << "a reused block is a fresh playable";
+
+    // Records beyond the largest class are allocated one by one and still freed.
+    LargePlayable* large = graph->CreatePlayable<LargePlayable>();
+    EXPECT_EQ(large->payload[0], 0);
+    graph->DestroyPlayable(large->GetHandle());
+    graph->FlushDestroyedPlayables();
+    EXPECT_EQ(graph->GetPlayableCount(), 1);
+}
+
+TEST_F(PlayableGraphTest, BlocksGivenBackOffTheMainThreadAreFreedNotListed)
+{
+    PlayableMemoryPool pool;
+    void* block = pool.Allocate(100);
+    std::thread([&] { pool.Free(block, 100); }).join();
+    void* next = pool.Allocate(100);
+    EXPECT_EQ(pool.CreatedCount(1), 2) << "the block freed elsewhere is not handed out again";
+    pool.Free(next, 100);
+    EXPECT_EQ(pool.Allocate(100), next);
+    pool.Free(next, 100);
 }
 } // namespace
