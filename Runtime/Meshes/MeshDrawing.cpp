@@ -1,5 +1,8 @@
 #include "Runtime/Meshes/MeshDrawing.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -60,4 +63,32 @@ void DrawMeshNowTRS(std::uint32_t channels, Mesh& mesh, const Vector3f& position
     Matrix4x4f matrix;
     matrix.SetTR(position, rotation);
     DrawMeshNowImpl(channels, mesh, subMeshIndex, matrix, 0);
+}
+
+void DrawMeshNowChecked(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex,
+                        int transformKind, const ImmediatePassState& pass,
+                        std::uint32_t channels)
+{
+    if (!pass.hasShader)
+    {
+        ErrorString("DrawMesh requires material.SetPass before!");
+        return;
+    }
+    if (!pass.applied)
+    {
+        ErrorString("DrawMesh requires a successful material.SetPass before!");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f view = device.FetchViewMatrix();
+    const Matrix4x4f world = device.FetchWorldMatrix();
+    Camera* camera = RenderManager::GetCurrentCamera();
+    if (camera != nullptr)
+        device.StoreViewMatrix(camera->GetWorldToCameraMatrix());
+    DrawMeshNowImpl(channels, mesh, subMeshIndex, matrix, transformKind);
+    if (camera == nullptr)
+        return;
+    // Storing the view resets the world matrix.
+    device.StoreViewMatrix(view);
+    device.StoreWorldMatrix(world);
 }

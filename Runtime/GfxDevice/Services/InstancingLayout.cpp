@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -65,6 +66,20 @@ void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingS
                                             (value.flags & 1u) != 0});
         stage.constantBuffers.push_back(std::move(described));
     }
+}
+
+void BuildInstancingLayout(Chromaform::SubProgram* const selected[InstancingLayout::kStageCount],
+                           InstancingLayout& layout)
+{
+    InstancingStageLayout stages[InstancingLayout::kStageCount];
+    const InstancingStageLayout* present[InstancingLayout::kStageCount] = {};
+    for (int stage = 0; stage < InstancingLayout::kStageCount; ++stage)
+        if (selected[stage] != nullptr && selected[stage]->GetParameters() != nullptr)
+        {
+            DescribeInstancingStage(*selected[stage]->GetParameters(), stages[stage]);
+            present[stage] = &stages[stage];
+        }
+    layout.Build(present);
 }
 
 void InstancingLayout::Reset()

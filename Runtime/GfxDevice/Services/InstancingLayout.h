@@ -4,6 +4,11 @@
 #include <vector>
 
 class GpuProgramParameters;
+class InstancingLayout;
+namespace Chromaform
+{
+class SubProgram;
+}
 class RenderNodeQueue;
 class ShaderPropertySheet;
 
@@ -39,6 +44,8 @@ struct InstancingStageLayout
 // What a built program's parameters declare, for Build: the constant buffer of kind 1 is the
 // draw-call-info buffer; the special arrays are recognised by their names' ids.
 void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingStageLayout& stage);
+// Builds the layout from the sub-programs a pass application selected (null where absent).
+void BuildInstancingLayout(Chromaform::SubProgram* const selected[6], InstancingLayout& layout);
 
 // The per-instance arrays of one shader pass for GPU instancing: how many instances one set of
 // arrays holds, which of the special arrays (transforms, LOD fade, sprite data) the pass

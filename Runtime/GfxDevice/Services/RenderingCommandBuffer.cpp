@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -199,22 +201,81 @@ struct SavedDeviceState
 };
 } // namespace
 
+namespace
+{
+RenderingCommandBuffer::NodeDraws g_NodeDraws;
+} // namespace
+
+void RenderingCommandBuffer::SetNodeDraws(const NodeDraws& draws)
+{
+    g_NodeDraws = draws;
+}
+
+bool RenderingCommandBuffer::MaterialPasses(const Material* material, int pass,
+                                            const char* command, int& first, int& end)
+{
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (form == nullptr || form->activeSubShader < 0 ||
+        std::size_t(form->activeSubShader) >= form->subShaders.size())
+        return false;
+    const int passCount = int(form->subShaders[std::size_t(form->activeSubShader)]->passes.size());
+    if (pass < -1 || pass >= passCount)
+    {
+        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command),
+                false);
+        return false;
+    }
+    first = pass == -1 ? 0 : pass;
+    end = pass == -1 ? passCount : pass + 1;
+    return true;
+}
+
+void RenderingCommandBuffer::LogErrorOnce(const char* message)
+{
+    LogOnce(basic_string(message), false);
+}
+
 RenderingCommandBuffer::RenderingCommandBuffer(const char* name) : m_Name(name) {}
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
     : ThreadSharedObject(), m_Stream(other.m_Stream), m_NodeCount(other.m_NodeCount),
-      m_OwnTempTargets(other.m_OwnTempTargets), m_ActiveTempRTs(other.m_ActiveTempRTs),
-      m_Name(other.m_Name)
+      m_PropertyBlocks(other.m_PropertyBlocks), m_OwnTempTargets(other.m_OwnTempTargets),
+      m_ActiveTempRTs(other.m_ActiveTempRTs), m_Name(other.m_Name)
 {
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        block->Retain();
+}
+
+RenderingCommandBuffer::~RenderingCommandBuffer()
+{
+    Clear();
 }
 
 void RenderingCommandBuffer::Clear()
 {
     m_Stream.Resize(0);
     m_NodeCount = 0;
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        block->Release();
+    m_PropertyBlocks.clear();
     m_RecordOffsets.clear();
     m_IndexedSize = 0;
     m_IndexEndsInError = false;
+}
+
+std::int32_t RenderingCommandBuffer::AddPropertyBlock(ShaderPropertySheet& block)
+{
+    block.Retain();
+    m_PropertyBlocks.push_back(&block);
+    return std::int32_t(m_PropertyBlocks.size() - 1);
+}
+
+const ShaderPropertySheet* RenderingCommandBuffer::PropertyBlock(std::int32_t index) const
+{
+    return index >= 0 && std::size_t(index) < m_PropertyBlocks.size()
+               ? m_PropertyBlocks[std::size_t(index)]
+               : nullptr;
 }
 
 std::size_t RenderingCommandBuffer::RecordSize(std::size_t offset) const
@@ -324,26 +385,22 @@ void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_
     PassContext* context = PassContext::GetGlobal();
     Material* material = static_cast<Material*>(
         InstanceIdToObjectOfType(Read<std::int32_t>(record, 68), Material::s_TypeRecord));
-    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
-    if (context == nullptr || form == nullptr || form->activeSubShader < 0 ||
-        std::size_t(form->activeSubShader) >= form->subShaders.size())
+    int first = 0;
+    int end = 0;
+    if (context == nullptr ||
+        !MaterialPasses(material, Read<std::int32_t>(record, 72),
+                        indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
         return;
-    const int passCount = int(form->subShaders[std::size_t(form->activeSubShader)]->passes.size());
-    const std::int32_t pass = Read<std::int32_t>(record, 72);
-    if (pass < -1 || pass >= passCount)
-    {
-        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass,
-                             indirect ? "DrawProceduralIndirect" : "DrawProcedural"),
-                false);
-        return;
-    }
+    const int subShader = material->GetShader()->GetRuntimeForm()->activeSubShader;
+    const ShaderPropertySheet* block = PropertyBlock(Read<std::int32_t>(record, 88));
     device.SetWorldMatrixAndKind(ReadMatrix(record, 4), 1);
     const auto topology = static_cast<GfxPrimitiveType>(Read<std::int32_t>(record, 76));
-    for (int index = pass == -1 ? 0 : pass; index < (pass == -1 ? passCount : pass + 1); ++index)
+    for (int index = first; index < end; ++index)
     {
-        if (material->SetPass(index, *context, form->activeSubShader, 0) < 0)
+        if (material->SetPass(index, *context, subShader, 0) < 0)
             continue;
+        if (block != nullptr)
+            device.ApplyPropertySheetShared(*block);
         if (indirect)
             DrawProceduralIndirectChecked(device, topology,
                                           ComputeBufferID(Read<std::uint32_t>(record, 80)),
@@ -400,6 +457,9 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     // The render texture of the last shadow sampling change and its filter mode before it.
     RenderTexture* shadowSampled = nullptr;
     int shadowFilterMode = 0;
+
+    // Without a camera's queue the nodes live as long as this execution.
+    std::unique_ptr<RenderNodeQueue> ownNodes;
 
     if (m_IndexedSize != m_Stream.size())
         IndexRecords();
@@ -578,12 +638,13 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                     callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event)));
             break;
         }
-        // Records that draw renderers, meshes and materials, set compute values or copy and
-        // blit textures are not executed yet. Markers never do anything.
         case kDrawRenderer:
         case kDrawMesh:
         case kDrawMeshInstanced:
         case kDrawMeshInstancedIndirect:
+            RunNodeDraw(device, state, record, ownNodes);
+            break;
+        // Compute records are not executed yet. Markers never do anything.
         case kSetComputeParams:
         case kSetComputeTextureParam:
         case kSetComputeBufferParam:
@@ -611,6 +672,31 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         }
         saved.Restore(device, state, targetsChanged);
     }
+}
+
+void RenderingCommandBuffer::RunNodeDraw(GfxDevice& device, RenderLoopState& state,
+                                         const std::uint8_t* record,
+                                         std::unique_ptr<RenderNodeQueue>& ownNodes) const
+{
+    // The property block index of each node-creating record, by command id.
+    static constexpr std::size_t kBlockOffsets[] = {0, 80, 0, 0, 16, 24};
+    const std::uint32_t id = Read<std::uint32_t>(record, 0);
+    const NodeDraw draws[] = {g_NodeDraws.drawRenderer, g_NodeDraws.drawMesh, nullptr, nullptr,
+                              g_NodeDraws.drawMeshInstanced, g_NodeDraws.drawMeshInstancedIndirect};
+    const NodeDraw draw = draws[id];
+    if (draw == nullptr)
+        return;
+    RenderNodeQueue* queue = state.nodeQueue;
+    if (queue == nullptr)
+    {
+        if (ownNodes == nullptr)
+            ownNodes = std::make_unique<RenderNodeQueue>(kMemTempAlloc);
+        queue = ownNodes.get();
+    }
+    const ShaderPropertySheet* block =
+        kBlockOffsets[id] != 0 ? PropertyBlock(Read<std::int32_t>(record, kBlockOffsets[id]))
+                               : nullptr;
+    draw(NodeDrawContext{&device, &state, queue, block}, record);
 }
 
 void RenderingCommandBuffer::IndexRecords()

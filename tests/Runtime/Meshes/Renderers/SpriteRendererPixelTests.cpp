@@ -6,7 +6,6 @@
 #include "Runtime/Meshes/Renderers/SortingGroup.h"
 #include "Runtime/Meshes/Renderers/SortingGroupManager.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
-#include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -223,15 +222,7 @@ protected:
         ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, selected), -1);
         if (layout == nullptr)
             return;
-        InstancingStageLayout stages[InstancingLayout::kStageCount];
-        const InstancingStageLayout* present[InstancingLayout::kStageCount] = {};
-        for (int stage = 0; stage < InstancingLayout::kStageCount; ++stage)
-            if (selected[stage] != nullptr && selected[stage]->GetParameters() != nullptr)
-            {
-                DescribeInstancingStage(*selected[stage]->GetParameters(), stages[stage]);
-                present[stage] = &stages[stage];
-            }
-        layout->Build(present);
+        BuildInstancingLayout(selected, *layout);
         layout->SetDefaults(&data.sheet);
     }
 
