@@ -1,6 +1,9 @@
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -14,6 +17,8 @@
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -28,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -334,8 +340,10 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
     const std::int32_t property = Read<std::int32_t>(identifier, 8);
     if (type == 1)
         return RenderTexture::FindActive(0);
-    // The built-in targets are not kept here; property id -1 names no temporary target.
-    if ((type >= 2 && type <= 19) || property == -1)
+    if (type >= 2 && type < kBuiltinTargetCount)
+        return m_BuiltinTargets[type];
+    // Property id -1 names no temporary target.
+    if (property == -1)
         return nullptr;
     const std::int32_t temporary = FindTempRT(property);
     return temporary != 0 ? static_cast<Texture*>(
@@ -450,6 +458,7 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     if (m_Stream.empty())
         return;
     m_ActiveTempRTs = tempTargets != nullptr ? tempTargets : &m_OwnTempTargets;
+    FillBuiltinTargets();
     SavedDeviceState saved;
     saved.Save(device, state);
     state.commandBufferFlag = 1;
@@ -508,8 +517,8 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         }
         case kSetRenderTarget:
         {
-            // A render texture by instance id or a temporary target, else the screen (type 2);
-            // the bound texture and the other built-in targets are not kept here.
+            // A render texture by instance id, a built-in or a temporary target, else the
+            // screen (type 2).
             const std::int32_t type = Read<std::int32_t>(record, 8);
             Texture* texture = ResolveTexture(record + 4);
             RenderTexture* target = texture != nullptr && texture->Is<RenderTexture>()
@@ -644,12 +653,21 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         case kDrawMeshInstancedIndirect:
             RunNodeDraw(device, state, record, ownNodes);
             break;
-        // Compute records are not executed yet. Markers never do anything.
         case kSetComputeParams:
         case kSetComputeTextureParam:
         case kSetComputeBufferParam:
         case kDispatchCompute:
+            RunComputeRecord(record);
+            break;
         case kCopyCounterValue:
+        {
+            const std::size_t pointer = PointerStart(offset);
+            ComputeBuffer::CopyCount(Read<const ComputeBuffer*>(record, pointer),
+                                     Read<const ComputeBuffer*>(record, pointer + 8),
+                                     Read<std::uint32_t>(record, pointer + 16));
+            break;
+        }
+        // Markers never do anything.
         case kMarkerBegin:
         case kMarkerEnd:
             break;
@@ -699,6 +717,50 @@ void RenderingCommandBuffer::RunNodeDraw(GfxDevice& device, RenderLoopState& sta
     draw(NodeDrawContext{&device, &state, queue, block}, record);
 }
 
+void RenderingCommandBuffer::FillBuiltinTargets()
+{
+    std::fill(std::begin(m_BuiltinTargets), std::end(m_BuiltinTargets), nullptr);
+    const Camera* camera = RenderManager::GetCurrentCamera();
+    if (camera == nullptr)
+        return;
+    if (const CameraStackRenderingState* stack = RenderManager::GetCurrentStackState())
+        for (int type = 0; type < kBuiltinTargetCount; ++type)
+            m_BuiltinTargets[type] = stack->builtinTextures[type];
+    m_BuiltinTargets[1] = nullptr;
+    m_BuiltinTargets[2] = camera->GetCurrentTargetTexture();
+}
+
+void RenderingCommandBuffer::RunComputeRecord(const std::uint8_t* record) const
+{
+    auto* shader = static_cast<ComputeShader*>(
+        InstanceIdToObjectOfType(Read<std::int32_t>(record, 4), ComputeShader::s_TypeRecord));
+    if (shader == nullptr)
+        return;
+    const auto word = [record](std::size_t at) { return Read<std::uint32_t>(record, at); };
+    switch (word(0))
+    {
+    case kSetComputeParams:
+        shader->SetValueParam(std::int32_t(word(8)), word(12), record + 16);
+        break;
+    case kSetComputeTextureParam:
+        if (const Texture* texture = ResolveTexture(record + 16))
+            shader->SetTextureParam(word(8), std::int32_t(word(12)),
+                                    std::int32_t(texture->TextureIdOf()),
+                                    texture->TextureDimension());
+        break;
+    case kSetComputeBufferParam:
+        shader->SetBufferParam(word(8), std::int32_t(word(12)), std::int32_t(word(16)));
+        break;
+    default:
+        // A dispatch; indirect when it names an argument buffer.
+        if (word(24) != 0)
+            shader->DispatchIndirect(word(8), word(24), word(28));
+        else
+            shader->Dispatch(word(8), int(word(12)), int(word(16)), int(word(20)));
+        break;
+    }
+}
+
 void RenderingCommandBuffer::IndexRecords()
 {
     m_RecordOffsets.clear();
@@ -744,6 +806,7 @@ void RenderingCommandBuffer::CleanupAfterExecution()
             pool->Release(target.textureId);
     m_OwnTempTargets.clear();
     m_ActiveTempRTs = nullptr;
+    std::fill(std::begin(m_BuiltinTargets), std::end(m_BuiltinTargets), nullptr);
 }
 
 void RenderEventsContext::Init(int eventCount)

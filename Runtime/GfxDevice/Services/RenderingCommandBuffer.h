@@ -134,8 +134,9 @@ public:
     // A temporary target by property id; outside execution an error.
     std::int32_t FindTempRT(std::int32_t propertyId) const;
     // The texture a 12-byte target identifier names: one found by its instance id, else the
-    // bound render texture for type 1, else the active temporary target of its property id;
-    // null for the built-in targets (types 2 to 19) and anything not found.
+    // bound render texture for type 1, the rendering camera's built-in target for types 2 to 19
+    // (type 2 without one is the screen), else the active temporary target of its property id;
+    // null for anything not found.
     Texture* ResolveTexture(const std::uint8_t* identifier) const;
     // A blit record (source, destination, material, pass): with a material its blit of the
     // pass, "_MainTex" set when the material has it and the source is not the current target;
@@ -161,6 +162,10 @@ protected:
 private:
     // Finds where every record starts, once per grown stream, and where the stream goes bad.
     void IndexRecords();
+    // While a camera renders: its target (type 2) and its stack's temporaries; else none.
+    void FillBuiltinTargets();
+    // A record that sets a compute shader's values or dispatches it.
+    void RunComputeRecord(const std::uint8_t* record) const;
     // A record that draws a renderer or a mesh, through the installed draws.
     void RunNodeDraw(GfxDevice& device, RenderLoopState& state, const std::uint8_t* record,
                      std::unique_ptr<RenderNodeQueue>& ownNodes) const;
@@ -171,6 +176,9 @@ private:
     std::vector<ShaderPropertySheet*> m_PropertyBlocks;
     std::vector<TempTarget> m_OwnTempTargets;
     std::vector<TempTarget>* m_ActiveTempRTs = nullptr;
+    // The rendering camera's built-in targets by type, filled for each execution.
+    static constexpr int kBuiltinTargetCount = 20;
+    RenderTexture* m_BuiltinTargets[kBuiltinTargetCount] = {};
     basic_string m_Name;
     // Recorders only append, so a stream of the indexed size is the indexed stream.
     std::vector<std::uint32_t> m_RecordOffsets;
