@@ -5,10 +5,15 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshVertexFormat.h"
+#include "Runtime/Meshes/SharedMeshData.h"
+#include "Runtime/Meshes/VertexData.h"
 
 #include <algorithm>
+#include <cstring>
 
 void DrawMeshSubMeshPrepared(const MeshBuffers& buffers, const Mesh& mesh, int subMeshIndex)
 {
@@ -91,4 +96,41 @@ void DrawMeshNowChecked(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex,
     // Storing the view resets the world matrix.
     device.StoreViewMatrix(view);
     device.StoreWorldMatrix(world);
+}
+
+bool DrawMeshThroughStreamingBuffer(std::uint32_t channels, const Mesh& mesh)
+{
+    const SharedMeshData& data = mesh.GetSharedData();
+    const VertexData& vertices = data.m_VertexData;
+    const std::uint32_t stride = vertices.GetStream(0).stride;
+    const std::uint32_t vertexCount = vertices.GetVertexCount();
+    const std::uint32_t indexCount = data.GetIndexCount();
+    if (vertices.GetData() == nullptr || stride == 0 ||
+        std::uint64_t(stride) * vertexCount != vertices.GetDataSize() || indexCount == 0)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO* buffer = device.AcquireDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (buffer == nullptr ||
+        !buffer->ReserveChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
+        return false;
+    std::memcpy(chunk.vertexWritePointer, vertices.GetData(), std::size_t(vertices.GetDataSize()));
+    std::memcpy(chunk.indexWritePointer, data.GetIndices(), std::size_t(indexCount) * 2);
+    buffer->CommitChunk(chunk, vertexCount, indexCount);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetOrCreate(vertices.GetChannelsInfo());
+    buffer->DrawChunk(chunk, channels, vertices.GetChannelMask(),
+                      format != nullptr ? format->GetCachedDeclaration(channels) : nullptr);
+    return true;
+}
+
+void DrawMeshStreamed(std::uint32_t channels, Mesh& mesh)
+{
+    if (mesh.GetSharedData().GetIndexCount() == 0)
+        return;
+    // Renderer ids 16 (Metal) and 18 stream.
+    const int renderer = int(GetGfxDevice().GetRenderer());
+    if (renderer == kGfxRendererMetal || renderer == 18)
+        DrawMeshThroughStreamingBuffer(channels, mesh);
+    else
+        DrawMeshSubMesh(channels, mesh, 0);
 }

@@ -159,6 +159,19 @@ protected:
         return material;
     }
 
+    // The material's first pass, applied for drawing without the render loop.
+    void ApplyFirstPass(Material& material)
+    {
+        SharedMaterialData* data = material.AcquireSharedData();
+        ASSERT_NE(data, nullptr);
+        const ParsedShader* form = data->shader->GetRuntimeForm();
+        ASSERT_NE(form, nullptr);
+        PassContext context;
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        EXPECT_NE(Material::ApplyPassWithSharedData(*data, context, data->shader, pass, 0, 0, nullptr), -1);
+        data->Release();
+    }
+
     Material* TexturedMaterial(Texture2D& texture)
     {
         Shader* shader = BuildShader("Custom/RendererTextured", kTexturedProgram, true);
@@ -580,15 +593,7 @@ TEST_F(MeshRendererPixelTest, SmallMeshesOfOneMaterialDrawAsOneBatchWithTheSameP
 TEST_F(MeshRendererPixelTest, DrawingAMeshNowClampsTheSubMeshAndKeepsTheWorldMatrix)
 {
     Mesh* quad = Quad(true);
-    Material* material = ColourMaterial(0, 1, 0);
-    SharedMaterialData* data = material->AcquireSharedData();
-    ASSERT_NE(data, nullptr);
-    const ParsedShader* form = data->shader->GetRuntimeForm();
-    ASSERT_NE(form, nullptr);
-    PassContext context;
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    ASSERT_NE(Material::ApplyPassWithSharedData(*data, context, data->shader, pass, 0, 0, nullptr), -1);
-    data->Release();
+    ApplyFirstPass(*ColourMaterial(0, 1, 0));
     const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
     Matrix4x4f before;
     before.SetScale(Vector3f(2, 2, 2));
@@ -759,12 +764,7 @@ TEST_F(MeshRendererPixelTest, DrawingAMeshNowCheckedNeedsASuccessfullyReadiedPas
 {
     Mesh* quad = Quad(false);
     Material* material = ColourMaterial(0, 1, 0);
-    SharedMaterialData* data = material->AcquireSharedData();
-    const ParsedShader* form = data->shader->GetRuntimeForm();
-    PassContext context;
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    ASSERT_NE(Material::ApplyPassWithSharedData(*data, context, data->shader, pass, 0, 0, nullptr), -1);
-    data->Release();
+    ApplyFirstPass(*material);
     const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
     m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
     const RgbaImage cleared = Read();
@@ -783,4 +783,26 @@ TEST_F(MeshRendererPixelTest, DrawingAMeshNowCheckedNeedsASuccessfullyReadiedPas
     }
     DrawMeshNowChecked(*quad, Matrix4x4f::identity, 0, 1, {true, true}, quad->GetChannelMask());
     EXPECT_NE(Read().pixels, cleared.pixels);
+}
+
+// A mesh copied through the streaming buffer draws what its own buffers draw; on this device the
+// streamed draw takes the mesh's own buffers.
+TEST_F(MeshRendererPixelTest, AMeshDrawnThroughTheStreamingBufferMatchesItsOwnBuffers)
+{
+    Mesh* quad = Quad(false);
+    Material* material = ColourMaterial(1, 0, 1);
+    ApplyFirstPass(*material);
+    m_Device->SetWorldMatrixAndKind(Placement(Vector3f(0.2f, 0.1f, 0), 0.6f), 0);
+    const std::uint32_t channels = 1u << kVertexChannelPosition;
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    const auto drawn = [&](const auto& draw) {
+        m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+        draw();
+        return Read().pixels;
+    };
+    const auto own = drawn([&] { DrawMeshSubMesh(channels, *quad, 0); });
+    EXPECT_EQ(drawn([&] { EXPECT_TRUE(DrawMeshThroughStreamingBuffer(channels, *quad)); }), own);
+    EXPECT_EQ(drawn([&] { DrawMeshStreamed(channels, *quad); }), own);
+    const auto cleared = drawn([] {});
+    EXPECT_NE(own, cleared);
 }
