@@ -330,7 +330,8 @@ std::int32_t RenderingCommandBuffer::FindTempRT(std::int32_t propertyId) const
     return 0;
 }
 
-Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) const
+Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier,
+                                                const char* context) const
 {
     const std::int32_t instanceId = Read<std::int32_t>(identifier, 0);
     if (instanceId != 0)
@@ -338,24 +339,40 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
             return static_cast<Texture*>(found);
     const std::int32_t type = Read<std::int32_t>(identifier, 4);
     const std::int32_t property = Read<std::int32_t>(identifier, 8);
+    Texture* found = nullptr;
     if (type == 1)
-        return RenderTexture::FindActive(0);
-    if (type >= 2 && type < kBuiltinTargetCount)
-        return m_BuiltinTargets[type];
-    // Property id -1 names no temporary target.
-    if (property == -1)
-        return nullptr;
-    const std::int32_t temporary = FindTempRT(property);
-    return temporary != 0 ? static_cast<Texture*>(
-                                InstanceIdToObjectOfType(temporary, Texture::s_TypeRecord))
-                          : nullptr;
+        found = RenderTexture::FindActive(0);
+    else if (type >= 2 && type < kBuiltinTargetCount)
+        found = m_BuiltinTargets[type];
+    else if (property != -1) // -1 names no temporary target
+    {
+        const std::int32_t temporary = FindTempRT(property);
+        found = temporary != 0 ? static_cast<Texture*>(
+                                     InstanceIdToObjectOfType(temporary, Texture::s_TypeRecord))
+                               : nullptr;
+        if (found == nullptr && context != nullptr)
+            LogOnce(FormatString("CommandBuffer: temporary render texture %s not found while "
+                                 "executing %s (%s)",
+                                 FastPropertyName{property}.GetName(), m_Name.c_str(), context),
+                    true);
+        return found;
+    }
+    // The screen is the built-in target of type 2 that has no texture.
+    if (found == nullptr && context != nullptr && type >= 1 && type < kBuiltinTargetCount &&
+        type != 2)
+        LogOnce(FormatString("CommandBuffer: built-in render texture type %i not found while "
+                             "executing %s (%s)",
+                             type, m_Name.c_str(), context),
+                true);
+    return found;
 }
 
 bool RenderingCommandBuffer::ResolveSurface(const std::uint8_t* identifier, bool depth,
+                                            const char* context,
                                             RenderSurfaceBase*& surface,
                                             RenderTexture** texture) const
 {
-    Texture* found = ResolveTexture(identifier);
+    Texture* found = ResolveTexture(identifier, context);
     RenderTexture* created = found != nullptr && found->Is<RenderTexture>()
                                  ? RenderTexture::EnsureCreated(static_cast<RenderTexture*>(found))
                                  : nullptr;
@@ -376,11 +393,12 @@ bool RenderingCommandBuffer::BindRenderTargets(const std::uint8_t* record) const
         std::uint8_t identifier[12];
         for (int word = 0; word < 3; ++word)
             std::memcpy(identifier + 4 * word, record + 8 + 32 * word + 4 * i, 4);
-        if (!ResolveSurface(identifier, false, colors[i], i == 0 ? &first : nullptr))
+        if (!ResolveSurface(identifier, false, "SetRenderTarget color buffer", colors[i],
+                            i == 0 ? &first : nullptr))
             return false;
     }
     RenderSurfaceBase* depth = nullptr;
-    if (!ResolveSurface(record + 104, true, depth, nullptr))
+    if (!ResolveSurface(record + 104, true, "SetRenderTarget depth buffer", depth, nullptr))
         return false;
     BindRenderTargetSurfaces(count, colors, depth, first, Read<std::int32_t>(record, 116),
                              Read<std::int32_t>(record, 120), Read<std::int32_t>(record, 124), 0);
@@ -423,8 +441,8 @@ bool RenderingCommandBuffer::Blit(const std::uint8_t* record) const
 {
     static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
     PassContext* context = PassContext::GetGlobal();
-    Texture* source = ResolveTexture(record + 4);
-    Texture* resolved = ResolveTexture(record + 16);
+    Texture* source = ResolveTexture(record + 4, "Blit source");
+    Texture* resolved = ResolveTexture(record + 16, "Blit destination");
     RenderTexture* destination =
         resolved != nullptr && resolved->Is<RenderTexture>() ? static_cast<RenderTexture*>(resolved)
                                                              : nullptr;
@@ -520,7 +538,7 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
             // A render texture by instance id, a built-in or a temporary target, else the
             // screen (type 2).
             const std::int32_t type = Read<std::int32_t>(record, 8);
-            Texture* texture = ResolveTexture(record + 4);
+            Texture* texture = ResolveTexture(record + 4, "SetRenderTarget");
             RenderTexture* target = texture != nullptr && texture->Is<RenderTexture>()
                                         ? static_cast<RenderTexture*>(texture)
                                         : nullptr;
@@ -531,16 +549,11 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                                                   Read<std::int32_t>(record, 24), 0);
                 targetsChanged = true;
             }
-            else if (type >= 1 && type <= 19)
-                LogOnce(FormatString("CommandBuffer: built-in render texture type %i not found "
-                                     "while executing %s (%s)",
-                                     type, m_Name.c_str(), "SetRenderTarget"),
-                        true);
             break;
         }
         case kCopyTexture:
-            if (Texture* source = ResolveTexture(record + 4))
-                if (Texture* destination = ResolveTexture(record + 40))
+            if (Texture* source = ResolveTexture(record + 4, "Copy source"))
+                if (Texture* destination = ResolveTexture(record + 40, "Copy destination"))
                     CopyTextureInMode(record, source, destination);
             break;
         case kSetRenderTargetMulti:
@@ -743,7 +756,7 @@ void RenderingCommandBuffer::RunComputeRecord(const std::uint8_t* record) const
         shader->SetValueParam(std::int32_t(word(8)), word(12), record + 16);
         break;
     case kSetComputeTextureParam:
-        if (const Texture* texture = ResolveTexture(record + 16))
+        if (const Texture* texture = ResolveTexture(record + 16, "SetComputeTextureParam"))
             shader->SetTextureParam(word(8), std::int32_t(word(12)),
                                     std::int32_t(texture->TextureIdOf()),
                                     texture->TextureDimension());

@@ -136,16 +136,17 @@ public:
     // The texture a 12-byte target identifier names: one found by its instance id, else the
     // bound render texture for type 1, the rendering camera's built-in target for types 2 to 19
     // (type 2 without one is the screen), else the active temporary target of its property id;
-    // null for anything not found.
-    Texture* ResolveTexture(const std::uint8_t* identifier) const;
+    // null for anything not found. With a context text, a missing temporary or built-in target
+    // is reported once (with that text).
+    Texture* ResolveTexture(const std::uint8_t* identifier, const char* context = nullptr) const;
     // A blit record (source, destination, material, pass): with a material its blit of the
     // pass, "_MainTex" set when the material has it and the source is not the current target;
     // without one the plain copy. False when a texture or the render state is missing.
     bool Blit(const std::uint8_t* record) const;
     // The colour (or depth) surface of the render texture an identifier names, created when
     // it is not yet; null for the screen. False when it names neither.
-    bool ResolveSurface(const std::uint8_t* identifier, bool depth, RenderSurfaceBase*& surface,
-                        RenderTexture** texture) const;
+    bool ResolveSurface(const std::uint8_t* identifier, bool depth, const char* context,
+                        RenderSurfaceBase*& surface, RenderTexture** texture) const;
     // A multiple-target record: binds its colour targets and depth target when every one
     // resolves; false otherwise (nothing bound).
     bool BindRenderTargets(const std::uint8_t* record) const;

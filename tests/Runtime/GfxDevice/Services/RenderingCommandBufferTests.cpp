@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -596,4 +597,29 @@ TEST_F(CommandBufferTextureTest, BuiltInTargetsAreTheRenderingCamerasTemporaries
     buffer->Release();
     stack.builtinTextures[5] = nullptr;
     DeleteObjectAndFree(camera);
+}
+
+// Targets a record names but the execution lacks are reported once each, with the command's
+// context; an identifier naming nothing at all is not.
+TEST_F(CommandBufferTextureTest, MissingTargetsAreReportedWithTheirContextOnce)
+{
+    const std::int32_t missing = PropertyIdForName("_MissingTemporary");
+    Buffer* buffer = new Buffer("lookups");
+    Recorder recorder(*buffer);
+    recorder.Begin(Buffer::kCopyTexture).Put(0).Put(0).Put(missing);
+    for (int word = 0; word < 14; ++word)
+        recorder.Put(0);
+    recorder.Begin(Buffer::kBlit).Put(0).Put(7).Put(-1).Put(0).Put(0).Put(-1).Put(0).Put(0);
+    recorder.Begin(Buffer::kBlit).Put(0).Put(0).Put(-1).Put(0).Put(0).Put(-1).Put(0).Put(0);
+    RenderLoopState state;
+    ScopedLogCapture capture;
+    buffer->Execute(m_Device, state, false);
+    buffer->Execute(m_Device, state, false);
+    EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 2u);
+    EXPECT_TRUE(capture.Contains("CommandBuffer: temporary render texture _MissingTemporary not "
+                                 "found while executing lookups (Copy source)"));
+    EXPECT_TRUE(capture.Contains("CommandBuffer: built-in render texture type 7 not found while "
+                                 "executing lookups (Blit source)"));
+    buffer->CleanupAfterExecution();
+    buffer->Release();
 }
