@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/VertexDataDescription.h"
 
@@ -116,6 +117,7 @@ bool ItemHasGeometry(const MeshBatchItem& item)
 void DrawGroup(GfxDevice& device, DynamicVBO& buffer, const DynamicBatchGroup& group,
                const DynamicBatchSetup& setup)
 {
+    const std::uint64_t startTicks = GfxDeviceStats::BatchTicks();
     SharedGeometryFillJob* fills = MakeJobBlock(group);
     DynamicVBOChunkHandle chunk;
     const GfxPrimitiveType drawn =
@@ -135,6 +137,11 @@ void DrawGroup(GfxDevice& device, DynamicVBO& buffer, const DynamicBatchGroup& g
         params.indexCount = group.indexCount;
         buffer.DrawChunk(chunk, setup.channelMask, setup.streamChannelMask, setup.declaration,
                          &params, 1);
+        std::int32_t meshes = 0;
+        for (const DynamicBatchJob& job : group.jobs)
+            meshes += std::int32_t(job.itemCount);
+        device.GetFrameStats().CountDynamicBatch(meshes, std::int32_t(group.vertexCount), drawn,
+                                                 std::int32_t(group.indexCount), startTicks);
     }
     // The fill reads the caller's items; it is over before they go.
     device.NewGeometryJobFence();

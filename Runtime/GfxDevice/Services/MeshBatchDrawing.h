@@ -96,7 +96,8 @@ struct DynamicBatchSetup
 
 // Draws the items merged: each group is filled by jobs into one chunk of the device's streaming
 // buffer (quads as triangles) and drawn once with the identity world matrix, after the property
-// sheet (when given) is applied.
+// sheet (when given) is applied; each drawn group counts as one dynamic batch in the frame
+// statistics.
 void DrawDynamicBatch(GfxDevice& device, const MeshBatchItem* items, std::uint32_t count,
                       const DynamicBatchSetup& setup);
 
