@@ -247,9 +247,11 @@ void DrawDynamicBatch(GfxDevice& device, const MeshBatchItem* items, std::uint32
     DynamicVBO* buffer = device.AcquireDynamicVBO();
     if (buffer != nullptr && setup.vertexStride != 0)
     {
+        const std::uint32_t copied =
+            setup.copiedChannelMask != 0 ? setup.copiedChannelMask : setup.streamChannelMask;
         const std::vector<DynamicBatchGroup> groups =
-            PlanDynamicBatch(items, count, setup.primitive, setup.vertexStride,
-                             setup.streamChannelMask, DynamicBatchIndexBudget(setup.workerCount));
+            PlanDynamicBatch(items, count, setup.primitive, setup.vertexStride, copied,
+                             DynamicBatchIndexBudget(setup.workerCount));
         for (const DynamicBatchGroup& group : groups)
             DrawGroup(device, *buffer, group, setup);
     }

@@ -87,6 +87,9 @@ struct DynamicBatchSetup
 {
     std::uint32_t channelMask = 0;
     std::uint32_t streamChannelMask = 0;
+    // The channels the vertex transform copies from the meshes when the items generate others
+    // of the stream channel mask (their transform flags); 0: all of the stream channel mask.
+    std::uint32_t copiedChannelMask = 0;
     std::uint32_t vertexStride = 0;
     VertexDeclaration* declaration = nullptr;
     const ShaderPropertySheet* properties = nullptr;

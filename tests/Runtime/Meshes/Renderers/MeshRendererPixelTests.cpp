@@ -283,6 +283,35 @@ protected:
         return arm;
     }
 
+    // Clears the target and hands the placed renderers' nodes to their batch callback at once,
+    // after the first node's first pass; the batch must take one draw.
+    void DrawPlacedAsOneBatch(std::uint32_t channels)
+    {
+        const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+        m_Scene.PrepareForCulling();
+        RenderNodeQueue queue(kMemTempAlloc);
+        std::vector<std::uint32_t> nodes;
+        for (BaseRenderer* renderer : m_Renderers)
+        {
+            RenderNodeBuildArgs args;
+            args.renderer = renderer;
+            const int index = renderer->BuildRenderQueueNode(queue, args);
+            ASSERT_GE(index, 0);
+            nodes.push_back(std::uint32_t(index));
+        }
+        SharedMaterialData& data = *queue.GetNode(0).materials[0].data;
+        const ParsedShader* form = data.shader->GetRuntimeForm();
+        ASSERT_NE(form, nullptr);
+        PassContext context;
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, nullptr), -1);
+        m_Device->ResetFrameStats();
+        queue.GetNode(0).batchDraw(queue, nodes.data(), int(nodes.size()), channels, 0);
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
+        queue.Clear();
+    }
+
     Material* VertexColourMaterial()
     {
         Shader* shader = BuildShader("Custom/RendererVertexColour", kVertexColourProgram, false);
@@ -561,31 +590,27 @@ TEST_F(MeshRendererPixelTest, SmallMeshesOfOneMaterialDrawAsOneBatchWithTheSameP
     DrawScene();
     const RgbaImage alone = Read();
 
-    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
-    RenderNodeQueue queue(kMemTempAlloc);
-    std::vector<std::uint32_t> nodes;
-    for (BaseRenderer* renderer : m_Renderers)
-    {
-        RenderNodeBuildArgs args;
-        args.renderer = renderer;
-        const int index = renderer->BuildRenderQueueNode(queue, args);
-        ASSERT_GE(index, 0);
-        nodes.push_back(std::uint32_t(index));
-    }
-    SharedMaterialData& data = *queue.GetNode(0).materials[0].data;
-    const ParsedShader* form = data.shader->GetRuntimeForm();
-    ASSERT_NE(form, nullptr);
-    PassContext context;
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, nullptr), -1);
-    const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
-    m_Device->ResetFrameStats();
-    queue.GetNode(0).batchDraw(queue, nodes.data(), int(nodes.size()), channels, 0);
-    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
-    queue.Clear();
-    const RgbaImage batched = Read();
-    EXPECT_EQ(batched.pixels, alone.pixels);
+    DrawPlacedAsOneBatch((1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
+    EXPECT_EQ(Read().pixels, alone.pixels);
+}
+
+// A shader's channels that the meshes lack are made up in the batch as a draw alone gets them
+// from the device's default streams: white for the colour here.
+TEST_F(MeshRendererPixelTest, ABatchGivesMeshesWithoutColoursTheColourOfADrawAlone)
+{
+    Mesh* quad = Quad(false);
+    Material* material = VertexColourMaterial();
+    Place(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, {material});
+    Place(*quad, Vector3f(0.5f, 0.5f, 0), 0.75f, {material});
+    const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
+    DrawScene(channels);
+    const RgbaImage alone = Read();
+    std::size_t white = 0;
+    for (std::size_t i = 0; i + 3 < alone.pixels.size(); i += 4)
+        white += alone.pixels[i] == 255 && alone.pixels[i + 1] == 255 && alone.pixels[i + 2] == 255;
+    EXPECT_GT(white, 0u);
+    DrawPlacedAsOneBatch(channels);
+    EXPECT_EQ(Read().pixels, alone.pixels);
 }
 
 // Drawing a mesh now clamps the sub-mesh to the last one, draws all with -1, and leaves the
