@@ -4,12 +4,14 @@
 #include "Classes/PlayerSession.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellPlatform.h"
+#include "Classes/UI/MPVideoPlayback.h"
 #include "Classes/UI/VeltaView.h"
 #include "Classes/VeltaAppController.h"
 #include "Classes/Velta/DisplayManager.h"
 #include "Classes/Velta/GlesHelper.h"
 #include "Classes/Velta/MetalHelper.h"
 #include "Platform/GL/RenderingApiChoice.h"
+#include "Platform/Quenix/PoolThreads.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DisplayLink.h"
 #include "Platform/iOS/DeviceFolders.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Player/PlayerHelpers.h"
 #include "Runtime/Player/ShellServices.h"
 
+#include <chrono>
 #include <cstdio>
 #include <stdio_ext.h>
 
@@ -115,8 +118,27 @@ void VeltaAppController::Repaint()
     if (m_VeltaView)
         m_VeltaView->RecreateGLESSurfaceIfNeeded();
     RepaintEntry();
+    TurnFullScreenMovie();
     if (!IsPlayerPaused())
         RunOneFrame();
+}
+
+void VeltaAppController::TurnFullScreenMovie()
+{
+    MPVideoPlayback* movie = MPVideoPlayback::Current();
+    if (movie == nullptr)
+        return;
+    // The engine is paused while the movie plays, so its clock stands still: the movie keeps
+    // the wall clock.
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const VeltaDisplaySurfaceBase* surface = m_MainDisplay != nullptr ? m_MainDisplay->Surface() : nullptr;
+    const int width = surface != nullptr ? int(surface->systemW) : 0;
+    const int height = surface != nullptr ? int(surface->systemH) : 0;
+    GlesContextAutoRestore restore(surface);
+    movie->Update(now, width, height);
+    if (!m_Session.IsHeadless() && surface != nullptr)
+        ShellPresentFrame(nullptr);
 }
 
 void VeltaAppController::RunOneFrame()
@@ -131,6 +153,8 @@ void VeltaAppController::RunOneFrame()
     m_Session.BeginFrame();
     // Due local notifications and dropped push payloads reach the engine before the frame.
     ServeNotifications(GetApplicationDataPath().c_str());
+    // Finished socket work runs its script completions on its pool threads meanwhile.
+    Quenix::RunPoolCompletions();
     if (m_MainDisplay != nullptr && VeltaSelectedRenderingAPI() == apiMetal)
         m_MainDisplay->ApplyRequestedResolution();
     const VeltaDisplaySurfaceBase* surface =

@@ -66,6 +66,8 @@ public:
     void DestroyDisplayLink();
     void RepaintDisplayLink();
     void Repaint();
+    // One turn of the current full-screen movie, drawn over the game view and presented.
+    void TurnFullScreenMovie();
     void ProcessTouchEvents();
     void CallbackGfxInited();
     void CallbackPresent(const VeltaFrameStats* stats);

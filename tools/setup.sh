@@ -15,6 +15,7 @@ packages=(
   libyuv-dev         # the movie kit turns decoded video pictures into BGRA texels
   libstb-dev         # stb_image_resize
   libxxhash-dev
+  libxml2-dev        # the class library reads XML documents (the SDK's settings export)
   # Platform layers: GL contexts, window and audio, physics kit, URL loading, digests, sound.
   libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev libbullet-dev libcurl4-openssl-dev
   libssl-dev libvorbis-dev libogg-dev

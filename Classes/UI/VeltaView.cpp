@@ -1,6 +1,7 @@
 #include "Classes/UI/VeltaView.h"
 
 #include "Classes/RenderPluginDelegate.h"
+#include "Classes/UI/MPVideoPlayback.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/VeltaAppController.h"
 #include "Classes/Velta/DisplayManager.h"
@@ -131,6 +132,12 @@ void VeltaView::RecreateGLESSurface()
 
 void VeltaView::HandleTouchEvent(const PlatformEvent& event, double now)
 {
+    // A full-screen movie lies over the view: it takes the touches.
+    if (MPVideoPlayback* movie = MPVideoPlayback::Current())
+    {
+        movie->OnTouch(event.touchPhase);
+        return;
+    }
     const bool began = event.touchPhase == PlatformTouch::kBegan;
     auto known = m_Touches.find(event.touchIdentity);
     // A touch that ends or moves without having begun here is dropped.

@@ -122,6 +122,7 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, NSUInteger sourc
     }
     m_CommandBuffer->Keep(source);
     m_CommandBuffer->Keep(destination);
+    destination->ForgetKeptBlocks(destinationLevel, destinationSlice);
     VkImageCopy copy{};
     copy.srcSubresource = Layers(source, sourceSlice, sourceLevel);
     copy.srcOffset = Offset(sourceOrigin);
@@ -154,6 +155,7 @@ void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, NSUInteger sourceO
     }
     m_CommandBuffer->Keep(source);
     m_CommandBuffer->Keep(destination);
+    destination->ForgetKeptBlocks(destinationLevel, destinationSlice);
     vkCmdCopyBufferToImage(commands, static_cast<VkBuffer>(source->Handle()),
                            static_cast<VkImage>(destination->Image()), VK_IMAGE_LAYOUT_GENERAL, 1,
                            &copy);

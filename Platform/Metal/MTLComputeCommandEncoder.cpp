@@ -97,29 +97,48 @@ bool MTLComputeCommandEncoder::PushBindings()
     return true;
 }
 
-void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize threads)
+bool MTLComputeCommandEncoder::PrepareDispatch(MTLSize threads)
 {
     if (m_Ended)
-        return ReportMetalLayerFailure("a dispatch after endEncoding was skipped");
+        return ReportMetalLayerFailure("a dispatch after endEncoding was skipped"), false;
     if (!m_Pipeline)
-        return ReportMetalLayerFailure("a dispatch without a compute pipeline state was skipped");
+        return ReportMetalLayerFailure("a dispatch without a compute pipeline state was skipped"), false;
     const NSUInteger total = threads.width * threads.height * threads.depth;
     if (threads.width == 0 || threads.height == 0 || threads.depth == 0 ||
         total > m_Pipeline->maxTotalThreadsPerThreadgroup())
         return ReportMetalLayerFailure("a dispatch of " + std::to_string(total) +
                                        " threads per thread group was refused: the pipeline allows " +
-                                       std::to_string(m_Pipeline->maxTotalThreadsPerThreadgroup()));
-    if (groups.width == 0 || groups.height == 0 || groups.depth == 0)
-        return;
+                                       std::to_string(m_Pipeline->maxTotalThreadsPerThreadgroup())),
+               false;
     void* pipeline = m_Pipeline->PipelineFor(threads);
     if (!pipeline)
-        return ReportMetalLayerFailure("the device made no pipeline for the dispatch's thread-group size");
-    auto commands = static_cast<VkCommandBuffer>(m_CommandBuffer->Commands());
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_COMPUTE, static_cast<VkPipeline>(pipeline));
-    if (!PushBindings())
+        return ReportMetalLayerFailure("the device made no pipeline for the dispatch's thread-group size"), false;
+    vkCmdBindPipeline(static_cast<VkCommandBuffer>(m_CommandBuffer->Commands()), VK_PIPELINE_BIND_POINT_COMPUTE,
+                      static_cast<VkPipeline>(pipeline));
+    return PushBindings();
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize groups, MTLSize threads)
+{
+    if (!PrepareDispatch(threads) || groups.width == 0 || groups.height == 0 || groups.depth == 0)
         return;
+    auto commands = static_cast<VkCommandBuffer>(m_CommandBuffer->Commands());
     vkCmdDispatch(commands, static_cast<uint32_t>(groups.width), static_cast<uint32_t>(groups.height),
                   static_cast<uint32_t>(groups.depth));
+    FullBarrier(commands);
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* buffer, NSUInteger offset,
+                                                                      MTLSize threads)
+{
+    if (!buffer || offset % 4 != 0 || buffer->length() < 12 || offset > buffer->length() - 12)
+        return ReportMetalLayerFailure("an indirect dispatch whose buffer holds no three group counts at offset " +
+                                       std::to_string(offset) + " was skipped");
+    if (!PrepareDispatch(threads))
+        return;
+    m_CommandBuffer->Keep(buffer);
+    auto commands = static_cast<VkCommandBuffer>(m_CommandBuffer->Commands());
+    vkCmdDispatchIndirect(commands, static_cast<VkBuffer>(buffer->Handle()), offset);
     FullBarrier(commands);
 }
 

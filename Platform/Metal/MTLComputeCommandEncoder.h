@@ -20,6 +20,11 @@ public:
     // Refused, with the cause printed, without a pipeline, with something the kernel reads left
     // unbound, or with more threads in a group than the pipeline allows.
     void dispatchThreadgroups(MTLSize threadgroupsPerGrid, MTLSize threadsPerThreadgroup);
+    // The group counts are three 32-bit words of the buffer at the offset, read when the GPU
+    // runs the dispatch. Refused as above, and for an offset that is not a multiple of 4 or
+    // leaves no room for the three words.
+    void dispatchThreadgroupsWithIndirectBuffer(MTLBuffer* indirectBuffer, NSUInteger indirectBufferOffset,
+                                                MTLSize threadsPerThreadgroup);
     void endEncoding();
 
 private:
@@ -27,6 +32,9 @@ private:
     explicit MTLComputeCommandEncoder(MTLCommandBuffer* commandBuffer);
     ~MTLComputeCommandEncoder() override;
     bool PushBindings();
+    // Checks the dispatch and binds its pipeline and resources; false (the cause printed) when
+    // it cannot run.
+    bool PrepareDispatch(MTLSize threadsPerThreadgroup);
 
     struct BufferBinding
     {

@@ -342,6 +342,8 @@ void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger sl
 {
     if (IsStoredDecoded())
         return ReplaceDecoded(region, level, slice, bytes, bytesPerRow, bytesPerImage);
+    // Pixels written through a plain view of a decoded texture.
+    ForgetKeptBlocks(level, slice);
     CopyThroughStaging(region, level, slice, const_cast<void*>(bytes), bytesPerRow, bytesPerImage,
                        true);
 }
@@ -349,11 +351,74 @@ void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger sl
 void MTLTexture::getBytes(void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage,
                           MTLRegion region, NSUInteger level, NSUInteger slice) const
 {
-    if (IsStoredDecoded())
-        return ReportMetalLayerFailure("compressed blocks of pixel format " +
-                                       std::to_string(m_Descriptor.pixelFormat) +
-                                       " are kept decoded and cannot be read back");
-    CopyThroughStaging(region, level, slice, bytes, bytesPerRow, bytesPerImage, false);
+    if (!IsStoredDecoded())
+        return CopyThroughStaging(region, level, slice, bytes, bytesPerRow, bytesPerImage, false);
+    const std::string format = std::to_string(m_Descriptor.pixelFormat);
+    const NSUInteger blocksAcross = (region.size.width + m_BlockWidth - 1) / m_BlockWidth;
+    if (!bytes || !CoversWholeBlocks(region, level) || !RegionFits(m_Descriptor, region, level, slice) ||
+        bytesPerRow < blocksAcross * m_BytesPerBlock)
+        return ReportMetalLayerFailure("a compressed region of pixel format " + format +
+                                       " that is not whole blocks inside the texture was not read back");
+    if (!CopyKeptBlocks(region, level, slice, bytes, bytesPerRow, bytesPerImage, false))
+        ReportMetalLayerFailure("compressed blocks of pixel format " + format + " at level " +
+                                std::to_string(level) + ", slice " + std::to_string(slice) +
+                                " cannot be read back: none were uploaded, or the GPU has written "
+                                "pixels there since");
+}
+
+void MTLTexture::ForgetKeptBlocks(NSUInteger level, NSUInteger slice)
+{
+    MTLTexture& root = Root();
+    if (!root.IsStoredDecoded())
+        return;
+    std::lock_guard<std::mutex> lock(root.m_KeptBlocksMutex);
+    root.m_KeptBlocks.erase({VulkanLevel(level), VulkanSlice(slice)});
+}
+
+bool MTLTexture::CoversWholeBlocks(MTLRegion region, NSUInteger level) const
+{
+    const NSUInteger levelWidth = std::max<NSUInteger>(m_Descriptor.width >> level, 1);
+    const NSUInteger levelHeight = std::max<NSUInteger>(m_Descriptor.height >> level, 1);
+    return region.origin.x % m_BlockWidth == 0 && region.origin.y % m_BlockHeight == 0 &&
+           (region.size.width % m_BlockWidth == 0 || region.origin.x + region.size.width == levelWidth) &&
+           (region.size.height % m_BlockHeight == 0 || region.origin.y + region.size.height == levelHeight);
+}
+
+bool MTLTexture::CopyKeptBlocks(MTLRegion region, NSUInteger level, NSUInteger slice, void* bytes,
+                                NSUInteger bytesPerRow, NSUInteger bytesPerImage, bool toKept) const
+{
+    MTLTexture& root = Root();
+    const NSUInteger rootLevel = VulkanLevel(level);
+    const NSUInteger levelWidth = std::max<NSUInteger>(root.m_Descriptor.width >> rootLevel, 1);
+    const NSUInteger levelHeight = std::max<NSUInteger>(root.m_Descriptor.height >> rootLevel, 1);
+    const NSUInteger levelDepth = std::max<NSUInteger>(root.m_Descriptor.depth >> rootLevel, 1);
+    const NSUInteger levelAcross = (levelWidth + m_BlockWidth - 1) / m_BlockWidth;
+    const NSUInteger planeBytes = levelAcross * ((levelHeight + m_BlockHeight - 1) / m_BlockHeight) * m_BytesPerBlock;
+    const NSUInteger rowBytes = (region.size.width + m_BlockWidth - 1) / m_BlockWidth * m_BytesPerBlock;
+    const NSUInteger rows = (region.size.height + m_BlockHeight - 1) / m_BlockHeight;
+    const NSUInteger imageBytes = bytesPerImage ? bytesPerImage : bytesPerRow * rows;
+    std::lock_guard<std::mutex> lock(root.m_KeptBlocksMutex);
+    const std::pair<uint32_t, uint32_t> key{static_cast<uint32_t>(rootLevel), VulkanSlice(slice)};
+    auto found = root.m_KeptBlocks.find(key);
+    if (found == root.m_KeptBlocks.end())
+    {
+        if (!toKept)
+            return false;
+        found = root.m_KeptBlocks.emplace(key, std::vector<unsigned char>(planeBytes * levelDepth)).first;
+    }
+    for (NSUInteger z = 0; z < region.size.depth; ++z)
+        for (NSUInteger row = 0; row < rows; ++row)
+        {
+            unsigned char* kept = found->second.data() + (region.origin.z + z) * planeBytes +
+                                  (region.origin.y / m_BlockHeight + row) * levelAcross * m_BytesPerBlock +
+                                  region.origin.x / m_BlockWidth * m_BytesPerBlock;
+            unsigned char* given = static_cast<unsigned char*>(bytes) + z * imageBytes + row * bytesPerRow;
+            if (toKept)
+                std::memcpy(kept, given, rowBytes);
+            else
+                std::memcpy(given, kept, rowBytes);
+        }
+    return true;
 }
 
 // Blocks are decoded by the engine's decoder and stored as four bytes a pixel; a region starts
@@ -366,14 +431,9 @@ void MTLTexture::ReplaceDecoded(MTLRegion region, NSUInteger level, NSUInteger s
     if (!decoder)
         return ReportMetalLayerFailure("compressed data of pixel format " + format +
                                        " needs the engine's decoder; nothing was uploaded");
-    const NSUInteger levelWidth = std::max<NSUInteger>(m_Descriptor.width >> level, 1);
-    const NSUInteger levelHeight = std::max<NSUInteger>(m_Descriptor.height >> level, 1);
     const NSUInteger blocksAcross = (region.size.width + m_BlockWidth - 1) / m_BlockWidth;
     const NSUInteger blocksDown = (region.size.height + m_BlockHeight - 1) / m_BlockHeight;
-    const bool whole = region.origin.x % m_BlockWidth == 0 && region.origin.y % m_BlockHeight == 0 &&
-                       (region.size.width % m_BlockWidth == 0 || region.origin.x + region.size.width == levelWidth) &&
-                       (region.size.height % m_BlockHeight == 0 || region.origin.y + region.size.height == levelHeight);
-    if (!bytes || !whole || !RegionFits(m_Descriptor, region, level, slice) ||
+    if (!bytes || !CoversWholeBlocks(region, level) || !RegionFits(m_Descriptor, region, level, slice) ||
         bytesPerRow < blocksAcross * m_BytesPerBlock)
         return ReportMetalLayerFailure("a compressed region of pixel format " + format +
                                        " that is not whole blocks inside the texture was not uploaded");
@@ -392,6 +452,7 @@ void MTLTexture::ReplaceDecoded(MTLRegion region, NSUInteger level, NSUInteger s
         plane.size.depth = 1;
         CopyThroughStaging(plane, level, slice, rgba.data(), decodedWidth * 4, 0, true);
     }
+    CopyKeptBlocks(region, level, slice, const_cast<void*>(bytes), bytesPerRow, bytesPerImage, true);
 }
 
 void MTLTexture::CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice,

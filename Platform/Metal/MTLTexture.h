@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 class MTLDevice;
 
@@ -40,6 +41,9 @@ public:
 
 // An image in device memory. Its contents are reached through `replaceRegion` and `getBytes`,
 // which wait for the copy they make; like Metal, they do not wait for queued GPU work.
+// Compressed data the driver cannot sample is stored decoded; the texture keeps the uploaded
+// blocks beside it, so that `getBytes` gives back blocks as Metal does, until the GPU or a
+// pixel upload through a view writes that level and slice.
 class MTLTexture : public MTLObject
 {
 public:
@@ -75,6 +79,9 @@ public:
     }
     void getBytes(void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage, MTLRegion region,
                   NSUInteger level, NSUInteger slice) const;
+    // For the layer's encoders: pixels of the level and slice (a 3D level: all its planes) were
+    // written other than by block uploads, so its kept blocks no longer describe it.
+    void ForgetKeptBlocks(NSUInteger level, NSUInteger slice);
     void getBytes(void* bytes, NSUInteger bytesPerRow, MTLRegion region, NSUInteger level) const
     {
         getBytes(bytes, bytesPerRow, 0, region, level, 0);
@@ -111,6 +118,13 @@ private:
                         NSUInteger bytesPerRow, NSUInteger bytesPerImage);
     void CopyThroughStaging(MTLRegion region, NSUInteger level, NSUInteger slice, void* bytes,
                             NSUInteger bytesPerRow, NSUInteger bytesPerImage, bool toTexture) const;
+    // Whether the region starts on a block and covers whole blocks except at the level's edges.
+    bool CoversWholeBlocks(MTLRegion region, NSUInteger level) const;
+    // Copies a region's blocks into (toKept) or out of the kept blocks of the root texture;
+    // false when they are not kept.
+    bool CopyKeptBlocks(MTLRegion region, NSUInteger level, NSUInteger slice, void* bytes,
+                        NSUInteger bytesPerRow, NSUInteger bytesPerImage, bool toKept) const;
+    MTLTexture& Root() const { return m_Parent ? *m_Parent : const_cast<MTLTexture&>(*this); }
 
     MTLDevice* m_Device;
     MTLTextureProperties m_Descriptor;
@@ -131,4 +145,7 @@ private:
     void* m_SampledView = nullptr;
     std::string m_Label;
     std::mutex m_ViewMutex; // views are made while encoding, on any thread
+    // The root texture's uploaded blocks per (Vulkan level, slice), planes of rows of blocks.
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<unsigned char>> m_KeptBlocks;
+    mutable std::mutex m_KeptBlocksMutex;
 };

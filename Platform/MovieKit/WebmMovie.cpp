@@ -1,6 +1,7 @@
 #include "Platform/MovieKit/WebmMovie.h"
 
 #include "Platform/MovieKit/VideoFrameSampling.h"
+#include "Platform/MovieKit/WebmAudioDecoder.h"
 
 #include <libyuv/convert_argb.h>
 #include <vpx/vp8dx.h>
@@ -15,6 +16,9 @@
 
 namespace
 {
+// How far ahead of the pictures the sound is decoded.
+constexpr double kAudioLead = 0.25;
+
 // Collects the video track and its frames while the parser walks the file.
 class Collector : public webm::Callback
 {
@@ -41,6 +45,12 @@ public:
     }
     webm::Status OnTrackEntry(const webm::ElementMetadata&, const webm::TrackEntry& track) override
     {
+        if (m_AudioTrack == 0 && track.track_type.value() == webm::TrackType::kAudio)
+        {
+            m_AudioTrack = track.track_number.value();
+            m_AudioCodec = track.codec_id.value();
+            m_AudioCodecPrivate = track.codec_private.value();
+        }
         if (m_Track == 0 && track.track_type.value() == webm::TrackType::kVideo)
         {
             m_Track = track.track_number.value();
@@ -71,9 +81,10 @@ public:
     }
     webm::Status OnFrame(const webm::FrameMetadata&, webm::Reader* reader, std::uint64_t* bytesRemaining) override
     {
-        if (!m_InVideoBlock || *bytesRemaining > (64u << 20))
+        std::vector<WebmMovieFrame>* frames = m_InVideoBlock ? &m_Frames : m_InAudioBlock ? &m_AudioPackets : nullptr;
+        if (frames == nullptr || *bytesRemaining > (64u << 20))
             return webm::Callback::Skip(reader, bytesRemaining);
-        WebmMovieFrame& frame = m_Frames.emplace_back();
+        WebmMovieFrame& frame = frames->emplace_back();
         frame.time = m_BlockTimecode * static_cast<double>(m_TimecodeScale) / 1e9;
         frame.data.resize(static_cast<std::size_t>(*bytesRemaining));
         std::size_t offset = 0;
@@ -99,11 +110,16 @@ public:
     std::uint64_t m_Width = 0;
     std::uint64_t m_Height = 0;
     std::vector<WebmMovieFrame> m_Frames;
+    std::uint64_t m_AudioTrack = 0;
+    std::string m_AudioCodec;
+    std::vector<std::uint8_t> m_AudioCodecPrivate;
+    std::vector<WebmMovieFrame> m_AudioPackets;
 
 private:
     webm::Status BlockBegin(const webm::Block& block, webm::Action* action)
     {
         m_InVideoBlock = m_Track != 0 && block.track_number == m_Track;
+        m_InAudioBlock = m_AudioTrack != 0 && block.track_number == m_AudioTrack;
         // In floating point: a damaged cluster time must not overflow an integer.
         m_BlockTimecode = static_cast<double>(m_ClusterTimecode) + block.timecode;
         *action = webm::Action::kRead;
@@ -114,6 +130,7 @@ private:
     std::uint64_t m_ClusterTimecode = 0;
     double m_BlockTimecode = 0.0;
     bool m_InVideoBlock = false;
+    bool m_InAudioBlock = false;
 };
 } // namespace
 
@@ -162,6 +179,9 @@ bool WebmMovie::Read(webm::Reader& reader, std::uint64_t size, const std::string
     };
     m_Decoder.reset();
     m_Frames.clear();
+    m_Audio.reset();
+    m_AudioPackets.clear();
+    m_AudioProblem.clear();
     m_DecodedWidth = m_DecodedHeight = 0;
     m_Picture = VideoPixelBuffer();
     Collector collector(size);
@@ -201,7 +221,49 @@ bool WebmMovie::Read(webm::Reader& reader, std::uint64_t size, const std::string
     m_Duration = collector.m_Duration > 0.0
                      ? collector.m_Duration * static_cast<double>(collector.m_TimecodeScale) / 1e9
                      : m_Frames.back().time;
+    if (collector.m_AudioTrack != 0)
+    {
+        m_AudioPackets = std::move(collector.m_AudioPackets);
+        StartAudio(collector.m_AudioCodec, collector.m_AudioCodecPrivate);
+    }
     return true;
+}
+
+void WebmMovie::StartAudio(const std::string& codec, const std::vector<std::uint8_t>& codecPrivate)
+{
+    m_Audio = std::make_unique<WebmAudioDecoder>();
+    std::string reason;
+    if (m_Audio->Start(codec, codecPrivate, &reason))
+        return;
+    m_Audio.reset();
+    m_AudioPackets.clear();
+    m_AudioProblem = "The movie plays without sound: " + reason;
+}
+
+bool WebmMovie::HasAudio() const
+{
+    return m_Audio != nullptr;
+}
+
+int WebmMovie::AudioChannels() const
+{
+    return m_Audio != nullptr ? m_Audio->Channels() : 0;
+}
+
+int WebmMovie::AudioSampleRate() const
+{
+    return m_Audio != nullptr ? m_Audio->SampleRate() : 0;
+}
+
+bool WebmMovie::DecodeAudioPacket(std::size_t index, std::vector<float>& frames, std::string* error)
+{
+    if (m_Audio == nullptr || index >= m_AudioPackets.size())
+    {
+        if (error != nullptr)
+            *error = "No such audio packet";
+        return false;
+    }
+    return m_Audio->Decode(m_AudioPackets[index].data, frames, error);
 }
 
 bool WebmMovie::DecodeFrame(std::size_t index, std::string* error)
@@ -292,8 +354,16 @@ bool MoviePlayback::Prepare(const std::string& path)
         return false;
     }
     m_Prepared = true;
+    m_NextFrame = 0;
+    m_NextAudioPacket = 0;
+    m_AudioFailed = false;
     std::printf("Movie '%s' prepared: %ux%u %s, %zu frames, %.3f s\n", path.c_str(), m_Movie.Width(),
                 m_Movie.Height(), m_Movie.Codec().c_str(), m_Movie.Frames().size(), m_Movie.DurationSeconds());
+    if (m_Movie.HasAudio())
+        std::printf("Movie '%s' audio: %d channels at %d Hz\n", path.c_str(), m_Movie.AudioChannels(),
+                    m_Movie.AudioSampleRate());
+    else if (!m_Movie.AudioProblem().empty())
+        std::printf("[MoviePlayback]Warning: %s ('%s')\n", m_Movie.AudioProblem().c_str(), path.c_str());
     if (m_Events.prepareCompleted)
         m_Events.prepareCompleted();
     return true;
@@ -314,6 +384,7 @@ void MoviePlayback::Update(double now)
     if (!m_Playing)
         return;
     const double elapsed = now - m_StartTime;
+    DecodeAudioUntil(elapsed + kAudioLead);
     const std::vector<WebmMovieFrame>& frames = m_Movie.Frames();
     while (m_Playing && m_NextFrame < frames.size() && frames[m_NextFrame].time <= elapsed)
     {
@@ -344,12 +415,35 @@ void MoviePlayback::Update(double now)
             return;
         }
         m_NextFrame = 0;
+        m_NextAudioPacket = 0;
         m_StartTime = now;
     }
     else
         m_Playing = false;
     if (m_Events.loopPointReached)
         m_Events.loopPointReached();
+}
+
+void MoviePlayback::DecodeAudioUntil(double time)
+{
+    const std::vector<WebmMovieFrame>& packets = m_Movie.AudioPackets();
+    if (m_AudioFailed || !m_Events.audioReady)
+        return;
+    m_AudioFrames.clear();
+    while (m_NextAudioPacket < packets.size() && packets[m_NextAudioPacket].time <= time)
+    {
+        std::string error;
+        if (!m_Movie.DecodeAudioPacket(m_NextAudioPacket++, m_AudioFrames, &error))
+        {
+            // The pictures go on; the sound stops.
+            m_AudioFailed = true;
+            std::printf("[MoviePlayback]Warning: '%s' plays on without sound: %s\n", m_Path.c_str(), error.c_str());
+            break;
+        }
+    }
+    const auto channels = static_cast<std::size_t>(m_Movie.AudioChannels());
+    if (!m_AudioFrames.empty() && channels > 0)
+        m_Events.audioReady(m_AudioFrames.data(), m_AudioFrames.size() / channels);
 }
 
 void MoviePlayback::Fail(const std::string& message)

@@ -14,10 +14,12 @@ class Reader;
 }
 struct vpx_image;
 class VideoFrameSampling;
+class WebmAudioDecoder;
 
 // The movie service that this machine offers in place of the device's: WebM files with one VP8
 // or VP9 video track, parsed with libwebm and decoded with libvpx, played by a clock that the
-// caller gives (no window is needed: the pictures are decoded but not shown).
+// caller gives (no window is needed: the pictures are decoded but not shown). The first audio
+// track, when it is Vorbis, is decoded into float frames for the caller to play.
 
 struct WebmMovieFrame
 {
@@ -53,6 +55,17 @@ public:
     bool DecodeFrame(std::size_t index, std::string* error);
     // The picture decoded last.
     const VideoPixelBuffer& DecodedPicture() const { return m_Picture; }
+
+    // The first audio track: true when it has one that decodes. A track that does not (another
+    // codec, damaged headers) leaves the movie silent, AudioProblem() saying why.
+    bool HasAudio() const;
+    int AudioChannels() const;
+    int AudioSampleRate() const;
+    const std::string& AudioProblem() const { return m_AudioProblem; }
+    const std::vector<WebmMovieFrame>& AudioPackets() const { return m_AudioPackets; }
+    // Decodes the packet (packets go in order, from the first on) and appends its interleaved
+    // float frames; false with the reason when the decoder refuses it.
+    bool DecodeAudioPacket(std::size_t index, std::vector<float>& frames, std::string* error);
     // The size of the picture decoded last (0 before the first).
     std::uint32_t DecodedWidth() const { return m_DecodedWidth; }
     std::uint32_t DecodedHeight() const { return m_DecodedHeight; }
@@ -67,11 +80,15 @@ private:
     std::vector<WebmMovieFrame> m_Frames;
     bool Read(webm::Reader& reader, std::uint64_t size, const std::string& name, std::string* error);
     bool ConvertPicture(const vpx_image& image);
+    void StartAudio(const std::string& codec, const std::vector<std::uint8_t>& codecPrivate);
 
     std::unique_ptr<Decoder> m_Decoder;
     std::uint32_t m_DecodedWidth = 0;
     std::uint32_t m_DecodedHeight = 0;
     VideoPixelBuffer m_Picture;
+    std::unique_ptr<WebmAudioDecoder> m_Audio;
+    std::vector<WebmMovieFrame> m_AudioPackets;
+    std::string m_AudioProblem;
 };
 
 // One movie played against a clock: prepared, started, each frame as its time comes, the end.
@@ -86,6 +103,9 @@ public:
         std::function<void(std::int64_t frame)> frameReady;
         std::function<void()> loopPointReached;
         std::function<void(const std::string& message)> errorReceived;
+        // Decoded audio, interleaved frames in the movie's audio format, a little ahead of the
+        // pictures so that the sound never waits for the next update.
+        std::function<void(const float* samples, std::size_t frames)> audioReady;
     };
 
     explicit MoviePlayback(Events events);
@@ -113,6 +133,7 @@ public:
 
 private:
     void Fail(const std::string& message);
+    void DecodeAudioUntil(double elapsed);
 
     Events m_Events;
     WebmMovie m_Movie;
@@ -122,5 +143,8 @@ private:
     bool m_Looping = false;
     double m_StartTime = 0.0;
     std::size_t m_NextFrame = 0;
+    std::size_t m_NextAudioPacket = 0;
+    bool m_AudioFailed = false;
+    std::vector<float> m_AudioFrames;
     std::unique_ptr<VideoFrameSampling> m_Sampling;
 };

@@ -21,6 +21,9 @@
 #include "Platform/Quenix/FileStream.h"
 #include "Platform/Quenix/MemoryStream.h"
 #include "Platform/Quenix/TcpClient.h"
+#include "Platform/Quenix/Dns.h"
+#include "Platform/Quenix/Monitor.h"
+#include "Platform/Quenix/XmlDocument.h"
 
 namespace Quenix
 {
@@ -59,6 +62,15 @@ void RegisterCorlibLibraryClasses(Image& corlib)
     corlib.AddClass(System::Net::Sockets::SocketException::StaticClass());
     corlib.AddClass(System::Net::Sockets::NetworkStream::StaticClass());
     corlib.AddClass(System::Net::Sockets::TcpClient::StaticClass());
+    corlib.AddClass(System::Net::IPAddress::StaticClass());
+    corlib.AddClass(System::Net::Sockets::ConnectAsyncResult::StaticClass());
+    corlib.AddClass(System::Net::Dns::StaticClass());
+    corlib.AddClass(System::Threading::Monitor::StaticClass());
+    corlib.AddClass(System::Threading::SynchronizationLockException::StaticClass());
+    corlib.AddClass(System::Xml::XmlException::StaticClass());
+    corlib.AddClass(System::Xml::XmlNode::StaticClass());
+    corlib.AddClass(System::Xml::XmlElement::StaticClass());
+    corlib.AddClass(System::Xml::XmlDocument::StaticClass());
     corlib.AddClass(System::IO::File::StaticClass());
     corlib.AddClass(System::IO::FileNotFoundException::StaticClass());
     corlib.AddClass(System::IO::DirectoryNotFoundException::StaticClass());

@@ -1,10 +1,16 @@
 #include "Platform/Quenix/TcpClient.h"
 
 #include "Platform/Quenix/Describe.h"
+#include "Platform/Quenix/Dns.h"
+#include "Platform/Quenix/PoolThreads.h"
 #include "Platform/Quenix/StringUtf8.h"
 #include "Platform/Quenix/Throw.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,7 +27,6 @@ using namespace Quenix::Literals;
 namespace
 {
 constexpr std::int32_t kTimedOut = 10060;
-constexpr std::int32_t kHostNotFound = 11001;
 
 const char* TextForCode(std::int32_t code)
 {
@@ -246,31 +251,60 @@ void TcpClient::ThrowIfClosed() const
         Quenix::Throw<ObjectDisposedException>("Cannot access a disposed object."_qs);
 }
 
-void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
+void TcpClient::CheckConnect(bool missingTarget, const Quenix::String& target, std::int32_t port) const
 {
     ThrowIfClosed();
-    if (hostname.IsNull())
-        Quenix::Throw<ArgumentNullException>("hostname"_qs);
+    if (missingTarget)
+        Quenix::Throw<ArgumentNullException>(target);
     if (port < 0 || port > 65535)
         Quenix::Throw<ArgumentOutOfRangeException>("port"_qs);
     if (m_Connected)
         ThrowSocketError(10056);
+}
 
-    addrinfo hints = {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    const std::string host = Quenix::ToUtf8(hostname);
-    const std::string service = std::to_string(port);
-    if (host.empty() || ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 ||
-        found == nullptr)
-        ThrowSocketError(kHostNotFound);
-    int lastError = ECONNREFUSED;
-    for (addrinfo* address = found; address != nullptr; address = address->ai_next)
+void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
+{
+    CheckConnect(hostname.IsNull(), "hostname"_qs, port);
+    ConnectToAddresses(System::Net::Dns::GetHostAddresses(hostname), port);
+}
+
+void TcpClient::Connect(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port)
+{
+    CheckConnect(addresses.IsNull(), "addresses"_qs, port);
+    ConnectToAddresses(addresses, port);
+}
+
+namespace
+{
+struct SocketTarget
+{
+    sockaddr_storage address;
+    socklen_t length;
+};
+
+// The socket addresses of the list at the port; a null entry raises ArgumentNullException.
+std::vector<SocketTarget> TargetsOf(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses,
+                                    std::int32_t port)
+{
+    std::vector<SocketTarget> targets;
+    for (const Quenix::Ref<System::Net::IPAddress>& entry : addresses)
     {
-        const int socket =
-            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
+        if (entry.Get() == nullptr)
+            Quenix::Throw<ArgumentNullException>("addresses"_qs);
+        SocketTarget& target = targets.emplace_back();
+        target.length = entry->SocketAddress(static_cast<std::uint16_t>(port), target.address);
+    }
+    return targets;
+}
+
+// Tries the targets in order: the socket of the first that accepts, else -1 with the platform's
+// number for the last failure. Touches no script object (pool threads call it).
+int ConnectFirst(const std::vector<SocketTarget>& targets, std::int32_t& errorCode)
+{
+    int lastError = ECONNREFUSED;
+    for (const SocketTarget& target : targets)
+    {
+        const int socket = ::socket(target.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
         if (socket < 0)
         {
             lastError = errno;
@@ -278,20 +312,118 @@ void TcpClient::Connect(const Quenix::String& hostname, std::int32_t port)
         }
         int result;
         do
-            result = ::connect(socket, address->ai_addr, address->ai_addrlen);
+            result = ::connect(socket, reinterpret_cast<const sockaddr*>(&target.address), target.length);
         while (result != 0 && errno == EINTR);
         if (result == 0)
-        {
-            ::freeaddrinfo(found);
-            m_Socket = socket;
-            m_Connected = true;
-            return;
-        }
+            return socket;
         lastError = errno;
         ::close(socket);
     }
-    ::freeaddrinfo(found);
-    ThrowSocketError(SocketException::CodeForErrno(lastError));
+    errorCode = SocketException::CodeForErrno(lastError);
+    return -1;
+}
+} // namespace
+
+void TcpClient::ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port)
+{
+    std::int32_t errorCode = 0;
+    const int socket = ConnectFirst(TargetsOf(addresses, port), errorCode);
+    if (socket < 0)
+        ThrowSocketError(errorCode);
+    m_Socket = socket;
+    m_Connected = true;
+}
+
+// What the pool thread's connect leaves for EndConnect.
+struct ConnectOutcome
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    // The result went before the connect ended: the pool thread closes what it made.
+    bool abandoned = false;
+    int socket = -1;
+    std::int32_t errorCode = 0;
+};
+
+Quenix::Ref<ConnectAsyncResult> TcpClient::BeginConnect(
+    const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port,
+    const Quenix::AsyncCallback& requestCallback, const Quenix::Ref<Quenix::Object>& state)
+{
+    CheckConnect(addresses.IsNull(), "addresses"_qs, port);
+    Quenix::Ref<ConnectAsyncResult> result = Quenix::New<ConnectAsyncResult>();
+    result->m_AsyncState = state;
+    result->m_Outcome = std::make_shared<ConnectOutcome>();
+    std::shared_ptr<ConnectOutcome> outcome = result->m_Outcome;
+    Quenix::QueuePoolWork(
+        [outcome, targets = TargetsOf(addresses, port)] {
+            std::int32_t errorCode = 0;
+            const int socket = ConnectFirst(targets, errorCode);
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            if (outcome->abandoned && socket >= 0)
+                ::close(socket);
+            outcome->socket = outcome->abandoned ? -1 : socket;
+            outcome->errorCode = errorCode;
+            outcome->done = true;
+            outcome->ended.notify_all();
+        },
+        [requestCallback, result] {
+            if (requestCallback)
+                requestCallback(Quenix::Ref<Quenix::Object>(result));
+        });
+    return result;
+}
+
+void TcpClient::EndConnect(const Quenix::Ref<ConnectAsyncResult>& asyncResult)
+{
+    if (asyncResult.Get() == nullptr)
+        Quenix::Throw<ArgumentNullException>("asyncResult"_qs);
+    if (asyncResult->m_Ended)
+        Quenix::Throw<InvalidOperationException>("EndConnect was called twice for one connect"_qs);
+    asyncResult->m_Ended = true;
+    ConnectOutcome& outcome = *asyncResult->m_Outcome;
+    std::unique_lock<std::mutex> lock(outcome.mutex);
+    outcome.ended.wait(lock, [&outcome] { return outcome.done; });
+    const int socket = std::exchange(outcome.socket, -1);
+    lock.unlock();
+    if (m_Closed)
+    {
+        if (socket >= 0)
+            ::close(socket);
+        ThrowIfClosed();
+    }
+    if (socket < 0)
+        ThrowSocketError(outcome.errorCode);
+    m_Socket = socket;
+    m_Connected = true;
+}
+
+bool ConnectAsyncResult::get_IsCompleted() const
+{
+    std::lock_guard<std::mutex> lock(m_Outcome->mutex);
+    return m_Outcome->done;
+}
+
+ConnectAsyncResult::~ConnectAsyncResult()
+{
+    // A connect nobody ended leaves its socket here, or closes it itself when it ends later.
+    if (m_Outcome == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_Outcome->mutex);
+    if (m_Outcome->done && m_Outcome->socket >= 0)
+        ::close(std::exchange(m_Outcome->socket, -1));
+    m_Outcome->abandoned = true;
+}
+
+const Quenix::ClassInfo& ConnectAsyncResult::DescribeQuenixClass()
+{
+    using namespace Quenix;
+    static const MethodInfo methods[] = {
+        DescribeMethod<&ConnectAsyncResult::get_AsyncState>("get_AsyncState"),
+        DescribeMethod<&ConnectAsyncResult::get_IsCompleted>("get_IsCompleted"),
+    };
+    static const ClassInfo info = DescribeClass<ConnectAsyncResult>("System.Net.Sockets", "ConnectAsyncResult", methods);
+    return info;
 }
 
 std::int32_t TcpClient::get_Available()
@@ -377,7 +509,8 @@ const Quenix::ClassInfo& TcpClient::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const MethodInfo methods[] = {
-        DescribeMethod<&TcpClient::Connect>("Connect"),
+        DescribeMethod<static_cast<void (TcpClient::*)(const Quenix::String&, std::int32_t)>(&TcpClient::Connect)>(
+            "Connect"),
         DescribeMethod<&TcpClient::get_Connected>("get_Connected"),
         DescribeMethod<&TcpClient::get_Available>("get_Available"),
         DescribeMethod<&TcpClient::GetStream>("GetStream"),

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "Platform/Quenix/Array.h"
+#include "Platform/Quenix/AsyncDelegate.h"
 #include "Platform/Quenix/Stream.h"
 #include "Platform/Quenix/String.h"
 
 #include <cstdint>
+#include <memory>
+
+namespace System::Net
+{
+class IPAddress;
+}
 
 namespace System::Net::Sockets
 {
@@ -31,6 +39,24 @@ private:
 };
 
 class TcpClient;
+struct ConnectOutcome;
+
+// The IAsyncResult of TcpClient.BeginConnect: its state, and whether the connect has ended.
+class ConnectAsyncResult final : public Quenix::Object
+{
+    QUENIX_CLASS(ConnectAsyncResult, Quenix::Object);
+
+public:
+    ConnectAsyncResult() = default;
+    ~ConnectAsyncResult() override;
+    Quenix::Ref<Quenix::Object> get_AsyncState() const { return m_AsyncState; }
+    bool get_IsCompleted() const;
+    bool get_CompletedSynchronously() const { return false; }
+
+    Quenix::Ref<Quenix::Object> m_AsyncState;
+    std::shared_ptr<ConnectOutcome> m_Outcome;
+    bool m_Ended = false;
+};
 
 // System.Net.Sockets.NetworkStream: the byte stream of a connected TCP client. Reads and writes
 // wait at most their time-outs (milliseconds, -1 for ever); a time-out or a broken connection
@@ -85,6 +111,19 @@ public:
     // InvalidOperationException (SocketException when already connected), a closed client
     // ObjectDisposedException.
     void Connect(const Quenix::String& hostname, std::int32_t port);
+    // Connects through the first of the addresses that accepts; a null list or entry raises
+    // ArgumentNullException; otherwise as above.
+    void Connect(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port);
+    // Connects to the first of the addresses that accepts on a pool thread, the caller going
+    // on at once; the callback then runs on that pool thread (at the main thread's next
+    // completion point, Quenix::RunPoolCompletions) with the result, which EndConnect takes.
+    // Refusals as Connect's, at once.
+    Quenix::Ref<ConnectAsyncResult> BeginConnect(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses,
+                                                 std::int32_t port, const Quenix::AsyncCallback& requestCallback,
+                                                 const Quenix::Ref<Quenix::Object>& state);
+    // Waits for the connect's end; its failure raises SocketException, a null result
+    // ArgumentNullException, a second call InvalidOperationException.
+    void EndConnect(const Quenix::Ref<ConnectAsyncResult>& asyncResult);
     bool get_Connected() const { return m_Socket >= 0 && m_Connected; }
     // The bytes waiting to be read.
     std::int32_t get_Available();
@@ -102,6 +141,9 @@ public:
 
 private:
     void ThrowIfClosed() const;
+    // The refusals of a connect: closed, no target, a bad port, already connected.
+    void CheckConnect(bool missingTarget, const Quenix::String& target, std::int32_t port) const;
+    void ConnectToAddresses(const Quenix::Array<Quenix::Ref<System::Net::IPAddress>>& addresses, std::int32_t port);
 
     int m_Socket = -1;
     bool m_Connected = false;

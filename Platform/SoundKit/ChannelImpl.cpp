@@ -116,7 +116,9 @@ void ChannelImpl::Recompute()
     float finalPan = is3D ? pan3D : pan;
     float direct = MillibelsToGain(reverb.Direct);
     float total = gain * distanceGain * coneGain;
-    int sourceChannels = dsp ? sys.outputChannels : sound ? sound->channels : 1;
+    // A generator of its own channel count pans as a sound of as many channels would.
+    int sourceChannels = dsp ? (dsp->custom && dsp->description.channels > 0 ? dsp->description.channels : sys.outputChannels)
+                             : sound ? sound->channels : 1;
     int outputs = sys.outputChannels;
     // Most updates change a volume, not the pan: the pan law's gains are kept.
     if (finalPan != cachedPan)

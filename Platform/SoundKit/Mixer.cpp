@@ -270,6 +270,61 @@ float* Accumulator(GroupImpl& group, size_t size)
     }
     return group.accumulator.data();
 }
+// Drops the frames of the channel's window that were played and makes room for the frames the
+// next `count` output frames resample; answers how many frames that is and the step.
+uint64_t PrepareWindow(ChannelImpl& channel, int sourceChannels, int sampleRate, unsigned count, uint64_t& step)
+{
+    double rate = double(channel.frequency) * channel.group->EffectivePitch() * channel.dopplerFactor / sampleRate;
+    step = uint64_t(std::max(rate, 0.0) * kFixedOne);
+    uint64_t consumed = std::min<uint64_t>(channel.position >> 32, channel.windowFrames);
+    if (consumed)
+    {
+        std::memmove(channel.streamWindow.data(), channel.streamWindow.data() + consumed * sourceChannels,
+                     size_t(channel.windowFrames - consumed) * sourceChannels * sizeof(float));
+        channel.windowFrames -= uint32_t(consumed);
+        channel.position -= consumed << 32;
+        channel.streamPlayed += consumed;
+    }
+    uint64_t want = ((channel.position + step * count) >> 32) + 2;
+    if (channel.streamWindow.size() < want * sourceChannels)
+        channel.streamWindow.resize(size_t(want) * sourceChannels);
+    return want;
+}
+
+// A custom DSP of its own channel count plays like a stream at the channel's frequency: its
+// read callback tops a window of its frames up to what the block resamples, and a callback
+// that throws gives silence.
+void MixGeneratorChannel(ChannelImpl& channel, int sampleRate, unsigned count, float* out, float* rev, int outputs,
+                         Ramp& ramp, bool mix)
+{
+    DSPImpl& unit = *channel.dsp;
+    const int sourceChannels = std::min(unit.description.channels, kMaxOutputChannels);
+    uint64_t step = 0;
+    const uint64_t want = PrepareWindow(channel, sourceChannels, sampleRate, count, step);
+    if (channel.windowFrames < want)
+    {
+        const unsigned length = unsigned(want - channel.windowFrames);
+        float* fresh = channel.streamWindow.data() + size_t(channel.windowFrames) * sourceChannels;
+        std::fill(fresh, fresh + size_t(length) * sourceChannels, 0.0f);
+        unit.scratch.assign(size_t(length) * sourceChannels, 0.0f);
+        if (!unit.bypass && unit.active && unit.description.read)
+            try
+            {
+                unit.description.read(&unit.state, unit.scratch.data(), fresh, length, sourceChannels, sourceChannels);
+            }
+            catch (...)
+            {
+                std::fill(fresh, fresh + size_t(length) * sourceChannels, 0.0f);
+            }
+        channel.windowFrames = uint32_t(want);
+    }
+    Region region{channel.streamWindow.data(), sourceChannels, channel.windowFrames, 0, channel.windowFrames, false};
+    int loops = 0;
+    bool unused = false;
+    if (count)
+        Render(region, loops, channel.position, step, count, out, rev, outputs, ramp, mix, unused);
+}
+
 } // namespace
 
 void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
@@ -334,7 +389,9 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
     ramp.sendDelta = count ? (channel.targetSend - channel.currentSend) / float(count) : 0.0f;
 
     bool ended = false;
-    if (channel.dsp)
+    if (channel.dsp && channel.dsp->custom && channel.dsp->description.channels > 0)
+        MixGeneratorChannel(channel, sampleRate, count, out, rev, outputs, ramp, mix);
+    else if (channel.dsp)
     {
         // A generator: the unit makes a block at the output rate.
         DSPImpl& unit = *channel.dsp;
@@ -368,21 +425,9 @@ void SystemImpl::MixChannel(ChannelImpl& channel, unsigned int frames)
         SoundImpl& sound = *channel.sound;
         StreamRing& ring = sound.ring;
         int sourceChannels = sound.channels;
-        double rate = double(channel.frequency) * channel.group->EffectivePitch() * channel.dopplerFactor / sampleRate;
-        uint64_t step = uint64_t(std::max(rate, 0.0) * kFixedOne);
         // Drop what was played, then top the window up from the ring.
-        uint64_t consumed = std::min<uint64_t>(channel.position >> 32, channel.windowFrames);
-        if (consumed)
-        {
-            std::memmove(channel.streamWindow.data(), channel.streamWindow.data() + consumed * sourceChannels,
-                         size_t(channel.windowFrames - consumed) * sourceChannels * sizeof(float));
-            channel.windowFrames -= uint32_t(consumed);
-            channel.position -= consumed << 32;
-            channel.streamPlayed += consumed;
-        }
-        uint64_t want = ((channel.position + step * count) >> 32) + 2;
-        if (channel.streamWindow.size() < want * sourceChannels)
-            channel.streamWindow.resize(size_t(want) * sourceChannels);
+        uint64_t step = 0;
+        const uint64_t want = PrepareWindow(channel, sourceChannels, sampleRate, count, step);
         if (!RealtimeOutput())
             FillStream(sound, true); // without a real-time output nothing else is guaranteed to keep up
         if (!sound.seekPending.load() && channel.windowFrames < want)

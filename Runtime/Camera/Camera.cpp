@@ -84,6 +84,7 @@ void Camera::ResetToDefaults()
     m_Orthographic = false;
     m_OrthographicSize = 5.0f;
     m_FieldOfView = 60.0f;
+    m_SavedFieldOfView = -1.0f;
     m_HDR = true;
     m_AllowMSAA = true;
     m_ForceIntoRT = false;
@@ -195,6 +196,12 @@ void Camera::SetFarClipPlane(float value)
 
 void Camera::SetFieldOfView(float degrees)
 {
+    if (VRControlsFieldOfView())
+    {
+        WarningStringObject("Cannot set field of view on this camera while VR is enabled.",
+                            GetInstanceID());
+        return;
+    }
     m_FieldOfView = degrees;
     MarkProjectionDirty();
 }
@@ -423,6 +430,7 @@ void Camera::CopyFrom(const Camera& other)
     m_NonJitteredProjection = other.m_NonJitteredProjection;
     m_HasNonJitteredProjection = other.m_HasNonJitteredProjection;
     m_FieldOfView = other.m_FieldOfView;
+    m_SavedFieldOfView = other.m_SavedFieldOfView;
 
     m_TargetTextureId = other.m_TargetTextureId;
     m_CurrentTargetTexture = other.m_CurrentTargetTexture;

@@ -84,8 +84,16 @@ public:
     float GetFar() const { return m_FarClip; }
     void SetNearClipPlane(float value);
     void SetFarClipPlane(float value);
-    float GetFieldOfView() const { return m_FieldOfView; }
+    // The stereo device's field of view while it controls this camera (the camera's own is
+    // kept to come back); else the camera's.
+    float GetFieldOfView() const;
+    // Refused with a warning while the stereo device controls the field of view.
     void SetFieldOfView(float degrees);
+    // The device drives the field of view: it provides one, the camera is stereo and of type 8,
+    // or of the ordinary type 1.
+    bool VRControlsFieldOfView() const;
+    // The camera's own field of view again after the device drove it.
+    void RestoreFieldOfView();
     bool GetOrthographic() const { return m_Orthographic; }
     void SetOrthographic(bool orthographic);
     float GetOrthographicSize() const { return m_OrthographicSize; }
@@ -182,10 +190,24 @@ public:
     bool IsViewImplicit() const { return m_ImplicitView; }
     const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjection; }
     void SetPreviousViewProjectionMatrix(const Matrix4x4f& m) { m_PreviousViewProjection = m; }
-    // The stored view and projection matrices of eye 0 (left) or 1 (right); identities until a
-    // stereo device supplies them. Other eyes are refused by the callers.
-    const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoView[eye]; }
-    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjection[eye]; }
+    // The view and projection matrices of eye 0 (left) or 1 (right): fetched from the stereo
+    // device first while they are implicit and the camera is stereo, else the stored ones
+    // (identities until set). Other eyes are refused by the callers.
+    const Matrix4x4f& GetStereoViewMatrix(int eye) const;
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const;
+    void SetStereoViewMatrix(int eye, const Matrix4x4f& matrix);
+    void SetStereoProjectionMatrix(int eye, const Matrix4x4f& matrix);
+    void ResetStereoViewMatrices() { m_ImplicitStereoView = true; }
+    void ResetStereoProjectionMatrices() { m_ImplicitStereoProjection = true; }
+    // The eye's projection times its view, kept per eye.
+    const Matrix4x4f& ComputeStereoWorldToClip(int eye);
+    // The device's eye separation while the stereo view is implicit and the device has one.
+    float GetStereoSeparation() const;
+    void SetStereoSeparation(float separation) { m_StereoSeparation = separation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    void SetStereoConvergence(float convergence) { m_StereoConvergence = convergence; }
+    bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     float GetProjectionNear() const;
     float GetProjectionFar() const;
     // Set by every transform change of the camera's game object.
@@ -203,7 +225,15 @@ public:
     int DefaultRenderTextureFormat() const;
     void SetSinglePassStereo(bool active) { m_SinglePassStereo = active; }
     bool IsSinglePassStereoActive() const { return m_SinglePassStereo; }
-    bool IsStereoEnabled() const { return false; }
+    // Stereo while an active stereo device is told to render an eye of this camera, or the
+    // screen is stereoscopic; a camera with a target texture is mono unless it is of type 8 or
+    // inside a stereo render.
+    bool IsStereoEnabled() const;
+    // One cull for both eyes: stereo with both matrix sets implicit and both eyes targeted, or
+    // mirror mode.
+    bool UsesCombinedStereoCulling() const;
+    bool IsInStereoRender() const { return m_InStereoRender; }
+    void SetInStereoRender(bool inside) { m_InStereoRender = inside; }
 
     Vector3f GetPosition() const;
     // -Z of the camera-to-world matrix, normalized (zero when degenerate).
@@ -274,7 +304,7 @@ private:
     Rectf m_NormalizedViewportRect;
     float m_NearClip;
     float m_FarClip;
-    float m_FieldOfView;
+    mutable float m_FieldOfView;
     bool m_Orthographic;
     float m_OrthographicSize;
     float m_Depth;
@@ -287,6 +317,7 @@ private:
     bool m_AllowMSAA;
     bool m_ForceIntoRT;
     bool m_OcclusionCulling = true;
+    mutable float m_SavedFieldOfView = -1.0f;
     float m_StereoConvergence = 10.0f;
     float m_StereoSeparation = 0.022f;
     bool m_StereoMirrorMode = false;
@@ -312,8 +343,12 @@ private:
     mutable Matrix4x4f m_Projection;
     mutable Matrix4x4f m_WorldToClip;
     mutable Matrix4x4f m_SkyboxProjection;
-    Matrix4x4f m_StereoView[2];
-    Matrix4x4f m_StereoProjection[2];
+    mutable Matrix4x4f m_StereoView[2];
+    mutable Matrix4x4f m_StereoProjection[2];
+    Matrix4x4f m_StereoWorldToClip[2];
+    bool m_ImplicitStereoView = true;
+    bool m_ImplicitStereoProjection = true;
+    bool m_InStereoRender = false;
     Matrix4x4f m_CullingMatrix;
     Matrix4x4f m_NonJitteredProjection;
     Matrix4x4f m_PreviousViewProjection;

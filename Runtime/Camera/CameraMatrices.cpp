@@ -2,11 +2,13 @@
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/ScreenManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/VR/IVRDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +74,7 @@ const Matrix4x4f& Camera::GetProjectionMatrix() const
 {
     if (m_DirtyProjection && m_ImplicitProjection)
     {
-        m_Projection = BuildProjection(m_FieldOfView);
+        m_Projection = BuildProjection(GetFieldOfView());
         m_DirtyProjection = false;
     }
     return m_Projection;
@@ -206,6 +208,10 @@ Rectf Camera::GetRenderTargetRect() const
     const RenderSurfaceBase* colour = m_TargetColorBuffers[0];
     if (colour == nullptr || colour->backBuffer != 0)
     {
+        const IVRDevice* device = GetIVRDeviceInterface();
+        if (device != nullptr && device->IsActive() && IsStereoEnabled())
+            return Rectf{0, 0, float(device->GetEyeTextureWidth()),
+                         float(device->GetEyeTextureHeight())};
         const ScreenManager* screen = GetScreenManagerPointer();
         if (colour == nullptr || screen != nullptr)
             return screen != nullptr ? Rectf{0, 0, float(screen->GetWidth()),

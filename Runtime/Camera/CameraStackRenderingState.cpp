@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -12,8 +13,10 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TextureFormat.h"
+#include "Runtime/VR/IVRDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -164,7 +167,42 @@ int ChooseStackColorFormat(bool hdr, bool deferred, int flags)
 
 void CameraStackRenderingState::DecideTargetType()
 {
+    if (properties.stereo)
+    {
+        // Straight into the eye textures when nothing needs an image of its own first.
+        const Rectf& v = properties.viewport;
+        const bool fullViewport = std::fabs(v.x) <= 1e-6f && std::fabs(v.y) <= 1e-6f &&
+                                  std::fabs(v.width - 1) <= 1e-6f &&
+                                  std::fabs(v.height - 1) <= 1e-6f;
+        targetType = fullViewport && !needsIntermediate && !hdr && !deferred &&
+                             !hasCommandBuffers && lastStackOfFrame
+                         ? kStackTargetStereoEyeTextures
+                         : kStackTargetStereoIntermediate;
+        return;
+    }
     targetType = ChooseStackTargetType(properties, needsIntermediate, hdr, deferred);
+}
+
+RenderTexture* CameraStackRenderingState::EyeIntermediate()
+{
+    const int eye = currentEye == 1 ? 1 : 0;
+    if (eyeIntermediates[eye] != nullptr)
+        return eyeIntermediates[eye];
+    IVRDevice* device = GetIVRDeviceInterface();
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (device == nullptr || pool == nullptr)
+        return nullptr;
+    const Rectf& v = properties.viewport;
+    const int width = int(std::floor(float(device->GetEyeTextureWidth()) * v.width + 0.5f));
+    const int height = int(std::floor(float(device->GetEyeTextureHeight()) * v.height + 0.5f));
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    RenderTexture* texture = PooledTexture(pool->Acquire(
+        width, height, kStackDepthBuffer, ChooseStackColorFormat(hdr, deferred, 1), 0, 0, 0, 1));
+    if (texture != nullptr && !texture->IsCreated())
+        texture->Create();
+    eyeIntermediates[eye] = texture;
+    return texture;
 }
 
 void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool lastOfFrame)
@@ -202,6 +240,13 @@ RenderTexture* CameraStackRenderingState::GetTargetForCamera()
         return properties.targetTexture;
     case kStackTargetBackBuffer:
         return nullptr;
+    case kStackTargetStereoEyeTextures:
+    {
+        IVRDevice* device = GetIVRDeviceInterface();
+        return device != nullptr ? device->GetEyeTexture(currentEye) : nullptr;
+    }
+    case kStackTargetStereoIntermediate:
+        return EyeIntermediate();
     default:
         break;
     }
@@ -254,6 +299,14 @@ RenderTexture* CameraStackRenderingState::GetFinalTarget(bool forceIntermediate)
         if (!forceIntermediate && IsLastCamera())
             return properties.targetTexture;
         return intermediate;
+    case kStackTargetStereoEyeTextures:
+    case kStackTargetStereoIntermediate:
+    {
+        IVRDevice* device = GetIVRDeviceInterface();
+        if (targetType == kStackTargetStereoIntermediate && (forceIntermediate || !IsLastCamera()))
+            return EyeIntermediate();
+        return device != nullptr ? device->GetEyeTexture(currentEye) : nullptr;
+    }
     default:
         ErrorString(FormatString("Unknown camera stack stereo target type: %d.", targetType));
         return nullptr;
@@ -292,6 +345,8 @@ void CameraStackRenderingState::ReleaseTemporaries()
     for (RenderTexture*& texture : builtinTextures)
         ReleaseToPool(texture);
     ReleaseToPool(intermediate);
+    ReleaseToPool(eyeIntermediates[0]);
+    ReleaseToPool(eyeIntermediates[1]);
 }
 
 ScopedCameraStack::ScopedCameraStack(Camera& camera)

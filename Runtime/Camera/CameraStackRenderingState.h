@@ -72,12 +72,17 @@ struct CameraStackRenderingState
     void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
     // A camera switching between off-screen targets while it renders.
     void SetTarget(RenderTexture* texture) { properties.targetTexture = texture; }
+    // Which eye of a stereo stack renders now (0 left, 1 right).
+    void SetEyeIndex(int eye) { currentEye = eye; }
     RenderTexture* GetTemporaryBuiltinTexture(int type, int width, int height, int depthFormat,
                                               int colorFormat, int antiAliasing);
     void ReleaseTemporaries();
 
     RenderTexture* builtinTextures[kBuiltinTextureCount] = {};
     RenderTexture* intermediate = nullptr;
+    // A stereo stack's intermediates, one per eye (type 3).
+    RenderTexture* eyeIntermediates[2] = {};
+    int currentEye = 0;
     std::int32_t targetType = kStackTargetBackBuffer;
     Camera* currentCamera = nullptr;
     Camera* firstCamera = nullptr;
@@ -92,6 +97,7 @@ struct CameraStackRenderingState
 
 private:
     void DecideTargetType();
+    RenderTexture* EyeIntermediate();
 };
 
 // The target type of a stack from its flags and properties.

@@ -398,7 +398,8 @@ void GfxDevice::DropComputeBuffer(ComputeBufferID) {}
 void GfxDevice::SetComputeUniform(ComputeProgram*, int, std::uint32_t, const void*) {}
 
 void GfxDevice::FillComputeConstantBuffers(ComputeProgram*, unsigned, GfxBuffer* const*,
-                                           const void* const*, const std::uint32_t*)
+                                           const void* const*, const std::uint32_t*,
+                                           const std::int32_t*)
 {
 }
 

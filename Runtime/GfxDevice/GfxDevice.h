@@ -362,9 +362,12 @@ public:
     virtual void DropComputeBuffer(ComputeBufferID buffer);
     virtual void SetComputeUniform(ComputeProgram* program, int location, std::uint32_t byteCount,
                                    const void* data);
+    // Copies each block's bytes to its constant buffer, bound at the kernel's buffer index
+    // (entries with a negative index are skipped).
     virtual void FillComputeConstantBuffers(ComputeProgram* program, unsigned count,
                                             GfxBuffer* const* buffers, const void* const* data,
-                                            const std::uint32_t* sizes);
+                                            const std::uint32_t* sizes,
+                                            const std::int32_t* bindIndices);
     virtual void BindComputeResources(ComputeProgram* program,
                                       const ComputeResourceBindings& resources);
     virtual void BindComputeProgram(ComputeProgram* program);

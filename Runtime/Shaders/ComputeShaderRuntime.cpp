@@ -319,6 +319,7 @@ bool ComputeShader::PrepareDispatch(std::uint32_t kernel)
     GfxBuffer* buffers[kMaxConstantBuffers];
     const void* data[kMaxConstantBuffers];
     std::uint32_t sizes[kMaxConstantBuffers];
+    std::int32_t bindIndices[kMaxConstantBuffers];
     unsigned used = 0;
     const std::size_t cbCount =
         std::min<std::size_t>(variant.constantBuffers.size(), kMaxConstantBuffers);
@@ -328,10 +329,11 @@ bool ComputeShader::PrepareDispatch(std::uint32_t kernel)
             buffers[used] = m_CbHandles[k];
             data[used] = m_ShadowMemory.data() + m_CbOffsets[k];
             sizes[used] = static_cast<std::uint32_t>(m_CbSizes[k]);
+            bindIndices[used] = state.cbBindPoints[k];
             ++used;
         }
     if (used != 0)
-        device->FillComputeConstantBuffers(state.program, used, buffers, data, sizes);
+        device->FillComputeConstantBuffers(state.program, used, buffers, data, sizes, bindIndices);
 
     const ComputeShaderKernel& k = variant.kernels[kernel];
     const auto slots = [](std::size_t count)

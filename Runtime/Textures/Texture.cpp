@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Storage/Files/FileUtilities.h"
@@ -36,6 +37,13 @@ std::vector<Texture*> LiveTextures(bool sort)
     for (Object* object : objects)
         textures.push_back(static_cast<Texture*>(object));
     return textures;
+}
+
+// Procedural textures manage their device data through their materials.
+bool IsProceduralTexture(const Texture& texture)
+{
+    const TypeRecord* procedural = FindTypeByName("ProceduralTexture", kFindTypeExactName);
+    return procedural != nullptr && texture.GetTypeRecord()->IsDerivedFrom(*procedural);
 }
 } // namespace
 
@@ -293,11 +301,13 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
     ++settings.reloadRequests;
     for (Texture* texture : LiveTextures(false))
     {
-        if (!texture->IsReloadable())
+        if (!texture->IsReloadable() || IsProceduralTexture(*texture))
             continue;
         texture->UnloadFromGfxDevice(false);
         texture->ReloadToGfxDevice();
     }
+    if (settings.reloadProceduralMaterials != nullptr)
+        settings.reloadProceduralMaterials(true, true);
 }
 
 int Texture::GetAnisotropicFilteringMode()
@@ -332,13 +342,15 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
     for (std::int32_t id : ids)
     {
         Texture* texture = static_cast<Texture*>(InstanceIdToObject(id));
-        if (texture == nullptr)
+        if (texture == nullptr || IsProceduralTexture(*texture))
             continue;
         if (unload)
             texture->UnloadFromGfxDevice(forceUnloadAll);
         if (load)
             texture->ReloadToGfxDevice();
     }
+    if (GetTextureGlobalSettings().reloadProceduralMaterials != nullptr)
+        GetTextureGlobalSettings().reloadProceduralMaterials(unload, load);
 }
 
 void Texture::ApplySettingsToTextureId(const GLTextureSettings& settings, std::uint32_t id,

@@ -10,6 +10,9 @@ struct TextureGlobalSettings
     int masterTextureLimit = 0;
     // Times a changed limit asked for the loaded textures to be uploaded again.
     int reloadRequests = 0;
+    // Set by the procedural material module: procedural textures are reloaded by their
+    // materials (releasing their images, then regenerating), not with the other textures.
+    void (*reloadProceduralMaterials)(bool releaseTextures, bool regenerate) = nullptr;
 };
 
 inline TextureGlobalSettings& GetTextureGlobalSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Containers/BasicString.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Web/DownloadHandlerBuffer.h"
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 class AudioClip;
 
 // Keeps the bytes of an audio file with its URL and audio type (the script enumeration's
-// value). The bytes are not turned into a clip here.
+// value); once the download is done, the audio module makes a clip of them on request.
 class DownloadHandlerAudioClip : public DownloadHandlerBuffer
 {
 public:
@@ -16,13 +17,17 @@ public:
 
     const basic_string& GetUrl() const { return m_Url; }
     std::int32_t GetAudioType() const { return m_AudioType; }
-    AudioClip* GetClip() const { return m_Clip; }
+    // The clip of the downloaded file, made on the first call after the download is done
+    // (main thread); null before, without audio, or when the audio module refuses the file
+    // (it says why).
+    AudioClip* GetClip();
 
 protected:
-    ~DownloadHandlerAudioClip() override { m_Clip = nullptr; }
+    ~DownloadHandlerAudioClip() override = default;
 
 private:
     basic_string m_Url;
     std::int32_t m_AudioType;
-    AudioClip* m_Clip = nullptr;
+    PPtr<AudioClip> m_Clip;
+    bool m_ClipMade = false;
 };

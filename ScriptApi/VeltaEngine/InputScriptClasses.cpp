@@ -13,6 +13,7 @@
 #include "ScriptApi/VeltaEngine/TrackedReference.h"
 #include "ScriptApi/VeltaEngine/SocialPlatforms/GameCenter/GameCenterPlatform.h"
 #include "ScriptApi/VeltaEngine/Video/VideoPlayer.h"
+#include "ScriptApi/VeltaEngine/WebCamDevice.h"
 #include "ScriptApi/VeltaEngine/iOS/LocalNotification.h"
 
 void RegisterInputScriptClasses(Quenix::Image& image)
@@ -50,6 +51,7 @@ void RegisterInputScriptClasses(Quenix::Image& image)
         &SocialPlatforms::GameCenter::GcLeaderboard::StaticClass(),
         &SocialPlatforms::GameCenter::GameCenterPlatform::StaticClass(),
         &Video::VideoPlayer::StaticClass(),
+        &WebCamDevice::StaticClass(),
     };
     for (const Quenix::ClassInfo* scriptClass : classes)
         image.AddClass(*scriptClass);

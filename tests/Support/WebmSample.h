@@ -61,9 +61,10 @@ inline Bytes Join(std::initializer_list<Bytes> parts)
     return out;
 }
 
-inline Bytes SimpleBlock(std::int16_t timecode, const Bytes& frame)
+inline Bytes SimpleBlock(std::int16_t timecode, const Bytes& frame, std::uint8_t track = 1)
 {
-    Bytes body = {0x81, static_cast<std::uint8_t>(timecode >> 8), static_cast<std::uint8_t>(timecode), 0x80};
+    Bytes body = {static_cast<std::uint8_t>(0x80 | track), static_cast<std::uint8_t>(timecode >> 8),
+                  static_cast<std::uint8_t>(timecode), 0x80};
     body.insert(body.end(), frame.begin(), frame.end());
     return Element(0xA3, body);
 }
@@ -115,21 +116,26 @@ inline std::vector<Bytes> EncodeFrames(int count, unsigned width = 32, unsigned 
     return encoded ? frames : std::vector<Bytes>();
 }
 
-inline Bytes Movie(const std::vector<Bytes>& frames, const std::string& codec = "V_VP8")
+// The movie of the frames; `audioTrack` (a track entry) and `audioBlocks` (its simple blocks)
+// add a second track.
+inline Bytes Movie(const std::vector<Bytes>& frames, const std::string& codec = "V_VP8", const Bytes& audioTrack = {},
+                   const Bytes& audioBlocks = {})
 {
     const Bytes header = Element(0x1A45DFA3, Join({Unsigned(0x4286, 1), Unsigned(0x42F7, 1), Unsigned(0x42F2, 4),
                                                    Unsigned(0x42F3, 8), Text(0x4282, "webm"), Unsigned(0x4287, 2),
                                                    Unsigned(0x4285, 2)}));
     const Bytes info = Element(0x1549A966, Join({Unsigned(0x2AD7B1, 1000000), Float(0x4489, 100.0 * frames.size())}));
     const Bytes video = Element(0xE0, Join({Unsigned(0xB0, 32), Unsigned(0xBA, 32)}));
-    const Bytes tracks = Element(0x1654AE6B, Element(0xAE, Join({Unsigned(0xD7, 1), Unsigned(0x73C5, 1),
-                                                                  Unsigned(0x83, 1), Text(0x86, codec), video})));
+    const Bytes videoTrack = Element(0xAE, Join({Unsigned(0xD7, 1), Unsigned(0x73C5, 1), Unsigned(0x83, 1),
+                                                 Text(0x86, codec), video}));
+    const Bytes tracks = Element(0x1654AE6B, Join({videoTrack, audioTrack}));
     Bytes cluster = Unsigned(0xE7, 0);
     for (std::size_t i = 0; i < frames.size(); ++i)
     {
         const Bytes block = SimpleBlock(static_cast<std::int16_t>(100 * i), frames[i]);
         cluster.insert(cluster.end(), block.begin(), block.end());
     }
+    cluster.insert(cluster.end(), audioBlocks.begin(), audioBlocks.end());
     return Join({header, Element(0x18538067, Join({info, tracks, Element(0x1F43B675, cluster)}))});
 }
 

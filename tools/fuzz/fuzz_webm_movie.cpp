@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the WebM movie reader as a movie file: read, then every frame
-// decoded in order. The seed corpus is tests/data/fuzz/webm_movie.
+// Feeds arbitrary bytes to the WebM movie reader as a movie file: read, then every frame and
+// every sound packet decoded in order. The seed corpus is tests/data/fuzz/webm_movie.
 
 #include "Platform/MovieKit/WebmMovie.h"
 
@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     for (std::size_t i = 0; i < movie.Frames().size(); ++i)
         if (!movie.DecodeFrame(i, &error))
+            break;
+    std::vector<float> sound;
+    for (std::size_t i = 0; i < movie.AudioPackets().size(); ++i)
+        if (!movie.DecodeAudioPacket(i, sound, &error))
             break;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/CameraRenderManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
@@ -304,6 +305,7 @@ void StandaloneRenderCamera(Camera& camera, std::uint32_t flags, Shader* replace
             RenderCulledCamera(camera, culling,
                                flags | kRenderEvenWhenDisabled |
                                    (replacement != nullptr ? kRenderSkipScriptCallbacks : 0u));
+            ResolveStackTarget(stack.State());
         }
         camera.GetIntermediateRenderers().ClearFrom(0);
         if (opened)

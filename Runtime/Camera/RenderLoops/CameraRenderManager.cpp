@@ -7,12 +7,15 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/VR/IVRDevice.h"
 
 namespace
 {
@@ -29,6 +32,16 @@ void RenderCameraOfStack(Camera& camera, CameraStackRenderingState& state)
     if (camera.IsAspectImplicit())
         camera.ResetAspect();
     camera.UpdateVelocity(FrameDeltaTime());
+    const IVRDevice* device = GetIVRDeviceInterface();
+    if (camera.IsStereoEnabled() && device != nullptr && device->IsActive())
+    {
+        if (device->IsRenderingEnabled())
+        {
+            DefaultPerformEyeRenderFunction perform;
+            StereoRender(camera, 0, kCullEvenWhenDisabled | kCullLightsAndShadows, &perform);
+        }
+        return;
+    }
     const std::string& tag = camera.GetReplacementTag();
     const std::int32_t tagId = tag.empty() ? 0 : ShaderTagNameToId(basic_string(tag.c_str()));
     SceneCullingOutput culling;
@@ -54,6 +67,32 @@ bool ResolveStackIntermediate(RenderTexture* intermediate, RenderTexture* finalT
     return true;
 }
 
+void ResolveStackTarget(const CameraStackRenderingState& state)
+{
+    if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr)
+        ResolveStackIntermediate(state.intermediate, state.properties.targetTexture);
+    if (state.targetType != kStackTargetStereoIntermediate &&
+        state.targetType != kStackTargetStereoEyeTextures)
+        return;
+    IVRDevice* device = GetIVRDeviceInterface();
+    if (device == nullptr)
+        return;
+    if (state.targetType == kStackTargetStereoIntermediate)
+    {
+        // Only the eyes the cameras rendered: an eye's intermediate may exist untouched.
+        RenderTexture* left = device->GetEyeTexture(0);
+        RenderTexture* right = device->GetEyeTexture(1);
+        const bool mirror = state.lastCamera != nullptr && state.lastCamera->GetStereoMirrorMode();
+        const int eyes = state.lastCamera != nullptr ? state.lastCamera->GetTargetEye() : 3;
+        if (mirror || (eyes & 1) != 0)
+            ResolveStackIntermediate(state.eyeIntermediates[0], left);
+        if (right != left && !mirror && (eyes & 2) != 0)
+            ResolveStackIntermediate(state.eyeIntermediates[1], right);
+    }
+    if (state.lastCamera != nullptr)
+        device->AfterStereoCamera(*state.lastCamera);
+}
+
 void CameraRenderManager::RenderStack(const CameraStack& stack, bool lastOfFrame)
 {
     CameraStackRenderingState state;
@@ -66,8 +105,7 @@ void CameraRenderManager::RenderStack(const CameraStack& stack, bool lastOfFrame
         RenderCameraOfStack(*camera, state);
         ++m_RenderedCameras;
     }
-    if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr)
-        ResolveStackIntermediate(state.intermediate, state.properties.targetTexture);
+    ResolveStackTarget(state);
     RenderManager::SetCurrentCamera(nullptr, nullptr);
     state.ReleaseTemporaries();
 }

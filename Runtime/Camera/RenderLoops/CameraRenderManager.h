@@ -6,6 +6,7 @@
 #include <vector>
 
 class Camera;
+class CameraStackRenderingState;
 struct CameraStack;
 
 // The frame's camera renders: every off-screen camera, then the on-screen cameras of each
@@ -33,3 +34,5 @@ private:
 // Copies a stack's intermediate image into its final target (null: the back buffer) with the
 // plain blit copy; false when there is nothing to copy or the copy material is missing.
 bool ResolveStackIntermediate(RenderTexture* intermediate, RenderTexture* finalTarget);
+// The same for a stack whose cameras drew into its intermediate; nothing for other stacks.
+void ResolveStackTarget(const CameraStackRenderingState& state);

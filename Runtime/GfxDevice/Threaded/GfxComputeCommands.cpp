@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxWorkerCommands.h"
 #include "Runtime/Shaders/ComputeShaderData.h"
 
+#include <vector>
+
 namespace
 {
 template <class T>
@@ -47,6 +49,25 @@ void RunBindResources(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
     worker.GetBackend()->BindComputeResources(BackendProgram(program), bindings);
 }
 
+void RunFillConstantBuffers(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
+{
+    auto* program = GfxStream::Read<ComputeProgram*>(stream);
+    const auto count = GfxStream::Read<std::uint32_t>(stream);
+    std::vector<GfxBuffer*> buffers(count);
+    std::vector<const void*> data(count);
+    std::vector<std::uint32_t> sizes(count);
+    std::vector<std::int32_t> indices(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        buffers[i] = BackendBuffer(GfxStream::Read<GfxBuffer*>(stream));
+        indices[i] = GfxStream::Read<std::int32_t>(stream);
+        sizes[i] = GfxStream::Read<std::uint32_t>(stream);
+        data[i] = GfxStream::ReadArray<std::uint8_t>(stream, sizes[i]);
+    }
+    worker.GetBackend()->FillComputeConstantBuffers(BackendProgram(program), count, buffers.data(), data.data(),
+                                                    sizes.data(), indices.data());
+}
+
 void RunSetUniform(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
 {
     auto* program = GfxStream::Read<ComputeProgram*>(stream);
@@ -56,6 +77,23 @@ void RunSetUniform(GfxDeviceWorker& worker, ThreadedStreamBuffer& stream)
     worker.GetBackend()->SetComputeUniform(BackendProgram(program), location, size, data);
 }
 } // namespace
+
+void WriteComputeConstantBlocks(ThreadedStreamBuffer& stream, ComputeProgram* program, unsigned count,
+                                GfxBuffer* const* buffers, const void* const* data,
+                                const std::uint32_t* sizes, const std::int32_t* bindIndices)
+{
+    GfxStream::WriteCommand(stream, kGfxCmdFillComputeConstantBuffers);
+    GfxStream::Write<ComputeProgram*>(stream, program);
+    GfxStream::Write<std::uint32_t>(stream, count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const std::uint32_t size = data != nullptr && data[i] != nullptr ? sizes[i] : 0u;
+        GfxStream::Write<GfxBuffer*>(stream, buffers != nullptr ? buffers[i] : nullptr);
+        GfxStream::Write<std::int32_t>(stream, bindIndices != nullptr ? bindIndices[i] : -1);
+        GfxStream::Write<std::uint32_t>(stream, size);
+        GfxStream::WriteArray(stream, size != 0 ? static_cast<const std::uint8_t*>(data[i]) : nullptr, size);
+    }
+}
 
 void WriteComputeBindings(ThreadedStreamBuffer& stream, const ComputeResourceBindings& b)
 {
@@ -102,4 +140,5 @@ void AddComputeWorkerCommands(GfxWorkerCommand* table)
     table[kGfxCmdResolveComputeProgramResources - kGfxCmdFirst] = {&RunResolveResources, true};
     table[kGfxCmdBindComputeResources - kGfxCmdFirst] = {&RunBindResources, true};
     table[kGfxCmdSetComputeUniform - kGfxCmdFirst] = {&RunSetUniform, false};
+    table[kGfxCmdFillComputeConstantBuffers - kGfxCmdFirst] = {&RunFillConstantBuffers, false};
 }

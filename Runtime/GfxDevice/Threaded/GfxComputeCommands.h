@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class ComputeProgram;
+class GfxBuffer;
 class ThreadedStreamBuffer;
 struct ComputeResourceBindings;
 struct GfxWorkerCommand;
@@ -13,6 +15,11 @@ void WriteComputeBindings(ThreadedStreamBuffer& stream, const ComputeResourceBin
 
 // Reads the tables back; the bindings point into the stream (valid until the reader publishes).
 void ReadComputeBindings(ThreadedStreamBuffer& stream, ComputeResourceBindings& bindings);
+
+// A kernel's constant blocks travel with their bytes; the worker hands them to the back end.
+void WriteComputeConstantBlocks(ThreadedStreamBuffer& stream, ComputeProgram* program, unsigned count,
+                                GfxBuffer* const* buffers, const void* const* data,
+                                const std::uint32_t* sizes, const std::int32_t* bindIndices);
 
 // The worker's entries of the compute commands that need more than plain arguments.
 void AddComputeWorkerCommands(GfxWorkerCommand* table);

@@ -310,6 +310,9 @@ public:
                                         ComputeResourceBindings& resources) override;
     void SetComputeUniform(ComputeProgram* program, int location, std::uint32_t byteCount,
                            const void* data) override;
+    void FillComputeConstantBuffers(ComputeProgram* program, unsigned count, GfxBuffer* const* buffers,
+                                    const void* const* data, const std::uint32_t* sizes,
+                                    const std::int32_t* bindIndices) override;
     void BindComputeResources(ComputeProgram* program,
                               const ComputeResourceBindings& resources) override;
     void BindComputeProgram(ComputeProgram* program) override;

@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClientRecording.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 
+#include <vector>
+
 // The client's textures, compute buffers and compute programs.
 
 namespace
@@ -380,6 +382,25 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, int location,
     GfxStream::Write<std::int32_t>(stream, location);
     GfxStream::Write<std::uint32_t>(stream, size);
     GfxStream::WriteArray(stream, static_cast<const std::uint8_t*>(data), size);
+}
+
+// The blocks' bytes travel in the stream: the caller's memory changes before the worker runs.
+void GfxDeviceClient::FillComputeConstantBuffers(ComputeProgram* program, unsigned count,
+                                                 GfxBuffer* const* buffers, const void* const* data,
+                                                 const std::uint32_t* sizes,
+                                                 const std::int32_t* bindIndices)
+{
+    if (program == nullptr || count == 0)
+        return;
+    if (!RecordsS())
+    {
+        std::vector<GfxBuffer*> backendBuffers(count);
+        for (unsigned i = 0; i < count; ++i)
+            backendBuffers[i] = buffers != nullptr ? BackendBuffer(buffers[i]) : nullptr;
+        return m_Backend->FillComputeConstantBuffers(BackendProgram(program), count, backendBuffers.data(),
+                                                     data, sizes, bindIndices);
+    }
+    WriteComputeConstantBlocks(*m_CurrentStream, program, count, buffers, data, sizes, bindIndices);
 }
 
 void GfxDeviceClient::BindComputeResources(ComputeProgram* program,

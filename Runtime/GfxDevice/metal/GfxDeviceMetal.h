@@ -225,7 +225,15 @@ public:
     bool HasRandomWriteTargets() const override { return m_HighestRandomWrite >= 0; }
     void BindComputeProgram(ComputeProgram* program) override;
     void BindComputeResources(ComputeProgram* program, const ComputeResourceBindings& resources) override;
+    // The blocks go into the constant pages, one region for all, bound at their buffer indices.
+    void FillComputeConstantBuffers(ComputeProgram* program, unsigned count, GfxBuffer* const* buffers,
+                                    const void* const* data, const std::uint32_t* sizes,
+                                    const std::int32_t* bindIndices) override;
     void DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ) override;
+    // The GPU reads the group counts from the buffer where the device has indirect dispatch
+    // (family 3); elsewhere they are read from the buffer's contents now.
+    void DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
+                                 std::uint32_t argumentsOffset) override;
 
     // For tests and benchmarks: the pipeline cache's size, and its look-up by the current
     // draw's key (creating on a miss).

@@ -165,6 +165,36 @@ void GfxDeviceMetal::BindComputeResources(ComputeProgram*, const ComputeResource
     }
 }
 
+void GfxDeviceMetal::FillComputeConstantBuffers(ComputeProgram*, unsigned count, GfxBuffer* const*,
+                                                const void* const* data, const std::uint32_t* sizes,
+                                                const std::int32_t* bindIndices)
+{
+    if (m_ComputeEncoder == nullptr || data == nullptr || sizes == nullptr || bindIndices == nullptr)
+        return;
+    std::uint32_t total = 0;
+    for (unsigned i = 0; i < count; ++i)
+        if (bindIndices[i] >= 0)
+            total += AlignConstants(sizes[i]);
+    if (total == 0)
+        return;
+    MTLBuffer* page = nullptr;
+    std::uint32_t offset = 0;
+    std::uint8_t* memory = AllocateConstants(total, page, offset);
+    if (memory == nullptr)
+        return;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (bindIndices[i] < 0)
+            continue;
+        if (data[i] != nullptr)
+            std::memcpy(memory, data[i], sizes[i]);
+        m_ComputeEncoder->setBuffer(page, offset, static_cast<NSUInteger>(bindIndices[i]));
+        const std::uint32_t step = AlignConstants(sizes[i]);
+        memory += step;
+        offset += step;
+    }
+}
+
 // The program's encoder ends with its dispatch; the next draw begins a new render pass.
 void GfxDeviceMetal::DispatchCompute(ComputeProgram* program, int groupsX, int groupsY, int groupsZ)
 {
@@ -177,5 +207,32 @@ void GfxDeviceMetal::DispatchCompute(ComputeProgram* program, int groupsX, int g
     m_ComputeEncoder->dispatchThreadgroups({static_cast<NSUInteger>(groupsX), static_cast<NSUInteger>(groupsY),
                                             static_cast<NSUInteger>(groupsZ)},
                                            static_cast<ComputeProgramMetal*>(program)->threads);
+    EndEncoding();
+}
+
+void GfxDeviceMetal::DispatchComputeIndirect(ComputeProgram* program, ComputeBufferID argumentsBuffer,
+                                             std::uint32_t argumentsOffset)
+{
+    if (program == nullptr)
+        return;
+    if (m_BoundComputeProgram != program || m_ComputeEncoder == nullptr)
+        BindComputeProgram(program);
+    const auto found = m_ComputeBuffers.find(argumentsBuffer);
+    MTLBuffer* arguments = found != m_ComputeBuffers.end() ? found->second : nullptr;
+    const bool holdsCounts = arguments != nullptr && (argumentsOffset & 3u) == 0 && arguments->length() >= 12 &&
+                             argumentsOffset <= arguments->length() - 12;
+    if (holdsCounts && ApplyComputePipeline())
+    {
+        const MTLSize threads = static_cast<ComputeProgramMetal*>(program)->threads;
+        if (GetGraphicsCaps().metal.metalGPUFamily3v1Buffers)
+            m_ComputeEncoder->dispatchThreadgroupsWithIndirectBuffer(arguments, argumentsOffset, threads);
+        else
+        {
+            std::uint32_t groups[3] = {};
+            std::memcpy(groups, static_cast<const std::uint8_t*>(arguments->contents()) + argumentsOffset,
+                        sizeof groups);
+            m_ComputeEncoder->dispatchThreadgroups({groups[0], groups[1], groups[2]}, threads);
+        }
+    }
     EndEncoding();
 }

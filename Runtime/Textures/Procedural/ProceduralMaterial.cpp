@@ -5,6 +5,8 @@
 #include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
+#include "Runtime/Objects/Scenes/LoadingServices.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -14,8 +16,12 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Textures/Procedural/SubstanceArchive.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Textures/Procedural/SubstanceInputTransfer.h"
+#include "Runtime/Textures/Procedural/SubstanceLinkedData.h"
+#include "Runtime/Textures/Procedural/SubstanceSystem.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/TextureGlobalSettings.h"
 
 #include <cstring>
 
@@ -32,16 +38,55 @@ ProceduralMaterial::ProceduralMaterial(MemLabelIdentifier label, ObjectCreationM
 {
 }
 
-ProceduralMaterial::~ProceduralMaterial()
+namespace
 {
-    DropPackageRecord();
+constexpr int kProceduralMaterialsPlayerLoopSlot = 79;
+
+void UpdateSubstanceSystem()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(false);
 }
 
-void ProceduralMaterial::DropPackageRecord()
+bool IsSubstanceSystemBusy()
 {
-    if (m_PackageRecord != nullptr)
-        m_PackageRecord->Release(kMemSubstance);
-    m_PackageRecord = nullptr;
+    SubstanceSystem* system = GetSubstanceSystem();
+    return system != nullptr && system->IsBusy();
+}
+
+void StepSubstanceSystem(bool stopping)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(stopping);
+}
+} // namespace
+
+void ProceduralMaterial::InitializeClass()
+{
+    SubstanceSystem::Create();
+    PlayerLoopSlotTable[kProceduralMaterialsPlayerLoopSlot] = &UpdateSubstanceSystem;
+    GetLoadingServices().isProceduralLoadingBusy = &IsSubstanceSystemBusy;
+    GetLoadingServices().stepProceduralLoading = &StepSubstanceSystem;
+    GetTextureGlobalSettings().reloadProceduralMaterials = &ReloadAllProceduralMaterials;
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    if (PlayerLoopSlotTable[kProceduralMaterialsPlayerLoopSlot] == &UpdateSubstanceSystem)
+        PlayerLoopSlotTable[kProceduralMaterialsPlayerLoopSlot] = nullptr;
+    if (GetLoadingServices().isProceduralLoadingBusy == &IsSubstanceSystemBusy)
+        GetLoadingServices().isProceduralLoadingBusy = nullptr;
+    if (GetLoadingServices().stepProceduralLoading == &StepSubstanceSystem)
+        GetLoadingServices().stepProceduralLoading = nullptr;
+    if (GetTextureGlobalSettings().reloadProceduralMaterials == &ReloadAllProceduralMaterials)
+        GetTextureGlobalSettings().reloadProceduralMaterials = nullptr;
+    SubstanceSystem::Destroy();
+}
+
+void ProceduralMaterial::TakePackageRecord()
+{
+    if (SubstanceArchive* archive = m_SubstancePackage.Get())
+        m_Data.AdoptPackageRecord(archive->AcquireData());
 }
 
 void ProceduralMaterial::ActivateAfterLoad(std::int32_t awakeMode)
@@ -51,12 +96,28 @@ void ProceduralMaterial::ActivateAfterLoad(std::int32_t awakeMode)
     RebuildTextureList();
     m_Data.flags |= kSubstanceNeedsFullGeneration;
     ResolveAlphaSources();
+    const std::int32_t behavior = m_Data.loadingBehavior;
+    const bool generatesAtLoad = behavior != kSubstanceOnDemand && behavior != kSubstanceBaked &&
+                                 behavior != kSubstanceBakeAndDiscard &&
+                                 behavior != kSubstanceOnDemandCached;
+    // A frozen material read from a file would raise out of the loader: it is not queued.
+    if (generatesAtLoad && !m_Data.HasFlag(kSubstanceBroken) && !m_Data.HasFlag(kSubstanceFrozen))
+    {
+        m_PendingGenerations = 1;
+        QueueSubstance(*this, false);
+    }
+    if (m_Data.HasFlag(kSubstanceAnimated))
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->AddAnimated(m_Data.ownerId);
 }
 
 void ProceduralMaterial::ReleaseBeforeDestroy()
 {
     Material::ReleaseBeforeDestroy();
     ReleaseLink();
+    if (m_Data.HasFlag(kSubstanceAnimated))
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->RemoveAnimated(m_Data.ownerId);
 }
 
 void ProceduralMaterial::RebuildTextureList()
@@ -66,11 +127,9 @@ void ProceduralMaterial::RebuildTextureList()
         m_Data.flags |= kSubstanceBroken;
         return;
     }
-    if (SubstanceArchive* archive = m_SubstancePackage.Get())
+    if (m_SubstancePackage.Get() != nullptr)
     {
-        SubstanceArchiveData* record = archive->AcquireData();
-        DropPackageRecord();
-        m_PackageRecord = record;
+        TakePackageRecord();
     }
     else
     {
@@ -81,6 +140,7 @@ void ProceduralMaterial::RebuildTextureList()
             return;
         }
     }
+    RebuildImageInputs();
     m_Data.outputs.resize(m_Textures.size());
     for (std::size_t k = 0; k < m_Textures.size(); ++k)
     {
@@ -95,6 +155,24 @@ void ProceduralMaterial::RebuildTextureList()
         m_Data.outputs[k] = texture->TakeDescriptor();
         if (PPtr<ProceduralMaterial>(texture->GetOwnerID()).Get() == nullptr)
             texture->SetOwnerID(GetInstanceID());
+    }
+}
+
+void ProceduralMaterial::RebuildImageInputs()
+{
+    std::size_t image = 0;
+    for (SubstanceInput& input : m_Data.inputs)
+    {
+        if (input.internalType != kSubstanceKitTypeImage)
+            continue;
+        if (input.value.texture.Get() == nullptr)
+            input.value.texture.SetInstanceID(0);
+        const std::int32_t textureId = input.value.texture.GetInstanceID();
+        if (image < m_Data.imageInputs.size())
+            m_Data.imageInputs[image].textureId = textureId;
+        else
+            m_Data.imageInputs.emplace_back(textureId);
+        ++image;
     }
 }
 
@@ -117,12 +195,9 @@ ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
     constexpr std::uint32_t kCloneBits = kSubstanceTexturesShared | kSubstanceStoreLinkedData;
     clone->m_Data.flags =
         (source.m_Data.flags & ~(kCloneBits | kSubstanceSpecialInputsLinked)) | kCloneBits;
-    if (source.m_PackageRecord != nullptr)
-    {
-        source.m_PackageRecord->Retain();
-        clone->DropPackageRecord();
-        clone->m_PackageRecord = source.m_PackageRecord;
-    }
+    if (source.m_Data.packageRecord != nullptr)
+        source.m_Data.packageRecord->Retain();
+    clone->m_Data.AdoptPackageRecord(source.m_Data.packageRecord);
     clone->m_Data.loadingBehavior = source.m_Data.loadingBehavior;
     clone->m_Data.hash = source.m_Data.hash;
     if (!source.m_Data.HasFlag(kSubstanceFrozen))
@@ -152,28 +227,9 @@ void ProceduralMaterial::CloneTextures(bool rename)
     if (m_Data.loadingBehavior == kSubstanceOnDemand ||
         m_Data.loadingBehavior == kSubstanceOnDemandCached)
         m_Data.flags |= kSubstanceExplicitRequest;
-}
-
-void SubstanceMaterialData::CopyBack(ProceduralMaterial& material, const SubstanceMaterialData& copy)
-{
-    SubstanceMaterialData& data = material.GetData();
-    const std::vector<SubstanceInput> previous = data.inputs;
-    data = copy;
-    for (std::size_t i = 0; i < data.inputs.size() && i < previous.size(); ++i)
-        data.inputs[i].value = previous[i].value;
-    for (SubstanceOutputDesc& output : data.outputs)
-    {
-        ProceduralTexture* texture = PPtr<ProceduralTexture>(output.textureId).Get();
-        if (texture == nullptr)
-            continue;
-        SubstanceOutputDesc& embedded = texture->GetOutputDesc();
-        const std::int32_t uploadState = embedded.uploadState;
-        const std::int32_t flags = embedded.flags;
-        output.ready = texture->HasGeneratedImage() && texture->DataWidth() != 0;
-        embedded = output;
-        embedded.uploadState = uploadState;
-        embedded.flags = flags;
-    }
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system == nullptr || !system->RequestLink(*this))
+        ++m_PendingGenerations;
 }
 
 SubstanceInput* ProceduralMaterial::FindInput(const char* name)
@@ -232,8 +288,7 @@ void ProceduralMaterial::SetInputValue(const char* name, const float (&values)[4
     {
         m_Data.flags &= ~kSubstanceSpecialInputsLinked;
         ReleaseLink();
-        if (SubstanceArchive* archive = m_SubstancePackage.Get())
-            m_PackageRecord = archive->AcquireData();
+        TakePackageRecord();
     }
 }
 
@@ -246,8 +301,98 @@ void ProceduralMaterial::PushAllInputsAtTheNextFullGeneration()
 
 void ProceduralMaterial::ReleaseLink()
 {
-    DropPackageRecord();
+    if (m_Data.IsLinked())
+        if (SubstanceSystem* system = GetSubstanceSystem())
+            system->RemoveHandleUser(m_Data.linkedData->handle, m_Data.ownerId);
+    m_Data.AdoptLinkedData(nullptr);
+    m_Data.AdoptPackageRecord(nullptr);
     PushAllInputsAtTheNextFullGeneration();
+}
+
+void ProceduralMaterial::RebuildTextures()
+{
+    if (m_Data.HasFlag(kSubstanceTexturesShared))
+    {
+        CloneTextures(true);
+        return;
+    }
+    if (IsWorldPlaying() && m_Data.loadingBehavior == kSubstanceBakeAndDiscard)
+        return;
+    ++m_PendingGenerations;
+    QueueSubstance(*this, false);
+}
+
+void ProceduralMaterial::UpdateTime(float time)
+{
+    if (m_AnimationUpdateRate < 1)
+        return;
+    if (!(m_LastTime > time || m_LastTime + float(m_AnimationUpdateRate) / 1000.0f < time))
+        return;
+    m_LastTime = time;
+    const float values[4] = {time, 0.0f, 0.0f, 0.0f};
+    SetInputValue("$time", values, 0);
+    RebuildTextures();
+}
+
+void ProceduralMaterial::CheckNotFrozen(const char* operation) const
+{
+    if (m_Data.HasFlag(kSubstanceFrozen))
+        RaiseInvalidOperationException("ProceduralMaterial %s has been frozen with "
+                                       "FreezeAndReleaseSourceData() and %s() cannot be used anymore.",
+                                       GetName(), operation);
+}
+
+namespace
+{
+// A texture's image leaves the device; false when it held neither a baked nor a generated one.
+bool DropReleasableImage(ProceduralTexture& texture)
+{
+    const std::int32_t state = texture.GetOutputDesc().uploadState;
+    if (state != kSubstanceUploadBaked && state != kSubstanceUploadGenerated)
+        return false;
+    texture.ForgetGeneratedImage();
+    texture.DropDeviceTexture();
+    return true;
+}
+
+void ReloadMaterial(ProceduralMaterial& material, bool releaseTextures, bool regenerate)
+{
+    bool allowed = regenerate;
+    SubstanceMaterialData& data = material.GetData();
+    if (releaseTextures)
+        for (PPtr<ProceduralTexture>& entry : material.GetTextures())
+            if (ProceduralTexture* texture = entry.Get())
+                allowed = DropReleasableImage(*texture) && allowed;
+    data.flags |= kSubstanceReloadMarked;
+    if (!allowed || !regenerate)
+        return;
+    if (data.loadingBehavior == kSubstanceBakeAndDiscard)
+    {
+        for (PPtr<ProceduralTexture>& entry : material.GetTextures())
+            if (ProceduralTexture* texture = entry.Get())
+                texture->ReloadToGfxDevice();
+        return;
+    }
+    for (SubstanceInput& input : data.inputs)
+        input.flags |= kSubstanceInputPushPending;
+    data.flags |= kSubstanceNeedsFullGeneration | kSubstanceReloadMarked;
+    material.RebuildTextures();
+}
+} // namespace
+
+void ReloadAllProceduralMaterials(bool releaseTextures, bool regenerate)
+{
+    std::vector<Object*> found;
+    CollectObjectsOfTypeRecord(ProceduralMaterial::s_TypeRecord, found, false);
+    if (found.empty())
+        return;
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr)
+        system->WaitForIdle();
+    for (Object* object : found)
+        ReloadMaterial(*static_cast<ProceduralMaterial*>(object), releaseTextures, regenerate);
+    if (system != nullptr)
+        system->WaitForIdle();
 }
 
 void ProceduralMaterial::ResolveAlphaSources()

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+// Regenerates every procedural material after a global texture setting changed: with
+// releaseTextures their generated and baked images leave the device first.
+void ReloadAllProceduralMaterials(bool releaseTextures, bool regenerate);
+
 class ProceduralTexture;
 class SubstanceArchive;
 class SubstanceArchiveData;
@@ -21,6 +25,11 @@ public:
     static TypeRecord s_TypeRecord;
 
     ProceduralMaterial(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // The generation system lives from the class's initialisation to its cleanup; it is
+    // updated in player-loop slot 79 and while the loading queue waits for it.
+    static void InitializeClass();
+    static void CleanupClass();
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ActivateAfterLoad(std::int32_t awakeMode) override;
@@ -52,9 +61,19 @@ public:
     // Forgets the linked form and the package record: every input is pushed again and the next
     // generation is full.
     void ReleaseLink();
+    // Asks for a new generation (copying shared textures first).
+    void RebuildTextures();
+    // Sends "$time" and regenerates when the animation update rate has passed since the last.
+    void UpdateTime(float time);
+    // Raises InvalidOperationException for a frozen material.
+    void CheckNotFrozen(const char* operation) const;
+
+    // Generation requests not yet finished; the material is busy while it is above zero.
+    std::int32_t GetPendingGenerations() const { return m_PendingGenerations; }
+    void AddPendingGenerations(std::int32_t count) { m_PendingGenerations += count; }
 
     SubstanceMaterialData& GetData() { return m_Data; }
-    SubstanceArchiveData* GetPackageRecord() const { return m_PackageRecord; }
+    SubstanceArchiveData* GetPackageRecord() const { return m_Data.packageRecord; }
     const SubstanceMaterialData& GetData() const { return m_Data; }
     std::int32_t GetWidth() const { return m_Width; }
     std::int32_t GetHeight() const { return m_Height; }
@@ -66,18 +85,20 @@ public:
     bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
     void SetGenerateMipmaps(bool generate) { m_GenerateMipmaps = generate; }
     std::vector<PPtr<ProceduralTexture>>& GetTextures() { return m_Textures; }
+    const std::vector<PPtr<ProceduralTexture>>& GetTextureList() const { return m_Textures; }
     PPtr<SubstanceArchive>& GetSubstancePackage() { return m_SubstancePackage; }
     std::int32_t GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
     void SetAnimationUpdateRate(std::int32_t milliseconds) { m_AnimationUpdateRate = milliseconds; }
 
 protected:
-    ~ProceduralMaterial() override;
+    ~ProceduralMaterial() override = default;
 
 private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     void PushAllInputsAtTheNextFullGeneration();
-    void DropPackageRecord();
+    void TakePackageRecord();
+    void RebuildImageInputs();
 
     std::int32_t m_PendingGenerations = 0;
     PPtr<SubstanceArchive> m_SubstancePackage;
@@ -86,7 +107,6 @@ private:
     bool m_GenerateMipmaps = true;
     std::vector<PPtr<ProceduralTexture>> m_Textures;
     SubstanceMaterialData m_Data;
-    SubstanceArchiveData* m_PackageRecord = nullptr;
     std::int32_t m_AnimationUpdateRate = 42;
     float m_LastTime = 0.0f;
 };

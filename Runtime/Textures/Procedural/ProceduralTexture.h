@@ -73,6 +73,10 @@ public:
     // of its first level when the owner is readable and the output uncompressed.
     void ApplyOutput(const SubstanceOutputTexture& output);
     bool HasGeneratedImage() const { return m_HasGeneratedImage; }
+    void ForgetGeneratedImage() { m_HasGeneratedImage = false; }
+    // The owner's texture properties that still name the texture this one was copied from now
+    // name this one.
+    void RebindMaterialProperties();
 
     std::int32_t GetSubstanceMaterialID() const { return m_SubstanceMaterial; }
     void SetSubstanceMaterialID(std::int32_t id) { m_SubstanceMaterial = id; }

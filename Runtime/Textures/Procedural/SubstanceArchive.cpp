@@ -39,7 +39,7 @@ SubstanceArchiveData* SubstanceArchiveData::Create()
 SubstanceArchiveData::~SubstanceArchiveData()
 {
     for (auto& entry : m_LinkedData)
-        VELTA_FREE(kMemSubstance, entry.second);
+        VELTA_FREE(kMemSubstance, entry.second.data);
 }
 
 bool SubstanceArchiveData::StoreLinkedData(const basic_string& prototypeName, const void* block,
@@ -58,14 +58,19 @@ bool SubstanceArchiveData::StoreLinkedData(const basic_string& prototypeName, co
     }
     if (size != 0)
         std::memcpy(copy, block, size);
-    m_LinkedData.emplace(prototypeName, copy);
+    m_LinkedData.emplace(prototypeName, StoredBlock{copy, size});
     return true;
 }
 
-const void* SubstanceArchiveData::FindLinkedData(const basic_string& prototypeName) const
+const void* SubstanceArchiveData::FindLinkedData(const basic_string& prototypeName,
+                                                 std::size_t* size) const
 {
     const auto found = m_LinkedData.find(prototypeName);
-    return found == m_LinkedData.end() ? nullptr : found->second;
+    if (found == m_LinkedData.end())
+        return nullptr;
+    if (size != nullptr)
+        *size = found->second.size;
+    return found->second.data;
 }
 
 SubstanceArchive::SubstanceArchive(MemLabelIdentifier label, ObjectCreationMode mode)

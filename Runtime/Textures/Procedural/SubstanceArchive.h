@@ -22,8 +22,8 @@ public:
     // Keeps a copy of the block under the prototype name; refused with a warning when a block
     // is kept under that name already or the copy cannot be allocated.
     bool StoreLinkedData(const basic_string& prototypeName, const void* block, std::size_t size);
-    // The block kept under that name, or null.
-    const void* FindLinkedData(const basic_string& prototypeName) const;
+    // The block kept under that name and its size (when asked), or null.
+    const void* FindLinkedData(const basic_string& prototypeName, std::size_t* size) const;
 
     dynamic_array<std::uint8_t>& GetPackageBytes() { return m_PackageBytes; }
     const dynamic_array<std::uint8_t>& GetPackageBytes() const { return m_PackageBytes; }
@@ -36,7 +36,12 @@ protected:
     ~SubstanceArchiveData() override;
 
 private:
-    std::map<basic_string, void*> m_LinkedData;
+    struct StoredBlock
+    {
+        void* data = nullptr;
+        std::size_t size = 0;
+    };
+    std::map<basic_string, StoredBlock> m_LinkedData;
     dynamic_array<std::uint8_t> m_PackageBytes;
 };
 

@@ -127,7 +127,19 @@ const SubstanceOutputDesc* FirstOutputOf(const SubstanceMaterialData& copy, std:
     return nullptr;
 }
 
+// The bytes of all levels of an output as its own size, format and mip count give them.
+std::int64_t ImageBytesOf(const SubstanceOutputTexture& output)
+{
+    const int mips =
+        output.mipCount != 0 ? output.mipCount : FullChainLength(output.width, output.height);
+    return TextureFormatImageSizeMips(output.width, output.height,
+                                      TextureFormat(EngineFormatOfKitFormat(output.formatCode, false)),
+                                      mips);
+}
+
 // The header and pixels of the file into the entry; the entry exists once the header was read.
+// The pixel bytes must be exactly what the header's size, format and mips need, so that the
+// upload never reads past them.
 bool DecodeFile(std::FILE* file, std::uint64_t fileSize, SubstanceOutputTexture& entry)
 {
     std::uint8_t header[SubstanceCache::kHeaderSize];
@@ -143,7 +155,8 @@ bool DecodeFile(std::FILE* file, std::uint64_t fileSize, SubstanceOutputTexture&
     if (GetU32(header) != SubstanceCache::kMagic ||
         fileSize != std::uint64_t(compressed) + SubstanceCache::kHeaderSize || compressed == 0 ||
         uncompressed == 0 || compressed > std::uint32_t(LZ4_compressBound(LZ4_MAX_INPUT_SIZE)) ||
-        uncompressed > 0x7fffffffu || std::uint64_t(uncompressed) > kMaxExpansion * compressed)
+        uncompressed > 0x7fffffffu || std::uint64_t(uncompressed) > kMaxExpansion * compressed ||
+        std::int64_t(uncompressed) != ImageBytesOf(entry))
         return false;
     TempBuffer block{compressed};
     if (block.data == nullptr || std::fread(block.data, 1, compressed, file) != compressed)
@@ -225,10 +238,9 @@ bool SubstanceCache::WriteFile(AssetCache& cache, const std::string& path,
     if (std::filesystem::exists(path) && (descriptor.uploadState == kSubstanceUploadBaked ||
                                           descriptor.uploadState == kSubstanceUploadGenerated))
         return true;
-    const int mips =
-        output.mipCount != 0 ? output.mipCount : FullChainLength(output.width, output.height);
-    const std::int64_t size = TextureFormatImageSizeMips(
-        output.width, output.height, TextureFormat(descriptor.engineFormat), mips);
+    // Sized by the output's own format: the kit may hand over another format than the one
+    // the descriptor asked for, and the pixels hold what the output says.
+    const std::int64_t size = ImageBytesOf(output);
     File file(std::fopen(path.c_str(), "wb"));
     if (file == nullptr)
         return false;

@@ -61,6 +61,9 @@ struct SubstanceInput
     std::int32_t internalType = 0;
     std::uint32_t internalIndex = 0;
     std::uint32_t internalIdentifier = 0;
+    // The UID in the current linked graph (run time only): the identifier, renamed when the
+    // linker met it twice.
+    std::uint32_t linkedIdentifier = 0;
     std::vector<basic_string> componentLabels;
     float minimum = std::numeric_limits<float>::lowest();
     float maximum = std::numeric_limits<float>::max();

@@ -21,3 +21,7 @@ struct SubstanceOutputTexture
 // The allocator the kit's output buffers come from ("Substance" label, 16-byte aligned).
 void* SubstanceKitAllocate(std::size_t size);
 void SubstanceKitFree(void* pixels);
+
+// The engine's texture format of a kit pixel format code: RGBA32 for 0, the compressed formats
+// for 1, 7, 11 and 17; any other code logs an error (when asked) and is taken as RGBA32.
+std::int32_t EngineFormatOfKitFormat(std::uint8_t code, bool logUnexpected);

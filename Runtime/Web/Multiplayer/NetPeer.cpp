@@ -116,6 +116,22 @@ bool NetPeer::Connect(const char* host, uint16_t port, const std::string& passwo
     return true;
 }
 
+bool NetPeer::Ping(const char* host, uint16_t port)
+{
+    in_addr parsed{};
+    if (m_Socket < 0 || host == nullptr || inet_pton(AF_INET, host, &parsed) != 1)
+        return false;
+    const NetAddress target{parsed.s_addr, port};
+    if (std::find(m_Pinged.begin(), m_Pinged.end(), target) == m_Pinged.end())
+    {
+        if (m_Pinged.size() == kMostPinged)
+            m_Pinged.pop_front();
+        m_Pinged.push_back(target);
+    }
+    const uint8_t ping = kNetUnconnectedPing;
+    return SendRaw(&ping, 1, target);
+}
+
 void NetPeer::SendWithGuid(uint8_t id, const NetAddress& to)
 {
     std::vector<uint8_t> message(1, id);
@@ -281,6 +297,7 @@ void NetPeer::Shutdown(unsigned blockMs)
     m_Guids.clear();
     m_Guid = 0;
     m_Challenges.clear();
+    m_Pinged.clear();
     m_Queue.clear();
     m_Connecting = false;
     m_Local = NetAddress();
@@ -308,6 +325,16 @@ void NetPeer::HandleDatagram(const NetAddress& from, const uint8_t* data, size_t
     if (size == 0)
         return;
     const uint8_t id = data[0];
+    if (id == kNetUnconnectedPing && size == 1)
+        return SendWithGuid(kNetUnconnectedPong, from);
+    if (id == kNetUnconnectedPong && size == 1 + kGuidSize)
+    {
+        const auto pinged = std::find(m_Pinged.begin(), m_Pinged.end(), from);
+        if (pinged == m_Pinged.end())
+            return;
+        m_Pinged.erase(pinged);
+        return Queue(from, data, size);
+    }
     if (id == kNetConnectionRequest && size == 1 + kGuidSize)
     {
         if (m_IncomingPassword.empty() || IsConnected(from))

@@ -14,6 +14,7 @@
 // layer's own messages start above kFirstUserMessage.
 enum NetPeerMessage : uint8_t
 {
+    kNetUnconnectedPing = 2,
     kNetConnectionRequest = 9,
     kNetPasswordChallenge = 10,
     kNetPasswordProof = 12,
@@ -26,6 +27,7 @@ enum NetPeerMessage : uint8_t
     kNetConnectionLost = 20,
     kNetInvalidPassword = 23,
     kNetTimestamp = 27,
+    kNetUnconnectedPong = 28,
     kFirstUserMessage = 127
 };
 
@@ -71,6 +73,11 @@ public:
     // Starts a connection to a numeric IPv4 host. False when the peer is not active, the host
     // is not a numeric address or a connection to it is already being made.
     bool Connect(const char* host, uint16_t port, const std::string& password);
+    // Pings a numeric IPv4 host without connecting. Any active peer answers a ping with a pong
+    // (its identifier after the byte), and a pong from a host this peer pinged comes back as a
+    // packet; pongs from any other address are dropped. False when the peer is not active or
+    // the host is not a numeric address.
+    bool Ping(const char* host, uint16_t port);
     // Sends one packet to a connected system; false when it is not connected or too large.
     bool Send(const uint8_t* data, size_t size, const NetAddress& to);
     bool Send(const NetBitStream& stream, const NetAddress& to);
@@ -131,6 +138,9 @@ private:
     // Challenges sent and not yet answered, per address (at most kMostChallenges).
     std::map<std::pair<uint32_t, uint16_t>, std::vector<uint8_t>> m_Challenges;
     static const size_t kMostChallenges = 64;
+    // The hosts pinged last whose pong may come back (at most kMostPinged, oldest dropped).
+    std::deque<NetAddress> m_Pinged;
+    static const size_t kMostPinged = 32;
 
     bool m_Connecting = false;
     NetAddress m_Target;

@@ -115,6 +115,9 @@ bool NetworkManager::InitializeServer(uint16_t port, int connections, const char
     if (m_NatMode && !ConnectToFacilitator())
         LogError(NetFormat("Failed to connect to NAT facilitator at %s\n",
                            NetAddressString(m_FacilitatorAddress).c_str()));
+    if (m_RelayViaProxy &&
+        !m_Peer.Connect(NetHostString(m_ProxyAddress).c_str(), m_ProxyAddress.port, m_ProxyPassText))
+        LogError(NetFormat("Failed to connect to proxy server at %s\n", NetAddressString(m_ProxyAddress).c_str()));
     return true;
 }
 
@@ -124,8 +127,22 @@ int NetworkManager::ConnectTo(const char* host, uint16_t port, const std::string
         SetNatMode(false);
     if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
         return -3;
+    if (m_RelayViaProxy)
+    {
+        const int started = ConnectThroughProxy(host, port, password);
+        if (started == 0)
+            LogInfo("Running as client. No player ID set yet.");
+        return started;
+    }
     m_ServerPassText = password;
-    return m_Peer.Connect(host, port, password) ? 0 : -3;
+    if (!m_Peer.Connect(host, port, password))
+    {
+        LogError("Failed to connect. This is caused by an incorrect parameters, internal error or "
+                 "too many existing connections.");
+        return -3;
+    }
+    LogInfo("Running as client. No player ID set yet.");
+    return 0;
 }
 
 void NetworkManager::SetNatMode(bool natMode)
@@ -151,6 +168,43 @@ int NetworkManager::ConnectThroughNat(uint64_t target, const std::string& passwo
     m_NatTargetGuid = target;
     m_ServerPassText = password;
     return ConnectToFacilitator() ? 0 : -3;
+}
+
+bool NetworkManager::ProbeInternalAddresses(const std::vector<NetAddress>& addresses,
+                                            const std::string& password)
+{
+    if (!m_Peer.IsActive() && !m_Peer.Startup(0, 0))
+        return false;
+    bool pinged = false;
+    for (const NetAddress& address : addresses)
+        pinged = m_Peer.Ping(NetHostString(address).c_str(), address.port) || pinged;
+    if (!pinged)
+        return false;
+    m_ServerPassText = password;
+    m_NatProbePending = true;
+    m_NatProbeStarted = m_Clock ? m_Clock() : 0.0;
+    return true;
+}
+
+void NetworkManager::ExpireNatProbe()
+{
+    if (!m_NatProbePending || (m_Clock ? m_Clock() : 0.0) - m_NatProbeStarted <= 5.0)
+        return;
+    m_NatProbePending = false;
+    LogError("Unable to connect internally to NAT target(s), no response.");
+    FailedToConnect(-5);
+}
+
+// The first internal address of a NAT server that answers the probe wins.
+void NetworkManager::ReceivePong()
+{
+    const NetAddress sender = m_CurrentPacket.sender;
+    LogString(NetFormat("Received pong from %s", NetAddressString(sender).c_str()).c_str());
+    if (!m_NatProbePending)
+        return;
+    m_NatProbePending = false;
+    const std::string password = m_ServerPassText;
+    ConnectTo(NetHostString(sender).c_str(), sender.port, password);
 }
 
 void NetworkManager::MoveFacilitator(const NetAddress& address)
@@ -187,6 +241,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetSecurity)
     m_PlayerID = -1;
     m_LastPlayerID = 0;
     m_LastSendTime = -1;
+    m_NatProbePending = false;
     m_UsedInitIndices.clear();
     m_BufferedCalls.clear();
     m_PendingBatchRequests = 0;
@@ -247,6 +302,7 @@ void NetworkManager::UpdateNetworking()
         m_Peer.ReadArrived();
         m_HasPacket = m_Peer.ReceiveQueued(m_CurrentPacket);
     }
+    ExpireNatProbe();
     if (m_Tester)
         m_ConnectionTestStatus = m_Tester->Update();
     m_NatClient.Update();
@@ -306,7 +362,7 @@ void NetworkManager::HandlePeerMessage(int identifier)
     const NetAddress sender = m_CurrentPacket.sender;
     // Formatted only when a message names the sender: most packets need no text.
     const auto senderText = [&sender] { return NetAddressString(sender); };
-    if (HandleNatMessage(identifier))
+    if (HandleNatMessage(identifier) || HandleProxyMessage(identifier))
         return;
     switch (identifier)
     {
@@ -384,13 +440,16 @@ void NetworkManager::HandlePeerMessage(int identifier)
     case 26:
         LogError("A packet has been tampered with in transit.");
         break;
+    case kNetUnconnectedPong:
+        ReceivePong();
+        break;
     case kMessageViewStateUpdate:
     case kMessageViewStateFull:
         m_ScratchStream = NetBitStream(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
         ReceiveViewState(sender);
         break;
     case kMessageKitCall:
-        ReceiveCall();
+        ReceiveCall(m_CurrentPacket.data.data(), m_CurrentPacket.data.size(), sender);
         break;
     case kMessageBufferRemoveRequest:
         m_ScratchStream = NetBitStream(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
@@ -405,7 +464,13 @@ void NetworkManager::HandlePeerMessage(int identifier)
     case kMessagePlayerHello:
         m_ScratchStream = NetBitStream(m_CurrentPacket.data.data(), m_CurrentPacket.data.size());
         m_ScratchStream.SetReadPosition(8);
-        AcceptClientHello();
+        AcceptClientHello(nullptr);
+        break;
+    case kMessageRelayFromPeer:
+    case kMessageRelayServerHello:
+        // Only the proxy relays: anyone else could speak for other addresses.
+        LogError(NetFormat("Ignoring relay message %d from %s, which is not the proxy server", identifier,
+                           senderText().c_str()));
         break;
     default:
         LogError(NetFormat("Unhandled message %d from %s", identifier, senderText().c_str()));
@@ -505,9 +570,9 @@ void NetworkManager::PunchthroughSucceeded()
                  "too many existing connections.");
 }
 
-void NetworkManager::AcceptClientHello()
+void NetworkManager::AcceptClientHello(const NetAddress* relayed)
 {
-    const NetAddress sender = m_CurrentPacket.sender;
+    const NetAddress sender = relayed != nullptr ? *relayed : m_CurrentPacket.sender;
     if (m_PeerRole != kNetworkRoleServer || FindPlayerRecord(sender) != nullptr)
     {
         // A hello to a peer that is not serving, or a second hello of a known player.
@@ -525,6 +590,9 @@ void NetworkManager::AcceptClientHello()
     record.initIndex = TakeInitIndex();
     record.recordAddress = sender;
     record.peerIdText = std::to_string(m_CurrentPacket.guid);
+    record.relayed = relayed != nullptr;
+    if (record.relayed)
+        LogInfo(NetFormat("Registering new proxied client %s", NetAddressString(sender).c_str()));
     m_Players.push_back(record);
 
     PlayerWelcome welcome;
@@ -541,7 +609,7 @@ void NetworkManager::AcceptClientHello()
     NetBitStream reply;
     reply.WriteUInt8(kMessagePlayerWelcome);
     welcome.Write(reply);
-    if (m_Peer.Send(reply, sender))
+    if (SendToSystem(reply, sender))
         LogInfo(NetFormat("Sent initalization to player %d", player));
     else
         LogError("Failed to send initialization message to new client");
@@ -553,8 +621,8 @@ void NetworkManager::ReceiveWelcome()
 {
     const NetAddress sender = m_CurrentPacket.sender;
     PlayerWelcome welcome;
-    if (m_PeerRole == kNetworkRoleServer || sender != m_ServerAddress ||
-        !welcome.Read(m_ScratchStream))
+    const NetAddress expected = m_RelayViaProxy ? m_ProxyAddress : m_ServerAddress;
+    if (m_PeerRole == kNetworkRoleServer || sender != expected || !welcome.Read(m_ScratchStream))
     {
         LogError(NetFormat("Ignoring a malformed or unexpected welcome from %s",
                            NetAddressString(sender).c_str()));
@@ -572,6 +640,8 @@ void NetworkManager::ReceiveWelcome()
     m_Players.push_back(server);
     m_PeerRole = kNetworkRoleClient;
     m_SendGroupMask = 0xffffffffu;
+    if (m_RelayViaProxy)
+        m_ServerAddress = m_ProxyAddress;
     BroadcastMessage("OnConnectedToServer", nullptr);
     LogInfo(NetFormat("Set player ID to %d\n", m_PlayerID));
 }
@@ -630,7 +700,7 @@ bool NetworkManager::SendKitCall(const std::string& name, const NetBitStream& pa
     // Kept between sends, so its buffer is reused.
     m_SendPacket.Reset();
     KitCall::Write(m_SendPacket, name, timestamp, payload);
-    return m_Peer.Send(m_SendPacket, to);
+    return SendToSystem(m_SendPacket, to);
 }
 
 bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
@@ -663,13 +733,12 @@ bool NetworkManager::SendCall(const std::string& name, const RpcHeader& header,
     return true;
 }
 
-void NetworkManager::ReceiveCall()
+void NetworkManager::ReceiveCall(const uint8_t* data, size_t size, const NetAddress& sender)
 {
-    const NetAddress sender = m_CurrentPacket.sender;
     // Formatted only when a message names the sender: most packets need no text.
     const auto senderText = [&sender] { return NetAddressString(sender); };
     KitCall call;
-    if (!call.Read(m_CurrentPacket.data.data(), m_CurrentPacket.data.size()))
+    if (!call.Read(data, size))
     {
         LogError(NetFormat("Dropping a malformed call from %s", senderText().c_str()));
         return;
@@ -763,7 +832,9 @@ void NetworkManager::SendCallToPlayers(const std::string& name, const NetBitStre
             record.disconnected)
             continue;
         if (!SendKitCall(name, payload, timestamp, record.recordAddress))
-            LogError(NetFormat("Couldn't send RPC function '%s'\n", name.c_str()));
+            LogError(NetFormat(record.relayed ? "Couldn't send RPC function '%s' through proxy\n"
+                                              : "Couldn't send RPC function '%s'\n",
+                               name.c_str()));
     }
 }
 
@@ -773,6 +844,9 @@ void NetworkManager::RelayCallToPlayer(const std::string& name, const NetBitStre
     for (const NetworkPlayerRecord& record : m_Players)
         if (record.playerID == player)
         {
+            if (record.relayed && IsVerbose())
+                LogVerbose(NetFormat("Server sending proxied relay specific target RPC '%s' to %s", name.c_str(),
+                                     NetAddressString(record.recordAddress).c_str()));
             if (!SendKitCall(name, payload, NowMs(), record.recordAddress))
                 LogError(NetFormat("Couldn't relay RPC call '%s'", name.c_str()));
             return;
@@ -856,7 +930,8 @@ void NetworkManager::ReplayBufferedCalls(const NetworkPlayerRecord& record)
     for (const BufferedRPC& entry : m_BufferedCalls)
         if (!SendKitCall(entry.name, PayloadStream(entry.payload, entry.payloadBits), now,
                          record.recordAddress))
-            LogError("Couldn't send buffered RPCs to client");
+            LogError(record.relayed ? "Couldn't send buffered RPCs to proxied client"
+                                    : "Couldn't send buffered RPCs to client");
 }
 
 void NetworkManager::SetPlayerGroup(int player, int group, bool receive, bool enabled)
@@ -910,6 +985,8 @@ bool NetworkManager::SerializeState(NetworkViewEntry& view, NetBitStream& stream
                                     const std::vector<uint8_t>* previous, uint8_t identifier)
 {
     stream.Reset();
+    if (m_PeerRole == kNetworkRoleClient && m_RelayViaProxy)
+        stream.WriteUInt8(kMessageRelayClientState);
     stream.WriteUInt8(kNetTimestamp);
     stream.WriteUInt64(NowMs());
     stream.WriteUInt8(identifier);
@@ -960,9 +1037,7 @@ void NetworkManager::SendViewState(NetworkViewEntry& view, const NetAddress& add
         if (SerializeState(view, stream, delta ? &current : nullptr,
                            delta ? &view.lastSentState : nullptr, kMessageViewStateUpdate))
         {
-            for (const NetAddress& to : updates)
-                if (!m_Peer.Send(stream, to))
-                    LogError("Failed to send state update");
+            SendStateTo(stream, updates, false);
             LogVerbose(NetFormat("Sending generic state update, broadcast %s, view ID '%s'\n",
                                  broadcast ? "on" : "off", view.viewID.ToText().c_str()));
         }
@@ -973,13 +1048,30 @@ void NetworkManager::SendViewState(NetworkViewEntry& view, const NetAddress& add
     {
         std::vector<uint8_t> current;
         SerializeState(view, stream, delta ? &current : nullptr, nullptr, kMessageViewStateFull);
-        for (const NetAddress& to : fulls)
-            if (!m_Peer.Send(stream, to))
-                LogError("Failed to send initial update");
+        SendStateTo(stream, fulls, true);
         LogVerbose(NetFormat("Sending generic initial state update, broadcast %s, view ID '%s'\n",
                              broadcast ? "on" : "off", view.viewID.ToText().c_str()));
         if (delta)
             view.lastSentState = std::move(current);
+    }
+}
+
+void NetworkManager::SendStateTo(const NetBitStream& stream, const std::vector<NetAddress>& receivers,
+                                 bool initial)
+{
+    for (const NetAddress& to : receivers)
+    {
+        const bool relayed = IsRelayedPlayer(to);
+        if (relayed && IsVerbose())
+            LogVerbose(NetFormat(initial ? "Sending initial state relay message through proxy, destination is %s"
+                                         : "Sending state update relay message through proxy, destination is %s",
+                                 NetAddressString(to).c_str()));
+        if (SendToSystem(stream, to))
+            continue;
+        if (initial)
+            LogError(relayed ? "Failed to send relayed initial update" : "Failed to send initial update");
+        else
+            LogError(relayed ? "Failed to send relayed state update" : "Failed to send state update");
     }
 }
 
@@ -1332,4 +1424,7 @@ void NetworkManager::PrepareForShutdown(bool quitRequested)
     m_ConnectionLimit = 0;
     if (m_PingThread.joinable())
         m_PingThread.join();
+    m_ProxyAddress = NetAddress{0, 10746};
+    m_RelayViaProxy = false;
+    m_ProxyPassText.clear();
 }

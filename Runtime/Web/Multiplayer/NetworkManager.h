@@ -34,7 +34,12 @@ enum NetworkGameMessage : uint8_t
     kMessageViewStateFull = 128,
     kMessagePlayerWelcome = 129,
     kMessageBufferRemoveRequest = 130,
-    kMessagePlayerHello = 131
+    kMessagePlayerHello = 131,
+    kMessageRelayClientHello = 132,
+    kMessageRelayClientState = 133,
+    kMessageRelayToPeer = 134,
+    kMessageRelayFromPeer = 135,
+    kMessageRelayServerHello = 136
 };
 
 enum NetworkDisconnection
@@ -155,9 +160,12 @@ public:
     NetworkManager();
     ~NetworkManager();
 
-    // Starts a server on the port; the peer accepts `connections` clients.
+    // Starts a server on the port; the peer accepts `connections` clients. With the proxy relay
+    // on, the server also connects to the proxy and asks it for a relay port.
     bool InitializeServer(uint16_t port, int connections, const char* bindAddress = "127.0.0.1");
-    // Starts a connection: 0 when started, -3 when the peer refused the attempt.
+    // Starts a connection: 0 when started, -3 when the peer refused the attempt. With the proxy
+    // relay on, the connection goes to the proxy (-2 when that cannot start), which relays the
+    // game with the server at host and port.
     int ConnectTo(const char* host, uint16_t port, const std::string& password);
     void Disconnect(unsigned blockMs, bool resetSecurity);
 
@@ -170,6 +178,19 @@ public:
     // A client reaches the server of that peer identifier through the facilitator: 0 when the
     // connection to the facilitator started, -3 when the peer refused it.
     int ConnectThroughNat(uint64_t target, const std::string& password);
+    // A client tries a NAT server's internal addresses first: it pings each, and the first that
+    // answers is connected to with the password. Without an answer within 5 seconds the attempt
+    // fails with -5. False when no address could be pinged.
+    bool ProbeInternalAddresses(const std::vector<NetAddress>& addresses, const std::string& password);
+    bool NatProbePending() const { return m_NatProbePending; }
+    // The proxy relay: a server rents a port on the proxy, and a client reaches its server
+    // through the proxy, which relays every message between them.
+    void SetRelayViaProxy(bool relay) { m_RelayViaProxy = relay; }
+    bool RelayViaProxy() const { return m_RelayViaProxy; }
+    void SetProxyAddress(const NetAddress& address) { m_ProxyAddress = address; }
+    NetAddress ProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassText = password; }
+    uint16_t RelayPort() const { return m_RelayPort; }
     // A master-server redirect names a new facilitator.
     void MoveFacilitator(const NetAddress& address);
     NatPunchthroughClient& NatClient() { return m_NatClient; }
@@ -250,7 +271,7 @@ public:
     void SetIncomingPassword(const std::string& password) { m_Peer.SetIncomingPassword(password); }
 
 private:
-    void ReceiveCall();
+    void ReceiveCall(const uint8_t* data, size_t size, const NetAddress& sender);
     // The four internal calls; true when the name was one of them.
     bool ReceiveInternalCall(const KitCall& call, const NetAddress& sender);
     NetworkSpawn InstantiateFromStream(NetBitStream& stream, const NetAddress& sender,
@@ -258,6 +279,8 @@ private:
     bool SerializeState(NetworkViewEntry& view, NetBitStream& stream, std::vector<uint8_t>* current,
                         const std::vector<uint8_t>* previous, uint8_t identifier);
     void ReceiveViewState(const NetAddress& sender);
+    // Sends a serialised state to each receiver (through the proxy to relayed players).
+    void SendStateTo(const NetBitStream& stream, const std::vector<NetAddress>& receivers, bool initial);
     void RelayCall(const std::string& name, const RpcHeader& header, int group, uint64_t timestamp,
                    const NetAddress& sender, const NetBitStream& payload);
     void SendCallToPlayers(const std::string& name, const NetBitStream& payload,
@@ -270,7 +293,18 @@ private:
     void ReceiveRemoveRequest();
     void ReplayBufferedCalls(const NetworkPlayerRecord& record);
     uint64_t NowMs() const;
-    void AcceptClientHello();
+    // A hello from the packet's sender, or relayed by the proxy from `relayed`.
+    void AcceptClientHello(const NetAddress* relayed);
+    // ConnectTo with the proxy relay on: 0 when the connection to the proxy started, else -2.
+    int ConnectThroughProxy(const char* host, uint16_t port, const std::string& password);
+    // Proxy messages; true when the packet was one of them.
+    bool HandleProxyMessage(int identifier);
+    void ProxyAccepted();
+    void ReceiveProxyAnswer();
+    void ReceiveRelayed();
+    // Sends to a connected system, or through the proxy to a relayed player.
+    bool SendToSystem(const NetBitStream& message, const NetAddress& to);
+    bool IsRelayedPlayer(const NetAddress& address) const;
     void ReceiveWelcome();
     void ForgetPlayer(const NetAddress& address);
     void DropServerConnection(int reason);
@@ -280,6 +314,8 @@ private:
     // Facilitator and punch-through messages; true when the packet was one of them.
     bool HandleNatMessage(int identifier);
     bool HandleFacilitatorLoss();
+    void ReceivePong();
+    void ExpireNatProbe();
     void PunchthroughSucceeded();
     void LogError(const std::string& text) const;
     void LogInfo(const std::string& text) const;
@@ -291,6 +327,7 @@ private:
     NetBitStream m_ScratchStream;
     NetBitStream m_SendPayload;
     NetBitStream m_SendPacket;
+    NetBitStream m_RelayPacket;
 
     bool m_DeliverIncoming = true;
     float m_Sendrate = 15;
@@ -318,10 +355,16 @@ private:
     NetAddress m_TesterAddress;
     NetAddress m_PreviousMasterAddress;
     bool m_NatMode = false;
+    bool m_NatProbePending = false;
+    double m_NatProbeStarted = 0;
     uint64_t m_NatTargetGuid = 0;
     NetAddress m_FacilitatorAddress{0, 50005};
     NetAddress m_PreviousFacilitatorAddress;
     NatPunchthroughClient m_NatClient;
+    NetAddress m_ProxyAddress{0, 10746};
+    bool m_RelayViaProxy = false;
+    std::string m_ProxyPassText;
+    uint16_t m_RelayPort = 0;
     std::deque<std::shared_ptr<PingTime>> m_PingQueue;
     std::thread m_PingThread;
     std::atomic<bool> m_PingRunning{false};

@@ -3,6 +3,7 @@
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -108,5 +109,47 @@ TEST_F(CompressedTextureTest, DataIsRefusedWithoutADecoderOrWholeBlocks)
     EXPECT_NE(printed.find("needs the engine's decoder"), std::string::npos) << printed;
     EXPECT_NE(printed.find("not whole blocks"), std::string::npos) << printed;
     EXPECT_NE(printed.find("cannot be read back"), std::string::npos) << printed;
+}
+
+// Reading back gives the blocks that were uploaded, for the whole level or a block-aligned part
+// of it, also for a level smaller than a block. Once the GPU wrote the texture's pixels the
+// blocks are no longer known, and reading them is refused with the cause.
+TEST_F(CompressedTextureTest, UploadedBlocksReadBackUntilTheGpuWritesTheTexture)
+{
+    SetMetalLayerTextureDecoder(DecodeBlockColours);
+    auto texture = Astc4x4(8);
+    const auto blocks = Blocks();
+    texture->replaceRegion(MTLRegionMake2D(0, 0, 8, 8), 0, blocks.data(), 32);
+    std::vector<unsigned char> whole(blocks.size(), 0xEE);
+    texture->getBytes(whole.data(), 32, MTLRegionMake2D(0, 0, 8, 8), 0);
+    EXPECT_EQ(whole, blocks);
+    // The lower right block alone, then replaced by the upper left one.
+    std::vector<unsigned char> one(16, 0xEE);
+    texture->getBytes(one.data(), 16, MTLRegionMake2D(4, 4, 4, 4), 0);
+    EXPECT_EQ(one, std::vector<unsigned char>(blocks.begin() + 48, blocks.end()));
+    texture->replaceRegion(MTLRegionMake2D(4, 4, 4, 4), 0, blocks.data(), 16);
+    texture->getBytes(whole.data(), 32, MTLRegionMake2D(0, 0, 8, 8), 0);
+    EXPECT_EQ(std::vector<unsigned char>(whole.begin() + 48, whole.end()),
+              std::vector<unsigned char>(blocks.begin(), blocks.begin() + 16));
+    EXPECT_EQ(Decoded(texture.get())[(7 * 8 + 7) * 4], 1);
+
+    auto small = Astc4x4(2);
+    small->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, blocks.data() + 16, 16);
+    small->getBytes(one.data(), 16, MTLRegionMake2D(0, 0, 2, 2), 0);
+    EXPECT_EQ(one, std::vector<unsigned char>(blocks.begin() + 16, blocks.begin() + 32));
+
+    // A copy on the GPU into the texture.
+    MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
+    MTLBlitCommandEncoder* blit = commandBuffer->blitCommandEncoder();
+    blit->copyFromTexture(small.get(), 0, 0, {0, 0, 0}, {2, 2, 1}, texture.get(), 0, 0, {0, 0, 0});
+    blit->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    testing::internal::CaptureStderr();
+    texture->getBytes(whole.data(), 32, MTLRegionMake2D(0, 0, 8, 8), 0);
+    texture->getBytes(whole.data(), 32, MTLRegionMake2D(2, 0, 4, 4), 0);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("the GPU has written pixels there since"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("not whole blocks inside the texture was not read back"), std::string::npos) << printed;
 }
 } // namespace

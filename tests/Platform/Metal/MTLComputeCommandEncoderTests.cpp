@@ -6,6 +6,9 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/NSError.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace
@@ -44,12 +47,18 @@ protected:
 
     void Dispatch(MTLSize groups, MTLSize threads)
     {
+        Encode([&](MTLComputeCommandEncoder& encoder) { encoder.dispatchThreadgroups(groups, threads); });
+    }
+
+    template <class Dispatching>
+    void Encode(Dispatching dispatch)
+    {
         MTLCommandBuffer* commandBuffer = m_Queue->commandBuffer();
         MTLComputeCommandEncoder* encoder = commandBuffer->computeCommandEncoder();
         encoder->setComputePipelineState(m_Pipeline.get());
         encoder->setBuffer(m_Data.get(), 0, 0);
         encoder->setBuffer(m_Params.get(), 0, 1);
-        encoder->dispatchThreadgroups(groups, threads);
+        dispatch(*encoder);
         encoder->endEncoding();
         commandBuffer->commit();
         commandBuffer->waitUntilCompleted();
@@ -81,5 +90,34 @@ TEST_F(MTLComputeTest, ThreadGroupsAboveThePipelinesMaximumAreRefused)
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("threads per thread group was refused"), std::string::npos) << printed;
     EXPECT_EQ(static_cast<const float*>(m_Data->contents())[0], -1.0f);
+}
+
+// The group counts come from the buffer when the GPU runs the dispatch: words written after
+// encoding and before the commit count. Offsets that leave no room for three words are refused.
+TEST_F(MTLComputeTest, IndirectDispatchTakesItsGroupCountsFromABuffer)
+{
+    auto arguments = MTLRef<MTLBuffer>::Adopt(m_Device->newBufferWithLength(32, MTLResourceStorageModeShared));
+    auto* words = static_cast<std::uint32_t*>(arguments->contents());
+    std::fill_n(static_cast<float*>(m_Data->contents()), 64, -1.0f);
+    Encode([&](MTLComputeCommandEncoder& encoder) {
+        encoder.dispatchThreadgroupsWithIndirectBuffer(arguments.get(), 8, {16, 1, 1});
+        const std::uint32_t groups[3] = {2, 1, 1};
+        std::memcpy(words + 2, groups, sizeof groups);
+    });
+    const auto* data = static_cast<const float*>(m_Data->contents());
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(data[i], i < 32 ? i * 2.5f : -1.0f) << i;
+
+    for (const NSUInteger offset : {NSUInteger{2}, NSUInteger{24}})
+    {
+        SCOPED_TRACE(offset);
+        testing::internal::CaptureStderr();
+        Encode([&](MTLComputeCommandEncoder& encoder) {
+            encoder.dispatchThreadgroupsWithIndirectBuffer(arguments.get(), offset, {16, 1, 1});
+        });
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("holds no three group counts at offset " + std::to_string(offset)), std::string::npos)
+            << printed;
+    }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Web/DownloadHandlerAudioClip.h"
 
 #include <mutex>
 
@@ -177,5 +178,38 @@ TEST_F(AudioMixToWavTest, TheModuleMakesStreamedClipsAndDestroysTheRefusedOnes)
     }
     EXPECT_TRUE(audio->IsStreamableAudioURL("music.ogg"));
     EXPECT_FALSE(audio->IsStreamableAudioURL("music.mp3"));
+    CleanupAudioModuleInterface();
+}
+
+// The web's audio-clip handler hands out a clip of its file once the download is done: the
+// same clip each time; a file whose type cannot be told gives none, with the module's reason.
+TEST_F(AudioMixToWavTest, TheAudioClipDownloadHandlerMakesAClipOfTheFinishedDownload)
+{
+    InitializeAudioModuleInterface();
+    const std::vector<std::uint8_t> wav = ToneWav(440, 0.5);
+    auto* handler = DownloadHandler::Create<DownloadHandlerAudioClip>("http://127.0.0.1/tone.wav", 0);
+    handler->ReceiveData(wav.data(), wav.size() / 2);
+    EXPECT_EQ(handler->GetClip(), nullptr) << "not done yet";
+    handler->ReceiveData(wav.data() + wav.size() / 2, wav.size() - wav.size() / 2);
+    handler->CompleteContent();
+    AudioClip* clip = handler->GetClip();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(handler->GetClip(), clip);
+    handler->ReleaseReference();
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    MakeSource(Vector3f(0, 0, 1), *clip).Play();
+    const StereoMix mix = MixAndRead(12);
+    EXPECT_NEAR(Decibels(Rms(mix.left, 2400, 9600) / 0.25), 0, 0.5) << "the downloaded tone plays";
+    DeleteObjectAndFree(clip);
+
+    auto* untyped = DownloadHandler::Create<DownloadHandlerAudioClip>("http://127.0.0.1/download", 0);
+    untyped->ReceiveData(wav.data(), wav.size());
+    untyped->CompleteContent();
+    {
+        ScopedLogCapture capture;
+        EXPECT_EQ(untyped->GetClip(), nullptr);
+        EXPECT_TRUE(capture.Contains("Unable to determine the audio type from the URL"));
+    }
+    untyped->ReleaseReference();
     CleanupAudioModuleInterface();
 }

@@ -110,7 +110,7 @@ TEST(GfxDeviceBase, EveryBaseBodyIsSafeToCallAtAnyTime)
     gfx.MakeComputeBuffer(1, 1, 4, 0);
     gfx.DropComputeBuffer(1);
     gfx.SetComputeUniform(nullptr, 0, 0, nullptr);
-    gfx.FillComputeConstantBuffers(nullptr, 0, nullptr, nullptr, nullptr);
+    gfx.FillComputeConstantBuffers(nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     gfx.BindComputeProgram(nullptr);
     gfx.DispatchCompute(nullptr, 1, 1, 1);
     gfx.DispatchComputeIndirect(nullptr, 1, 0);

@@ -13,7 +13,7 @@ bool AnyEntryContains(const std::vector<LoggedEntry>& entries, const char* text)
     });
 }
 
-// The table finds the audio callbacks of the script API, and is built again after the domain
+// The table finds the audio callbacks and the camera device class of the script API, and is built again after the domain
 // reloads.
 TEST_F(ScriptingBridgeTest, ScriptCallbackTableFollowsDomainReloads)
 {
@@ -27,6 +27,7 @@ TEST_F(ScriptingBridgeTest, ScriptCallbackTableFollowsDomainReloads)
     EXPECT_STREQ(ScriptingMethodName(table.pcmSetPositionCallback),
                  "InvokePCMSetPositionCallback_Internal");
     ASSERT_NE(table.audioConfigurationChangedCallback, nullptr);
+    EXPECT_NE(table.webCamDeviceClass, nullptr);
     EXPECT_FALSE(AnyEntryContains(Logged(), "Unable to find method"));
 
     table.pcmReaderCallback = nullptr;

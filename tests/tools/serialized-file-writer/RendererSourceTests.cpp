@@ -79,7 +79,8 @@ TEST_F(SerializedFileSourceTest, SpriteRenderersReadBackWithTheirFields)
 }
 
 // The effects sample holds a skinned quad of four bones and one blend shape, a line, a trail
-// with its path clip, a billboard and a LOD group of three levels.
+// with its path clip, a billboard, a LOD group of three levels and a procedural material of two
+// outputs, whose package lies among the shared assets.
 TEST_F(SerializedFileSourceTest, TheEffectsSampleHoldsEachKindOfEffect)
 {
     const std::filesystem::path level =
@@ -99,10 +100,18 @@ TEST_F(SerializedFileSourceTest, TheEffectsSampleHoldsEachKindOfEffect)
     ReadBack<BillboardRenderer>("effects", 52);
     EXPECT_EQ(ReadBack<BillboardAsset>("effects", 3).GetSharedData().height, 2.0f);
     EXPECT_EQ(ReadBack<LODGroup>("effects", 82).GetLODs().size(), 3u);
-    EXPECT_EQ(ReadBack<SubstanceArchive>("effects", 90).GetData().GetPackageBytes().size(), 5u);
-    EXPECT_EQ(ReadBack<ProceduralTexture>("effects", 92).GetOutputDesc().type, 2);
+    const SubstanceOutputDesc& normal = ReadBack<ProceduralTexture>("effects", 92).GetOutputDesc();
+    EXPECT_EQ(normal.type, 2);
+    EXPECT_EQ(normal.PackageUID(), 2u);
     ProceduralMaterial& procedural = ReadBack<ProceduralMaterial>("effects", 93);
     EXPECT_EQ(procedural.GetTextures().size(), 2u) << "two outputs";
     EXPECT_STREQ(procedural.GetData().prototypeName.c_str(), "Bricks");
-    EXPECT_EQ(procedural.GetData().loadingBehavior, kSubstanceOnDemand);
+    EXPECT_EQ(procedural.GetData().loadingBehavior, kSubstanceGenerateAtLoadCached);
+    ASSERT_EQ(procedural.GetData().inputs.size(), 2u);
+    EXPECT_EQ(procedural.GetData().inputs[1].name, "flat_normal");
+    EXPECT_EQ(procedural.GetData().inputs[1].value.scalar[2], 1.0f);
+    EXPECT_EQ(procedural.GetData().hash.bytes[0], 66);
+    std::filesystem::copy_file(level.parent_path() / "sharedassets0.assets", PathOf("effects-assets"));
+    EXPECT_EQ(ReadBack<SubstanceArchive>("effects-assets", 2).GetData().GetPackageBytes().size(), 38u)
+        << "a package of two inputs and two outputs, among the shared assets";
 }

@@ -2,10 +2,16 @@
 #include "Platform/GL/GlContext.h"
 #include "Platform/GL/GlDisplay.h"
 #include "Platform/GL/GlDrawable.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
 #include "tests/Runtime/GfxDevice/metal/MetalTestPrograms.h"
@@ -22,31 +28,24 @@
 
 namespace
 {
-// A program text of the built-in shaders as they ship (data/builtin/sources).
-std::string BuiltinProgramText(const char* file)
+// A program text as it ships: of the built-in shaders (data/builtin/sources) or of the sample
+// content's shaders (data/sources/shaders).
+std::string ShippedProgramText(const char* path)
 {
-    std::ifstream in(std::string(VELTA_TEST_DATA_DIR) + "/../../data/builtin/sources/" + file, std::ios::binary);
+    std::ifstream in(std::string(VELTA_TEST_DATA_DIR) + "/../../data/" + path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-const char* const kTexturedGlsl = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec2 in_TEXCOORD0;
-out vec2 v_UV;
-uniform mat4 velta_ObjectToWorld;
-void main() { v_UV = in_TEXCOORD0; gl_Position = velta_ObjectToWorld * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-precision mediump float;
-in vec2 v_UV;
-uniform sampler2D _MainTex;
-out vec4 o_Colour;
-void main() { o_Colour = texture(_MainTex, v_UV); }
-#endif
-)";
+// The textured scenes' quads show the whole texture once.
+void ApplyWholeTextureTiling(GfxDevice& device)
+{
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemDefault);
+    sheet->SetVectorValue(PropertyIdForName("_MainTex_ST"), Vector4f(1, 1, 0, 0));
+    device.ApplyPropertySheet(*sheet);
+    sheet->Release();
+}
 
 // What a scene draws with, on either device.
 class SceneDevice
@@ -147,13 +146,15 @@ public:
             return;
         SetGfxDevice(m_Device.get());
         m_Device->SetViewportRect({0, 0, width, height});
-        // The vertex-coloured program is the built-in one that ships.
-        const std::string colour = BuiltinProgramText("vertex-colour.glsl");
+        // The built-in vertex-colour program and the sample content's unlit texture program.
+        const std::string texts[2] = {ShippedProgramText("builtin/sources/vertex-colour.glsl"),
+                                      ShippedProgramText("sources/shaders/unlit-texture.glsl")};
         for (int i = 0; i < 2; ++i)
         {
             GpuProgramSource source;
-            source.data = i == 0 ? colour.c_str() : kTexturedGlsl;
-            source.dataSize = std::strlen(source.data);
+            source.data = texts[i].c_str();
+            source.dataSize = texts[i].size();
+            source.parameters = &m_Parameters[i];
             m_Programs[i] = m_Device->BuildGpuProgram(static_cast<GpuProgramType>(kShaderGpuProgramGLSLFirst + 2), source);
         }
     }
@@ -172,9 +173,11 @@ public:
     void UseProgram(bool textured) override
     {
         GpuProgram* programs[kShaderStageCount] = {m_Programs[textured ? 1 : 0]};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {&m_Parameters[textured ? 1 : 0]};
         const std::uint8_t* streams[kShaderStageCount] = {};
         m_Device->BindShaderProgramsThreadable(programs, parameters, streams);
+        if (textured)
+            ApplyWholeTextureTiling(*m_Device);
     }
     RgbaImage Read(int width, int height) override { return ReadFramebuffer(m_Device->Api(), width, height); }
 
@@ -183,12 +186,14 @@ private:
     std::unique_ptr<GlDrawable> m_Drawable;
     std::unique_ptr<GfxDeviceGLES> m_Device;
     GpuProgram* m_Programs[2] = {};
+    GpuProgramParameters m_Parameters[2];
 };
 
 class MetalScene : public SceneDevice
 {
 public:
-    MetalScene(GfxDeviceMetal& device, GpuProgram* const programs[4]) : m_Device(device)
+    MetalScene(GfxDeviceMetal& device, GpuProgram* const programs[4], const GpuProgramParameters* parameters)
+        : m_Device(device), m_Parameters(parameters)
     {
         for (int i = 0; i < 4; ++i)
             m_Programs[i] = programs[i];
@@ -196,10 +201,13 @@ public:
     GfxDevice& Device() override { return m_Device; }
     void UseProgram(bool textured) override
     {
-        GpuProgram* programs[kShaderStageCount] = {m_Programs[textured ? 2 : 0], m_Programs[textured ? 3 : 1]};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const int first = textured ? 2 : 0;
+        GpuProgram* programs[kShaderStageCount] = {m_Programs[first], m_Programs[first + 1]};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {&m_Parameters[first], &m_Parameters[first + 1]};
         const std::uint8_t* streams[kShaderStageCount] = {};
         m_Device.BindShaderProgramsThreadable(programs, parameters, streams);
+        if (textured)
+            ApplyWholeTextureTiling(m_Device);
     }
     RgbaImage Read(int width, int height) override
     {
@@ -215,6 +223,7 @@ public:
 private:
     GfxDeviceMetal& m_Device;
     GpuProgram* m_Programs[4] = {};
+    const GpuProgramParameters* m_Parameters;
 };
 
 // Channels within 3/255 count as equal; at most 1% of the pixels (rasterisation at edges) may
@@ -365,13 +374,15 @@ protected:
         if (HasFatalFailure())
             return;
         const char* const entries[2] = {"xlatMtlMain", "xlatMtlFragment"};
-        // The vertex-coloured scenes draw with the built-in shader's Metal program as it ships.
-        const std::string colour = BuiltinProgramText("vertex-colour.metal");
-        ASSERT_FALSE(colour.empty());
+        // The scenes draw with the Metal programs of the built-in vertex-colour shader and of the
+        // sample content's unlit texture shader, as they ship.
+        const std::string texts[2] = {ShippedProgramText("builtin/sources/vertex-colour.metal"),
+                                      ShippedProgramText("sources/shaders/unlit-texture.metal")};
+        ASSERT_FALSE(texts[0].empty() || texts[1].empty());
         for (int i = 0; i < 4; ++i)
         {
             m_Programs[i] = BuildProgram(i % 2 == 0 ? kShaderGpuProgramMetalVS : kShaderGpuProgramMetalFS, entries[i % 2],
-                                         i < 2 ? colour.c_str() : kTexturedMetal);
+                                         texts[i / 2].c_str(), &m_Parameters[i]);
             ASSERT_NE(m_Programs[i], nullptr);
             ASSERT_TRUE(m_Programs[i]->IsSupported());
         }
@@ -388,6 +399,7 @@ protected:
         if (m_Device)
             for (GpuProgram* program : m_Programs)
                 m_Device->ReleaseGpuProgram(program);
+        BuiltinShaderParamNames::Destroy();
         MetalDeviceTest::TearDown();
     }
 
@@ -418,6 +430,7 @@ protected:
     }
 
     GpuProgram* m_Programs[4] = {};
+    GpuProgramParameters m_Parameters[4];
 };
 } // namespace
 
@@ -429,7 +442,7 @@ TEST_F(GfxDeviceMetalPixelTest, ScenesMatchTheGlesDevice)
         const RgbaImage gles = RenderOnGles(scene);
         ASSERT_FALSE(gles.pixels.empty()) << "no GL ES device on the surfaceless platform";
         EXPECT_GE(DistinctColours(gles), scene.colours);
-        MetalScene metal(*m_Device, m_Programs);
+        MetalScene metal(*m_Device, m_Programs, m_Parameters);
         scene.draw(metal);
         EXPECT_TRUE(ImagesMatch(metal.Read(kWidth, kHeight), gles));
     }

@@ -10,8 +10,11 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/metal/MetalDeviceFixture.h"
@@ -518,6 +521,88 @@ TEST_F(GfxDeviceMetalTest, ComputeKernelWritesABuffer)
     m_Device->BindRandomWriteBuffer(8, buffer);
     EXPECT_TRUE(quiet.Contains("Random write target index out of bounds"));
     EXPECT_FALSE(m_Device->HasRandomWriteTargets());
+}
+
+// A kernel reads its constant blocks at the buffer indices they were filled for and runs as many
+// groups as the arguments buffer holds: read by the GPU on a family-3 device, read from the
+// buffer's contents on the CPU otherwise. Blocks with a negative index are not bound, and an
+// arguments buffer without room for the counts dispatches nothing.
+static void RunKernelWithConstantsIndirectly(GfxDevice& device)
+{
+    std::string code = "#include <metal_stdlib>\nusing namespace metal;\n"
+                       "struct Scale { uint factor; };\nstruct Shift { uint amount; };\n"
+                       "kernel void computeMain(device uint* data [[buffer(0)]],\n"
+                       "                        constant Scale& scale [[buffer(2)]],\n"
+                       "                        constant Shift& shift [[buffer(5)]],\n"
+                       "                        uint id [[thread_position_in_grid]])\n"
+                       "{\n    data[id] = id * scale.factor + shift.amount;\n}\n";
+    const std::uint32_t groupSize[3] = {4, 1, 1};
+    code.append(reinterpret_cast<const char*>(groupSize), 12);
+    ComputeProgram* program =
+        device.BuildComputeProgram(reinterpret_cast<const std::uint8_t*>(code.data()), code.size());
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferID data = device.AllocateComputeBufferId();
+    const ComputeBufferID arguments = device.AllocateComputeBufferId();
+    device.MakeComputeBuffer(data, 16, 4, 0);
+    device.MakeComputeBuffer(arguments, 8, 4, 0);
+    const std::uint32_t counts[8] = {0, 3, 1, 1, 1, 1, 0, 0};
+    device.WriteComputeBuffer(arguments, counts, sizeof counts);
+    const std::int32_t outputIds[1] = {static_cast<std::int32_t>(data)};
+    const std::uint32_t outputBindPoints[1] = {0};
+    ComputeResourceBindings bindings;
+    bindings.outputCount = 1;
+    bindings.outputBufferIds = outputIds;
+    bindings.outputBindPoints = outputBindPoints;
+
+    bool& indirectOnGpu = GetGraphicsCaps().metal.metalGPUFamily3v1Buffers;
+    const bool deviceHasIndirect = indirectOnGpu;
+    const struct
+    {
+        bool gpuReadsCounts;
+        std::uint32_t argumentsOffset;
+        std::uint32_t factor;
+        std::uint32_t threadsRun;
+    } cases[] = {{true, 4, 10, 12}, {false, 4, 7, 12}, {true, 8, 3, 4}, {false, 6, 5, 0}, {true, 24, 5, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "GPU reads the counts " << c.gpuReadsCounts << ", offset " << c.argumentsOffset);
+        indirectOnGpu = c.gpuReadsCounts;
+        const std::uint32_t cleared[16] = {};
+        device.WriteComputeBuffer(data, cleared, sizeof cleared);
+        const std::uint32_t scale = c.factor, shift = 100, unused = 9;
+        const void* blocks[3] = {&scale, &unused, &shift};
+        const std::uint32_t sizes[3] = {4, 4, 4};
+        const std::int32_t indices[3] = {2, -1, 5};
+        device.BindComputeProgram(program);
+        device.FillComputeConstantBuffers(program, 3, nullptr, blocks, sizes, indices);
+        device.BindComputeResources(program, bindings);
+        device.DispatchComputeIndirect(program, arguments, c.argumentsOffset);
+        std::uint32_t values[16] = {};
+        device.ReadComputeBuffer(data, values, sizeof values);
+        for (std::uint32_t i = 0; i < 16; ++i)
+            EXPECT_EQ(values[i], i < c.threadsRun ? i * c.factor + shift : 0u) << i;
+    }
+    indirectOnGpu = deviceHasIndirect;
+    device.DropComputeBuffer(arguments);
+    device.DropComputeBuffer(data);
+    device.DropComputeProgram(program);
+}
+
+TEST_F(GfxDeviceMetalTest, KernelConstantsAndIndirectDispatch)
+{
+    RunKernelWithConstantsIndirectly(*m_Device);
+}
+
+// Behind the threaded client the blocks travel with their bytes to the render thread.
+TEST_F(GfxDeviceMetalTest, KernelConstantsReachTheBackEndBehindTheThreadedClient)
+{
+    std::unique_ptr<GfxDeviceClient> client(CreateGfxDeviceClientFor(m_Device.release(), kGfxCreateThreaded));
+    ASSERT_NE(client, nullptr);
+    SetGfxDevice(client.get());
+    RunKernelWithConstantsIndirectly(*client);
+    SetGfxDevice(nullptr);
+    client.reset();
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
 }
 
 TEST_F(GfxDeviceMetalTest, FramesPresentTheBackBufferThroughTheDisplayLayer)

@@ -70,54 +70,6 @@ fragment Mtl_FragmentOut xlatMtlFragment(
 }
 )";
 
-inline const char* const kTexturedMetal = R"(#include <metal_stdlib>
-using namespace metal;
-struct VGlobals_Type
-{
-    float4 hlslcc_mtx4x4velta_ObjectToWorld[4];
-};
-struct Mtl_VertexIn
-{
-    float4 POSITION0 [[ attribute(0) ]] ;
-    float2 TEXCOORD0 [[ attribute(3) ]] ;
-};
-struct Mtl_VertexOut
-{
-    float4 mtl_Position [[ position ]];
-    float2 TEXCOORD0 [[ user(TEXCOORD0) ]];
-};
-vertex Mtl_VertexOut xlatMtlMain(
-    constant VGlobals_Type& VGlobals [[ buffer(0) ]],
-    Mtl_VertexIn input [[ stage_in ]])
-{
-    Mtl_VertexOut output;
-    float4 u_xlat0;
-    u_xlat0 = input.POSITION0.yyyy * VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[1];
-    u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[0] * input.POSITION0.xxxx + u_xlat0;
-    u_xlat0 = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[2] * input.POSITION0.zzzz + u_xlat0;
-    output.mtl_Position = VGlobals.hlslcc_mtx4x4velta_ObjectToWorld[3] * input.POSITION0.wwww + u_xlat0;
-    output.TEXCOORD0 = input.TEXCOORD0;
-    return output;
-}
-struct Mtl_FragmentIn
-{
-    float2 TEXCOORD0 [[ user(TEXCOORD0) ]] ;
-};
-struct Mtl_FragmentOut
-{
-    float4 SV_Target0 [[ color(0) ]];
-};
-fragment Mtl_FragmentOut xlatMtlFragment(
-    Mtl_FragmentIn input [[ stage_in ]],
-    sampler sampler_MainTex [[ sampler (0) ]],
-    texture2d<float> _MainTex [[ texture(0) ]] )
-{
-    Mtl_FragmentOut output;
-    output.SV_Target0 = _MainTex.sample(sampler_MainTex, input.TEXCOORD0.xy);
-    return output;
-}
-)";
-
 // The vertex-coloured program in GLSL for the GL ES device, to draw the same scenes there.
 inline const char* const kColourGlsl = R"(#version 300 es
 #ifdef VERTEX

@@ -51,22 +51,11 @@
 // view and projection (there is no camera yet), read back and compared with reference images.
 namespace
 {
-const std::string kColourFragment = R"(#ifdef FRAGMENT
-precision highp float;
-uniform vec4 _Color;
-out vec4 o_Colour;
-void main() { o_Colour = _Color; }
-#endif
-)";
-
-const std::string kColourProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 velta_ObjectToWorld;
-uniform mat4 velta_MatrixVP;
-void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-)" + kColourFragment;
+// The fragment stage of the placed colour program, shared by the instanced one.
+const std::string kColourFragment = [] {
+    const std::string program = kPlacedColourProgram;
+    return program.substr(program.find("#ifdef FRAGMENT"));
+}();
 
 // The colour program placed by each instance's element of the instance arrays.
 const std::string kInstancedColourProgram = R"(#version 300 es
@@ -152,7 +141,7 @@ protected:
     Material* ColourMaterial(float r, float g, float b)
     {
         if (m_ColourShader == nullptr)
-            m_ColourShader = BuildShader("Custom/RendererColour", kColourProgram.c_str(), false);
+            m_ColourShader = BuildShader("Custom/RendererColour", kPlacedColourProgram, false);
         Material* material = Material::CreateWithShader(m_ColourShader, 0);
         m_Scene.m_Assets.push_back(material);
         material->SetColor(PropertyIdForName("_Color"), Vector4f(r, g, b, 1));

@@ -28,6 +28,22 @@
 // fixed view and projection that show x and y from about -0.17 to 1.17, and read back.
 inline constexpr int kGlslEs3 = kShaderGpuProgramGLSLFirst + 2;
 
+// Placed by the object's world matrix and the view-projection, drawn in "_Color".
+inline const char* const kPlacedColourProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform vec4 _Color;
+out vec4 o_Colour;
+void main() { o_Colour = _Color; }
+#endif
+)";
+
 // A GL ES 3 program of one text for both stages that reads _MainTex or _Color.
 inline SerializedSubProgram Variant(const char* text, bool textured)
 {

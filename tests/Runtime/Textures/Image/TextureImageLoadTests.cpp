@@ -6,6 +6,7 @@
 #include "Runtime/Textures/Image/ImageEncoding.h"
 #include "Runtime/Textures/Image/LoadImageIntoTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Web/DownloadHandlerTexture.h"
 #include "tests/Runtime/Textures/TextureTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -161,3 +162,32 @@ TEST_F(TextureImageLoadTest, PixelIterationVisitsLevelZeroRowByRow)
     EXPECT_TRUE(s_Visits.empty());
 }
 } // namespace
+
+// The web's texture download handler makes its texture once the download is done: the image,
+// readable or not as asked, the same texture each time; bytes that are no image leave the
+// placeholder picture.
+TEST_F(TextureImageLoadTest, TheTextureDownloadHandlerMakesATextureOfTheFinishedDownload)
+{
+    TestImage image(3, 2, kTexFormatRGB24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+    const std::vector<std::uint8_t> png = Encoded(image, false);
+    const struct
+    {
+        bool readable;
+        std::vector<std::uint8_t> bytes;
+        int width;
+    } cases[] = {{true, png, 3}, {false, png, 3}, {true, {'n', 'o', 'p', 'e'}, 8}};
+    for (const auto& c : cases)
+    {
+        auto* handler = DownloadHandler::Create<DownloadHandlerTexture>(c.readable);
+        handler->ReceiveData(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(handler->GetTexture(), nullptr) << "not done yet";
+        handler->CompleteContent();
+        Texture2D* texture = handler->GetTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(handler->GetTexture(), texture);
+        EXPECT_EQ(texture->DataWidth(), c.width);
+        EXPECT_EQ(texture->IsReadable(), c.readable);
+        handler->ReleaseReference();
+        DeleteObjectAndFree(texture);
+    }
+}

@@ -13,21 +13,24 @@
 
 #include <vector>
 
+// A fresh object model with the shader, texture and procedural classes registered.
+inline void StartProceduralObjectModel()
+{
+    CleanupObjectModel();
+    InitializeObjectModel();
+    RegisterAllEngineClasses();
+    RegisterShaderClasses();
+    RegisterTextureClasses();
+    RegisterProceduralClasses();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+}
+
 // The object model with the shader, texture and procedural classes; objects made here are
 // freed after the test.
 class ProceduralClassTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        CleanupObjectModel();
-        InitializeObjectModel();
-        RegisterAllEngineClasses();
-        RegisterShaderClasses();
-        RegisterTextureClasses();
-        RegisterProceduralClasses();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-    }
+    void SetUp() override { StartProceduralObjectModel(); }
     void TearDown() override
     {
         for (Object* object : m_Objects)

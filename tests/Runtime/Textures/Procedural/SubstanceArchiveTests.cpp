@@ -84,7 +84,7 @@ TEST_F(SubstanceArchiveTest, LinkedDataIsStoredOncePerPrototype)
     SubstanceArchiveData& data = Make(0).GetData();
     const char block[] = "linked";
     EXPECT_TRUE(data.StoreLinkedData("Brick", block, sizeof(block)));
-    const void* kept = data.FindLinkedData("Brick");
+    const void* kept = data.FindLinkedData("Brick", nullptr);
     ASSERT_NE(kept, nullptr);
     EXPECT_NE(kept, static_cast<const void*>(block)) << "a copy";
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(kept) % 32, 0u);
@@ -92,5 +92,5 @@ TEST_F(SubstanceArchiveTest, LinkedDataIsStoredOncePerPrototype)
     ScopedLogCapture log;
     EXPECT_FALSE(data.StoreLinkedData("Brick", block, sizeof(block)));
     EXPECT_TRUE(log.Contains("Trying to save linked substance data to a package that already has it"));
-    EXPECT_EQ(data.FindLinkedData("Stone"), nullptr);
+    EXPECT_EQ(data.FindLinkedData("Stone", nullptr), nullptr);
 }

@@ -128,3 +128,50 @@ TEST_F(NatPunchthroughTest, PlainConnectingLeavesTheMode)
     EXPECT_FALSE(m_Client.manager.NatMode());
     EXPECT_FALSE(m_Client.manager.NatClient().IsAttached());
 }
+
+// The client pings the server's internal addresses; the first that answers is connected to with
+// the password given for the probe, and a later pong starts nothing more.
+TEST_F(NatPunchthroughTest, TheInternalAddressThatAnswersTheProbeIsConnectedTo)
+{
+    NetPeer silent; // bound, but never reads its socket: it answers no ping
+    ASSERT_TRUE(silent.Startup(0, 0));
+    m_Server.manager.SetIncomingPassword("inside");
+    ASSERT_TRUE(m_Server.manager.InitializeServer(0, 4));
+    const NetAddress server = m_Server.manager.Peer().LocalAddress();
+    ASSERT_TRUE(m_Client.manager.ProbeInternalAddresses({silent.LocalAddress(), server}, "inside"));
+    EXPECT_TRUE(m_Client.manager.NatProbePending());
+    ASSERT_TRUE(RunUntil([&] { return m_Client.manager.Role() == kNetworkRoleClient; }, {&m_Server, &m_Client}));
+    EXPECT_TRUE(m_Log.Contains(("Received pong from " + NetAddressString(server)).c_str()));
+    EXPECT_FALSE(m_Client.manager.NatProbePending());
+    EXPECT_EQ(m_Client.manager.ServerAddress(), server);
+    EXPECT_EQ(m_Server.manager.Players().size(), 1u);
+    EXPECT_TRUE(m_Client.failures.empty());
+}
+
+// Without an answer the probe fails once, 5 seconds after it began; a pong from a host that was
+// never pinged is not taken for an answer.
+TEST_F(NatPunchthroughTest, AProbeWithoutAnAnswerFailsAfterFiveSeconds)
+{
+    double now = 100;
+    m_Client.manager.SetClock([&now] { return now; });
+    NetPeer silent;
+    ASSERT_TRUE(silent.Startup(0, 0));
+    NetPeer stranger;
+    ASSERT_TRUE(stranger.Startup(0, 0));
+    ASSERT_TRUE(m_Client.manager.ProbeInternalAddresses({silent.LocalAddress()}, ""));
+    std::vector<uint8_t> pong(9, 0);
+    pong[0] = kNetUnconnectedPong;
+    stranger.SendUnconnected(pong.data(), pong.size(), m_Client.manager.Peer().LocalAddress());
+    now = 104.9;
+    RunFramesFor([&] { m_Client.manager.UpdateNetworking(); }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(m_Client.manager.NatProbePending());
+    EXPECT_FALSE(m_Log.Contains("Received pong"));
+    now = 105.2;
+    m_Client.manager.UpdateNetworking();
+    now = 120;
+    m_Client.manager.UpdateNetworking();
+    EXPECT_EQ(m_Client.failures, std::vector<int>{-5});
+    EXPECT_TRUE(m_Log.Contains("Unable to connect internally to NAT target(s), no response."));
+    EXPECT_FALSE(m_Client.manager.NatProbePending());
+    EXPECT_FALSE(m_Client.manager.ProbeInternalAddresses({}, ""));
+}
