@@ -123,8 +123,9 @@ void BM_CreateAndDestroySurfaces(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PoolGetReleaseCycle);
-BENCHMARK(BM_CreateAndDestroySurfaces);
+// Medians of several repetitions: single runs swing widely on a loaded machine.
+BENCHMARK(BM_PoolGetReleaseCycle)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CreateAndDestroySurfaces)->Repetitions(7)->ReportAggregatesOnly(true);
 } // namespace
 
 int main(int argc, char** argv)

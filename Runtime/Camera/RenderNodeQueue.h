@@ -34,6 +34,22 @@ using RenderNodeDrawRangeCallback = bool (*)(const RenderNodeQueue& queue, std::
                                              std::uint32_t channelMask, int subMeshIndex,
                                              MeshBuffers& buffers, DrawBufferRange& range);
 
+// What the instanced sprite draw reads of a sprite node: its colour and flips for the
+// per-instance arrays, and what tells its geometry from another's. Instances share a draw while
+// they share the device buffers and the index count and their four geometry parameters agree.
+struct RenderNodeSpriteInstance
+{
+    const void* geometry = nullptr;
+    std::uint32_t indexCount = 0;
+    float geometryParameters[4] = {};
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool flipX = false;
+    bool flipY = false;
+};
+using RenderNodeSpriteInstanceCallback = void (*)(const RenderNodeQueue& queue,
+                                                  std::uint32_t nodeIndex,
+                                                  RenderNodeSpriteInstance& out);
+
 // A visible renderer copied for one camera render, so that render jobs read nothing of the
 // renderer itself.
 struct QueuedRenderNode
@@ -61,6 +77,8 @@ struct QueuedRenderNode
     RenderNodeCleanupCallback cleanup = nullptr;
     // Set by renderers whose nodes may be drawn with GPU instancing.
     RenderNodeDrawRangeCallback drawRange = nullptr;
+    // Set by sprite renderers beside drawRange: their nodes are drawn instanced as sprites.
+    RenderNodeSpriteInstanceCallback spriteInstance = nullptr;
     void* customData = nullptr;
     std::int32_t instanceId = 0;
     BaseRenderer* renderer = nullptr;

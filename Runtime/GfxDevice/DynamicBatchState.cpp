@@ -6,18 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/VertexDataDescription.h"
 
-#include <chrono>
 #include <vector>
-
-namespace
-{
-std::uint64_t BatchTicks()
-{
-    return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count());
-}
-} // namespace
 
 bool GfxDevice::OpenDynamicBatch(std::uint32_t channelMask, std::uint32_t streamChannelMask,
                                  std::uint32_t vertexStride, VertexDeclaration* declaration,
@@ -26,7 +15,7 @@ bool GfxDevice::OpenDynamicBatch(std::uint32_t channelMask, std::uint32_t stream
 {
     DynamicBatchState& batch = *m_DynamicBatch;
     batch = DynamicBatchState();
-    batch.startTicks = BatchTicks();
+    batch.startTicks = GfxDeviceStats::BatchTicks();
     batch.channelMask = channelMask;
     batch.streamChannelMask = streamChannelMask;
     batch.vertexStride = vertexStride;
@@ -99,12 +88,8 @@ void GfxDevice::CloseDynamicBatch(int matrixKind)
     SetWorldMatrixAndKind(identity, matrixKind);
     buffer->DrawChunk(batch.chunk, batch.channelMask, batch.streamChannelMask, batch.declaration);
 
-    GfxDeviceStats::DrawStats& stats = m_FrameStats->GetDrawStats();
-    ++stats.dynamicBatches;
-    stats.dynamicBatchedMeshes += std::int32_t(batch.meshCount);
-    stats.dynamicBatchTicks += BatchTicks() - batch.startTicks;
-    stats.dynamicBatchedVertices += std::int32_t(batch.totalVertices);
-    stats.dynamicBatchedPrimitives +=
-        PrimitiveCountForIndices(batch.primitive, std::int32_t(batch.totalIndices));
+    m_FrameStats->CountDynamicBatch(std::int32_t(batch.meshCount),
+                                    std::int32_t(batch.totalVertices), batch.primitive,
+                                    std::int32_t(batch.totalIndices), batch.startTicks);
     batch = DynamicBatchState();
 }

@@ -1,8 +1,11 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Web/TimeSinceStartup.h"
+
+#include <chrono>
 
 void GfxDeviceStats::SetScreenStats(int width, int height, int colorBytes, int depthBytes,
                                     int stencilBytes)
@@ -17,6 +20,24 @@ void GfxDeviceStats::SetScreenStats(int width, int height, int colorBytes, int d
         std::int64_t(width) * height *
         (std::int64_t(m_PixelBytes[0]) + m_PixelBytes[1] + m_PixelBytes[2]);
     m_ScreenBytes = int(bytes);
+}
+
+std::uint64_t GfxDeviceStats::BatchTicks()
+{
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
+
+void GfxDeviceStats::CountDynamicBatch(std::int32_t meshes, std::int32_t vertices,
+                                       std::int32_t primitive, std::int32_t indices,
+                                       std::uint64_t startTicks)
+{
+    ++m_Draws.dynamicBatches;
+    m_Draws.dynamicBatchedMeshes += meshes;
+    m_Draws.dynamicBatchTicks += BatchTicks() - startTicks;
+    m_Draws.dynamicBatchedVertices += vertices;
+    m_Draws.dynamicBatchedPrimitives += PrimitiveCountForIndices(primitive, indices);
 }
 
 void GfxDeviceStats::BeginTiming()

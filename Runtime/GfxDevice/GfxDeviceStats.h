@@ -54,6 +54,12 @@ public:
     // One draw: draw calls and batches plus one, the element counts plus the given ones.
     void AddDraw(std::int32_t triangles, std::int32_t vertices, std::int32_t indices);
     void CountSetPassCall() { ++m_Draws.setPassCalls; }
+    // One dynamic batch drawn: dynamic batches plus one, its meshes, vertices and the primitives
+    // of its index count (of the primitive kind) added, and the ticks since startTicks.
+    void CountDynamicBatch(std::int32_t meshes, std::int32_t vertices, std::int32_t primitive,
+                           std::int32_t indices, std::uint64_t startTicks);
+    // The clock of the dynamic-batching time, in nanoseconds.
+    static std::uint64_t BatchTicks();
 
     DrawStats& GetDrawStats() { return m_Draws; }
     const DrawStats& GetDrawStats() const { return m_Draws; }

@@ -22,3 +22,23 @@ void DrawMeshNowMatrix(std::uint32_t channels, Mesh& mesh, const Matrix4x4f& mat
                        int subMeshIndex);
 void DrawMeshNowTRS(std::uint32_t channels, Mesh& mesh, const Vector3f& position,
                     const Quaternionf& rotation, int subMeshIndex);
+
+// Draws the whole mesh (its first sub-mesh's range on most devices). On Metal the vertices and
+// indices are copied into the device's streaming buffer and drawn from there.
+void DrawMeshStreamed(std::uint32_t channels, Mesh& mesh);
+// That copy, for a mesh whose vertices are one stream; false (nothing drawn) for other meshes or
+// when the streaming buffer has no room.
+bool DrawMeshThroughStreamingBuffer(std::uint32_t channels, const Mesh& mesh);
+
+// What the last script call that readied a material pass left for drawing now: whether it named
+// a shader and whether the pass applied.
+struct ImmediatePassState
+{
+    bool hasShader = false;
+    bool applied = false;
+};
+// The script call that draws a mesh now: refused with an error without a readied pass; while a
+// camera renders, drawn with its world-to-camera matrix as the view (put back afterwards).
+void DrawMeshNowChecked(Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex,
+                        int transformKind, const ImmediatePassState& pass,
+                        std::uint32_t channels);

@@ -70,6 +70,7 @@ enum BuiltinShaderKeyword
     kKeywordFogExp = 17,
     kKeywordEmission = 19,
     kKeywordInstancingOn = 25,
+    kKeywordProceduralInstancingOn = 26,
     kKeywordEditorVisualization = 31,
     kBuiltinKeywordCount = 32,
 };

@@ -47,8 +47,13 @@ void DrawBatcher::FlushInstanced()
     std::vector<InstancedBatchEntry> entries(m_Nodes.size());
     for (std::size_t i = 0; i < m_Nodes.size(); ++i)
         entries[i] = {m_Nodes[i], m_SubMeshes[i]};
-    DrawInstancedBatch(*m_Instancing, m_Queue, entries.data(), std::uint32_t(entries.size()),
-                       m_ChannelMask);
+    // Nodes of one batch share their draw-range callback, so all are sprites or none.
+    if (m_Queue.GetNode(m_Nodes.front()).spriteInstance != nullptr)
+        DrawInstancedSpriteBatch(*m_Instancing, m_Queue, entries.data(),
+                                 std::uint32_t(entries.size()), m_ChannelMask);
+    else
+        DrawInstancedBatch(*m_Instancing, m_Queue, entries.data(), std::uint32_t(entries.size()),
+                           m_ChannelMask);
     m_SubMeshes.clear();
 }
 

@@ -305,23 +305,6 @@ bool WantsInstancing(const SharedMaterialData& material, const ShaderPass& pass,
            node.drawRange != nullptr;
 }
 
-// The instancing layout of the applied pass's programs; empty when they declare no
-// per-instance arrays.
-void BuildInstancingLayout(Chromaform::SubProgram* const selected[PassState::kStageCount],
-                           InstancingLayout& layout)
-{
-    InstancingStageLayout stages[PassState::kStageCount];
-    const InstancingStageLayout* present[InstancingLayout::kStageCount] = {};
-    for (int stage = 0; stage < PassState::kStageCount && stage < InstancingLayout::kStageCount;
-         ++stage)
-        if (selected[stage] != nullptr && selected[stage]->GetParameters() != nullptr)
-        {
-            DescribeInstancingStage(*selected[stage]->GetParameters(), stages[stage]);
-            present[stage] = &stages[stage];
-        }
-    layout.Build(present);
-}
-
 // Applies the pass, with its instanced variant when wanted and usable: the layout then holds
 // the pass's arrays (and the material's values as their defaults), else it is empty.
 std::int32_t ApplyForwardPass(const SharedMaterialData& material, PassContext& local,

@@ -15,7 +15,8 @@ bool ExecuteCommandBufferFuzzInput(const std::uint8_t* data, std::size_t size)
     stream.Resize(size);
     if (size != 0)
         std::memcpy(stream.data(), data, size);
-    // Clear the callback of every plug-in event record the walk would reach.
+    // Clear the callback of every plug-in event record and the buffers of every counter copy
+    // the walk would reach: recorders write live pointers there.
     for (std::size_t offset = 0; offset < stream.size();)
     {
         const std::size_t recordSize = buffer->RecordSize(offset);
@@ -23,11 +24,11 @@ bool ExecuteCommandBufferFuzzInput(const std::uint8_t* data, std::size_t size)
             break;
         std::uint32_t id;
         std::memcpy(&id, stream.data() + offset, 4);
+        const std::size_t pointer = ((offset + 4 + 7) & ~std::size_t(7));
         if (id == RenderingCommandBuffer::kIssuePluginEvent)
-        {
-            const std::size_t pointer = ((offset + 4 + 7) & ~std::size_t(7));
             std::memset(stream.data() + pointer, 0, sizeof(void*));
-        }
+        if (id == RenderingCommandBuffer::kCopyCounterValue)
+            std::memset(stream.data() + pointer, 0, 2 * sizeof(void*));
         offset = (offset + recordSize + 3) & ~std::size_t(3);
     }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,8 +31,8 @@ std::uint64_t BlockLayoutKey(const ShaderPropertySheet* block)
     return hash | 1;
 }
 
-std::vector<InstancedEntryKey> KeysOf(const RenderNodeQueue& queue,
-                                      const InstancedBatchEntry* entries, std::uint32_t count)
+std::vector<InstancedEntryKey> MeshKeysOf(const RenderNodeQueue& queue,
+                                          const InstancedBatchEntry* entries, std::uint32_t count)
 {
     std::vector<InstancedEntryKey> keys(count);
     for (std::uint32_t i = 0; i < count; ++i)
@@ -40,6 +41,27 @@ std::vector<InstancedEntryKey> KeysOf(const RenderNodeQueue& queue,
         keys[i].blockLayout = BlockLayoutKey(node.customProperties);
         keys[i].mesh = node.meshId;
         keys[i].subMesh = entries[i].subMeshIndex;
+    }
+    return keys;
+}
+
+// A sprite's geometry is its device buffers, its index count and its four parameters.
+std::vector<InstancedEntryKey> SpriteKeysOf(const RenderNodeQueue& queue,
+                                            const InstancedBatchEntry* entries,
+                                            std::uint32_t count)
+{
+    std::vector<InstancedEntryKey> keys(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const QueuedRenderNode& node = queue.GetNode(entries[i].nodeIndex);
+        RenderNodeSpriteInstance sprite;
+        if (node.spriteInstance != nullptr)
+            node.spriteInstance(queue, entries[i].nodeIndex, sprite);
+        keys[i].blockLayout = BlockLayoutKey(node.customProperties);
+        keys[i].mesh = std::uint64_t(reinterpret_cast<std::uintptr_t>(sprite.geometry));
+        keys[i].subMesh = std::int32_t(sprite.indexCount);
+        std::memcpy(keys[i].geometryParameters, sprite.geometryParameters,
+                    sizeof(keys[i].geometryParameters));
     }
     return keys;
 }
@@ -71,18 +93,16 @@ void ApplyBaseInstance(GfxDevice& device, ShaderPropertySheet* sheet, std::uint3
     sheet->SetFloatValue(baseInstanceId, float(firstElement) + 0.5f);
     device.ApplyPropertySheet(*sheet);
 }
-} // namespace
 
-void DrawInstancedBatch(const InstancingLayout& layout, const RenderNodeQueue& queue,
-                        const InstancedBatchEntry* entries, std::uint32_t count,
-                        std::uint32_t channelMask)
+// Both instanced batch draws: the keys tell where copy runs and draws end; each draw's buffers
+// and range come from its first node's draw-range callback.
+void DrawInstancedEntries(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                          const InstancedBatchEntry* entries, std::uint32_t count,
+                          std::uint32_t channelMask, const std::vector<InstancedEntryKey>& keys)
 {
     const std::int32_t maxInstances = layout.MaxInstances();
     GfxDevice* device = GetGfxDevicePointer();
-    if (device == nullptr || entries == nullptr || count == 0 || maxInstances <= 0)
-        return;
     device->SetMirroredWinding((queue.GetNode(entries[0].nodeIndex).transform.transformType & 4u) != 0);
-    const std::vector<InstancedEntryKey> keys = KeysOf(queue, entries, count);
     std::vector<InstancedCopyRun> runs;
     std::vector<InstancedDraw> draws;
     SplitInstancedBatch(keys.data(), count, std::uint32_t(maxInstances), runs, draws);
@@ -114,6 +134,34 @@ void DrawInstancedBatch(const InstancingLayout& layout, const RenderNodeQueue& q
     }
     if (baseInstance != nullptr)
         baseInstance->Release();
+}
+
+using EntryKeysOf = std::vector<InstancedEntryKey> (*)(const RenderNodeQueue&,
+                                                      const InstancedBatchEntry*, std::uint32_t);
+
+void DrawInstancedWithKeys(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                           const InstancedBatchEntry* entries, std::uint32_t count,
+                           std::uint32_t channelMask, EntryKeysOf keysOf)
+{
+    if (GetGfxDevicePointer() != nullptr && entries != nullptr && count != 0 &&
+        layout.MaxInstances() > 0)
+        DrawInstancedEntries(layout, queue, entries, count, channelMask,
+                             keysOf(queue, entries, count));
+}
+} // namespace
+
+void DrawInstancedBatch(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                        const InstancedBatchEntry* entries, std::uint32_t count,
+                        std::uint32_t channelMask)
+{
+    DrawInstancedWithKeys(layout, queue, entries, count, channelMask, &MeshKeysOf);
+}
+
+void DrawInstancedSpriteBatch(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                              const InstancedBatchEntry* entries, std::uint32_t count,
+                              std::uint32_t channelMask)
+{
+    DrawInstancedWithKeys(layout, queue, entries, count, channelMask, &SpriteKeysOf);
 }
 
 namespace

@@ -19,6 +19,13 @@ void DrawInstancedBatch(const InstancingLayout& layout, const RenderNodeQueue& q
                         const InstancedBatchEntry* entries, std::uint32_t count,
                         std::uint32_t channelMask);
 
+// The same for sprite nodes: a draw ends where the sprite geometry changes (other device buffers,
+// another index count, or geometry parameters apart by more than 1e-10 in summed squares); the
+// colour and flip arrays come from the nodes.
+void DrawInstancedSpriteBatch(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                              const InstancedBatchEntry* entries, std::uint32_t count,
+                              std::uint32_t channelMask);
+
 // Draws one mesh range once per matrix of the block's "velta_ObjectToWorldArray" (none: nothing
 // drawn), in chunks of the layout's max instances. Per-instance properties the block lacks get
 // the layout's defaults once; the block itself is applied for the first chunk when every array

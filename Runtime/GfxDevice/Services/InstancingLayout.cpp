@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -65,6 +66,20 @@ void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingS
                                             (value.flags & 1u) != 0});
         stage.constantBuffers.push_back(std::move(described));
     }
+}
+
+void BuildInstancingLayout(Chromaform::SubProgram* const selected[InstancingLayout::kStageCount],
+                           InstancingLayout& layout)
+{
+    InstancingStageLayout stages[InstancingLayout::kStageCount];
+    const InstancingStageLayout* present[InstancingLayout::kStageCount] = {};
+    for (int stage = 0; stage < InstancingLayout::kStageCount; ++stage)
+        if (selected[stage] != nullptr && selected[stage]->GetParameters() != nullptr)
+        {
+            DescribeInstancingStage(*selected[stage]->GetParameters(), stages[stage]);
+            present[stage] = &stages[stage];
+        }
+    layout.Build(present);
 }
 
 void InstancingLayout::Reset()
@@ -237,6 +252,8 @@ struct InstanceArrayNames
     std::int32_t lodFade = PropertyIdForName("velta_LODFadeArray");
     std::int32_t objectToWorld = PropertyIdForName("velta_ObjectToWorldArray");
     std::int32_t worldToObject = PropertyIdForName("velta_WorldToObjectArray");
+    std::int32_t spriteColor = PropertyIdForName("velta_SpriteRendererColorArray");
+    std::int32_t spriteFlip = PropertyIdForName("velta_SpriteFlipArray");
 };
 
 const InstanceArrayNames& ArrayNames()
@@ -294,6 +311,28 @@ bool CopyFromBlocks(const InstanceArray& array, const InstancedBatchEntry* entri
     return true;
 }
 
+// Sprite nodes give their colour or flip factors; false when the first node is no sprite.
+bool CopyFromSprites(const InstanceArray& array, bool color, const InstancedBatchEntry* entries,
+                     std::uint32_t count, const RenderNodeQueue& queue)
+{
+    if (NodeOf(queue, entries[0]).spriteInstance == nullptr)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const QueuedRenderNode& node = NodeOf(queue, entries[i]);
+        RenderNodeSpriteInstance sprite;
+        if (node.spriteInstance != nullptr)
+            node.spriteInstance(queue, entries[i].nodeIndex, sprite);
+        float value[4];
+        if (color)
+            std::memcpy(value, sprite.color, sizeof(value));
+        else
+            InstancingSpriteFlip(sprite.flipX, sprite.flipY, value);
+        std::memcpy(array.elements + i * array.elementSize, value, sizeof(value));
+    }
+    return true;
+}
+
 // Every instance gets the defaults' value, or zero.
 void FillWithDefault(const InstanceArray& array, const ShaderPropertySheet* defaults,
                      std::uint32_t count)
@@ -308,6 +347,20 @@ void FillWithDefault(const InstanceArray& array, const ShaderPropertySheet* defa
         else
             std::memset(out, 0, array.elementSize);
     }
+}
+
+// The sprites' own colour or flips, else each node's block value, else the default.
+void WriteRendererValues(const InstanceArray& array, const InstancedBatchEntry* entries,
+                         std::uint32_t count, const RenderNodeQueue& queue,
+                         const ShaderPropertySheet* defaults)
+{
+    const InstanceArrayNames& names = ArrayNames();
+    const bool spriteArray = (array.id == names.spriteColor || array.id == names.spriteFlip) &&
+                             array.section == ShaderPropertySheet::kSectionVectors;
+    if (spriteArray && CopyFromSprites(array, array.id == names.spriteColor, entries, count, queue))
+        return;
+    if (!CopyFromBlocks(array, entries, count, queue))
+        FillWithDefault(array, defaults, count);
 }
 } // namespace
 
@@ -368,9 +421,9 @@ void InstancingLayout::FillInstanceData(ShaderPropertySheet& sheet, std::uint32_
                 if (!inversesWritten)
                     WriteInverses(array.elements, entries, count, queue);
             }
-            else if (!CopyFromBlocks(array, entries, count, queue))
+            else
             {
-                FillWithDefault(array, m_Defaults, count);
+                WriteRendererValues(array, entries, count, queue, m_Defaults);
             }
         }
 }
@@ -388,6 +441,22 @@ void InstancingSpriteFlip(bool flipX, bool flipY, float out[4])
     out[1] = 1.0f - 2.0f * (flipY ? 1.0f : 0.0f);
     out[2] = out[3] = 0.0f;
 }
+
+namespace
+{
+bool SameGeometry(const InstancedEntryKey& a, const InstancedEntryKey& b)
+{
+    if (a.mesh != b.mesh || a.subMesh != b.subMesh)
+        return false;
+    float squares = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float difference = a.geometryParameters[i] - b.geometryParameters[i];
+        squares += difference * difference;
+    }
+    return squares <= 1e-10f;
+}
+} // namespace
 
 void SplitInstancedBatch(const InstancedEntryKey* entries, std::uint32_t count,
                          std::uint32_t maxInstances, std::vector<InstancedCopyRun>& runs,
@@ -408,16 +477,10 @@ void SplitInstancedBatch(const InstancedEntryKey* entries, std::uint32_t count,
             runs.push_back({i, 0, element});
         ++runs.back().count;
         const InstancedDraw* last = draws.empty() ? nullptr : &draws.back();
-        const bool newDraw = last == nullptr || setFull ||
-                             entries[i].mesh != entries[last->firstEntry].mesh ||
-                             entries[i].subMesh != entries[last->firstEntry].subMesh;
-        if (newDraw)
-        {
-            const bool meshChanged = last == nullptr ||
-                                     entries[i].mesh != entries[last->firstEntry].mesh ||
-                                     entries[i].subMesh != entries[last->firstEntry].subMesh;
+        const bool meshChanged =
+            last == nullptr || !SameGeometry(entries[i], entries[last->firstEntry]);
+        if (meshChanged || setFull)
             draws.push_back({i, 0, element, meshChanged});
-        }
         ++draws.back().count;
     }
 }

@@ -4,6 +4,11 @@
 #include <vector>
 
 class GpuProgramParameters;
+class InstancingLayout;
+namespace Chromaform
+{
+class SubProgram;
+}
 class RenderNodeQueue;
 class ShaderPropertySheet;
 
@@ -39,6 +44,8 @@ struct InstancingStageLayout
 // What a built program's parameters declare, for Build: the constant buffer of kind 1 is the
 // draw-call-info buffer; the special arrays are recognised by their names' ids.
 void DescribeInstancingStage(const GpuProgramParameters& parameters, InstancingStageLayout& stage);
+// Builds the layout from the sub-programs a pass application selected (null where absent).
+void BuildInstancingLayout(Chromaform::SubProgram* const selected[6], InstancingLayout& layout);
 
 // The per-instance arrays of one shader pass for GPU instancing: how many instances one set of
 // arrays holds, which of the special arrays (transforms, LOD fade, sprite data) the pass
@@ -89,9 +96,10 @@ public:
     ShaderPropertySheet* CreateInstanceSheet(std::int32_t instanceCount) const;
     // Writes elements first to first + count - 1 of every array of a sheet made by
     // CreateInstanceSheet from the entries' nodes: transforms and their inverses, LOD fade,
-    // and the per-renderer values at the same place of each node's own property block when
-    // the first node's block holds them (the caller keeps block layouts equal within one
-    // call), else the defaults' value, else zero. Arrays too short for the range are skipped.
+    // sprite nodes' colours and flip factors, and the per-renderer values at the same place of
+    // each node's own property block when the first node's block holds them (the caller keeps
+    // block layouts equal within one call), else the defaults' value, else zero. Arrays too
+    // short for the range are skipped.
     void FillInstanceData(ShaderPropertySheet& sheet, std::uint32_t first,
                           const InstancedBatchEntry* entries, std::uint32_t count,
                           const RenderNodeQueue& queue) const;
@@ -126,13 +134,15 @@ float InstancingLODFadeValue(float fade);
 void InstancingSpriteFlip(bool flipX, bool flipY, float out[4]);
 
 // How an instanced batch is cut up: copy runs fill the arrays from renderers of one block
-// layout, draws cover consecutive instances of one mesh and sub-mesh; both end when a set of
-// arrays is full.
+// layout, draws cover consecutive instances of one mesh and sub-mesh (for sprites: one geometry
+// and index count, whose four geometry parameters differ by at most 1e-10 in summed squares);
+// both end when a set of arrays is full.
 struct InstancedEntryKey
 {
     std::uint64_t blockLayout = 0;
     std::uint64_t mesh = 0;
     std::int32_t subMesh = 0;
+    float geometryParameters[4] = {};
 };
 struct InstancedCopyRun
 {

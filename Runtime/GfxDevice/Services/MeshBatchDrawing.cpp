@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/VertexDataDescription.h"
 
@@ -116,6 +117,7 @@ bool ItemHasGeometry(const MeshBatchItem& item)
 void DrawGroup(GfxDevice& device, DynamicVBO& buffer, const DynamicBatchGroup& group,
                const DynamicBatchSetup& setup)
 {
+    const std::uint64_t startTicks = GfxDeviceStats::BatchTicks();
     SharedGeometryFillJob* fills = MakeJobBlock(group);
     DynamicVBOChunkHandle chunk;
     const GfxPrimitiveType drawn =
@@ -135,6 +137,11 @@ void DrawGroup(GfxDevice& device, DynamicVBO& buffer, const DynamicBatchGroup& g
         params.indexCount = group.indexCount;
         buffer.DrawChunk(chunk, setup.channelMask, setup.streamChannelMask, setup.declaration,
                          &params, 1);
+        std::int32_t meshes = 0;
+        for (const DynamicBatchJob& job : group.jobs)
+            meshes += std::int32_t(job.itemCount);
+        device.GetFrameStats().CountDynamicBatch(meshes, std::int32_t(group.vertexCount), drawn,
+                                                 std::int32_t(group.indexCount), startTicks);
     }
     // The fill reads the caller's items; it is over before they go.
     device.NewGeometryJobFence();
@@ -240,9 +247,11 @@ void DrawDynamicBatch(GfxDevice& device, const MeshBatchItem* items, std::uint32
     DynamicVBO* buffer = device.AcquireDynamicVBO();
     if (buffer != nullptr && setup.vertexStride != 0)
     {
+        const std::uint32_t copied =
+            setup.copiedChannelMask != 0 ? setup.copiedChannelMask : setup.streamChannelMask;
         const std::vector<DynamicBatchGroup> groups =
-            PlanDynamicBatch(items, count, setup.primitive, setup.vertexStride,
-                             setup.streamChannelMask, DynamicBatchIndexBudget(setup.workerCount));
+            PlanDynamicBatch(items, count, setup.primitive, setup.vertexStride, copied,
+                             DynamicBatchIndexBudget(setup.workerCount));
         for (const DynamicBatchGroup& group : groups)
             DrawGroup(device, *buffer, group, setup);
     }

@@ -87,6 +87,9 @@ struct DynamicBatchSetup
 {
     std::uint32_t channelMask = 0;
     std::uint32_t streamChannelMask = 0;
+    // The channels the vertex transform copies from the meshes when the items generate others
+    // of the stream channel mask (their transform flags); 0: all of the stream channel mask.
+    std::uint32_t copiedChannelMask = 0;
     std::uint32_t vertexStride = 0;
     VertexDeclaration* declaration = nullptr;
     const ShaderPropertySheet* properties = nullptr;
@@ -96,7 +99,8 @@ struct DynamicBatchSetup
 
 // Draws the items merged: each group is filled by jobs into one chunk of the device's streaming
 // buffer (quads as triangles) and drawn once with the identity world matrix, after the property
-// sheet (when given) is applied.
+// sheet (when given) is applied; each drawn group counts as one dynamic batch in the frame
+// statistics.
 void DrawDynamicBatch(GfxDevice& device, const MeshBatchItem* items, std::uint32_t count,
                       const DynamicBatchSetup& setup);
 

@@ -1,7 +1,11 @@
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -13,6 +17,8 @@
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -27,7 +33,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -199,22 +207,81 @@ struct SavedDeviceState
 };
 } // namespace
 
+namespace
+{
+RenderingCommandBuffer::NodeDraws g_NodeDraws;
+} // namespace
+
+void RenderingCommandBuffer::SetNodeDraws(const NodeDraws& draws)
+{
+    g_NodeDraws = draws;
+}
+
+bool RenderingCommandBuffer::MaterialPasses(const Material* material, int pass,
+                                            const char* command, int& first, int& end)
+{
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
+    if (form == nullptr || form->activeSubShader < 0 ||
+        std::size_t(form->activeSubShader) >= form->subShaders.size())
+        return false;
+    const int passCount = int(form->subShaders[std::size_t(form->activeSubShader)]->passes.size());
+    if (pass < -1 || pass >= passCount)
+    {
+        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, command),
+                false);
+        return false;
+    }
+    first = pass == -1 ? 0 : pass;
+    end = pass == -1 ? passCount : pass + 1;
+    return true;
+}
+
+void RenderingCommandBuffer::LogErrorOnce(const char* message)
+{
+    LogOnce(basic_string(message), false);
+}
+
 RenderingCommandBuffer::RenderingCommandBuffer(const char* name) : m_Name(name) {}
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
     : ThreadSharedObject(), m_Stream(other.m_Stream), m_NodeCount(other.m_NodeCount),
-      m_OwnTempTargets(other.m_OwnTempTargets), m_ActiveTempRTs(other.m_ActiveTempRTs),
-      m_Name(other.m_Name)
+      m_PropertyBlocks(other.m_PropertyBlocks), m_OwnTempTargets(other.m_OwnTempTargets),
+      m_ActiveTempRTs(other.m_ActiveTempRTs), m_Name(other.m_Name)
 {
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        block->Retain();
+}
+
+RenderingCommandBuffer::~RenderingCommandBuffer()
+{
+    Clear();
 }
 
 void RenderingCommandBuffer::Clear()
 {
     m_Stream.Resize(0);
     m_NodeCount = 0;
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        block->Release();
+    m_PropertyBlocks.clear();
     m_RecordOffsets.clear();
     m_IndexedSize = 0;
     m_IndexEndsInError = false;
+}
+
+std::int32_t RenderingCommandBuffer::AddPropertyBlock(ShaderPropertySheet& block)
+{
+    block.Retain();
+    m_PropertyBlocks.push_back(&block);
+    return std::int32_t(m_PropertyBlocks.size() - 1);
+}
+
+const ShaderPropertySheet* RenderingCommandBuffer::PropertyBlock(std::int32_t index) const
+{
+    return index >= 0 && std::size_t(index) < m_PropertyBlocks.size()
+               ? m_PropertyBlocks[std::size_t(index)]
+               : nullptr;
 }
 
 std::size_t RenderingCommandBuffer::RecordSize(std::size_t offset) const
@@ -263,7 +330,8 @@ std::int32_t RenderingCommandBuffer::FindTempRT(std::int32_t propertyId) const
     return 0;
 }
 
-Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) const
+Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier,
+                                                const char* context) const
 {
     const std::int32_t instanceId = Read<std::int32_t>(identifier, 0);
     if (instanceId != 0)
@@ -271,22 +339,40 @@ Texture* RenderingCommandBuffer::ResolveTexture(const std::uint8_t* identifier) 
             return static_cast<Texture*>(found);
     const std::int32_t type = Read<std::int32_t>(identifier, 4);
     const std::int32_t property = Read<std::int32_t>(identifier, 8);
+    Texture* found = nullptr;
     if (type == 1)
-        return RenderTexture::FindActive(0);
-    // The built-in targets are not kept here; property id -1 names no temporary target.
-    if ((type >= 2 && type <= 19) || property == -1)
-        return nullptr;
-    const std::int32_t temporary = FindTempRT(property);
-    return temporary != 0 ? static_cast<Texture*>(
-                                InstanceIdToObjectOfType(temporary, Texture::s_TypeRecord))
-                          : nullptr;
+        found = RenderTexture::FindActive(0);
+    else if (type >= 2 && type < kBuiltinTargetCount)
+        found = m_BuiltinTargets[type];
+    else if (property != -1) // -1 names no temporary target
+    {
+        const std::int32_t temporary = FindTempRT(property);
+        found = temporary != 0 ? static_cast<Texture*>(
+                                     InstanceIdToObjectOfType(temporary, Texture::s_TypeRecord))
+                               : nullptr;
+        if (found == nullptr && context != nullptr)
+            LogOnce(FormatString("CommandBuffer: temporary render texture %s not found while "
+                                 "executing %s (%s)",
+                                 FastPropertyName{property}.GetName(), m_Name.c_str(), context),
+                    true);
+        return found;
+    }
+    // The screen is the built-in target of type 2 that has no texture.
+    if (found == nullptr && context != nullptr && type >= 1 && type < kBuiltinTargetCount &&
+        type != 2)
+        LogOnce(FormatString("CommandBuffer: built-in render texture type %i not found while "
+                             "executing %s (%s)",
+                             type, m_Name.c_str(), context),
+                true);
+    return found;
 }
 
 bool RenderingCommandBuffer::ResolveSurface(const std::uint8_t* identifier, bool depth,
+                                            const char* context,
                                             RenderSurfaceBase*& surface,
                                             RenderTexture** texture) const
 {
-    Texture* found = ResolveTexture(identifier);
+    Texture* found = ResolveTexture(identifier, context);
     RenderTexture* created = found != nullptr && found->Is<RenderTexture>()
                                  ? RenderTexture::EnsureCreated(static_cast<RenderTexture*>(found))
                                  : nullptr;
@@ -307,11 +393,12 @@ bool RenderingCommandBuffer::BindRenderTargets(const std::uint8_t* record) const
         std::uint8_t identifier[12];
         for (int word = 0; word < 3; ++word)
             std::memcpy(identifier + 4 * word, record + 8 + 32 * word + 4 * i, 4);
-        if (!ResolveSurface(identifier, false, colors[i], i == 0 ? &first : nullptr))
+        if (!ResolveSurface(identifier, false, "SetRenderTarget color buffer", colors[i],
+                            i == 0 ? &first : nullptr))
             return false;
     }
     RenderSurfaceBase* depth = nullptr;
-    if (!ResolveSurface(record + 104, true, depth, nullptr))
+    if (!ResolveSurface(record + 104, true, "SetRenderTarget depth buffer", depth, nullptr))
         return false;
     BindRenderTargetSurfaces(count, colors, depth, first, Read<std::int32_t>(record, 116),
                              Read<std::int32_t>(record, 120), Read<std::int32_t>(record, 124), 0);
@@ -324,26 +411,22 @@ void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_
     PassContext* context = PassContext::GetGlobal();
     Material* material = static_cast<Material*>(
         InstanceIdToObjectOfType(Read<std::int32_t>(record, 68), Material::s_TypeRecord));
-    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-    const ParsedShader* form = shader != nullptr ? shader->GetRuntimeForm() : nullptr;
-    if (context == nullptr || form == nullptr || form->activeSubShader < 0 ||
-        std::size_t(form->activeSubShader) >= form->subShaders.size())
+    int first = 0;
+    int end = 0;
+    if (context == nullptr ||
+        !MaterialPasses(material, Read<std::int32_t>(record, 72),
+                        indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
         return;
-    const int passCount = int(form->subShaders[std::size_t(form->activeSubShader)]->passes.size());
-    const std::int32_t pass = Read<std::int32_t>(record, 72);
-    if (pass < -1 || pass >= passCount)
-    {
-        LogOnce(FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass,
-                             indirect ? "DrawProceduralIndirect" : "DrawProcedural"),
-                false);
-        return;
-    }
+    const int subShader = material->GetShader()->GetRuntimeForm()->activeSubShader;
+    const ShaderPropertySheet* block = PropertyBlock(Read<std::int32_t>(record, 88));
     device.SetWorldMatrixAndKind(ReadMatrix(record, 4), 1);
     const auto topology = static_cast<GfxPrimitiveType>(Read<std::int32_t>(record, 76));
-    for (int index = pass == -1 ? 0 : pass; index < (pass == -1 ? passCount : pass + 1); ++index)
+    for (int index = first; index < end; ++index)
     {
-        if (material->SetPass(index, *context, form->activeSubShader, 0) < 0)
+        if (material->SetPass(index, *context, subShader, 0) < 0)
             continue;
+        if (block != nullptr)
+            device.ApplyPropertySheetShared(*block);
         if (indirect)
             DrawProceduralIndirectChecked(device, topology,
                                           ComputeBufferID(Read<std::uint32_t>(record, 80)),
@@ -358,8 +441,8 @@ bool RenderingCommandBuffer::Blit(const std::uint8_t* record) const
 {
     static const std::int32_t kMainTexture = PropertyIdForName("_MainTex");
     PassContext* context = PassContext::GetGlobal();
-    Texture* source = ResolveTexture(record + 4);
-    Texture* resolved = ResolveTexture(record + 16);
+    Texture* source = ResolveTexture(record + 4, "Blit source");
+    Texture* resolved = ResolveTexture(record + 16, "Blit destination");
     RenderTexture* destination =
         resolved != nullptr && resolved->Is<RenderTexture>() ? static_cast<RenderTexture*>(resolved)
                                                              : nullptr;
@@ -393,6 +476,7 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     if (m_Stream.empty())
         return;
     m_ActiveTempRTs = tempTargets != nullptr ? tempTargets : &m_OwnTempTargets;
+    FillBuiltinTargets();
     SavedDeviceState saved;
     saved.Save(device, state);
     state.commandBufferFlag = 1;
@@ -400,6 +484,9 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
     // The render texture of the last shadow sampling change and its filter mode before it.
     RenderTexture* shadowSampled = nullptr;
     int shadowFilterMode = 0;
+
+    // Without a camera's queue the nodes live as long as this execution.
+    std::unique_ptr<RenderNodeQueue> ownNodes;
 
     if (m_IndexedSize != m_Stream.size())
         IndexRecords();
@@ -448,10 +535,10 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
         }
         case kSetRenderTarget:
         {
-            // A render texture by instance id or a temporary target, else the screen (type 2);
-            // the bound texture and the other built-in targets are not kept here.
+            // A render texture by instance id, a built-in or a temporary target, else the
+            // screen (type 2).
             const std::int32_t type = Read<std::int32_t>(record, 8);
-            Texture* texture = ResolveTexture(record + 4);
+            Texture* texture = ResolveTexture(record + 4, "SetRenderTarget");
             RenderTexture* target = texture != nullptr && texture->Is<RenderTexture>()
                                         ? static_cast<RenderTexture*>(texture)
                                         : nullptr;
@@ -462,16 +549,11 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                                                   Read<std::int32_t>(record, 24), 0);
                 targetsChanged = true;
             }
-            else if (type >= 1 && type <= 19)
-                LogOnce(FormatString("CommandBuffer: built-in render texture type %i not found "
-                                     "while executing %s (%s)",
-                                     type, m_Name.c_str(), "SetRenderTarget"),
-                        true);
             break;
         }
         case kCopyTexture:
-            if (Texture* source = ResolveTexture(record + 4))
-                if (Texture* destination = ResolveTexture(record + 40))
+            if (Texture* source = ResolveTexture(record + 4, "Copy source"))
+                if (Texture* destination = ResolveTexture(record + 40, "Copy destination"))
                     CopyTextureInMode(record, source, destination);
             break;
         case kSetRenderTargetMulti:
@@ -578,17 +660,27 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
                     callback, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event)));
             break;
         }
-        // Records that draw renderers, meshes and materials, set compute values or copy and
-        // blit textures are not executed yet. Markers never do anything.
         case kDrawRenderer:
         case kDrawMesh:
         case kDrawMeshInstanced:
         case kDrawMeshInstancedIndirect:
+            RunNodeDraw(device, state, record, ownNodes);
+            break;
         case kSetComputeParams:
         case kSetComputeTextureParam:
         case kSetComputeBufferParam:
         case kDispatchCompute:
+            RunComputeRecord(record);
+            break;
         case kCopyCounterValue:
+        {
+            const std::size_t pointer = PointerStart(offset);
+            ComputeBuffer::CopyCount(Read<const ComputeBuffer*>(record, pointer),
+                                     Read<const ComputeBuffer*>(record, pointer + 8),
+                                     Read<std::uint32_t>(record, pointer + 16));
+            break;
+        }
+        // Markers never do anything.
         case kMarkerBegin:
         case kMarkerEnd:
             break;
@@ -610,6 +702,75 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
             shadowSampled->ChangeFilterMode(shadowFilterMode);
         }
         saved.Restore(device, state, targetsChanged);
+    }
+}
+
+void RenderingCommandBuffer::RunNodeDraw(GfxDevice& device, RenderLoopState& state,
+                                         const std::uint8_t* record,
+                                         std::unique_ptr<RenderNodeQueue>& ownNodes) const
+{
+    // The property block index of each node-creating record, by command id.
+    static constexpr std::size_t kBlockOffsets[] = {0, 80, 0, 0, 16, 24};
+    const std::uint32_t id = Read<std::uint32_t>(record, 0);
+    const NodeDraw draws[] = {g_NodeDraws.drawRenderer, g_NodeDraws.drawMesh, nullptr, nullptr,
+                              g_NodeDraws.drawMeshInstanced, g_NodeDraws.drawMeshInstancedIndirect};
+    const NodeDraw draw = draws[id];
+    if (draw == nullptr)
+        return;
+    RenderNodeQueue* queue = state.nodeQueue;
+    if (queue == nullptr)
+    {
+        if (ownNodes == nullptr)
+            ownNodes = std::make_unique<RenderNodeQueue>(kMemTempAlloc);
+        queue = ownNodes.get();
+    }
+    const ShaderPropertySheet* block =
+        kBlockOffsets[id] != 0 ? PropertyBlock(Read<std::int32_t>(record, kBlockOffsets[id]))
+                               : nullptr;
+    draw(NodeDrawContext{&device, &state, queue, block}, record);
+}
+
+void RenderingCommandBuffer::FillBuiltinTargets()
+{
+    std::fill(std::begin(m_BuiltinTargets), std::end(m_BuiltinTargets), nullptr);
+    const Camera* camera = RenderManager::GetCurrentCamera();
+    if (camera == nullptr)
+        return;
+    if (const CameraStackRenderingState* stack = RenderManager::GetCurrentStackState())
+        for (int type = 0; type < kBuiltinTargetCount; ++type)
+            m_BuiltinTargets[type] = stack->builtinTextures[type];
+    m_BuiltinTargets[1] = nullptr;
+    m_BuiltinTargets[2] = camera->GetCurrentTargetTexture();
+}
+
+void RenderingCommandBuffer::RunComputeRecord(const std::uint8_t* record) const
+{
+    auto* shader = static_cast<ComputeShader*>(
+        InstanceIdToObjectOfType(Read<std::int32_t>(record, 4), ComputeShader::s_TypeRecord));
+    if (shader == nullptr)
+        return;
+    const auto word = [record](std::size_t at) { return Read<std::uint32_t>(record, at); };
+    switch (word(0))
+    {
+    case kSetComputeParams:
+        shader->SetValueParam(std::int32_t(word(8)), word(12), record + 16);
+        break;
+    case kSetComputeTextureParam:
+        if (const Texture* texture = ResolveTexture(record + 16, "SetComputeTextureParam"))
+            shader->SetTextureParam(word(8), std::int32_t(word(12)),
+                                    std::int32_t(texture->TextureIdOf()),
+                                    texture->TextureDimension());
+        break;
+    case kSetComputeBufferParam:
+        shader->SetBufferParam(word(8), std::int32_t(word(12)), std::int32_t(word(16)));
+        break;
+    default:
+        // A dispatch; indirect when it names an argument buffer.
+        if (word(24) != 0)
+            shader->DispatchIndirect(word(8), word(24), word(28));
+        else
+            shader->Dispatch(word(8), int(word(12)), int(word(16)), int(word(20)));
+        break;
     }
 }
 
@@ -658,6 +819,7 @@ void RenderingCommandBuffer::CleanupAfterExecution()
             pool->Release(target.textureId);
     m_OwnTempTargets.clear();
     m_ActiveTempRTs = nullptr;
+    std::fill(std::begin(m_BuiltinTargets), std::end(m_BuiltinTargets), nullptr);
 }
 
 void RenderEventsContext::Init(int eventCount)

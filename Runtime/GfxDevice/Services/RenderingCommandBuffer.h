@@ -6,9 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class GfxDevice;
+class Material;
+class RenderNodeQueue;
+class ShaderPropertySheet;
 struct RenderLoopState;
 
 // A recorded list of rendering commands that the render loop replays at fixed points of a
@@ -67,14 +71,48 @@ public:
         std::int32_t textureId;
     };
 
+    // What the commands that draw renderers and meshes are given: the device, the render state,
+    // the queue their render nodes go to, and the record's property block (null: none).
+    struct NodeDrawContext
+    {
+        GfxDevice* device;
+        RenderLoopState* state;
+        RenderNodeQueue* queue;
+        const ShaderPropertySheet* block;
+    };
+    using NodeDraw = void (*)(const NodeDrawContext& context, const std::uint8_t* record);
+    // Their execution, which the mesh and renderer library above this one installs; a command
+    // whose draw is not installed does nothing.
+    struct NodeDraws
+    {
+        NodeDraw drawRenderer = nullptr;
+        NodeDraw drawMesh = nullptr;
+        NodeDraw drawMeshInstanced = nullptr;
+        NodeDraw drawMeshInstancedIndirect = nullptr;
+    };
+    static void SetNodeDraws(const NodeDraws& draws);
+
+    // The passes a draw record names of the material's active sub-shader: [first, end) for
+    // index `pass` (-1: every pass). False when there is nothing to draw; an index beyond the
+    // passes is logged once as "RenderingCommandBuffer: invalid pass index %i in <command>".
+    static bool MaterialPasses(const Material* material, int pass, const char* command, int& first,
+                               int& end);
+    // Logs the error the first time its text comes up.
+    static void LogErrorOnce(const char* message);
+
     // Reference count 1; released through ThreadSharedObject::Release.
     explicit RenderingCommandBuffer(const char* name = "");
-    // Copies the stream, the node count, the temporary targets and the name; reference count 1.
+    // Copies the stream, the node count, the property blocks (one more reference each), the
+    // temporary targets and the name; reference count 1.
     RenderingCommandBuffer(const RenderingCommandBuffer& other);
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
 
-    // Empties the stream.
+    // Empties the stream and drops the property blocks.
     void Clear();
+    // Keeps one reference to the block for the records that name it; its index.
+    std::int32_t AddPropertyBlock(ShaderPropertySheet& block);
+    // The block of an index, null for -1 or one out of range.
+    const ShaderPropertySheet* PropertyBlock(std::int32_t index) const;
     // The bytes a recorder appends to; it also counts the records that create render nodes.
     dynamic_array<std::uint8_t>& Stream() { return m_Stream; }
     const dynamic_array<std::uint8_t>& Stream() const { return m_Stream; }
@@ -87,7 +125,8 @@ public:
 
     // Runs the records in order against the device. Unless keepState is set, the device's
     // matrices, global depth bias and bound targets are as before afterwards. Temporary targets
-    // go to tempTargets when given, else to the buffer's own list.
+    // go to tempTargets when given, else to the buffer's own list. Render nodes go to the render
+    // state's node queue, or without one to a queue of this execution's own.
     void Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
                  std::vector<TempTarget>* tempTargets = nullptr);
     // Returns every temporary target to the pool.
@@ -95,17 +134,19 @@ public:
     // A temporary target by property id; outside execution an error.
     std::int32_t FindTempRT(std::int32_t propertyId) const;
     // The texture a 12-byte target identifier names: one found by its instance id, else the
-    // bound render texture for type 1, else the active temporary target of its property id;
-    // null for the built-in targets (types 2 to 19) and anything not found.
-    Texture* ResolveTexture(const std::uint8_t* identifier) const;
+    // bound render texture for type 1, the rendering camera's built-in target for types 2 to 19
+    // (type 2 without one is the screen), else the active temporary target of its property id;
+    // null for anything not found. With a context text, a missing temporary or built-in target
+    // is reported once (with that text).
+    Texture* ResolveTexture(const std::uint8_t* identifier, const char* context = nullptr) const;
     // A blit record (source, destination, material, pass): with a material its blit of the
     // pass, "_MainTex" set when the material has it and the source is not the current target;
     // without one the plain copy. False when a texture or the render state is missing.
     bool Blit(const std::uint8_t* record) const;
     // The colour (or depth) surface of the render texture an identifier names, created when
     // it is not yet; null for the screen. False when it names neither.
-    bool ResolveSurface(const std::uint8_t* identifier, bool depth, RenderSurfaceBase*& surface,
-                        RenderTexture** texture) const;
+    bool ResolveSurface(const std::uint8_t* identifier, bool depth, const char* context,
+                        RenderSurfaceBase*& surface, RenderTexture** texture) const;
     // A multiple-target record: binds its colour targets and depth target when every one
     // resolves; false otherwise (nothing bound).
     bool BindRenderTargets(const std::uint8_t* record) const;
@@ -117,17 +158,28 @@ public:
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 
 protected:
-    ~RenderingCommandBuffer() override = default;
+    ~RenderingCommandBuffer() override;
 
 private:
     // Finds where every record starts, once per grown stream, and where the stream goes bad.
     void IndexRecords();
+    // While a camera renders: its target (type 2) and its stack's temporaries; else none.
+    void FillBuiltinTargets();
+    // A record that sets a compute shader's values or dispatches it.
+    void RunComputeRecord(const std::uint8_t* record) const;
+    // A record that draws a renderer or a mesh, through the installed draws.
+    void RunNodeDraw(GfxDevice& device, RenderLoopState& state, const std::uint8_t* record,
+                     std::unique_ptr<RenderNodeQueue>& ownNodes) const;
     void LogBadRecord(std::uint32_t previous) const;
 
     dynamic_array<std::uint8_t> m_Stream;
     std::int32_t m_NodeCount = 0;
+    std::vector<ShaderPropertySheet*> m_PropertyBlocks;
     std::vector<TempTarget> m_OwnTempTargets;
     std::vector<TempTarget>* m_ActiveTempRTs = nullptr;
+    // The rendering camera's built-in targets by type, filled for each execution.
+    static constexpr int kBuiltinTargetCount = 20;
+    RenderTexture* m_BuiltinTargets[kBuiltinTargetCount] = {};
     basic_string m_Name;
     // Recorders only append, so a stream of the indexed size is the indexed stream.
     std::vector<std::uint32_t> m_RecordOffsets;

@@ -151,7 +151,8 @@ std::int32_t TempRenderTexturePool::AcquireMatching(std::int32_t width, std::int
         desc.flags |= RenderTextureDesc::kPassThrough40;
     if (requestFlags & 16u)
         desc.flags |= RenderTextureDesc::kPassThrough10;
-    return AcquireWithDesc(desc);
+    // In place: a copy read wide right after the narrow stores that built it waits for them.
+    return AcquireResolving(desc);
 }
 
 // Sizes of 0 or less come from the camera being rendered: negative values divide its size.
@@ -170,6 +171,11 @@ bool TempRenderTexturePool::ResolveSize(RenderTextureDesc& desc)
 }
 
 std::int32_t TempRenderTexturePool::AcquireWithDesc(RenderTextureDesc desc)
+{
+    return AcquireResolving(desc);
+}
+
+std::int32_t TempRenderTexturePool::AcquireResolving(RenderTextureDesc& desc)
 {
     std::int32_t resolvedFormat = desc.colorFormat;
     if (resolvedFormat == RenderTextureDesc::kDefaultHdrColorFormat)

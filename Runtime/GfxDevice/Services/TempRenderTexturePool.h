@@ -98,6 +98,8 @@ private:
     void HandOut(FreeEntry* entry);
 
     bool ResolveSize(RenderTextureDesc& desc);
+    // AcquireWithDesc on the caller's description, which it resolves in place.
+    std::int32_t AcquireResolving(RenderTextureDesc& desc);
     void Unlink(FreeEntry* entry);
     void DestroyFreeEntry(FreeEntry* entry);
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshBatchVertexTransform.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Meshes/Renderers/SharedMeshBuffers.h"
 #include "Runtime/Meshes/SharedMeshData.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Meshes/Sprites/SpriteMeshView.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderNode.h"
 #include "Runtime/Objects/BuildSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,6 +45,30 @@ bool DynamicBatchingAllowed()
 std::uint32_t BatchChannels(std::uint32_t channelMask, const VertexData& vertices)
 {
     return ChannelMaskWithAllAbove(channelMask) & vertices.GetChannelMask();
+}
+
+// The channels the shader wants that the mesh lacks and the vertex transform makes up, where
+// a draw of the mesh alone would get the device's default streams: a normal and tangent from
+// the matrix, white for the colour.
+std::uint32_t GeneratedChannels(std::uint32_t channelMask, const VertexData& vertices)
+{
+    constexpr std::uint32_t kGeneratable = (1u << kVertexChannelNormal) |
+                                           (1u << kVertexChannelColor) |
+                                           (1u << kVertexChannelTangent);
+    return channelMask & ~vertices.GetChannelMask() & GetGraphicsCaps().defaultVertexChannelMask &
+           kGeneratable;
+}
+
+std::uint32_t TransformFlagsFor(std::uint32_t generated)
+{
+    std::uint32_t flags = 0;
+    if ((generated & (1u << kVertexChannelNormal)) != 0)
+        flags |= kBatchGenerateNormal;
+    if ((generated & (1u << kVertexChannelColor)) != 0)
+        flags |= kBatchWriteColor;
+    if ((generated & (1u << kVertexChannelTangent)) != 0)
+        flags |= kBatchGenerateTangent;
+    return flags;
 }
 
 // The copy reads stream 0 only, and the colour and coordinate block must have no gap.
@@ -93,16 +119,24 @@ void DrawBatchRun(const NodeMesh* meshes, std::size_t count, std::uint32_t chann
 {
     GfxDevice& device = GetGfxDevice();
     const VertexData& first = meshes[0].data->m_VertexData;
+    // Nodes of one run have the same channels, so they generate the same ones.
     const std::uint32_t batchChannels = meshes[0].candidate.channelBits;
+    const std::uint32_t generated = GeneratedChannels(channelMask, first);
+    const std::uint32_t transformFlags = TransformFlagsFor(generated);
+    VertexChannelFormats formats = first.GetChannelFormats();
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if ((generated & (1u << channel)) != 0)
+            formats[std::size_t(channel)] = kDefaultVertexChannelFormats[std::size_t(channel)];
     VertexChannelInfos packed{};
     DynamicBatchSetup setup;
     setup.vertexStride = std::uint32_t(
-        BuildSingleStreamChannels(batchChannels, first.GetChannelFormats(), packed));
+        BuildSingleStreamChannels(batchChannels | generated, formats, packed));
     VertexChannelsInfo layout{};
     std::memcpy(layout.channels, packed.data(), sizeof(layout.channels));
     setup.declaration = device.LookupVertexDeclaration(layout);
     setup.channelMask = channelMask;
-    setup.streamChannelMask = batchChannels;
+    setup.streamChannelMask = batchChannels | generated;
+    setup.copiedChannelMask = batchChannels;
     setup.primitive = meshes[0].candidate.primitive;
 
     std::vector<MeshViewBatchEntry> items(count);
@@ -116,6 +150,7 @@ void DrawBatchRun(const NodeMesh* meshes, std::size_t count, std::uint32_t chann
         item.firstVertex = subMesh.firstVertex;
         item.vertexCount = subMesh.vertexCount;
         item.indexCount = subMesh.indexCount;
+        item.transformFlags = transformFlags;
     }
     DrawMeshViewsBatched(device, items.data(), std::uint32_t(count), setup);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/Renderers/Renderer.h"
+#include "Runtime/Meshes/Renderers/CommandBufferNodeDraws.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
@@ -115,10 +116,12 @@ void Renderer::InitializeClass()
             s_HierarchyChangeSystem = dispatch->RegisterSystem(
                 TransformHierarchyChangeDispatch::kReparented, &OnRendererHierarchyChanged);
     CreateRendererSceneManager();
+    InstallCommandBufferNodeDraws();
 }
 
 void Renderer::CleanupClass()
 {
+    UninstallCommandBufferNodeDraws();
     UnregisterRendererAnimationBindings();
     if (Object* identity = InstanceIdToObject(s_IdentityTransformId))
         if (GameObject* owner = static_cast<Transform*>(identity)->GetGameObject())

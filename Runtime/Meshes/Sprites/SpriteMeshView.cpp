@@ -53,6 +53,7 @@ void DrawMeshViewsBatched(GfxDevice& device, const MeshViewBatchEntry* entries,
         items[i].firstVertex = entries[i].firstVertex;
         items[i].vertexCount = entries[i].vertexCount;
         items[i].indexCount = entries[i].indexCount;
+        items[i].transformFlags = entries[i].transformFlags;
     }
     DrawDynamicBatch(device, items.data(), count, setup);
 }

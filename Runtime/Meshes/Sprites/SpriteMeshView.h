@@ -42,6 +42,8 @@ struct MeshViewBatchEntry
     std::uint32_t firstVertex = 0;
     std::uint32_t vertexCount = 0;
     std::uint32_t indexCount = 0;
+    // The vertex transform's options (BatchVertexFlags); 0 copies what the view has.
+    std::uint32_t transformFlags = 0;
 };
 // Draws the entries merged with the device layer's dynamic batch.
 void DrawMeshViewsBatched(GfxDevice& device, const MeshViewBatchEntry* entries,

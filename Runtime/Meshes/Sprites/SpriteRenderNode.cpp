@@ -491,6 +491,40 @@ void SpriteRenderNode::AttachToNode(QueuedRenderNode& node, SpriteRenderNode& re
     node.draw = &DrawNode;
     node.batchDraw = &DrawNodeBatch;
     node.cleanup = &CleanupNode;
+    node.drawRange = &DrawRangeNode;
+    node.spriteInstance = &SpriteInstanceNode;
+}
+
+bool SpriteRenderNode::DrawRangeNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                     std::uint32_t shaderChannels, int, MeshBuffers& buffers,
+                                     DrawBufferRange& range)
+{
+    const SpriteRenderNode& record = RecordOf(queue.GetNode(nodeIndex));
+    if (!SetupVertexStreams(record, shaderChannels, buffers) || record.mesh->m_SubMeshes.empty())
+        return false;
+    const SubMesh& geometry = record.mesh->m_SubMeshes[0];
+    range = DrawBufferRange{};
+    range.topology = GfxPrimitiveType(geometry.topology);
+    range.firstIndexByte = geometry.firstByte;
+    range.indexCount = geometry.indexCount;
+    range.firstVertex = geometry.firstVertex;
+    range.vertexCount = geometry.vertexCount;
+    return true;
+}
+
+void SpriteRenderNode::SpriteInstanceNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                          RenderNodeSpriteInstance& out)
+{
+    const SpriteRenderNode& record = RecordOf(queue.GetNode(nodeIndex));
+    out.geometry = record.renderingData;
+    out.indexCount = record.mesh != nullptr ? record.mesh->GetIndexCount() : 0;
+    out.geometryParameters[0] = record.uvTransform.x;
+    out.geometryParameters[1] = record.uvTransform.y;
+    out.geometryParameters[2] = record.uvTransform.z;
+    out.geometryParameters[3] = record.uvTransform.w;
+    std::memcpy(out.color, record.color, sizeof(out.color));
+    out.flipX = record.flipX != 0;
+    out.flipY = record.flipY != 0;
 }
 
 void SpriteRenderNode::DrawNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,

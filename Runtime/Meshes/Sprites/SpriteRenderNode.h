@@ -12,7 +12,9 @@ class ShaderPropertySheet;
 class SharedMeshData;
 class SharedMeshRenderingData;
 class SpriteRenderData;
+struct DrawBufferRange;
 struct MeshBuffers;
+struct RenderNodeSpriteInstance;
 class RenderNodeQueue;
 struct QueuedRenderNode;
 struct RenderNodePrepareContext;
@@ -83,6 +85,14 @@ struct SpriteRenderNode
     // nothing) without a vertex format or vertices.
     static bool SetupVertexStreams(const SpriteRenderNode& record, std::uint32_t shaderChannels,
                                    MeshBuffers& out);
+    // The instanced path's two node callbacks: the streams above with the range of the sprite's
+    // one sub-mesh, and the colour, flips and geometry identity (buffers, index count, UV
+    // transform) of the node.
+    static bool DrawRangeNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                              std::uint32_t shaderChannels, int subMeshIndex, MeshBuffers& buffers,
+                              DrawBufferRange& range);
+    static void SpriteInstanceNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                   RenderNodeSpriteInstance& out);
 
     // Node building for the run of sprite renderers at the context's position: the main-thread
     // form uploads stale data, the job form defers every sprite whose data is stale.

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Services/DrawingServices.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/Scripting/InternalCalls/MaterialInternalCalls.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -51,21 +53,12 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObject* mesh, std::in
                                                   const Matrix4x4f* matrix)
 {
     Mesh& target = UnwrapMeshArgument(mesh);
-    GfxDevice& device = GetGfxDevice();
-    device.StoreWorldMatrix(*matrix);
-    MeshBuffers buffers;
-    if (!target.GetMeshBuffers(buffers, target.GetChannelMask()))
-        return;
-    const std::uint32_t count = target.GetSubMeshCount();
-    const std::uint32_t first = subMesh < 0 ? 0u : static_cast<std::uint32_t>(subMesh);
-    const std::uint32_t last = subMesh < 0 ? count : first + 1;
-    for (std::uint32_t i = first; i < last && i < count; ++i)
-    {
-        DrawBufferRange range = target.GetSubMeshDrawRange(i, false);
-        range.instanceCount = 1;
-        device.DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
-                                static_cast<int>(buffers.streamCount), &range, 1, buffers.declaration);
-    }
+    const LastImmediatePass& last = GetLastImmediatePass();
+    ImmediatePassState pass;
+    pass.hasShader = last.shaderInstanceId != 0;
+    pass.applied = last.result != -1;
+    // The pass records its program, not its channels: the mesh draws with all of its own.
+    DrawMeshNowChecked(target, *matrix, subMesh, 1, pass, target.GetChannelMask());
 }
 
 std::int32_t Graphics_Internal_GetMaxDrawMeshInstanceCount()

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectModelStartup.h"
@@ -145,6 +147,72 @@ TEST_F(ComputeShaderRuntimeTest, AnIndirectDispatchTakesItsGroupCountsFromABuffe
         EXPECT_EQ(result[i], input[i] * 2.0f + 1.0f) << i;
     for (std::size_t i = 4; i < 8; ++i)
         EXPECT_EQ(result[i], 0.0f) << i;
+}
+
+namespace
+{
+template <class T>
+void Append(dynamic_array<std::uint8_t>& stream, const T& value)
+{
+    const std::size_t at = stream.size();
+    stream.Resize(at + sizeof(T));
+    std::memcpy(stream.data() + at, &value, sizeof(T));
+}
+} // namespace
+
+// The same dispatches recorded in a command buffer: values and buffers set by record, then one
+// direct and one indirect dispatch.
+TEST_F(ComputeShaderRuntimeTest, CommandBufferRecordsSetValuesAndDispatch)
+{
+    ComputeShader* shader = MakeShader({KernelOf(kScaleKernel)});
+    const std::vector<float> input = {0, 1, 2, 3, 4, 5, 6, 7};
+    ComputeBuffer in(8, 4, 0);
+    ComputeBuffer out(8, 4, 0);
+    in.SetData(input.data(), input.size() * 4);
+    const std::uint32_t arguments[4] = {9, 1, 1, 1};
+    ComputeBuffer args(4, 4, 0);
+    args.SetData(arguments, sizeof(arguments));
+    const std::int32_t id = shader->GetInstanceID();
+    const auto record = [&](float scale, std::uint32_t argumentsBuffer) {
+        auto* buffer = new RenderingCommandBuffer("compute");
+        dynamic_array<std::uint8_t>& stream = buffer->Stream();
+        Append(stream, std::uint32_t(RenderingCommandBuffer::kSetComputeParams));
+        Append(stream, id);
+        Append(stream, PropertyIdForName("_ComputeScale"));
+        Append(stream, std::uint32_t(4));
+        Append(stream, scale);
+        const std::pair<const char*, const ComputeBuffer*> buffers[] = {{"_ComputeInput", &in},
+                                                                        {"_ComputeOutput", &out}};
+        for (const auto& [name, bound] : buffers)
+        {
+            Append(stream, std::uint32_t(RenderingCommandBuffer::kSetComputeBufferParam));
+            Append(stream, id);
+            Append(stream, std::uint32_t(0));
+            Append(stream, PropertyIdForName(name));
+            Append(stream, bound->GetBufferId());
+        }
+        Append(stream, std::uint32_t(RenderingCommandBuffer::kDispatchCompute));
+        for (std::int32_t word : {id, 0, 2, 1, 1})
+            Append(stream, word);
+        Append(stream, argumentsBuffer);
+        Append(stream, std::uint32_t(4));
+        return buffer;
+    };
+    RenderLoopState state;
+    for (const auto& [scale, indirect] : {std::pair{3.0f, false}, std::pair{2.0f, true}})
+    {
+        const std::vector<float> zeros(8, 0.0f);
+        out.SetData(zeros.data(), zeros.size() * 4);
+        RenderingCommandBuffer* buffer = record(scale, indirect ? args.GetBufferId() : 0u);
+        buffer->Execute(GetGfxDevice(), state, false);
+        buffer->Release();
+        std::vector<float> result(8, -1.0f);
+        out.GetData(result.data(), result.size() * 4);
+        // The indirect dispatch runs one group of four.
+        for (std::size_t i = 0; i < result.size(); ++i)
+            EXPECT_EQ(result[i], indirect && i >= 4 ? 0.0f : input[i] * scale + 1.0f)
+                << i << (indirect ? " indirect" : " direct");
+    }
 }
 
 TEST_F(ComputeShaderRuntimeTest, DispatchRefusesWhatCannotRun)

@@ -314,3 +314,106 @@ TEST(InstancedMeshFromBlock, ChunksOfMaxInstancesFromTheBlockWithDefaultsForWhat
     empty->Release();
     SetGfxDevice(nullptr);
 }
+
+namespace
+{
+// Sprite nodes whose geometry, index count, UV transform, colour and flips the test sets; the
+// draw's first index byte shows whose geometry it drew.
+struct TestSprite
+{
+    int geometry;
+    std::uint32_t indexCount;
+    float parameter;
+    float red;
+    bool flipX;
+};
+std::vector<TestSprite> g_Sprites;
+const int g_Geometries[3] = {};
+
+void TestSpriteInstance(const RenderNodeQueue&, std::uint32_t nodeIndex, RenderNodeSpriteInstance& out)
+{
+    const TestSprite& sprite = g_Sprites[nodeIndex];
+    out.geometry = &g_Geometries[sprite.geometry];
+    out.indexCount = sprite.indexCount;
+    out.geometryParameters[0] = sprite.parameter;
+    out.color[0] = sprite.red;
+    out.flipX = sprite.flipX;
+}
+
+bool TestSpriteRange(const RenderNodeQueue&, std::uint32_t nodeIndex, std::uint32_t, int,
+                     MeshBuffers&, DrawBufferRange& range)
+{
+    range.firstIndexByte = nodeIndex;
+    return true;
+}
+
+// Records each draw's instance count and first index byte, and the colour and flip arrays.
+class SpriteInstancingDevice : public InstancingDevice
+{
+public:
+    void ApplyPropertySheetShared(const ShaderPropertySheet& sheet) override
+    {
+        int count = 0;
+        if (const std::uint8_t* value = sheet.FindValue(PropertyIdForName("velta_SpriteRendererColorArray"),
+                                                        ShaderPropertySheet::kSectionVectors, &count))
+            for (int i = 0; i < count; ++i)
+                reds.push_back(reinterpret_cast<const Vector4f*>(value)[i].x);
+        if (const std::uint8_t* value = sheet.FindValue(PropertyIdForName("velta_SpriteFlipArray"),
+                                                        ShaderPropertySheet::kSectionVectors, &count))
+            for (int i = 0; i < count; ++i)
+                flipsX.push_back(reinterpret_cast<const Vector4f*>(value)[i].x);
+    }
+    std::vector<float> reds;
+    std::vector<float> flipsX;
+};
+} // namespace
+
+TEST(InstancedSpriteBatch, DrawsEndWhereTheSpriteGeometryChangesAndTheArraysHoldTheSprites)
+{
+    SpriteInstancingDevice device;
+    SetGfxDevice(&device);
+    InstancingStageLayout vertex;
+    vertex.constantBuffers.push_back(
+        {true,
+         {{PropertyIdForName("velta_ObjectToWorldArray"), "velta_ObjectToWorldArray", 16, 4, true},
+          {PropertyIdForName("velta_SpriteRendererColorArray"), "velta_SpriteRendererColorArray", 16, 4, false},
+          {PropertyIdForName("velta_SpriteFlipArray"), "velta_SpriteFlipArray", 16, 4, false}}});
+    const InstancingStageLayout* stages[6] = {&vertex, nullptr, nullptr, nullptr, nullptr, nullptr};
+    InstancingLayout layout;
+    layout.Build(stages);
+    ASSERT_TRUE(layout.HasSpriteColor() && layout.HasSpriteFlip());
+
+    // A parameter apart by 1e-6 (1e-12 in squares) keeps the draw; 1e-3 ends it, as do another
+    // index count and other buffers with everything else alike.
+    g_Sprites = {{0, 6, 1.0f, 0.1f, false}, {0, 6, 1.000001f, 0.2f, true}, {0, 6, 1.001f, 0.3f, false},
+                 {0, 12, 1.001f, 0.4f, false}, {1, 12, 1.001f, 0.5f, true}};
+    RenderNodeQueue queue(kMemTempAlloc);
+    std::vector<InstancedBatchEntry> entries;
+    for (std::size_t i = 0; i < g_Sprites.size(); ++i)
+    {
+        const std::uint32_t index = queue.AddNode();
+        queue.GetNode(index).drawRange = &TestSpriteRange;
+        queue.GetNode(index).spriteInstance = &TestSpriteInstance;
+        entries.push_back({index, 0});
+    }
+    DrawInstancedSpriteBatch(layout, queue, entries.data(), std::uint32_t(entries.size()), 0);
+    ASSERT_EQ(device.draws.size(), 4u);
+    const struct
+    {
+        std::uint32_t instances;
+        float base;
+        std::uint32_t firstNode;
+    } expected[] = {{2, 0.5f, 0}, {1, 2.5f, 2}, {1, 3.5f, 3}, {1, 4.5f, 4}};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(device.draws[i].instances, expected[i].instances);
+        EXPECT_EQ(device.draws[i].baseInstance, expected[i].base);
+        EXPECT_EQ(device.draws[i].firstIndexByte, expected[i].firstNode);
+    }
+    EXPECT_EQ(device.reds, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f}));
+    EXPECT_EQ(device.flipsX, (std::vector<float>{1, -1, 1, 1, -1}));
+    queue.Clear();
+    g_Sprites.clear();
+    SetGfxDevice(nullptr);
+}

@@ -1,10 +1,16 @@
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -507,3 +513,113 @@ TEST_F(CommandBufferTextureTest, MultipleTargetsAreBoundWhenEveryOneResolves)
 }
 
 } // namespace
+
+namespace
+{
+// Logs the counter copies it is asked for.
+class CounterCopyDevice : public GfxDeviceNull
+{
+public:
+    void CopyComputeBufferCounter(ComputeBufferID source, ComputeBufferID destination,
+                                  std::uint32_t offset) override
+    {
+        copies.push_back({source, destination, offset});
+    }
+    struct Copy
+    {
+        ComputeBufferID source, destination;
+        std::uint32_t offset;
+        bool operator==(const Copy&) const = default;
+    };
+    std::vector<Copy> copies;
+};
+} // namespace
+
+// The recorded buffers' counter is copied when the source has one; a plain source copies none.
+TEST(CommandBufferCounterCopy, CopiesTheCounterOfAnAppendOrCounterBufferOnly)
+{
+    CounterCopyDevice device;
+    SetGfxDevice(&device);
+    {
+        ComputeBuffer append(4, 4, 2);
+        ComputeBuffer plain(4, 4, 0);
+        ComputeBuffer destination(4, 4, 0);
+        ASSERT_NE(append.GetBufferId(), 0u);
+        Buffer* buffer = new Buffer("counters");
+        Recorder recorder(*buffer);
+        for (const ComputeBuffer* source : {&append, &plain})
+            recorder.Begin(Buffer::kCopyCounterValue)
+                .Pad(8)
+                .Put(source)
+                .Put(static_cast<const ComputeBuffer*>(&destination))
+                .Put(std::uint32_t(12))
+                .Pad(8);
+        ScopedLogCapture capture;
+        RenderLoopState state;
+        buffer->Execute(device, state, false);
+        EXPECT_EQ(device.copies, (std::vector<CounterCopyDevice::Copy>{
+                                     {append.GetBufferId(), destination.GetBufferId(), 12}}));
+        EXPECT_EQ(capture.Count(), 0u);
+        buffer->Release();
+    }
+    SetGfxDevice(nullptr);
+}
+
+// While a camera renders, built-in types name its stack's temporaries; without one they name
+// nothing, and the miss is reported.
+TEST_F(CommandBufferTextureTest, BuiltInTargetsAreTheRenderingCamerasTemporaries)
+{
+    RegisterCameraClass();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    auto* camera = static_cast<Camera*>(
+        ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->ResetToDefaults();
+    RenderTexture* texture = Make<RenderTexture>();
+    texture->SetWidth(32);
+    texture->SetHeight(16);
+    CameraStackRenderingState stack;
+    stack.builtinTextures[5] = texture;
+    Buffer* buffer = new Buffer("built-in targets");
+    Recorder(*buffer).Begin(Buffer::kSetRenderTarget).Put(0).Put(5).Put(-1).Put(0).Put(-1).Put(0);
+    RenderLoopState state;
+    {
+        ScopedLogCapture capture;
+        buffer->Execute(m_Device, state, true);
+        EXPECT_NE(RenderTexture::FindActive(0), texture);
+        EXPECT_TRUE(capture.Contains("CommandBuffer: built-in render texture type 5 not found "
+                                     "while executing built-in targets (SetRenderTarget)"));
+    }
+    RenderManager::SetCurrentCamera(camera, &stack);
+    buffer->Execute(m_Device, state, true);
+    EXPECT_EQ(RenderTexture::FindActive(0), texture);
+    RenderManager::SetCurrentCamera(nullptr, nullptr);
+    buffer->CleanupAfterExecution();
+    buffer->Release();
+    stack.builtinTextures[5] = nullptr;
+    DeleteObjectAndFree(camera);
+}
+
+// Targets a record names but the execution lacks are reported once each, with the command's
+// context; an identifier naming nothing at all is not.
+TEST_F(CommandBufferTextureTest, MissingTargetsAreReportedWithTheirContextOnce)
+{
+    const std::int32_t missing = PropertyIdForName("_MissingTemporary");
+    Buffer* buffer = new Buffer("lookups");
+    Recorder recorder(*buffer);
+    recorder.Begin(Buffer::kCopyTexture).Put(0).Put(0).Put(missing);
+    for (int word = 0; word < 14; ++word)
+        recorder.Put(0);
+    recorder.Begin(Buffer::kBlit).Put(0).Put(7).Put(-1).Put(0).Put(0).Put(-1).Put(0).Put(0);
+    recorder.Begin(Buffer::kBlit).Put(0).Put(0).Put(-1).Put(0).Put(0).Put(-1).Put(0).Put(0);
+    RenderLoopState state;
+    ScopedLogCapture capture;
+    buffer->Execute(m_Device, state, false);
+    buffer->Execute(m_Device, state, false);
+    EXPECT_EQ(capture.CountOfType(kLogTypeWarning), 2u);
+    EXPECT_TRUE(capture.Contains("CommandBuffer: temporary render texture _MissingTemporary not "
+                                 "found while executing lookups (Copy source)"));
+    EXPECT_TRUE(capture.Contains("CommandBuffer: built-in render texture type 7 not found while "
+                                 "executing lookups (Blit source)"));
+    buffer->CleanupAfterExecution();
+    buffer->Release();
+}

@@ -181,7 +181,13 @@ TEST_F(GlesServicesPixelTest, ADynamicBatchDrawsEachMeshWhereItsMatrixPutsIt)
     setup.declaration = m_Device->LookupVertexDeclaration(red.description.channels);
     m_Device->ResetFrameStats();
     DrawDynamicBatch(*m_Device, items, 2, setup);
-    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
+    const GfxDeviceStats::DrawStats& stats = m_Device->GetFrameStats().GetDrawStats();
+    EXPECT_EQ(stats.drawCalls, 1);
+    // The batch counts as one dynamic batch of two meshes, eight vertices and four triangles.
+    EXPECT_EQ(stats.dynamicBatches, 1);
+    EXPECT_EQ(stats.dynamicBatchedMeshes, 2);
+    EXPECT_EQ(stats.dynamicBatchedVertices, 8);
+    EXPECT_EQ(stats.dynamicBatchedPrimitives, 4);
     const RgbaImage image = Read();
     EXPECT_EQ(PixelAt(image, 3, 8), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
     EXPECT_EQ(PixelAt(image, 12, 8), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));

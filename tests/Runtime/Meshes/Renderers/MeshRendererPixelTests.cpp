@@ -31,6 +31,8 @@
 #include "Runtime/Textures/TextureFormat.h"
 #include "tests/Runtime/GfxDevice/opengles/GlesDeviceFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
+#include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Meshes/MeshDrawing.h"
 #include "Runtime/Meshes/Renderers/MeshIntermediateRenderer.h"
 #include "tests/Runtime/GfxDevice/opengles/ReferenceImage.h"
@@ -49,6 +51,26 @@
 // view and projection (there is no camera yet), read back and compared with reference images.
 namespace
 {
+// The fragment stage of the placed colour program, shared by the instanced one.
+const std::string kColourFragment = [] {
+    const std::string program = kPlacedColourProgram;
+    return program.substr(program.find("#ifdef FRAGMENT"));
+}();
+
+// The colour program placed by each instance's element of the instance arrays.
+const std::string kInstancedColourProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+layout(std140) uniform VeltaDrawCallInfo { highp mat4 velta_ObjectToWorldArray[16]; };
+uniform highp float velta_BaseInstanceID;
+uniform mat4 velta_MatrixVP;
+void main()
+{
+    gl_Position = velta_MatrixVP * (velta_ObjectToWorldArray[int(velta_BaseInstanceID) + gl_InstanceID] * in_POSITION0);
+}
+#endif
+)" + kColourFragment;
+
 const char* const kTexturedProgram = R"(#version 300 es
 #ifdef VERTEX
 in vec4 in_POSITION0;
@@ -124,6 +146,19 @@ protected:
         m_Scene.m_Assets.push_back(material);
         material->SetColor(PropertyIdForName("_Color"), Vector4f(r, g, b, 1));
         return material;
+    }
+
+    // The material's first pass, applied for drawing without the render loop.
+    void ApplyFirstPass(Material& material)
+    {
+        SharedMaterialData* data = material.AcquireSharedData();
+        ASSERT_NE(data, nullptr);
+        const ParsedShader* form = data->shader->GetRuntimeForm();
+        ASSERT_NE(form, nullptr);
+        PassContext context;
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        EXPECT_NE(Material::ApplyPassWithSharedData(*data, context, data->shader, pass, 0, 0, nullptr), -1);
+        data->Release();
     }
 
     Material* TexturedMaterial(Texture2D& texture)
@@ -235,6 +270,35 @@ protected:
         arm.renderer->SetQuality(4);
         m_Renderers.push_back(arm.renderer);
         return arm;
+    }
+
+    // Clears the target and hands the placed renderers' nodes to their batch callback at once,
+    // after the first node's first pass; the batch must take one draw.
+    void DrawPlacedAsOneBatch(std::uint32_t channels)
+    {
+        const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+        m_Scene.PrepareForCulling();
+        RenderNodeQueue queue(kMemTempAlloc);
+        std::vector<std::uint32_t> nodes;
+        for (BaseRenderer* renderer : m_Renderers)
+        {
+            RenderNodeBuildArgs args;
+            args.renderer = renderer;
+            const int index = renderer->BuildRenderQueueNode(queue, args);
+            ASSERT_GE(index, 0);
+            nodes.push_back(std::uint32_t(index));
+        }
+        SharedMaterialData& data = *queue.GetNode(0).materials[0].data;
+        const ParsedShader* form = data.shader->GetRuntimeForm();
+        ASSERT_NE(form, nullptr);
+        PassContext context;
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, nullptr), -1);
+        m_Device->ResetFrameStats();
+        queue.GetNode(0).batchDraw(queue, nodes.data(), int(nodes.size()), channels, 0);
+        EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
+        queue.Clear();
     }
 
     Material* VertexColourMaterial()
@@ -515,31 +579,27 @@ TEST_F(MeshRendererPixelTest, SmallMeshesOfOneMaterialDrawAsOneBatchWithTheSameP
     DrawScene();
     const RgbaImage alone = Read();
 
-    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
-    RenderNodeQueue queue(kMemTempAlloc);
-    std::vector<std::uint32_t> nodes;
-    for (BaseRenderer* renderer : m_Renderers)
-    {
-        RenderNodeBuildArgs args;
-        args.renderer = renderer;
-        const int index = renderer->BuildRenderQueueNode(queue, args);
-        ASSERT_GE(index, 0);
-        nodes.push_back(std::uint32_t(index));
-    }
-    SharedMaterialData& data = *queue.GetNode(0).materials[0].data;
-    const ParsedShader* form = data.shader->GetRuntimeForm();
-    ASSERT_NE(form, nullptr);
-    PassContext context;
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, nullptr), -1);
-    const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
-    m_Device->ResetFrameStats();
-    queue.GetNode(0).batchDraw(queue, nodes.data(), int(nodes.size()), channels, 0);
-    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
-    queue.Clear();
-    const RgbaImage batched = Read();
-    EXPECT_EQ(batched.pixels, alone.pixels);
+    DrawPlacedAsOneBatch((1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
+    EXPECT_EQ(Read().pixels, alone.pixels);
+}
+
+// A shader's channels that the meshes lack are made up in the batch as a draw alone gets them
+// from the device's default streams: white for the colour here.
+TEST_F(MeshRendererPixelTest, ABatchGivesMeshesWithoutColoursTheColourOfADrawAlone)
+{
+    Mesh* quad = Quad(false);
+    Material* material = VertexColourMaterial();
+    Place(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, {material});
+    Place(*quad, Vector3f(0.5f, 0.5f, 0), 0.75f, {material});
+    const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
+    DrawScene(channels);
+    const RgbaImage alone = Read();
+    std::size_t white = 0;
+    for (std::size_t i = 0; i + 3 < alone.pixels.size(); i += 4)
+        white += alone.pixels[i] == 255 && alone.pixels[i + 1] == 255 && alone.pixels[i + 2] == 255;
+    EXPECT_GT(white, 0u);
+    DrawPlacedAsOneBatch(channels);
+    EXPECT_EQ(Read().pixels, alone.pixels);
 }
 
 // Drawing a mesh now clamps the sub-mesh to the last one, draws all with -1, and leaves the
@@ -547,15 +607,7 @@ TEST_F(MeshRendererPixelTest, SmallMeshesOfOneMaterialDrawAsOneBatchWithTheSameP
 TEST_F(MeshRendererPixelTest, DrawingAMeshNowClampsTheSubMeshAndKeepsTheWorldMatrix)
 {
     Mesh* quad = Quad(true);
-    Material* material = ColourMaterial(0, 1, 0);
-    SharedMaterialData* data = material->AcquireSharedData();
-    ASSERT_NE(data, nullptr);
-    const ParsedShader* form = data->shader->GetRuntimeForm();
-    ASSERT_NE(form, nullptr);
-    PassContext context;
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    ASSERT_NE(Material::ApplyPassWithSharedData(*data, context, data->shader, pass, 0, 0, nullptr), -1);
-    data->Release();
+    ApplyFirstPass(*ColourMaterial(0, 1, 0));
     const std::uint32_t channels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
     Matrix4x4f before;
     before.SetScale(Vector3f(2, 2, 2));
@@ -577,4 +629,194 @@ TEST_F(MeshRendererPixelTest, DrawingAMeshNowClampsTheSubMeshAndKeepsTheWorldMat
     EXPECT_NE(both, last);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(m_Device->FetchWorldMatrix()[i], before[i]);
+}
+
+namespace
+{
+// A zeroed record of the size at the stream's next 4-byte boundary, its id written.
+std::uint8_t* AppendRecord(RenderingCommandBuffer& buffer, std::uint32_t id, std::size_t size)
+{
+    dynamic_array<std::uint8_t>& stream = buffer.Stream();
+    const std::size_t at = (stream.size() + 3) & ~std::size_t(3);
+    stream.Resize(at + size);
+    std::memset(stream.data() + at, 0, size);
+    std::memcpy(stream.data() + at, &id, 4);
+    return stream.data() + at;
+}
+
+template <class T>
+void Put(std::uint8_t* record, std::size_t offset, T value)
+{
+    std::memcpy(record + offset, &value, sizeof(T));
+}
+
+void AppendDrawMesh(RenderingCommandBuffer& buffer, const Matrix4x4f& world, const Mesh& mesh,
+                    const Material& material, std::int16_t pass)
+{
+    std::uint8_t* record = AppendRecord(buffer, RenderingCommandBuffer::kDrawMesh, 84);
+    std::memcpy(record + 4, world.GetPtr(), 64);
+    Put<std::int32_t>(record, 68, mesh.GetInstanceID());
+    Put<std::int32_t>(record, 72, material.GetInstanceID());
+    Put<std::int16_t>(record, 78, pass);
+    Put<std::int32_t>(record, 80, -1);
+}
+
+Matrix4x4f Placement(const Vector3f& position, float scale)
+{
+    Matrix4x4f world;
+    world.SetScale(Vector3f(scale, scale, scale));
+    world.SetPosition(position);
+    return world;
+}
+} // namespace
+
+// A command buffer drawing the first quad through its renderer and the second as a mesh draws
+// the solid picture.
+TEST_F(MeshRendererPixelTest, CommandBufferDrawsOfARendererAndAMeshMatchTheSolidReference)
+{
+    Mesh* quad = Quad(false);
+    Material* orange = ColourMaterial(1, 0.5f, 0);
+    MeshRenderer& renderer = Place(*quad, Vector3f(-0.25f, -0.25f, 0), 0.5f, {orange});
+    Material* blue = ColourMaterial(0, 0.75f, 1);
+    m_Scene.PrepareForCulling();
+    auto* buffer = new RenderingCommandBuffer("draws");
+    std::uint8_t* record = AppendRecord(*buffer, RenderingCommandBuffer::kDrawRenderer, 16);
+    Put<std::int32_t>(record, 4, renderer.GetInstanceID());
+    Put<std::int32_t>(record, 8, orange->GetInstanceID());
+    Put<std::int16_t>(record, 14, -1);
+    AppendDrawMesh(*buffer, Placement(Vector3f(0.5f, 0.5f, 0), 0.75f), *quad, *blue, 0);
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    RenderLoopState state;
+    buffer->Execute(*m_Device, state, false);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "mesh_renderer_solid"));
+    buffer->Release();
+}
+
+// A pass the shader lacks is reported once however often the buffer runs, and draws nothing;
+// so does an instanced draw with a material that does not enable instancing.
+TEST_F(MeshRendererPixelTest, CommandBufferDrawsRefuseAMissingPassAndAMaterialWithoutInstancing)
+{
+    Mesh* quad = Quad(false);
+    Material* material = ColourMaterial(1, 0, 0);
+    material->SetName("NotInstanced");
+    auto* buffer = new RenderingCommandBuffer("refusals");
+    AppendDrawMesh(*buffer, Matrix4x4f::identity, *quad, *material, 3);
+    std::uint8_t* record = AppendRecord(*buffer, RenderingCommandBuffer::kDrawMeshInstanced, 20);
+    Put<std::int32_t>(record, 4, quad->GetInstanceID());
+    Put<std::int32_t>(record, 8, material->GetInstanceID());
+    Put<std::int32_t>(record, 16, -1);
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    const RgbaImage cleared = Read();
+    ScopedLogCapture capture;
+    RenderLoopState state;
+    buffer->Execute(*m_Device, state, false);
+    buffer->Execute(*m_Device, state, false);
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 2u);
+    EXPECT_TRUE(capture.Contains("RenderingCommandBuffer: invalid pass index 3 in DrawMesh"));
+    EXPECT_TRUE(capture.Contains("CommandBuffer: material 'NotInstanced' cannot be used with "
+                                 "DrawMeshInstanced because it doesn't enable instancing."));
+    EXPECT_EQ(Read().pixels, cleared.pixels);
+    buffer->Release();
+}
+
+// Two matrices in the record's property block draw the two quads in one instanced draw: the
+// picture of two mesh draws.
+TEST_F(MeshRendererPixelTest, CommandBufferInstancedMeshDrawPlacesEachMatrixOfItsBlock)
+{
+    Mesh* quad = Quad(false);
+    const Matrix4x4f places[] = {Placement(Vector3f(-0.25f, -0.25f, 0), 0.5f),
+                                 Placement(Vector3f(0.5f, 0.5f, 0), 0.75f)};
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    RenderLoopState state;
+
+    auto* meshes = new RenderingCommandBuffer("meshes");
+    Material* plain = ColourMaterial(0, 1, 0);
+    for (const Matrix4x4f& place : places)
+        AppendDrawMesh(*meshes, place, *quad, *plain, -1);
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    meshes->Execute(*m_Device, state, false);
+    const RgbaImage twoDraws = Read();
+    meshes->Release();
+
+    Object* object = ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    m_Scene.m_Assets.push_back(object);
+    auto* shader = static_cast<Shader*>(object);
+    SerializedShader parsed = OnePassShader("Custom/InstancedColour", kInstancedColourProgram.c_str(), false);
+    for (int stage = 1; stage <= 2; ++stage)
+        parsed.m_SubShaders[0].m_Passes[0].m_Programs[stage].m_SubPrograms[0].m_KeywordSet.Enable(
+            kKeywordInstancingOn);
+    *shader->GetParsedForm() = parsed;
+    shader->PrepareOnLoadThread();
+    shader->EnsureBuilt();
+    Material* instanced = Material::CreateWithShader(shader, 0);
+    m_Scene.m_Assets.push_back(instanced);
+    instanced->SetColor(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    instanced->SetEnableInstancingVariants(true);
+    auto* buffer = new RenderingCommandBuffer("instanced");
+    auto* block = new ShaderPropertySheet(kMemNewDelete);
+    block->SetArrayValue(PropertyIdForName("velta_ObjectToWorldArray"),
+                         ShaderPropertySheet::kSectionMatrices, places, 2);
+    const std::int32_t blockIndex = buffer->AddPropertyBlock(*block);
+    block->Release();
+    std::uint8_t* record = AppendRecord(*buffer, RenderingCommandBuffer::kDrawMeshInstanced, 20);
+    Put<std::int32_t>(record, 4, quad->GetInstanceID());
+    Put<std::int32_t>(record, 8, instanced->GetInstanceID());
+    Put<std::int16_t>(record, 14, -1);
+    Put<std::int32_t>(record, 16, blockIndex);
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    const std::int32_t before = m_Device->GetFrameStats().GetDrawStats().drawCalls;
+    buffer->Execute(*m_Device, state, false);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls - before, 1);
+    EXPECT_EQ(Read().pixels, twoDraws.pixels);
+    buffer->Release();
+}
+
+// The script form draws only after a pass was readied, and says which step is missing.
+TEST_F(MeshRendererPixelTest, DrawingAMeshNowCheckedNeedsASuccessfullyReadiedPass)
+{
+    Mesh* quad = Quad(false);
+    Material* material = ColourMaterial(0, 1, 0);
+    ApplyFirstPass(*material);
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+    const RgbaImage cleared = Read();
+    const struct
+    {
+        ImmediatePassState pass;
+        const char* error;
+    } refused[] = {{{false, false}, "DrawMesh requires material.SetPass before!"},
+                   {{true, false}, "DrawMesh requires a successful material.SetPass before!"}};
+    for (const auto& entry : refused)
+    {
+        ScopedLogCapture capture;
+        DrawMeshNowChecked(*quad, Matrix4x4f::identity, 0, 1, entry.pass, quad->GetChannelMask());
+        EXPECT_TRUE(capture.Contains(entry.error)) << entry.error;
+        EXPECT_EQ(Read().pixels, cleared.pixels) << entry.error;
+    }
+    DrawMeshNowChecked(*quad, Matrix4x4f::identity, 0, 1, {true, true}, quad->GetChannelMask());
+    EXPECT_NE(Read().pixels, cleared.pixels);
+}
+
+// A mesh copied through the streaming buffer draws what its own buffers draw; on this device the
+// streamed draw takes the mesh's own buffers.
+TEST_F(MeshRendererPixelTest, AMeshDrawnThroughTheStreamingBufferMatchesItsOwnBuffers)
+{
+    Mesh* quad = Quad(false);
+    Material* material = ColourMaterial(1, 0, 1);
+    ApplyFirstPass(*material);
+    m_Device->SetWorldMatrixAndKind(Placement(Vector3f(0.2f, 0.1f, 0), 0.6f), 0);
+    const std::uint32_t channels = 1u << kVertexChannelPosition;
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    const auto drawn = [&](const auto& draw) {
+        m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
+        draw();
+        return Read().pixels;
+    };
+    const auto own = drawn([&] { DrawMeshSubMesh(channels, *quad, 0); });
+    EXPECT_EQ(drawn([&] { EXPECT_TRUE(DrawMeshThroughStreamingBuffer(channels, *quad)); }), own);
+    EXPECT_EQ(drawn([&] { DrawMeshStreamed(channels, *quad); }), own);
+    const auto cleared = drawn([] {});
+    EXPECT_NE(own, cleared);
 }

@@ -1,5 +1,8 @@
+#include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodePrepare.h"
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/Services/InstancingLayout.h"
 #include "Runtime/Meshes/Renderers/SortingGroup.h"
 #include "Runtime/Meshes/Renderers/SortingGroupManager.h"
 #include "Runtime/Meshes/Sprites/SpriteRenderer.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -20,24 +24,8 @@
 // through their render nodes on the GL ES device, matched against reference images.
 namespace
 {
-// The texture's colour times the vertex colour the sprite node bakes in.
-const char* const kSpriteProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-in vec4 in_COLOR0;
-in vec2 in_TEXCOORD0;
-out vec4 v_Colour;
-out vec2 v_Coord;
-uniform mat4 velta_ObjectToWorld;
-uniform mat4 velta_MatrixVP;
-void main()
-{
-    v_Colour = in_COLOR0;
-    v_Coord = in_TEXCOORD0;
-    gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0);
-}
-#endif
-#ifdef FRAGMENT
+// The texture's colour times the vertex colour.
+const std::string kSpriteFragment = R"(#ifdef FRAGMENT
 precision highp float;
 uniform sampler2D _MainTex;
 in vec4 v_Colour;
@@ -46,6 +34,56 @@ out vec4 o_Colour;
 void main() { o_Colour = texture(_MainTex, v_Coord) * v_Colour; }
 #endif
 )";
+
+const std::string kSpriteVertexInputs = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec4 in_COLOR0;
+in vec2 in_TEXCOORD0;
+out vec4 v_Colour;
+out vec2 v_Coord;
+)";
+
+// The vertex colour is the one the sprite node bakes in.
+const std::string kSpriteProgram = kSpriteVertexInputs + R"(uniform mat4 velta_ObjectToWorld;
+uniform mat4 velta_MatrixVP;
+void main()
+{
+    v_Colour = in_COLOR0;
+    v_Coord = in_TEXCOORD0;
+    gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0);
+}
+#endif
+)" + kSpriteFragment;
+
+// The same picture drawn instanced: each instance's matrix, colour and flips come from the
+// per-instance arrays; the vertices are the sprite's device buffers.
+const std::string kInstancedSpriteProgram = kSpriteVertexInputs + R"(layout(std140) uniform VeltaDrawCallInfo
+{
+    highp mat4 velta_ObjectToWorldArray[32];
+    highp vec4 velta_SpriteRendererColorArray[32];
+    highp vec4 velta_SpriteFlipArray[32];
+};
+uniform highp float velta_BaseInstanceID;
+uniform mat4 velta_MatrixVP;
+void main()
+{
+    int i = int(velta_BaseInstanceID) + gl_InstanceID;
+    v_Colour = in_COLOR0 * velta_SpriteRendererColorArray[i];
+    v_Coord = in_TEXCOORD0;
+    vec4 position = vec4(in_POSITION0.xy * velta_SpriteFlipArray[i].xy, in_POSITION0.zw);
+    gl_Position = velta_MatrixVP * (velta_ObjectToWorldArray[i] * position);
+}
+#endif
+)" + kSpriteFragment;
+
+enum class SceneDraw
+{
+    kOneByOne,
+    kBatched,
+    kInstanced,
+    kInstancedWithoutBlocks,
+};
 
 constexpr std::uint32_t kSpriteChannels =
     (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
@@ -66,10 +104,14 @@ protected:
         if (HasFatalFailure())
             return;
         MakeAtlas();
-        Shader* shader = BuildShader("Custom/SpriteTinted", kSpriteProgram, true);
+        Shader* shader = BuildShader("Custom/SpriteTinted", kSpriteProgram.c_str(), true);
         m_Material = Material::CreateWithShader(shader, 0);
         m_Scene.m_Assets.push_back(m_Material);
         m_Material->SetTexture(PropertyIdForName("_MainTex"), m_Atlas);
+        m_Instanced = Material::CreateWithShader(
+            BuildShader("Custom/SpriteInstanced", kInstancedSpriteProgram.c_str(), true), 0);
+        m_Scene.m_Assets.push_back(m_Instanced);
+        m_Instanced->SetTexture(PropertyIdForName("_MainTex"), m_Atlas);
         // The four quarters, the nine-slice frame and a white patch of one texture.
         m_Quarters = MakeSprite(Rectf{0, 0, 4, 4}, 8, Vector4f(0, 0, 0, 0));
         m_Framed = MakeSprite(Rectf{4, 0, 6, 6}, 24, Vector4f(2, 2, 2, 2));
@@ -170,9 +212,57 @@ protected:
         return order;
     }
 
-    // Nodes built by the sprite renderers' node-building callbacks, drawn one by one or as one
-    // batch through the nodes' batch callback.
-    void DrawScene(bool batched)
+    // Applies the material's first pass; with `layout`, the layout of its per-instance arrays.
+    void ApplyFirstPass(const SharedMaterialData& data, InstancingLayout* layout)
+    {
+        const ParsedShader* form = data.shader->GetRuntimeForm();
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        PassContext context;
+        Chromaform::SubProgram* selected[InstancingLayout::kStageCount] = {};
+        ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, selected), -1);
+        if (layout == nullptr)
+            return;
+        BuildInstancingLayout(selected, *layout);
+        layout->SetDefaults(&data.sheet);
+    }
+
+    // The sorted nodes through the render loop's batcher with the instanced pass applied. A
+    // sprite renderer's block holds its texture, which keeps its node out of any other's
+    // instanced batch; without the blocks sprites of one geometry share a draw.
+    void DrawInstanced(RenderNodeQueue& queue, const std::vector<std::uint32_t>& order,
+                       bool withBlocks)
+    {
+        if (!withBlocks)
+            for (std::uint32_t n : order)
+                if (ShaderPropertySheet*& block = queue.GetNode(n).customProperties)
+                {
+                    block->Release();
+                    block = nullptr;
+                }
+        SharedMaterialData* data = m_Instanced->AcquireSharedData();
+        InstancingLayout layout;
+        ApplyFirstPass(*data, &layout);
+        ASSERT_GT(layout.MaxInstances(), 0);
+        ASSERT_TRUE(layout.HasSpriteColor() && layout.HasSpriteFlip());
+        {
+            DrawBatcher batcher(queue, true);
+            batcher.SetInstancing(&layout);
+            for (std::uint32_t n : order)
+                batcher.Add(n, 0, kSpriteChannels);
+        }
+        data->Release();
+    }
+
+    // Nodes built by the sprite renderers' node-building callbacks, drawn one by one, as one
+    // batch through the nodes' batch callback, or instanced; the draw calls it took.
+    int DrawScene(SceneDraw how)
+    {
+        const std::int32_t before = m_Device->GetFrameStats().GetDrawStats().drawCalls;
+        DrawSceneNodes(how);
+        return m_Device->GetFrameStats().GetDrawStats().drawCalls - before;
+    }
+
+    void DrawSceneNodes(SceneDraw how)
     {
         const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
         m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
@@ -182,26 +272,31 @@ protected:
         ASSERT_EQ(BuildRenderNodes(queue, m_Renderers.data(), m_Renderers.size(), false),
                   m_Renderers.size());
         const std::vector<std::uint32_t> order = SortedNodes(queue);
-        if (!batched)
+        switch (how)
         {
+        case SceneDraw::kOneByOne:
             for (std::uint32_t n : order)
                 DrawNode(queue, n, kSpriteChannels);
-            queue.Clear();
-            return;
+            break;
+        case SceneDraw::kBatched:
+        {
+            const QueuedRenderNode& first = queue.GetNode(order[0]);
+            ApplyFirstPass(*first.materials[0].data, nullptr);
+            first.batchDraw(queue, order.data(), int(order.size()), kSpriteChannels, 0);
+            break;
         }
-        const QueuedRenderNode& first = queue.GetNode(order[0]);
-        SharedMaterialData& data = *first.materials[0].data;
-        const ParsedShader* form = data.shader->GetRuntimeForm();
-        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-        PassContext context;
-        ASSERT_NE(Material::ApplyPassWithSharedData(data, context, data.shader, pass, 0, 0, nullptr), -1);
-        first.batchDraw(queue, order.data(), int(order.size()), kSpriteChannels, 0);
+        case SceneDraw::kInstanced:
+        case SceneDraw::kInstancedWithoutBlocks:
+            DrawInstanced(queue, order, how == SceneDraw::kInstanced);
+            break;
+        }
         queue.Clear();
     }
 
     GraphicsCaps m_SavedCaps;
     Texture2D* m_Atlas = nullptr;
     Material* m_Material = nullptr;
+    Material* m_Instanced = nullptr;
     Sprite* m_Quarters = nullptr;
     Sprite* m_Framed = nullptr;
     Sprite* m_White = nullptr;
@@ -220,10 +315,13 @@ TEST_F(SpriteRendererPixelTest, DrawModesFlipsAndTintMatchTheirReference)
     mirrored.SetFlipX(true);
     mirrored.SetFlipY(true);
     mirrored.SetColor(ColorRGBA(0.5f, 1.0f, 1.0f, 1.0f));
-    DrawScene(false);
+    DrawScene(SceneDraw::kOneByOne);
     EXPECT_TRUE(MatchesReferenceImage(Read(), "sprite_renderer_draw_modes"));
     // Merged into dynamic batches the same sprites draw the same picture.
-    DrawScene(true);
+    DrawScene(SceneDraw::kBatched);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "sprite_renderer_draw_modes"));
+    // Instanced: no two neighbours in the order share their geometry, so one draw each.
+    EXPECT_EQ(DrawScene(SceneDraw::kInstancedWithoutBlocks), 4);
     EXPECT_TRUE(MatchesReferenceImage(Read(), "sprite_renderer_draw_modes"));
 }
 
@@ -246,7 +344,13 @@ TEST_F(SpriteRendererPixelTest, SortingOrderLayerAndGroupDecideWhatIsOnTop)
     SpriteRenderer& over = Place(*m_White, Vector3f(0.7f, 0.4f, 0), 0, Vector2f(1, 1), &group);
     over.SetSortingOrder(7);
     over.SetColor(ColorRGBA(1, 1, 0, 1));
-    DrawScene(false);
+    DrawScene(SceneDraw::kOneByOne);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "sprite_renderer_sorting"));
+    // Instanced, each node alone while its block holds the sprite texture; without the blocks
+    // one geometry makes one draw, whose instances keep the order.
+    EXPECT_EQ(DrawScene(SceneDraw::kInstanced), 4);
+    EXPECT_TRUE(MatchesReferenceImage(Read(), "sprite_renderer_sorting"));
+    EXPECT_EQ(DrawScene(SceneDraw::kInstancedWithoutBlocks), 1);
     EXPECT_TRUE(MatchesReferenceImage(Read(), "sprite_renderer_sorting"));
 }
 } // namespace
