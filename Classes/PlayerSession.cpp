@@ -24,7 +24,9 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/CameraRenderManager.h"
+#include "Runtime/Camera/RenderLoops/SkyboxDrawing.h"
 #include "Runtime/Objects/ScreenCapture.h"
 #include "Platform/SoundKit/SoundKitTypes.h"
 #include "Runtime/Player/GlesDeviceGlue.h"
@@ -354,6 +356,7 @@ int PlayerSession::Launch()
 int PlayerSession::StartGraphics()
 {
     SetRenderManager(&PlayerRenderManager());
+    SetSkyboxDrawFunction(&DrawCameraSkybox);
     SetShellRenderingApi(m_CommandLine.RenderingApi());
     InstallGlesDeviceGlue();
     const GraphicsStartResult started =

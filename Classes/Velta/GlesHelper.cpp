@@ -406,6 +406,8 @@ void CreateEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
     else
         surface->engineDepthBuffer = CreateEmptySurface(surface->engineDepthBuffer, false, target);
     RegisterFramebufferEntry(framebuffer, surface->engineColorBuffer, surface->engineDepthBuffer);
+    if (surface->context)
+        RegisterBackBufferFramebuffer(surface->context->Handle(), framebuffer);
 
     // Handles kept from an earlier build are released rather than reused.
     DestroyHandle(surface->systemColorBuffer);
@@ -430,6 +432,8 @@ void CreateEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
 
 void DestroyEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
 {
+    if (surface->context)
+        RegisterBackBufferFramebuffer(surface->context->Handle(), 0);
     DestroyHandle(surface->engineColorBuffer);
     DestroyHandle(surface->systemColorBuffer);
     DestroyHandle(surface->engineDepthBuffer);

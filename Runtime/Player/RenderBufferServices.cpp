@@ -121,6 +121,11 @@ void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* colo
     GlesSetSurfaceFramebuffer(depth, framebuffer);
 }
 
+void RegisterBackBufferFramebuffer(const void* context, std::uint32_t framebuffer)
+{
+    GlesSetContextBackBuffer(context, framebuffer);
+}
+
 void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (MetalSelected())

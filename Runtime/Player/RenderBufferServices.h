@@ -39,6 +39,9 @@ void ReleaseCamerasTargeting(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 // The framebuffer through which the pair is rendered (the shell registers each one it makes).
 void RegisterFramebufferEntry(std::uint32_t framebuffer, RenderSurfaceBase* color,
                               RenderSurfaceBase* depth);
+// The framebuffer the engine draws its frames into on a GL context (0: the drawable's own), so
+// that the device binds it again after rendering into render textures.
+void RegisterBackBufferFramebuffer(const void* context, std::uint32_t framebuffer);
 // Makes the colour surface (none when null) and the depth surface the render targets.
 void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Copies the engine's rendering (a texture surface) over the back-buffer pair: the screen

@@ -117,6 +117,9 @@ void DrawBlit(CallLayerGLES& layer, const BlitProgramGLES& blit, std::uint32_t g
     layer.Disable(kGlesCapPolygonOffsetFill);
     layer.DrawElements(kGlesTopologyTriangles, 0, 3, 0, 1);
     layer.BindElementArrayBuffer(0);
+    // The device keeps depth testing on (its "always" comparison stands for none) and enables
+    // it only when it resets a context: the next frame's depth-tested draws need it back.
+    layer.Enable(kGlesCapDepthTest);
 }
 
 void DrawBlitFull(CallLayerGLES& layer, const BlitProgramGLES& blit, std::uint32_t glTexture)

@@ -316,6 +316,7 @@ private:
     std::vector<RenderSurfaceBase*> m_PendingMipSurfaces;
     std::unique_ptr<FramebufferGLES> m_Targets;
     const void* m_TargetsContext = nullptr;
+    std::uint32_t m_TargetsBackBuffer = 0;
     bool m_Initialised = false;
     bool m_TopologyReported = false;
     // Set once the context reports a reset; cleared when TryRecoverDevice replaced it.

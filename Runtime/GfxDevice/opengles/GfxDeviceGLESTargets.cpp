@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlesRenderSurfaces.h"
 #include "Runtime/GfxDevice/opengles/MemoryBarriersGLES.h"
 #include "Runtime/GfxDevice/opengles/ReadbackGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -17,9 +18,14 @@ FramebufferGLES& GfxDeviceGLES::Targets()
     if (!m_Targets)
         m_Targets = std::make_unique<FramebufferGLES>(m_Api, *this);
     ContextRecordGLES* record = m_Context ? m_Context->Current() : nullptr;
-    if (record != m_TargetsContext)
+    // The shell may present from a framebuffer of its own rather than the drawable's.
+    if (record != nullptr)
+        record->defaultFramebuffer = GlesContextBackBuffer(m_Api.ContextHandle());
+    const std::uint32_t backBuffer = record != nullptr ? record->defaultFramebuffer : 0;
+    if (record != m_TargetsContext || backBuffer != m_TargetsBackBuffer)
     {
         m_TargetsContext = record;
+        m_TargetsBackBuffer = backBuffer;
         m_Targets->SetContext(record != nullptr ? &record->framebuffers : nullptr,
                               record != nullptr ? record->defaultFramebuffer : 0);
     }

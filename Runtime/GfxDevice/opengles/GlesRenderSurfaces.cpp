@@ -116,6 +116,29 @@ std::uint32_t GlesSurfaceFramebuffer(const RenderSurfaceBase* surface)
     return surface == nullptr ? 0 : Record(surface)->framebuffer;
 }
 
+namespace
+{
+std::unordered_map<const void*, std::uint32_t>& ContextBackBuffers()
+{
+    static std::unordered_map<const void*, std::uint32_t> backBuffers;
+    return backBuffers;
+}
+} // namespace
+
+void GlesSetContextBackBuffer(const void* context, std::uint32_t framebuffer)
+{
+    if (framebuffer == 0)
+        ContextBackBuffers().erase(context);
+    else
+        ContextBackBuffers()[context] = framebuffer;
+}
+
+std::uint32_t GlesContextBackBuffer(const void* context)
+{
+    const auto found = ContextBackBuffers().find(context);
+    return found == ContextBackBuffers().end() ? 0 : found->second;
+}
+
 bool GlesSetRenderTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     RenderSurfaceBase* target = color != nullptr ? color : depth;

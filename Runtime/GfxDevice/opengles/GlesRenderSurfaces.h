@@ -46,6 +46,10 @@ void GlesSetSurfaceFormat(RenderSurfaceBase* surface, std::uint32_t format);
 std::uint32_t GlesSurfaceFormat(const RenderSurfaceBase* surface);
 void GlesSetSurfaceFramebuffer(RenderSurfaceBase* surface, std::uint32_t framebuffer);
 std::uint32_t GlesSurfaceFramebuffer(const RenderSurfaceBase* surface);
+// The framebuffer the shell presents from for a GL context (its EGLContext): the device binds it
+// whenever it draws to the back buffer. 0 (the default) is the context's own drawable.
+void GlesSetContextBackBuffer(const void* context, std::uint32_t framebuffer);
+std::uint32_t GlesContextBackBuffer(const void* context);
 
 // The format value of a surface without storage.
 inline constexpr std::uint32_t kGlesSurfaceFormatNone = 64;
