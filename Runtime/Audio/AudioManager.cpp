@@ -351,6 +351,8 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
         return false;
     }
     m_KitSystem = system;
+    m_ActiveOutputType = outputType;
+    m_ActiveOutputFile = outputFile ? outputFile : "";
     m_SoundManager = new (VELTA_MALLOC_ALIGNED(kMemAudio, sizeof(SoundManager), 16)) SoundManager();
     // The sources compute their own doppler; the kit's stays off.
     AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
@@ -437,7 +439,6 @@ void AudioManager::Update()
 {
     if (!m_KitSystem)
         return;
-    DeliverConfigurationChanged();
     AudioHostClock& clock = GetAudioHostClock();
     clock.flags = (clock.flags & ~AudioHostClock::kPaused) | AudioHostClock::kUpdated |
                   (m_PlayerPaused ? AudioHostClock::kPaused : 0);
@@ -457,6 +458,12 @@ void AudioManager::Update()
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.RunUpdate(); });
     AUDIO_KIT_CHECK(m_KitSystem->update());
     m_SoundManager->Update();
+    if (m_DeviceLost)
+    {
+        m_DeviceLost = false;
+        RestartKitSystem();
+    }
+    DeliverConfigurationChanged();
 }
 
 void AudioManager::FixedUpdate()
