@@ -31,7 +31,9 @@ public:
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     // Starts the kit on the output the process asked for (SetAudioOutputRequest); without a
-    // request the kit stays off.
+    // request the kit stays off. A running kit is restarted when an output setting (sample
+    // rate, DSP buffer size, speaker mode, voice counts) differs from the one it runs with.
+    // Then the volume and the 3D settings are pushed to the kit.
     void ActivateAfterLoad(std::int32_t awakeMode) override;
     void ResetToDefaults() override;
     void CheckConsistency() override;
@@ -176,9 +178,19 @@ private:
     unsigned long long m_PausedDSPTicks = 0;
     void StartScheduledSources();
     Velta::SoundKit::System* m_KitSystem = nullptr;
-    // The output the running kit was started on, for a restart.
+    // The output the running kit was started on, for a restart, and the settings it was
+    // started with.
     int m_ActiveOutputType = -1;
     std::string m_ActiveOutputFile;
+    struct ActiveSettings
+    {
+        std::int32_t sampleRate, dspBufferSize, speakerMode, virtualVoices, realVoices;
+        bool virtualizeEffects;
+        bool operator==(const ActiveSettings&) const = default;
+    };
+    ActiveSettings m_ActiveSettings{};
+    ActiveSettings CurrentSettings() const;
+    void PushVolumeAnd3DSettings();
     SoundManager* m_SoundManager = nullptr;
     Velta::SoundKit::ChannelGroup* m_MasterGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_FXIgnoreVolume = nullptr;

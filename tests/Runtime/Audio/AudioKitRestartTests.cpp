@@ -2,6 +2,7 @@
 // clips stored in files are read again, sources may play again on the new kit, and a kit that
 // cannot come up again leaves audio off with a message.
 
+#include "Platform/SoundKit/ChannelGroup.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/GlobalCallbacks.h"
 #include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
@@ -172,4 +173,47 @@ TEST_F(AudioKitRestartTest, ARestartThatFailsLeavesAudioOffWithAMessage)
     EXPECT_FALSE(clip.LoadSound());
     m_Manager->Update();
     m_Manager->RestartKitSystem();
+}
+
+// Waking the manager with a running kit restarts it when an output setting differs from the
+// one it runs with, and the kit then runs with the new one; the effects' virtualisation and the
+// volume alone need no restart. The volume reaches the volume groups either way.
+TEST_F(AudioKitRestartTest, WakingWithChangedOutputSettingsRestartsTheKit)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(AudioManager&);
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"sample rate", [](AudioManager& m) { m.m_SampleRate = 44100; }, true},
+        {"real voices", [](AudioManager& m) { m.m_RealVoiceCount = 16; }, true},
+        {"virtual voices", [](AudioManager& m) { m.m_VirtualVoiceCount = 100; }, true},
+        {"virtualisation", [](AudioManager& m) { m.m_VirtualizeEffects = false; }, false},
+        {"volume", [](AudioManager& m) { m.m_Volume = 0.25f; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Manager->ResetToDefaults();
+        m_Manager->ShutdownKitSystem();
+        ASSERT_TRUE(m_Manager->StartKitSystem(Velta::SoundKit::kOutputWavWriterNRT,
+                                              m_MixPath.c_str()));
+        m_Manager->m_Volume = 0.5f;
+        m_Manager->ActivateAfterLoad(0);
+        EXPECT_EQ(g_Notices, 0);
+        c.change(*m_Manager);
+        m_Manager->ActivateAfterLoad(0);
+        EXPECT_EQ(g_Notices, c.restarts ? 1 : 0);
+        g_Notices = 0;
+        ASSERT_NE(m_Manager->GetKitSystem(), nullptr);
+        int realVoices = 0;
+        ASSERT_EQ(m_Manager->GetKitSystem()->getSoftwareChannels(&realVoices), Velta::SoundKit::kOk);
+        EXPECT_EQ(realVoices, m_Manager->m_RealVoiceCount);
+        EXPECT_EQ(m_Manager->GetOutputSampleRate(), m_Manager->m_SampleRate ? m_Manager->m_SampleRate : kRate);
+        float volume = 0;
+        ASSERT_EQ(m_Manager->GetChannelGroup_FX_UseVolume()->getVolume(&volume), Velta::SoundKit::kOk);
+        EXPECT_FLOAT_EQ(volume, m_Manager->m_Volume);
+    }
 }
