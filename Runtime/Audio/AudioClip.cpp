@@ -8,6 +8,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Storage/PersistentManager.h"
 
 #include "Runtime/Serialization/ReferenceRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadSwapTransfer.h"
@@ -121,6 +122,13 @@ bool AudioClip::UnloadAudioData()
     if (SoundManager* sounds = manager ? manager->GetSoundManager() : nullptr)
         sounds->UnloadClip(*this);
     return true;
+}
+
+void AudioClip::Reload()
+{
+    m_LoadedNode.Unlink();
+    if (IsPersistent())
+        GetPersistentManager().ReloadFromDisk(*this);
 }
 
 Sound* AudioClip::GetKitSound() const

@@ -71,6 +71,10 @@ public:
     void ReleaseSound();
     // Gives the clip's audio data back to the sound manager; it loads again on the next play.
     bool UnloadAudioData();
+    // After a kit restart: leaves the manager's list of loaded clips; a clip stored in a
+    // serialized file is read from it again (and woken), other clips make their sound again on
+    // their next play. A stored clip that cannot be read again is logged and left as it is.
+    void Reload();
     // The kit sound that plays (the container's sub-sound "m_SubsoundIndex"); null unloaded.
     Velta::SoundKit::Sound* GetKitSound() const;
     // A playback of the clip's sound, loaded first when needed; empty without a sound.

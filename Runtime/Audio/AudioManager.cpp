@@ -63,10 +63,48 @@ void SetAudioOutputRequest(int outputType, const char* outputFile)
 void AudioManager::ActivateAfterLoad(std::int32_t awakeMode)
 {
     GlobalGameManager::ActivateAfterLoad(awakeMode);
-    if (g_RequestedOutput < 0 || m_KitSystem)
+    if (m_DisableAudio)
         return;
-    const std::string& file = RequestedOutputFile();
-    StartKitSystem(g_RequestedOutput, file.empty() ? nullptr : file.c_str());
+    if (!m_KitSystem)
+    {
+        if (g_RequestedOutput < 0)
+            return;
+        const std::string& file = RequestedOutputFile();
+        m_ListenerPaused = false;
+        if (!StartKitSystem(g_RequestedOutput, file.empty() ? nullptr : file.c_str()))
+            return;
+    }
+    else
+    {
+        ActiveSettings wanted = CurrentSettings();
+        // The sources read the virtualisation setting live: a change of it alone needs no restart.
+        wanted.virtualizeEffects = m_ActiveSettings.virtualizeEffects;
+        if (wanted != m_ActiveSettings)
+        {
+            RestartKitSystem();
+            if (!m_KitSystem)
+                return;
+        }
+        m_ActiveSettings.virtualizeEffects = m_VirtualizeEffects;
+    }
+    PushVolumeAnd3DSettings();
+}
+
+AudioManager::ActiveSettings AudioManager::CurrentSettings() const
+{
+    return {m_SampleRate,        m_DSPBufferSize,   m_DefaultSpeakerMode,
+            m_VirtualVoiceCount, m_RealVoiceCount, m_VirtualizeEffects};
+}
+
+// The sources compute their own doppler; the kit's stays off.
+void AudioManager::PushVolumeAnd3DSettings()
+{
+    if (m_FXUseVolume && m_NoFXUseVolume)
+    {
+        AUDIO_KIT_CHECK(m_FXUseVolume->setVolume(m_Volume));
+        AUDIO_KIT_CHECK(m_NoFXUseVolume->setVolume(m_Volume));
+    }
+    AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
 }
 
 void AudioManager::ReleaseBeforeDestroy()
@@ -351,9 +389,10 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
         return false;
     }
     m_KitSystem = system;
+    m_ActiveOutputType = outputType;
+    m_ActiveOutputFile = outputFile ? outputFile : "";
+    m_ActiveSettings = CurrentSettings();
     m_SoundManager = new (VELTA_MALLOC_ALIGNED(kMemAudio, sizeof(SoundManager), 16)) SoundManager();
-    // The sources compute their own doppler; the kit's stays off.
-    AUDIO_KIT_CHECK(m_KitSystem->set3DSettings(0, 1, m_RolloffScale));
     AUDIO_KIT_CHECK(m_KitSystem->set3DRolloffCallback(&SourceRolloffCallback));
     AUDIO_KIT_CHECK(m_KitSystem->setCallback(&KitSystemCallback));
     AUDIO_KIT_CHECK(m_KitSystem->getMasterChannelGroup(&m_MasterGroup));
@@ -367,9 +406,8 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
         AUDIO_KIT_CHECK(m_FXIgnoreVolume->addGroup(m_FXUseVolume));
         AUDIO_KIT_CHECK(m_MasterGroup->addGroup(m_NoFXIgnoreVolume));
         AUDIO_KIT_CHECK(m_NoFXIgnoreVolume->addGroup(m_NoFXUseVolume));
-        AUDIO_KIT_CHECK(m_FXUseVolume->setVolume(m_Volume));
-        AUDIO_KIT_CHECK(m_NoFXUseVolume->setVolume(m_Volume));
     }
+    PushVolumeAnd3DSettings();
     AudioHostClock& clock = GetAudioHostClock();
     clock.dspClock = GetDSPClock();
     clock.sampleRate = static_cast<std::uint32_t>(GetOutputSampleRate());
@@ -437,7 +475,6 @@ void AudioManager::Update()
 {
     if (!m_KitSystem)
         return;
-    DeliverConfigurationChanged();
     AudioHostClock& clock = GetAudioHostClock();
     clock.flags = (clock.flags & ~AudioHostClock::kPaused) | AudioHostClock::kUpdated |
                   (m_PlayerPaused ? AudioHostClock::kPaused : 0);
@@ -457,6 +494,12 @@ void AudioManager::Update()
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.RunUpdate(); });
     AUDIO_KIT_CHECK(m_KitSystem->update());
     m_SoundManager->Update();
+    if (m_DeviceLost)
+    {
+        m_DeviceLost = false;
+        RestartKitSystem();
+    }
+    DeliverConfigurationChanged();
 }
 
 void AudioManager::FixedUpdate()

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameManager.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class AudioClip;
@@ -30,7 +31,9 @@ public:
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     // Starts the kit on the output the process asked for (SetAudioOutputRequest); without a
-    // request the kit stays off.
+    // request the kit stays off. A running kit is restarted when an output setting (sample
+    // rate, DSP buffer size, speaker mode, voice counts) differs from the one it runs with.
+    // Then the volume and the 3D settings are pushed to the kit.
     void ActivateAfterLoad(std::int32_t awakeMode) override;
     void ResetToDefaults() override;
     void CheckConsistency() override;
@@ -90,6 +93,11 @@ public:
     // process. True when the kit runs.
     bool StartKitSystem(int outputType, const char* outputFile);
     void ShutdownKitSystem();
+    // Shuts the kit down and starts it again on the same output, then gives every clip, source,
+    // script filter and reverb zone its kit resources back and tells of a configuration change.
+    // Sources stop: their scripts hear of the change and may play again. A kit that does not
+    // start again switches audio off for the process. Nothing while the kit does not run.
+    void RestartKitSystem();
     Velta::SoundKit::System* GetKitSystem() const { return m_KitSystem; }
     // The registry of the kit's sounds, made with the kit and destroyed before it closes.
     SoundManager* GetSoundManager() const { return m_SoundManager; }
@@ -100,7 +108,8 @@ public:
     unsigned long long GetDSPClock() const;
     int GetOutputSampleRate() const;
 
-    // The per-frame and fixed-step updates: listeners, then playing sources, then the kit.
+    // The per-frame and fixed-step updates: listeners, then playing sources, then the kit; a
+    // lost device then restarts the kit, and a pending configuration change is told.
     // Nothing while the kit does not run.
     void Update();
     void FixedUpdate();
@@ -169,6 +178,19 @@ private:
     unsigned long long m_PausedDSPTicks = 0;
     void StartScheduledSources();
     Velta::SoundKit::System* m_KitSystem = nullptr;
+    // The output the running kit was started on, for a restart, and the settings it was
+    // started with.
+    int m_ActiveOutputType = -1;
+    std::string m_ActiveOutputFile;
+    struct ActiveSettings
+    {
+        std::int32_t sampleRate, dspBufferSize, speakerMode, virtualVoices, realVoices;
+        bool virtualizeEffects;
+        bool operator==(const ActiveSettings&) const = default;
+    };
+    ActiveSettings m_ActiveSettings{};
+    ActiveSettings CurrentSettings() const;
+    void PushVolumeAnd3DSettings();
     SoundManager* m_SoundManager = nullptr;
     Velta::SoundKit::ChannelGroup* m_MasterGroup = nullptr;
     Velta::SoundKit::ChannelGroup* m_FXIgnoreVolume = nullptr;

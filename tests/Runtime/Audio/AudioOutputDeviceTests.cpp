@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -105,6 +106,8 @@ TEST_F(AudioOutputDeviceTest, ConfigurationChangesAreToldOnceAndRecursionStops)
 // which is told to the listeners as a change caused by the device at the next update.
 TEST_F(AudioOutputDeviceTest, ADeviceListChangeIsToldAsADeviceChange)
 {
+    // There is no sound device on the test machines; the suite's tests are run one by one too.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_TRUE(m_Manager->StartKitSystem(Velta::SoundKit::kOutputSDL, nullptr));
     GetGlobalCallbacks().audioConfigurationChanged.Register(&CountNotice);
     m_Manager->Update();

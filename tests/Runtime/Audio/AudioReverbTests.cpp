@@ -259,6 +259,23 @@ TEST_F(AudioReverbMixTest, TheKitShutdownReleasesTheZoneReverb)
     EXPECT_EQ(zone.GetKitReverb(), nullptr);
 }
 
+// A kit restart makes the zone's reverb again with the zone's settings: its tail is heard.
+TEST_F(AudioReverbMixTest, AKitRestartMakesTheZoneReverbAgain)
+{
+    Place(Vector3f(0, 0, 0), "AudioListener");
+    GameObject& zoneObject = Place(Vector3f(0, 0, 0), "AudioReverbZone");
+    AudioReverbZone& zone = *zoneObject.QueryComponent<AudioReverbZone>();
+    zone.m_ReverbPreset = 10;
+    zone.ActivateAfterLoad(0);
+    m_Manager->RestartKitSystem();
+    ASSERT_NE(zone.GetKitReverb(), nullptr);
+    bool active = false;
+    zone.GetKitReverb()->getActive(&active);
+    EXPECT_TRUE(active);
+    MakeSource(Vector3f(0, 0, 1), MakeShortToneClip()).Play();
+    EXPECT_GT(TailLevel(MixAndRead()), 1e-3);
+}
+
 TEST_F(AudioReverbMixTest, TheFilterSendsItsFieldsOrItsPresetToTheDSP)
 {
     GameObject& gameObject = Place(Vector3f(0, 0, 0), "AudioListener", "AudioReverbFilter");
