@@ -16,6 +16,9 @@ inline constexpr TransferMetaFlags kMetaJsonHexadecimal64 = 0x1000000;
 
 // Option bit of the JSON transfers: fields with kMetaJsonSkippable are neither written nor read.
 inline constexpr TransferFlags kJsonTransferSkipMarkedFields = 0x2;
+// Option bit of JsonWriteTransfer: field names and transferred texts stay valid until the
+// document is output, so members refer to them instead of copying them into the document.
+inline constexpr TransferFlags kJsonTransferReferenceSourceTexts = 0x40000000;
 
 // Option bit of JsonWriteTransfer::OutputToString: indented text, four spaces per level.
 inline constexpr int kJsonOutputIndented = 0x1;

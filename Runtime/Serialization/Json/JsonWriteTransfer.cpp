@@ -13,10 +13,9 @@ namespace
 constexpr std::size_t kReservedMetaFlagLevels = 64;
 constexpr unsigned kJsonWriteFlags = rapidjson::kWriteNanAndInfFlag;
 
-using JsonStringBuffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator>;
-using CompactJsonWriter = rapidjson::Writer<JsonStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                                            JsonTempAllocator, kJsonWriteFlags>;
 constexpr int kIndentWidth = 4;
+// The writer's nesting stack starts this deep and grows as needed.
+constexpr std::size_t kWriterLevelDepth = 8;
 
 void AppendNewLine(basic_string& out, int depth)
 {
@@ -76,17 +75,43 @@ void IndentCompactText(const char* text, std::size_t length, basic_string& out)
         }
     }
 }
+// Writes the document's text, compact or indented, into the target; the text and the writer's
+// nesting stack take their memory from the allocator.
+template <class Allocator>
+void WriteDocumentText(const JsonDocument& document, Allocator* allocator, basic_string& target,
+                       int flags)
+{
+    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<>, Allocator>;
+    Buffer buffer(allocator);
+    rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>, Allocator, kJsonWriteFlags>
+        writer(buffer, allocator, kWriterLevelDepth);
+    document.Accept(writer);
+    if ((flags & kJsonOutputIndented) != 0)
+        IndentCompactText(buffer.GetString(), buffer.GetSize(), target);
+    else
+        target.AssignChars(buffer.GetString(), buffer.GetSize());
+}
 } // namespace
 
 JsonWriteTransfer::JsonWriteTransfer(TransferFlags options)
-    : JsonWriteTransfer(options, kJsonPoolChunkSize)
+    : TransferBase(options), m_MetaFlagStack(kMemTempAlloc), m_CurrentNode(nullptr),
+      m_Allocator(kJsonPoolChunkSize, &m_BaseAllocator),
+      m_Document(rapidjson::kObjectType, &m_Allocator, kJsonParseStackCapacity, &m_StackAllocator)
 {
+    StartMetaFlags();
 }
 
-JsonWriteTransfer::JsonWriteTransfer(TransferFlags options, std::size_t poolChunkSize)
+JsonWriteTransfer::JsonWriteTransfer(TransferFlags options, void* poolBuffer,
+                                     std::size_t poolBufferSize)
     : TransferBase(options), m_MetaFlagStack(kMemTempAlloc), m_CurrentNode(nullptr),
-      m_Allocator(poolChunkSize, &m_BaseAllocator),
+      m_Allocator(poolBuffer, poolBufferSize, poolBufferSize, &m_BaseAllocator),
+      m_TextInPool(true),
       m_Document(rapidjson::kObjectType, &m_Allocator, kJsonParseStackCapacity, &m_StackAllocator)
+{
+    StartMetaFlags();
+}
+
+void JsonWriteTransfer::StartMetaFlags()
 {
     m_MetaFlagStack.Reserve(kReservedMetaFlagLevels);
     m_MetaFlagStack.PushBack(kMetaNone);
@@ -124,7 +149,12 @@ void JsonWriteTransfer::AddToParent(JsonValue& parent, const char* name, JsonVal
     }
     else if (parent.IsObject())
     {
-        JsonValue key(name != nullptr ? name : "", m_Allocator);
+        const char* keyText = name != nullptr ? name : "";
+        JsonValue key;
+        if (HasFlag(kJsonTransferReferenceSourceTexts))
+            key.SetString(rapidjson::StringRef(keyText));
+        else
+            key.SetString(keyText, m_Allocator);
         parent.AddMember(key, value, m_Allocator);
     }
     else
@@ -136,8 +166,11 @@ void JsonWriteTransfer::AddToParent(JsonValue& parent, const char* name, JsonVal
 
 void JsonWriteTransfer::TransferString(const basic_string& data)
 {
-    m_CurrentNode->SetString(data.c_str(), static_cast<rapidjson::SizeType>(data.size()),
-                             m_Allocator);
+    const auto length = static_cast<rapidjson::SizeType>(data.size());
+    if (HasFlag(kJsonTransferReferenceSourceTexts))
+        m_CurrentNode->SetString(rapidjson::StringRef(data.c_str(), length));
+    else
+        m_CurrentNode->SetString(data.c_str(), length, m_Allocator);
 }
 
 void JsonWriteTransfer::SetVersion(std::int32_t version)
@@ -151,11 +184,10 @@ void JsonWriteTransfer::SetVersion(std::int32_t version)
 
 void JsonWriteTransfer::OutputToString(basic_string& target, int flags)
 {
-    JsonStringBuffer buffer(&m_StackAllocator);
-    CompactJsonWriter writer(buffer, &m_StackAllocator);
-    m_Document.Accept(writer);
-    if ((flags & kJsonOutputIndented) != 0)
-        IndentCompactText(buffer.GetString(), buffer.GetSize(), target);
+    // A small document's text is made in its pool, next to it on the caller's stack; a large
+    // one's growing text would leave every outgrown copy in the pool.
+    if (m_TextInPool)
+        WriteDocumentText(m_Document, &m_Allocator, target, flags);
     else
-        target.AssignChars(buffer.GetString(), buffer.GetSize());
+        WriteDocumentText(m_Document, &m_StackAllocator, target, flags);
 }

@@ -24,9 +24,10 @@ class JsonWriteTransfer : public TransferBase
 {
 public:
     explicit JsonWriteTransfer(TransferFlags options);
-    // With the document's memory taken in chunks of the given size: small documents written
-    // in great numbers (event texts) take a small one.
-    JsonWriteTransfer(TransferFlags options, std::size_t poolChunkSize);
+    // With the document's memory taken first from the caller's buffer, which outlives the
+    // transfer, then in chunks of the buffer's size: small documents written in great numbers
+    // (event texts) take no heap memory.
+    JsonWriteTransfer(TransferFlags options, void* poolBuffer, std::size_t poolBufferSize);
     ~JsonWriteTransfer();
 
     JsonWriteTransfer(const JsonWriteTransfer&) = delete;
@@ -105,6 +106,7 @@ public:
     TransferMetaFlags CurrentMetaFlags() const { return m_MetaFlagStack.back(); }
 
 private:
+    void StartMetaFlags();
     bool IsSkipped(TransferMetaFlags metaFlags) const;
     // Pushes the flags, makes value current and returns the node it goes into.
     JsonValue* BeginField(TransferMetaFlags metaFlags, JsonValue& value);
@@ -114,6 +116,7 @@ private:
     JsonValue* m_CurrentNode;
     JsonTempAllocator m_BaseAllocator;
     JsonPoolAllocator m_Allocator;
+    bool m_TextInPool = false;
     JsonTempAllocator m_StackAllocator;
     JsonDocument m_Document;
 };

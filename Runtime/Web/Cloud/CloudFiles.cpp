@@ -1,5 +1,7 @@
 #include "Runtime/Web/Cloud/CloudFiles.h"
 
+#include "Runtime/Web/Cloud/PrivateFileWriter.h"
+
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
 
@@ -15,25 +17,9 @@ namespace VeltaEngine::CloudWebService
 {
 bool WritePrivateFile(const basic_string& path, const void* data, std::size_t length)
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file < 0)
-        return false;
-    bool written = fchmod(file, 0600) == 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (written && length > 0)
-    {
-        const ssize_t count = write(file, bytes, length);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            written = false;
-        else
-        {
-            bytes += count;
-            length -= std::size_t(count);
-        }
-    }
-    return close(file) == 0 && written;
+    PrivateFileWriter writer(path);
+    writer.Append(static_cast<const char*>(data), length);
+    return writer.Close();
 }
 
 bool ReadBoundedFile(const basic_string& path, std::uint64_t limit, basic_string& contents)

@@ -1,13 +1,15 @@
 #include "Runtime/Web/Cloud/CloudServiceEvent.h"
 
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/Serialization/Json/JsonMetaFlags.h"
 #include "Runtime/Serialization/Json/JsonWriteTransfer.h"
 
 namespace VeltaEngine::CloudWebService
 {
 namespace
 {
-const std::size_t kEventDocumentChunkSize = 1024;
+// An event's document is a few hundred bytes: it is built in memory on the stack.
+constexpr std::size_t kEventDocumentBufferSize = 2048;
 // The "msg" member of a versioned event: the event's own fields as one nested object.
 struct EventMembers
 {
@@ -29,22 +31,24 @@ void CloudServiceEvent::TransferFields(JsonWriteTransfer& transfer)
 void CloudServiceEvent::ToJson(CloudServiceEvent& event, basic_string& out, std::uint32_t version,
                                const char* prefix)
 {
-    // An event's document is a few hundred bytes.
-    JsonWriteTransfer transfer(0, kEventDocumentChunkSize);
+    // The event outlives its document, so members refer to its names and texts.
+    alignas(16) char documentBuffer[kEventDocumentBufferSize];
+    JsonWriteTransfer transfer(kJsonTransferReferenceSourceTexts, documentBuffer,
+                               sizeof(documentBuffer));
+    // Lives until the text is made.
+    basic_string versionedType;
     if (version != 0)
     {
-        basic_string type =
-            prefix != nullptr
-                ? FormatString("%s.%s.v%u", prefix, event.m_Name.c_str(), version)
-                : FormatString("%s.v%u", event.m_Name.c_str(), version);
-        transfer.Transfer(type, "type");
+        versionedType = prefix != nullptr
+                            ? FormatString("%s.%s.v%u", prefix, event.m_Name.c_str(), version)
+                            : FormatString("%s.v%u", event.m_Name.c_str(), version);
+        transfer.Transfer(versionedType, "type");
         EventMembers members{&event};
         transfer.Transfer(members, "msg");
     }
     else
     {
-        basic_string type = event.m_Name;
-        transfer.Transfer(type, "type");
+        transfer.Transfer(event.m_Name, "type");
         event.TransferFields(transfer);
     }
     transfer.OutputToString(out, 0);

@@ -25,7 +25,8 @@ public:
     CloudServiceEvent(const CloudServiceEvent&) = delete;
     CloudServiceEvent& operator=(const CloudServiceEvent&) = delete;
 
-    // The base writes "ts".
+    // The base writes "ts". The document refers to the names and texts transferred until
+    // its text is made, so they are the event's own members, never temporaries.
     virtual void TransferFields(JsonWriteTransfer& transfer);
 
     // One compact JSON object. Version 0: {"type":name, ...fields}; else

@@ -7,8 +7,7 @@ namespace VeltaEngine::CloudWebService
 void DataErrorEvent::TransferFields(JsonWriteTransfer& transfer)
 {
     CloudServiceEvent::TransferFields(transfer);
-    basic_string name("delete_failed");
-    transfer.Transfer(name, "name");
+    transfer.Transfer(m_ErrorName, "name");
     transfer.Transfer(m_CustomParams, "custom_params");
 }
 } // namespace VeltaEngine::CloudWebService

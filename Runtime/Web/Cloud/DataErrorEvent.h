@@ -45,5 +45,8 @@ public:
     void TransferFields(JsonWriteTransfer& transfer) override;
 
     Parameters m_CustomParams;
+
+private:
+    basic_string m_ErrorName{"delete_failed"};
 };
 } // namespace VeltaEngine::CloudWebService

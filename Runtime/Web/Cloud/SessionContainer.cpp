@@ -5,6 +5,7 @@
 #include "Runtime/Storage/Files/PathNameUtility.h"
 #include "Runtime/Web/Cloud/DataErrorEvent.h"
 #include "Runtime/Web/Cloud/EventRecord.h"
+#include "Runtime/Web/Cloud/PrivateFileWriter.h"
 #include "Runtime/Web/Cloud/CloudFiles.h"
 
 #define XXH_INLINE_ALL
@@ -143,22 +144,20 @@ basic_string SessionContainer::FolderPath() const
     return AppendPathName(m_BaseFolder, m_FolderName);
 }
 
-basic_string SessionContainer::EventsText() const
+bool SessionContainer::WriteEventsFile(const basic_string& path) const
 {
-    basic_string text;
-    std::size_t length = 0;
-    for (const EventRecord* record : m_Events)
-        length += record->text.size() + 1;
-    // Flag prefixes are rare and short; room for the texts and line ends is made at once.
-    text.Reserve(length);
+    PrivateFileWriter writer(path);
     for (const EventRecord* record : m_Events)
     {
         if (record->flags != 0)
-            text += FormatString("(%u)", record->flags);
-        text += record->text;
-        text += "\n";
+        {
+            const basic_string prefix = FormatString("(%u)", record->flags);
+            writer.Append(prefix.c_str(), prefix.size());
+        }
+        writer.Append(record->text.c_str(), record->text.size());
+        writer.Append("\n", 1);
     }
-    return text;
+    return writer.Close();
 }
 
 bool SessionContainer::Write()
@@ -180,9 +179,7 @@ bool SessionContainer::Write()
         if (!m_ModeText.empty())
             WritePrivateFile(AppendPathName(path, "g"), m_ModeText.c_str(), m_ModeText.size());
     }
-    const basic_string events = EventsText();
-    const bool eventsWritten =
-        WritePrivateFile(AppendPathName(path, "e"), events.c_str(), events.size());
+    const bool eventsWritten = WriteEventsFile(AppendPathName(path, "e"));
     if (!headerWritten && !eventsWritten)
         return false;
     m_Dirty = m_HeaderDirty = false;
@@ -193,8 +190,7 @@ bool SessionContainer::RewriteEvents()
 {
     if (!m_Dirty)
         return true;
-    const basic_string events = EventsText();
-    if (!WritePrivateFile(AppendPathName(FolderPath(), "e"), events.c_str(), events.size()))
+    if (!WriteEventsFile(AppendPathName(FolderPath(), "e")))
         return false;
     m_Dirty = false;
     return true;

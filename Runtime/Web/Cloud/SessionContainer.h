@@ -78,7 +78,8 @@ public:
 private:
     void MakeSessionId();
     basic_string FolderPath() const;
-    basic_string EventsText() const;
+    // One line a record, a flag prefix first where it has flags.
+    bool WriteEventsFile(const basic_string& path) const;
     bool LoadEvents(const basic_string& path, char* buffer, std::size_t bufferSize);
 
     std::deque<EventRecord*> m_Events;

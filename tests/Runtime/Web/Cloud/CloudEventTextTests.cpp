@@ -2,6 +2,7 @@
 #include "Runtime/Web/Cloud/CloudServiceEvent.h"
 #include "Runtime/Web/Cloud/DataErrorEvent.h"
 #include "Runtime/Web/Cloud/SpookyHash.h"
+#include "Runtime/Web/Cloud/UserCustomEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,23 @@ TEST(CloudEventTextTest, DeleteFailedReportListsBothFiles)
               R"({"type":"error","ts":0,"name":"delete_failed","custom_params":{"path":"",)"
               R"("folder":"","files":[{"name":"","result":0,"locked":0},)"
               R"({"name":"","result":0,"locked":0}]}})");
+}
+
+// An event whose document and text outgrow the memory it starts with keeps every member: the
+// rest is taken from the heap.
+TEST(CloudEventTextTest, LargeEventTextIsWhole)
+{
+    VeltaEngine::Analytics::UserCustomEvent event("scouting");
+    std::string expected = R"({"type":"custom","ts":0,"name":"scouting","custom_params":{)";
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string name = "note" + std::to_string(i);
+        const std::string text(200, char('a' + i % 26));
+        ASSERT_TRUE(event.AddText(name.c_str(), text.c_str()));
+        expected += (i == 0 ? "\"" : ",\"") + name + "\":\"" + text + "\"";
+    }
+    expected += "}}";
+    EXPECT_EQ(TextOf(event, 0, nullptr), expected);
 }
 
 // Every byte of the block body reaches the block id, on each of the hash's code paths: the
