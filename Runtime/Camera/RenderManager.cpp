@@ -30,6 +30,23 @@ void RenderManager::RemoveCamera(Camera& camera)
     Erase(m_Offscreen, camera);
 }
 
+bool RenderManager::AnyCameraWantsMotionVectors() const
+{
+    for (const std::vector<Camera*>* list : {&m_Offscreen, &m_Onscreen})
+        for (const Camera* camera : *list)
+            if (camera->GetEnabled() && (camera->GetDepthTextureMode() & kDepthTextureMotionVectors) != 0)
+                return true;
+    return false;
+}
+
+void RenderManager::StorePreviousViewProjections()
+{
+    for (std::vector<Camera*>* list : {&m_Offscreen, &m_Onscreen})
+        for (Camera* camera : *list)
+            camera->SetPreviousViewProjectionMatrix(camera->GetNonJitteredProjectionMatrix() *
+                                                    camera->GetWorldToCameraMatrix());
+}
+
 void RenderManager::SetCurrentStackTarget(RenderTexture* texture)
 {
     if (CameraStackRenderingState* stack = GetCurrentStackState())

@@ -32,6 +32,11 @@ public:
     const std::vector<Camera*>& GetOffscreenCameras() const { return m_Offscreen; }
     std::size_t GetCameraCount() const { return m_Onscreen.size() + m_Offscreen.size(); }
 
+    // Whether an enabled camera of either list asks for motion vectors (its depth texture mode).
+    bool AnyCameraWantsMotionVectors() const;
+    // Every camera of both lists keeps its current view-projection as the previous one.
+    void StorePreviousViewProjections();
+
     // The camera stack being rendered, or null; a camera switching between off-screen targets
     // while it renders stores its new target there.
     static CameraStackRenderingState* GetCurrentStackState();

@@ -10,10 +10,13 @@ using PlayerLoopFunction = void (*)();
 inline constexpr int kPlayerLoopSlotCount = 120;
 
 // Entries the loop does not call itself: slot 96 is called by the body of slot 107, entries
-// 111 to 119 are render hooks called by slot bodies and the frame renderer; 110 is unused.
+// 110 to 119 are render hooks called by slot bodies and the frame renderer.
 enum PlayerLoopHookSlot
 {
     kPlayerLoopSlotVRLateHook = 96,
+    // Advances the renderers' frame counter; the frame-time slot calls it while a camera asks
+    // for motion vectors.
+    kRenderHookAdvanceRendererFrame = 110,
     kRenderHookCanvasPrepare = 111,
     kRenderHookCanvasWillRender = 112,
     kRenderHookCanvasGeometryOnScreen = 113,

@@ -43,9 +43,16 @@ bool RenderingEnabled()
     return GetPlayerFrameState().renderingEnabled;
 }
 
-// Slot 0.
+// Slot 0: while a camera asks for motion vectors, the renderers' frame advances and every
+// camera keeps this frame's view-projection as the previous one; then the frame time steps.
 void StepFrameTime()
 {
+    RenderManager* cameras = GetRenderManagerPointer();
+    if (cameras != nullptr && cameras->AnyCameraWantsMotionVectors())
+    {
+        InvokePlayerLoopSlot(kRenderHookAdvanceRendererFrame);
+        cameras->StorePreviousViewProjections();
+    }
     if (PlayerLoopTimeSource* time = GetPlayerLoopTimeSource())
         time->StepFrameTime();
 }

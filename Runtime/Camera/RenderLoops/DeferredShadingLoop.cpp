@@ -252,13 +252,14 @@ void DrawDeferredPasses(const DeferredShadingFrame& frame, const std::vector<Ren
                                                                                s_Settings.shadowDistance, *layers)
                                                 : -1;
         if (material != previousMaterial || draw.pass != previousPass || reference != previousReference ||
-            !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
+            batcher.BlockValuesApplied() || !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
             previousMaterial = nullptr;
             if (Material::ApplyPassWithSharedData(*material, local, entry.shader, *draw.pass,
                                                   draw.passIndex, 0, nullptr) < 0)
                 continue;
+            batcher.PassApplied();
             // The pass's own state leaves stencil alone; the G-buffer writes its reference.
             if (layers != nullptr)
                 device.BindStencilStateObject(stencil, reference);

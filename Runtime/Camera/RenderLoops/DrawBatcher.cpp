@@ -1,9 +1,20 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/InstancedBatchDrawing.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
+
+namespace
+{
+bool SameBlockValues(const ShaderPropertySheet* a, const ShaderPropertySheet* b)
+{
+    if (a == b)
+        return true;
+    return a != nullptr && b != nullptr && PropertySheetsEqual(*a, *b);
+}
+} // namespace
 
 void DrawBatcher::SetInstancing(const InstancingLayout* layout)
 {
@@ -28,7 +39,8 @@ bool DrawBatcher::CanJoin(std::uint32_t nodeIndex, int subMeshIndex) const
         return false;
     const QueuedRenderNode& first = m_Queue.GetNode(m_Nodes.front());
     const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
-    return node.batchDraw != nullptr && node.batchDraw == first.batchDraw;
+    return node.batchDraw != nullptr && node.batchDraw == first.batchDraw &&
+           SameBlockValues(node.customProperties, first.customProperties);
 }
 
 void DrawBatcher::Add(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask)
@@ -67,6 +79,8 @@ void DrawBatcher::Flush()
         FlushInstanced();
     else if (first.batchDraw != nullptr && m_Nodes.size() > 1)
     {
+        // The nodes of a batch hold equal blocks.
+        ApplyNodeBlock(m_Nodes.front());
         first.batchDraw(m_Queue, m_Nodes.data(), int(m_Nodes.size()), m_ChannelMask, m_SubMesh);
     }
     else
@@ -83,6 +97,17 @@ void DrawBatcher::DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex,
     const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
     if (GfxDevice* device = GetGfxDevicePointer())
         device->SetWorldMatrixAndKind(node.transform.worldMatrix, int(node.transform.transformType));
+    ApplyNodeBlock(nodeIndex);
     if (node.draw != nullptr)
         node.draw(m_Queue, nodeIndex, channelMask, subMeshIndex);
+}
+
+void DrawBatcher::ApplyNodeBlock(std::uint32_t nodeIndex)
+{
+    const ShaderPropertySheet* block = m_Queue.GetNode(nodeIndex).customProperties;
+    GfxDevice* device = GetGfxDevicePointer();
+    if (block == nullptr || device == nullptr)
+        return;
+    device->ApplyPropertySheetShared(*block);
+    m_BlockValuesApplied = true;
 }

@@ -5,10 +5,12 @@
 
 class RenderNodeQueue;
 
-// Groups consecutive draws of one pass into one batch call of the node's renderer: nodes join
-// while they share the renderer's batch callback and sub-mesh. Every draw of a flushed batch
-// went through the same applied pass.
 class InstancingLayout;
+
+// Groups consecutive draws of one pass into one batch call of the node's renderer: nodes join
+// while they share the renderer's batch callback, sub-mesh and property block values. Every draw
+// of a flushed batch went through the same applied pass; a batch's block is applied over the
+// pass's values before its draws.
 
 class DrawBatcher
 {
@@ -30,6 +32,11 @@ public:
 
     std::uint32_t FlushCount() const { return m_FlushCount; }
 
+    // True once a property block went over the applied pass's values: the pass must be applied
+    // again before a node without that block draws. Applying a pass clears it.
+    bool BlockValuesApplied() const { return m_BlockValuesApplied; }
+    void PassApplied() { m_BlockValuesApplied = false; }
+
     // The following draws go out with GPU instancing through the layout (null: one node at a
     // time, or to the renderers' batch callbacks). Nodes join an instanced batch while they
     // share a draw-range callback and their property blocks fit the layout; meshes and
@@ -39,6 +46,7 @@ public:
 
 private:
     void FlushInstanced();
+    void ApplyNodeBlock(std::uint32_t nodeIndex);
 
     const RenderNodeQueue& m_Queue;
     bool m_BatchingAllowed;
@@ -49,4 +57,5 @@ private:
     int m_SubMesh = 0;
     std::uint32_t m_ChannelMask = 0;
     std::uint32_t m_FlushCount = 0;
+    bool m_BlockValuesApplied = false;
 };

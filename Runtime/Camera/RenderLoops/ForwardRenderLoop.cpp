@@ -383,7 +383,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
         const bool wantsInstancing = deviceInstances && WantsInstancing(*material, *record.pass, node);
         if (!havePrevious || forwardAdd || CompareDrawKeys(previous, key) != 0 ||
-            wantsInstancing != previousWantsInstancing ||
+            wantsInstancing != previousWantsInstancing || batcher.BlockValuesApplied() ||
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
@@ -395,6 +395,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
                 continue;
             }
             batcher.SetInstancing(instancing.MaxInstances() > 0 ? &instancing : nullptr);
+            batcher.PassApplied();
             previous = key;
             previousWantsInstancing = wantsInstancing;
             havePrevious = true;

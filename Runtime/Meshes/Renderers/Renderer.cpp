@@ -21,6 +21,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -94,6 +95,14 @@ TagManager* Tags()
 }
 } // namespace
 
+namespace
+{
+void AdvanceRendererFrame()
+{
+    GetRendererSceneManager().AdvanceFrame();
+}
+} // namespace
+
 Renderer::Renderer(RendererType type, MemLabelIdentifier label, ObjectCreationMode mode)
     : Component(label, mode), BaseRenderer(type), m_Materials(label)
 {
@@ -117,10 +126,13 @@ void Renderer::InitializeClass()
                 TransformHierarchyChangeDispatch::kReparented, &OnRendererHierarchyChanged);
     CreateRendererSceneManager();
     InstallCommandBufferNodeDraws();
+    PlayerLoopSlotTable[kRenderHookAdvanceRendererFrame] = &AdvanceRendererFrame;
 }
 
 void Renderer::CleanupClass()
 {
+    if (PlayerLoopSlotTable[kRenderHookAdvanceRendererFrame] == &AdvanceRendererFrame)
+        PlayerLoopSlotTable[kRenderHookAdvanceRendererFrame] = nullptr;
     UninstallCommandBufferNodeDraws();
     UnregisterRendererAnimationBindings();
     if (Object* identity = InstanceIdToObject(s_IdentityTransformId))

@@ -19,8 +19,9 @@ using namespace ShaderDrawing;
 
 namespace
 {
-// Red wherever a node's quad lands; placed by the node's world matrix, or by its element of the
-// instance arrays in the instanced variant.
+// `_Color` (the material's red unless a block says otherwise) wherever a node's quad lands;
+// placed by the node's world matrix, or by its element of the instance arrays in the instanced
+// variant.
 std::string PlacedProgram(bool instanced)
 {
     const std::string placement =
@@ -32,7 +33,8 @@ std::string PlacedProgram(bool instanced)
     return "#version 300 es\n#ifdef VERTEX\nin highp vec4 in_POSITION0;\nuniform highp mat4 velta_MatrixVP;\n" +
            placement +
            "void main() { gl_Position = velta_MatrixVP * (World() * in_POSITION0); }\n#endif\n"
-           "#ifdef FRAGMENT\nout highp vec4 o_Colour;\nvoid main() { o_Colour = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
+           "#ifdef FRAGMENT\nuniform highp vec4 _Color;\nout highp vec4 o_Colour;\n"
+           "void main() { o_Colour = _Color; }\n#endif\n";
 }
 
 class ForwardInstancingTest;
@@ -60,6 +62,7 @@ protected:
         pass.m_HasInstancingVariant = true;
         pass.m_State.culling = {0.0f, -1};
         m_Material = Material::CreateWithShader(Build(parsed), 0);
+        m_Material->SetColor(PropertyIdForName("_Color"), Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
         m_Device->StoreProjectionMatrix(Matrix4x4f::identity);
     }
 
@@ -82,6 +85,18 @@ protected:
         if (QuadRange(queue, node, mask, subMesh, buffers, range))
             g_Test->m_Device->DrawBufferRanges(nullptr, buffers.streams, buffers.strides, 1, &range, 1,
                                                buffers.declaration);
+    }
+
+    // A batch callback that knows nothing of blocks: each node drawn at its place.
+    static void DrawNodes(const RenderNodeQueue& queue, const std::uint32_t* nodes, int count, std::uint32_t mask,
+                          int subMesh)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const QueuedRenderNode& node = queue.GetNode(nodes[i]);
+            g_Test->m_Device->SetWorldMatrixAndKind(node.transform.worldMatrix, int(node.transform.transformType));
+            DrawNode(queue, nodes[i], mask, subMesh);
+        }
     }
 
     static bool QuadRange(const RenderNodeQueue&, std::uint32_t, std::uint32_t, int, MeshBuffers& buffers,
@@ -128,7 +143,7 @@ protected:
     }
 
     // Renders the queue and returns the red pixels, bottom row first, and the draws it took.
-    std::vector<int> Render(int& draws)
+    std::vector<int> Render(int& draws, std::uint32_t jobFlags = 1)
     {
         ClearIf(true);
         RenderLoopContext* context = new RenderLoopContext();
@@ -136,7 +151,7 @@ protected:
         context->nodeQueue = &m_Nodes;
         SceneCullingOutput culling;
         const std::int32_t before = m_Device->GetFrameStats().GetDrawStats().drawCalls;
-        RenderForwardQueue(*context, m_Queue, culling, true, 1, false, 0);
+        RenderForwardQueue(*context, m_Queue, culling, true, jobFlags, false, 0);
         draws = m_Device->GetFrameStats().GetDrawStats().drawCalls - before;
         context->nodeQueue = nullptr;
         context->Release();
@@ -145,6 +160,7 @@ protected:
         GL().glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
         GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawTarget));
         GL().glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        m_Texels = texels;
         std::vector<int> red;
         for (std::size_t i = 0; i < texels.size(); i += 4)
             red.push_back(texels[i]);
@@ -155,6 +171,8 @@ protected:
     Material* m_Material = nullptr;
     RenderNodeQueue m_Nodes{kMemTempAlloc};
     std::vector<RenderQueueEntry> m_Queue;
+    // The last render's pixels, RGBA, bottom row first.
+    std::vector<std::uint8_t> m_Texels;
 };
 } // namespace
 
@@ -180,4 +198,42 @@ TEST_F(ForwardInstancingTest, InstancedDrawsCoverTheSamePixelsAsOneDrawPerNode)
     EXPECT_GT(covered, kWidth * kHeight / 2);
     EXPECT_LT(covered, kWidth * kHeight);
     EXPECT_EQ(instanced, plain);
+}
+
+TEST_F(ForwardInstancingTest, EachNodeDrawsWithItsOwnPropertyBlockInEitherOrder)
+{
+    struct Case
+    {
+        bool blockFirst;
+        bool batching;
+    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    const std::int32_t colour = PropertyIdForName("_Color");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.blockFirst ? "block first" : "block second") +
+                     (c.batching ? ", batching" : ", no batching"));
+        m_Nodes.Clear();
+        m_Queue.clear();
+        // Two quads side by side, left node drawn first.
+        AddGrid(2, 1);
+        const std::uint32_t blockNode = c.blockFirst ? 0 : 1;
+        auto* block = new ShaderPropertySheet(kMemShader);
+        block->SetVectorValue(colour, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+        m_Nodes.GetNode(blockNode).customProperties = block;
+        for (std::uint32_t i = 0; i < 2; ++i)
+            m_Nodes.GetNode(i).batchDraw = &DrawNodes;
+        int draws = 0;
+        Render(draws, c.batching ? 0 : 1);
+        // The quads' centres: x at 3/16 and 9/16 of the width, mid height.
+        const int row = kHeight / 2;
+        const int columns[2] = {kWidth * 3 / 16, kWidth * 9 / 16};
+        for (std::uint32_t i = 0; i < 2; ++i)
+        {
+            const std::uint8_t* pixel = &m_Texels[(std::size_t(row) * kWidth + std::size_t(columns[i])) * 4];
+            const bool green = i == blockNode;
+            EXPECT_EQ(int(pixel[0]), green ? 0 : 255) << "node " << i;
+            EXPECT_EQ(int(pixel[1]), green ? 255 : 0) << "node " << i;
+        }
+    }
 }
