@@ -233,7 +233,7 @@ bool SubstanceKitGraph::HasUID(std::uint32_t uid) const
     return FindNode(uid) != nullptr || FindOutput(uid) != nullptr;
 }
 
-std::uint32_t SubstanceKitGraph::FreshUID() const
+std::uint32_t SubstanceKitGraph::FreshUID(const SubstanceKitGraph* incoming) const
 {
     std::uint32_t largest = 0;
     for (const SubstanceKitGraphInput& input : inputs)
@@ -242,7 +242,12 @@ std::uint32_t SubstanceKitGraph::FreshUID() const
         largest = std::max(largest, node.uid);
     for (const SubstanceKitGraphOutput& output : outputs)
         largest = std::max(largest, output.uid);
-    return largest + 1;
+    // After the largest UID the count wraps to 0, which is no UID, and goes on from 1; each
+    // step passes one UID in use, so the walk ends within the count of UIDs.
+    std::uint32_t uid = largest + 1;
+    while (uid == 0 || HasUID(uid) || (incoming != nullptr && incoming->HasUID(uid)))
+        ++uid;
+    return uid;
 }
 
 bool ParseSubstanceKitPackage(const void* bytes, std::size_t size, SubstanceKitGraph& graph)

@@ -318,6 +318,29 @@ TEST_F(SubstanceKitTest, APackagePushedTwiceGetsFreshUIDsThroughTheCollisionCall
     std::free(b.pixels);
 }
 
+// With the largest possible UID in use, fresh UIDs go on from 1 past those in use: shuffled
+// outputs and renamed copies never get UID 0 or one already taken, so the link reads back.
+TEST_F(SubstanceKitTest, FreshUIDsAfterTheLargestPossibleUIDAreFreeOnes)
+{
+    constexpr std::uint32_t kLargest = 0xFFFFFFFFu;
+    const std::vector<std::uint8_t> package = SubstancePackageBytes(
+        {{1, 3}}, {{kLargest, kSubstanceKitRuleFill, 0, 1, 1}, {2, kSubstanceKitRuleFill, 0xFF, 1, 1}});
+    ASSERT_EQ(SubstanceKitLinkerHandlePushAssemblyMemory(m_Linker, package.data(), package.size()), 0);
+    ASSERT_EQ(SubstanceKitLinkerHandlePushAssemblyMemory(m_Linker, package.data(), package.size()), 0);
+    ASSERT_EQ(m_Collisions.size(), 3u);
+    EXPECT_EQ(m_Collisions[0].newUID, 3u) << "the first free UID from 1";
+    EXPECT_EQ(m_Collisions[1].newUID, 4u);
+    EXPECT_EQ(m_Collisions[2].newUID, 5u);
+    const std::uint32_t first = Shuffle(kLargest);
+    const std::uint32_t second = Shuffle(m_Collisions[1].newUID);
+    EXPECT_EQ(first, 6u);
+    EXPECT_EQ(second, 7u);
+    LinkSelected({kLargest, m_Collisions[1].newUID});
+    const SubstanceKitTexture texture = ComputeOne(second);
+    EXPECT_EQ(texture.width, 2);
+    std::free(texture.pixels);
+}
+
 TEST_F(SubstanceKitTest, ConstantInputsLeaveTheHandlesInputsAndDriveTheOutputSize)
 {
     const std::vector<std::uint8_t> package =
