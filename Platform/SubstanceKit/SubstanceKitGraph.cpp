@@ -169,6 +169,23 @@ int CheckUniqueUIDs(const SubstanceKitGraph& graph, const char* where)
     return kSubstanceKitOk;
 }
 
+// The sorted UIDs of the computed nodes: a linked block holds up to 65,535 nodes and outputs,
+// so an output's nodes are looked up in this rather than by a walk over every node.
+class NodeIndex
+{
+public:
+    explicit NodeIndex(const SubstanceKitGraph& graph)
+    {
+        for (const SubstanceKitGraphNode& node : graph.nodes)
+            m_UIDs.push_back(node.uid);
+        std::sort(m_UIDs.begin(), m_UIDs.end());
+    }
+    bool Has(std::uint32_t uid) const { return std::binary_search(m_UIDs.begin(), m_UIDs.end(), uid); }
+
+private:
+    std::vector<std::uint32_t> m_UIDs;
+};
+
 int CheckGraph(const SubstanceKitGraph& graph, const char* where)
 {
     for (std::size_t i = 0; i < graph.inputs.size(); ++i)
@@ -177,14 +194,15 @@ int CheckGraph(const SubstanceKitGraph& graph, const char* where)
     for (std::size_t i = 0; i < graph.nodes.size(); ++i)
         if (int result = CheckNode(graph, graph.nodes[i], where, i))
             return result;
+    const NodeIndex nodes(graph);
     for (const SubstanceKitGraphOutput& output : graph.outputs)
     {
-        if (graph.FindNode(output.baseUID) == nullptr)
+        if (!nodes.Has(output.baseUID))
             return SubstanceKitFail(kSubstanceKitInvalidLinkedData,
                                     "%s: output %u is made for no computed node", where,
                                     unsigned(output.uid));
         for (const SubstanceKitChannel& channel : output.channels.channels)
-            if (graph.FindNode(channel.sourceUID) == nullptr || channel.sourceChannel > 3)
+            if (!nodes.Has(channel.sourceUID) || channel.sourceChannel > 3)
                 return SubstanceKitFail(kSubstanceKitInvalidLinkedData,
                                         "%s: output %u takes a channel of no computed node", where,
                                         unsigned(output.uid));

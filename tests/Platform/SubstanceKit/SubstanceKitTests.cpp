@@ -286,6 +286,36 @@ TEST_F(SubstanceKitTest, DamagedLinkedBlocksAreRefused)
     }
 }
 
+// The most nodes and outputs a linked block holds, each output made from the last node: the
+// reader finds an output's nodes without walking every node for each (which took minutes).
+TEST_F(SubstanceKitTest, ALinkedBlockOfTheMostNodesAndOutputsIsRead)
+{
+    constexpr std::uint32_t kCount = 0xFFFF;
+    std::vector<std::uint8_t> block = {'S', 'B', 'L', 1};
+    for (std::uint32_t count : {0u, kCount, kCount})
+        PutTestU32(block, count);
+    for (std::uint32_t i = 1; i <= kCount; ++i)
+    {
+        PutTestU32(block, i);
+        block.insert(block.end(), {kSubstanceKitRuleFill, 0, 0xFF, 0xFF, 0, 0, 0, 0});
+    }
+    for (std::uint32_t i = 1; i <= kCount; ++i)
+    {
+        for (std::uint32_t value : {kCount + i, 0u, 0u, kCount})
+            PutTestU32(block, value);
+        for (std::uint32_t c = 0; c < 4; ++c)
+            for (std::uint32_t value : {kCount, c, 0u, 0u})
+                PutTestU32(block, value);
+        PutTestU32(block, 0);
+        PutTestU32(block, 0);
+    }
+    ASSERT_EQ(SubstanceKitHandleInit(&m_Handle, m_Context, block.data(), block.size(), nullptr), 0)
+        << SubstanceKitLastError();
+    SubstanceKitOutputDescription description{};
+    ASSERT_EQ(SubstanceKitHandleOutputDescription(m_Handle, kCount - 1, &description), 0);
+    EXPECT_EQ(description.uid, 2 * kCount);
+}
+
 TEST_F(SubstanceKitTest, APackagePushedTwiceGetsFreshUIDsThroughTheCollisionCallback)
 {
     const std::vector<std::uint8_t> package = ThreeRulePackage();

@@ -121,6 +121,9 @@ TEST_F(SubstancePackageFuzzReplay, DISABLED_WriteSeeds)
     WriteFuzzSeed(kTarget, "valid_linked_image", Seed(kLinkedBlock, LinkedBlockOf(sized, 1)));
     WriteFuzzSeed(kTarget, "valid_cache_one_level", Seed(kCacheFile, CacheFile(1)));
     WriteFuzzSeed(kTarget, "valid_cache_full_chain", Seed(kCacheFile, CacheFile(0)));
+    WriteFuzzSeed(kTarget, "valid_largest_uid_wraps",
+                  Seed(kOnePackage, SubstancePackageBytes({}, {{0xFFFFFFFFu, kSubstanceKitRuleFill, 0xFF, 1, 1},
+                                                              {1, kSubstanceKitRuleFill, 0xFF, 1, 1}})));
     std::vector<std::uint8_t> cut = three;
     cut.pop_back();
     WriteFuzzSeed(kTarget, "invalid_package_cut", Seed(kOnePackage, cut));
