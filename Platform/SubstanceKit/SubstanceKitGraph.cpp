@@ -169,6 +169,23 @@ int CheckUniqueUIDs(const SubstanceKitGraph& graph, const char* where)
     return kSubstanceKitOk;
 }
 
+// The sorted UIDs of the computed nodes: a linked block holds up to 65,535 nodes and outputs,
+// so an output's nodes are looked up in this rather than by a walk over every node.
+class NodeIndex
+{
+public:
+    explicit NodeIndex(const SubstanceKitGraph& graph)
+    {
+        for (const SubstanceKitGraphNode& node : graph.nodes)
+            m_UIDs.push_back(node.uid);
+        std::sort(m_UIDs.begin(), m_UIDs.end());
+    }
+    bool Has(std::uint32_t uid) const { return std::binary_search(m_UIDs.begin(), m_UIDs.end(), uid); }
+
+private:
+    std::vector<std::uint32_t> m_UIDs;
+};
+
 int CheckGraph(const SubstanceKitGraph& graph, const char* where)
 {
     for (std::size_t i = 0; i < graph.inputs.size(); ++i)
@@ -177,14 +194,15 @@ int CheckGraph(const SubstanceKitGraph& graph, const char* where)
     for (std::size_t i = 0; i < graph.nodes.size(); ++i)
         if (int result = CheckNode(graph, graph.nodes[i], where, i))
             return result;
+    const NodeIndex nodes(graph);
     for (const SubstanceKitGraphOutput& output : graph.outputs)
     {
-        if (graph.FindNode(output.baseUID) == nullptr)
+        if (!nodes.Has(output.baseUID))
             return SubstanceKitFail(kSubstanceKitInvalidLinkedData,
                                     "%s: output %u is made for no computed node", where,
                                     unsigned(output.uid));
         for (const SubstanceKitChannel& channel : output.channels.channels)
-            if (graph.FindNode(channel.sourceUID) == nullptr || channel.sourceChannel > 3)
+            if (!nodes.Has(channel.sourceUID) || channel.sourceChannel > 3)
                 return SubstanceKitFail(kSubstanceKitInvalidLinkedData,
                                         "%s: output %u takes a channel of no computed node", where,
                                         unsigned(output.uid));
@@ -233,7 +251,7 @@ bool SubstanceKitGraph::HasUID(std::uint32_t uid) const
     return FindNode(uid) != nullptr || FindOutput(uid) != nullptr;
 }
 
-std::uint32_t SubstanceKitGraph::FreshUID() const
+std::uint32_t SubstanceKitGraph::FreshUID(const SubstanceKitGraph* incoming) const
 {
     std::uint32_t largest = 0;
     for (const SubstanceKitGraphInput& input : inputs)
@@ -242,7 +260,12 @@ std::uint32_t SubstanceKitGraph::FreshUID() const
         largest = std::max(largest, node.uid);
     for (const SubstanceKitGraphOutput& output : outputs)
         largest = std::max(largest, output.uid);
-    return largest + 1;
+    // After the largest UID the count wraps to 0, which is no UID, and goes on from 1; each
+    // step passes one UID in use, so the walk ends within the count of UIDs.
+    std::uint32_t uid = largest + 1;
+    while (uid == 0 || HasUID(uid) || (incoming != nullptr && incoming->HasUID(uid)))
+        ++uid;
+    return uid;
 }
 
 bool ParseSubstanceKitPackage(const void* bytes, std::size_t size, SubstanceKitGraph& graph)

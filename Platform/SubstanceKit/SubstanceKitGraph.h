@@ -49,8 +49,9 @@ struct SubstanceKitGraph
     const SubstanceKitGraphNode* FindNode(std::uint32_t uid) const;
     const SubstanceKitGraphOutput* FindOutput(std::uint32_t uid) const;
     bool HasUID(std::uint32_t uid) const;
-    // The largest UID in use plus one, so that renamed UIDs never meet an existing one.
-    std::uint32_t FreshUID() const;
+    // A UID in use neither here nor in `incoming`: the largest in use plus one, or after the
+    // largest possible UID the first free one from 1.
+    std::uint32_t FreshUID(const SubstanceKitGraph* incoming = nullptr) const;
 };
 
 inline constexpr int kSubstanceKitMaxLog2Size = 12;

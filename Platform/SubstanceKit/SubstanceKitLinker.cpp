@@ -33,9 +33,7 @@ std::uint32_t RenamedIfTaken(SubstanceKitLinkerHandle& handle, std::uint32_t uid
 {
     if (!handle.graph.HasUID(uid))
         return uid;
-    std::uint32_t fresh = handle.graph.FreshUID();
-    while (incoming.HasUID(fresh))
-        ++fresh;
+    const std::uint32_t fresh = handle.graph.FreshUID(&incoming);
     if (handle.context->collision != nullptr)
         handle.context->collision(handle.context->collisionUserData, kind, uid, fresh);
     return fresh;

@@ -286,6 +286,36 @@ TEST_F(SubstanceKitTest, DamagedLinkedBlocksAreRefused)
     }
 }
 
+// The most nodes and outputs a linked block holds, each output made from the last node: the
+// reader finds an output's nodes without walking every node for each (which took minutes).
+TEST_F(SubstanceKitTest, ALinkedBlockOfTheMostNodesAndOutputsIsRead)
+{
+    constexpr std::uint32_t kCount = 0xFFFF;
+    std::vector<std::uint8_t> block = {'S', 'B', 'L', 1};
+    for (std::uint32_t count : {0u, kCount, kCount})
+        PutTestU32(block, count);
+    for (std::uint32_t i = 1; i <= kCount; ++i)
+    {
+        PutTestU32(block, i);
+        block.insert(block.end(), {kSubstanceKitRuleFill, 0, 0xFF, 0xFF, 0, 0, 0, 0});
+    }
+    for (std::uint32_t i = 1; i <= kCount; ++i)
+    {
+        for (std::uint32_t value : {kCount + i, 0u, 0u, kCount})
+            PutTestU32(block, value);
+        for (std::uint32_t c = 0; c < 4; ++c)
+            for (std::uint32_t value : {kCount, c, 0u, 0u})
+                PutTestU32(block, value);
+        PutTestU32(block, 0);
+        PutTestU32(block, 0);
+    }
+    ASSERT_EQ(SubstanceKitHandleInit(&m_Handle, m_Context, block.data(), block.size(), nullptr), 0)
+        << SubstanceKitLastError();
+    SubstanceKitOutputDescription description{};
+    ASSERT_EQ(SubstanceKitHandleOutputDescription(m_Handle, kCount - 1, &description), 0);
+    EXPECT_EQ(description.uid, 2 * kCount);
+}
+
 TEST_F(SubstanceKitTest, APackagePushedTwiceGetsFreshUIDsThroughTheCollisionCallback)
 {
     const std::vector<std::uint8_t> package = ThreeRulePackage();
@@ -316,6 +346,29 @@ TEST_F(SubstanceKitTest, APackagePushedTwiceGetsFreshUIDsThroughTheCollisionCall
     EXPECT_EQ(Texel(b, 0, 0)[2], 255) << "each copy computes from its own inputs";
     std::free(a.pixels);
     std::free(b.pixels);
+}
+
+// With the largest possible UID in use, fresh UIDs go on from 1 past those in use: shuffled
+// outputs and renamed copies never get UID 0 or one already taken, so the link reads back.
+TEST_F(SubstanceKitTest, FreshUIDsAfterTheLargestPossibleUIDAreFreeOnes)
+{
+    constexpr std::uint32_t kLargest = 0xFFFFFFFFu;
+    const std::vector<std::uint8_t> package = SubstancePackageBytes(
+        {{1, 3}}, {{kLargest, kSubstanceKitRuleFill, 0, 1, 1}, {2, kSubstanceKitRuleFill, 0xFF, 1, 1}});
+    ASSERT_EQ(SubstanceKitLinkerHandlePushAssemblyMemory(m_Linker, package.data(), package.size()), 0);
+    ASSERT_EQ(SubstanceKitLinkerHandlePushAssemblyMemory(m_Linker, package.data(), package.size()), 0);
+    ASSERT_EQ(m_Collisions.size(), 3u);
+    EXPECT_EQ(m_Collisions[0].newUID, 3u) << "the first free UID from 1";
+    EXPECT_EQ(m_Collisions[1].newUID, 4u);
+    EXPECT_EQ(m_Collisions[2].newUID, 5u);
+    const std::uint32_t first = Shuffle(kLargest);
+    const std::uint32_t second = Shuffle(m_Collisions[1].newUID);
+    EXPECT_EQ(first, 6u);
+    EXPECT_EQ(second, 7u);
+    LinkSelected({kLargest, m_Collisions[1].newUID});
+    const SubstanceKitTexture texture = ComputeOne(second);
+    EXPECT_EQ(texture.width, 2);
+    std::free(texture.pixels);
 }
 
 TEST_F(SubstanceKitTest, ConstantInputsLeaveTheHandlesInputsAndDriveTheOutputSize)
