@@ -1,7 +1,9 @@
 #include "Game/GameScriptRegistration.h"
 
+#include "Game/Samples/CanvasTextSample.h"
 #include "Game/Samples/DebugOverlay.h"
 #include "Game/Samples/FirstScreen.h"
+#include "Game/Samples/GUISample.h"
 #include "Game/Samples/GameCenterSample.h"
 #include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
@@ -19,4 +21,6 @@ void RegisterGameScripts()
     RegisterWebSamples(image);
     RegisterNotificationSample(image);
     RegisterGameCenterSample(image);
+    RegisterGUISample(image);
+    RegisterCanvasTextSample(image);
 }

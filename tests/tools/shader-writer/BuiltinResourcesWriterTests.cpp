@@ -1,5 +1,7 @@
 #include "Runtime/Camera/GUITextureMaterial.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Player/ModuleClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClassRegistration.h"
 #include "Runtime/Text/TextMeshGenerator.h"
@@ -31,8 +33,9 @@ protected:
         ShaderWriterTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterMeshClasses();
-        RegisterTextRenderingModuleClasses();
+        // All classes, as the writer registers them: the default skin is a script object.
+        RegisterAllEngineClasses();
+        RegisterModuleClasses();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
     }
 
@@ -248,4 +251,19 @@ TEST_F(BuiltinResourcesWriterES2Test, TextInTheBuiltinFontAppearsInItsColour)
     for (const int y : {2, 3, 4, 11, 12, 13})
         for (int x = 6; x < 10; ++x)
             EXPECT_LT(green(x, y), 50) << "gap at " << x << ", " << y;
+}
+
+// The shaders of the immediate-mode GUI, the error shader and the vertex-colour shaders have GL
+// ES 2 programs too: on a GL ES 2 device each is supported without a missing program report.
+TEST_F(BuiltinResourcesWriterES2Test, TheGUIAndFallbackShadersRunOnGLES2)
+{
+    ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES20);
+    for (const std::int64_t id : {kErrorShaderId, std::int64_t(68), std::int64_t(69), std::int64_t(7009),
+                                  std::int64_t(7010), std::int64_t(7011)})
+    {
+        ScopedLogCapture capture;
+        Shader& shader = Load((kData / "velta default resources").string(), id);
+        EXPECT_TRUE(Shader::IsSupported(&shader)) << shader.GetName();
+        EXPECT_FALSE(capture.Contains("not available in shader blob")) << shader.GetName();
+    }
 }
