@@ -11,6 +11,7 @@
 #include "ScriptApi/VeltaEngine/Mesh.h"
 #include "ScriptApi/VeltaEngine/QuenixBehaviour.h"
 #include "ScriptApi/VeltaEngine/RectTransform.h"
+#include "ScriptApi/VeltaEngine/Resources.h"
 #include "ScriptApi/VeltaEngine/TextGenerator.h"
 
 namespace Game
@@ -26,6 +27,9 @@ public:
         auto renderer = Quenix::Ref<CanvasRenderer>(
             static_cast<CanvasRenderer*>(GetComponent(TypeObjectOf<CanvasRenderer>()).Get()));
         auto area = Quenix::Ref<RectTransform>(static_cast<RectTransform*>(get_transform().Get()));
+        if (font.Get() == nullptr)
+            font = Quenix::Ref<Font>(static_cast<Font*>(
+                Resources::GetBuiltinResource(TypeObjectOf<Font>(), Quenix::StringFromUtf8("Arial.ttf")).Get()));
         if (font.Get() == nullptr || renderer.Get() == nullptr || area.Get() == nullptr)
             return;
         if (m_Generator.Get() == nullptr)

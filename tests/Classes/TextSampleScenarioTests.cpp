@@ -13,6 +13,14 @@
 #include "ScriptApi/VeltaEngine/GUIStyle.h"
 #include "ScriptApi/VeltaEngine/Texture2D.h"
 
+#include <png.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
 using shell_scenario::Check;
 using shell_scenario::Scenario;
 
@@ -32,6 +40,51 @@ std::string BackgroundName(const Quenix::Ref<VeltaEngine::GUIStyle>& style)
 {
     Quenix::Ref<VeltaEngine::Texture2D> background = style->get_normal()->get_background();
     return background.Get() != nullptr ? Text(background->get_name()) : std::string("(none)");
+}
+
+// A captured frame's pixels, RGBA rows from the top; empty when it cannot be read.
+struct Frame
+{
+    std::uint32_t width = 0, height = 0;
+    std::vector<png_byte> pixels;
+};
+
+Frame ReadFrame(const std::string& path)
+{
+    Frame frame;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return frame;
+    image.format = PNG_FORMAT_RGBA;
+    frame.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, frame.pixels.data(), 0, nullptr) == 0)
+    {
+        frame.pixels.clear();
+        return frame;
+    }
+    frame.width = image.width;
+    frame.height = image.height;
+    return frame;
+}
+
+// How many pixels of the rectangle (in frame pixels, from the top left) differ between frames.
+int DifferingPixels(const Frame& a, const Frame& b, std::uint32_t x0, std::uint32_t y0, std::uint32_t w,
+                    std::uint32_t h)
+{
+    int differing = 0;
+    for (std::uint32_t y = y0; y < y0 + h && y < a.height; ++y)
+        for (std::uint32_t x = x0; x < x0 + w && x < a.width; ++x)
+        {
+            const std::size_t at = (std::size_t(y) * a.width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])) > 8)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
 }
 
 void CheckTheDefaultSkin()
@@ -78,4 +131,48 @@ TEST(TextSampleScenarioTest, TheDefaultSkinLoadsAndTheButtonCountsATap)
     };
     EXPECT_SCENARIO_PASSES(scenario);
 }
+
+#ifdef VELTA_LAVAPIPE_ICD
+// On the Metal device (Mesa's software Vulkan driver) the press shows in the captured frames:
+// the counting label ("Presses: 0", then "Presses: 1") is drawn differently after the tap,
+// while the label above the window is not.
+TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
+{
+    setenv("VK_ICD_FILENAMES", VELTA_LAVAPIPE_ICD, 1);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velta-text-sample-frames-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    Scenario scenario;
+    scenario.arguments = {"--data", TextSampleFolder(), "--gfx", "metal", "--headless", "--frames", "20",
+                          "--frame-time", "0.02", "--capture-frames", folder.string()};
+    scenario.beforeRun = [](VeltaAppController&) {
+        RegisterScriptApiClasses();
+        RegisterGameScripts();
+    };
+    scenario.tick = [](long tick, VeltaAppController&) {
+        if (tick == 4)
+            PlatformTestInput::InjectTouch(5, 0, 88.0f, 110.0f);
+        if (tick == 6)
+            PlatformTestInput::InjectTouch(5, 3, 88.0f, 110.0f);
+    };
+    scenario.after = [folder](int, VeltaAppController&) {
+        Check(GUISamplePresses() == 1, "one press, seen " + std::to_string(GUISamplePresses()));
+        const Frame before = ReadFrame((folder / "frame_00003.png").string());
+        const Frame after = ReadFrame((folder / "frame_00020.png").string());
+        Check(!before.pixels.empty() && !after.pixels.empty() && before.width == after.width &&
+                  before.height == after.height,
+              "frames 3 and 20 were captured");
+        if (before.pixels.empty() || after.pixels.empty() || before.width != after.width)
+            return;
+        // The counting label spans (56, 120) to (356, 152), the top label (32, 32) to (432, 64).
+        const bool changed = DifferingPixels(before, after, 56, 120, 300, 32) > 20;
+        const bool kept = DifferingPixels(before, after, 32, 32, 400, 32) == 0;
+        Check(changed, "the counting label changed (frames kept in " + folder.string() + ")");
+        Check(kept, "the top label stayed as it was (frames kept in " + folder.string() + ")");
+        if (changed && kept)
+            std::filesystem::remove_all(folder);
+    };
+    EXPECT_SCENARIO_PASSES(scenario);
+}
+#endif
 } // namespace

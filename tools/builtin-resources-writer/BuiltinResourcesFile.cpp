@@ -346,6 +346,8 @@ bool AddFonts(const std::vector<FontEntry>& fonts, SerializedFileWriter& writer,
         texture->InitStorage(1, 1, 1, 0, 1, 1);
         material->SetName(entry.name.c_str());
         material->ResetWithShader(shader);
+        // The stored shader reference: a reset alone leaves it unset.
+        material->SetShader(shader);
         material->SetTexture(PropertyIdForName("_MainTex"), texture);
         font->SetName(entry.name.c_str());
         font->m_FontSize = entry.fontSize;
