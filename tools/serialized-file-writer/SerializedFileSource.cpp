@@ -662,8 +662,9 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
 bool ProduceAndFillObjects(const char* inputPath, const char* outputPath, std::int32_t fileIndex,
                            const std::vector<ObjectDescription>& descriptions,
                            const std::vector<std::string>& externals, const SourceObjectTable& table,
-                           ProducedObjects& produced, std::optional<WriterScriptRuntime>& scripts,
-                           bool requireScriptsFirst, std::string& error)
+                           ScriptFieldReferences& references, ProducedObjects& produced,
+                           std::optional<WriterScriptRuntime>& scripts, bool requireScriptsFirst,
+                           std::string& error)
 {
     PersistentManager& manager = GetPersistentManager();
     if (UsesScripts(descriptions) && !scripts.has_value())
@@ -675,7 +676,6 @@ bool ProduceAndFillObjects(const char* inputPath, const char* outputPath, std::i
             return false;
         }
     }
-    ScriptFieldReferences references(outputPath, externals, table);
     for (const ObjectDescription& description : descriptions)
     {
         Object* object = ProduceObject(
@@ -720,11 +720,13 @@ bool WriteObjects(const char* inputPath, const char* outputPath,
         reference.pathName = external.c_str();
         writer.AddExternalReference(reference);
     }
-    // Declared before the objects, so that it ends after they are gone.
+    // Declared before the objects, so that they end after the objects are gone; the stand-ins
+    // for objects of other files are kept until the file is written.
     std::optional<WriterScriptRuntime> scripts;
+    ScriptFieldReferences references(outputPath, externals, table);
     ProducedObjects produced;
     if (!ProduceAndFillObjects(inputPath, outputPath, fileIndex, descriptions, externals, table,
-                               produced, scripts, true, error))
+                               references, produced, scripts, true, error))
         return false;
     for (const FilledSourceObject& filled : produced.All())
         writer.AddObject(*filled.object);
@@ -798,13 +800,15 @@ bool AddSourceObjectsToFile(const char* inputPath, const char* outputPath,
                     ": the path id is taken by another object of the file";
             return false;
         }
+    // Without external files no stand-ins are made, so the references may end here.
+    ScriptFieldReferences references(outputPath, externals, table);
     ProducedObjects produced;
     const std::int32_t fileIndex = GetPersistentManager().InsertFileIndex(outputPath);
     // A file that objects are added to is read one object at a time, as each is asked for (the
     // built-in resources, whose path ids are fixed): whoever asks for a behaviour loads its
     // script first, wherever the script is placed.
     if (!ProduceAndFillObjects(inputPath, outputPath, fileIndex, descriptions, externals, table,
-                               produced, scripts, false, error))
+                               references, produced, scripts, false, error))
     {
         error = std::string(inputPath) + ": " + error;
         return false;

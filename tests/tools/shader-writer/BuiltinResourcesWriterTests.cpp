@@ -133,7 +133,14 @@ TEST_F(BuiltinResourcesWriterTest, BadManifestsAreRefusedNamingTheEntryAndWriteN
         {"{\"fonts\": [{\"pathID\": 8, \"name\": \"F\", \"file\": \"f\", \"licence\": \"l\", "
          "\"shader\": 5, \"material\": 10, \"texture\": 9, \"fontSize\": 0}]}",
          "\"fontSize\" must be a whole number from 1 to 500"},
+        {"{\"objects\": 3}", "the manifest needs a text \"objects\""},
+        {"{\"shaders\": [{\"pathID\": 5, \"source\": \"SHADER\"}], \"objects\": \"taken.json\"}",
+         "taken.json: object pathID 5 (Texture2D): the path id is taken by another object of the file"},
+        {"{\"objects\": \"external.json\"}", "external.json: objects added to another file name no external files"},
     };
+    // Sources of further objects: one that reuses a shader's path id, one that names another file.
+    WriteSource("taken.json", "{\"objects\": [{\"pathID\": 5, \"class\": \"Texture2D\"}]}");
+    WriteSource("external.json", "{\"externals\": [\"other.assets\"], \"objects\": []}");
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.text);
