@@ -87,6 +87,19 @@ int DifferingPixels(const Frame& a, const Frame& b, std::uint32_t x0, std::uint3
     return differing;
 }
 
+// The share of the rectangle's pixels that are light (every colour channel above 150).
+double LightShare(const Frame& frame, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h)
+{
+    int light = 0;
+    for (std::uint32_t y = y0; y < y0 + h && y < frame.height; ++y)
+        for (std::uint32_t x = x0; x < x0 + w && x < frame.width; ++x)
+        {
+            const std::size_t at = (std::size_t(y) * frame.width + x) * 4;
+            light += frame.pixels[at] > 150 && frame.pixels[at + 1] > 150 && frame.pixels[at + 2] > 150 ? 1 : 0;
+        }
+    return double(light) / double(w * h);
+}
+
 void CheckTheDefaultSkin()
 {
     auto* behaviour = static_cast<QuenixBehaviour*>(GetBuiltinGUISkin(0));
@@ -169,6 +182,10 @@ TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
         const bool kept = DifferingPixels(before, after, 32, 32, 400, 32) == 0;
         Check(changed, "the counting label changed (frames kept in " + folder.string() + ")");
         Check(kept, "the top label stayed as it was (frames kept in " + folder.string() + ")");
+        // The white overlay canvas text "Plain canvas text" spans about (272, 405) to (480, 435):
+        // drawn as glyphs it lights a part of that box, drawn as solid glyph boxes most of it.
+        const double share = LightShare(after, 272, 405, 208, 30);
+        Check(share > 0.05 && share < 0.4, "the canvas text is drawn as glyphs, light share " + std::to_string(share));
         if (changed && kept)
             std::filesystem::remove_all(folder);
     };
