@@ -87,15 +87,18 @@ int DifferingPixels(const Frame& a, const Frame& b, std::uint32_t x0, std::uint3
     return differing;
 }
 
-// The share of the rectangle's pixels that are light (every colour channel above 150).
-double LightShare(const Frame& frame, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h)
+// The share of the rectangle's pixels that are light (every colour channel above 150), or with
+// `yellow`, light in red and green but not in blue.
+double LightShare(const Frame& frame, std::uint32_t x0, std::uint32_t y0, std::uint32_t w, std::uint32_t h,
+                  bool yellow = false)
 {
     int light = 0;
     for (std::uint32_t y = y0; y < y0 + h && y < frame.height; ++y)
         for (std::uint32_t x = x0; x < x0 + w && x < frame.width; ++x)
         {
             const std::size_t at = (std::size_t(y) * frame.width + x) * 4;
-            light += frame.pixels[at] > 150 && frame.pixels[at + 1] > 150 && frame.pixels[at + 2] > 150 ? 1 : 0;
+            const bool blue = frame.pixels[at + 2] > 150;
+            light += frame.pixels[at] > 150 && frame.pixels[at + 1] > 150 && blue != yellow ? 1 : 0;
         }
     return double(light) / double(w * h);
 }
@@ -186,6 +189,9 @@ TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
         // drawn as glyphs it lights a part of that box, drawn as solid glyph boxes most of it.
         const double share = LightShare(after, 272, 405, 208, 30);
         Check(share > 0.05 && share < 0.4, "the canvas text is drawn as glyphs, light share " + std::to_string(share));
+        // The yellow TextMesh "TextMesh" spans about (236, 900) to (512, 952) in the world camera.
+        const double mesh = LightShare(after, 236, 900, 276, 52, true);
+        Check(mesh > 0.14 && mesh < 0.35, "the TextMesh is drawn as glyphs, yellow share " + std::to_string(mesh));
         if (changed && kept)
             std::filesystem::remove_all(folder);
     };
