@@ -192,6 +192,9 @@ TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
         // The yellow TextMesh "TextMesh" spans about (236, 900) to (512, 952) in the world camera.
         const double mesh = LightShare(after, 236, 900, 276, 52, true);
         Check(mesh > 0.14 && mesh < 0.35, "the TextMesh is drawn as glyphs, yellow share " + std::to_string(mesh));
+        // The GUI layer's white "GUIText" spans about (318, 1212) to (434, 1244).
+        const double element = LightShare(after, 318, 1212, 116, 32);
+        Check(element > 0.1 && element < 0.5, "the GUIText is drawn, light share " + std::to_string(element));
         if (changed && kept)
             std::filesystem::remove_all(folder);
     };
