@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraScriptEvents.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -216,6 +217,16 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
             output.willRenderObject.push_back(renderer);
     }
     scene.Unlock();
+    // The renderers made for this frame only: the scene's, then those meant for this camera.
+    for (const IntermediateRendererList* list :
+         {&GetSceneIntermediateRenderers(), &camera.GetIntermediateRenderers()})
+        for (std::size_t i = 0; i < list->Size(); ++i)
+        {
+            const IntermediateRendererList::Node& node = list->NodeAt(i);
+            if (IsRendererVisibleByMask(output.parameters.cullingMask, node.layer, 0) &&
+                IsBoxInsidePlanes(output.parameters, list->BoundsAt(i)))
+                output.visible[node.renderer->GetRendererType()].push_back(node.renderer);
+        }
     AfterCulling(output);
     output.culled = true;
     camera.SetIsCulling(false);
