@@ -1,7 +1,9 @@
 #include "Game/GameScriptRegistration.h"
 
+#include "Game/Samples/CanvasTextSample.h"
 #include "Game/Samples/DebugOverlay.h"
 #include "Game/Samples/FirstScreen.h"
+#include "Game/Samples/GUISample.h"
 #include "Game/Samples/GameCenterSample.h"
 #include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
@@ -21,4 +23,6 @@ void RegisterGameScripts()
     RegisterNotificationSample(image);
     RegisterGameCenterSample(image);
     RegisterUISampleScreen(image);
+    RegisterGUISample(image);
+    RegisterCanvasTextSample(image);
 }

@@ -84,3 +84,12 @@ for source in animator/sources/*.json; do
     "$writer" "$source" "animator/$name"
     echo "wrote animator/$name"
 done
+
+# The text sample: an overlay canvas with plain, rich, wrapped and best-fit texts, a camera
+# canvas text, a TextMesh, a GUIText and an immediate-mode GUI with a label, a button and a
+# window, with its own player data; the built-in resources are those beside the main sample.
+for source in gui/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "gui/$name"
+    echo "wrote gui/$name"
+done

@@ -6,7 +6,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FormatStack.h"
@@ -29,6 +31,14 @@ constexpr std::int32_t kAlpha8Format = 1;
 int s_NotificationDepth = 0;
 FontTextureRebuiltHook s_RebuiltHook = nullptr;
 FontTextureUsersHook s_UsersHook = nullptr;
+
+// A texture made again is a new device texture: the font's material, whose users (text meshes,
+// canvas texts) bind what it holds, is given it again.
+void ShowInDefaultMaterial(const Font& font, Texture2D& texture)
+{
+    if (Material* material = font.m_DefaultMaterial.Get())
+        material->SetTexture(PropertyIdForName("_MainTex"), &texture);
+}
 
 Texture2D* GlyphTexture(const Font& font)
 {
@@ -483,6 +493,7 @@ bool FontCore::RebuildGlyphTexture()
             return false;
         texture->SetIsReadable(cpuImage);
         texture->ApplyAndUpload();
+        ShowInDefaultMaterial(m_Owner, *texture);
     }
     std::vector<std::uint8_t> zeros(std::size_t(m_TextureWidth) * m_TextureHeight, 0);
     if (cpuImage)

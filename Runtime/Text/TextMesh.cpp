@@ -3,6 +3,7 @@
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Renderers/MeshRenderer.h"
 #include "Runtime/Objects/ComponentMessages.h"
@@ -19,12 +20,12 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Storage/Serialization/CopySerialized.h"
 #include "Runtime/Text/DynamicFontTexture.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 
+#include <cstring>
 #include <vector>
 
 namespace TextRenderingPrivate
@@ -179,22 +180,32 @@ void TextMesh::ApplyToMesh()
     scale.SetScale(Vector3f(s, -s, s));
     matrix.MultiplyInPlace(scale);
 
+    // Built from the generator's laid-out vertices and indices, placed by the matrix.
     Mesh& source = *record->GetMesh();
-    CopySerialized(source, *mesh);
-    mesh->SetHideFlags(kGeneratedMeshHideFlags);
-    const std::uint32_t count = mesh->GetVertexCount();
-    std::vector<float> positions(std::size_t(count) * 3);
-    if (count != 0)
-        mesh->ExtractPositions(positions.data());
+    const auto& laidOut = record->GetDrawVertices();
+    const auto& indices = record->GetDrawIndices();
+    const std::uint32_t count = std::uint32_t(laidOut.size());
+    std::vector<float> positions(std::size_t(count) * 3), uvs(std::size_t(count) * 2);
+    std::vector<ColorRGBA32> colours(count);
     for (std::uint32_t v = 0; v < count; ++v)
     {
-        const Vector3f p = matrix.MultiplyPoint3(
-            Vector3f(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]));
+        const TextDrawVertex& vertex = laidOut[v];
+        const Vector3f p = matrix.MultiplyPoint3(Vector3f(vertex.x, vertex.y, vertex.z));
         positions[3 * v] = p.x;
         positions[3 * v + 1] = p.y;
         positions[3 * v + 2] = p.z;
+        uvs[2 * v] = vertex.u;
+        uvs[2 * v + 1] = vertex.v;
+        std::memcpy(&colours[v], &vertex.colour, 4);
     }
+    mesh->Clear(false);
+    mesh->SetHideFlags(kGeneratedMeshHideFlags);
     mesh->SetVertices(positions.data(), count);
+    mesh->SetColors32(colours.data(), count);
+    mesh->SetUVs(0, uvs.data(), 2, count);
+    mesh->SetSubMeshCount(1, false);
+    if (!indices.empty())
+        mesh->SetTriangles16(indices.data(), std::uint32_t(indices.size()), 0, kPrimitiveTriangles, false);
     mesh->SetBounds(TransformAABB(source.GetBounds(), matrix));
     if (MeshRenderer* renderer = RendererOf(*this))
         renderer->SetSharedMeshID(mesh->GetInstanceID());

@@ -19,18 +19,19 @@ const Quenix::ClassInfo& GUISettings::DescribeQuenixClass()
 {
     using namespace Quenix;
     static const FieldInfo fields[] = {
-        DescribeField(&GUISettings::m_DoubleClickSelectsWord, "m_DoubleClickSelectsWord", kFieldPrivate),
-        DescribeField(&GUISettings::m_TripleClickSelectsLine, "m_TripleClickSelectsLine", kFieldPrivate),
-        DescribeField(&GUISettings::m_CursorColor, "m_CursorColor", kFieldPrivate),
-        DescribeField(&GUISettings::m_CursorFlashSpeed, "m_CursorFlashSpeed", kFieldPrivate),
-        DescribeField(&GUISettings::m_SelectionColor, "m_SelectionColor", kFieldPrivate),
+        DescribeField(&GUISettings::m_DoubleClickSelectsWord, "m_DoubleClickSelectsWord", kFieldPrivate | kSerializeField),
+        DescribeField(&GUISettings::m_TripleClickSelectsLine, "m_TripleClickSelectsLine", kFieldPrivate | kSerializeField),
+        DescribeField(&GUISettings::m_CursorColor, "m_CursorColor", kFieldPrivate | kSerializeField),
+        DescribeField(&GUISettings::m_CursorFlashSpeed, "m_CursorFlashSpeed", kFieldPrivate | kSerializeField),
+        DescribeField(&GUISettings::m_SelectionColor, "m_SelectionColor", kFieldPrivate | kSerializeField),
     };
     static const MethodInfo methods[] = {
         DescribeMethod<&GUISettings::get_cursorColor>("get_cursorColor"),
         DescribeMethod<&GUISettings::get_selectionColor>("get_selectionColor"),
         DescribeMethod<&GUISettings::get_cursorFlashSpeed>("get_cursorFlashSpeed"),
     };
-    static const ClassInfo info = DescribeClass<GUISettings>("VeltaEngine", "GUISettings", fields, methods);
+    static const ClassInfo info = DescribeClass<GUISettings>("VeltaEngine", "GUISettings", fields, methods,
+                                                             Flags(kClassSerializable));
     return info;
 }
 } // namespace VeltaEngine

@@ -13,11 +13,14 @@
 #include "Runtime/Storage/SerializedFile/SerializedFileWriter.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
 #include "tools/serialized-file-writer/MeshSourceGeometry.h"
+#include "tools/serialized-file-writer/SerializedFileSource.h"
+#include "tools/serialized-file-writer/WriterScriptRuntime.h"
 #include "tools/shader-writer/ShaderAssetFile.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -49,6 +52,9 @@ struct Manifest
     std::vector<ShaderAssetEntry> shaders;
     std::vector<MeshEntry> meshes;
     std::vector<FontEntry> fonts;
+    // A source of further objects (the serialized-file writer's form), empty for none.
+    std::string objectsSource;
+    std::set<std::int64_t> taken;
 };
 
 bool ReadText(const char* path, std::string& text)
@@ -215,15 +221,21 @@ bool ReadManifest(const std::string& path, Manifest& manifest, std::string& erro
         error = "the manifest must be an object";
         return false;
     }
-    if (!OnlyMembers(root, {"shaders", "meshes", "fonts"}, "the manifest", error))
+    if (!OnlyMembers(root, {"shaders", "meshes", "fonts", "objects"}, "the manifest", error))
         return false;
     const rapidjson::Value* shaders = ListOf(root, "shaders", error);
     const rapidjson::Value* meshes = shaders != nullptr ? ListOf(root, "meshes", error) : nullptr;
     const rapidjson::Value* fonts = meshes != nullptr ? ListOf(root, "fonts", error) : nullptr;
     if (fonts == nullptr)
         return false;
-    std::set<std::int64_t> taken;
+    std::set<std::int64_t>& taken = manifest.taken;
     const std::string folder = FolderOf(path);
+    if (root.HasMember("objects"))
+    {
+        if (!TextOf(root, "objects", "the manifest", manifest.objectsSource, error))
+            return false;
+        manifest.objectsSource = ResolvedPath(folder, manifest.objectsSource);
+    }
     for (rapidjson::SizeType i = 0; i < shaders->Size(); ++i)
     {
         const std::string where = "shader " + std::to_string(i + 1);
@@ -334,6 +346,8 @@ bool AddFonts(const std::vector<FontEntry>& fonts, SerializedFileWriter& writer,
         texture->InitStorage(1, 1, 1, 0, 1, 1);
         material->SetName(entry.name.c_str());
         material->ResetWithShader(shader);
+        // The stored shader reference: a reset alone leaves it unset.
+        material->SetShader(shader);
         // The shader has no runtime form here, so the material's saved slot is made by hand:
         // scripts read the font texture from it.
         material->GetSavedProperties().GetOrAddTexEnv(PropertyIdForName("_MainTex"));
@@ -362,10 +376,15 @@ bool WriteBuiltinResourcesFile(const char* manifestPath, const char* outputPath,
         error = std::string(manifestPath) + ": " + error;
         return false;
     }
-    const FurtherFileObjects meshes = [&manifest](SerializedFileWriter& writer, const char* output,
-                                                  std::vector<Object*>& made, std::string& failure) {
+    // Declared before the objects, so that it ends after they are gone.
+    std::optional<WriterScriptRuntime> scripts;
+    const FurtherFileObjects meshes = [&manifest, &scripts](SerializedFileWriter& writer, const char* output,
+                                                            std::vector<Object*>& made, std::string& failure) {
         return AddMeshes(manifest.meshes, writer, output, made, failure) &&
-               AddFonts(manifest.fonts, writer, output, made, failure);
+               AddFonts(manifest.fonts, writer, output, made, failure) &&
+               (manifest.objectsSource.empty() ||
+                AddSourceObjectsToFile(manifest.objectsSource.c_str(), output, manifest.taken, writer,
+                                       made, scripts, failure));
     };
     if (WriteShaderAssetFile(manifest.shaders, outputPath, error, meshes))
         return true;

@@ -4,8 +4,10 @@
 #include "Platform/Quenix/ClassInfo.h"
 #include "Platform/Quenix/String.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingGUIStyle.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptFieldTypeCodes.h"
 #include "Runtime/Serialization/ScriptSerialization/ScriptInstanceAccess.h"
+#include "tools/serialized-file-writer/GUIStyleSourceValue.h"
 
 #include <cmath>
 #include <cstring>
@@ -40,6 +42,13 @@ bool IsEngineObjectClass(const ScriptingClass* scriptClass)
             std::strcmp(at->name, "Object") == 0)
             return true;
     return false;
+}
+
+// The immediate-mode GUI's style, kept in an engine record rather than in script fields.
+bool IsGUIStyleClass(const ScriptingClass* scriptClass)
+{
+    return std::strcmp(scriptClass->classNamespace, "VeltaEngine") == 0 &&
+           std::strcmp(scriptClass->name, "GUIStyle") == 0;
 }
 
 std::string FullName(const ScriptingClass* scriptClass)
@@ -126,6 +135,8 @@ bool ScriptFieldValues::AssignValue(const ScriptingClass* type, const Place& pla
     }
     if (IsEngineObjectClass(type))
         return AssignReference(type, place.Address(), value, path);
+    if (IsGUIStyleClass(type))
+        return AssignStyle(type, place, value, path);
     if (code == kScriptTypeClass && (type->flags & Quenix::kClassSerializable) != 0)
     {
         ScriptFieldInfo info;
@@ -241,6 +252,24 @@ bool ScriptFieldValues::AssignReference(const ScriptingClass* type, void* addres
     if (wrapper == nullptr)
         return Fail(path, "the object referred to has no script object");
     slot = Quenix::Ref<Quenix::Object>(wrapper);
+    return true;
+}
+
+bool ScriptFieldValues::AssignStyle(const ScriptingClass* type, const Place& place,
+                                    const rapidjson::Value& value, const std::string& path)
+{
+    ScriptFieldInfo info;
+    info.fieldClass = type;
+    info.offset = place.offset;
+    Quenix::Ref<Quenix::Object> keepAlive;
+    const ScriptInstanceRef style = GetFieldObjectInstance(info, place.owner, true, keepAlive);
+    GUIStyle* record = ScriptGUIStyleRecordOf(style.base);
+    if (record == nullptr)
+        return Fail(path, "no GUIStyle could be made");
+    std::string error;
+    if (!FillGUIStyleFromSource(*record, value, m_Resolve, error))
+        return Fail(path, error);
+    InvokeGUIStyleAfterDeserialize(style.base);
     return true;
 }
 

@@ -10,7 +10,8 @@
 
 // Sets the fields of a script instance from the "scriptFields" of a source object, so that
 // the engine's own script-field write stores them: numbers, booleans and strings; structures
-// (Vector3, ...) and nested serializable classes as objects member by member; arrays and
+// (Vector3, ...) and nested serializable classes as objects member by member; GUIStyles as
+// objects of their stored members (see GUIStyleSourceValue.h); arrays and
 // List<T> as arrays; references to engine objects as path ids or {"m_FileID", "m_PathID"}.
 //
 // A reference resolves through `resolve`, which gives the instance id of the object referred
@@ -43,6 +44,8 @@ private:
                      const std::string& path, int depth);
     bool AssignReference(const ScriptingClass* type, void* address, const rapidjson::Value& value,
                          const std::string& path);
+    bool AssignStyle(const ScriptingClass* type, const Place& place, const rapidjson::Value& value,
+                     const std::string& path);
     bool Fail(const std::string& path, const std::string& reason);
 
     ReferenceResolver m_Resolve;

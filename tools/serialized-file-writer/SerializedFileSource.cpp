@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +80,13 @@ public:
             DeleteObjectAndFree(it->object);
     }
     void Add(Object& object, std::int64_t pathId) { m_Objects.push_back({&object, pathId}); }
+    // Hands the objects to the caller, who deletes them.
+    void Release(std::vector<Object*>& into)
+    {
+        for (const FilledSourceObject& filled : m_Objects)
+            into.push_back(filled.object);
+        m_Objects.clear();
+    }
     const std::vector<FilledSourceObject>& All() const { return m_Objects; }
 
 private:
@@ -559,8 +567,7 @@ bool FillClipData(AudioClip& clip, const ObjectDescription& description,
 bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
                  ScriptFieldReferences& references, const SourceObjectTable& table,
                  const std::string& sourceFolder, const std::string& outputPath,
-                 AudioClipResource& resource,
-                 std::string& error)
+                 AudioClipResource& resource, bool requireScriptsFirst, std::string& error)
 {
     // The scripts first and resolved to their classes, so that behaviours bind to them.
     for (int pass = 0; pass < 2; ++pass)
@@ -570,7 +577,7 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
             if (isScript != (pass == 0))
                 continue;
             Object& object = *produced.All()[i].object;
-            if (descriptions[i].record == &QuenixBehaviour::s_TypeRecord &&
+            if (requireScriptsFirst && descriptions[i].record == &QuenixBehaviour::s_TypeRecord &&
                 !CheckScriptComesFirst(descriptions[i], error))
                 return false;
             const rapidjson::Value* image = descriptions[i].image;
@@ -650,25 +657,17 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
     return true;
 }
 
-bool WriteObjects(const char* inputPath, const char* outputPath,
-                  const std::vector<ObjectDescription>& descriptions,
-                  const std::vector<std::string>& externals, const SourceObjectTable& table,
-                  dynamic_array<std::uint8_t>& file, std::string& error)
+// Makes the objects of the source, each with the instance id of its place in the output, and
+// fills them; the script runtime is started first when the source has script objects.
+bool ProduceAndFillObjects(const char* inputPath, const char* outputPath, std::int32_t fileIndex,
+                           const std::vector<ObjectDescription>& descriptions,
+                           const std::vector<std::string>& externals, const SourceObjectTable& table,
+                           ScriptFieldReferences& references, ProducedObjects& produced,
+                           std::optional<WriterScriptRuntime>& scripts, bool requireScriptsFirst,
+                           std::string& error)
 {
     PersistentManager& manager = GetPersistentManager();
-    const std::int32_t fileIndex = manager.InsertFileIndex(outputPath);
-    SerializedFileWriter writer(fileIndex);
-    for (const std::string& external : externals)
-    {
-        manager.InsertFileIndex(external.c_str());
-        manager.AddExternalReference(fileIndex, external.c_str());
-        ExternalReference reference;
-        reference.pathName = external.c_str();
-        writer.AddExternalReference(reference);
-    }
-    // Declared before the objects, so that it ends after they are gone.
-    std::optional<WriterScriptRuntime> scripts;
-    if (UsesScripts(descriptions))
+    if (UsesScripts(descriptions) && !scripts.has_value())
     {
         scripts.emplace();
         if (!scripts->IsStarted())
@@ -677,8 +676,6 @@ bool WriteObjects(const char* inputPath, const char* outputPath,
             return false;
         }
     }
-    ScriptFieldReferences references(outputPath, externals, table);
-    ProducedObjects produced;
     for (const ObjectDescription& description : descriptions)
     {
         Object* object = ProduceObject(
@@ -701,15 +698,48 @@ bool WriteObjects(const char* inputPath, const char* outputPath,
         std::remove((std::string(outputPath) + ".resS").c_str());
         AudioClipResource resource(std::string(outputPath) + ".resS");
         if (!FillObjects(descriptions, produced, references, table, folder, outputPath, resource,
-                         error))
+                         requireScriptsFirst, error))
             return false;
     }
-    if (!CheckFilledSourceObjects(produced.All(), error))
+    return CheckFilledSourceObjects(produced.All(), error);
+}
+
+bool WriteObjects(const char* inputPath, const char* outputPath,
+                  const std::vector<ObjectDescription>& descriptions,
+                  const std::vector<std::string>& externals, const SourceObjectTable& table,
+                  dynamic_array<std::uint8_t>& file, std::string& error)
+{
+    PersistentManager& manager = GetPersistentManager();
+    const std::int32_t fileIndex = manager.InsertFileIndex(outputPath);
+    SerializedFileWriter writer(fileIndex);
+    for (const std::string& external : externals)
+    {
+        manager.InsertFileIndex(external.c_str());
+        manager.AddExternalReference(fileIndex, external.c_str());
+        ExternalReference reference;
+        reference.pathName = external.c_str();
+        writer.AddExternalReference(reference);
+    }
+    // Declared before the objects, so that they end after the objects are gone; the stand-ins
+    // for objects of other files are kept until the file is written.
+    std::optional<WriterScriptRuntime> scripts;
+    ScriptFieldReferences references(outputPath, externals, table);
+    ProducedObjects produced;
+    if (!ProduceAndFillObjects(inputPath, outputPath, fileIndex, descriptions, externals, table,
+                               references, produced, scripts, true, error))
         return false;
     for (const FilledSourceObject& filled : produced.All())
         writer.AddObject(*filled.object);
     writer.Write(file);
     return true;
+}
+
+bool ReadSourceFile(const char* inputPath, std::string& text, std::string& error)
+{
+    if (ReadText(inputPath, text))
+        return true;
+    error = "cannot read the source '" + std::string(inputPath) + "'";
+    return false;
 }
 } // namespace
 
@@ -718,11 +748,8 @@ bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath
 {
     const std::string input(inputPath);
     std::string text;
-    if (!ReadText(inputPath, text))
-    {
-        error = "cannot read the source '" + input + "'";
+    if (!ReadSourceFile(inputPath, text, error))
         return false;
-    }
     if (input == outputPath || IsSameFile(inputPath, outputPath))
     {
         error = "the output '" + std::string(outputPath) +
@@ -741,4 +768,53 @@ bool WriteSerializedFileFromSource(const char* inputPath, const char* outputPath
         return false;
     }
     return WriteFileAtomically(outputPath, file.data(), file.size(), error);
+}
+
+bool AddSourceObjectsToFile(const char* inputPath, const char* outputPath,
+                            const std::set<std::int64_t>& taken, SerializedFileWriter& writer,
+                            std::vector<Object*>& made, std::optional<WriterScriptRuntime>& scripts,
+                            std::string& error)
+{
+    std::string text;
+    rapidjson::Document document;
+    std::vector<ObjectDescription> descriptions;
+    std::vector<std::string> externals;
+    SourceObjectTable table;
+    if (!ReadSourceFile(inputPath, text, error))
+        return false;
+    if (!ReadSource(text, document, descriptions, externals, table, error))
+    {
+        error = std::string(inputPath) + ": " + error;
+        return false;
+    }
+    if (!externals.empty())
+    {
+        error = std::string(inputPath) + ": objects added to another file name no external files";
+        return false;
+    }
+    for (const ObjectDescription& description : descriptions)
+        if (taken.count(description.pathId) != 0)
+        {
+            error = std::string(inputPath) + ": " +
+                    SourceObjectName(description.pathId, description.record->className) +
+                    ": the path id is taken by another object of the file";
+            return false;
+        }
+    // Without external files no stand-ins are made, so the references may end here.
+    ScriptFieldReferences references(outputPath, externals, table);
+    ProducedObjects produced;
+    const std::int32_t fileIndex = GetPersistentManager().InsertFileIndex(outputPath);
+    // A file that objects are added to is read one object at a time, as each is asked for (the
+    // built-in resources, whose path ids are fixed): whoever asks for a behaviour loads its
+    // script first, wherever the script is placed.
+    if (!ProduceAndFillObjects(inputPath, outputPath, fileIndex, descriptions, externals, table,
+                               references, produced, scripts, false, error))
+    {
+        error = std::string(inputPath) + ": " + error;
+        return false;
+    }
+    for (const FilledSourceObject& filled : produced.All())
+        writer.AddObject(*filled.object);
+    produced.Release(made);
+    return true;
 }

@@ -1,6 +1,8 @@
 #include "tools/serialized-file-writer/WriterScriptRuntime.h"
 
 #include "Game/GameScriptRegistration.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/ObjectLifetime.h"
@@ -22,6 +24,12 @@ WriterScriptRuntime::WriterScriptRuntime()
         return;
     m_Manager->m_AssemblyNames.push_back("VeltaEngine.dll");
     m_Manager->m_AssemblyNames.push_back("Game.dll");
+    // GUIStyle fields are written through the immediate-mode GUI's style class.
+    if (GetIIMGUIInterface() == nullptr)
+    {
+        IMGUIModule::Startup();
+        m_StartedIMGUI = true;
+    }
     SetManagerInSlot(kQuenixManagerSlot, m_Manager);
     m_Manager->ActivateAfterLoad(0);
 }
@@ -34,6 +42,8 @@ WriterScriptRuntime::~WriterScriptRuntime()
         SetManagerInSlot(kQuenixManagerSlot, nullptr);
         DeleteObjectAndFree(m_Manager);
     }
+    if (m_StartedIMGUI)
+        IMGUIModule::Shutdown();
     if (m_RuntimeStarted)
         ScriptingRuntimeShutdown();
 }

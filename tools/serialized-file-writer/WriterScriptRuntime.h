@@ -18,5 +18,6 @@ public:
 
 private:
     bool m_RuntimeStarted = false;
+    bool m_StartedIMGUI = false;
     QuenixManager* m_Manager = nullptr;
 };

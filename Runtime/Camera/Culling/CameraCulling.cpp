@@ -230,6 +230,8 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
             output.willRenderObject.push_back(renderer);
     }
     scene.Unlock();
+    // The renderers made for this frame only: the scene's, then those meant for this camera.
+    CullIntermediateRenderers(GetSceneIntermediateRenderers(), output);
     CullIntermediateRenderers(camera.GetIntermediateRenderers(), output);
     AfterCulling(output);
     output.culled = true;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraOverlays.h"
 #include "Runtime/Camera/CameraScriptEvents.h"
 #include "Runtime/Camera/CameraRenderLoopState.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -266,6 +268,11 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     {
         Send(camera, kOnPostRender);
         FireCameraScriptEvent(camera, CameraScriptEvent::kPostRender);
+        // The GUI elements go over the scene, into the camera's own target.
+        PassContext overlay;
+        if (const PassContext* global = PassContext::GetGlobal())
+            PassContext::CopyFrom(overlay, *global);
+        RenderCameraGUILayer(camera, overlay);
     }
     camera.SetCurrentTargetTexture(camera.GetTargetTexture());
     camera.SetIsRendering(false);

@@ -135,6 +135,10 @@ void CameraRenderManager::RenderOnscreenCameras(int display)
     std::vector<CameraStack> stacks;
     FindCameraStacks(cameras, stacks);
     RenderStacks(stacks, true);
+    // The main display's cameras are the frame's last: the renderers added for this frame only
+    // have been drawn by every camera that sees them.
+    if (display == 0)
+        GetSceneIntermediateRenderers().ClearFrom(0);
 }
 
 void CameraRenderManager::NotifyCamerasNotRendered()

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/GUITextureMaterial.h"
 #include "Runtime/Meshes/MeshClassRegistration.h"
+#include "Runtime/Objects/EngineClassRegistration.h"
+#include "Runtime/Player/ModuleClassRegistration.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextClassRegistration.h"
 #include "Runtime/Text/TextMeshGenerator.h"
@@ -32,8 +34,9 @@ protected:
         ShaderWriterTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterMeshClasses();
-        RegisterTextRenderingModuleClasses();
+        // All classes, as the writer registers them: the default skin is a script object.
+        RegisterAllEngineClasses();
+        RegisterModuleClasses();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
     }
 
@@ -139,7 +142,14 @@ TEST_F(BuiltinResourcesWriterTest, BadManifestsAreRefusedNamingTheEntryAndWriteN
         {"{\"fonts\": [{\"pathID\": 8, \"name\": \"F\", \"file\": \"f\", \"licence\": \"l\", "
          "\"shader\": 5, \"material\": 10, \"texture\": 9, \"fontSize\": 0}]}",
          "\"fontSize\" must be a whole number from 1 to 500"},
+        {"{\"objects\": 3}", "the manifest needs a text \"objects\""},
+        {"{\"shaders\": [{\"pathID\": 5, \"source\": \"SHADER\"}], \"objects\": \"taken.json\"}",
+         "taken.json: object pathID 5 (Texture2D): the path id is taken by another object of the file"},
+        {"{\"objects\": \"external.json\"}", "external.json: objects added to another file name no external files"},
     };
+    // Sources of further objects: one that reuses a shader's path id, one that names another file.
+    WriteSource("taken.json", "{\"objects\": [{\"pathID\": 5, \"class\": \"Texture2D\"}]}");
+    WriteSource("external.json", "{\"externals\": [\"other.assets\"], \"objects\": []}");
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.text);
@@ -257,4 +267,19 @@ TEST_F(BuiltinResourcesWriterES2Test, TextInTheBuiltinFontAppearsInItsColour)
     for (const int y : {2, 3, 4, 11, 12, 13})
         for (int x = 6; x < 10; ++x)
             EXPECT_LT(green(x, y), 50) << "gap at " << x << ", " << y;
+}
+
+// The shaders of the immediate-mode GUI, the error shader and the vertex-colour shaders have GL
+// ES 2 programs too: on a GL ES 2 device each is supported without a missing program report.
+TEST_F(BuiltinResourcesWriterES2Test, TheGUIAndFallbackShadersRunOnGLES2)
+{
+    ASSERT_EQ(m_Device->GetRenderer(), kGfxRendererOpenGLES20);
+    for (const std::int64_t id : {kErrorShaderId, std::int64_t(68), std::int64_t(69), std::int64_t(7009),
+                                  std::int64_t(7010), std::int64_t(7011)})
+    {
+        ScopedLogCapture capture;
+        Shader& shader = Load((kData / "velta default resources").string(), id);
+        EXPECT_TRUE(Shader::IsSupported(&shader)) << shader.GetName();
+        EXPECT_FALSE(capture.Contains("not available in shader blob")) << shader.GetName();
+    }
 }
