@@ -49,9 +49,10 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     m_PreviousViewProjection.SetIdentity();
     ResetToDefaults();
     CameraList().push_back(this);
+    m_Listed = true;
 }
 
-Camera::~Camera()
+void Camera::LeaveCameraList()
 {
     std::vector<Camera*>& cameras = CameraList();
     auto found = std::find(cameras.begin(), cameras.end(), this);
@@ -60,6 +61,13 @@ Camera::~Camera()
         *found = cameras.back();
         cameras.pop_back();
     }
+    m_Listed = false;
+}
+
+Camera::~Camera()
+{
+    if (m_Listed)
+        LeaveCameraList();
     if (RenderManager::GetCurrentCamera() == this)
         RenderManager::SetCurrentCamera(nullptr);
     delete m_IntermediateRenderers;
@@ -147,6 +155,10 @@ void Camera::ReleaseBeforeDestroy()
         target->ReleaseSurfaces();
     m_IntermediateRenderers->ClearFrom(0);
     m_RenderEventCallbacks.clear();
+    // A destroyed camera may be freed later on the deletion worker: it leaves the list of
+    // cameras now, so that nothing released after it (its target texture) still finds it.
+    if (m_Listed)
+        LeaveCameraList();
     Behaviour::ReleaseBeforeDestroy();
 }
 

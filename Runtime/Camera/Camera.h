@@ -292,6 +292,7 @@ private:
     template <class TransferFunction>
     void TransferFields(TransferFunction& transfer);
     void MarkProjectionDirty();
+    void LeaveCameraList();
     void UpdateTargetBuffers(RenderTexture* texture, RenderSurfaceBase* const* colour, int count,
                              RenderSurfaceBase* depth, RenderTexture* const* owners);
     void ReRegister();
@@ -369,6 +370,8 @@ private:
     RenderTexture* m_CurrentTargetTexture = nullptr;
 
     bool m_Registered = false;
+    // In the list of every camera (until it is released for destruction).
+    bool m_Listed = false;
     bool m_IsRendering = false;
     bool m_IsStandaloneRendering = false;
     bool m_IsCulling = false;

@@ -23,6 +23,7 @@
 #include "Runtime/Objects/AsyncReadManager.h"
 #include "Runtime/Objects/BatchDelete.h"
 #include "Runtime/Objects/BuildSettings.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineClassRegistration.h"
@@ -65,6 +66,7 @@
 #include "Runtime/Storage/Files/PathNameUtility.h"
 #include "Runtime/Storage/PersistentManager.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -139,11 +141,20 @@ void DestroySceneGameObjects()
     DestroyLiveObjects(RemainingRootGameObjectIds());
 }
 
+bool IsSceneContent(const Object* object)
+{
+    return object->IsDerivedFrom(GameObject::s_TypeRecord) ||
+           object->IsDerivedFrom(Velta::Component::s_TypeRecord);
+}
+
+// Scene content goes before the assets it uses: a camera still targeting a render texture
+// would otherwise see its texture released under it and report it.
 template <class Filter>
 void DeleteObjectsWhere(Filter filter)
 {
     std::vector<Object*> objects;
     CollectObjectsOfTypeRecord(Object::s_TypeRecord, objects, true);
+    std::stable_partition(objects.begin(), objects.end(), &IsSceneContent);
     for (Object* object : objects)
         if (filter(*object))
             DeleteObjectAndFree(object);

@@ -327,6 +327,26 @@ TEST_F(CameraComponentTest, RenderManagerKeepsCamerasByDepthAndTarget)
     EXPECT_EQ(m_Manager.GetCameraCount(), 2u);
 }
 
+// A destroyed camera is freed later on the deletion worker: once it is released it is gone from
+// the camera list, so its target texture released after it reports nothing.
+TEST_F(CameraComponentTest, ReleasedCameraAwaitingItsFreeNoLongerHoldsItsTarget)
+{
+    Camera* camera = static_cast<Camera*>(
+        ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    RenderTexture* texture = MakeRenderTexture(16, 16);
+    camera->SetTargetTexture(texture);
+    ASSERT_TRUE(camera->GetEnabled());
+    UnregisterObjectFromMap(*camera);
+    EXPECT_EQ(std::count(Camera::AllCameras().begin(), Camera::AllCameras().end(), camera),
+              0);
+
+    ScopedLogCapture capture;
+    m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), texture));
+    DeleteObjectAndFree(texture);
+    EXPECT_FALSE(capture.Contains("Releasing render texture that is set as Camera.targetTexture!"));
+    DestroyAndFreeUnregistered(camera);
+}
+
 // Destroying a texture that an enabled camera targets reports it and leaves the camera on the
 // back buffer.
 TEST_F(CameraComponentTest, ReleasedTargetTextureFallsBackToTheScreen)

@@ -1,5 +1,6 @@
 #include "Runtime/Player/EngineStartup.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/ModuleClassRegistration.h"
 #include "Runtime/Player/RenderFrame.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TextureGlobalSettings.h"
 
@@ -165,6 +167,50 @@ TEST_F(PlayerQuitTest, ShutdownDestroysTheSceneTheAssetsAndEveryManager)
     EXPECT_TRUE(left.empty());
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         EXPECT_EQ(ManagerFromSlot(slot), nullptr) << slot;
+}
+
+Camera* MakeLoadedCamera()
+{
+    GameObject* gameObject = static_cast<GameObject*>(Make("GameObject"));
+    gameObject->ResetToDefaults();
+    gameObject->SetIsPersistent(true);
+    Camera* camera = static_cast<Camera*>(Make("Camera"));
+    camera->ResetToDefaults();
+    camera->SetIsPersistent(true);
+    gameObject->AddComponentPair(*camera);
+    return camera;
+}
+
+RenderTexture* MakeLoadedRenderTexture()
+{
+    Object* texture = Make("RenderTexture");
+    texture->SetIsPersistent(true);
+    return static_cast<RenderTexture*>(texture);
+}
+
+// A loaded scene's camera that still targets a loaded render texture: the camera goes before
+// the texture whichever of them has the lower instance id, so the texture is never released
+// under an enabled camera.
+TEST_F(PlayerQuitTest, ShutdownDeletesACameraBeforeTheRenderTextureItTargets)
+{
+    for (const bool textureFirst : {true, false})
+    {
+        RenderTexture* texture = textureFirst ? MakeLoadedRenderTexture() : nullptr;
+        Camera* camera = MakeLoadedCamera();
+        if (texture == nullptr)
+            texture = MakeLoadedRenderTexture();
+        camera->SetTargetTexture(texture);
+        ASSERT_TRUE(camera->GetEnabled());
+
+        ScopedLogCapture capture;
+        DestroyAllObjectsAtShutdown();
+        EXPECT_FALSE(
+            capture.Contains("Releasing render texture that is set as Camera.targetTexture!"))
+            << "texture made first: " << textureFirst;
+        std::vector<Object*> left;
+        CollectObjectsOfTypeRecord(Object::s_TypeRecord, left, false);
+        EXPECT_TRUE(left.empty());
+    }
 }
 
 // Textures that are plain numbers; the host remembers which were destroyed.
