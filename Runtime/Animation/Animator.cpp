@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
@@ -395,7 +396,12 @@ void Animator::WritePass()
         return;
     // Culled while hidden: evaluated (events, messages, root motion) but nothing written.
     if (m_Visible || m_CullingMode == 0)
+    {
+        HumanoidPass(true);
+        if (m_Binding == nullptr)
+            return;
         m_Binding->WriteValues(*root);
+    }
     if (m_Playable == nullptr)
         return;
     // A behaviour may destroy objects; the destruction waits until the messages are out.
@@ -430,7 +436,9 @@ void Animator::ApplyBuiltinRootMotion(Transform& root)
     const kinetra::float4 step = kinetra::MotionFrameDisplacement(*result->motion);
     const kinetra::float4 turn = kinetra::MotionFrameRotation(*result->motion);
     const Quaternionf rotation = root.WorldRotation();
-    const Vector3f scale = root.LocalScale();
+    // A humanoid's motion is measured in its own height.
+    const AnimatorHumanoid* humanoid = m_Binding->GetHumanoid();
+    const Vector3f scale = root.LocalScale() * (humanoid != nullptr ? humanoid->GetHumanScale() : 1.0f);
     const Vector3f delta = RotateVectorByQuat(rotation, Vector3f(step.x * scale.x, step.y * scale.y, step.z * scale.z));
     const Quaternionf target = NormalizeSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
     RootMotionData motion;
@@ -498,6 +506,13 @@ bool Animator::SampleSingleClip(RuntimeAnimatorController& controller, Animation
     playable->RequestState(0, AnimatorNameHash(clip.GetName()), true, time, 0.0f, 0.0f, GetInstanceID());
     playable->Update(0.0f);
     binding.GetEvaluator().Evaluate(*output, 0.0f);
+    const kinetra::PlayableEvaluationBuffer* result = binding.GetEvaluator().GetResult();
+    if (AnimatorHumanoid* humanoid = binding.GetHumanoid();
+        humanoid != nullptr && result != nullptr && humanoid->Retarget(*result, false))
+    {
+        humanoid->SolveIK();
+        humanoid->WriteBones();
+    }
     binding.WriteValues(root);
     // The graph lets go of the evaluator and the constant before they go.
     output->SetTarget(nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -19,6 +21,10 @@ class PlayableGraph;
 class RendererVisibility;
 class RuntimeAnimatorController;
 class Transform;
+namespace kinetra
+{
+struct HumanPose;
+}
 
 // Runs a controller on the hierarchy below its game object: while enabled and active it binds
 // the controller's clips to the transforms, owns a playing graph (an animation output over an
@@ -150,6 +156,31 @@ public:
     bool SampleClip(AnimationClip& clip, float time);
     bool IsSamplingSingleClip() const { return m_SamplingSingleClip; }
 
+    // Humanoid: whether the bound avatar is human, its scale, and while "OnAnimatorIK" runs the
+    // goals, hints and look-at of the pose about to be solved, in world space. Outside the IK
+    // pass the setters warn and do nothing and the getters answer the last solved pose.
+    bool IsHuman() const;
+    float GetHumanScale() const;
+    bool IsInIKPass() const { return m_InIKPass; }
+    Vector3f GetBodyPosition() const;
+    Quaternionf GetBodyRotation() const;
+    void SetBodyPosition(const Vector3f& position);
+    void SetBodyRotation(const Quaternionf& rotation);
+    Vector3f GetIKPosition(int goal) const;
+    void SetIKPosition(int goal, const Vector3f& position);
+    Quaternionf GetIKRotation(int goal) const;
+    void SetIKRotation(int goal, const Quaternionf& rotation);
+    float GetIKPositionWeight(int goal) const;
+    void SetIKPositionWeight(int goal, float weight);
+    float GetIKRotationWeight(int goal) const;
+    void SetIKRotationWeight(int goal, float weight);
+    Vector3f GetIKHintPosition(int hint) const;
+    void SetIKHintPosition(int hint, const Vector3f& position);
+    float GetIKHintPositionWeight(int hint) const;
+    void SetIKHintPositionWeight(int hint, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+
     void SetMessageListener(MessageListener* listener) { m_Listener = listener; }
     static constexpr float kDefaultStart = -std::numeric_limits<float>::infinity();
 
@@ -178,6 +209,12 @@ private:
     void LinkController();
     void UnlinkController();
     void WritePass();
+    // Retargeting, the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
+    // index, then the behaviours' IK message) and the write of the human skeleton to the bones.
+    void HumanoidPass(bool withCallbacks);
+    bool IKPass(int layer, bool sendBehaviourMessages);
+    kinetra::HumanPose* WorkingPose() const;
+    kinetra::HumanPose* IKPassPose(const char* caller) const;
     void SetupCulling();
     void SetVisible(bool visible);
     void UpdatePlayablesEnabled();
@@ -210,6 +247,7 @@ private:
     MessageListener* m_Listener = nullptr;
     mutable std::set<std::pair<std::uint32_t, std::string>> m_Reported;
     bool m_SamplingSingleClip = false;
+    bool m_InIKPass = false;
     bool m_Visible = true;
     std::unique_ptr<RendererVisibility> m_Visibility;
 };
