@@ -156,9 +156,13 @@ public:
     bool SampleClip(AnimationClip& clip, float time);
     bool IsSamplingSingleClip() const { return m_SamplingSingleClip; }
 
+    // The animator's root in world space while bound, else the origin and identity.
+    Vector3f GetRootPosition() const;
+    Quaternionf GetRootRotation() const;
     // Humanoid: whether the bound avatar is human, its scale, and while "OnAnimatorIK" runs the
     // goals, hints and look-at of the pose about to be solved, in world space. Outside the IK
-    // pass the setters warn and do nothing and the getters answer the last solved pose.
+    // pass the setters do nothing (the script side warns) and the getters answer the last
+    // retargeted pose.
     bool IsHuman() const;
     float GetHumanScale() const;
     bool IsInIKPass() const { return m_InIKPass; }
@@ -214,7 +218,7 @@ private:
     void HumanoidPass(bool withCallbacks);
     bool IKPass(int layer, bool sendBehaviourMessages);
     kinetra::HumanPose* WorkingPose() const;
-    kinetra::HumanPose* IKPassPose(const char* caller) const;
+    kinetra::HumanPose* IKPassPose() const;
     void SetupCulling();
     void SetVisible(bool visible);
     void UpdatePlayablesEnabled();

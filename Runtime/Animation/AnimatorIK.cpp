@@ -6,8 +6,6 @@
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/Kinetra/ControllerConstant.h"
 #include "Runtime/Animation/Kinetra/HumanPose.h"
-#include "Runtime/Core/Log/LogAssert.h"
-#include "Runtime/Core/Utilities/FormatString.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -131,18 +129,21 @@ kinetra::HumanPose* Animator::WorkingPose() const
     return humanoid != nullptr && humanoid->IsRetargeted() ? &humanoid->GetWorkingPose() : nullptr;
 }
 
-kinetra::HumanPose* Animator::IKPassPose(const char* caller) const
+kinetra::HumanPose* Animator::IKPassPose() const
 {
-    kinetra::HumanPose* pose = WorkingPose();
-    if (pose == nullptr || !m_InIKPass)
-    {
-        WarningStringObject(FormatString("%s: IK goals, hints and the look-at are set only in OnAnimatorIK of a "
-                                         "humanoid Animator",
-                                         caller),
-                            GetInstanceID());
-        return nullptr;
-    }
-    return pose;
+    return m_InIKPass ? WorkingPose() : nullptr;
+}
+
+Vector3f Animator::GetRootPosition() const
+{
+    Transform* root = Root();
+    return IsBound() && root != nullptr ? root->WorldPosition() : Vector3f(0, 0, 0);
+}
+
+Quaternionf Animator::GetRootRotation() const
+{
+    Transform* root = Root();
+    return IsBound() && root != nullptr ? NormalizeSafe(root->WorldRotation()) : Quaternionf(0, 0, 0, 1);
 }
 
 Vector3f Animator::GetBodyPosition() const
@@ -165,7 +166,7 @@ Quaternionf Animator::GetBodyRotation() const
 
 void Animator::SetBodyPosition(const Vector3f& position)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.bodyPosition");
+    kinetra::HumanPose* pose = IKPassPose();
     Transform* root = Root();
     if (pose != nullptr && root != nullptr && IsFiniteVector(position))
         pose->m_RootX.t = ToFloat3(root->InverseTransformPointFromWorld(position));
@@ -173,7 +174,7 @@ void Animator::SetBodyPosition(const Vector3f& position)
 
 void Animator::SetBodyRotation(const Quaternionf& rotation)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.bodyRotation");
+    kinetra::HumanPose* pose = IKPassPose();
     Transform* root = Root();
     if (pose != nullptr && root != nullptr && IsFiniteRotation(rotation))
         pose->m_RootX.q = ToFloat4(NormalizeSafe(Inverse(root->WorldRotation()) * rotation));
@@ -190,7 +191,7 @@ Vector3f Animator::GetIKPosition(int goal) const
 
 void Animator::SetIKPosition(int goal, const Vector3f& position)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.SetIKPosition");
+    kinetra::HumanPose* pose = IKPassPose();
     Transform* root = Root();
     if (pose != nullptr && root != nullptr && IsGoal(goal) && IsFiniteVector(position))
         pose->m_GoalArray[goal].m_X.t = ToFloat3(root->InverseTransformPointFromWorld(position));
@@ -207,7 +208,7 @@ Quaternionf Animator::GetIKRotation(int goal) const
 
 void Animator::SetIKRotation(int goal, const Quaternionf& rotation)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.SetIKRotation");
+    kinetra::HumanPose* pose = IKPassPose();
     Transform* root = Root();
     if (pose != nullptr && root != nullptr && IsGoal(goal) && IsFiniteRotation(rotation))
         pose->m_GoalArray[goal].m_X.q =
@@ -222,7 +223,7 @@ float Animator::GetIKPositionWeight(int goal) const
 
 void Animator::SetIKPositionWeight(int goal, float weight)
 {
-    if (kinetra::HumanPose* pose = IKPassPose("Animator.SetIKPositionWeight"); pose != nullptr && IsGoal(goal))
+    if (kinetra::HumanPose* pose = IKPassPose(); pose != nullptr && IsGoal(goal))
         pose->m_GoalArray[goal].m_WeightT = Weight(weight);
 }
 
@@ -234,7 +235,7 @@ float Animator::GetIKRotationWeight(int goal) const
 
 void Animator::SetIKRotationWeight(int goal, float weight)
 {
-    if (kinetra::HumanPose* pose = IKPassPose("Animator.SetIKRotationWeight"); pose != nullptr && IsGoal(goal))
+    if (kinetra::HumanPose* pose = IKPassPose(); pose != nullptr && IsGoal(goal))
         pose->m_GoalArray[goal].m_WeightR = Weight(weight);
 }
 
@@ -249,7 +250,7 @@ Vector3f Animator::GetIKHintPosition(int hint) const
 
 void Animator::SetIKHintPosition(int hint, const Vector3f& position)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.SetIKHintPosition");
+    kinetra::HumanPose* pose = IKPassPose();
     Transform* root = Root();
     if (pose != nullptr && root != nullptr && IsGoal(hint) && IsFiniteVector(position))
         pose->m_GoalArray[hint].m_HintT = ToFloat3(root->InverseTransformPointFromWorld(position));
@@ -263,13 +264,13 @@ float Animator::GetIKHintPositionWeight(int hint) const
 
 void Animator::SetIKHintPositionWeight(int hint, float weight)
 {
-    if (kinetra::HumanPose* pose = IKPassPose("Animator.SetIKHintPositionWeight"); pose != nullptr && IsGoal(hint))
+    if (kinetra::HumanPose* pose = IKPassPose(); pose != nullptr && IsGoal(hint))
         pose->m_GoalArray[hint].m_HintWeightT = Weight(weight);
 }
 
 void Animator::SetLookAtPosition(const Vector3f& position)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.SetLookAtPosition");
+    kinetra::HumanPose* pose = IKPassPose();
     Transform* root = Root();
     if (pose != nullptr && root != nullptr && IsFiniteVector(position))
         pose->m_LookAtPosition = ToFloat3(root->InverseTransformPointFromWorld(position));
@@ -277,7 +278,7 @@ void Animator::SetLookAtPosition(const Vector3f& position)
 
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight)
 {
-    kinetra::HumanPose* pose = IKPassPose("Animator.SetLookAtWeight");
+    kinetra::HumanPose* pose = IKPassPose();
     if (pose == nullptr)
         return;
     const float w = Weight(weight);

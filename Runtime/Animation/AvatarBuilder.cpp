@@ -216,7 +216,9 @@ Axes MakeAxes(int index, const xform& global, const xform& local, const float4& 
     const float length = Length3(x);
     x = length > 1e-6f ? (1.0f / length) * x : float4{1.0f, 0.0f, 0.0f, 0.0f};
     x.w = 0.0f;
-    const float4 first = TurnsAboutForward(index) ? float4{0.0f, 0.0f, 1.0f, 0.0f} : float4{1.0f, 0.0f, 0.0f, 0.0f};
+    // About the body's left (not its right), so that the second axis of the spine and head
+    // frames points back and the look direction, their -y axis, forward.
+    const float4 first = TurnsAboutForward(index) ? float4{0.0f, 0.0f, 1.0f, 0.0f} : float4{-1.0f, 0.0f, 0.0f, 0.0f};
     const float4 fallback{0.0f, 1.0f, 0.0f, 0.0f};
     float4 z;
     if (!Across(QuatRotate(toOwn, QuatRotate(bodyQ, first)), x, z) &&

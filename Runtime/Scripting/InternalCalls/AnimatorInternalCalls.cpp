@@ -1,6 +1,5 @@
 // The Animator component's, the override controller's and the runtime controller's calls from
-// script code. The calls of the humanoid side (root position and rotation, look-at goals, the
-// inverse-kinematics pass) and the behaviour query by script class are not registered here.
+// script code.
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
@@ -20,6 +20,8 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
+
+#include "Platform/Quenix/Reflection.h"
 
 #include <cstring>
 #include <string>
@@ -175,6 +177,13 @@ const InternalCallEntry kAnimatorInternalCalls[] = {
     VELTA_INTERNAL_CALL("Animator", "Update", Animator_Update),
     VELTA_INTERNAL_CALL("Animator", "Rebind", Animator_Rebind),
     VELTA_INTERNAL_CALL("Animator", "get_logWarnings", Animator_get_logWarnings),
+    VELTA_INTERNAL_CALL("Animator", "INTERNAL_get_rootPosition", Animator_INTERNAL_get_rootPosition),
+    VELTA_INTERNAL_CALL("Animator", "INTERNAL_get_rootRotation", Animator_INTERNAL_get_rootRotation),
+    VELTA_INTERNAL_CALL("Animator", "INTERNAL_CALL_SetLookAtPositionInternal",
+                        Animator_INTERNAL_CALL_SetLookAtPositionInternal),
+    VELTA_INTERNAL_CALL("Animator", "SetLookAtWeightInternal", Animator_SetLookAtWeightInternal),
+    VELTA_INTERNAL_CALL("Animator", "CheckIfInIKPassInternal", Animator_CheckIfInIKPassInternal),
+    VELTA_INTERNAL_CALL("Animator", "GetBehaviours", Animator_GetBehaviours),
     VELTA_INTERNAL_CALL("AnimatorOverrideController", "Internal_CreateAnimatorOverrideController",
                         AnimatorOverrideController_Internal_CreateAnimatorOverrideController),
     VELTA_INTERNAL_CALL("AnimatorOverrideController", "set_runtimeAnimatorController",
@@ -346,6 +355,56 @@ void Animator_ResetTriggerString(ScriptingObject* self, ScriptingObject* name)
 {
     if (AnimatorControllerPlayable* playable = UnwrapSelf<Animator>(self).GetControllerPlayable())
         playable->ResetTrigger(HashOf(name));
+}
+
+void Animator_INTERNAL_get_rootPosition(ScriptingObject* self, Vector3f* position)
+{
+    *position = UnwrapSelf<Animator>(self).GetRootPosition();
+}
+
+void Animator_INTERNAL_get_rootRotation(ScriptingObject* self, Quaternionf* rotation)
+{
+    *rotation = UnwrapSelf<Animator>(self).GetRootRotation();
+}
+
+void Animator_INTERNAL_CALL_SetLookAtPositionInternal(ScriptingObject* self, const Vector3f* position)
+{
+    UnwrapSelf<Animator>(self).SetLookAtPosition(*position);
+}
+
+void Animator_SetLookAtWeightInternal(ScriptingObject* self, float weight, float bodyWeight, float headWeight,
+                                      float eyesWeight, float clampWeight)
+{
+    UnwrapSelf<Animator>(self).SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+
+bool Animator_CheckIfInIKPassInternal(ScriptingObject* self)
+{
+    return UnwrapSelf<Animator>(self).IsInIKPass();
+}
+
+ScriptingObjectPtr Animator_GetBehaviours(ScriptingObject* self, ScriptingObject* type)
+{
+    Animator& animator = UnwrapSelf<Animator>(self);
+    const ScriptingClass* wanted = type != nullptr ? Quenix::ClassFromType(type) : nullptr;
+    if (wanted == nullptr)
+        ThrowNullReferenceException();
+    std::vector<ScriptingObject*> found;
+    if (RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController())
+        for (std::int32_t id : controller->GetStateMachineBehaviours())
+        {
+            const QuenixBehaviour* behaviour = PPtr<QuenixBehaviour>(id).Get();
+            if (behaviour == nullptr || behaviour->GetScriptClass() != wanted)
+                continue;
+            ScriptingObject* instance = behaviour->GetInstance();
+            if (instance == nullptr)
+                ThrowNullReferenceException();
+            found.push_back(instance);
+        }
+    ScriptingObjectPtr array = ScriptingArrayNew(wanted, static_cast<std::int32_t>(found.size()));
+    for (std::size_t i = 0; i < found.size(); ++i)
+        ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), found[i]);
+    return array;
 }
 
 void RegisterAnimatorInternalCalls()
