@@ -360,6 +360,7 @@ void Animator::Bind()
     m_Playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
     m_Playable->SetController(controller);
     m_Playable->SetBehaviourSink(this);
+    m_Playable->SetLastFloatHolder(&m_LastFloat);
     m_Output->SetSourcePlayable(m_Playable);
     m_Output->SetTarget(&m_Binding->GetEvaluator());
     m_Graph->Play();
@@ -372,6 +373,7 @@ void Animator::Unbind(bool writeDefaults)
     {
         m_Output->SetTarget(nullptr);
         m_Playable->SetBehaviourSink(nullptr);
+        m_Playable->SetLastFloatHolder(nullptr);
         GetDirectorManager().QueueDestroy(m_Graph->GetHandle());
         m_Graph = nullptr;
         m_Output = nullptr;
@@ -581,7 +583,7 @@ std::uint32_t Animator::SetFloat(const std::string& name, float value)
     return m_Playable == nullptr ? kParameterNoBoundOutput
                                  : Report(m_Playable->SetFloat(AnimatorNameHash(name), value), name);
 }
-std::uint32_t Animator::SetFloat(std::uint32_t id, float value)
+std::uint32_t Animator::SetFloatSearching(std::uint32_t id, float value)
 {
     if (m_Playable == nullptr)
         return kParameterNoBoundOutput;

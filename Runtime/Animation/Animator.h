@@ -106,7 +106,17 @@ public:
     // Parameters: the status bits of the controller playable, kParameterNoBoundOutput without
     // a binding. A name or hash that fails is reported once per cause.
     std::uint32_t SetFloat(const std::string& name, float value);
-    std::uint32_t SetFloat(std::uint32_t id, float value);
+    // By id, the float set last is stored at once (the animator holds the playable's last
+    // float, null without a playable).
+    std::uint32_t SetFloat(std::uint32_t id, float value)
+    {
+        if (id == m_LastFloat.id && m_LastFloat.cell != nullptr)
+        {
+            *m_LastFloat.cell = value;
+            return kParameterOk;
+        }
+        return SetFloatSearching(id, value);
+    }
     std::uint32_t GetFloat(const std::string& name, float& value);
     std::uint32_t GetFloat(std::uint32_t id, float& value);
     std::uint32_t SetInteger(const std::string& name, std::int32_t value);
@@ -229,6 +239,7 @@ private:
     bool SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time, Transform& root);
     void RequestState(int layer, std::uint32_t id, bool fixed, float start, float duration, float transitionTime,
                       bool crossFade, const char* caller);
+    std::uint32_t SetFloatSearching(std::uint32_t id, float value);
     std::uint32_t Report(std::uint32_t status, const std::string& name) const;
     std::uint32_t Report(std::uint32_t status, std::uint32_t id) const;
     Transform* Root() const;
@@ -248,6 +259,7 @@ private:
     PlayableGraph* m_Graph = nullptr;
     AnimationPlayableOutput* m_Output = nullptr;
     AnimatorControllerPlayable* m_Playable = nullptr;
+    AnimatorControllerPlayable::LastFloat m_LastFloat;
     MessageListener* m_Listener = nullptr;
     mutable std::set<std::pair<std::uint32_t, std::string>> m_Reported;
     bool m_SamplingSingleClip = false;

@@ -303,7 +303,11 @@ void Animator_Rebind(ScriptingObject* self)
 void Animator_SetFloatString(ScriptingObject* self, ScriptingObject* name, float value)
 {
     if (AnimatorControllerPlayable* playable = UnwrapSelf<Animator>(self).GetControllerPlayable())
-        playable->SetFloat(HashOf(name), value);
+    {
+        const std::uint32_t id = HashOf(name);
+        if (!playable->SetLastFloat(id, value))
+            playable->SetFloat(id, value);
+    }
 }
 
 float Animator_GetFloatString(ScriptingObject* self, ScriptingObject* name)
