@@ -249,6 +249,18 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
     constexpr std::int32_t kShortName = 64;
     std::int32_t length = 0;
     const char16_t* units = ScriptingStringUnits(name, length);
+    // The name hashed last on this thread, by its units: the same name again (the usual case
+    // of a per-frame setter) is not hashed again.
+    constexpr std::int32_t kRememberedName = 32;
+    thread_local struct
+    {
+        char16_t units[kRememberedName];
+        std::int32_t length = -1;
+        std::int32_t hash = 0;
+    } last;
+    if (units != nullptr && length == last.length &&
+        std::memcmp(units, last.units, sizeof(char16_t) * static_cast<std::size_t>(length)) == 0)
+        return last.hash;
     if (units != nullptr && length <= kShortName)
     {
         char bytes[kShortName];
@@ -256,7 +268,17 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
         for (; count < length && units[count] != 0 && units[count] < 0x80; ++count)
             bytes[count] = static_cast<char>(units[count]);
         if (count == length || units[count] == 0)
-            return static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
+        {
+            const auto hash =
+                static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
+            if (length <= kRememberedName)
+            {
+                std::memcpy(last.units, units, sizeof(char16_t) * static_cast<std::size_t>(length));
+                last.length = length;
+                last.hash = hash;
+            }
+            return hash;
+        }
     }
     // The UTF-8 bytes end at the first NUL.
     return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
