@@ -93,3 +93,11 @@ for source in gui/sources/*.json; do
     "$writer" "$source" "gui/$name"
     echo "wrote gui/$name"
 done
+
+# The humanoid sample: two characters of other proportions, each a joint hierarchy with a human
+# avatar built from its bone names, walking one muscle clip; the first moves by its root motion.
+for source in humanoid/sources/*.json; do
+    name="$(basename "$source" .json)"
+    "$writer" "$source" "humanoid/$name"
+    echo "wrote humanoid/$name"
+done

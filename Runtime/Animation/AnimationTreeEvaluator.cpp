@@ -116,6 +116,7 @@ void AnimationTreeEvaluator::Evaluate(AnimationPlayableOutput& output, float del
     PrepareEvaluationOutput(m_Context, m_Input, result);
     root->Evaluate(m_Context, m_Input, result);
     FinishEvaluationOutput(m_Context, m_Input, result);
+    m_FootIK = result.footIK;
 }
 
 void AnimationTreeEvaluator::RunFirstPass(AnimationPlayableOutput& output)

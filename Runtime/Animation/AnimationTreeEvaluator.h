@@ -30,6 +30,8 @@ public:
     void Evaluate(AnimationPlayableOutput& output, float deltaTime);
 
     const kinetra::PlayableEvaluationBuffer* GetResult() const { return m_Buffer; }
+    // Whether the last evaluation's states ask for foot IK.
+    bool GetFootIK() const { return m_FootIK; }
     AnimationPlayableEvaluationInput& GetInput() { return m_Input; }
     const std::vector<AnimationPlayableOutput*>& GetBoundOutputs() const { return m_BoundOutputs; }
 
@@ -46,6 +48,7 @@ private:
     std::vector<AnimationPlayable*> m_WalkNodes;
     int m_UpdateMode = kAnimatorUpdateNormal;
     bool m_RebindPending = true;
+    bool m_FootIK = false;
 };
 
 // The first animation playable at or below the playable, stepping through other nodes by

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
@@ -359,6 +360,7 @@ void Animator::Bind()
     m_Playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>();
     m_Playable->SetController(controller);
     m_Playable->SetBehaviourSink(this);
+    m_Playable->SetLastFloatHolder(&m_LastFloat);
     m_Output->SetSourcePlayable(m_Playable);
     m_Output->SetTarget(&m_Binding->GetEvaluator());
     m_Graph->Play();
@@ -371,6 +373,7 @@ void Animator::Unbind(bool writeDefaults)
     {
         m_Output->SetTarget(nullptr);
         m_Playable->SetBehaviourSink(nullptr);
+        m_Playable->SetLastFloatHolder(nullptr);
         GetDirectorManager().QueueDestroy(m_Graph->GetHandle());
         m_Graph = nullptr;
         m_Output = nullptr;
@@ -395,7 +398,12 @@ void Animator::WritePass()
         return;
     // Culled while hidden: evaluated (events, messages, root motion) but nothing written.
     if (m_Visible || m_CullingMode == 0)
+    {
+        HumanoidPass(true);
+        if (m_Binding == nullptr)
+            return;
         m_Binding->WriteValues(*root);
+    }
     if (m_Playable == nullptr)
         return;
     // A behaviour may destroy objects; the destruction waits until the messages are out.
@@ -430,7 +438,9 @@ void Animator::ApplyBuiltinRootMotion(Transform& root)
     const kinetra::float4 step = kinetra::MotionFrameDisplacement(*result->motion);
     const kinetra::float4 turn = kinetra::MotionFrameRotation(*result->motion);
     const Quaternionf rotation = root.WorldRotation();
-    const Vector3f scale = root.LocalScale();
+    // A humanoid's motion is measured in its own height.
+    const AnimatorHumanoid* humanoid = m_Binding->GetHumanoid();
+    const Vector3f scale = root.LocalScale() * (humanoid != nullptr ? humanoid->GetHumanScale() : 1.0f);
     const Vector3f delta = RotateVectorByQuat(rotation, Vector3f(step.x * scale.x, step.y * scale.y, step.z * scale.z));
     const Quaternionf target = NormalizeSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
     RootMotionData motion;
@@ -498,6 +508,13 @@ bool Animator::SampleSingleClip(RuntimeAnimatorController& controller, Animation
     playable->RequestState(0, AnimatorNameHash(clip.GetName()), true, time, 0.0f, 0.0f, GetInstanceID());
     playable->Update(0.0f);
     binding.GetEvaluator().Evaluate(*output, 0.0f);
+    const kinetra::PlayableEvaluationBuffer* result = binding.GetEvaluator().GetResult();
+    if (AnimatorHumanoid* humanoid = binding.GetHumanoid();
+        humanoid != nullptr && result != nullptr && humanoid->Retarget(*result, false))
+    {
+        humanoid->SolveIK();
+        humanoid->WriteBones();
+    }
     binding.WriteValues(root);
     // The graph lets go of the evaluator and the constant before they go.
     output->SetTarget(nullptr);
@@ -566,7 +583,7 @@ std::uint32_t Animator::SetFloat(const std::string& name, float value)
     return m_Playable == nullptr ? kParameterNoBoundOutput
                                  : Report(m_Playable->SetFloat(AnimatorNameHash(name), value), name);
 }
-std::uint32_t Animator::SetFloat(std::uint32_t id, float value)
+std::uint32_t Animator::SetFloatSearching(std::uint32_t id, float value)
 {
     if (m_Playable == nullptr)
         return kParameterNoBoundOutput;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -19,6 +21,10 @@ class PlayableGraph;
 class RendererVisibility;
 class RuntimeAnimatorController;
 class Transform;
+namespace kinetra
+{
+struct HumanPose;
+}
 
 // Runs a controller on the hierarchy below its game object: while enabled and active it binds
 // the controller's clips to the transforms, owns a playing graph (an animation output over an
@@ -100,7 +106,17 @@ public:
     // Parameters: the status bits of the controller playable, kParameterNoBoundOutput without
     // a binding. A name or hash that fails is reported once per cause.
     std::uint32_t SetFloat(const std::string& name, float value);
-    std::uint32_t SetFloat(std::uint32_t id, float value);
+    // By id, the float set last is stored at once (the animator holds the playable's last
+    // float, null without a playable).
+    std::uint32_t SetFloat(std::uint32_t id, float value)
+    {
+        if (id == m_LastFloat.id && m_LastFloat.cell != nullptr)
+        {
+            *m_LastFloat.cell = value;
+            return kParameterOk;
+        }
+        return SetFloatSearching(id, value);
+    }
     std::uint32_t GetFloat(const std::string& name, float& value);
     std::uint32_t GetFloat(std::uint32_t id, float& value);
     std::uint32_t SetInteger(const std::string& name, std::int32_t value);
@@ -150,6 +166,35 @@ public:
     bool SampleClip(AnimationClip& clip, float time);
     bool IsSamplingSingleClip() const { return m_SamplingSingleClip; }
 
+    // The animator's root in world space while bound, else the origin and identity.
+    Vector3f GetRootPosition() const;
+    Quaternionf GetRootRotation() const;
+    // Humanoid: whether the bound avatar is human, its scale, and while "OnAnimatorIK" runs the
+    // goals, hints and look-at of the pose about to be solved, in world space. Outside the IK
+    // pass the setters do nothing (the script side warns) and the getters answer the last
+    // retargeted pose.
+    bool IsHuman() const;
+    float GetHumanScale() const;
+    bool IsInIKPass() const { return m_InIKPass; }
+    Vector3f GetBodyPosition() const;
+    Quaternionf GetBodyRotation() const;
+    void SetBodyPosition(const Vector3f& position);
+    void SetBodyRotation(const Quaternionf& rotation);
+    Vector3f GetIKPosition(int goal) const;
+    void SetIKPosition(int goal, const Vector3f& position);
+    Quaternionf GetIKRotation(int goal) const;
+    void SetIKRotation(int goal, const Quaternionf& rotation);
+    float GetIKPositionWeight(int goal) const;
+    void SetIKPositionWeight(int goal, float weight);
+    float GetIKRotationWeight(int goal) const;
+    void SetIKRotationWeight(int goal, float weight);
+    Vector3f GetIKHintPosition(int hint) const;
+    void SetIKHintPosition(int hint, const Vector3f& position);
+    float GetIKHintPositionWeight(int hint) const;
+    void SetIKHintPositionWeight(int hint, float weight);
+    void SetLookAtPosition(const Vector3f& position);
+    void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+
     void SetMessageListener(MessageListener* listener) { m_Listener = listener; }
     static constexpr float kDefaultStart = -std::numeric_limits<float>::infinity();
 
@@ -178,6 +223,12 @@ private:
     void LinkController();
     void UnlinkController();
     void WritePass();
+    // Retargeting, the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
+    // index, then the behaviours' IK message) and the write of the human skeleton to the bones.
+    void HumanoidPass(bool withCallbacks);
+    bool IKPass(int layer, bool sendBehaviourMessages);
+    kinetra::HumanPose* WorkingPose() const;
+    kinetra::HumanPose* IKPassPose() const;
     void SetupCulling();
     void SetVisible(bool visible);
     void UpdatePlayablesEnabled();
@@ -188,6 +239,7 @@ private:
     bool SampleSingleClip(RuntimeAnimatorController& controller, AnimationClip& clip, float time, Transform& root);
     void RequestState(int layer, std::uint32_t id, bool fixed, float start, float duration, float transitionTime,
                       bool crossFade, const char* caller);
+    std::uint32_t SetFloatSearching(std::uint32_t id, float value);
     std::uint32_t Report(std::uint32_t status, const std::string& name) const;
     std::uint32_t Report(std::uint32_t status, std::uint32_t id) const;
     Transform* Root() const;
@@ -207,9 +259,11 @@ private:
     PlayableGraph* m_Graph = nullptr;
     AnimationPlayableOutput* m_Output = nullptr;
     AnimatorControllerPlayable* m_Playable = nullptr;
+    AnimatorControllerPlayable::LastFloat m_LastFloat;
     MessageListener* m_Listener = nullptr;
     mutable std::set<std::pair<std::uint32_t, std::string>> m_Reported;
     bool m_SamplingSingleClip = false;
+    bool m_InIKPass = false;
     bool m_Visible = true;
     std::unique_ptr<RendererVisibility> m_Visibility;
 };

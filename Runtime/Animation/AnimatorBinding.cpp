@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorValueBindings.h"
 #include "Runtime/Animation/Kinetra/AnimationSet.h"
 #include "Runtime/Animation/Kinetra/AvatarConstant.h"
@@ -56,6 +57,7 @@ AnimatorBinding::AnimatorBinding() : m_Allocator(kMemAnimation) {}
 AnimatorBinding::~AnimatorBinding()
 {
     m_Evaluator.reset();
+    m_Humanoid.reset();
     DestroyAnimatorValueBindings(m_ValueBindings, m_Allocator);
     kinetra::DestroyValueArray(m_Defaults, m_Allocator);
     kinetra::DestroyClipBindingSet(m_ClipSet, m_Allocator);
@@ -102,6 +104,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
     }
     m_ValueBindings = BindAnimatorValues(values, root, *avatar, m_Allocator);
     ReadDefaults();
+    m_Humanoid = AnimatorHumanoid::Create(*avatar, root);
 
     m_Context = AnimationPlayableEvaluationContext();
     m_Context.valueConstant = m_ClipSet->valueConstant;
@@ -110,6 +113,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
     m_Context.clipCount = static_cast<std::uint32_t>(m_Entries.size());
     m_Context.perClipCurveCounts = true;
     m_Context.hasRootMotion = rootMotion && set->hasRootMotion;
+    m_Context.isHuman = m_Humanoid != nullptr;
     m_Evaluator = std::make_unique<Evaluator>(m_Context, *this, std::move(writePass));
     m_Evaluator->SetUpdateMode(updateMode);
     return true;

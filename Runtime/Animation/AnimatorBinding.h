@@ -9,6 +9,7 @@
 #include <vector>
 
 class AnimationClip;
+class AnimatorHumanoid;
 class Transform;
 struct AnimationSetBindings;
 struct AnimatorValueBindings;
@@ -48,6 +49,8 @@ public:
     void WriteValues(Transform& root) const;
     // The values the hierarchy held when it was bound.
     void WriteDefaultValues(Transform& root) const;
+    // The humanoid steps when the avatar is human, else null.
+    AnimatorHumanoid* GetHumanoid() const { return m_Humanoid.get(); }
 
 private:
     class Evaluator;
@@ -61,5 +64,6 @@ private:
     kinetra::AvatarConstant* m_DefaultAvatar = nullptr;
     AnimatorValueBindings* m_ValueBindings = nullptr;
     AnimationPlayableEvaluationContext m_Context;
+    std::unique_ptr<AnimatorHumanoid> m_Humanoid;
     std::unique_ptr<Evaluator> m_Evaluator;
 };

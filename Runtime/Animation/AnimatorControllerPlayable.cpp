@@ -162,11 +162,20 @@ void AnimatorControllerPlayable::DestroyMemory()
     m_Requests.clear();
     m_TriggerConsumed.clear();
     m_ParameterSlots.clear();
+    m_LastFloat->cell = nullptr;
+}
+
+void AnimatorControllerPlayable::SetLastFloatHolder(LastFloat* holder)
+{
+    m_LastFloat->cell = nullptr;
+    m_LastFloat = holder != nullptr ? holder : &m_OwnLastFloat;
+    m_LastFloat->cell = nullptr;
 }
 
 void AnimatorControllerPlayable::BuildParameterSlots()
 {
     m_ParameterSlots.clear();
+    m_LastFloat->cell = nullptr;
     const ValueArrayConstant* values = m_Constant->m_Values.Get();
     ValueArray* parameters = m_Memory->m_Values.Get();
     for (std::uint32_t i = 0; values != nullptr && parameters != nullptr && i < values->m_Count; ++i)
@@ -530,6 +539,8 @@ std::uint32_t AnimatorControllerPlayable::IsCurveDriven(std::uint32_t id) const
 
 void AnimatorControllerPlayable::SetParameterCurveDriven(std::uint32_t id, bool driven)
 {
+    if (driven && id == m_LastFloat->id)
+        m_LastFloat->cell = nullptr;
     for (ParameterSlot& slot : m_ParameterSlots)
         if (slot.id == id)
             slot.curveDriven = driven;
@@ -557,7 +568,11 @@ std::uint32_t AnimatorControllerPlayable::SetFloat(std::uint32_t id, float value
     if (slot->type != kFloatValueType)
         return kParameterTypeMismatch;
     if (slot->value != nullptr)
-        *static_cast<float*>(slot->value) = value;
+    {
+        m_LastFloat->id = id;
+        m_LastFloat->cell = static_cast<float*>(slot->value);
+        *m_LastFloat->cell = value;
+    }
     return kParameterOk;
 }
 

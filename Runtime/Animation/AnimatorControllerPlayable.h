@@ -126,6 +126,23 @@ public:
     // Parameters by the CRC-32 of their names.
     std::uint32_t GetFloat(std::uint32_t id, float& value) const;
     std::uint32_t SetFloat(std::uint32_t id, float value);
+    // The float set last by SetFloat and its cell, while it may still be set: the cell is
+    // forgotten (null) whenever the parameter slots are rebuilt or freed, or a parameter becomes
+    // curve-driven. The owner may keep it (null: the playable's own) to store the value itself.
+    struct LastFloat
+    {
+        std::uint32_t id = 0;
+        float* cell = nullptr;
+    };
+    void SetLastFloatHolder(LastFloat* holder);
+    // Stores into the float set last when it is the id's (false otherwise, nothing stored).
+    bool SetLastFloat(std::uint32_t id, float value)
+    {
+        if (id != m_LastFloat->id || m_LastFloat->cell == nullptr)
+            return false;
+        *m_LastFloat->cell = value;
+        return true;
+    }
     std::uint32_t GetInteger(std::uint32_t id, std::int32_t& value) const;
     std::uint32_t SetInteger(std::uint32_t id, std::int32_t value);
     std::uint32_t GetBool(std::uint32_t id, bool& value) const;
@@ -212,6 +229,8 @@ private:
     std::vector<std::uint8_t> m_TriggerConsumed;
     std::vector<float> m_MotionSetWeights;
     std::vector<ParameterSlot> m_ParameterSlots;
+    LastFloat m_OwnLastFloat;
+    LastFloat* m_LastFloat = &m_OwnLastFloat;
     std::vector<const AnimationClip*> m_Clips;
     std::vector<float> m_ClipLengths;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;

@@ -4,7 +4,10 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipCurveCompiler.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Kinetra/Clip.h"
+#include "Runtime/Animation/Kinetra/MuscleValueNames.h"
+#include "Runtime/Web/Crc32.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
 #include <algorithm>
@@ -17,6 +20,29 @@ constexpr std::uint32_t kPositionAttribute = 1;
 constexpr std::uint32_t kScaleAttribute = 3;
 constexpr std::uint32_t kEulerAttribute = 4;
 constexpr std::uint8_t kEulerOrderBase = 10;
+constexpr std::uint8_t kMuscleCustomType = 8;
+
+// The muscle-space slot a float curve of the clip animates: a curve on the Animator itself
+// named after a muscle value ("RootT.x", "Left Upper Leg Front-Back", ...); -1 for others.
+int MuscleSlotOf(const FloatCurve& curve, std::uint32_t& id)
+{
+    if (curve.classID != &Animator::s_TypeRecord || !curve.path.empty())
+        return -1;
+    id = Crc32Final(Crc32Update(Crc32Initial(), curve.attribute.c_str(), curve.attribute.size()));
+    return kinetra::FindMuscleValueSlot(id);
+}
+
+// The curve itself, with a single key made into two flat keys as for the components.
+AnimationCurve SegmentCurve(const AnimationCurve& curve, float stopTime)
+{
+    if (curve.GetKeyCount() != 1)
+        return curve;
+    const Keyframe key = curve.GetKey(0);
+    const Keyframe keys[] = {key, {std::max(stopTime, key.time + 1.0f), key.value, 0.0f, 0.0f}};
+    AnimationCurve result;
+    result.AssignKeys(keys, keys + 2);
+    return result;
+}
 
 // Component c of a three-component curve as a curve of its own; a single key becomes two flat
 // keys, so that every compiled curve has a segment.
@@ -71,6 +97,23 @@ bool CompileGenericClip(AnimationClip& clip, bool loop)
             for (int c = 0; c < 3; ++c)
                 components.push_back(std::make_unique<AnimationCurve>(ComponentCurve(curve.curve, c, stop)));
         }
+    // The muscle curves after the transform ones: each fills its slot of the muscle clip.
+    kinetra::BuildMuscleValueNames();
+    std::vector<std::pair<int, std::size_t>> muscleSlots;
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        std::uint32_t id = 0;
+        const int slot = MuscleSlotOf(curve, id);
+        if (slot < 0 || curve.curve.GetKeyCount() == 0)
+            continue;
+        GenericBinding binding;
+        binding.attribute = id;
+        binding.typeID = Animator::s_TypeRecord.persistentTypeId;
+        binding.customType = kMuscleCustomType;
+        bindings.push_back(binding);
+        muscleSlots.emplace_back(slot, components.size());
+        components.push_back(std::make_unique<AnimationCurve>(SegmentCurve(curve.curve, stop)));
+    }
     if (bindings.empty())
         return false;
 
@@ -100,6 +143,9 @@ bool CompileGenericClip(AnimationClip& clip, bool loop)
     for (std::size_t i = 0; i < components.size() && i < valueIndex.size(); ++i)
         if (valueIndex[i] < components.size())
             deltas[valueIndex[i]] = {components[i]->Evaluate(start), components[i]->Evaluate(stop)};
+    for (const auto& [slot, component] : muscleSlots)
+        if (component < valueIndex.size())
+            muscle->m_IndexArray[slot] = static_cast<std::int32_t>(valueIndex[component]);
     muscle->m_ValueArrayDelta.Set(deltas);
     muscle->m_ValueArrayDeltaCount = static_cast<std::uint32_t>(components.size());
     for (const GenericBinding& binding : bindings)

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
+#include "Runtime/Scripting/ScriptingObjectFields.h"
 
 namespace
 {
@@ -132,8 +133,15 @@ bool CallStateMachineBehaviour(std::int32_t behaviourId, Animator& animator, con
     }
     else
         invocation.AddInt(static_cast<std::int32_t>(state.fullPathHash)); // the machine's path hash
-    // The controller argument stays null: the script controller has no way yet to hold a handle.
-    invocation.AddObject(nullptr);
+    // The controller argument: a script controller playable holding the animator's own node.
+    ScriptingObjectPtr controller;
+    if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+        playable != nullptr && GetAnimationScriptingClasses().animatorControllerPlayable != nullptr)
+    {
+        controller = ScriptingObjectNew(GetAnimationScriptingClasses().animatorControllerPlayable);
+        StoreScriptingObjectField(controller.Get(), "handle", playable->GetHandle());
+    }
+    invocation.AddObject(controller.Get());
     invocation.ClampArgumentsToMethod();
     ScriptingObjectPtr exception;
     invocation.InvokeChecked(&exception);

@@ -347,7 +347,7 @@ bool CompileAnimatorClip(Object& object, const rapidjson::Value& source, std::st
     }
     if (!CompileGenericClip(*clip, loop))
     {
-        error = "\"animatorClip\": the clip has no position, Euler or scale curves to compile";
+        error = "\"animatorClip\": the clip has no position, Euler or scale curves, nor muscle curves, to compile";
         return false;
     }
     return true;

@@ -9,6 +9,8 @@
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Objects/ObjectTransferRoot.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/QuenixScript.h"
@@ -25,6 +27,7 @@
 #include "tools/serialized-file-writer/AnimatorControllerSource.h"
 #include "tools/serialized-file-writer/AtomicFileOutput.h"
 #include "tools/serialized-file-writer/AudioClipResource.h"
+#include "tools/serialized-file-writer/AvatarSource.h"
 #include "tools/serialized-file-writer/FontSourceData.h"
 #include "tools/serialized-file-writer/JsonFieldEncoder.h"
 #include "tools/serialized-file-writer/JsonSourceParser.h"
@@ -65,6 +68,7 @@ struct ObjectDescription
     const rapidjson::Value* controller;
     const rapidjson::Value* animatorClip;
     const rapidjson::Value* fontFile = nullptr;
+    const rapidjson::Value* avatar = nullptr;
 };
 
 // The objects made for one write, destroyed when it ends whatever its outcome.
@@ -170,7 +174,7 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
 {
     static const char* const kMembers[] = {"pathID", "class", "fields", "scriptFields", "image",
                                            "audioFile", "mesh", "sprite", "controller",
-                                           "animatorClip", "fontFile", nullptr};
+                                           "animatorClip", "fontFile", "avatar", nullptr};
     const std::string where = "objects[" + std::to_string(index) + "]";
     if (!value.IsObject())
     {
@@ -253,6 +257,8 @@ bool ReadDescription(const rapidjson::Value& value, rapidjson::SizeType index,
                 "AudioClip";
         return false;
     }
+    const auto avatar = value.FindMember("avatar");
+    description.avatar = avatar != value.MemberEnd() ? &avatar->value : nullptr;
     const auto fontFile = value.FindMember("fontFile");
     description.fontFile = fontFile != value.MemberEnd() ? &fontFile->value : nullptr;
     if (description.fontFile != nullptr &&
@@ -564,6 +570,29 @@ bool FillClipData(AudioClip& clip, const ObjectDescription& description,
     return false;
 }
 
+// Avatars are built once every object is filled: they read the hierarchy of the transforms.
+bool FillAvatars(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
+                 const SourceObjectTable& table, const std::string& outputPath, std::string& error)
+{
+    const SourceTransformResolver resolve = [&](std::int64_t pathId, std::string& reason) -> Transform* {
+        const auto found = table.classes.find(pathId);
+        if (found == table.classes.end() || !found->second->IsDerivedFrom(Transform::s_TypeRecord))
+        {
+            reason = "pathID " + std::to_string(pathId) + " is no Transform of the source";
+            return nullptr;
+        }
+        return PPtr<Transform>(GetPersistentManager().InstanceIdOfFileObject(outputPath.c_str(), pathId)).Get();
+    };
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+        if (descriptions[i].avatar != nullptr &&
+            !FillAvatar(*produced.All()[i].object, *descriptions[i].avatar, resolve, error))
+        {
+            error = SourceObjectName(descriptions[i].pathId, descriptions[i].record->className) + ", " + error;
+            return false;
+        }
+    return true;
+}
+
 bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObjects& produced,
                  ScriptFieldReferences& references, const SourceObjectTable& table,
                  const std::string& sourceFolder, const std::string& outputPath,
@@ -654,7 +683,7 @@ bool FillObjects(const std::vector<ObjectDescription>& descriptions, ProducedObj
                                   references, error))
                 return false;
         }
-    return true;
+    return FillAvatars(descriptions, produced, table, outputPath, error);
 }
 
 // Makes the objects of the source, each with the instance id of its place in the output, and

@@ -82,6 +82,23 @@ bool Normalize3(float4& v)
     return true;
 }
 
+
+float4 BodyOrientation(const Human& human, const BonePositions& bones)
+{
+    for (int bone : {kLeftUpperArm, kRightUpperArm, kLeftUpperLeg, kRightUpperLeg})
+        if (!bones.Has(bone))
+            return kQuaternionIdentity;
+    float4 up = bones.Mid(kLeftUpperArm, kRightUpperArm) - bones.Mid(kLeftUpperLeg, kRightUpperLeg);
+    float4 right = (bones.At(kRightUpperLeg) - bones.At(kLeftUpperLeg)) +
+                   (bones.At(kRightUpperArm) - bones.At(kLeftUpperArm));
+    if (!Normalize3(up) || !Normalize3(right))
+        return kQuaternionIdentity;
+    const float4 forward = Cross(right, up);
+    const float4 xAxis = Cross(up, forward);
+    return QuatMul(QuaternionFromColumns(xAxis, up, forward), QuatConj(human.m_RootX.q));
+}
+} // namespace
+
 // The rotation whose matrix has the columns x, y, z.
 float4 QuaternionFromColumns(const float4& x, const float4& y, const float4& z)
 {
@@ -113,22 +130,6 @@ float4 QuaternionFromColumns(const float4& x, const float4& y, const float4& z)
     const float length = std::sqrt(Dot4(q, q));
     return length > 0.0f && std::isfinite(length) ? (1.0f / length) * q : kQuaternionIdentity;
 }
-
-float4 BodyOrientation(const Human& human, const BonePositions& bones)
-{
-    for (int bone : {kLeftUpperArm, kRightUpperArm, kLeftUpperLeg, kRightUpperLeg})
-        if (!bones.Has(bone))
-            return kQuaternionIdentity;
-    float4 up = bones.Mid(kLeftUpperArm, kRightUpperArm) - bones.Mid(kLeftUpperLeg, kRightUpperLeg);
-    float4 right = (bones.At(kRightUpperLeg) - bones.At(kLeftUpperLeg)) +
-                   (bones.At(kRightUpperArm) - bones.At(kLeftUpperArm));
-    if (!Normalize3(up) || !Normalize3(right))
-        return kQuaternionIdentity;
-    const float4 forward = Cross(right, up);
-    const float4 xAxis = Cross(up, forward);
-    return QuatMul(QuaternionFromColumns(xAxis, up, forward), QuatConj(human.m_RootX.q));
-}
-} // namespace
 
 xform ComputeBodyX(const Human& human, const SkeletonPose& global)
 {

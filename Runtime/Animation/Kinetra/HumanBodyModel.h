@@ -12,6 +12,7 @@ inline constexpr int kTranslationValueCount = 8;
 struct Human;
 struct SkeletonPose;
 struct xform;
+struct float4;
 
 enum HumanBone
 {
@@ -24,6 +25,9 @@ enum HumanBone
 void GetBoneMuscles(int bone, int (&muscles)[3]);
 // The bone a translation value moves and the bone whose frame expresses its offset.
 int GetTranslationValueReferenceBone(int index);
+
+// The rotation whose matrix has the columns x, y, z (an orthonormal frame), normalised.
+float4 QuaternionFromColumns(const float4& x, const float4& y, const float4& z);
 
 // The body transform of a global pose of the human's skeleton: the centre of mass and the
 // body orientation, scale one. Bones without a node take no part.

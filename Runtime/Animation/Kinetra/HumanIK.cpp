@@ -60,7 +60,133 @@ int ParentOf(const Skeleton& skeleton, int node)
 {
     return skeleton.m_Node[static_cast<std::uint32_t>(node)].m_ParentId;
 }
+float4 Cross3(const float4& a, const float4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+float Dot3(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float Length3(const float4& v)
+{
+    return std::sqrt(Dot3(v, v));
+}
+
+// The normalised shortest arc from a to b with a non-negative w; identity when either is
+// degenerate or they point apart.
+float4 ShortestArc(const float4& a, const float4& b)
+{
+    const float la = Length3(a), lb = Length3(b);
+    const float4 axis = Cross3(a, b);
+    const float4 q{axis.x, axis.y, axis.z, la * lb + Dot3(a, b)};
+    const float length = std::sqrt(Dot4(q, q));
+    if (!(la > 0.0f) || !(lb > 0.0f) || !(length > 1e-8f) || !std::isfinite(length))
+        return kQuaternionIdentity;
+    return (1.0f / length) * q;
+}
+
+// What the look-at turns: the look point (the head, or the middle of the eyes) and direction
+// (the -y axis of the head's axes frame), from fresh globals.
+struct LookFrame
+{
+    float4 point;
+    float4 direction;
+};
+
+LookFrame LookFrameOf(const Human& human, const Skeleton& skeleton, const SkeletonPose& global, int head)
+{
+    const xform& x = global.m_X[static_cast<std::uint32_t>(head)];
+    LookFrame frame;
+    frame.point = x.t;
+    const int leftEye = NodeOf(human, kLeftEye, {&global}), rightEye = NodeOf(human, kRightEye, {&global});
+    if (leftEye >= 0 && rightEye >= 0)
+        frame.point = 0.5f * (global.m_X[static_cast<std::uint32_t>(leftEye)].t +
+                              global.m_X[static_cast<std::uint32_t>(rightEye)].t);
+    frame.direction = QuatRotate(QuatNormalize(QuatMul(x.q, PostQ(skeleton, head))), {0.0f, -1.0f, 0.0f, 0.0f});
+    return frame;
+}
+
+// Turns one bone about its own position so that the look direction goes towards the target by
+// the weight, then refreshes the globals.
+void TurnTowards(const Human& human, const Skeleton& skeleton, int bone, int head, const float4& target,
+                 float weight, SkeletonPose& local, SkeletonPose& global)
+{
+    if (bone < 0 || !(weight > 0.0f))
+        return;
+    const LookFrame look = LookFrameOf(human, skeleton, global, head);
+    xform& x = global.m_X[static_cast<std::uint32_t>(bone)];
+    const float4 turn = ComputeLookRotation(x.t, target, look.point, look.direction, weight);
+    const float4 rotated = QuatNormalize(QuatMul(turn, x.q));
+    const int parent = ParentOf(skeleton, bone);
+    const float4 parentQ = parent >= 0 ? global.m_X[static_cast<std::uint32_t>(parent)].q : kQuaternionIdentity;
+    local.m_X[static_cast<std::uint32_t>(bone)].q = QuatNormalize(QuatMul(QuatConj(parentQ), rotated));
+    LocalToGlobalPose(skeleton, local, global);
+}
+
+// Spine, neck, head and eyes towards the look-at target by the pose's look-at weights (clamp,
+// body, head, eyes).
+void SolveLookAt(const Human& human, const Skeleton& skeleton, const HumanPose& pose, SkeletonPose& local,
+                 SkeletonPose& global)
+{
+    const float clamp = std::clamp(pose.m_LookAtWeight.x, 0.0f, 1.0f);
+    const float body = std::clamp(pose.m_LookAtWeight.y, 0.0f, 1.0f);
+    const float headWeight = std::clamp(pose.m_LookAtWeight.z, 0.0f, 1.0f);
+    const float eyes = std::clamp(pose.m_LookAtWeight.w, 0.0f, 1.0f);
+    const int head = NodeOf(human, kHead, {&local, &global});
+    float4 target{pose.m_LookAtPosition.x, pose.m_LookAtPosition.y, pose.m_LookAtPosition.z, 0.0f};
+    if (head < 0 || !std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return;
+    LocalToGlobalPose(skeleton, local, global);
+    if (clamp > 0.0f)
+    {
+        // The target is held within (1 - clamp) x 180 degrees of where the head looks now.
+        const LookFrame look = LookFrameOf(human, skeleton, global, head);
+        const float4 toTarget = target - look.point;
+        const float h = std::cos(0.5f * (1.0f - clamp) * 3.14159265f);
+        const float4 g = ShortestArc(look.direction, toTarget);
+        if (h > g.w && h > 0.0f)
+        {
+            const float4 limited = QuatNormalize({g.x * g.w / h, g.y * g.w / h, g.z * g.w / h,
+                                                  h + (1.0f - h) * (h - g.w) / h});
+            target = look.point + Length3(toTarget) * QuatRotate(limited, look.direction);
+        }
+    }
+    const int spine = NodeOf(human, kSpine, {&local, &global});
+    const int chest = NodeOf(human, kChest, {&local, &global});
+    const int upperChest = NodeOf(human, kUpperChest, {&local, &global});
+    if (body > 0.0f)
+    {
+        TurnTowards(human, skeleton, spine, head, target, chest >= 0 ? 0.5f * body : body, local, global);
+        TurnTowards(human, skeleton, chest, head, target, upperChest >= 0 ? 0.5f * body : body, local, global);
+        TurnTowards(human, skeleton, upperChest, head, target, body, local, global);
+    }
+    if (headWeight > 0.0f)
+    {
+        TurnTowards(human, skeleton, NodeOf(human, kNeck, {&local, &global}), head, target, 0.5f * headWeight, local,
+                    global);
+        for (int pass = 0; pass < 3; ++pass)
+            TurnTowards(human, skeleton, head, head, target, headWeight, local, global);
+    }
+    // Each eye looks along its own axes frame's -y, like the head.
+    if (eyes > 0.0f)
+        for (int eye : {NodeOf(human, kLeftEye, {&local, &global}), NodeOf(human, kRightEye, {&local, &global})})
+            if (eye >= 0)
+                TurnTowards(human, skeleton, eye, eye, target, eyes, local, global);
+}
 } // namespace
+
+float4 ComputeLookRotation(const float4& pivot, const float4& target, const float4& lookPoint,
+                           const float4& lookDirection, float weight)
+{
+    const float4 toTarget = target - pivot;
+    // The look vector reaches as far from the look point as the target lies from it.
+    const float reach = Length3(target - lookPoint);
+    const float4 look = (lookPoint - pivot) + reach * lookDirection;
+    return QuatWeighted(ShortestArc(look, toTarget), weight);
+}
 
 void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
                   SkeletonPose& scratch)
@@ -68,6 +194,9 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
     const Skeleton* skeleton = human.m_Skeleton.Get();
     if (skeleton == nullptr || local.m_Count < skeleton->m_Count || global.m_Count < skeleton->m_Count)
         return;
+    const float4& lookWeight = pose.m_LookAtWeight;
+    if (lookWeight.y > 0.0f || lookWeight.z > 0.0f || lookWeight.w > 0.0f)
+        SolveLookAt(human, *skeleton, pose, local, global);
     // The globals are refreshed along each limb from the root only, not for the whole pose.
     const int hips = NodeOf(human, kHips, {&local, &global});
     bool hipsRefreshed = false;

@@ -16,6 +16,11 @@ struct SkeletonPose;
 void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
                   SkeletonPose& scratch);
 // Turns the limb end bone of the goal to a global rotation.
+// The rotation that turns the look vector (lookPoint - pivot, the look direction scaled to the
+// target's distance when the look point is the pivot) onto target - pivot, scaled by weight;
+// identity when either vector is degenerate.
+float4 ComputeLookRotation(const float4& pivot, const float4& target, const float4& lookPoint,
+                           const float4& lookDirection, float weight);
 void SetGoalRotation(const Human& human, const float4& target, int goal, SkeletonPose& local, SkeletonPose& global,
                      SkeletonPose& scratch);
 // Keeps the end bone's rotation relative to the middle bone's parent while its twist is handed

@@ -1,6 +1,5 @@
 // The Animator component's, the override controller's and the runtime controller's calls from
-// script code. The calls of the humanoid side (root position and rotation, look-at goals, the
-// inverse-kinematics pass) and the behaviour query by script class are not registered here.
+// script code.
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
@@ -20,6 +20,8 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingString.h"
+
+#include "Platform/Quenix/Reflection.h"
 
 #include <cstring>
 #include <string>
@@ -175,6 +177,13 @@ const InternalCallEntry kAnimatorInternalCalls[] = {
     VELTA_INTERNAL_CALL("Animator", "Update", Animator_Update),
     VELTA_INTERNAL_CALL("Animator", "Rebind", Animator_Rebind),
     VELTA_INTERNAL_CALL("Animator", "get_logWarnings", Animator_get_logWarnings),
+    VELTA_INTERNAL_CALL("Animator", "INTERNAL_get_rootPosition", Animator_INTERNAL_get_rootPosition),
+    VELTA_INTERNAL_CALL("Animator", "INTERNAL_get_rootRotation", Animator_INTERNAL_get_rootRotation),
+    VELTA_INTERNAL_CALL("Animator", "INTERNAL_CALL_SetLookAtPositionInternal",
+                        Animator_INTERNAL_CALL_SetLookAtPositionInternal),
+    VELTA_INTERNAL_CALL("Animator", "SetLookAtWeightInternal", Animator_SetLookAtWeightInternal),
+    VELTA_INTERNAL_CALL("Animator", "CheckIfInIKPassInternal", Animator_CheckIfInIKPassInternal),
+    VELTA_INTERNAL_CALL("Animator", "GetBehaviours", Animator_GetBehaviours),
     VELTA_INTERNAL_CALL("AnimatorOverrideController", "Internal_CreateAnimatorOverrideController",
                         AnimatorOverrideController_Internal_CreateAnimatorOverrideController),
     VELTA_INTERNAL_CALL("AnimatorOverrideController", "set_runtimeAnimatorController",
@@ -240,6 +249,18 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
     constexpr std::int32_t kShortName = 64;
     std::int32_t length = 0;
     const char16_t* units = ScriptingStringUnits(name, length);
+    // The name hashed last on this thread, by its units: the same name again (the usual case
+    // of a per-frame setter) is not hashed again.
+    constexpr std::int32_t kRememberedName = 32;
+    thread_local struct
+    {
+        char16_t units[kRememberedName];
+        std::int32_t length = -1;
+        std::int32_t hash = 0;
+    } last;
+    if (units != nullptr && length == last.length &&
+        std::memcmp(units, last.units, sizeof(char16_t) * static_cast<std::size_t>(length)) == 0)
+        return last.hash;
     if (units != nullptr && length <= kShortName)
     {
         char bytes[kShortName];
@@ -247,7 +268,17 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
         for (; count < length && units[count] != 0 && units[count] < 0x80; ++count)
             bytes[count] = static_cast<char>(units[count]);
         if (count == length || units[count] == 0)
-            return static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
+        {
+            const auto hash =
+                static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
+            if (length <= kRememberedName)
+            {
+                std::memcpy(last.units, units, sizeof(char16_t) * static_cast<std::size_t>(length));
+                last.length = length;
+                last.hash = hash;
+            }
+            return hash;
+        }
     }
     // The UTF-8 bytes end at the first NUL.
     return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
@@ -294,7 +325,11 @@ void Animator_Rebind(ScriptingObject* self)
 void Animator_SetFloatString(ScriptingObject* self, ScriptingObject* name, float value)
 {
     if (AnimatorControllerPlayable* playable = UnwrapSelf<Animator>(self).GetControllerPlayable())
-        playable->SetFloat(HashOf(name), value);
+    {
+        const std::uint32_t id = HashOf(name);
+        if (!playable->SetLastFloat(id, value))
+            playable->SetFloat(id, value);
+    }
 }
 
 float Animator_GetFloatString(ScriptingObject* self, ScriptingObject* name)
@@ -346,6 +381,56 @@ void Animator_ResetTriggerString(ScriptingObject* self, ScriptingObject* name)
 {
     if (AnimatorControllerPlayable* playable = UnwrapSelf<Animator>(self).GetControllerPlayable())
         playable->ResetTrigger(HashOf(name));
+}
+
+void Animator_INTERNAL_get_rootPosition(ScriptingObject* self, Vector3f* position)
+{
+    *position = UnwrapSelf<Animator>(self).GetRootPosition();
+}
+
+void Animator_INTERNAL_get_rootRotation(ScriptingObject* self, Quaternionf* rotation)
+{
+    *rotation = UnwrapSelf<Animator>(self).GetRootRotation();
+}
+
+void Animator_INTERNAL_CALL_SetLookAtPositionInternal(ScriptingObject* self, const Vector3f* position)
+{
+    UnwrapSelf<Animator>(self).SetLookAtPosition(*position);
+}
+
+void Animator_SetLookAtWeightInternal(ScriptingObject* self, float weight, float bodyWeight, float headWeight,
+                                      float eyesWeight, float clampWeight)
+{
+    UnwrapSelf<Animator>(self).SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+}
+
+bool Animator_CheckIfInIKPassInternal(ScriptingObject* self)
+{
+    return UnwrapSelf<Animator>(self).IsInIKPass();
+}
+
+ScriptingObjectPtr Animator_GetBehaviours(ScriptingObject* self, ScriptingObject* type)
+{
+    Animator& animator = UnwrapSelf<Animator>(self);
+    const ScriptingClass* wanted = type != nullptr ? Quenix::ClassFromType(type) : nullptr;
+    if (wanted == nullptr)
+        ThrowNullReferenceException();
+    std::vector<ScriptingObject*> found;
+    if (RuntimeAnimatorController* controller = animator.GetRuntimeAnimatorController())
+        for (std::int32_t id : controller->GetStateMachineBehaviours())
+        {
+            const QuenixBehaviour* behaviour = PPtr<QuenixBehaviour>(id).Get();
+            if (behaviour == nullptr || behaviour->GetScriptClass() != wanted)
+                continue;
+            ScriptingObject* instance = behaviour->GetInstance();
+            if (instance == nullptr)
+                ThrowNullReferenceException();
+            found.push_back(instance);
+        }
+    ScriptingObjectPtr array = ScriptingArrayNew(wanted, static_cast<std::int32_t>(found.size()));
+    for (std::size_t i = 0; i < found.size(); ++i)
+        ScriptingArraySetReference(array.Get(), static_cast<std::int32_t>(i), found[i]);
+    return array;
 }
 
 void RegisterAnimatorInternalCalls()

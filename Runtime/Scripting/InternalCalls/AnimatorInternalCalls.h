@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
 #include "Runtime/Scripting/ScriptingObject.h"
 
 #include <cstdint>
@@ -64,6 +67,15 @@ void Animator_Play(ScriptingObject* self, std::int32_t stateHash, std::int32_t l
 bool Animator_get_hasBoundPlayables(ScriptingObject* self);
 void Animator_Update(ScriptingObject* self, float deltaTime);
 void Animator_Rebind(ScriptingObject* self);
+// The humanoid side: the root, the look-at goal (kept only inside the IK pass of a humanoid),
+// whether the IK pass runs, and the controller's behaviours of one script class.
+void Animator_INTERNAL_get_rootPosition(ScriptingObject* self, Vector3f* position);
+void Animator_INTERNAL_get_rootRotation(ScriptingObject* self, Quaternionf* rotation);
+void Animator_INTERNAL_CALL_SetLookAtPositionInternal(ScriptingObject* self, const Vector3f* position);
+void Animator_SetLookAtWeightInternal(ScriptingObject* self, float weight, float bodyWeight, float headWeight,
+                                      float eyesWeight, float clampWeight);
+bool Animator_CheckIfInIKPassInternal(ScriptingObject* self);
+ScriptingObjectPtr Animator_GetBehaviours(ScriptingObject* self, ScriptingObject* type);
 void Animator_SetFloatString(ScriptingObject* self, ScriptingObject* name, float value);
 float Animator_GetFloatString(ScriptingObject* self, ScriptingObject* name);
 void Animator_SetBoolString(ScriptingObject* self, ScriptingObject* name, bool value);

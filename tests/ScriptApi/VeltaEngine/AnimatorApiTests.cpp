@@ -136,6 +136,14 @@ TEST_F(AnimatorApiTest, NameHashesAreTheCrc32OfTheBytesBeforeAnyNul)
     EXPECT_EQ(Animator_StringToHash(String("")), 0);
     EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
     EXPECT_EQ(Animator_StringToHash(String(std::string("Speed\0tail", 10))), Animator_StringToHash(String("Speed")));
+    // The name hashed last is remembered by its units: the same name again, another name of the
+    // same length, and a long name all give their own hashes.
+    EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
+    EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
+    EXPECT_EQ(Animator_StringToHash(String("abd")), static_cast<std::int32_t>(AnimatorNameHash("abd")));
+    const std::string longName(40, 'x');
+    EXPECT_EQ(Animator_StringToHash(String(longName)), static_cast<std::int32_t>(AnimatorNameHash(longName)));
+    EXPECT_EQ(Animator_StringToHash(String(longName)), static_cast<std::int32_t>(AnimatorNameHash(longName)));
 }
 
 // Without a controller the calls do nothing and give zeros; a null or destroyed self raises.

@@ -86,9 +86,11 @@ public:
         Note("enter", animator, state, layer);
     }
     void OnStateUpdate(const Quenix::Ref<VeltaEngine::Animator>& animator, VeltaEngine::AnimatorStateInfo state,
-                       std::int32_t layer, const Quenix::Ref<Controller>&) override
+                       std::int32_t layer, const Quenix::Ref<Controller>& controller) override
     {
-        Note("update", animator, state, layer);
+        // The controller reaches the animator's own controller playable through its handle.
+        Note(controller && controller->get_layerCount() == 1 ? "update" : "update without controller", animator,
+             state, layer);
     }
     void OnStateExit(const Quenix::Ref<VeltaEngine::Animator>& animator, VeltaEngine::AnimatorStateInfo state,
                      std::int32_t layer, const Quenix::Ref<Controller>&) override

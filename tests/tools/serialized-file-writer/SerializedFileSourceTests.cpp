@@ -67,7 +67,7 @@ const std::vector<BadSource> kBadSources = {
     {"an unknown object member",
      "{\"objects\": [{\"pathID\": 1, \"class\": \"GameObject\", \"feilds\": {}}]}",
      "objects[0]: unknown member \"feilds\" (the members are \"pathID\", \"class\", \"fields\", \"scriptFields\", \"image\", "
-     "\"audioFile\", \"mesh\", \"sprite\", \"controller\", \"animatorClip\", \"fontFile\")"},
+     "\"audioFile\", \"mesh\", \"sprite\", \"controller\", \"animatorClip\", \"fontFile\", \"avatar\")"},
     {"a missing path id", "{\"objects\": [{\"class\": \"GameObject\"}]}",
      "objects[0]: \"pathID\" must be a non-zero integer"},
     {"a zero path id", "{\"objects\": [{\"pathID\": 0, \"class\": \"GameObject\"}]}",

@@ -274,8 +274,11 @@ TEST_F(ControllerPlayableTest, ParameterAccessAnswersWithStatusBitsAndWarnsOnceP
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.access(*playable, Hash(c.name)), c.status) << c.name;
+    EXPECT_TRUE(playable->SetLastFloat(Hash("Speed"), 2.0f)) << "the float set last is stored at once";
+    EXPECT_FALSE(playable->SetLastFloat(Hash("Jump"), 2.0f)) << "only the float set last";
 
     playable->SetParameterCurveDriven(Hash("Speed"), true);
+    EXPECT_FALSE(playable->SetLastFloat(Hash("Speed"), 9.0f)) << "a curve-driven float is forgotten";
     EXPECT_EQ(playable->SetFloat(Hash("Speed"), 9.0f), kParameterCurveDriven);
     float speed = 0.0f;
     playable->GetFloat(Hash("Speed"), speed);
