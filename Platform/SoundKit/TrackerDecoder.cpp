@@ -6,6 +6,36 @@ namespace Velta::SoundKit
 {
 namespace
 {
+// libxmp plays whatever its loaders accept, and some loaders keep order entries that name
+// patterns the module does not have (or patterns whose tracks are missing); playing those
+// writes through a bad pointer inside the library. Such a module is damaged: refuse it.
+bool ModuleLinksAreSound(xmp_context context)
+{
+    xmp_module_info info{};
+    xmp_get_module_info(context, &info);
+    const xmp_module* module = info.mod;
+    if (module == nullptr || module->len < 0 || module->len > XMP_MAX_MOD_LENGTH || module->chn < 1 ||
+        module->chn > XMP_MAX_CHANNELS || module->pat < 0 || module->trk < 0)
+        return false;
+    const int kSkipMarker = 0xFE, kEndMarker = 0xFF;
+    for (int i = 0; i < module->len; ++i)
+    {
+        const int order = module->xxo[i];
+        if (order != kSkipMarker && order != kEndMarker && order >= module->pat)
+            return false;
+    }
+    for (int p = 0; p < module->pat; ++p)
+    {
+        const xmp_pattern* pattern = module->xxp[p];
+        if (pattern == nullptr)
+            return false;
+        for (int c = 0; c < module->chn; ++c)
+            if (pattern->index[c] < 0 || pattern->index[c] >= module->trk || module->xxt[pattern->index[c]] == nullptr)
+                return false;
+    }
+    return true;
+}
+
 // A tracker module rendered by libxmp as 16-bit stereo at the output rate, played once.
 class TrackerDecoder : public Decoder
 {
@@ -32,6 +62,8 @@ public:
         if (status != 0)
             return status == -XMP_ERROR_FORMAT ? kErrFormat : status == -XMP_ERROR_SYSTEM ? kErrMemory : kErrFileBad;
         m_Loaded = true;
+        if (!ModuleLinksAreSound(m_Context))
+            return kErrFileBad;
         if (xmp_start_player(m_Context, outputRate, 0) != 0)
             return kErrFileBad;
         m_Playing = true;
