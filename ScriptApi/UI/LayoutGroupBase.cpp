@@ -6,6 +6,8 @@
 #include "ScriptApi/VeltaEngine/ComponentQueries.h"
 #include "ScriptApi/VeltaEngine/RectTransform.h"
 
+#include <utility>
+
 namespace VeltaEngine::UI
 {
 Quenix::Ref<RectTransform> LayoutGroupBase::get_rectTransform()
@@ -23,10 +25,21 @@ void LayoutGroupBase::SetDirty()
         StartCoroutine(DelayedSetDirty(get_rectTransform()));
 }
 
+// The coroutine body is an inline, non-static member of a class: clang 14 with the sanitizers
+// cannot assemble a free or static coroutine of this file ("Cannot represent a difference across
+// sections"); the inline form compiles the same body.
+struct LayoutGroupDelayedDirty
+{
+    Quenix::Enumerator Run(Quenix::Ref<RectTransform> rect)
+    {
+        co_yield nullptr;
+        LayoutRebuildQueue::MarkForRebuild(rect);
+    }
+};
+
 Quenix::Enumerator LayoutGroupBase::DelayedSetDirty(Quenix::Ref<RectTransform> rect)
 {
-    co_yield nullptr;
-    LayoutRebuildQueue::MarkForRebuild(rect);
+    return LayoutGroupDelayedDirty().Run(std::move(rect));
 }
 
 const Quenix::ClassInfo& LayoutGroupBase::DescribeQuenixClass()
