@@ -6,10 +6,14 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Player/PlayerTempRenderTextures.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
 
@@ -64,6 +68,16 @@ protected:
         if (HasFatalFailure())
             return;
         g_Test = this;
+        UseTextures();
+        RenderTexture::InitializeClass();
+        CreatePlayerTempRenderTexturePool();
+        m_Target = static_cast<RenderTexture*>(
+            ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->ResetToDefaults();
+        m_Target->SetWidth(kWidth);
+        m_Target->SetHeight(kHeight);
+        m_Target->SetDepthFormat(2);
+        ASSERT_TRUE(m_Target->Create());
         RegisterCameraClass();
         RegisterQualitySettingsClass();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
@@ -126,6 +140,12 @@ protected:
             DeleteObjectAndFree(m_Caster);
             DeleteObjectAndFree(m_Camera);
             m_Sun->Release();
+            RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+            DeleteObjectAndFree(m_Target);
+            EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+            ReleaseAllTempRenderTextures();
+            DestroyTempRenderTexturePool();
+            RenderTexture::CleanupClass();
         }
         g_Test = nullptr;
         ShaderDrawTest::TearDown();
@@ -161,10 +181,13 @@ protected:
         m_Queue.push_back(entry);
     }
 
-    // Renders the opaque queue as a forward camera does and returns the red pixels.
+    // Renders the opaque queue as a forward camera does into the target; its red pixels.
     std::vector<int> Render()
     {
-        ClearIf(true);
+        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
         ApplyCameraMatricesToDevice(*m_Camera);
         RenderLoopContext* context = new RenderLoopContext();
         context->camera = m_Camera;
@@ -172,17 +195,10 @@ protected:
         RenderForwardQueue(*context, m_Queue, m_Culling, true, 1, false, 0);
         context->nodeQueue = nullptr;
         context->Release();
-        std::vector<std::uint8_t> texels(std::size_t(kWidth) * kHeight * 4);
-        GLint drawTarget = 0;
-        GL().glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawTarget);
-        GL().glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawTarget));
-        GL().glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        std::vector<int> red;
-        for (std::size_t i = 0; i < texels.size(); i += 4)
-            red.push_back(texels[i]);
-        return red;
+        return DeferredPixelHelpers::RedChannelOf(m_Device->Api(), *m_Target, kWidth, kHeight);
     }
 
+    RenderTexture* m_Target = nullptr;
     Camera* m_Camera = nullptr;
     QualitySettings* m_Quality = nullptr;
     SharedLightData* m_Sun = nullptr;
