@@ -18,7 +18,10 @@
 
 struct ForwardMainLightShadows::State
 {
-    State(const RenderNodeQueue& nodes, const ForwardShadowSettings& settings) : casters(nodes, casterContext), shadows(settings) {}
+    State(const RenderNodeQueue& nodes, const ForwardShadowSettings& settings)
+        : casters(nodes, casterContext), shadows(settings)
+    {
+    }
 
     ShadowMapsByLight cache;
     PassContext casterContext;
@@ -43,15 +46,18 @@ void RestoreCamera(void* camera)
 
 ForwardMainLightShadows::ForwardMainLightShadows(RenderLoopContext& context,
                                                  const std::vector<RenderQueueEntry>& receivers,
-                                                 const SceneCullingOutput& culling, const QualitySetting* quality)
+                                                 const SceneCullingOutput& culling,
+                                                 const QualitySetting* quality)
 {
     const ActiveLight* light = ShadowingMainLight(culling.lights);
-    if (light == nullptr || quality == nullptr || quality->shadows <= 0 || quality->shadowDistance <= 0.0f ||
-        context.camera == nullptr || context.nodeQueue == nullptr || receivers.empty())
+    if (light == nullptr || quality == nullptr || quality->shadows <= 0 ||
+        quality->shadowDistance <= 0.0f || context.camera == nullptr ||
+        context.nodeQueue == nullptr || receivers.empty())
         return;
     Camera& camera = *context.camera;
     ShadowCullData cullData;
-    PrepareShadowCullData(ShadowCameraDataOf(camera), quality->shadowProjection, quality->shadowDistance, cullData);
+    PrepareShadowCullData(ShadowCameraDataOf(camera), quality->shadowProjection,
+                          quality->shadowDistance, cullData);
     Vector4f centre;
     float distance = 0.0f;
     float fade = 0.0f;
@@ -70,14 +76,17 @@ ForwardMainLightShadows::ForwardMainLightShadows(RenderLoopContext& context,
     if (PassContext* global = PassContext::GetGlobal())
         PassContext::CopyFrom(state->casterContext, *global);
     for (const RenderQueueEntry& entry : receivers)
-        state->shadows.AddMainLightReceiver(MinMaxAABB(context.nodeQueue->GetNode(entry.nodeIndex).transform.worldBounds));
+        state->shadows.AddMainLightReceiver(
+            MinMaxAABB(context.nodeQueue->GetNode(entry.nodeIndex).transform.worldBounds));
 
     std::vector<ShadowCasterCandidate> candidates;
     GatherShadowCasterCandidates(*context.nodeQueue, candidates);
-    SceneShadowJobSource jobs(cullData, candidates.data(), int(candidates.size()), *quality, CurrentShadowDeviceLimits());
+    SceneShadowJobSource jobs(cullData, candidates.data(), int(candidates.size()), *quality,
+                              CurrentShadowDeviceLimits());
     if (state->shadows.Prepare(light, state->cache, jobs) == nullptr)
         return;
-    state->shadows.Render(state->cache, state->casters, state->casterContext, &RestoreCamera, &camera);
+    state->shadows.Render(state->cache, state->casters, state->casterContext, &RestoreCamera,
+                          &camera);
     if (state->shadows.MainRecord().texture == nullptr)
         return;
     m_State = std::move(state);

@@ -16,7 +16,8 @@ struct RenderQueueEntry;
 class ForwardMainLightShadows
 {
 public:
-    ForwardMainLightShadows(RenderLoopContext& context, const std::vector<RenderQueueEntry>& receivers,
+    ForwardMainLightShadows(RenderLoopContext& context,
+                            const std::vector<RenderQueueEntry>& receivers,
                             const SceneCullingOutput& culling, const QualitySetting* quality);
     ~ForwardMainLightShadows();
 

@@ -7,12 +7,12 @@
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
-#include "Runtime/Player/PlayerTempRenderTextures.h"
-#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/PlayerTempRenderTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
@@ -48,9 +48,11 @@ uniform highp sampler2DShadow _ShadowMapTexture;
 out vec4 o_Colour;
 void main()
 {
-)") + (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
-                    "    o_Colour = vec4(0.25 + 0.5 * texture(_ShadowMapTexture, coord.xyz), 0.0, 0.0, 1.0);\n"
-                  : "    o_Colour = vec4(0.75, 0.0, 0.0, 1.0);\n") +
+)") +
+           (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
+                       "    o_Colour = vec4(0.25 + 0.5 * texture(_ShadowMapTexture, coord.xyz), "
+                       "0.0, 0.0, 1.0);\n"
+                     : "    o_Colour = vec4(0.75, 0.0, 0.0, 1.0);\n") +
            "}\n#endif\n";
 }
 
@@ -76,7 +78,8 @@ protected:
         RegisterCameraClass();
         RegisterQualitySettingsClass();
         GetTypeRegistry()->AssignRuntimeTypeIndices();
-        m_Camera = static_cast<Camera*>(ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Camera = static_cast<Camera*>(
+            ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         m_Camera->ResetToDefaults();
         m_Camera->SetOrthographic(true);
         m_Camera->SetOrthographicSize(10.0f);
@@ -92,8 +95,8 @@ protected:
         level.shadowDistance = 20.0f;
         SetManagerInSlot(kQualitySettingsSlot, m_Quality);
 
-        m_Sun = ShadowTestScenes::MakeLight(kLightDirectional, Vector3f(0, 0, -50), Vector3f(1, 0, 0),
-                                            Vector3f(0, 0, 1));
+        m_Sun = ShadowTestScenes::MakeLight(kLightDirectional, Vector3f(0, 0, -50),
+                                            Vector3f(1, 0, 0), Vector3f(0, 0, 1));
         m_Sun->m_Shadows.m_CustomResolution = 256;
         ActiveLight light;
         light.light = m_Sun;
@@ -108,14 +111,17 @@ protected:
 
         ShaderKeywordSet shadowed;
         shadowed.Enable(ShaderKeyword::Create("SHADOWS_DEPTH"));
-        SerializedShader plane = OnePassShader(
-            "Test/Plane", {Variant(ReceiverProgram(false)), Variant(ReceiverProgram(true), shadowed)});
+        SerializedShader plane =
+            OnePassShader("Test/Plane", {Variant(ReceiverProgram(false)),
+                                         Variant(ReceiverProgram(true), shadowed)});
         plane.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
             ShaderTagNameToId("ForwardBase");
         m_Plane = Material::CreateWithShader(Build(plane), 0);
-        SerializedShader caster = OnePassShader("Test/Caster", {Variant(ShadowTestScenes::kShadowCasterProgram)});
+        SerializedShader caster =
+            OnePassShader("Test/Caster", {Variant(ShadowTestScenes::kShadowCasterProgram)});
         SerializedPass& pass = caster.m_SubShaders[0].m_Passes[0];
-        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ShadowCaster");
+        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ShadowCaster");
         pass.m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
         pass.m_State.zWrite = {1.0f, -1};
         m_Caster = Material::CreateWithShader(Build(caster), 0);
@@ -158,14 +164,14 @@ protected:
     {
         const std::uint32_t index = m_Nodes.AddNode();
         QueuedRenderNode& node = m_Nodes.GetNode(index);
-        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0), Vector3f(0, half, 0),
-                                                      Vector3f(0, 0, 1));
+        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0),
+                                                      Vector3f(0, half, 0), Vector3f(0, 0, 1));
         node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
         node.block.lightmapIndex = 0xFFFF;
         node.block.settings = casts ? 1u << RendererSettingsBits::kCastShadowsShift : 0u;
         node.materialCount = 1;
-        node.materials =
-            static_cast<RenderNodeMaterial*>(m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
+        node.materials = static_cast<RenderNodeMaterial*>(
+            m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
         new (node.materials) RenderNodeMaterial();
         node.materials[0].data = material->AcquireSharedData();
         node.draw = &DrawNode;
@@ -231,7 +237,8 @@ TEST_F(ForwardShadowTest, WithoutShadowsThePlaneIsLitEverywhere)
     // No shadows in the quality level, or a main light that casts none: no map, nothing bound.
     const auto noShadowLevel = [this] { m_Quality->Levels()[0].shadows = 0; };
     const auto noShadowLight = [this] { m_Culling.lights.mainLightCastsShadows = false; };
-    for (const auto& turnOff : {std::function<void()>(noShadowLevel), std::function<void()>(noShadowLight)})
+    for (const auto& turnOff :
+         {std::function<void()>(noShadowLevel), std::function<void()>(noShadowLight)})
     {
         m_Quality->Levels()[0].shadows = 1;
         m_Culling.lights.mainLightCastsShadows = true;
