@@ -4,9 +4,11 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
 #include "Runtime/Shaders/ChromaformProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -334,18 +336,34 @@ std::int32_t ApplyForwardPass(const SharedMaterialData& material, PassContext& l
     return Material::ApplyPassWithSharedData(material, local, entry.shader, *record.pass,
                                              record.PassIndex(), 0, nullptr);
 }
+
+const QualitySetting* CurrentQualityLevel()
+{
+    const QualitySettings* qualities = GetQualitySettings();
+    return qualities != nullptr && qualities->GetLevelCount() > 0 ? &qualities->GetCurrent() : nullptr;
+}
+
+// The opaque queue of a forward camera renders the main light's shadow map first; the
+// deferred loop's forward leftovers (extra flag 128) come after the deferred shadows, and
+// vertex-lit renders take no shadows.
+bool RendersShadows(bool opaque, std::uint32_t extraFlags, bool vertexLit)
+{
+    return opaque && (extraFlags & 128u) == 0 && !vertexLit;
+}
 } // namespace
 
 void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry>& queue,
                         SceneCullingOutput& culling, bool opaque, std::uint32_t jobFlags,
                         bool clearTarget, std::uint32_t extraFlags)
 {
-    (void)extraFlags;
     Camera& camera = *context.camera;
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
     const bool vertexLit = culling.renderingPath == kRenderingPathVertexLit;
+    static const std::vector<RenderQueueEntry> kNoReceivers;
+    const ForwardMainLightShadows shadows(
+        context, RendersShadows(opaque, extraFlags, vertexLit) ? queue : kNoReceivers, culling, CurrentQualityLevel());
     std::vector<ForwardPassRecord> passes;
     CollectForwardPasses(context, queue, vertexLit, passes);
     PassOrderInputs order{&queue, context.nodeQueue, context.sort.sortMode == kTransparencySortPerspective};
@@ -387,6 +405,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
+            shadows.BindForPass(record.LightMode(), local);
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {

@@ -49,13 +49,8 @@ protected:
             return;
         UseTextures();
         RenderTexture::InitializeClass();
-        m_Target = static_cast<RenderTexture*>(
-            ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Target->ResetToDefaults();
-        m_Target->SetWidth(kWidth);
-        m_Target->SetHeight(kHeight);
-        m_Target->SetDepthFormat(2);
-        ASSERT_TRUE(m_Target->Create());
+        m_Target = DeferredPixelHelpers::MakeTargetWithDepth(kWidth, kHeight);
+        ASSERT_NE(m_Target, nullptr);
     }
 
     void TearDown() override

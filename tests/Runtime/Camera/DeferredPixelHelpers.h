@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Objects/ObjectLifetime.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -41,4 +42,21 @@ inline std::vector<int> RedChannelOf(CallLayerGLES& api, const RenderTexture& te
         red.push_back(texels[i]);
     return red;
 }
+// A created colour target of the size with a depth buffer; null when it could not be created.
+inline RenderTexture* MakeTargetWithDepth(int width, int height)
+{
+    auto* target = static_cast<RenderTexture*>(
+        ProduceObject(RenderTexture::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    target->ResetToDefaults();
+    target->SetWidth(width);
+    target->SetHeight(height);
+    target->SetDepthFormat(2);
+    if (!target->Create())
+    {
+        DeleteObjectAndFree(target);
+        return nullptr;
+    }
+    return target;
+}
+
 } // namespace DeferredPixelHelpers

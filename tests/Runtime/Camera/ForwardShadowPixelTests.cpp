@@ -1,0 +1,250 @@
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/Camera/Culling/SceneCullingOutput.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GI/SharedLightData.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Player/PlayerTempRenderTextures.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/DeferredPixelHelpers.h"
+#include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+#include "tests/Runtime/Shadows/ShadowTestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+// A lit plane: three quarters red, and with a shadow map a quarter where the map hides the
+// light.
+std::string ReceiverProgram(bool shadowed)
+{
+    return std::string(R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+out highp vec4 v_World;
+void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_MatrixVP * v_World; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec4 v_World;
+uniform highp mat4 velta_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+out vec4 o_Colour;
+void main()
+{
+)") +
+           (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
+                       "    o_Colour = vec4(0.25 + 0.5 * texture(_ShadowMapTexture, coord.xyz), "
+                       "0.0, 0.0, 1.0);\n"
+                     : "    o_Colour = vec4(0.75, 0.0, 0.0, 1.0);\n") +
+           "}\n#endif\n";
+}
+
+class ForwardShadowTest;
+ForwardShadowTest* g_Test = nullptr;
+
+// A forward camera at the origin looking down -z; a directional light shining along -z; a
+// plane at z = -10 filling the view and a 4 x 4 caster at z = -5 between them.
+class ForwardShadowTest : public ShaderDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        g_Test = this;
+        UseTextures();
+        RenderTexture::InitializeClass();
+        CreatePlayerTempRenderTexturePool();
+        m_Target = DeferredPixelHelpers::MakeTargetWithDepth(kWidth, kHeight);
+        ASSERT_NE(m_Target, nullptr);
+        RegisterCameraClass();
+        RegisterQualitySettingsClass();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        m_Camera = static_cast<Camera*>(
+            ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Camera->ResetToDefaults();
+        m_Camera->SetOrthographic(true);
+        m_Camera->SetOrthographicSize(10.0f);
+        m_Camera->SetAspect(float(kWidth) / float(kHeight));
+        m_Camera->SetNearClipPlane(0.3f);
+        m_Camera->SetFarClipPlane(20.0f);
+        m_Quality = static_cast<QualitySettings*>(
+            ProduceObject(QualitySettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Quality->Levels().assign(1, QualitySetting());
+        QualitySetting& level = m_Quality->Levels()[0];
+        level.shadows = 1;
+        level.shadowCascades = 1;
+        level.shadowDistance = 20.0f;
+        SetManagerInSlot(kQualitySettingsSlot, m_Quality);
+
+        m_Sun = ShadowTestScenes::MakeLight(kLightDirectional, Vector3f(0, 0, -50),
+                                            Vector3f(1, 0, 0), Vector3f(0, 0, 1));
+        m_Sun->m_Shadows.m_CustomResolution = 256;
+        ActiveLight light;
+        light.light = m_Sun;
+        light.instanceId = 3;
+        light.castsShadows = true;
+        light.shadowCasterIndex = 0;
+        m_Culling.lights.lights.push_back(light);
+        m_Culling.lights.groupCounts[0] = 1;
+        m_Culling.lights.hasMainLight = m_Culling.lights.mainLightCastsShadows = true;
+        m_Culling.lights.anyLightCastsShadows = true;
+        m_Culling.renderingPath = kRenderingPathForward;
+
+        ShaderKeywordSet shadowed;
+        shadowed.Enable(ShaderKeyword::Create("SHADOWS_DEPTH"));
+        SerializedShader plane =
+            OnePassShader("Test/Plane", {Variant(ReceiverProgram(false)),
+                                         Variant(ReceiverProgram(true), shadowed)});
+        plane.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ForwardBase");
+        m_Plane = Material::CreateWithShader(Build(plane), 0);
+        SerializedShader caster =
+            OnePassShader("Test/Caster", {Variant(ShadowTestScenes::kShadowCasterProgram)});
+        SerializedPass& pass = caster.m_SubShaders[0].m_Passes[0];
+        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ShadowCaster");
+        pass.m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
+        pass.m_State.zWrite = {1.0f, -1};
+        m_Caster = Material::CreateWithShader(Build(caster), 0);
+
+        AddQuad(m_Plane, Vector3f(0, 0, 10), 20.0f, false);
+        AddQuad(m_Caster, Vector3f(0, 0, 5), 4.0f, true);
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            m_Nodes.Clear();
+            SetManagerInSlot(kQualitySettingsSlot, nullptr);
+            DeleteObjectAndFree(m_Quality);
+            DeleteObjectAndFree(m_Plane);
+            DeleteObjectAndFree(m_Caster);
+            DeleteObjectAndFree(m_Camera);
+            m_Sun->Release();
+            RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+            DeleteObjectAndFree(m_Target);
+            EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+            ReleaseAllTempRenderTextures();
+            DestroyTempRenderTexturePool();
+            RenderTexture::CleanupClass();
+        }
+        g_Test = nullptr;
+        ShaderDrawTest::TearDown();
+    }
+
+    static void DrawNode(const RenderNodeQueue& queue, std::uint32_t node, std::uint32_t, int)
+    {
+        g_Test->m_Device->SetWorldMatrixAndKind(queue.GetNode(node).transform.worldMatrix, 0);
+        g_Test->DrawQuad();
+    }
+
+    // A square of half-size `half` facing the camera at `centre`; the caster draws no colour
+    // (its only pass is the shadow caster) but casts.
+    void AddQuad(Material* material, const Vector3f& centre, float half, bool casts)
+    {
+        const std::uint32_t index = m_Nodes.AddNode();
+        QueuedRenderNode& node = m_Nodes.GetNode(index);
+        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0),
+                                                      Vector3f(0, half, 0), Vector3f(0, 0, 1));
+        node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
+        node.block.lightmapIndex = 0xFFFF;
+        node.block.settings = casts ? 1u << RendererSettingsBits::kCastShadowsShift : 0u;
+        node.materialCount = 1;
+        node.materials = static_cast<RenderNodeMaterial*>(
+            m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
+        new (node.materials) RenderNodeMaterial();
+        node.materials[0].data = material->AcquireSharedData();
+        node.draw = &DrawNode;
+        RenderQueueEntry entry;
+        entry.shader = material->GetShader();
+        entry.nodeIndex = index;
+        entry.renderQueue = 2000;
+        m_Queue.push_back(entry);
+    }
+
+    // Renders the opaque queue as a forward camera does into the target; its red pixels.
+    std::vector<int> Render()
+    {
+        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
+        ApplyCameraMatricesToDevice(*m_Camera);
+        RenderLoopContext* context = new RenderLoopContext();
+        context->camera = m_Camera;
+        context->nodeQueue = &m_Nodes;
+        RenderForwardQueue(*context, m_Queue, m_Culling, true, 1, false, 0);
+        context->nodeQueue = nullptr;
+        context->Release();
+        return DeferredPixelHelpers::RedChannelOf(m_Device->Api(), *m_Target, kWidth, kHeight);
+    }
+
+    RenderTexture* m_Target = nullptr;
+    Camera* m_Camera = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    SharedLightData* m_Sun = nullptr;
+    Material* m_Plane = nullptr;
+    Material* m_Caster = nullptr;
+    SceneCullingOutput m_Culling;
+    RenderNodeQueue m_Nodes{kMemTempAlloc};
+    std::vector<RenderQueueEntry> m_Queue;
+};
+
+TEST_F(ForwardShadowTest, TheMainLightsCasterDarkensThePlaneBeneathItAndOnlyThere)
+{
+    // The caster's +-4 of the view's +-10 covers the middle fifth of the plane on both axes.
+    const std::vector<int> red = Render();
+    int shadowed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const float u = (float(x) + 0.5f) / float(kWidth) * 20.0f - 10.0f;
+            const float v = (float(y) + 0.5f) / float(kHeight) * 20.0f - 10.0f;
+            const bool inside = std::abs(u) < 3.5f && std::abs(v) < 3.5f;
+            const bool outside = std::abs(u) > 4.5f || std::abs(v) > 4.5f;
+            const int value = red[std::size_t(y * kWidth + x)];
+            if (inside)
+                EXPECT_NEAR(value, 64, 2) << x << ", " << y;
+            if (outside)
+                EXPECT_NEAR(value, 191, 2) << x << ", " << y;
+            shadowed += inside ? 1 : 0;
+        }
+    EXPECT_GT(shadowed, 0);
+}
+
+TEST_F(ForwardShadowTest, WithoutShadowsThePlaneIsLitEverywhere)
+{
+    // No shadows in the quality level, or a main light that casts none: no map, nothing bound.
+    const auto noShadowLevel = [this] { m_Quality->Levels()[0].shadows = 0; };
+    const auto noShadowLight = [this] { m_Culling.lights.mainLightCastsShadows = false; };
+    for (const auto& turnOff :
+         {std::function<void()>(noShadowLevel), std::function<void()>(noShadowLight)})
+    {
+        m_Quality->Levels()[0].shadows = 1;
+        m_Culling.lights.mainLightCastsShadows = true;
+        turnOff();
+        for (int value : Render())
+            ASSERT_EQ(value, 191);
+    }
+}
+} // namespace
