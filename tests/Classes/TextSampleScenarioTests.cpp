@@ -202,10 +202,9 @@ void ExpectATapToChangeTheNextFramesLabel(const std::string& device, bool headle
     EXPECT_SCENARIO_PASSES(scenario);
 }
 
-// In a window on the GL ES device, whose frames are read back from the window's surface.
-// Disabled while a known fault stands: every frame captured there equals the first one, so the
-// label's change is not seen (the press itself is counted).
-TEST(TextSampleScenarioTest, DISABLED_ATapOnTheButtonChangesTheNextFramesLabelOnGLES)
+// In a window on the GL ES device, whose frames are read back from the window's surface: each
+// captured frame is the one just rendered, not the first one again.
+TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabelOnGLES)
 {
     ExpectATapToChangeTheNextFramesLabel("gles", false);
 }
