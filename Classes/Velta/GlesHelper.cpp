@@ -11,6 +11,7 @@
 // After gl3.h, which defines what the extension header's declarations use.
 #include <GLES2/gl2ext.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -441,11 +442,49 @@ void DestroyEngineBuffersGLES(VeltaDisplaySurfaceGLES* surface)
     DestroyHandle(surface->resolvedColorBuffer);
 }
 
+namespace
+{
+// The device keeps its framebuffer binding, viewport and enabled tests cached and does not see
+// what the present changes: they are put back as they were, or the next frame would render
+// into the presentable buffer while the copied and captured target keeps the first frame.
+class DeviceBindingKeeper
+{
+public:
+    explicit DeviceBindingKeeper(VeltaDisplaySurfaceGLES* surface) : m_Surface(surface)
+    {
+        GlesContextAutoRestore restore(m_Surface->context.get());
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_Framebuffer);
+        glGetIntegerv(GL_VIEWPORT, m_Viewport);
+        for (std::size_t i = 0; i < kCapabilities.size(); ++i)
+            m_Enabled[i] = glIsEnabled(kCapabilities[i]) == GL_TRUE;
+    }
+    ~DeviceBindingKeeper()
+    {
+        GlesContextAutoRestore restore(m_Surface->context.get());
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_Framebuffer));
+        glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
+        for (std::size_t i = 0; i < kCapabilities.size(); ++i)
+            (m_Enabled[i] ? glEnable : glDisable)(kCapabilities[i]);
+    }
+    DeviceBindingKeeper(const DeviceBindingKeeper&) = delete;
+    DeviceBindingKeeper& operator=(const DeviceBindingKeeper&) = delete;
+
+private:
+    static constexpr std::array<GLenum, 5> kCapabilities = {
+        GL_SCISSOR_TEST, GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE};
+    VeltaDisplaySurfaceGLES* m_Surface;
+    GLint m_Framebuffer = 0;
+    GLint m_Viewport[4] = {};
+    std::array<bool, 5> m_Enabled = {};
+};
+} // namespace
+
 void PreparePresentGLES(VeltaDisplaySurfaceGLES* surface)
 {
     // Without its own context nothing of the surface exists to resolve.
     if (!surface->context)
         return;
+    const DeviceBindingKeeper keeper(surface);
     {
         GlesContextAutoRestore restore(surface->context.get());
         if (Multisampled(surface) && surface->msaaFB != 0)

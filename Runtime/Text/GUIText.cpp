@@ -161,6 +161,7 @@ void GUIText::RenderGUIElement(const Rectf& pixelRect, PassContext& context)
                                    placement.position.y - offset.oy * sy, 0.0f));
         view.MultiplyInPlace(step.SetScale(Vector3f(sx, sy, 1.0f)));
     }
+    device.StoreWorldMatrix(identity);
     device.StoreProjectionMatrix(projection);
     device.StoreViewMatrix(view);
     const auto& vertices = record->GetDrawVertices();

@@ -148,19 +148,20 @@ TEST(TextSampleScenarioTest, TheDefaultSkinLoadsAndTheButtonCountsATap)
     EXPECT_SCENARIO_PASSES(scenario);
 }
 
-#ifdef VELTA_LAVAPIPE_ICD
-// On the Metal device (Mesa's software Vulkan driver) the press shows in the captured frames:
-// the counting label ("Presses: 0", then "Presses: 1") is drawn differently after the tap,
-// while the label above the window is not.
-TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
+// The press shows in the captured frames: the counting label ("Presses: 0", then "Presses: 1")
+// is drawn differently after the tap, while the label above the window is not; the canvas
+// text, the TextMesh and the GUIText are drawn as glyphs.
+void ExpectATapToChangeTheNextFramesLabel(const std::string& device, bool headless)
 {
-    setenv("VK_ICD_FILENAMES", VELTA_LAVAPIPE_ICD, 1);
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("velta-text-sample-frames-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() /
+        ("velta-text-sample-frames-" + device + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     Scenario scenario;
-    scenario.arguments = {"--data", TextSampleFolder(), "--gfx", "metal", "--headless", "--frames", "20",
+    scenario.arguments = {"--data", TextSampleFolder(), "--gfx", device, "--frames", "20",
                           "--frame-time", "0.02", "--capture-frames", folder.string()};
+    if (headless)
+        scenario.arguments.push_back("--headless");
     scenario.beforeRun = [](VeltaAppController&) {
         RegisterScriptApiClasses();
         RegisterGameScripts();
@@ -199,6 +200,21 @@ TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
             std::filesystem::remove_all(folder);
     };
     EXPECT_SCENARIO_PASSES(scenario);
+}
+
+// In a window on the GL ES device, whose frames are read back from the window's surface: each
+// captured frame is the one just rendered, not the first one again.
+TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabelOnGLES)
+{
+    ExpectATapToChangeTheNextFramesLabel("gles", false);
+}
+
+#ifdef VELTA_LAVAPIPE_ICD
+// Headless on the Metal device (Mesa's software Vulkan driver).
+TEST(TextSampleScenarioTest, ATapOnTheButtonChangesTheNextFramesLabel)
+{
+    setenv("VK_ICD_FILENAMES", VELTA_LAVAPIPE_ICD, 1);
+    ExpectATapToChangeTheNextFramesLabel("metal", true);
 }
 #endif
 } // namespace
