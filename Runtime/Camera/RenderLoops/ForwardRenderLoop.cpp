@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
+#include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -372,6 +373,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     if (clearTarget)
         ClearCameraTarget(camera, false);
+    if (opaque && (extraFlags & 128u) == 0)
+        DrawStereoOcclusionMesh(camera.GetNormalizedViewportRect());
     InvokeCameraEvent(camera, opaque ? kCameraEventBeforeForwardOpaque
                                      : kCameraEventBeforeForwardAlpha);
 
