@@ -37,16 +37,20 @@ ForwardAdditionalLights::ForwardAdditionalLights(const RenderNodeQueue& nodes,
 
 bool ForwardAdditionalLights::Any(std::uint32_t node) const
 {
-    std::vector<const ActiveLight*> lights;
-    LightsOf(node, lights);
-    return !lights.empty();
+    return Collect(node, nullptr);
 }
 
 void ForwardAdditionalLights::LightsOf(std::uint32_t node, std::vector<const ActiveLight*>& out) const
 {
     out.clear();
-    if (std::size_t(node) + 1 >= m_Lists->offsets.size())
-        return;
+    Collect(node, &out);
+}
+
+bool ForwardAdditionalLights::Collect(std::uint32_t node, std::vector<const ActiveLight*>* out) const
+{
+    if (m_Lists->lights.empty() || std::size_t(node) + 1 >= m_Lists->offsets.size())
+        return false;
+    bool found = false;
     int automatic = 0;
     for (std::uint32_t i = m_Lists->Begin(node); i < m_Lists->End(node); ++i)
     {
@@ -58,8 +62,12 @@ void ForwardAdditionalLights::LightsOf(std::uint32_t node, std::vector<const Act
             continue;
         if (light.renderMode == ActiveLight::kAuto && automatic++ >= m_PixelLightCount)
             continue;
-        out.push_back(&light);
+        found = true;
+        if (out == nullptr)
+            return true;
+        out->push_back(&light);
     }
+    return found;
 }
 
 void SetupForwardAddLight(const ActiveLight& light, PassContext& context)

@@ -25,6 +25,9 @@ public:
     void LightsOf(std::uint32_t node, std::vector<const ActiveLight*>& out) const;
 
 private:
+    // Appends the node's lights to out (when given); true when it has any.
+    bool Collect(std::uint32_t node, std::vector<const ActiveLight*>* out) const;
+
     const ActiveLights& m_Lights;
     ObjectLightLists m_Built;
     const ObjectLightLists* m_Lists;

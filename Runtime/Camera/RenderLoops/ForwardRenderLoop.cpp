@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/ForwardAdditionalLights.h"
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
+#include "Runtime/Camera/RenderLoops/OpaquePassKey.h"
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -243,18 +244,26 @@ void SortForwardPasses(const PassOrderInputs& in, bool opaque,
                 keys.back().recordIndex = std::uint32_t(i);
             }
             const bool byDistance = sortJob.in->sortByDistance;
+            std::vector<ForwardPassRecord> sorted;
+            sorted.reserve(records.size());
             if (sortJob.opaque)
-                std::sort(keys.begin(), keys.end(),
-                          [byDistance](const ForwardPassSortKey& a, const ForwardPassSortKey& b)
-                          { return OpaqueKeyLess(a, b, byDistance); });
+            {
+                std::vector<OpaquePassKey> packed;
+                packed.reserve(keys.size());
+                for (const ForwardPassSortKey& key : keys)
+                    packed.push_back(OpaquePassKey::Of(key, byDistance));
+                std::sort(packed.begin(), packed.end());
+                for (const OpaquePassKey& key : packed)
+                    sorted.push_back(records[std::size_t(key.recordIndex)]);
+            }
             else
+            {
                 std::sort(keys.begin(), keys.end(),
                           [byDistance](const ForwardPassSortKey& a, const ForwardPassSortKey& b)
                           { return TransparentKeyLess(a, b, byDistance); });
-            std::vector<ForwardPassRecord> sorted;
-            sorted.reserve(records.size());
-            for (const ForwardPassSortKey& key : keys)
-                sorted.push_back(records[std::size_t(key.recordIndex)]);
+                for (const ForwardPassSortKey& key : keys)
+                    sorted.push_back(records[std::size_t(key.recordIndex)]);
+            }
             records.swap(sorted);
         },
         &job);
