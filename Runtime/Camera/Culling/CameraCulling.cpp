@@ -93,9 +93,6 @@ unsigned BoxesOutsidePlanes(const AABB* boxes, const Plane* planes, int planeCou
         const Float4 reach = std::fabs(n.x) * ex + std::fabs(n.y) * ey + std::fabs(n.z) * ez;
         const Float4 distance = n.x * cx + n.y * cy + n.z * cz + planes[p].m_Distance;
         outside |= (distance + reach) < 0.0f;
-        // Neighbouring renderers tend to leave the frustum together.
-        if ((outside[0] & outside[1] & outside[2] & outside[3]) != 0)
-            return 0xFu;
     }
     unsigned mask = 0;
     for (int lane = 0; lane < 4; ++lane)
