@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/PlayableHandleCheck.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -145,7 +146,7 @@ bool IsParameterControlledByCurveID(const PlayableHandle* h, std::int32_t id)
 
 ScriptingObjectPtr GetAnimatorControllerInternal(const PlayableHandle* h)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? GetOrCreateManagedWrapper(playable->GetController()) : nullptr;
 }
 std::int32_t GetLayerCountInternal(const PlayableHandle* h)
@@ -155,28 +156,28 @@ std::int32_t GetLayerCountInternal(const PlayableHandle* h)
 }
 ScriptingObjectPtr GetLayerNameInternal(const PlayableHandle* h, std::int32_t layer)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return ScriptingStringNew(playable != nullptr ? playable->GetLayerName(layer).c_str() : "");
 }
 std::int32_t GetLayerIndexInternal(const PlayableHandle* h, ScriptingObject* name)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? playable->GetLayerIndex(NameOf(name)) : -1;
 }
 float GetLayerWeightInternal(const PlayableHandle* h, std::int32_t layer)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? playable->GetLayerWeight(layer) : 0.0f;
 }
 void SetLayerWeightInternal(const PlayableHandle* h, std::int32_t layer, float weight)
 {
-    if (AnimatorControllerPlayable* playable = ControllerPlayableOf(h))
+    if (AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h))
         playable->SetLayerWeight(layer, weight);
 }
 ScriptAnimatorStateInfo StateInfoOf(const PlayableHandle* h, std::int32_t layer, int kind)
 {
     AnimatorStateInfo info;
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     if (playable == nullptr || !playable->ValidateLayerIndex(layer) ||
         !playable->GetStateInfo(layer, kind, info))
         return ScriptAnimatorStateInfo{};
@@ -196,7 +197,7 @@ ScriptAnimatorTransitionInfo GetAnimatorTransitionInfoInternal(const PlayableHan
                                                                std::int32_t layer)
 {
     AnimatorTransitionInfo info;
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     if (playable == nullptr || !playable->ValidateLayerIndex(layer) ||
         !playable->GetTransitionInfo(layer, info))
         return ScriptAnimatorTransitionInfo{};
@@ -204,7 +205,7 @@ ScriptAnimatorTransitionInfo GetAnimatorTransitionInfoInternal(const PlayableHan
 }
 std::vector<AnimatorClipInfo> ClipInfosOf(const PlayableHandle* h, std::int32_t layer, bool current)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     if (playable == nullptr || !playable->ValidateLayerIndex(layer))
         return {};
     return playable->GetClipInfos(layer, current);
@@ -232,36 +233,36 @@ void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std:
 }
 ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return NewScriptAnimatorControllerParameterArray(
         GetAnimationScriptingClasses().animatorControllerParameter,
         playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>());
 }
 ScriptingObjectPtr ResolveHashInternal(const PlayableHandle* h, std::int32_t hash)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return ScriptingStringNew(
         playable != nullptr ? playable->ResolveHash(static_cast<std::uint32_t>(hash)).c_str() : "");
 }
 bool IsInTransitionInternal(const PlayableHandle* h, std::int32_t layer)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr && playable->IsInTransition(layer);
 }
 std::int32_t GetParameterCountInternal(const PlayableHandle* h)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? static_cast<std::int32_t>(playable->GetParameters().size()) : 0;
 }
 bool HasStateInternal(const PlayableHandle* h, std::int32_t layer, std::int32_t stateId)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr && playable->HasState(layer, static_cast<std::uint32_t>(stateId));
 }
 void Request(const PlayableHandle* h, std::int32_t stateId, std::int32_t layer, bool fixed,
              float start, float duration)
 {
-    if (AnimatorControllerPlayable* playable = ControllerPlayableOf(h))
+    if (AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h))
         playable->RequestState(layer, static_cast<std::uint32_t>(stateId), fixed, start, duration,
                                0.0f);
 }
