@@ -29,10 +29,11 @@ AnimatorControllerPlayable* ControllerPlayableOf(const PlayableHandle* handle)
     return dynamic_cast<AnimatorControllerPlayable*>(handle->Get());
 }
 
+// Every refusal of the playable is reported: a wrong type, a missing parameter, no controller,
+// a curve-driven parameter.
 bool IsReportedStatus(std::uint32_t status)
 {
-    return status == kParameterTypeMismatch || status == kParameterMissing ||
-           status == kParameterCurveDriven;
+    return status != kParameterOk;
 }
 
 std::string NameOf(ScriptingObject* name)
@@ -131,17 +132,28 @@ struct TriggerCalls
         ById(h, id, Setter(Value, &AnimatorControllerPlayable::SetBool));
     }
 };
+// The curve query answers true for a curve-driven parameter and false otherwise; a missing
+// parameter or a playable without controller is reported as the other parameter calls report.
+auto CurveQuery(bool& driven)
+{
+    return [&driven](AnimatorControllerPlayable& playable, std::uint32_t id)
+    {
+        const std::uint32_t status = playable.IsCurveDriven(id);
+        driven = status == kParameterCurveDriven;
+        return driven ? kParameterOk : status;
+    };
+}
 bool IsParameterControlledByCurveString(const PlayableHandle* h, ScriptingObject* name)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
-    return playable != nullptr &&
-           playable->IsCurveDriven(AnimatorNameHash(NameOf(name))) == kParameterCurveDriven;
+    bool driven = false;
+    ByName(h, name, CurveQuery(driven));
+    return driven;
 }
 bool IsParameterControlledByCurveID(const PlayableHandle* h, std::int32_t id)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
-    return playable != nullptr &&
-           playable->IsCurveDriven(static_cast<std::uint32_t>(id)) == kParameterCurveDriven;
+    bool driven = false;
+    ById(h, id, CurveQuery(driven));
+    return driven;
 }
 
 ScriptingObjectPtr GetAnimatorControllerInternal(const PlayableHandle* h)

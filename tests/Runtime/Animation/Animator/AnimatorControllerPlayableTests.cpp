@@ -426,6 +426,8 @@ TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHa
             call("INTERNAL_CALL_GetAnimatorTransitionInfoInternal"));
     const auto clipCount = reinterpret_cast<std::int32_t (*)(Handle, std::int32_t, bool)>(
         call("INTERNAL_CALL_GetAnimatorClipInfoCountInternal"));
+    const auto curveDriven =
+        reinterpret_cast<bool (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_IsParameterControlledByCurveID"));
 
     MakePlayable();
     const PlayableHandle handle = playable->GetHandle();
@@ -485,6 +487,20 @@ TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHa
         EXPECT_EQ(RaisedBy([&] { play(refused, id("Idle"), 0, 0.0f); }).first, exception);
     }
     EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
+
+    // The curve query: true only for a curve-driven parameter; a missing one is reported, and so
+    // is every parameter call on a playable without controller.
+    EXPECT_FALSE(curveDriven(&handle, id("Speed")));
+    playable->SetParameterCurveDriven(Hash("Speed"), true);
+    EXPECT_TRUE(curveDriven(&handle, id("Speed")));
+    ScopedLogCapture log;
+    EXPECT_FALSE(curveDriven(&handle, 7));
+    EXPECT_TRUE(log.Contains("Parameter 'Hash 7' does not exist."));
+    playable->SetController(nullptr);
+    EXPECT_FALSE(curveDriven(&handle, id("Speed")));
+    EXPECT_EQ(getFloat(&handle, id("Speed")), 0.0f);
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Entries()[2].message.find("Animator has not been initialized."), 0u);
 }
 
 // The clip list of a layer fills the caller's list in place (its array kept when long enough, the
