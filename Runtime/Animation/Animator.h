@@ -117,6 +117,15 @@ public:
         }
         return SetFloatSearching(id, value);
     }
+    // The same store of the float set last, and nothing else: false when the id is not the one
+    // set last (then nothing is stored and nothing reported).
+    bool StoreLastFloat(std::uint32_t id, float value)
+    {
+        if (id != m_LastFloat.id || m_LastFloat.cell == nullptr)
+            return false;
+        *m_LastFloat.cell = value;
+        return true;
+    }
     std::uint32_t GetFloat(const std::string& name, float& value);
     std::uint32_t GetFloat(std::uint32_t id, float& value);
     std::uint32_t SetInteger(const std::string& name, std::int32_t value);
