@@ -4,6 +4,7 @@
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Meshes/Renderers/SharedMeshBuffers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "tests/Runtime/Camera/CameraTargetPixelFixture.h"
 #include "tests/Runtime/Meshes/Renderers/RendererPixelFixture.h"
 #include "tests/Runtime/Meshes/Renderers/SkinnedArmFixture.h"
 
@@ -83,15 +84,8 @@ protected:
         node.block.settings = mode << RendererSettingsBits::kMotionVectorsShift;
         if (lastPositions)
             node.block.settings |= RendererSettingsBits::kHasLastPositionData;
-        node.materialCount = 1;
-        node.materials = static_cast<RenderNodeMaterial*>(m_Queue.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
-        new (node.materials) RenderNodeMaterial();
-        node.materials[0].data = material->AcquireSharedData();
-        RenderQueueEntry entry;
-        entry.shader = material->GetShader();
-        entry.nodeIndex = index;
-        entry.renderQueue = 2000;
-        m_Entries.push_back(entry);
+        GiveNodeOneMaterial(m_Queue, node, *material);
+        AppendOpaqueEntry(m_Entries, material->GetShader(), index);
         return index;
     }
 
@@ -121,11 +115,8 @@ protected:
         ASSERT_GE(index, 0);
         const auto& record = *static_cast<const SharedMeshBuffers*>(m_Queue.GetNode(std::uint32_t(index)).customData);
         ASSERT_EQ(record.extraStream != nullptr, skinnedMotionVectors);
-        RenderQueueEntry entry;
-        entry.shader = m_Queue.GetNode(std::uint32_t(index)).materials[0].data->shader;
-        entry.nodeIndex = std::uint32_t(index);
-        entry.renderQueue = 2000;
-        m_Entries.push_back(entry);
+        AppendOpaqueEntry(m_Entries, m_Queue.GetNode(std::uint32_t(index)).materials[0].data->shader,
+                          std::uint32_t(index));
     }
 
     void DrawRecords()
