@@ -3,9 +3,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/GI/RendererCullingScene.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/GI/RendererCullingScene.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/CameraMotionMatrices.h"
+#include "Runtime/Camera/CameraStackRenderingState.h"
 
 #include <algorithm>
 

@@ -70,8 +70,8 @@ public:
     bool HasVisibilityCallbacks(int type) const;
     // Calls the type's callbacks with the renderers; nothing for an empty list or a type out
     // of range.
-    void RunVisibilityCallbacks(int type, BaseRenderer* const* renderers, int count,
-                                Camera* camera, const Matrix4x4f& worldToCamera);
+    void RunVisibilityCallbacks(int type, BaseRenderer* const* renderers, int count, Camera* camera,
+                                const Matrix4x4f& worldToCamera);
     // The first nodes belong to the occlusion data and are only emptied on removal.
     void SetStaticNodeCount(std::size_t count) { m_StaticCount = count; }
 

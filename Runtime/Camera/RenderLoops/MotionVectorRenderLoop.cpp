@@ -77,9 +77,9 @@ bool FindOwnMotionPass(const RenderQueueEntry& entry, const SharedMaterialData& 
                        MotionVectorPass& out)
 {
     const SubShader* subShader = ActiveSubShader(entry.shader);
-    const int index =
-        subShader != nullptr ? FindPassOfLightMode(*subShader, material, kLightModeMotionVectors)
-                             : -1;
+    const int index = subShader != nullptr
+                          ? FindPassOfLightMode(*subShader, material, kLightModeMotionVectors)
+                          : -1;
     if (index < 0)
         return false;
     out.material = &material;
@@ -101,8 +101,8 @@ float SignOf(float value)
     return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f);
 }
 
-void SetMotionValues(GfxDevice& device, ShaderPropertySheet& values,
-                     const QueuedRenderNode& node, const MotionVectorRecord& record)
+void SetMotionValues(GfxDevice& device, ShaderPropertySheet& values, const QueuedRenderNode& node,
+                     const MotionVectorRecord& record)
 {
     SetBuiltinVector(device, "velta_LODFade", Vector4f(node.lodFade, SignOf(node.lodFade), 0, 0));
     const float worldSign = (node.transform.transformType & 4u) != 0 ? -1.0f : 1.0f;
@@ -167,8 +167,9 @@ bool BindMotionTarget(GfxDevice& device, const Camera& camera, RenderTexture& mo
     RenderTargetSetup setup;
     setup.color[0] = motion.ColorSurface();
     setup.colorCount = 1;
-    setup.depth = camera.HasExplicitTargetBuffers() ? camera.GetTargetDepthBuffer()
-                                                    : (direct ? cameraDepth : motion.DepthSurface());
+    setup.depth = camera.HasExplicitTargetBuffers()
+                      ? camera.GetTargetDepthBuffer()
+                      : (direct ? cameraDepth : motion.DepthSurface());
     return setup.color[0] != nullptr && setup.depth != nullptr &&
            SetRenderTargetsChecked(device, setup);
 }
@@ -203,7 +204,8 @@ void CollectMotionVectorRecords(const RenderNodeQueue& nodes,
             continue;
         const SharedMaterialData* material = node.materials[entry.materialIndex].data;
         MotionVectorRecord record;
-        const bool ownPass = material != nullptr && FindOwnMotionPass(entry, *material, record.pass);
+        const bool ownPass =
+            material != nullptr && FindOwnMotionPass(entry, *material, record.pass);
         if (!ownPass && !HasLastPositionData(node) && mode != kMotionVectorsForceNoMotion &&
             WorldMatrixUnchanged(node.transform))
             continue;

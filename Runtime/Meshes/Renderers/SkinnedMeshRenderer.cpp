@@ -141,8 +141,8 @@ void DrawSkinnedNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
         return;
     MeshBuffers buffers;
     DrawBufferRange range;
-    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range,
-                                         false, withPrevious) ||
+    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range, false,
+                                         withPrevious) ||
         buffers.streamCount == 0)
         return;
     GetGfxDevice().DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,

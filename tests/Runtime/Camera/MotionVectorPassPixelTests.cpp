@@ -60,8 +60,8 @@ protected:
         m_Camera->SetNearClipPlane(0.3f);
         m_Camera->SetFarClipPlane(20.0f);
         m_Camera->SetCurrentTargetTexture(m_Target);
-        m_Settings = static_cast<GraphicsSettings*>(ProduceObject(
-            GraphicsSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings = static_cast<GraphicsSettings*>(
+            ProduceObject(GraphicsSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
         m_Settings->ResetToDefaults();
         SetManagerInSlot(kGraphicsSettingsSlot, m_Settings);
         m_Settings->GetBuiltinShader(GraphicsSettings::kMotionVectors).m_Shader =
@@ -99,15 +99,18 @@ protected:
 
     Shader* BuildMotionShader()
     {
-        SerializedShader parsed = OnePassShader("Hidden/Motion", {Variant(PlacedProgram("0.25, 0.75, 0.0, 1.0"))});
+        SerializedShader parsed =
+            OnePassShader("Hidden/Motion", {Variant(PlacedProgram("0.25, 0.75, 0.0, 1.0"))});
         SerializedPass objects = parsed.m_SubShaders[0].m_Passes[0];
-        objects.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("MotionVectors");
+        objects.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("MotionVectors");
         parsed.m_SubShaders[0].m_Passes.clear();
         parsed.m_SubShaders[0].m_Passes.push_back(objects);
         // The camera's motion covers the view without writing depth.
         for (const char* colour : {"0.5, 0.125, 0.0, 1.0", "1.0, 1.0, 0.0, 1.0"})
         {
-            SerializedPass camera = OnePassShader("", {Variant(PlacedProgram(colour))}).m_SubShaders[0].m_Passes[0];
+            SerializedPass camera =
+                OnePassShader("", {Variant(PlacedProgram(colour))}).m_SubShaders[0].m_Passes[0];
             camera.m_State.zTest = {float(kFuncAlways), -1};
             camera.m_State.zWrite = {0.0f, -1};
             parsed.m_SubShaders[0].m_Passes.push_back(camera);
@@ -167,8 +170,8 @@ TEST_F(MotionVectorPassTest, CameraMotionThenMovedObjectsIntoThePublishedTexture
     RenderTexture* motion = m_Stack.builtinTextures[kMotionVectorTexture];
     ASSERT_NE(motion, nullptr);
     EXPECT_EQ(m_Device->ActiveColorSurfaceAt(0), m_Target->ColorSurface());
-    const TextureEnvironment* published =
-        PassContext::GetGlobal()->properties->FindTexture(PropertyIdForName("_CameraMotionVectorsTexture"));
+    const TextureEnvironment* published = PassContext::GetGlobal()->properties->FindTexture(
+        PropertyIdForName("_CameraMotionVectorsTexture"));
     ASSERT_NE(published, nullptr);
     EXPECT_EQ(published->textureID, motion->GetTexID());
     const struct
@@ -176,7 +179,8 @@ TEST_F(MotionVectorPassTest, CameraMotionThenMovedObjectsIntoThePublishedTexture
         const char* where;
         int x, y;
         float red, green;
-    } pixels[] = {{"moved square", 4, 8, 0.25f, 0.75f}, {"still square", 12, 8, 0.5f, 0.125f},
+    } pixels[] = {{"moved square", 4, 8, 0.25f, 0.75f},
+                  {"still square", 12, 8, 0.5f, 0.125f},
                   {"corner", 0, 15, 0.5f, 0.125f}};
     for (const auto& p : pixels)
     {

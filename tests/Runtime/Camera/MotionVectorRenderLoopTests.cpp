@@ -51,10 +51,12 @@ protected:
     // A shader whose only pass is a MOTIONVECTORS pass (or an ordinary one).
     Shader* BuildMotionShader(bool motionPass)
     {
-        Object* object = ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* object =
+            ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
         m_Scene.m_Assets.push_back(object);
         auto* shader = static_cast<Shader*>(object);
-        SerializedShader parsed = OnePassShader(motionPass ? "Test/Moved" : "Test/Plain", kMovedProgram, false);
+        SerializedShader parsed =
+            OnePassShader(motionPass ? "Test/Moved" : "Test/Plain", kMovedProgram, false);
         for (int stage = 1; stage <= 2; ++stage)
             parsed.m_SubShaders[0].m_Passes[0].m_Programs[stage].m_SubPrograms[0].AddVectorParam(
                 "_HasLastPositionData", 0, 0, 0, 1);
@@ -113,9 +115,11 @@ protected:
         SkinnedMeshRenderer::SkinVisibleRenderers();
         const int index = arm.renderer->BuildRenderQueueNode(m_Queue, args);
         ASSERT_GE(index, 0);
-        const auto& record = *static_cast<const SharedMeshBuffers*>(m_Queue.GetNode(std::uint32_t(index)).customData);
+        const auto& record = *static_cast<const SharedMeshBuffers*>(
+            m_Queue.GetNode(std::uint32_t(index)).customData);
         ASSERT_EQ(record.extraStream != nullptr, skinnedMotionVectors);
-        AppendOpaqueEntry(m_Entries, m_Queue.GetNode(std::uint32_t(index)).materials[0].data->shader,
+        AppendOpaqueEntry(m_Entries,
+                          m_Queue.GetNode(std::uint32_t(index)).materials[0].data->shader,
                           std::uint32_t(index));
     }
 
@@ -124,7 +128,8 @@ protected:
         const float black[4] = {0, 0, 0, 1};
         m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
         std::vector<MotionVectorRecord> records;
-        CollectMotionVectorRecords(m_Queue, m_Entries, MotionVectorPass(), MotionVectorMatrices(), records);
+        CollectMotionVectorRecords(m_Queue, m_Entries, MotionVectorPass(), MotionVectorMatrices(),
+                                   records);
         ASSERT_EQ(records.size(), 1u);
         PassContext context;
         DrawMotionVectorRecords(m_Queue, m_Entries, records.data(), records.size(), context);
@@ -136,7 +141,8 @@ protected:
         const int column = int((1.5f * (x - 0.5f) + 1.0f) * 0.5f * float(image.width));
         const int rowFromBottom = int((1.5f * (y - 0.5f) + 1.0f) * 0.5f * float(image.height));
         const int row = image.height - 1 - rowFromBottom;
-        return &image.pixels[(std::size_t(row) * std::size_t(image.width) + std::size_t(column)) * 4];
+        return &image.pixels[(std::size_t(row) * std::size_t(image.width) + std::size_t(column)) *
+                             4];
     }
 
     RenderNodeQueue m_Queue{kMemTempAlloc};
@@ -201,7 +207,8 @@ TEST_F(MotionVectorRenderLoopTest, RecordsKeepMovingObjectsAndThoseThatMustWrite
         {"still", plain, kMotionVectorsPerObject, 0.0f, false, false, false},
         {"moved within the tolerance", plain, kMotionVectorsPerObject, 1e-5f, false, false, false},
         {"moved beyond the tolerance", plain, kMotionVectorsPerObject, 2e-5f, false, true, false},
-        {"still but forced to no motion", plain, kMotionVectorsForceNoMotion, 0.0f, false, true, false},
+        {"still but forced to no motion", plain, kMotionVectorsForceNoMotion, 0.0f, false, true,
+         false},
         {"still with last positions", plain, kMotionVectorsPerObject, 0.0f, true, true, false},
         {"still with its own pass", own, kMotionVectorsPerObject, 0.0f, false, true, true},
         {"own pass, camera motion only", own, kMotionVectorsCameraOnly, 0.0f, false, false, true},
@@ -222,8 +229,9 @@ TEST_F(MotionVectorRenderLoopTest, RecordsKeepMovingObjectsAndThoseThatMustWrite
         if (!found)
             continue;
         const MotionVectorRecord& record = records[next++];
-        EXPECT_EQ(record.pass.material, c.ownPass ? m_Queue.GetNode(std::uint32_t(i)).materials[0].data
-                                                  : builtin.material);
+        EXPECT_EQ(record.pass.material, c.ownPass
+                                            ? m_Queue.GetNode(std::uint32_t(i)).materials[0].data
+                                            : builtin.material);
         EXPECT_EQ(record.pass.pass == plainPass, !c.ownPass);
         EXPECT_EQ(record.previousViewProjection.m_Data[0], 2.0f);
         EXPECT_EQ(record.previousWorld.m_Data[12], 0.0f);
@@ -242,7 +250,8 @@ TEST_F(MotionVectorRenderLoopTest, RecordsSortByQueueThenMeshKeyThenEntry)
     m_Entries[1].meshKey = 5;
     m_Entries[2].meshKey = 9;
     std::vector<MotionVectorRecord> records;
-    CollectMotionVectorRecords(m_Queue, m_Entries, MotionVectorPass(), MotionVectorMatrices(), records);
+    CollectMotionVectorRecords(m_Queue, m_Entries, MotionVectorPass(), MotionVectorMatrices(),
+                               records);
     ASSERT_EQ(records.size(), 4u);
     SortMotionVectorRecords(m_Queue, m_Entries, records);
     std::vector<std::int32_t> order;
