@@ -131,13 +131,17 @@ TEST_F(CameraCullingTest, DisabledCameraNeedsTheRequestFlag)
     EXPECT_EQ(VisibleNames(culled), (Names{"ahead"}));
 }
 
-// Jobs and the plain loop agree, in scene order, over more nodes than one job takes.
+// Jobs and the plain loop agree, in scene order, over more nodes than one job takes (the jobs
+// test four boxes at a time, then the rest one by one); every fifth box is on a layer the camera
+// does not see.
 TEST_F(CameraCullingTest, JobsFindWhatThePlainLoopFinds)
 {
     Camera& camera = MakeCamera("Camera", Vector3f());
     camera.SetFieldOfView(60);
-    for (int i = 0; i < 700; ++i)
-        Place("box", Vector3f(float(i % 40) - 20, float(i / 40) - 8, 10 + float(i % 7)));
+    camera.SetCullingMask(~(1u << 4));
+    for (int i = 0; i < 701; ++i)
+        Place("box", Vector3f(float(i % 40) - 20, float(i / 40) - 8, 10 + float(i % 7)),
+              i % 5 == 0 ? 4 : 0);
     PrepareForCulling();
     CullingParameters parameters;
     CalculateCullingParameters(camera, parameters);
@@ -147,7 +151,7 @@ TEST_F(CameraCullingTest, JobsFindWhatThePlainLoopFinds)
     CullSceneNodesSerially(GetRendererCullingScene(), parameters, plain);
     EXPECT_EQ(jobs, plain);
     EXPECT_GT(plain.size(), 100u);
-    EXPECT_LT(plain.size(), 700u);
+    EXPECT_LT(plain.size(), 560u);
 }
 
 // Thresholds 10 and 20: a sphere of radius 1 at distance 12 is in band 1; beyond the last band it
