@@ -74,6 +74,9 @@ struct QueuedRenderNode
     ShaderPropertySheet* customProperties = nullptr;
     RenderNodeDrawCallback draw = nullptr;
     RenderNodeBatchDrawCallback batchDraw = nullptr;
+    // Draws the node with the last frame's positions added as an extra vertex stream, for the
+    // motion-vector pass of nodes whose renderer supplies them (settings bit 9); null: `draw`.
+    RenderNodeDrawCallback motionVectorDraw = nullptr;
     RenderNodeCleanupCallback cleanup = nullptr;
     // Set by renderers whose nodes may be drawn with GPU instancing.
     RenderNodeDrawRangeCallback drawRange = nullptr;

@@ -288,6 +288,10 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
     CullIntermediateRenderers(GetSceneIntermediateRenderers(), output);
     CullIntermediateRenderers(camera.GetIntermediateRenderers(), output);
     AfterCulling(output);
+    for (int type = 0; type < kRendererTypeCount; ++type)
+        scene.RunVisibilityCallbacks(type, output.visible[type].data(),
+                                     int(output.visible[type].size()), &camera,
+                                     camera.GetWorldToCameraMatrix());
     output.culled = true;
     camera.SetIsCulling(false);
 }

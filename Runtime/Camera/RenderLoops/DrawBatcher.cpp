@@ -92,14 +92,16 @@ void DrawBatcher::Flush()
 }
 
 void DrawBatcher::DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex,
-                                std::uint32_t channelMask)
+                                std::uint32_t channelMask, bool lastPositions)
 {
     const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
     if (GfxDevice* device = GetGfxDevicePointer())
         device->SetWorldMatrixAndKind(node.transform.worldMatrix, int(node.transform.transformType));
     ApplyNodeBlock(nodeIndex);
-    if (node.draw != nullptr)
-        node.draw(m_Queue, nodeIndex, channelMask, subMeshIndex);
+    RenderNodeDrawCallback draw =
+        lastPositions && node.motionVectorDraw != nullptr ? node.motionVectorDraw : node.draw;
+    if (draw != nullptr)
+        draw(m_Queue, nodeIndex, channelMask, subMeshIndex);
 }
 
 void DrawBatcher::ApplyNodeBlock(std::uint32_t nodeIndex)

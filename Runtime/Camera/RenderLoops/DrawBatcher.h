@@ -27,8 +27,10 @@ public:
     void Add(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask);
     // Draws what was added.
     void Flush();
-    // Draws the node on its own, now.
-    void DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask);
+    // Draws the node on its own, now; with `lastPositions` through its motion-vector draw
+    // when it has one.
+    void DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask,
+                       bool lastPositions = false);
 
     std::uint32_t FlushCount() const { return m_FlushCount; }
 

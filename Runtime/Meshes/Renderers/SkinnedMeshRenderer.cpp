@@ -131,20 +131,34 @@ const SharedMeshBuffers& MeshRecordOf(const QueuedRenderNode& node)
     return *static_cast<const SharedMeshBuffers*>(node.customData);
 }
 
-void DrawSkinnedNodePlain(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
-                          std::uint32_t channelMask, int subMeshIndex)
+// The deformed vertices, with last frame's as the extra stream when `withPrevious` and the
+// renderer keeps them.
+void DrawSkinnedNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                     std::uint32_t channelMask, int subMeshIndex, bool withPrevious)
 {
     const SharedMeshBuffers& record = MeshRecordOf(queue.GetNode(nodeIndex));
     if (record.replacementStream == nullptr || record.replacementStream->GetBuffer() == nullptr)
         return;
     MeshBuffers buffers;
     DrawBufferRange range;
-    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range,
-                                         false) ||
+    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range, false,
+                                         withPrevious) ||
         buffers.streamCount == 0)
         return;
     GetGfxDevice().DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
                                     int(buffers.streamCount), &range, 1, buffers.declaration);
+}
+
+void DrawSkinnedNodePlain(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                          std::uint32_t channelMask, int subMeshIndex)
+{
+    DrawSkinnedNode(queue, nodeIndex, channelMask, subMeshIndex, false);
+}
+
+void DrawSkinnedNodeWithPrevious(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                 std::uint32_t channelMask, int subMeshIndex)
+{
+    DrawSkinnedNode(queue, nodeIndex, channelMask, subMeshIndex, true);
 }
 
 void DrawSkinnedNodesPlain(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
@@ -628,6 +642,9 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNod
     node.customData = record;
     node.draw = &DrawSkinnedNodePlain;
     node.batchDraw = &DrawSkinnedNodesPlain;
+    node.motionVectorDraw = &DrawSkinnedNodeWithPrevious;
+    if (m_SkinnedMotionVectors)
+        node.block.settings |= RendererSettingsBits::kHasLastPositionData;
     node.cleanup = &ReleaseSkinnedNode;
     return index;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GI/RendererCullingScene.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
 
 #include <algorithm>
@@ -224,4 +225,77 @@ TEST_F(CameraCullingTest, ACamerasOwnFrameRenderersAreCulledWithIt)
     SceneCullingOutput others;
     CullCamera(other, nullptr, 0, others);
     EXPECT_TRUE(others.visible[kRendererIntermediate].empty());
+}
+
+namespace
+{
+// What the visibility callbacks of one renderer type were told.
+struct VisibilityCall
+{
+    void* userData = nullptr;
+    std::vector<BaseRenderer*> renderers;
+    Camera* camera = nullptr;
+    Matrix4x4f worldToCamera;
+};
+std::vector<VisibilityCall> g_VisibilityCalls;
+
+void RecordVisibility(void* userData, BaseRenderer* const* renderers, int count, Camera* camera,
+                      const Matrix4x4f& worldToCamera)
+{
+    g_VisibilityCalls.push_back({userData, {renderers, renderers + count}, camera, worldToCamera});
+}
+
+void RecordVisibilityPlain(BaseRenderer* const* renderers, int count, Camera* camera,
+                           const Matrix4x4f& worldToCamera)
+{
+    RecordVisibility(nullptr, renderers, count, camera, worldToCamera);
+}
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::equal(a.m_Data, a.m_Data + 16, b.m_Data);
+}
+} // namespace
+
+// Culling calls each type's visibility callbacks once with the type's visible renderers; a
+// renderer alone calls them with the current camera, or without one with the identity.
+TEST_F(CameraCullingTest, VisibilityCallbacksOfARendererTypeHearWhatIsSeen)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f());
+    camera.SetFieldOfView(90);
+    MeshRenderer& ahead = Place("ahead", Vector3f(0, 0, 10));
+    MeshRenderer& behind = Place("behind", Vector3f(0, 0, -10));
+    RendererCullingScene& scene = GetRendererCullingScene();
+    const int type = int(ahead.GetRendererType());
+    int tag = 0;
+    scene.GetVisibilityCallbacks(type).Register(nullptr, &RecordVisibility, &tag);
+    const int otherType = (type + 1) % kRendererTypeCount;
+    scene.GetVisibilityCallbacks(otherType).Register(&RecordVisibilityPlain);
+    g_VisibilityCalls.clear();
+
+    Cull(camera);
+    ASSERT_EQ(g_VisibilityCalls.size(), 1u);
+    EXPECT_EQ(g_VisibilityCalls[0].userData, &tag);
+    EXPECT_EQ(g_VisibilityCalls[0].renderers, (std::vector<BaseRenderer*>{&ahead}));
+    EXPECT_EQ(g_VisibilityCalls[0].camera, &camera);
+    EXPECT_TRUE(SameMatrix(g_VisibilityCalls[0].worldToCamera, camera.GetWorldToCameraMatrix()));
+
+    g_VisibilityCalls.clear();
+    Camera* saved = RenderManager::GetCurrentCamera();
+    RenderManager::SetCurrentCamera(nullptr);
+    behind.RunVisibilityCallbacks();
+    RenderManager::SetCurrentCamera(&camera);
+    TransformOf(*camera.GetGameObject()).SetWorldPosition(Vector3f(1, 2, 3));
+    behind.RunVisibilityCallbacks();
+    RenderManager::SetCurrentCamera(saved);
+    ASSERT_EQ(g_VisibilityCalls.size(), 2u);
+    EXPECT_EQ(g_VisibilityCalls[0].renderers, (std::vector<BaseRenderer*>{&behind}));
+    EXPECT_EQ(g_VisibilityCalls[0].camera, nullptr);
+    EXPECT_TRUE(SameMatrix(g_VisibilityCalls[0].worldToCamera, Matrix4x4f::identity));
+    EXPECT_EQ(g_VisibilityCalls[1].camera, &camera);
+    EXPECT_TRUE(SameMatrix(g_VisibilityCalls[1].worldToCamera, camera.GetWorldToCameraMatrix()));
+
+    scene.GetVisibilityCallbacks(type).Unregister(&RecordVisibility, &tag);
+    scene.GetVisibilityCallbacks(otherType).Unregister(&RecordVisibilityPlain);
+    EXPECT_FALSE(scene.HasVisibilityCallbacks(type));
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/CameraTargetPixelFixture.h"
 #include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
@@ -84,31 +85,18 @@ void main()
            "    o_Colour = vec4(0.5 * lit * _WorldSpaceLightPos0.w, 0.0, 0.0, 1.0);\n}\n#endif\n";
 }
 
-class ForwardShadowTest;
-ForwardShadowTest* g_Test = nullptr;
-
 // A forward camera at the origin looking down -z; a directional light shining along -z; a
 // plane at z = -10 filling the view and a 4 x 4 caster at z = -5 between them.
-class ForwardShadowTest : public ShaderDrawTest
+class ForwardShadowTest : public CameraTargetPixelTest
 {
 protected:
+    void RegisterExtraClasses() override { RegisterQualitySettingsClass(); }
+
     void SetUp() override
     {
-        ShaderDrawTest::SetUp();
+        CameraTargetPixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        g_Test = this;
-        UseTextures();
-        RenderTexture::InitializeClass();
-        CreatePlayerTempRenderTexturePool();
-        m_Target = DeferredPixelHelpers::MakeTargetWithDepth(kWidth, kHeight);
-        ASSERT_NE(m_Target, nullptr);
-        RegisterCameraClass();
-        RegisterQualitySettingsClass();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        m_Camera = static_cast<Camera*>(
-            ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Camera->ResetToDefaults();
         m_Camera->SetOrthographic(true);
         m_Camera->SetOrthographicSize(10.0f);
         m_Camera->SetAspect(float(kWidth) / float(kHeight));
@@ -167,50 +155,21 @@ protected:
             DeleteObjectAndFree(m_Quality);
             DeleteObjectAndFree(m_Plane);
             DeleteObjectAndFree(m_Caster);
-            DeleteObjectAndFree(m_Camera);
             m_Sun->Release();
             if (m_Spot != nullptr)
                 m_Spot->Release();
             DeleteObjectAndFree(m_LitByAddLights);
-            RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
-            DeleteObjectAndFree(m_Target);
-            EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
-            ReleaseAllTempRenderTextures();
-            DestroyTempRenderTexturePool();
-            RenderTexture::CleanupClass();
         }
-        g_Test = nullptr;
-        ShaderDrawTest::TearDown();
+        CameraTargetPixelTest::TearDown();
     }
 
-    static void DrawNode(const RenderNodeQueue& queue, std::uint32_t node, std::uint32_t, int)
-    {
-        g_Test->m_Device->SetWorldMatrixAndKind(queue.GetNode(node).transform.worldMatrix, 0);
-        g_Test->DrawQuad();
-    }
-
-    // A square of half-size `half` facing the camera at `centre`; the caster draws no colour
-    // (its only pass is the shadow caster) but casts.
+    // A square facing the camera at `centre`; the caster draws no colour (its only pass is the
+    // shadow caster) but casts.
     void AddQuad(Material* material, const Vector3f& centre, float half, bool casts)
     {
-        const std::uint32_t index = m_Nodes.AddNode();
-        QueuedRenderNode& node = m_Nodes.GetNode(index);
-        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0),
-                                                      Vector3f(0, half, 0), Vector3f(0, 0, 1));
-        node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
+        QueuedRenderNode& node = AddSquareNode(material, centre, half);
         node.block.lightmapIndex = 0xFFFF;
         node.block.settings = casts ? 1u << RendererSettingsBits::kCastShadowsShift : 0u;
-        node.materialCount = 1;
-        node.materials = static_cast<RenderNodeMaterial*>(
-            m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
-        new (node.materials) RenderNodeMaterial();
-        node.materials[0].data = material->AcquireSharedData();
-        node.draw = &DrawNode;
-        RenderQueueEntry entry;
-        entry.shader = material->GetShader();
-        entry.nodeIndex = index;
-        entry.renderQueue = 2000;
-        m_Queue.push_back(entry);
     }
 
     // The plane's material becomes a quarter red from its base pass plus a forward add pass per
@@ -261,11 +220,7 @@ protected:
     // Renders the opaque queue as a forward camera does into the target; its red pixels.
     std::vector<int> Render()
     {
-        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
-        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
-        const float black[4] = {0, 0, 0, 1};
-        m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
-        ApplyCameraMatricesToDevice(*m_Camera);
+        BindClearedTarget();
         RenderLoopContext* context = new RenderLoopContext();
         context->camera = m_Camera;
         context->nodeQueue = &m_Nodes;
@@ -275,8 +230,6 @@ protected:
         return DeferredPixelHelpers::RedChannelOf(m_Device->Api(), *m_Target, kWidth, kHeight);
     }
 
-    RenderTexture* m_Target = nullptr;
-    Camera* m_Camera = nullptr;
     QualitySettings* m_Quality = nullptr;
     SharedLightData* m_Sun = nullptr;
     SharedLightData* m_Spot = nullptr;
@@ -284,8 +237,6 @@ protected:
     Material* m_Plane = nullptr;
     Material* m_Caster = nullptr;
     SceneCullingOutput m_Culling;
-    RenderNodeQueue m_Nodes{kMemTempAlloc};
-    std::vector<RenderQueueEntry> m_Queue;
 };
 
 TEST_F(ForwardShadowTest, TheMainLightsCasterDarkensThePlaneBeneathItAndOnlyThere)

@@ -254,16 +254,10 @@ protected:
         queue.Clear();
     }
 
-    // A ribbon along the arm: the shoulder holds its first pair of vertices, the elbow (at
-    // x = 0.5) its last pair, both hold the middle pair; "lift" moves the tip by 0.3 along y.
+    // The ribbon arm in the material.
     SkinnedArm PlaceRibbonArm(Material* material)
     {
-        const float h = 0.08f;
-        Mesh* mesh = MakeArmMesh(m_Scene.m_Assets, {0, -h, 0, 0, h, 0, 0.5f, -h, 0, 0.5f, h, 0, 1, -h, 0, 1, h, 0},
-                                 {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5},
-                                 {Influence({1}, {0}), Influence({1}, {0}), Influence({0.5f, 0.5f}, {0, 1}),
-                                  Influence({0.5f, 0.5f}, {0, 1}), Influence({1}, {1}), Influence({1}, {1})},
-                                 0.5f, {4, 5}, Vector3f(0.0f, 0.3f, 0.0f));
+        Mesh* mesh = MakeRibbonArmMesh(m_Scene.m_Assets);
         SkinnedArm arm = MakeSkinnedArm(m_Scene, mesh, 0.5f);
         arm.renderer->SetMaterialCount(1);
         arm.renderer->SetMaterialSlot(material->GetInstanceID(), 0);
