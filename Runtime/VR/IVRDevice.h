@@ -50,4 +50,8 @@ public:
     // The texture eye 0 or 1 is presented from; the same texture for both eyes when they share
     // one.
     virtual RenderTexture* GetEyeTexture(int eye) = 0;
+
+    // An event of the graphics device with its data, which the device forwards; most devices
+    // need none.
+    virtual void OnGfxDeviceEvent(int /*event*/, void* /*data*/) {}
 };
