@@ -354,7 +354,7 @@ void AudioManager::StartScheduledSources()
     m_ScheduledSources.Clear();
 }
 
-bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
+bool AudioManager::StartKitSystem(int outputType, const char* outputFile, bool continueOutputFile)
 {
     if (m_DisableAudio)
         return false;
@@ -373,7 +373,7 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
                                                   &KitFileSeekCallback, nullptr, nullptr, -1));
         AUDIO_KIT_CHECK(system->setOutput(static_cast<OutputType>(outputType)));
         if (outputFile != nullptr)
-            AUDIO_KIT_CHECK(system->setOutputFile(outputFile));
+            AUDIO_KIT_CHECK(system->setOutputFile(outputFile, continueOutputFile));
         if (m_SampleRate > 0)
             AUDIO_KIT_CHECK(system->setSoftwareFormat(m_SampleRate, kFormatPCMFloat, 0, 0,
                                                       kResampleLinear));
@@ -426,7 +426,9 @@ void AudioManager::ShutdownKitSystem()
 {
     if (!m_KitSystem)
         return;
+    // A source waiting for its scheduled start holds groups and a channel as well.
     m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
+    m_ScheduledSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.ReleaseReverb(); });

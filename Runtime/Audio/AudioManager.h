@@ -90,8 +90,9 @@ public:
 
     // Starts the kit on the given output (the kit's output type numbering; a file output
     // writes the mix to outputFile). A kit that cannot start switches audio off for the
-    // process. True when the kit runs.
-    bool StartKitSystem(int outputType, const char* outputFile);
+    // process. True when the kit runs. continueOutputFile (a restart) has a WAV output go on
+    // after the mix its file holds.
+    bool StartKitSystem(int outputType, const char* outputFile, bool continueOutputFile = false);
     void ShutdownKitSystem();
     // Shuts the kit down and starts it again on the same output, then gives every clip, source,
     // script filter and reverb zone its kit resources back and tells of a configuration change.

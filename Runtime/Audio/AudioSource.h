@@ -66,6 +66,9 @@ public:
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     void ReleaseBeforeDestroy() override;
+    // An active source pushes its settings to its channels and groups; a loaded, added or
+    // activated one also starts its velocity from where it stands now.
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
     void RunUpdate() override;
@@ -101,6 +104,12 @@ public:
     void SetMinDistance(float distance);
     void SetMaxDistance(float distance);
     void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    // Creates or releases the spatializer when the wish and its presence differ.
+    void SetSpatialize(bool spatialize);
+    // Every stored setting again to the groups and channels: the routing, doppler level, pitch,
+    // priority, distances, the clamped stereo pan, the 3D values, volume, loop, mute and the
+    // spatializer.
+    void ApplyParameters();
     // A different clip stops the source first; the same clip again changes nothing.
     void SetClip(AudioClip* clip);
     // The kit channel of the main playback; null while it waits or when nothing plays.
@@ -199,6 +208,9 @@ private:
     void UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
                          const Vector3f& position, const Vector3f& velocity);
     void ApplyChannelParameters(SoundChannelInstance& channel);
+    // Sets every channel's cone orientation to itself, so the kit takes it again after the
+    // spatializer changed.
+    void RefreshConeOrientation();
     void SetupSpatializer();
     void ReleaseSpatializer();
     // The volume factor of the spatializer's distance gain, and where it is applied: the

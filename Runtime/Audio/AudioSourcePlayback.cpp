@@ -55,6 +55,59 @@ void AudioSource::ReleaseBeforeDestroy()
     AudioBehaviour::ReleaseBeforeDestroy();
 }
 
+void AudioSource::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    const GameObject* gameObject = GetGameObject();
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy() && GetEnabled())
+        ApplyParameters();
+    constexpr std::int32_t kRecordPositionBits = 1 | 4 | 8;
+    if ((awakeMode & kRecordPositionBits) != 0 && gameObject != nullptr)
+        if (const auto* transform = static_cast<const Transform*>(gameObject->QueryTransform()))
+            m_LastPosition = transform->WorldPosition();
+    AudioBehaviour::ActivateAfterLoad(awakeMode);
+}
+
+void AudioSource::ApplyParameters()
+{
+    RouteGroups();
+    SetDopplerLevel(m_DopplerLevel);
+    SetPitch(m_Pitch);
+    SetPriority(m_Priority);
+    SetMinDistance(m_MinDistance);
+    SetMaxDistance(m_MaxDistance);
+    m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    UpdateChannels3D();
+    SetVolume(m_Volume);
+    SetLoop(m_Loop);
+    SetMute(m_Mute);
+    SetSpatialize(m_Spatialize);
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    const bool changed = spatialize != m_Spatialize;
+    m_Spatialize = spatialize;
+    const bool setUp = spatialize != (m_SpatializerDSP != nullptr);
+    if (setUp)
+        SetupGroups();
+    if (setUp || changed)
+        RefreshConeOrientation();
+}
+
+void AudioSource::RefreshConeOrientation()
+{
+    auto refresh = [](SoundChannelInstance& channel) {
+        Velta::SoundKit::Vector3 orientation{};
+        if (channel.get3DConeOrientation(&orientation) == kOk)
+            channel.set3DConeOrientation(&orientation);
+    };
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* channel = oneShot.Get())
+            refresh(*channel);
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        refresh(*channel);
+}
+
 void AudioSource::AddToManager()
 {
     const GameObject* gameObject = GetGameObject();
