@@ -61,7 +61,7 @@ protected:
     }
 
     // The clip written alone into a serialized file and forgotten, then read back from it.
-    AudioClip& StoredToneClip()
+    AudioClip& StoredToneClip(bool preload = true, std::int32_t loadType = SampleClip::kDecompressOnLoad)
     {
         AudioClip& made = MakeToneClip(440);
         const std::string path = (m_Folder / "clip.assets").string();
@@ -71,6 +71,8 @@ protected:
         auto* stored = static_cast<AudioClip*>(
             ProduceObject(AudioClip::s_TypeRecord, id, kMemDefault, kCreateObjectDefault));
         stored->m_Resource = made.m_Resource;
+        stored->m_PreloadAudioData = preload;
+        stored->m_LoadType = loadType;
         SerializedFileWriter writer(index);
         EXPECT_TRUE(writer.AddObject(*stored));
         EXPECT_TRUE(writer.WriteToFile(path.c_str()));
@@ -85,7 +87,45 @@ protected:
 
     bool m_CreatedFileSystem = false;
 };
+
+// Clips read from files; the fixture's set-up of the persistent manager is the restart's.
+using AudioClipPreloadTest = AudioKitRestartTest;
 } // namespace
+
+// A stored clip that preloads a sample has its sound opened while it is read and taken by its
+// awake, before anything plays it; a streamed clip and one without preload load on their
+// first play. A clip made in memory that preloads makes its sound at its awake.
+TEST_F(AudioClipPreloadTest, AClipThatPreloadsHasItsSoundWhenItIsLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        bool preload;
+        std::int32_t loadType;
+        bool soundAtLoad;
+    };
+    for (const Case& c : {Case{"decompressed", true, SampleClip::kDecompressOnLoad, true},
+                          Case{"compressed", true, SampleClip::kCompressedInMemory, true},
+                          Case{"without preload", false, SampleClip::kDecompressOnLoad, false},
+                          Case{"streamed", true, SampleClip::kStreaming, false}})
+    {
+        SCOPED_TRACE(c.name);
+        AudioClip& clip = StoredToneClip(c.preload, c.loadType);
+        EXPECT_EQ(clip.GetKitSound() != nullptr, c.soundAtLoad);
+        Place(Vector3f(0, 0, 0), "AudioListener");
+        AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
+        source.Play();
+        m_Manager->Update();
+        EXPECT_NE(clip.GetKitSound(), nullptr);
+        EXPECT_TRUE(source.IsPlaying());
+        source.Stop(true);
+        DestroyPersistentManager();
+    }
+    AudioClip& made = MakeToneClip(660);
+    EXPECT_EQ(made.GetKitSound(), nullptr);
+    made.ActivateAfterLoad(kAwakeCreatedOrReset);
+    EXPECT_NE(made.GetKitSound(), nullptr);
+}
 
 // A lost device restarts the kit at the next update on the same WAV output, which goes on
 // after the mix written before. The restart stops every source and tells of the change once; a
