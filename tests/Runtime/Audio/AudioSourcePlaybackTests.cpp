@@ -32,13 +32,7 @@ TEST_F(AudioMixToWavTest, AOneShotPlaysAtItsVolumeScale)
 // resumes it too.
 TEST_F(AudioMixToWavTest, PauseSilencesTheSourceUntilItIsResumed)
 {
-    Place(Vector3f(0, 0, 0), "AudioListener");
-    AudioClip& clip = MakeToneClip(440);
-    AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
-    source.m_Loop = true;
-    source.Play();
-    for (int i = 0; i < 10; ++i)
-        m_Manager->Update();
+    AudioSource& source = PlayLoopingToneAhead(10);
     source.Pause();
     EXPECT_FALSE(source.IsPlaying());
     for (int i = 0; i < 10; ++i)
@@ -132,13 +126,7 @@ TEST_F(AudioMixToWavTest, UnloadingAudioDataReleasesTheSoundUntilTheNextPlay)
 // data changes them) to its channels: here the mute, and a stereo pan clamped into -1..1.
 TEST_F(AudioMixToWavTest, TheAwakeOfAPlayingSourceAppliesItsStoredSettings)
 {
-    Place(Vector3f(0, 0, 0), "AudioListener");
-    AudioClip& clip = MakeToneClip(440);
-    AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
-    source.m_Loop = true;
-    source.Play();
-    for (int i = 0; i < 10; ++i)
-        m_Manager->Update();
+    AudioSource& source = PlayLoopingToneAhead(10);
     source.m_Mute = true;
     source.m_Pan2D = 3;
     source.ActivateAfterLoad(kAwakeLoadedFromFile);
