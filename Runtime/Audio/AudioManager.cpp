@@ -492,7 +492,7 @@ void AudioManager::Update()
     });
     StartScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
-    m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });
+    StepSources3D(AudioListener::kVelocityFrameUpdate);
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.RunUpdate(); });
     AUDIO_KIT_CHECK(m_KitSystem->update());
     m_SoundManager->Update();
@@ -509,7 +509,23 @@ void AudioManager::FixedUpdate()
     if (!m_KitSystem)
         return;
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunFixedUpdate(); });
-    m_PlayingSources.ForEach([](AudioSource& source) { source.RunFixedUpdate(); });
+    StepSources3D(AudioListener::kVelocityFixedUpdate);
+}
+
+void AudioManager::StepSources3D(std::int32_t velocityUpdateMode)
+{
+    m_Source3DBatch.Clear();
+    m_PlayingSources.ForEach([&](AudioSource& source) {
+        if (source.Wants3DStep(velocityUpdateMode))
+            m_Source3DBatch.Add(source);
+    });
+    if (m_Source3DBatch.Size() == 0)
+        return;
+    m_Source3DBatch.Step(AudioSource3DFrame::Current(this));
+    for (std::size_t i = 0; i < m_Source3DBatch.Size(); ++i)
+        m_Source3DBatch.GetSource(i).PushChannels3D(m_Source3DBatch.GetValues(i),
+                                                    m_Source3DBatch.GetPosition(i),
+                                                    m_Source3DBatch.GetVelocity(i));
 }
 
 void AudioManager::ResetToDefaults()

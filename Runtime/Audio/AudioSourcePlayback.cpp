@@ -124,19 +124,22 @@ void AudioSource::RemoveFromManager()
     ReleaseGroups();
 }
 
-void AudioSource::RunUpdate()
+bool AudioSource::Wants3DStep(std::int32_t velocityUpdateMode)
 {
     if (m_VelocityUpdateMode == 0)
         m_VelocityUpdateMode = DecideAudioVelocityUpdateMode(*this);
-    if (m_VelocityUpdateMode == AudioListener::kVelocityFrameUpdate && IsAddedToManager())
+    return m_VelocityUpdateMode == velocityUpdateMode && IsAddedToManager() && Has3DChannels();
+}
+
+void AudioSource::RunUpdate()
+{
+    if (Wants3DStep(AudioListener::kVelocityFrameUpdate))
         UpdateChannels3D();
 }
 
 void AudioSource::RunFixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = DecideAudioVelocityUpdateMode(*this);
-    if (m_VelocityUpdateMode == AudioListener::kVelocityFixedUpdate && IsAddedToManager())
+    if (Wants3DStep(AudioListener::kVelocityFixedUpdate))
         UpdateChannels3D();
 }
 
@@ -515,12 +518,23 @@ float AudioSource::ComputeAttenuation() const
     return ApplySpatializerDistance(distance, ComputeRolloff(distance));
 }
 
+bool AudioSource::Has3DChannels() const
+{
+    return !m_Channel.IsNull() || !m_OneShots.empty() || !m_VideoAudioStreams.empty();
+}
+
 void AudioSource::UpdateChannels3D()
 {
-    if (m_Channel.IsNull() && m_OneShots.empty() && m_VideoAudioStreams.empty())
+    if (!Has3DChannels())
         return;
     Vector3f position, velocity;
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
+    PushChannels3D(values, position, velocity);
+}
+
+void AudioSource::PushChannels3D(const AudioSource3DValues& values, const Vector3f& position,
+                                 const Vector3f& velocity)
+{
     ForEachSettingsChannel([&](SoundChannelInstance& channel) {
         UpdateChannel3D(channel, values, position, velocity);
     });
