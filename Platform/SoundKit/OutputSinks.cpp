@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,10 @@ public:
         m_Channels = channels;
         m_Rate = rate;
         m_Frames = 0;
-        if (!(m_Continue && ContinueFile()))
+        bool continued = false;
+        if (m_Continue && !ContinueFile(continued))
+            return kErrOutputInit;
+        if (!continued)
         {
             m_File = std::fopen(m_Path.c_str(), "wb");
             if (!m_File)
@@ -127,26 +131,32 @@ private:
         return ours ? (long long)(Get32(h + 40) / uint32_t(4 * channels)) : -1;
     }
 
-    // Opens the existing file to write after its mix; false when there is none to go on
-    // (none, or one of another format, which is then moved to the first free numbered name).
-    bool ContinueFile()
+    // Opens the existing file to write after its mix (continued); a file of another format is
+    // moved to the first free numbered name first, and none leaves continued false. False
+    // when a file in the way cannot be moved: it is kept and nothing is opened.
+    bool ContinueFile(bool& continued)
     {
+        continued = false;
         FILE* file = std::fopen(m_Path.c_str(), "r+b");
         if (!file)
-            return false;
-        const long long frames = FramesInOwnFormat(file, m_Channels, m_Rate);
+            return true;
+        long long frames = FramesInOwnFormat(file, m_Channels, m_Rate);
+        // A header that claims more than the file holds (an output that never closed) counts
+        // the whole frames there are.
+        if (frames >= 0 && std::fseek(file, 0, SEEK_END) == 0)
+            frames = std::min(frames, (std::ftell(file) - kHeaderBytes) / (4LL * m_Channels));
         if (frames >= 0 && std::fseek(file, long(kHeaderBytes + frames * 4 * m_Channels), SEEK_SET) == 0)
         {
             m_File = file;
             m_Frames = uint64_t(frames);
+            continued = true;
             return true;
         }
         std::fclose(file);
-        MoveAside();
-        return false;
+        return MoveAside();
     }
 
-    void MoveAside() const
+    bool MoveAside() const
     {
         const std::string::size_type dot = m_Path.find_last_of('.');
         const std::string::size_type slash = m_Path.find_last_of('/');
@@ -161,9 +171,9 @@ private:
                 std::fclose(taken);
                 continue;
             }
-            std::rename(m_Path.c_str(), aside.c_str());
-            return;
+            return std::rename(m_Path.c_str(), aside.c_str()) == 0;
         }
+        return false;
     }
 
     void Put32(uint32_t v)

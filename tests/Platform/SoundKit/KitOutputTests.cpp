@@ -73,7 +73,8 @@ TEST(KitOutput, WavWriterRecordsTheMix)
 
 // A WAV output that continues its file (the output's restart) goes on after the mix the file
 // holds, with the header's sizes covering both; a file of another format is moved aside whole
-// to the first free numbered name and the new mix starts a file of its own.
+// to the first free numbered name and the new mix starts a file of its own. A header that claims
+// more than the file holds counts only the frames that are there.
 TEST(KitOutput, AContinuedWavOutputKeepsWhatWasWritten)
 {
     const std::string folder = ::testing::TempDir() + "/soundkit-continue-" + std::to_string(::getpid());
@@ -99,6 +100,12 @@ TEST(KitOutput, AContinuedWavOutputKeepsWhatWasWritten)
     std::vector<uint8_t> continued = ReadFile(path);
     EXPECT_EQ(continued.size(), 44u + 7 * blockBytes);
     EXPECT_EQ(dataBytes(continued), 7 * blockBytes);
+    // An output cut short (its header still claims 7 blocks) goes on after its whole frames.
+    std::filesystem::resize_file(path, 44u + 5 * blockBytes + 100);
+    writeBlocks(48000, true, 2);
+    continued = ReadFile(path);
+    EXPECT_EQ(continued.size(), 44u + 7 * blockBytes + 96);
+    EXPECT_EQ(dataBytes(continued), 7 * blockBytes + 96);
 
     writeBlocks(44100, true, 2);
     const std::vector<uint8_t> aside = ReadFile(folder + "/mix.1.wav");
