@@ -7,6 +7,8 @@
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/ForwardBaseLights.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -343,6 +345,11 @@ const QualitySetting* CurrentQualityLevel()
     return qualities != nullptr && qualities->GetLevelCount() > 0 ? &qualities->GetCurrent() : nullptr;
 }
 
+const SharedLightData* MainLightData(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
+}
+
 // The opaque queue of a forward camera renders the main light's shadow map first; the
 // deferred loop's forward leftovers (extra flag 128) come after the deferred shadows, and
 // vertex-lit renders take no shadows.
@@ -379,6 +386,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     PassContext local;
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
+    if (!vertexLit)
+        SetupForwardBaseMainLight(MainLightData(culling.lights), local);
     DrawBatcher batcher(*context.nodeQueue, (jobFlags & 1) == 0);
     InstancingLayout instancing;
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;
