@@ -138,6 +138,7 @@ void Shader::EnsureBuilt()
         return;
     if (m_PartsBeforeDevice != nullptr && GetGfxDevicePointer() != nullptr)
     {
+        m_ProgramBlob.Clear();
         DecodeProgramPart(*m_PartsBeforeDevice);
         m_PartsBeforeDevice.reset();
     }
@@ -458,8 +459,8 @@ void Shader::DecodeProgramPart(const StoredProgramParts& parts)
 template <class TransferFunction>
 void Shader::TransferProgramBlob(TransferFunction& transfer)
 {
-    // The compressed parts live only during the transfer (a write stores none), unless no
-    // device chose a platform yet.
+    // The compressed parts live only during the transfer (a write stores none); without a
+    // device the first part is decoded and all are kept, for the device's part later.
     auto parts = std::make_unique<StoredProgramParts>();
     transfer.Transfer(parts->platforms, "platforms");
     transfer.Transfer(parts->offsets, "offsets");
@@ -469,13 +470,11 @@ void Shader::TransferProgramBlob(TransferFunction& transfer)
     transfer.Align();
     if constexpr (!TransferFunction::IsReading())
         return;
-    if (GetGfxDevicePointer() == nullptr && !parts->platforms.empty())
-    {
-        m_PartsBeforeDevice = std::move(parts);
-        return;
-    }
-    m_PartsBeforeDevice.reset();
     DecodeProgramPart(*parts);
+    if (GetGfxDevicePointer() == nullptr && !parts->platforms.empty())
+        m_PartsBeforeDevice = std::move(parts);
+    else
+        m_PartsBeforeDevice.reset();
 }
 
 template <class TransferFunction>
