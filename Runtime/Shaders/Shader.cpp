@@ -323,6 +323,18 @@ void Shader::LoadErrorShaderAtStart()
     GetErrorShader();
 }
 
+void Shader::BuildShadersReadBeforeDevice()
+{
+    if (GetGfxDevicePointer() == nullptr)
+        return;
+    std::vector<Shader*> waiting;
+    for (Shader* shader : State().live)
+        if (shader->m_PartsBeforeDevice != nullptr)
+            waiting.push_back(shader);
+    for (Shader* shader : waiting)
+        shader->EnsureBuilt();
+}
+
 ParsedShader* Shader::GetSharedErrorForm()
 {
     return State().sharedErrorForm;

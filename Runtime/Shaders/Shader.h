@@ -58,6 +58,8 @@ public:
     static void SetBuiltinShaderFinder(BuiltinShaderFinder finder);
     static Shader* GetErrorShader();
     static void LoadErrorShaderAtStart();
+    // Builds, for the device now present, the shaders read before it (with the game managers).
+    static void BuildShadersReadBeforeDevice();
     static ParsedShader* GetSharedErrorForm();
     static void ShutdownErrorForm();
 
