@@ -20,7 +20,10 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -68,6 +71,19 @@ bool IsFloatFormat(int format)
     default:
         return false;
     }
+}
+
+// What flares fade by: the frame's time step while the world plays, else a whole step.
+float FrameTimeStep()
+{
+    const TimeManager* time = GetTimeManagerInstance();
+    return IsWorldPlaying() && time != nullptr ? time->GetDeltaTime() : 1.0f;
+}
+
+float SceneFogDensity()
+{
+    const RenderSettings* settings = GetRenderSettingsInstance();
+    return settings != nullptr && settings->m_Fog != 0 ? settings->m_FogDensity : 0.0f;
 }
 } // namespace
 
@@ -268,12 +284,16 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     {
         Send(camera, kOnPostRender);
         FireCameraScriptEvent(camera, CameraScriptEvent::kPostRender);
-        // The GUI elements go over the scene, into the camera's own target.
-        PassContext overlay;
-        if (const PassContext* global = PassContext::GetGlobal())
-            PassContext::CopyFrom(overlay, *global);
-        RenderCameraGUILayer(camera, overlay);
     }
+    PassContext overlay;
+    if (const PassContext* global = PassContext::GetGlobal())
+        PassContext::CopyFrom(overlay, *global);
+    if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
+        RenderCameraHalosAndFlares(camera, culling.replacementShader != nullptr, FrameTimeStep(),
+                                   SceneFogDensity(), overlay);
+    // The GUI elements go over the scene, into the camera's own target.
+    if ((flags & kRenderSkipScriptCallbacks) == 0)
+        RenderCameraGUILayer(camera, overlay);
     camera.SetCurrentTargetTexture(camera.GetTargetTexture());
     camera.SetIsRendering(false);
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)

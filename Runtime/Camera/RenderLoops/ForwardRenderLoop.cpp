@@ -10,6 +10,8 @@
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/ForwardBaseLights.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -389,6 +391,11 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
     ClearForwardAddLight(local);
 }
 
+const SharedLightData* MainLightData(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
+}
+
 // The opaque queue of a forward camera renders the main light's shadow map first; the
 // deferred loop's forward leftovers (extra flag 128) come after the deferred shadows, and
 // vertex-lit renders take no shadows.
@@ -432,6 +439,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     PassContext local;
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
+    if (!vertexLit)
+        SetupForwardBaseMainLight(MainLightData(culling.lights), local);
     DrawBatcher batcher(*context.nodeQueue, (jobFlags & 1) == 0);
     InstancingLayout instancing;
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;
