@@ -33,3 +33,16 @@ public:
 private:
     AtomicNode* m_Top = nullptr;
 };
+
+// Visits every node of a list linked through the nodes, each after its link was read, so that
+// the visit may free it.
+template <class F>
+void ForEachLinkedNode(AtomicNode* node, F&& visit)
+{
+    while (node != nullptr)
+    {
+        AtomicNode* next = node->Next();
+        visit(node);
+        node = next;
+    }
+}

@@ -17,15 +17,12 @@ ConnectionPool::~ConnectionPool()
 {
     for (SizeClass& sizeClass : m_Classes)
     {
-        for (AtomicNode* node : {AtomicStackPopAll(sizeClass.free), sizeClass.mainFree.TakeAll()})
-            while (node != nullptr)
-            {
-                AtomicNode* next = node->Next();
+        for (AtomicNode* list : {AtomicStackPopAll(sizeClass.free), sizeClass.mainFree.TakeAll()})
+            ForEachLinkedNode(list, [](AtomicNode* node) {
                 PlayableConnections* record = reinterpret_cast<PlayableConnections*>(node);
                 record->~PlayableConnections();
                 VELTA_FREE(kMemDirector, record);
-                node = next;
-            }
+            });
         AtomicStackDestroy(sizeClass.free);
     }
 }

@@ -22,15 +22,12 @@ HandleRecordPool::HandleRecordPool() : m_Free(AtomicStackCreate()) {}
 
 HandleRecordPool::~HandleRecordPool()
 {
-    for (AtomicNode* node : {AtomicStackPopAll(m_Free), m_MainFree.TakeAll()})
-        while (node != nullptr)
-        {
-            AtomicNode* next = node->Next();
+    for (AtomicNode* list : {AtomicStackPopAll(m_Free), m_MainFree.TakeAll()})
+        ForEachLinkedNode(list, [](AtomicNode* node) {
             HandleRecord* record = reinterpret_cast<HandleRecord*>(node);
             record->~HandleRecord();
             VELTA_FREE(kMemDirector, record);
-            node = next;
-        }
+        });
     AtomicStackDestroy(m_Free);
 }
 
