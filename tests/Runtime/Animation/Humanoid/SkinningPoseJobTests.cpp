@@ -191,12 +191,14 @@ protected:
 };
 
 // After each frame of the walk the skin matrices from the animator's pose are those of the
-// bone transforms, bit for bit, for every bone.
+// bone transforms, bit for bit, for every bone; with a job system the pose job runs on a worker
+// after the animator's fence, and the animator's next write waits for it.
 TEST_F(SkinningPoseJobTest, AnimatorPoseSkinsAsTheBoneTransformsDo)
 {
     AnimationClip& walk = WalkClip();
     Pair pair = MakePair(walk);
     ASSERT_TRUE(pair.animator->IsHuman());
+    CreateJobQueue("Skinning test jobs", "Skinning worker", 2);
     for (int f = 0; f < 4; ++f)
     {
         SCOPED_TRACE(f);
@@ -213,6 +215,10 @@ TEST_F(SkinningPoseJobTest, AnimatorPoseSkinsAsTheBoneTransformsDo)
     // The walk moved the legs away from the bind pose.
     const Matrix4x4f leg = SkinMatrices(*pair.fromAnimator)[1];
     EXPECT_GT(std::fabs(leg(1, 2)) + std::fabs(leg(2, 1)), 0.05f);
+    // The fences name the queue's groups: they are done with before the queue goes.
+    CompleteJobFence(pair.animator->GetJobFence());
+    pair.fromAnimator->UnbindAnimator();
+    DestroyJobQueue();
 }
 
 // The job on its own: without the root's space the pose's own matrices; without bind poses the
