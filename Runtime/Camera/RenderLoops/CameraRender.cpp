@@ -11,12 +11,14 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/CameraRenderManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Color/ColorSpaceConversion.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -95,6 +97,12 @@ CameraRenderingParams GetRenderingParams(const Camera& camera)
 void InvokeCameraEvent(Camera& camera, int event)
 {
     camera.InvokeRenderEventCallbacks(event);
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    // Without a node queue, the renderer nodes the buffers make live as long as their execution.
+    RenderLoopState state;
+    camera.GetRenderEvents().ExecuteEvent(event, -1, *device, state);
 }
 
 void GammaToLinearClearColor(const float in[4], float out[4])
@@ -299,6 +307,7 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
         InvokeCameraEvent(camera, kCameraEventAfterEverything);
     culling.ReleaseJobResults();
+    camera.GetRenderEvents().CleanupAfterExecution();
     ReleaseRenderLoopContext(state);
     return true;
 }
