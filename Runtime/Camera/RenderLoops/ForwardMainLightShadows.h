@@ -12,9 +12,9 @@ struct QualitySetting;
 struct RenderQueueEntry;
 
 // The shadows of the forward loop's lights: the main directional light's and those of the
-// objects' additional per-pixel lights that cast shadows (spot lights; point lights have no
-// map yet). Made before the opaque passes, the frame's nodes drawing their shadow caster
-// passes into the maps, then bound for the passes that receive each light. Without a
+// objects' additional per-pixel lights that cast shadows (a spot light's single map, a point
+// light's cube of distances). Made before the opaque passes, the frame's nodes drawing their
+// shadow caster passes into the maps, then bound for the passes that receive each light. Without a
 // shadowing light, a quality level with shadows and a shadow distance, nothing is rendered
 // and nothing is bound.
 class ForwardMainLightShadows
