@@ -57,9 +57,17 @@ void main()
 }
 
 // A forward add pass adding half red for a local light (the w of its position), and with a
-// shadow map (projected, as a spot light's is) only where the map sees the light.
-std::string AddLightProgram(bool shadowed)
+// shadow map only where the map sees the light: projected, as a spot light's is, or a point
+// light's cube of distances as shares of its range, looked up along the light's ray.
+std::string AddLightProgram(bool shadowed, bool cube = false)
 {
+    const char* lookup =
+        !shadowed ? "    float lit = 1.0;\n"
+        : cube    ? "    vec3 ray = v_World.xyz - _LightPositionRange.xyz;\n"
+                    "    float lit = length(ray) * _LightPositionRange.w * 0.99 < "
+                    "texture(_ShadowMapTexture, ray).r ? 1.0 : 0.0;\n"
+                  : "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
+                    "    float lit = textureProj(_ShadowMapTexture, coord);\n";
     return std::string(R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
@@ -72,17 +80,37 @@ void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_
 precision highp float;
 in highp vec4 v_World;
 uniform highp mat4 velta_WorldToShadow0;
-uniform highp sampler2DShadow _ShadowMapTexture;
 uniform highp vec4 _WorldSpaceLightPos0;
-out vec4 o_Colour;
-void main()
-{
+uniform highp vec4 _LightPositionRange;
 )") +
-           (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
-                       "    float lit = textureProj(_ShadowMapTexture, coord);\n"
-                     : "    float lit = 1.0;\n") +
+           (cube ? "uniform highp samplerCube _ShadowMapTexture;\n"
+                 : "uniform highp sampler2DShadow _ShadowMapTexture;\n") +
+           "out vec4 o_Colour;\nvoid main()\n{\n" + lookup +
            "    o_Colour = vec4(0.5 * lit * _WorldSpaceLightPos0.w, 0.0, 0.0, 1.0);\n}\n#endif\n";
 }
+
+// A point light's caster writes its distance from the light as a share of the light's range.
+const char* const kDistanceCasterProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+out highp vec3 v_World;
+void main()
+{
+    highp vec4 world = velta_ObjectToWorld * in_POSITION0;
+    v_World = world.xyz;
+    gl_Position = velta_MatrixVP * world;
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec3 v_World;
+uniform highp vec4 _LightPositionRange;
+out highp vec4 o_Colour;
+void main() { o_Colour = vec4(length(v_World - _LightPositionRange.xyz) * _LightPositionRange.w); }
+#endif
+)";
 
 class ForwardShadowTest;
 ForwardShadowTest* g_Test = nullptr;
@@ -223,8 +251,11 @@ protected:
         SerializedShader lit = OnePassShader("Test/LitByAddLights", {Variant(ReceiverProgram(false, "0.25"))});
         SerializedPass base = lit.m_SubShaders[0].m_Passes[0];
         base.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ForwardBase");
+        ShaderKeywordSet cube;
+        cube.Enable(ShaderKeyword::Create("SHADOWS_CUBE"));
         SerializedPass add = OnePassShader("Add", {Variant(AddLightProgram(false)),
-                                                   Variant(AddLightProgram(true), shadowed)})
+                                                   Variant(AddLightProgram(true), shadowed),
+                                                   Variant(AddLightProgram(true, true), cube)})
                                  .m_SubShaders[0]
                                  .m_Passes[0];
         add.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ForwardAdd");
@@ -256,6 +287,42 @@ protected:
         m_Culling.lights.hasMainLight = m_Culling.lights.mainLightCastsShadows = false;
         m_Culling.lights.anyLightCastsShadows = spotCastsShadows;
         m_Quality->Levels()[0].pixelLightCount = 1;
+    }
+
+    // The spot light becomes a point light of range 50 at `position`; the caster becomes a
+    // square of half-size `half` at `centre`, writing its distance from the light for the cube.
+    void TurnTheSpotIntoAPointLight(const Vector3f& position, const Vector3f& centre, float half)
+    {
+        m_Spot->m_Type = kLightPoint;
+        Matrix4x4f frame;
+        frame.SetAxesAndPosition(position, Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+        m_Spot->UpdateTransform(frame);
+        m_Spot->Precalc();
+        ActiveLight& light = m_Culling.lights.lights[0];
+        light.type = ActiveLight::kPoint;
+        light.position = position;
+        m_Culling.lights.groupCounts[1] = 0;
+        m_Culling.lights.groupCounts[2] = 1;
+
+        ShaderKeywordSet cube;
+        cube.Enable(ShaderKeyword::Create("SHADOWS_CUBE"));
+        SerializedShader caster =
+            OnePassShader("Test/CubeCaster", {Variant(ShadowTestScenes::kShadowCasterProgram),
+                                              Variant(kDistanceCasterProgram, cube)});
+        SerializedPass& pass = caster.m_SubShaders[0].m_Passes[0];
+        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ShadowCaster");
+        pass.m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
+        pass.m_State.zWrite = {1.0f, -1};
+        pass.m_State.culling = {static_cast<float>(kCullOff), -1};
+        DeleteObjectAndFree(m_Caster);
+        m_Caster = Material::CreateWithShader(Build(caster), 0);
+        QueuedRenderNode& node = m_Nodes.GetNode(m_Queue[1].nodeIndex);
+        node.materials[0].data->Release();
+        node.materials[0].data = m_Caster->AcquireSharedData();
+        m_Queue[1].shader = m_Caster->GetShader();
+        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0), Vector3f(0, half, 0),
+                                                      Vector3f(0, 0, 1));
+        node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
     }
 
     // Renders the opaque queue as a forward camera does into the target; its red pixels.
@@ -361,6 +428,42 @@ TEST_F(ForwardShadowTest, ASpotLightsCasterDarkensThePlaneInItsForwardAddPass)
                 shadowed += inside && casts ? 1 : 0;
             }
         EXPECT_EQ(shadowed > 0, casts);
+    }
+}
+} // namespace
+
+namespace
+{
+// A point light 4 units before the plane and a caster of half-size 1.25 halfway between, off
+// the view's axis: its shadow, twice its size, is the square u in [1.25, 6.25] and v in
+// [-1.25, 3.75] on pixel edges (1.25 units a pixel). Seen from the light it reaches from the
+// cube face along the view into the face along +x (right of u = 4); a point light that casts
+// no shadow lights the plane everywhere.
+TEST_F(ForwardShadowTest, APointLightsCasterDarkensThePlaneThroughItsCubeOfDistances)
+{
+    for (const bool casts : {true, false})
+    {
+        SCOPED_TRACE(casts ? "casting" : "not casting");
+        if (m_Spot != nullptr)
+        {
+            m_Spot->Release();
+            m_Spot = nullptr;
+            DeleteObjectAndFree(m_LitByAddLights);
+        }
+        LightThePlaneWithASpotLight(casts);
+        TurnTheSpotIntoAPointLight(Vector3f(0, 0, 6), Vector3f(1.875f, 0.625f, 8), 1.25f);
+        const std::vector<int> red = Render();
+        int shadowed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const float u = (float(x) + 0.5f) / float(kWidth) * 20.0f - 10.0f;
+                const float v = (float(y) + 0.5f) / float(kHeight) * 20.0f - 10.0f;
+                const bool inside = std::abs(u - 3.75f) < 2.5f && std::abs(v - 1.25f) < 2.5f;
+                EXPECT_NEAR(red[std::size_t(y * kWidth + x)], inside && casts ? 64 : 191, 2) << x << ", " << y;
+                shadowed += inside && casts ? 1 : 0;
+            }
+        EXPECT_EQ(shadowed, casts ? 16 : 0);
     }
 }
 } // namespace
