@@ -376,10 +376,12 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
                         const QueuedRenderNode& node, DrawBatcher& batcher)
 {
     std::vector<const ActiveLight*> lights;
-    additional.LightsOf(entry.nodeIndex, lights);
-    for (const ActiveLight* light : lights)
+    std::vector<float> fades;
+    additional.LightsOf(entry.nodeIndex, lights, &fades);
+    for (std::size_t i = 0; i < lights.size(); ++i)
     {
-        SetupForwardAddLight(*light, local);
+        const ActiveLight* light = lights[i];
+        SetupForwardAddLight(*light, local, fades[i]);
         shadows.BindForAddLight(*light, local);
         if (ApplyForwardPass(material, local, entry, record, false, instancing, node) < 0)
             continue;
