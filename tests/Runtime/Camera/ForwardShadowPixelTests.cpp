@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
@@ -112,6 +113,30 @@ void main() { o_Colour = vec4(length(v_World - _LightPositionRange.xyz) * _Light
 #endif
 )";
 
+// A forward add pass adding half red where the light's cookie, in light space, is white.
+const char* const kCookieAddLightProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+out highp vec4 v_World;
+void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_MatrixVP * v_World; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec4 v_World;
+uniform highp mat4 velta_WorldToLight;
+uniform highp sampler2D _LightTexture0;
+uniform highp vec4 _LightColor0;
+out vec4 o_Colour;
+void main()
+{
+    highp vec2 uv = (velta_WorldToLight * v_World).xy;
+    o_Colour = vec4(0.5 * _LightColor0.r * texture(_LightTexture0, uv).r, 0.0, 0.0, 1.0);
+}
+#endif
+)";
+
 class ForwardShadowTest;
 ForwardShadowTest* g_Test = nullptr;
 
@@ -200,6 +225,7 @@ protected:
             if (m_Spot != nullptr)
                 m_Spot->Release();
             DeleteObjectAndFree(m_LitByAddLights);
+            DeleteObjectAndFree(m_Cookie);
             RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
             DeleteObjectAndFree(m_Target);
             EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
@@ -253,9 +279,12 @@ protected:
         base.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ForwardBase");
         ShaderKeywordSet cube;
         cube.Enable(ShaderKeyword::Create("SHADOWS_CUBE"));
+        ShaderKeywordSet cookie;
+        cookie.Enable(ShaderKeyword::Create("DIRECTIONAL_COOKIE"));
         SerializedPass add = OnePassShader("Add", {Variant(AddLightProgram(false)),
                                                    Variant(AddLightProgram(true), shadowed),
-                                                   Variant(AddLightProgram(true, true), cube)})
+                                                   Variant(AddLightProgram(true, true), cube),
+                                                   Variant(kCookieAddLightProgram, cookie)})
                                  .m_SubShaders[0]
                                  .m_Passes[0];
         add.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ForwardAdd");
@@ -325,6 +354,38 @@ protected:
         node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
     }
 
+    // The spot light becomes a directional light along +z at the origin, not the main light,
+    // with a cookie of `size` units: a 2 x 2 texture whose left column is white.
+    void TurnTheSpotIntoADirectionalLightWithACookie(float size)
+    {
+        auto* cookie = static_cast<Texture2D*>(
+            ProduceObject(Texture2D::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Cookie = cookie;
+        cookie->ResetToDefaults();
+        ASSERT_TRUE(cookie->InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+        const ColorRGBA32 white{255, 255, 255, 255};
+        const ColorRGBA32 black{0, 0, 0, 255};
+        const ColorRGBA32 texels[4] = {white, black, white, black};
+        cookie->SetPixels32(0, texels, 4);
+        cookie->GetSettings().m_FilterMode = 0;
+        cookie->Apply(false, false);
+        cookie->ReapplySamplerSettings();
+
+        m_Spot->m_Type = kLightDirectional;
+        m_Spot->m_HasCookie = 1;
+        m_Spot->m_Cookie = cookie->GetInstanceID();
+        m_Spot->m_CookieSize = size;
+        Matrix4x4f frame;
+        frame.SetAxesAndPosition(Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+        m_Spot->UpdateTransform(frame);
+        m_Spot->Precalc();
+        ActiveLight& light = m_Culling.lights.lights[0];
+        light.type = ActiveLight::kDirectional;
+        light.position = Vector3f(0, 0, 0);
+        m_Culling.lights.groupCounts[0] = 1;
+        m_Culling.lights.groupCounts[1] = 0;
+    }
+
     // Renders the opaque queue as a forward camera does into the target; its red pixels.
     std::vector<int> Render()
     {
@@ -348,6 +409,7 @@ protected:
     SharedLightData* m_Sun = nullptr;
     SharedLightData* m_Spot = nullptr;
     Material* m_LitByAddLights = nullptr;
+    Texture2D* m_Cookie = nullptr;
     Material* m_Plane = nullptr;
     Material* m_Caster = nullptr;
     SceneCullingOutput m_Culling;
@@ -465,5 +527,22 @@ TEST_F(ForwardShadowTest, APointLightsCasterDarkensThePlaneThroughItsCubeOfDista
             }
         EXPECT_EQ(shadowed, casts ? 16 : 0);
     }
+}
+} // namespace
+
+namespace
+{
+// A directional add light's cookie, 20 units across, spans the view: the half of the plane
+// under its white column gets the light, the other half only the base pass.
+TEST_F(ForwardShadowTest, ADirectionalAddLightsCookieLightsThePlaneOnlyWhereItIsWhite)
+{
+    LightThePlaneWithASpotLight(false);
+    TurnTheSpotIntoADirectionalLightWithACookie(20.0f);
+    if (HasFatalFailure())
+        return;
+    const std::vector<int> red = Render();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            EXPECT_NEAR(red[std::size_t(y * kWidth + x)], x < kWidth / 2 ? 191 : 64, 2) << x << ", " << y;
 }
 } // namespace
