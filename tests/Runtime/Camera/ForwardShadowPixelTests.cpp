@@ -29,11 +29,8 @@ using namespace ShaderDrawing;
 
 namespace
 {
-// A lit plane: three quarters red, and with a shadow map a quarter where the map hides the
-// light.
-std::string ReceiverProgram(bool shadowed, const char* unshadowedRed = "0.75")
-{
-    return std::string(R"(#version 300 es
+// The vertex stage of the plane's programs, which hands the fragment stage its world position.
+const char* const kWorldPositionStages = R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 uniform highp mat4 velta_ObjectToWorld;
@@ -44,7 +41,13 @@ void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_
 #ifdef FRAGMENT
 precision highp float;
 in highp vec4 v_World;
-uniform highp mat4 velta_WorldToShadow0;
+)";
+
+// A lit plane: three quarters red, and with a shadow map a quarter where the map hides the
+// light.
+std::string ReceiverProgram(bool shadowed, const char* unshadowedRed = "0.75")
+{
+    return (std::string(kWorldPositionStages) + R"(uniform highp mat4 velta_WorldToShadow0;
 uniform highp sampler2DShadow _ShadowMapTexture;
 out vec4 o_Colour;
 void main()
@@ -69,18 +72,7 @@ std::string AddLightProgram(bool shadowed, bool cube = false)
                     "texture(_ShadowMapTexture, ray).r ? 1.0 : 0.0;\n"
                   : "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
                     "    float lit = textureProj(_ShadowMapTexture, coord);\n";
-    return std::string(R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
-out highp vec4 v_World;
-void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_MatrixVP * v_World; }
-#endif
-#ifdef FRAGMENT
-precision highp float;
-in highp vec4 v_World;
-uniform highp mat4 velta_WorldToShadow0;
+    return (std::string(kWorldPositionStages) + R"(uniform highp mat4 velta_WorldToShadow0;
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightPositionRange;
 )") +
@@ -114,18 +106,7 @@ void main() { o_Colour = vec4(length(v_World - _LightPositionRange.xyz) * _Light
 )";
 
 // A forward add pass adding half red where the light's cookie, in light space, is white.
-const char* const kCookieAddLightProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-uniform highp mat4 velta_ObjectToWorld;
-uniform highp mat4 velta_MatrixVP;
-out highp vec4 v_World;
-void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_MatrixVP * v_World; }
-#endif
-#ifdef FRAGMENT
-precision highp float;
-in highp vec4 v_World;
-uniform highp mat4 velta_WorldToLight;
+const std::string kCookieAddLightProgram = std::string(kWorldPositionStages) + R"(uniform highp mat4 velta_WorldToLight;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightColor0;
 out vec4 o_Colour;
