@@ -2,6 +2,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardAdditionalLights.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "tests/Runtime/Shadows/ShadowTestScenes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,5 +102,48 @@ TEST(ForwardAdditionalLights, TheLightThatFillsTheCountFadesAsTheNextOneComesClo
         ASSERT_EQ(found.size(), fades.size());
         for (std::size_t i = 0; i < fades.size(); ++i)
             EXPECT_NEAR(fades[i], c.fades[i], 1e-5f) << i;
+    }
+}
+
+// Light space of a forward add light, hand-computed for a light at (1, 2, 3) looking along +z
+// with range 4: a point light's is its range scaled to 1; a spot light's 90 degree cone maps
+// its edge to x / w = 0.5; a directional light's exists only with a cookie, tiled by its size.
+TEST(ForwardAdditionalLights, WorldToLightOfEachLightType)
+{
+    const struct
+    {
+        LightType type;
+        bool cookie;
+        Vector3f world;
+        bool written;
+        Vector3f expected; // x / w, y / w, z / w of the light-space point
+    } cases[] = {
+        {kLightPoint, false, Vector3f(1, 2, 7), true, Vector3f(0, 0, 1)},
+        {kLightPoint, false, Vector3f(3, 2, 3), true, Vector3f(0.5f, 0, 0)},
+        {kLightSpot, false, Vector3f(3, 2, 5), true, Vector3f(0.5f, 0, 0.5f)},
+        {kLightDirectional, true, Vector3f(6, -3, 9), true, Vector3f(1, 0, 0)},
+        {kLightDirectional, false, Vector3f(6, -3, 9), false, Vector3f()},
+        {kLightArea, false, Vector3f(1, 2, 7), false, Vector3f()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.type << (c.cookie ? " with a cookie" : ""));
+        SharedLightData* light = ShadowTestScenes::MakeLight(c.type, Vector3f(1, 2, 3), Vector3f(1, 0, 0),
+                                                             Vector3f(0, 0, 1));
+        light->m_Range = 4.0f;
+        light->m_SpotAngle = 90.0f;
+        light->m_CookieSize = 10.0f;
+        light->m_HasCookie = c.cookie ? 1 : 0;
+        light->Precalc();
+        Matrix4x4f matrix;
+        ASSERT_EQ(ForwardWorldToLight(*light, matrix), c.written);
+        if (c.written)
+        {
+            const Vector4f p = matrix.MultiplyVector4(Vector4f(c.world.x, c.world.y, c.world.z, 1.0f));
+            EXPECT_NEAR(p.x / p.w, c.expected.x, 1e-5f);
+            EXPECT_NEAR(p.y / p.w, c.expected.y, 1e-5f);
+            EXPECT_NEAR(p.z / p.w, c.expected.z, 1e-5f);
+        }
+        light->Release();
     }
 }
