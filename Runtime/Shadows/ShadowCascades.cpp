@@ -301,7 +301,8 @@ constexpr float kCubeFaceRows[ShadowMapJobHeader::kCubeFaceCount][3][3] = {
 void ComputePointShadowFaces(ShadowMapJobHeader& header)
 {
     const SharedLightData& light = *header.light;
-    const float nearPlane = std::max(light.m_Shadows.m_NearPlane, std::min(0.1f, 0.01f * header.lightRange));
+    const float nearPlane =
+        std::max(light.m_Shadows.m_NearPlane, std::min(0.1f, 0.01f * header.lightRange));
     const Vector3f& p = header.lightPosition;
     for (int face = 0; face < ShadowMapJobHeader::kCubeFaceCount; ++face)
     {
@@ -315,7 +316,8 @@ void ComputePointShadowFaces(ShadowMapJobHeader& header)
             view(row, 3) = -(rows[row][0] * p.x + rows[row][1] * p.y + rows[row][2] * p.z);
         }
         header.faceDirections[face] = Vector3f(-rows[2][0], -rows[2][1], -rows[2][2]);
-        header.faceProjections[face].SetPerspective(90.0f, 1.0f, nearPlane, header.lightRange * 1.01f);
+        header.faceProjections[face].SetPerspective(90.0f, 1.0f, nearPlane,
+                                                    header.lightRange * 1.01f);
     }
 }
 } // namespace

@@ -45,9 +45,8 @@ RenderTexture* AcquireShadowTexture(const ShadowMapJobHeader& header)
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (pool == nullptr || header.width <= 0 || header.height <= 0)
         return nullptr;
-    const std::int32_t id =
-        pool->Acquire(header.width, header.height, kDepthFormat16, header.format,
-                      header.isCube ? kRequestCube : 0, 0, 0, 1);
+    const std::int32_t id = pool->Acquire(header.width, header.height, kDepthFormat16,
+                                          header.format, header.isCube ? kRequestCube : 0, 0, 0, 1);
     auto* texture = static_cast<RenderTexture*>(id != 0 ? InstanceIdToObject(id) : nullptr);
     if (texture == nullptr)
     {
@@ -103,7 +102,8 @@ void DrawCubeFaces(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDe
     const float range = header.lightRange > 0.0f ? header.lightRange : 1.0f;
     SetBuiltinVector(device, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / range));
     SetBuiltinVector(device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, 1.0f));
-    const float bias = GetGraphicsCaps().usesMinusOneToOneDepth ? 2.0f * header.shadowBias : header.shadowBias;
+    const float bias =
+        GetGraphicsCaps().usesMinusOneToOneDepth ? 2.0f * header.shadowBias : header.shadowBias;
     SetBuiltinVector(device, "velta_LightShadowBias", Vector4f(bias, 0.0f, 0.0f, 0.0f));
     const bool inverted = device.IsInvertedFrontFace();
     device.SetInvertedFrontFace(true);
@@ -143,9 +143,9 @@ void DrawCascade(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevi
 void DrawCascades(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevice& device,
                   RenderTexture& texture, std::uint32_t bindFlags)
 {
-    SetBuiltinVector(device, "_WorldSpaceLightPos0",
-                     Vector4f(header.lightDirection.x, header.lightDirection.y,
-                              header.lightDirection.z, 0.0f));
+    SetBuiltinVector(
+        device, "_WorldSpaceLightPos0",
+        Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
     RenderTexture::BindAsRenderTarget(&texture, 0, -1, 0, bindFlags);
     device.SetViewportRect({0, 0, header.width, header.height});
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -4,21 +4,21 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/GI/LightCulling.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/BuiltinTextures.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassContext.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shadows/ShadowReceiver.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shadows/ShadowReceiver.h"
 
 namespace
 {
@@ -38,7 +38,8 @@ float LastPixelLightFade(const ObjectLightRef* entries, std::uint32_t count, std
     const float spread = entries[e - 1].importance - entries[e + 1].importance;
     if (!(spread < 1000.0f))
         return 1.0f;
-    return std::clamp((entries[e].importance - entries[e + 1].importance) / (spread + 0.001f), 0.0f, 1.0f);
+    return std::clamp((entries[e].importance - entries[e + 1].importance) / (spread + 0.001f), 0.0f,
+                      1.0f);
 }
 
 Texture* TextureOf(std::int32_t instanceId)
@@ -103,8 +104,8 @@ bool ForwardAdditionalLights::Collect(std::uint32_t node, std::vector<const Acti
     if (m_Lists->lights.empty() || std::size_t(node) + 1 >= m_Lists->offsets.size())
         return false;
     const std::uint32_t begin = m_Lists->Begin(node);
-    const std::uint32_t end = std::max(begin, std::min<std::uint32_t>(m_Lists->End(node),
-                                                                       std::uint32_t(m_Lists->lights.size())));
+    const std::uint32_t end = std::max(
+        begin, std::min<std::uint32_t>(m_Lists->End(node), std::uint32_t(m_Lists->lights.size())));
     const ObjectLightRef* entries = m_Lists->lights.data() + begin;
     bool found = false;
     int pixelLights = 0;
@@ -181,10 +182,12 @@ void SetupForwardAddLight(const ActiveLight& light, PassContext& context, float 
         values.SetVectorParam(index, Vector4f(position.x, position.y, position.z,
                                               data.m_Type == kLightDirectional ? 0.0f : 1.0f));
     if (FindBuiltinVectorParam("_LightColor0", &index))
-        values.SetVectorParam(index, Vector4f(data.m_FinalColor[0] * fade, data.m_FinalColor[1] * fade,
-                                              data.m_FinalColor[2] * fade, data.m_FinalColor[3] * fade));
+        values.SetVectorParam(index,
+                              Vector4f(data.m_FinalColor[0] * fade, data.m_FinalColor[1] * fade,
+                                       data.m_FinalColor[2] * fade, data.m_FinalColor[3] * fade));
     Matrix4x4f worldToLight;
-    if (ForwardWorldToLight(data, worldToLight) && FindBuiltinMatrixParam("velta_WorldToLight", &index))
+    if (ForwardWorldToLight(data, worldToLight) &&
+        FindBuiltinMatrixParam("velta_WorldToLight", &index))
         values.SetMatrixParam(index, worldToLight);
     SetLightTexture(data, context);
     ClearForwardAddLight(context);

@@ -128,8 +128,8 @@ TEST(ForwardAdditionalLights, WorldToLightOfEachLightType)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << (c.cookie ? " with a cookie" : ""));
-        SharedLightData* light = ShadowTestScenes::MakeLight(c.type, Vector3f(1, 2, 3), Vector3f(1, 0, 0),
-                                                             Vector3f(0, 0, 1));
+        SharedLightData* light = ShadowTestScenes::MakeLight(c.type, Vector3f(1, 2, 3),
+                                                             Vector3f(1, 0, 0), Vector3f(0, 0, 1));
         light->m_Range = 4.0f;
         light->m_SpotAngle = 90.0f;
         light->m_CookieSize = 10.0f;
@@ -139,7 +139,8 @@ TEST(ForwardAdditionalLights, WorldToLightOfEachLightType)
         ASSERT_EQ(ForwardWorldToLight(*light, matrix), c.written);
         if (c.written)
         {
-            const Vector4f p = matrix.MultiplyVector4(Vector4f(c.world.x, c.world.y, c.world.z, 1.0f));
+            const Vector4f p =
+                matrix.MultiplyVector4(Vector4f(c.world.x, c.world.y, c.world.z, 1.0f));
             EXPECT_NEAR(p.x / p.w, c.expected.x, 1e-5f);
             EXPECT_NEAR(p.y / p.w, c.expected.y, 1e-5f);
             EXPECT_NEAR(p.z / p.w, c.expected.z, 1e-5f);

@@ -53,10 +53,11 @@ out vec4 o_Colour;
 void main()
 {
 )") +
-           (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
-                       "    o_Colour = vec4(0.25 + 0.5 * texture(_ShadowMapTexture, coord.xyz), "
-                       "0.0, 0.0, 1.0);\n"
-                     : "    o_Colour = vec4(" + std::string(unshadowedRed) + ", 0.0, 0.0, 1.0);\n") +
+           (shadowed
+                ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
+                  "    o_Colour = vec4(0.25 + 0.5 * texture(_ShadowMapTexture, coord.xyz), "
+                  "0.0, 0.0, 1.0);\n"
+                : "    o_Colour = vec4(" + std::string(unshadowedRed) + ", 0.0, 0.0, 1.0);\n") +
            "}\n#endif\n";
 }
 
@@ -65,13 +66,12 @@ void main()
 // light's cube of distances as shares of its range, looked up along the light's ray.
 std::string AddLightProgram(bool shadowed, bool cube = false)
 {
-    const char* lookup =
-        !shadowed ? "    float lit = 1.0;\n"
-        : cube    ? "    vec3 ray = v_World.xyz - _LightPositionRange.xyz;\n"
-                    "    float lit = length(ray) * _LightPositionRange.w * 0.99 < "
-                    "texture(_ShadowMapTexture, ray).r ? 1.0 : 0.0;\n"
-                  : "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
-                    "    float lit = textureProj(_ShadowMapTexture, coord);\n";
+    const char* lookup = !shadowed ? "    float lit = 1.0;\n"
+                         : cube    ? "    vec3 ray = v_World.xyz - _LightPositionRange.xyz;\n"
+                                     "    float lit = length(ray) * _LightPositionRange.w * 0.99 < "
+                                     "texture(_ShadowMapTexture, ray).r ? 1.0 : 0.0;\n"
+                                   : "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
+                                     "    float lit = textureProj(_ShadowMapTexture, coord);\n";
     return (std::string(kWorldPositionStages) + R"(uniform highp mat4 velta_WorldToShadow0;
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightPositionRange;
@@ -106,7 +106,8 @@ void main() { o_Colour = vec4(length(v_World - _LightPositionRange.xyz) * _Light
 )";
 
 // A forward add pass adding half red where the light's cookie, in light space, is white.
-const std::string kCookieAddLightProgram = std::string(kWorldPositionStages) + R"(uniform highp mat4 velta_WorldToLight;
+const std::string kCookieAddLightProgram =
+    std::string(kWorldPositionStages) + R"(uniform highp mat4 velta_WorldToLight;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightColor0;
 out vec4 o_Colour;
@@ -320,7 +321,8 @@ protected:
             OnePassShader("Test/CubeCaster", {Variant(ShadowTestScenes::kShadowCasterProgram),
                                               Variant(kDistanceCasterProgram, cube)});
         SerializedPass& pass = caster.m_SubShaders[0].m_Passes[0];
-        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ShadowCaster");
+        pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ShadowCaster");
         pass.m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
         pass.m_State.zWrite = {1.0f, -1};
         pass.m_State.culling = {static_cast<float>(kCullOff), -1};
@@ -330,8 +332,8 @@ protected:
         node.materials[0].data->Release();
         node.materials[0].data = m_Caster->AcquireSharedData();
         m_Queue[1].shader = m_Caster->GetShader();
-        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0), Vector3f(0, half, 0),
-                                                      Vector3f(0, 0, 1));
+        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0),
+                                                      Vector3f(0, half, 0), Vector3f(0, 0, 1));
         node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
     }
 
@@ -357,7 +359,8 @@ protected:
         m_Spot->m_Cookie = cookie->GetInstanceID();
         m_Spot->m_CookieSize = size;
         Matrix4x4f frame;
-        frame.SetAxesAndPosition(Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+        frame.SetAxesAndPosition(Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                 Vector3f(0, 0, 1));
         m_Spot->UpdateTransform(frame);
         m_Spot->Precalc();
         ActiveLight& light = m_Culling.lights.lights[0];
@@ -503,7 +506,8 @@ TEST_F(ForwardShadowTest, APointLightsCasterDarkensThePlaneThroughItsCubeOfDista
                 const float u = (float(x) + 0.5f) / float(kWidth) * 20.0f - 10.0f;
                 const float v = (float(y) + 0.5f) / float(kHeight) * 20.0f - 10.0f;
                 const bool inside = std::abs(u - 3.75f) < 2.5f && std::abs(v - 1.25f) < 2.5f;
-                EXPECT_NEAR(red[std::size_t(y * kWidth + x)], inside && casts ? 64 : 191, 2) << x << ", " << y;
+                EXPECT_NEAR(red[std::size_t(y * kWidth + x)], inside && casts ? 64 : 191, 2)
+                    << x << ", " << y;
                 shadowed += inside && casts ? 1 : 0;
             }
         EXPECT_EQ(shadowed, casts ? 16 : 0);
@@ -524,6 +528,7 @@ TEST_F(ForwardShadowTest, ADirectionalAddLightsCookieLightsThePlaneOnlyWhereItIs
     const std::vector<int> red = Render();
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            EXPECT_NEAR(red[std::size_t(y * kWidth + x)], x < kWidth / 2 ? 191 : 64, 2) << x << ", " << y;
+            EXPECT_NEAR(red[std::size_t(y * kWidth + x)], x < kWidth / 2 ? 191 : 64, 2)
+                << x << ", " << y;
 }
 } // namespace

@@ -232,7 +232,8 @@ TEST(ShadowCascades, PointLightMapIsACubeOfSixFaceCamerasReachingJustPastTheRang
 {
     QualitySetting quality;
     quality.shadowDistance = 50.0f;
-    SharedLightData* point = MakeLight(kLightPoint, Vector3f(0, 5, -6), Vector3f(1, 0, 0), Vector3f(0, 0, 1));
+    SharedLightData* point =
+        MakeLight(kLightPoint, Vector3f(0, 5, -6), Vector3f(1, 0, 0), Vector3f(0, 0, 1));
     point->m_Range = 10.0f;
     point->Precalc();
     HeaderHolder holder{Prepare(ForwardCamera(), quality, *point)};
@@ -242,14 +243,15 @@ TEST(ShadowCascades, PointLightMapIsACubeOfSixFaceCamerasReachingJustPastTheRang
     EXPECT_EQ(header.format, 14);
     EXPECT_EQ(header.width, header.height);
 
-    const Vector3f directions[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
-                                    Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
+    const Vector3f directions[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                    Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
     for (int face = 0; face < 6; ++face)
     {
         SCOPED_TRACE(face);
         EXPECT_NEAR(Magnitude(header.faceDirections[face] - directions[face]), 0.0f, 1e-6f);
         // Three units along the face's direction is straight ahead of its camera.
-        const Vector3f ahead = header.faceViews[face].MultiplyPoint3(Vector3f(0, 5, -6) + 3.0f * directions[face]);
+        const Vector3f ahead =
+            header.faceViews[face].MultiplyPoint3(Vector3f(0, 5, -6) + 3.0f * directions[face]);
         EXPECT_NEAR(Magnitude(ahead - Vector3f(0, 0, -3)), 0.0f, 1e-5f);
         // A caster right at the range stays inside the far plane; 2% beyond it does not.
         const Matrix4x4f& projection = header.faceProjections[face];
