@@ -382,7 +382,7 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
     {
         const ActiveLight* light = lights[i];
         SetupForwardAddLight(*light, local, fades[i]);
-        shadows.BindForAddLight(*light, local);
+        shadows.BindForAddLight(*light, ReceivesShadows(node), local);
         if (ApplyForwardPass(material, local, entry, record, false, instancing, node) < 0)
             continue;
         batcher.PassApplied();
@@ -449,8 +449,10 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         key.material = material;
         key.shader = entry.shader;
         key.pass = record.pass;
+        const bool receives = shadows.Rendered() && ReceivesShadows(node);
         key.flags = (std::uint32_t(std::max<std::int16_t>(entry.subShaderIndex, 0)) & 0x7FFFu) |
-                    ((node.transform.transformType & 4u) != 0 ? (1u << 15) : 0u);
+                    ((node.transform.transformType & 4u) != 0 ? (1u << 15) : 0u) |
+                    (receives ? (1u << 18) : 0u);
         key.lightmapIndices = node.block.lightmapIndex |
                               (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
@@ -469,7 +471,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
-            shadows.BindForPass(record.LightMode(), local);
+            shadows.BindForPass(record.LightMode(), receives, local);
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {

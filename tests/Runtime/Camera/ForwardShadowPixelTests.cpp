@@ -226,7 +226,7 @@ protected:
     }
 
     // A square of half-size `half` facing the camera at `centre`; the caster draws no colour
-    // (its only pass is the shadow caster) but casts.
+    // (its only pass is the shadow caster) but casts; the others receive shadows.
     void AddQuad(Material* material, const Vector3f& centre, float half, bool casts)
     {
         const std::uint32_t index = m_Nodes.AddNode();
@@ -235,7 +235,8 @@ protected:
                                                       Vector3f(0, half, 0), Vector3f(0, 0, 1));
         node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
         node.block.lightmapIndex = 0xFFFF;
-        node.block.settings = casts ? 1u << RendererSettingsBits::kCastShadowsShift : 0u;
+        node.block.settings =
+            casts ? 1u << RendererSettingsBits::kCastShadowsShift : RendererSettingsBits::kReceiveShadows;
         node.materialCount = 1;
         node.materials = static_cast<RenderNodeMaterial*>(
             m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
@@ -425,14 +426,18 @@ TEST_F(ForwardShadowTest, TheMainLightsCasterDarkensThePlaneBeneathItAndOnlyTher
 
 TEST_F(ForwardShadowTest, WithoutShadowsThePlaneIsLitEverywhere)
 {
-    // No shadows in the quality level, or a main light that casts none: no map, nothing bound.
+    // No shadows in the quality level, a main light that casts none, or a plane that receives
+    // none: no map, or nothing bound for the plane.
+    QueuedRenderNode& plane = m_Nodes.GetNode(m_Queue[0].nodeIndex);
     const auto noShadowLevel = [this] { m_Quality->Levels()[0].shadows = 0; };
     const auto noShadowLight = [this] { m_Culling.lights.mainLightCastsShadows = false; };
-    for (const auto& turnOff :
-         {std::function<void()>(noShadowLevel), std::function<void()>(noShadowLight)})
+    const auto noReceiver = [&plane] { plane.block.settings = 0; };
+    for (const auto& turnOff : {std::function<void()>(noShadowLevel),
+                                std::function<void()>(noShadowLight), std::function<void()>(noReceiver)})
     {
         m_Quality->Levels()[0].shadows = 1;
         m_Culling.lights.mainLightCastsShadows = true;
+        plane.block.settings = RendererSettingsBits::kReceiveShadows;
         turnOff();
         for (int value : Render())
             ASSERT_EQ(value, 191);
