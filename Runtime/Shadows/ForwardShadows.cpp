@@ -46,7 +46,7 @@ bool BindShadowMap(const ActiveLight& light, RenderTexture* texture, const Matri
         return false;
     TextureEnvironment environment;
     environment.textureID = texture->GetTexID();
-    environment.dimension = kTexDim2D;
+    environment.dimension = texture->TextureDimension() == kTexDimCube ? kTexDimCube : kTexDim2D;
     if (context.properties != nullptr)
         context.properties->SetTextureValue(PropertyIdForName("_ShadowMapTexture"), environment);
     GfxDevice& device = GetGfxDevice();

@@ -288,6 +288,38 @@ void ComputeSpotShadow(ShadowMapJobHeader& header)
     for (ShadowCasterEntry& caster : header.casters)
         caster.cascadeMask = 1;
 }
+
+// The rows of each cube face's rotation; a face looks along its negated third row.
+constexpr float kCubeFaceRows[ShadowMapJobHeader::kCubeFaceCount][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
+// Six 90 degree cameras at the point light, reaching a little past its range so that a caster
+// right at the range is not clipped.
+void ComputePointShadowFaces(ShadowMapJobHeader& header)
+{
+    const SharedLightData& light = *header.light;
+    const float nearPlane =
+        std::max(light.m_Shadows.m_NearPlane, std::min(0.1f, 0.01f * header.lightRange));
+    const Vector3f& p = header.lightPosition;
+    for (int face = 0; face < ShadowMapJobHeader::kCubeFaceCount; ++face)
+    {
+        Matrix4x4f& view = header.faceViews[face];
+        view.SetIdentity();
+        const float(&rows)[3][3] = kCubeFaceRows[face];
+        for (int row = 0; row < 3; ++row)
+        {
+            for (int column = 0; column < 3; ++column)
+                view(row, column) = rows[row][column];
+            view(row, 3) = -(rows[row][0] * p.x + rows[row][1] * p.y + rows[row][2] * p.z);
+        }
+        header.faceDirections[face] = Vector3f(-rows[2][0], -rows[2][1], -rows[2][2]);
+        header.faceProjections[face].SetPerspective(90.0f, 1.0f, nearPlane,
+                                                    header.lightRange * 1.01f);
+    }
+}
 } // namespace
 
 void ApplyReversedDepth(bool reversed, const Matrix4x4f& source, Matrix4x4f& destination)
@@ -351,4 +383,6 @@ void ComputeShadowCascades(ShadowMapJobHeader& header)
         ComputeDirectionalCascades(header);
     else if (header.lightType == kLightSpot)
         ComputeSpotShadow(header);
+    else if (header.lightType == kLightPoint)
+        ComputePointShadowFaces(header);
 }

@@ -46,6 +46,7 @@ class ShadowMapJobHeader : public ThreadSharedObject
 {
 public:
     static constexpr int kMaxCascades = 4;
+    static constexpr int kCubeFaceCount = 6;
 
     // Takes a reference to the light's record, released with the header.
     ShadowMapJobHeader(SharedLightData& light, const ShadowCullData& cullData);
@@ -57,6 +58,7 @@ public:
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t format = 3;
+    bool isCube = false; // a point light's map: one face per axis direction
     float nearPlaneOffset = 0.0f;
     Matrix4x4f stableProjection;
     Matrix4x4f stableCameraToWorld;
@@ -83,6 +85,11 @@ public:
     std::int32_t filledCascades = 0;
     std::int32_t cascadeCount = 1;
     bool reversedDepth = false;
+
+    // A point light's six face cameras; each face looks along its direction.
+    Matrix4x4f faceViews[kCubeFaceCount];
+    Matrix4x4f faceProjections[kCubeFaceCount];
+    Vector3f faceDirections[kCubeFaceCount];
 
 protected:
     ~ShadowMapJobHeader() override;

@@ -1,6 +1,9 @@
 #include "Runtime/Shadows/ShadowMapRender.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Log/LogAssert.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -18,6 +21,7 @@
 namespace
 {
 constexpr int kDepthFormat16 = 1;
+constexpr std::uint32_t kRequestCube = 1;
 
 bool s_ReportedCreationFailure = false;
 
@@ -41,8 +45,8 @@ RenderTexture* AcquireShadowTexture(const ShadowMapJobHeader& header)
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (pool == nullptr || header.width <= 0 || header.height <= 0)
         return nullptr;
-    const std::int32_t id =
-        pool->Acquire(header.width, header.height, kDepthFormat16, header.format, 0, 0, 0, 1);
+    const std::int32_t id = pool->Acquire(header.width, header.height, kDepthFormat16,
+                                          header.format, header.isCube ? kRequestCube : 0, 0, 0, 1);
     auto* texture = static_cast<RenderTexture*>(id != 0 ? InstanceIdToObject(id) : nullptr);
     if (texture == nullptr)
     {
@@ -63,6 +67,51 @@ RenderTexture* AcquireShadowTexture(const ShadowMapJobHeader& header)
     return texture;
 }
 
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    const int index = BuiltinVector(name);
+    if (index >= 0)
+        device.GetBuiltinParamValues().SetVectorParam(index, value);
+}
+
+// Casters draw into the face they touch: their box inside the face's four side planes.
+void DrawCubeFace(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevice& device,
+                  RenderTexture& texture, std::uint32_t bindFlags, int face)
+{
+    RenderTexture::BindAsRenderTarget(&texture, 0, face, 0, bindFlags);
+    device.SetViewportRect({0, 0, header.width, header.height});
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device.ClearTarget(kGfxClearAll, white, 1.0f, 0);
+    device.StoreProjectionMatrix(header.faceProjections[face]);
+    device.StoreViewMatrix(header.faceViews[face]);
+    Plane planes[6];
+    ExtractFrustumPlanes(header.faceProjections[face] * header.faceViews[face], planes);
+    device.SetGlobalDepthOffset(1.0f, 1.0f);
+    for (const ShadowCasterEntry& caster : header.casters)
+        if (IntersectAABBPlanes(AABB(caster.bounds), planes, 4))
+            drawer.DrawShadowCaster(header, caster, face);
+    device.SetGlobalDepthOffset(0.0f, 0.0f);
+}
+
+// Each face holds the casters' distances from the light as a share of its range (1, the
+// cleared value, where nothing casts); front faces are swapped while the faces draw.
+void DrawCubeFaces(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevice& device,
+                   RenderTexture& texture, std::uint32_t bindFlags)
+{
+    const Vector3f& p = header.lightPosition;
+    const float range = header.lightRange > 0.0f ? header.lightRange : 1.0f;
+    SetBuiltinVector(device, "_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / range));
+    SetBuiltinVector(device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, 1.0f));
+    const float bias =
+        GetGraphicsCaps().usesMinusOneToOneDepth ? 2.0f * header.shadowBias : header.shadowBias;
+    SetBuiltinVector(device, "velta_LightShadowBias", Vector4f(bias, 0.0f, 0.0f, 0.0f));
+    const bool inverted = device.IsInvertedFrontFace();
+    device.SetInvertedFrontFace(true);
+    for (int face = 0; face < ShadowMapJobHeader::kCubeFaceCount; ++face)
+        DrawCubeFace(header, drawer, device, texture, bindFlags, face);
+    device.SetInvertedFrontFace(inverted);
+}
+
 void DrawCascade(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevice& device, int row,
                  int column, int index)
 {
@@ -71,11 +120,9 @@ void DrawCascade(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevi
     device.StoreViewMatrix(cascade.worldToView);
     const Matrix4x4f& deviceProjection = device.FetchDeviceProjectionMatrix();
     const float texel = std::max(cascade.texelSizeX, cascade.texelSizeY);
-    const int biasIndex = BuiltinVector("velta_LightShadowBias");
-    if (biasIndex >= 0)
-        device.GetBuiltinParamValues().SetVectorParam(
-            biasIndex, Vector4f(-header.shadowBias * deviceProjection.Get(2, 2), 1.0f,
-                                header.shadowNormalBias * texel, 0.0f));
+    SetBuiltinVector(device, "velta_LightShadowBias",
+                     Vector4f(-header.shadowBias * deviceProjection.Get(2, 2), 1.0f,
+                              header.shadowNormalBias * texel, 0.0f));
     const RectInt tile{column * header.tileWidth, row * header.tileHeight, header.tileWidth,
                        header.tileHeight};
     device.SetViewportRect(tile);
@@ -92,6 +139,22 @@ void DrawCascade(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevi
     if (scissor)
         device.SetScissorOff();
 }
+
+void DrawCascades(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevice& device,
+                  RenderTexture& texture, std::uint32_t bindFlags)
+{
+    SetBuiltinVector(
+        device, "_WorldSpaceLightPos0",
+        Vector4f(header.lightDirection.x, header.lightDirection.y, header.lightDirection.z, 0.0f));
+    RenderTexture::BindAsRenderTarget(&texture, 0, -1, 0, bindFlags);
+    device.SetViewportRect({0, 0, header.width, header.height});
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device.ClearTarget(kGfxClearAll, white, 1.0f, 0);
+    for (int row = 0, index = 0; row < header.cascadeRows; ++row)
+        for (int column = 0; column < header.cascadeColumns; ++column, ++index)
+            if (header.cascades[index].valid)
+                DrawCascade(header, drawer, device, row, column, index);
+}
 } // namespace
 
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer,
@@ -106,11 +169,6 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
         ReportCreationFailureOnce();
         return nullptr;
     }
-    const int lightPos = BuiltinVector("_WorldSpaceLightPos0");
-    if (lightPos >= 0)
-        device->GetBuiltinParamValues().SetVectorParam(
-            lightPos, Vector4f(header.lightDirection.x, header.lightDirection.y,
-                               header.lightDirection.z, 0.0f));
     const Matrix4x4f savedView = device->FetchViewMatrix();
     const Matrix4x4f savedProjection = device->FetchProjectionMatrix();
     const RectInt savedViewport = device->GetViewportRect();
@@ -118,14 +176,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
     RenderTargetSetup savedTargets;
     savedTargets.colorCount = std::uint32_t(std::max(0, device->CollectActiveSurfaces(savedTargets.color, &savedTargets.depth)));
 
-    RenderTexture::BindAsRenderTarget(texture, 0, -1, 0, bindFlags);
-    device->SetViewportRect({0, 0, header.width, header.height});
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    device->ClearTarget(kGfxClearAll, white, 1.0f, 0);
-    for (int row = 0, index = 0; row < header.cascadeRows; ++row)
-        for (int column = 0; column < header.cascadeColumns; ++column, ++index)
-            if (header.cascades[index].valid)
-                DrawCascade(header, drawer, *device, row, column, index);
+    if (header.isCube)
+        DrawCubeFaces(header, drawer, *device, *texture, bindFlags);
+    else
+        DrawCascades(header, drawer, *device, *texture, bindFlags);
 
     device->StoreProjectionMatrix(savedProjection);
     device->StoreViewMatrix(savedView);

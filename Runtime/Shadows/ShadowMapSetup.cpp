@@ -21,6 +21,17 @@ std::int32_t NextPowerOfTwo(std::int64_t n)
     return std::int32_t(std::bit_ceil(std::uint64_t(n)));
 }
 
+// Distances go into a single float channel: full float, two float channels, or half float.
+std::int32_t CubeShadowFormat(const GraphicsCaps& caps)
+{
+    if (!caps.hasRenderToCubemap)
+        return -1;
+    for (std::int32_t format : {14, 12, 15})
+        if (caps.SupportsRenderTextureFormat(format))
+            return format;
+    return -1;
+}
+
 std::int32_t Limit(std::int64_t requested, std::int32_t lower, std::int32_t upper)
 {
     if (requested < lower)
@@ -39,6 +50,7 @@ ShadowDeviceLimits CurrentShadowDeviceLimits()
     limits.nativeShadowMaps = caps.hasNativeShadowMap;
     limits.cascadesAllowed = !caps.disablesShadowCascades;
     limits.reversedDepth = caps.usesReversedZBuffer;
+    limits.cubeShadowFormat = CubeShadowFormat(caps);
     return limits;
 }
 
@@ -89,8 +101,10 @@ ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLi
                                         const MinMaxAABB& bounds, const QualitySetting& quality,
                                         const ShadowDeviceLimits& limits)
 {
+    const bool cube = light.m_Type == kLightPoint;
     if (IsEmptyBounds(bounds) || casters.casters.empty() ||
-        (light.m_Type != kLightDirectional && light.m_Type != kLightSpot))
+        (light.m_Type != kLightDirectional && light.m_Type != kLightSpot && !cube) ||
+        (cube && limits.cubeShadowFormat < 0))
         return nullptr;
     auto* header = new ShadowMapJobHeader(light, cullData);
     header->casterBounds = bounds;
@@ -114,7 +128,8 @@ ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLi
                                                    light.m_Shadows.m_CustomResolution, limits);
     header->width = size;
     header->height = header->cascadeCount == 2 ? size / 2 : size;
-    header->format = limits.nativeShadowMaps ? 3 : 1;
+    header->format = cube ? limits.cubeShadowFormat : limits.nativeShadowMaps ? 3 : 1;
+    header->isCube = cube;
     header->reversedDepth = limits.reversedDepth;
     for (std::int32_t index : casters.casters)
     {

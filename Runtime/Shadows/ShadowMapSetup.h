@@ -21,6 +21,9 @@ struct ShadowDeviceLimits
     bool reversedDepth = false;
     bool cascadesAllowed = true;    // the tier's cascaded shadow maps
     bool nativeShadowMaps = true;   // depth comparison in the sampler
+    // The colour format point light cube maps store their distances in; -1 when the device
+    // cannot render into a cube map of any of them.
+    std::int32_t cubeShadowFormat = 14;
 };
 
 // ShadowDeviceLimits of the current device's capabilities.
@@ -34,8 +37,9 @@ std::int32_t ComputeShadowMapSize(const ShadowCullData& cullData, std::int32_t l
 
 // A header for the light's shadow map with its size, format and cascade splits, its casters
 // and their cascades fitted; bounds is the box the map must cover (the casters' or the
-// receivers'). Null when nothing casts a shadow (no caster, empty bounds) or the light is not
-// directional. The caller holds the one reference.
+// receivers'). Null when nothing casts a shadow (no caster, empty bounds), for an area light,
+// and for a point light on a device without a cube map it can render into. The caller holds
+// the one reference.
 ShadowMapJobHeader* PrepareShadowMapJob(const ShadowCullData& cullData, SharedLightData& light,
                                         const ShadowCasterCullResult& casters,
                                         const ShadowCasterCandidate* candidates,

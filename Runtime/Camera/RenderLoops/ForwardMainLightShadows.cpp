@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
@@ -74,6 +75,11 @@ void RestoreCamera(void* camera)
 }
 } // namespace
 
+bool ReceivesShadows(const QueuedRenderNode& node)
+{
+    return (node.block.settings & RendererSettingsBits::kReceiveShadows) != 0;
+}
+
 ForwardMainLightShadows::ForwardMainLightShadows(RenderLoopContext& context,
                                                  const std::vector<RenderQueueEntry>& receivers,
                                                  const SceneCullingOutput& culling,
@@ -96,7 +102,10 @@ ForwardMainLightShadows::ForwardMainLightShadows(RenderLoopContext& context,
     std::vector<const ActiveLight*> lights;
     for (const RenderQueueEntry& entry : receivers)
     {
-        const MinMaxAABB bounds(context.nodeQueue->GetNode(entry.nodeIndex).transform.worldBounds);
+        const QueuedRenderNode& node = context.nodeQueue->GetNode(entry.nodeIndex);
+        if (!ReceivesShadows(node))
+            continue;
+        const MinMaxAABB bounds(node.transform.worldBounds);
         if (light != nullptr)
             state->shadows.AddMainLightReceiver(bounds);
         if (additional == nullptr)
@@ -123,19 +132,21 @@ ForwardMainLightShadows::ForwardMainLightShadows(RenderLoopContext& context,
 
 ForwardMainLightShadows::~ForwardMainLightShadows() = default;
 
-void ForwardMainLightShadows::BindForPass(int lightMode, PassContext& context) const
+void ForwardMainLightShadows::BindForPass(int lightMode, bool receives, PassContext& context) const
 {
     if (m_State == nullptr)
         return;
-    if (lightMode == kLightModeForwardBase)
+    if (lightMode == kLightModeForwardBase && receives)
         m_State->shadows.BindForDraw(m_State->shadows.MainRecord(), context);
     else
         ClearShadowKeywords(context);
 }
 
-void ForwardMainLightShadows::BindForAddLight(const ActiveLight& light, PassContext& context) const
+void ForwardMainLightShadows::BindForAddLight(const ActiveLight& light, bool receives,
+                                              PassContext& context) const
 {
-    const ShadowedLightRecord* record = m_State != nullptr ? m_State->shadows.Find(light) : nullptr;
+    const ShadowedLightRecord* record =
+        m_State != nullptr && receives ? m_State->shadows.Find(light) : nullptr;
     if (record != nullptr && record->texture != nullptr)
         m_State->shadows.BindForDraw(*record, context);
     else

@@ -378,11 +378,13 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
                         const QueuedRenderNode& node, DrawBatcher& batcher)
 {
     std::vector<const ActiveLight*> lights;
-    additional.LightsOf(entry.nodeIndex, lights);
-    for (const ActiveLight* light : lights)
+    std::vector<float> fades;
+    additional.LightsOf(entry.nodeIndex, lights, &fades);
+    for (std::size_t i = 0; i < lights.size(); ++i)
     {
-        SetupForwardAddLight(*light, local);
-        shadows.BindForAddLight(*light, local);
+        const ActiveLight* light = lights[i];
+        SetupForwardAddLight(*light, local, fades[i]);
+        shadows.BindForAddLight(*light, ReceivesShadows(node), local);
         if (ApplyForwardPass(material, local, entry, record, false, instancing, node) < 0)
             continue;
         batcher.PassApplied();
@@ -456,8 +458,10 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         key.material = material;
         key.shader = entry.shader;
         key.pass = record.pass;
+        const bool receives = shadows.Rendered() && ReceivesShadows(node);
         key.flags = (std::uint32_t(std::max<std::int16_t>(entry.subShaderIndex, 0)) & 0x7FFFu) |
-                    ((node.transform.transformType & 4u) != 0 ? (1u << 15) : 0u);
+                    ((node.transform.transformType & 4u) != 0 ? (1u << 15) : 0u) |
+                    (receives ? (1u << 18) : 0u);
         key.lightmapIndices = node.block.lightmapIndex |
                               (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
@@ -476,7 +480,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
-            shadows.BindForPass(record.LightMode(), local);
+            shadows.BindForPass(record.LightMode(), receives, local);
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {

@@ -227,3 +227,49 @@ TEST(ShadowCascades, NoCastersOrNoDistanceGiveNoUsableCascade)
     EXPECT_EQ(holder.header->worldToShadow[0].Get(0, 0), 0.0f);
     sun->Release();
 }
+
+TEST(ShadowCascades, PointLightMapIsACubeOfSixFaceCamerasReachingJustPastTheRange)
+{
+    QualitySetting quality;
+    quality.shadowDistance = 50.0f;
+    SharedLightData* point =
+        MakeLight(kLightPoint, Vector3f(0, 5, -6), Vector3f(1, 0, 0), Vector3f(0, 0, 1));
+    point->m_Range = 10.0f;
+    point->Precalc();
+    HeaderHolder holder{Prepare(ForwardCamera(), quality, *point)};
+    ASSERT_NE(holder.header, nullptr);
+    const ShadowMapJobHeader& header = *holder.header;
+    EXPECT_TRUE(header.isCube);
+    EXPECT_EQ(header.format, 14);
+    EXPECT_EQ(header.width, header.height);
+
+    const Vector3f directions[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                    Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+    for (int face = 0; face < 6; ++face)
+    {
+        SCOPED_TRACE(face);
+        EXPECT_NEAR(Magnitude(header.faceDirections[face] - directions[face]), 0.0f, 1e-6f);
+        // Three units along the face's direction is straight ahead of its camera.
+        const Vector3f ahead =
+            header.faceViews[face].MultiplyPoint3(Vector3f(0, 5, -6) + 3.0f * directions[face]);
+        EXPECT_NEAR(Magnitude(ahead - Vector3f(0, 0, -3)), 0.0f, 1e-5f);
+        // A caster right at the range stays inside the far plane; 2% beyond it does not.
+        const Matrix4x4f& projection = header.faceProjections[face];
+        const auto depth = [&](float distance)
+        {
+            const Vector4f clip = projection.MultiplyVector4(Vector4f(0, 0, -distance, 1));
+            return clip.z / clip.w;
+        };
+        EXPECT_LT(depth(10.0f), 1.0f);
+        EXPECT_GT(depth(10.2f), 1.0f);
+        // The light's shadow near plane 0.2 is above min(0.1, 1% of the range).
+        EXPECT_NEAR(depth(0.2f), -1.0f, 1e-4f);
+    }
+
+    // A device that renders into no single-channel float cube map leaves the light unshadowed.
+    ShadowDeviceLimits noCubes;
+    noCubes.cubeShadowFormat = -1;
+    HeaderHolder refused{Prepare(ForwardCamera(), quality, *point, noCubes)};
+    EXPECT_EQ(refused.header, nullptr);
+    point->Release();
+}
