@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorRootMotion.h"
+#include "Runtime/Animation/AnimatorWriteBack.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -30,7 +32,7 @@ struct HumanPose;
 // the controller's clips to the transforms, owns a playing graph (an animation output over an
 // animator controller playable) whose second pass writes the pose back and delivers the state
 // machines' messages, and answers the parameter and state queries of its controller.
-class Animator : public Behaviour, private StateMachineBehaviourSink
+class Animator : public Behaviour, private StateMachineBehaviourSink, private AnimatorWriteBack
 {
 public:
     static TypeRecord s_TypeRecord;
@@ -222,10 +224,23 @@ private:
     void Unbind(bool writeDefaults);
     void LinkController();
     void UnlinkController();
+    // The write-back of the output's second pass: before the write, root motion ("OnAnimatorMove"
+    // or the built-in move) and the humanoid's IK passes; the write of the bones and the
+    // animated transform values, on a job thread in the director's passes; after it, the change
+    // notifications, the state machine behaviours' messages and the end of the first evaluation.
+    void AfterEvaluation() override;
+    void BeforeWrite() override;
+    const void* GetPendingWriteHierarchy() const override;
+    void WritePose() override;
+    void AfterWrite() override;
+    // The three steps at once, for evaluations outside the director's passes.
     void WritePass();
-    // Retargeting, the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
-    // index, then the behaviours' IK message) and the write of the human skeleton to the bones.
-    void HumanoidPass(bool withCallbacks);
+    void EndSecondPass();
+    float HumanScaleOfBinding() const;
+    // Retargeting and the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
+    // index, then the behaviours' IK message); true when the human skeleton is to be written to
+    // the bones.
+    bool HumanoidPass(bool withCallbacks);
     bool IKPass(int layer, bool sendBehaviourMessages);
     kinetra::HumanPose* WorkingPose() const;
     kinetra::HumanPose* IKPassPose() const;
@@ -266,4 +281,12 @@ private:
     bool m_InIKPass = false;
     bool m_Visible = true;
     std::unique_ptr<RendererVisibility> m_Visibility;
+    // The second pass under way: the root to write the pose under (null: no write pending),
+    // whether the bones go with it and whether the write ran; a pass ends with its binding.
+    Transform* m_WriteRoot = nullptr;
+    bool m_WriteBones = false;
+    bool m_PoseWritten = false;
+    bool m_SecondPassRunning = false;
+    std::uint32_t m_BindingGeneration = 0;
+    AnimatorRootMotion m_RootMotion;
 };
