@@ -49,16 +49,16 @@ struct PendingWrite
 struct PendingWriteSlices
 {
     const PendingWrite* writes;
-    std::vector<unsigned> groupStarts; // each hierarchy's first write, then the end
+    const unsigned* groupStarts; // each hierarchy's first write, then the end
+    unsigned groupCount;
     unsigned sliceCount;
 };
 
 void RunPendingWriteSlice(void* userData, unsigned slice)
 {
     const PendingWriteSlices& slices = *static_cast<const PendingWriteSlices*>(userData);
-    const unsigned groupCount = static_cast<unsigned>(slices.groupStarts.size()) - 1;
-    const unsigned begin = slices.groupStarts[groupCount * slice / slices.sliceCount];
-    const unsigned end = slices.groupStarts[groupCount * (slice + 1) / slices.sliceCount];
+    const unsigned begin = slices.groupStarts[slices.groupCount * slice / slices.sliceCount];
+    const unsigned end = slices.groupStarts[slices.groupCount * (slice + 1) / slices.sliceCount];
     for (unsigned i = begin; i < end; ++i)
     {
         AnimationPlayableOutput* output = slices.writes[i].output;
@@ -73,19 +73,42 @@ unsigned SliceCountFor(unsigned count)
     return std::min(count, threads * 4);
 }
 
-void RunPendingWrites(std::vector<PendingWrite>& writes)
+// The lists of one second pass, kept from frame to frame (a nested pass finds them taken and
+// makes its own).
+struct SecondPassLists
 {
+    std::vector<AnimationPlayableOutput*> passed;
+    std::vector<PendingWrite> writes;
+    std::vector<unsigned> groupStarts;
+
+    void Clear()
+    {
+        passed.clear();
+        writes.clear();
+        groupStarts.clear();
+    }
+};
+
+SecondPassLists& KeptSecondPassLists()
+{
+    static SecondPassLists kept;
+    return kept;
+}
+
+void RunPendingWrites(SecondPassLists& lists)
+{
+    std::vector<PendingWrite>& writes = lists.writes;
     if (writes.empty())
         return;
     std::stable_sort(writes.begin(), writes.end(), [](const PendingWrite& a, const PendingWrite& b) {
         return std::less<const void*>()(a.hierarchy, b.hierarchy);
     });
-    PendingWriteSlices slices{writes.data(), {}, 0};
     for (unsigned i = 0; i < writes.size(); ++i)
         if (i == 0 || writes[i].hierarchy != writes[i - 1].hierarchy)
-            slices.groupStarts.push_back(i);
-    slices.sliceCount = SliceCountFor(static_cast<unsigned>(slices.groupStarts.size()));
-    slices.groupStarts.push_back(static_cast<unsigned>(writes.size()));
+            lists.groupStarts.push_back(i);
+    const unsigned groupCount = static_cast<unsigned>(lists.groupStarts.size());
+    lists.groupStarts.push_back(static_cast<unsigned>(writes.size()));
+    PendingWriteSlices slices{writes.data(), lists.groupStarts.data(), groupCount, SliceCountFor(groupCount)};
     JobFence fence;
     ScheduleJobWithFence(fence, &RunPendingWriteSlice, &slices, static_cast<int>(slices.sliceCount));
     CompleteJobFence(fence);
@@ -188,27 +211,29 @@ void RunAnimationFirstPass(const std::vector<PlayableOutput*>& outputs)
 
 void RunAnimationSecondPass(const std::vector<PlayableOutput*>& outputs)
 {
-    std::vector<AnimationPlayableOutput*> passed;
+    SecondPassLists lists;
+    std::swap(lists, KeptSecondPassLists());
+    lists.Clear();
     for (PlayableOutput* base : outputs)
     {
         AnimationPlayableOutput* output = AsAnimationOutput(base);
         if (output == nullptr || !output->IsBound())
             continue;
         output->GetTarget()->RunSecondPass(*output);
-        passed.push_back(output);
+        lists.passed.push_back(output);
     }
     // Asked once every callback of the batch is over: nothing moves a hierarchy after this.
-    std::vector<PendingWrite> writes;
-    for (AnimationPlayableOutput* output : passed)
+    for (AnimationPlayableOutput* output : lists.passed)
     {
         if (AnimationPlayableOutputTarget* target = output->GetTarget())
             if (const void* hierarchy = target->GetPendingWriteHierarchy())
-                writes.push_back({hierarchy, output});
+                lists.writes.push_back({hierarchy, output});
     }
-    RunPendingWrites(writes);
-    for (AnimationPlayableOutput* output : passed)
+    RunPendingWrites(lists);
+    for (AnimationPlayableOutput* output : lists.passed)
     {
         if (AnimationPlayableOutputTarget* target = output->GetTarget())
             target->FinishSecondPass(*output);
     }
+    std::swap(lists, KeptSecondPassLists());
 }
