@@ -123,7 +123,8 @@ protected:
 };
 
 // Speed = 1 starts the transition on the first step; a quarter second later the hips follow
-// the run clip alone, at the run state's normalized time; halfway they are between the clips.
+// the run clip alone, at the run state's normalized time, and so they do a second later and
+// after the loop; halfway through the transition they are between the clips.
 TEST_F(AnimatorTest, IdleToRunOverAQuarterSecondEndsOnTheRunClip)
 {
     animator->SetRuntimeAnimatorController(controller);
@@ -151,6 +152,18 @@ TEST_F(AnimatorTest, IdleToRunOverAQuarterSecondEndsOnTheRunClip)
     // The first step starts the machine without advancing it; four frames ran the run state.
     EXPECT_NEAR(state.normalizedTime, 4 * kFrame, 1e-5f);
     ExpectNear(Hips(), Vector3f(1, 0, 8 * state.normalizedTime), 1e-4f);
+
+    // One second after Speed was set, and on past the clip's loop: the run clip at the state's
+    // normalized time.
+    for (const int frames : {11, 8})
+    {
+        for (int f = 0; f < frames; ++f)
+            Frame();
+        const float t = Current().normalizedTime;
+        EXPECT_EQ(Current().nameHash, Hash("Run"));
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * (t - std::floor(t))), 1e-4f);
+    }
+    EXPECT_NEAR(Current().normalizedTime, 23 * kFrame, 1e-5f);
 }
 
 // A trigger moves the machine once and is used up; setting it again moves it again only from
