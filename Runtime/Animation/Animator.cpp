@@ -422,6 +422,7 @@ void Animator::BeforeWrite()
     // Each callback may unbind or rebind the animator, which ends this pass.
     const std::uint32_t generation = ++m_BindingGeneration;
     m_WriteRoot = nullptr;
+    m_WriteBones = false;
     m_PoseWritten = false;
     m_SecondPassRunning = true;
     RootMotionPass(*root);
@@ -430,10 +431,9 @@ void Animator::BeforeWrite()
     // Culled while hidden: evaluated (events, messages, root motion) but nothing written.
     if (m_Visible || m_CullingMode == 0)
     {
-        const bool bones = HumanoidPass(true);
+        HumanoidPass(true);
         if (m_BindingGeneration != generation)
             return;
-        m_WriteBones = bones;
         m_WriteRoot = root;
     }
 }

@@ -238,9 +238,9 @@ private:
     void EndSecondPass();
     float HumanScaleOfBinding() const;
     // Retargeting and the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
-    // index, then the behaviours' IK message); true when the human skeleton is to be written to
+    // index, then the behaviours' IK message); when done, the human skeleton is to be written to
     // the bones.
-    bool HumanoidPass(bool withCallbacks);
+    void HumanoidPass(bool withCallbacks);
     bool IKPass(int layer, bool sendBehaviourMessages);
     kinetra::HumanPose* WorkingPose() const;
     kinetra::HumanPose* IKPassPose() const;

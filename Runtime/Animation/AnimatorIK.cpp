@@ -64,12 +64,12 @@ kinetra::float4 ToFloat4(const Quaternionf& q)
 }
 } // namespace
 
-bool Animator::HumanoidPass(bool withCallbacks)
+void Animator::HumanoidPass(bool withCallbacks)
 {
     AnimatorHumanoid* humanoid = m_Binding != nullptr ? m_Binding->GetHumanoid() : nullptr;
     const kinetra::PlayableEvaluationBuffer* result = humanoid != nullptr ? m_Binding->GetEvaluator().GetResult() : nullptr;
     if (result == nullptr || !humanoid->Retarget(*result, m_Binding->GetEvaluator().GetFootIK()))
-        return false;
+        return;
     bool solved = false;
     const kinetra::ControllerConstant* constant = m_Playable != nullptr ? m_Playable->GetConstant() : nullptr;
     const std::uint32_t layers = withCallbacks && constant != nullptr ? constant->m_LayerCount : 0u;
@@ -79,16 +79,17 @@ bool Animator::HumanoidPass(bool withCallbacks)
         if (layerConstant == nullptr || !layerConstant->m_IKPass)
             continue;
         if (!IKPass(static_cast<int>(layer), !solved))
-            return false;
+            return;
         // A callback may have unbound the animator; its humanoid went with the binding.
         if (m_Binding == nullptr || m_Binding->GetHumanoid() != humanoid)
-            return false;
+            return;
         humanoid->SolveIK();
         solved = true;
     }
     if (!solved)
         humanoid->SolveIK();
-    return true;
+    // Written with the rest of the pose.
+    m_WriteBones = true;
 }
 
 bool Animator::IKPass(int layer, bool sendBehaviourMessages)
