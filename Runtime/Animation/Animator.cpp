@@ -1,11 +1,14 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
+#include "Runtime/Animation/AnimatorEventWindow.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
@@ -41,6 +44,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
+#include <algorithm>
 #include <functional>
 
 TypeRecord Animator::s_TypeRecord;
@@ -396,6 +400,7 @@ void Animator::EndSecondPass()
     m_WriteBones = false;
     m_PoseWritten = false;
     m_SecondPassRunning = false;
+    m_EventWindows.clear();
     ++m_BindingGeneration;
 }
 
@@ -405,6 +410,49 @@ void Animator::AfterEvaluation()
     const Transform* root = m_Binding != nullptr ? m_Binding->GetRoot() : nullptr;
     if (root != nullptr && m_ApplyRootMotion)
         m_RootMotion.Derive(m_Binding->GetEvaluator().GetResult(), *root, HumanScaleOfBinding());
+    if (!m_FiringEvents)
+    {
+        m_EventWindows.clear();
+        if (m_Playable != nullptr)
+            m_Playable->CollectEventRanges(m_EventWindows, 1.0f);
+        // Only clips with events are for the main thread to look at.
+        m_EventWindows.erase(std::remove_if(m_EventWindows.begin(), m_EventWindows.end(),
+                                            [](const AnimationEventRange& window) {
+                                                return window.clip == nullptr || window.clip->GetEvents().empty();
+                                            }),
+                             m_EventWindows.end());
+    }
+}
+
+void Animator::FireAnimationEvents()
+{
+    if (m_FiringEvents || m_EventWindows.empty())
+        return;
+    m_FiringEvents = true;
+    const std::uint32_t generation = m_BindingGeneration;
+    const std::uint32_t blocked = SetImmediateDestroyBlocked(1);
+    std::vector<const AnimationEvent*> due;
+    for (std::size_t w = 0; w < m_EventWindows.size() && generation == m_BindingGeneration; ++w)
+    {
+        const AnimationClip* clip = m_EventWindows[w].clip;
+        if (clip == nullptr)
+            continue;
+        due.clear();
+        CollectWindowEvents(clip->GetEvents(), clip->MuscleDuration(), clip->MuscleLoops(), m_EventWindows[w], due);
+        // Handlers may change the clip's events: each fires from a copy.
+        std::vector<AnimationEvent> events;
+        for (const AnimationEvent* event : due)
+            events.push_back(*event);
+        for (AnimationEvent& event : events)
+        {
+            if (generation != m_BindingGeneration)
+                break;
+            FireEvent(event, *this, nullptr, nullptr, nullptr);
+        }
+    }
+    SetImmediateDestroyBlocked(blocked);
+    m_EventWindows.clear();
+    m_FiringEvents = false;
 }
 
 float Animator::HumanScaleOfBinding() const
@@ -425,6 +473,9 @@ void Animator::BeforeWrite()
     m_WriteBones = false;
     m_PoseWritten = false;
     m_SecondPassRunning = true;
+    FireAnimationEvents();
+    if (m_BindingGeneration != generation)
+        return;
     RootMotionPass(*root);
     if (m_BindingGeneration != generation)
         return;
@@ -526,6 +577,7 @@ void Animator::Update(float deltaTime)
     m_Graph->IncrementFrameId();
     m_Graph->Evaluate(kEvaluationFrameUpdate, deltaTime);
     m_Binding->GetEvaluator().Evaluate(*m_Output, deltaTime);
+    AfterEvaluation();
     WritePass();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class AnimationClip;
+struct AnimationEventRange;
 class AnimatorBinding;
 class AnimationPlayableOutput;
 class Avatar;
@@ -237,6 +238,9 @@ private:
     void WritePass();
     void EndSecondPass();
     float HumanScaleOfBinding() const;
+    // The events of the clips the last evaluation passed, to the game object's scripts, with
+    // immediate destruction blocked; not again from inside a handler.
+    void FireAnimationEvents();
     // Retargeting and the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
     // index, then the behaviours' IK message); when done, the human skeleton is to be written to
     // the bones.
@@ -289,4 +293,7 @@ private:
     bool m_SecondPassRunning = false;
     std::uint32_t m_BindingGeneration = 0;
     AnimatorRootMotion m_RootMotion;
+    // The clips' time windows of the last evaluation, collected where it ran.
+    std::vector<AnimationEventRange> m_EventWindows;
+    bool m_FiringEvents = false;
 };
