@@ -201,9 +201,11 @@ void Animator::SetVisible(bool visible)
     if (!becameVisible || time == nullptr || time->GetDeltaTime() == 0.0f || m_Binding == nullptr ||
         m_Playable == nullptr)
         return;
-    // Brought up to date at once: a fully culled animator evaluates again first.
+    // Brought up to date at once: a fully culled animator evaluates again first. The catching
+    // up passes no time: no events are due.
     if (m_CullingMode == 2)
         m_Binding->GetEvaluator().Evaluate(*m_Output, 0.0f);
+    m_EventWindows.clear();
     WritePass();
 }
 
