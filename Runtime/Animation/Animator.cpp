@@ -376,7 +376,6 @@ void Animator::Bind()
 
 void Animator::Unbind(bool writeDefaults)
 {
-    EndSecondPass();
     if (m_Graph != nullptr)
     {
         m_Output->SetTarget(nullptr);
@@ -394,6 +393,8 @@ void Animator::Unbind(bool writeDefaults)
             m_Binding->WriteDefaultValues(*root);
         m_Binding.reset();
     }
+    // A pass under way ends with the binding.
+    EndSecondPass();
 }
 
 void Animator::EndSecondPass()
