@@ -431,6 +431,11 @@ void Animator::FireAnimationEvents()
 {
     if (m_FiringEvents || m_EventWindows.empty())
         return;
+    if (!m_FireEvents)
+    {
+        m_EventWindows.clear();
+        return;
+    }
     m_FiringEvents = true;
     const std::uint32_t generation = m_BindingGeneration;
     const std::uint32_t blocked = SetImmediateDestroyBlocked(1);

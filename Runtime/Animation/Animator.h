@@ -95,6 +95,9 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetLogWarnings() const { return m_LogWarnings; }
     void SetLogWarnings(bool log) { m_LogWarnings = log; }
+    // Whether the clips' animation events reach the game object's scripts.
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
 
     // Binding.
     bool IsBound() const { return m_Playable != nullptr; }
@@ -296,4 +299,5 @@ private:
     // The clips' time windows of the last evaluation, collected where it ran.
     std::vector<AnimationEventRange> m_EventWindows;
     bool m_FiringEvents = false;
+    bool m_FireEvents = true;
 };

@@ -138,12 +138,13 @@ protected:
 };
 
 // Each event fires once when the state's time passes it, also across the loop's end; a frame
-// without time fires nothing; the animator's own Update fires what it passes too.
+// without time fires nothing; the animator's own Update fires what it passes too; with events
+// off nothing fires, and what was passed then does not fire later.
 TEST_F(AnimatorEventTest, TheClipsEventsReachTheScriptsAsTheStatePassesThem)
 {
     animator->SetRuntimeAnimatorController(controller);
     ASSERT_TRUE(animator->IsBound());
-    // The first frame starts the state; eight more run it to its loop's end.
+    // Nine frames run the state just past its loop's end.
     Frames(9);
     EXPECT_EQ(Game::StepsHeard(), (std::vector<int>{1, 2}));
     Frames(3);
@@ -154,5 +155,12 @@ TEST_F(AnimatorEventTest, TheClipsEventsReachTheScriptsAsTheStatePassesThem)
     EXPECT_EQ(Game::StepsHeard(), (std::vector<int>{1, 2, 1}));
     animator->Update(0.5f);
     EXPECT_EQ(Game::StepsHeard(), (std::vector<int>{1, 2, 1, 2}));
+    // With events off the state passes them in silence.
+    animator->SetFireEvents(false);
+    Frames(4);
+    EXPECT_EQ(Game::StepsHeard(), (std::vector<int>{1, 2, 1, 2}));
+    animator->SetFireEvents(true);
+    Frames(2);
+    EXPECT_EQ(Game::StepsHeard(), (std::vector<int>{1, 2, 1, 2, 2}));
 }
 } // namespace
