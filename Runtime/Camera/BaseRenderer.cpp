@@ -1,8 +1,11 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Utilities/FormatString.h"
+#include "Runtime/GI/RendererCullingScene.h"
 
 #include <cstring>
 
@@ -14,6 +17,16 @@ BaseRenderer::BaseRenderer(RendererType type)
 int BaseRenderer::BuildRenderQueueNode(RenderNodeQueue& queue, const RenderNodeBuildArgs& args)
 {
     return PrepareRendererNode(queue, args);
+}
+
+void BaseRenderer::RunVisibilityCallbacks()
+{
+    Camera* camera = RenderManager::GetCurrentCamera();
+    const Matrix4x4f worldToCamera =
+        camera != nullptr ? camera->GetWorldToCameraMatrix() : Matrix4x4f::identity;
+    BaseRenderer* self = this;
+    GetRendererCullingScene().RunVisibilityCallbacks(int(GetRendererType()), &self, 1, camera,
+                                                     worldToCamera);
 }
 
 void BaseRenderer::CopyWorldMatrix()

@@ -34,6 +34,8 @@ inline constexpr std::uint32_t kTypeMask = 0x3F;
 inline constexpr int kCastShadowsShift = 6;
 inline constexpr std::uint32_t kCastShadowsMask = 0x3u << kCastShadowsShift;
 inline constexpr std::uint32_t kReceiveShadows = 1u << 8;
+// The renderer supplies the last frame's positions (skinned motion vectors).
+inline constexpr std::uint32_t kHasLastPositionData = 1u << 9;
 inline constexpr int kMotionVectorsShift = 10;
 inline constexpr std::uint32_t kMotionVectorsMask = 0x3u << kMotionVectorsShift;
 inline constexpr std::uint32_t kVisible = 1u << 12;
@@ -102,6 +104,9 @@ public:
 
     // Fills a node of the queue; the index of the node, or -1 when nothing is drawn.
     virtual int BuildRenderQueueNode(RenderNodeQueue& queue, const RenderNodeBuildArgs& args);
+    // Calls the visibility callbacks of this renderer's type for it alone, with the current
+    // camera and its world-to-camera matrix (identity without a camera).
+    virtual void RunVisibilityCallbacks();
     virtual void RefreshWorldBounds() {}
     virtual void BecameVisible() { m_RendererData.block.settings |= RendererSettingsBits::kVisible; }
     virtual void BecameInvisible()

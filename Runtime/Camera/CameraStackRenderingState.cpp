@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/PPtr.h"
@@ -121,7 +122,7 @@ void FindCameraStacks(const std::vector<Camera*>& cameras, std::vector<CameraSta
     }
     for (CameraStack& stack : stacks)
     {
-        if (stack.deferred || !GetGraphicsCaps().hasMultiSample)
+        if (stack.deferred || GetStackAntiAliasing() <= 1)
             stack.msaa = false;
         if (!TierAllowsHDR())
             stack.hdr = false;
@@ -165,6 +166,37 @@ int ChooseStackColorFormat(bool hdr, bool deferred, int flags)
     return device != nullptr ? device->GetDefaultRenderTextureFormat() : kRTFormatARGB32;
 }
 
+int GetStackAntiAliasing()
+{
+    if (!GetGraphicsCaps().hasMultiSample)
+        return 1;
+    const QualitySettings* qualities = GetQualitySettings();
+    if (qualities == nullptr || qualities->GetLevelCount() == 0)
+        return 1;
+    return std::clamp(qualities->GetCurrent().antiAliasing, 1, 8);
+}
+
+namespace
+{
+// The device renders both eyes in one pass into a texture it cannot multisample itself.
+bool StereoEyesNeedMultisampledIntermediates()
+{
+    const IVRDevice* device = GetIVRDeviceInterface();
+    if (device == nullptr)
+        return false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    switch (device->GetSinglePassStereoMode())
+    {
+    case kSinglePassStereoTextureArray:
+        return !caps.hasMultiSampleTexture2DArray;
+    case kSinglePassStereoSideBySide:
+        return !caps.hasMultiSampleAutoResolve;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void CameraStackRenderingState::DecideTargetType()
 {
     if (properties.stereo)
@@ -174,10 +206,13 @@ void CameraStackRenderingState::DecideTargetType()
         const bool fullViewport = std::fabs(v.x) <= 1e-6f && std::fabs(v.y) <= 1e-6f &&
                                   std::fabs(v.width - 1) <= 1e-6f &&
                                   std::fabs(v.height - 1) <= 1e-6f;
-        targetType = fullViewport && !needsIntermediate && !hdr && !deferred &&
-                             !hasCommandBuffers && lastStackOfFrame
-                         ? kStackTargetStereoEyeTextures
-                         : kStackTargetStereoIntermediate;
+        if (!fullViewport || needsIntermediate || hdr || deferred || hasCommandBuffers ||
+            !lastStackOfFrame)
+            targetType = kStackTargetStereoIntermediate;
+        else if (msaa && StereoEyesNeedMultisampledIntermediates())
+            targetType = kStackTargetStereoTextureArray;
+        else
+            targetType = kStackTargetStereoEyeTextures;
         return;
     }
     targetType = ChooseStackTargetType(properties, needsIntermediate, hdr, deferred);
@@ -197,8 +232,11 @@ RenderTexture* CameraStackRenderingState::EyeIntermediate()
     const int height = int(std::floor(float(device->GetEyeTextureHeight()) * v.height + 0.5f));
     if (width <= 0 || height <= 0)
         return nullptr;
-    RenderTexture* texture = PooledTexture(pool->Acquire(
-        width, height, kStackDepthBuffer, ChooseStackColorFormat(hdr, deferred, 1), 0, 0, 0, 1));
+    const int antiAliasing =
+        targetType == kStackTargetStereoTextureArray && msaa ? GetStackAntiAliasing() : 1;
+    RenderTexture* texture =
+        PooledTexture(pool->Acquire(width, height, kStackDepthBuffer,
+                                    ChooseStackColorFormat(hdr, deferred, 1), 0, 0, 0, antiAliasing));
     if (texture != nullptr && !texture->IsCreated())
         texture->Create();
     eyeIntermediates[eye] = texture;
@@ -225,7 +263,7 @@ void CameraStackRenderingState::InitFromCamera(Camera& camera)
     needsIntermediate = camera.GetForceIntoRT();
     hdr = camera.GetAllowHDR() && TierAllowsHDR();
     deferred = IsDeferredPath(camera.CalculateRenderingPath());
-    msaa = !deferred && camera.GetAllowMSAA() && GetGraphicsCaps().hasMultiSample;
+    msaa = !deferred && camera.GetAllowMSAA() && GetStackAntiAliasing() > 1;
     properties = CameraStackProperties::Of(camera);
     currentCamera = firstCamera = lastCamera = &camera;
     DecideTargetType();
@@ -246,6 +284,7 @@ RenderTexture* CameraStackRenderingState::GetTargetForCamera()
         return device != nullptr ? device->GetEyeTexture(currentEye) : nullptr;
     }
     case kStackTargetStereoIntermediate:
+    case kStackTargetStereoTextureArray:
         return EyeIntermediate();
     default:
         break;
@@ -299,6 +338,8 @@ RenderTexture* CameraStackRenderingState::GetFinalTarget(bool forceIntermediate)
         if (!forceIntermediate && IsLastCamera())
             return properties.targetTexture;
         return intermediate;
+    case kStackTargetStereoTextureArray:
+        return EyeIntermediate();
     case kStackTargetStereoEyeTextures:
     case kStackTargetStereoIntermediate:
     {

@@ -20,6 +20,14 @@ enum CameraStackTargetType : std::int32_t
     kStackTargetStereoTextureArray = 5,
 };
 
+// How a stereo device renders both eyes in one pass (IVRDevice::GetSinglePassStereoMode).
+enum SinglePassStereoMode : std::int32_t
+{
+    kSinglePassStereoNone = 0,
+    kSinglePassStereoSideBySide = 2,
+    kSinglePassStereoTextureArray = 5,
+};
+
 // What cameras must share to draw into the same place one after another.
 struct CameraStackProperties
 {
@@ -80,7 +88,7 @@ struct CameraStackRenderingState
 
     RenderTexture* builtinTextures[kBuiltinTextureCount] = {};
     RenderTexture* intermediate = nullptr;
-    // A stereo stack's intermediates, one per eye (type 3).
+    // A stereo stack's intermediates, one per eye (types 3 and 5; multisampled for type 5).
     RenderTexture* eyeIntermediates[2] = {};
     int currentEye = 0;
     std::int32_t targetType = kStackTargetBackBuffer;
@@ -103,6 +111,9 @@ private:
 // The target type of a stack from its flags and properties.
 std::int32_t ChooseStackTargetType(const CameraStackProperties& properties, bool needsIntermediate,
                                    bool hdr, bool deferred);
+// The samples of a stack's multisampled targets: the quality level's anti-aliasing (1 to 8),
+// 1 without multisampling support.
+int GetStackAntiAliasing();
 // The colour format of intermediate targets: an HDR format where the tier allows it, else the
 // default.
 int ChooseStackColorFormat(bool hdr, bool deferred, int flags);

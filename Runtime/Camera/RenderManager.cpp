@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMotionMatrices.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 
 #include <algorithm>
@@ -43,8 +44,7 @@ void RenderManager::StorePreviousViewProjections()
 {
     for (std::vector<Camera*>* list : {&m_Offscreen, &m_Onscreen})
         for (Camera* camera : *list)
-            camera->SetPreviousViewProjectionMatrix(camera->GetNonJitteredProjectionMatrix() *
-                                                    camera->GetWorldToCameraMatrix());
+            camera->SetPreviousViewProjectionMatrix(CameraNonJitteredViewProjection(*camera));
 }
 
 void RenderManager::SetCurrentStackTarget(RenderTexture* texture)

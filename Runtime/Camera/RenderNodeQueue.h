@@ -27,6 +27,12 @@ using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, std::uint3
 using RenderNodeBatchDrawCallback = void (*)(const RenderNodeQueue& queue,
                                              const std::uint32_t* nodeIndices, int count,
                                              std::uint32_t channelMask, int subMeshIndex);
+// Draws several nodes that share a material, each with its own sub-mesh: the nodes of one static
+// batch draw different sub-meshes of their combined mesh.
+using RenderNodeSubMeshBatchDrawCallback = void (*)(const RenderNodeQueue& queue,
+                                                    const std::uint32_t* nodeIndices,
+                                                    const std::int32_t* subMeshIndices, int count,
+                                                    std::uint32_t channelMask);
 using RenderNodeCleanupCallback = void (*)(RenderNodeQueue& queue, std::uint32_t nodeIndex);
 // The buffers and draw range of one sub-mesh of the node, for drawing it instanced; false when
 // it cannot be drawn.
@@ -74,6 +80,11 @@ struct QueuedRenderNode
     ShaderPropertySheet* customProperties = nullptr;
     RenderNodeDrawCallback draw = nullptr;
     RenderNodeBatchDrawCallback batchDraw = nullptr;
+    // Draws the node with the last frame's positions added as an extra vertex stream, for the
+    // motion-vector pass of nodes whose renderer supplies them (settings bit 9); null: `draw`.
+    RenderNodeDrawCallback motionVectorDraw = nullptr;
+    // Set beside batchDraw by renderers whose statically batched nodes join across sub-meshes.
+    RenderNodeSubMeshBatchDrawCallback subMeshBatchDraw = nullptr;
     RenderNodeCleanupCallback cleanup = nullptr;
     // Set by renderers whose nodes may be drawn with GPU instancing.
     RenderNodeDrawRangeCallback drawRange = nullptr;

@@ -131,3 +131,20 @@ void RendererCullingScene::ResetPreviousMatrices(std::int32_t frame)
         if (node.renderer != nullptr && node.renderer->m_TransformFrame == frame)
             node.renderer->CopyWorldMatrix();
 }
+
+static_assert(RendererCullingScene::kVisibilityTypeCount == kRendererTypeCount,
+              "one visibility callback array per renderer type");
+
+bool RendererCullingScene::HasVisibilityCallbacks(int type) const
+{
+    return type >= 0 && type < kVisibilityTypeCount && m_Visibility[type].GetCount() > 0;
+}
+
+void RendererCullingScene::RunVisibilityCallbacks(int type, BaseRenderer* const* renderers,
+                                                  int count, Camera* camera,
+                                                  const Matrix4x4f& worldToCamera)
+{
+    if (count <= 0 || !HasVisibilityCallbacks(type))
+        return;
+    m_Visibility[type].Invoke(renderers, count, camera, worldToCamera);
+}

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Utilities/CallbackArray.h"
 
 #include <cstdint>
 #include <vector>
 
 class BaseRenderer;
+class Camera;
+class Matrix4x4f;
 
 // The renderers that cameras cull: one node per registered renderer, with the node's world box
 // kept apart so that culling walks a plain array. While culling runs the scene is locked;
@@ -32,6 +35,12 @@ public:
     using RefreshCallback = void (*)(BaseRenderer& renderer);
     // The renderer's handle in the scene, which the scene rewrites when it moves the node.
     using HandleSlot = std::int32_t* (*)(BaseRenderer& renderer);
+    // Told which renderers of one type a camera sees: (renderers, count, camera,
+    // world-to-camera matrix).
+    using VisibilityCallbacks =
+        CallbackArray<BaseRenderer* const*, int, Camera*, const Matrix4x4f&>;
+    // One callback array per renderer type.
+    static constexpr int kVisibilityTypeCount = 10;
 
     // The new node's index, or -1 while locked (the renderer then waits in the queue).
     std::int32_t AddRenderer(BaseRenderer& renderer, std::int32_t* handleSlot);
@@ -55,6 +64,14 @@ public:
     bool IsPendingAdd(const BaseRenderer& renderer) const;
 
     void SetRefreshCallback(RefreshCallback callback) { m_Refresh = callback; }
+
+    // The callbacks of a renderer type (0 to kVisibilityTypeCount - 1).
+    VisibilityCallbacks& GetVisibilityCallbacks(int type) { return m_Visibility[type]; }
+    bool HasVisibilityCallbacks(int type) const;
+    // Calls the type's callbacks with the renderers; nothing for an empty list or a type out
+    // of range.
+    void RunVisibilityCallbacks(int type, BaseRenderer* const* renderers, int count, Camera* camera,
+                                const Matrix4x4f& worldToCamera);
     // The first nodes belong to the occlusion data and are only emptied on removal.
     void SetStaticNodeCount(std::size_t count) { m_StaticCount = count; }
 
@@ -73,6 +90,7 @@ private:
     std::vector<std::int32_t> m_PendingRemovals;
     std::size_t m_StaticCount = 0;
     RefreshCallback m_Refresh = nullptr;
+    VisibilityCallbacks m_Visibility[kVisibilityTypeCount];
     bool m_Locked = false;
 };
 

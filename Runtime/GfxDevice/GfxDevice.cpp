@@ -4,15 +4,18 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/AsyncTextureUploadRequest.h"
 #include "Runtime/GfxDevice/DynamicBatchState.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/ImmediateModeRecorder.h"
+#include "Runtime/Player/NativePlugins.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Textures/AsyncUploadManager.h"
+#include "Runtime/VR/IVRDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -349,7 +352,16 @@ GfxBuffer* GfxDevice::UnwrapBuffer(GfxBuffer* buffer) const
     return buffer;
 }
 
-void GfxDevice::RunNativePluginEvent(int) {}
+void GfxDevice::RunNativePluginEvent(int eventId)
+{
+    // A copy: a plug-in's event may register further plug-ins.
+    for (NativePluginRenderEvent callback : NativePlugins::RenderEventCallbacks())
+    {
+        PrepareForNativePlugin();
+        callback(eventId);
+        ResumeAfterNativePlugin();
+    }
+}
 
 void GfxDevice::RunNativePluginEventWithData(GfxNativePluginCallback callback, void* userData)
 {
@@ -428,7 +440,11 @@ void GfxDevice::ClearStereoEyeSelection() {}
 
 void GfxDevice::SetSinglePassStereoMode(int) {}
 
-void GfxDevice::NotifyVrDevice(int, void*) {}
+void GfxDevice::NotifyVrDevice(int event, void* data)
+{
+    if (IVRDevice* device = GetIVRDeviceInterface())
+        device->OnGfxDeviceEvent(event, data);
+}
 
 bool GfxDevice::QueryFeatureFlag213() const
 {

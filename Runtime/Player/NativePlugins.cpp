@@ -117,6 +117,15 @@ void RunRenderEvent(std::int32_t eventId)
             Records()[i].renderEvent(eventId);
 }
 
+std::vector<NativePluginRenderEvent> RenderEventCallbacks()
+{
+    std::vector<NativePluginRenderEvent> callbacks;
+    for (const NativePluginRecord& record : Records())
+        if (record.renderEvent != nullptr)
+            callbacks.push_back(record.renderEvent);
+    return callbacks;
+}
+
 std::int32_t Count()
 {
     return std::int32_t(Records().size());

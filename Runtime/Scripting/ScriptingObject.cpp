@@ -5,6 +5,7 @@
 #include "Platform/Quenix/Heap.h"
 #include "Platform/Quenix/Object.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Scripting/ScriptingNativePointer.h"
 
 #include <new>
 
@@ -48,9 +49,7 @@ bool ScriptingObjectIsWrapper(const ScriptingObject* object)
 
 Object* ManagedObjectNativePointer(const ScriptingObject* object)
 {
-    if (!ScriptingObjectIsWrapper(object))
-        return nullptr;
-    return static_cast<Object*>(static_cast<const Quenix::BoundObject*>(object)->m_NativeObject);
+    return ReadWrapperNativePointer(object);
 }
 
 void SetManagedObjectNativePointer(ScriptingObject* object, Object* nativeObject)

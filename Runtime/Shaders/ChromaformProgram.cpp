@@ -64,18 +64,21 @@ void SubProgram::EnsureBuilt()
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
-    std::unique_ptr<GpuProgramParameters> parameters;
-    GpuProgramParameters::Create(parameters);
     GpuProgramSource source;
     source.data = reinterpret_cast<const char*>(m_Code.data());
     source.dataSize = m_Code.size();
-    source.parameters = parameters.get();
+    source.parameters = &m_Parameters.GetEmbedded();
     m_GpuProgram = device->BuildGpuProgram(static_cast<GpuProgramType>(m_ProgramType), source);
     if (m_GpuProgram != nullptr)
-    {
-        m_Parameters = std::move(parameters);
         m_Code = dynamic_array<std::uint8_t>();
-    }
+    else
+        // A later build starts from an empty layout, not from what this one left.
+        GpuProgramParametersHolder::Reset(m_Parameters);
+}
+
+const GpuProgramParameters* SubProgram::GetParameters() const
+{
+    return m_GpuProgram != nullptr ? &m_Parameters.GetEmbedded() : nullptr;
 }
 
 bool SubProgram::IsUsable() const

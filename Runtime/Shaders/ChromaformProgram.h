@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
+#include "Runtime/GfxDevice/GpuProgramParametersHolder.h"
 #include "Runtime/GfxDevice/ReadWriteSpinLock.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -10,7 +11,6 @@
 #include <unordered_map>
 
 class GpuProgram;
-class GpuProgramParameters;
 
 namespace Chromaform
 {
@@ -33,7 +33,7 @@ public:
     const ShaderKeywordSet& GetKeywords() const { return m_Keywords; }
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
     // Where each property goes in the built program's value stream; null before building.
-    const GpuProgramParameters* GetParameters() const { return m_Parameters.get(); }
+    const GpuProgramParameters* GetParameters() const;
     int GetDeviceValue() const { return m_DeviceValue; }
     // Unique for the process's lifetime, so that a cache can tell a new variant from a freed
     // one at the same address.
@@ -55,7 +55,8 @@ public:
 
 private:
     GpuProgram* m_GpuProgram = nullptr;
-    std::unique_ptr<GpuProgramParameters> m_Parameters;
+    // The build fills the layout held in place.
+    GpuProgramParametersHolder m_Parameters;
     ShaderKeywordSet m_Keywords;
     int m_ProgramType;
     dynamic_array<std::uint8_t> m_Code;

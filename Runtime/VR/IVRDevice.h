@@ -37,9 +37,21 @@ public:
     // The aspect of one eye for the camera's normalized viewport.
     virtual float GetEyeAspect(const Rectf& viewport, int eye) = 0;
 
+    // Masks the pixels the lenses hide in the eye being rendered: the render loops call it
+    // with the camera's normalized viewport before they draw, and the device draws its mesh
+    // only when that viewport covers the whole eye.
+    virtual void DrawOcclusionMesh(const Rectf& viewport) = 0;
+    // How the device renders both eyes: 0 one pass per eye, 2 both eyes side by side in one
+    // texture, 5 a texture array of one slice per eye.
+    virtual int GetSinglePassStereoMode() const = 0;
+
     virtual int GetEyeTextureWidth() const = 0;
     virtual int GetEyeTextureHeight() const = 0;
     // The texture eye 0 or 1 is presented from; the same texture for both eyes when they share
     // one.
     virtual RenderTexture* GetEyeTexture(int eye) = 0;
+
+    // An event of the graphics device with its data, which the device forwards; most devices
+    // need none.
+    virtual void OnGfxDeviceEvent(int /*event*/, void* /*data*/) {}
 };

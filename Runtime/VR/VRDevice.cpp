@@ -3,12 +3,25 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/VR/VRDeviceDefinition.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/DrawingServices.h"
+
+#include <cmath>
 #include <cstring>
 
 namespace
 {
 // The separation the cameras use when no tracked eye nodes give one.
 constexpr float kDefaultEyeSeparation = 0.064f;
+
+// The whole eye is (0, 0, scale, scale) of its texture.
+bool CoversWholeEye(const Rectf& viewport, float scale)
+{
+    constexpr float kTolerance = 1e-6f;
+    return std::fabs(viewport.x) <= kTolerance && std::fabs(viewport.y) <= kTolerance &&
+           std::fabs(viewport.width - scale) <= kTolerance &&
+           std::fabs(viewport.height - scale) <= kTolerance;
+}
 } // namespace
 
 VRDevice::VRDevice(const VRDeviceDefinition& definition) : m_Definition(definition) {}
@@ -40,8 +53,15 @@ float VRDevice::GetEyeSeparation() const
 }
 
 void VRDevice::BeginStereoCamera(Camera&, bool) {}
-void VRDevice::BeginEye(Camera&, int) {}
-void VRDevice::EndEye(Camera&, int) {}
+void VRDevice::BeginEye(Camera&, int eye)
+{
+    m_CurrentEye = eye;
+}
+
+void VRDevice::EndEye(Camera&, int)
+{
+    m_CurrentEye = -1;
+}
 void VRDevice::AfterStereoCamera(Camera&) {}
 
 Matrix4x4f VRDevice::GetEyeViewMatrix(const Camera&, int)
@@ -65,6 +85,23 @@ void VRDevice::GetStereoCullingParameters(const Camera&, Matrix4x4f& view, Matri
 float VRDevice::GetEyeAspect(const Rectf&, int)
 {
     return m_State.aspectRatio;
+}
+
+void VRDevice::DrawOcclusionMesh(const Rectf& viewport)
+{
+    if (!m_Active || m_CurrentEye < 0 || !CoversWholeEye(viewport, m_RenderViewportScale))
+        return;
+    if (m_State.beginOcclusionMesh != nullptr)
+        m_State.beginOcclusionMesh(m_CurrentEye);
+    if (m_State.getOcclusionMesh == nullptr)
+        return;
+    const float* points = nullptr;
+    const std::int32_t* indices = nullptr;
+    int pointCount = 0;
+    int indexCount = 0;
+    m_State.getOcclusionMesh(m_CurrentEye, &points, &pointCount, &indices, &indexCount);
+    if (GfxDevice* device = GetGfxDevicePointer())
+        DrawOcclusionTriangles(*device, points, indices, indexCount, pointCount);
 }
 
 void VRDevice::SendEvent(int event, std::uint32_t data) const

@@ -25,6 +25,8 @@ public:
     float GetRenderViewportScale() const { return m_RenderViewportScale; }
     void SetRenderScale(float scale) { m_RenderScale = scale; }
     void SetRenderViewportScale(float scale) { m_RenderViewportScale = scale; }
+    // Lets the device render (tests; activation proper comes with the device's start-up).
+    void SetActive(bool active) { m_Active = active; }
 
     bool IsActive() const override { return m_Active; }
     bool IsRenderingEnabled() const override { return m_RenderingEnabled; }
@@ -43,6 +45,8 @@ public:
     void GetStereoCullingParameters(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection,
                                     float& separation) override;
     float GetEyeAspect(const Rectf& viewport, int eye) override;
+    void DrawOcclusionMesh(const Rectf& viewport) override;
+    int GetSinglePassStereoMode() const override { return 0; }
 
     int GetEyeTextureWidth() const override { return 0; }
     int GetEyeTextureHeight() const override { return 0; }
@@ -54,6 +58,8 @@ private:
     VRDeviceDefinition m_Definition;
     VRDeviceState m_State{};
     bool m_Active = false;
+    // The eye between BeginEye and EndEye, else -1.
+    int m_CurrentEye = -1;
     bool m_RenderingEnabled = true;
     float m_RenderScale = 1.0f;
     float m_RenderViewportScale = 1.0f;

@@ -49,6 +49,7 @@ void RegisterAnimationScriptClasses(Quenix::Image& image)
         &Experimental::Director::AnimationPlayable::StaticClass(),
         &Experimental::Director::AnimationMixerPlayable::StaticClass(),
         &Experimental::Director::AnimationLayerMixerPlayable::StaticClass(),
+        &HumanLimit::StaticClass(),
         &HumanBone::StaticClass(),
         &SkeletonBone::StaticClass(),
     };

@@ -11,7 +11,9 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/PlaneGroup.h"
 #include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GI/RendererCullingScene.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineMessageId.h"
@@ -19,6 +21,7 @@
 #include "Runtime/Objects/MessageData.h"
 
 #include <algorithm>
+#include <cmath>
 
 EngineMessageId kOnPreCull("OnPreCull", kMessageScriptsMayReceive, nullptr);
 EngineMessageId kOnWillRenderObject("OnWillRenderObject", kMessageScriptsMayReceive, nullptr);
@@ -46,8 +49,10 @@ struct CullingJob
     std::int32_t* output;
 };
 
-bool NodePasses(const RendererCullingScene& scene, const CullingParameters& parameters,
-                const PreparedPlanes& planes, std::int32_t index)
+// Everything but the frustum: a live renderer on a culled-in layer, not only casting shadows,
+// within its layer's cull distance.
+bool NodePassesBeforePlanes(const RendererCullingScene& scene, const CullingParameters& parameters,
+                            std::int32_t index)
 {
     const RendererCullingScene::Node& node = scene.GetNode(index);
     if (node.renderer == nullptr || !IsRendererVisibleByMask(parameters.cullingMask, node.layer,
@@ -55,19 +60,70 @@ bool NodePasses(const RendererCullingScene& scene, const CullingParameters& para
         return false;
     if (int(node.flags >> RendererCullingScene::kCastShadowsShift) == kShadowsOnly)
         return false;
-    const AABB& box = scene.GetBounds(index);
-    return IsWithinLayerCullDistance(parameters, node.layer, box) &&
-           IntersectAABBSoAPlanes(box, planes.groups, planes.paddedCount);
+    return IsWithinLayerCullDistance(parameters, node.layer, scene.GetBounds(index));
 }
 
+bool NodePasses(const RendererCullingScene& scene, const CullingParameters& parameters,
+                const PreparedPlanes& planes, std::int32_t index)
+{
+    return NodePassesBeforePlanes(scene, parameters, index) &&
+           IntersectAABBSoAPlanes(scene.GetBounds(index), planes.groups, planes.paddedCount);
+}
+
+// Four lanes of floats; the compiler maps them to the processor's vector registers.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+// Bit k set when boxes[k] of the four lies wholly behind one of the planes: the
+// test of IntersectAABBPlanes, four boxes at a time, with the same operations in the same order.
+unsigned BoxesOutsidePlanes(const AABB* boxes, const Plane* planes, int planeCount)
+{
+    Float4 cx, cy, cz, ex, ey, ez;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        cx[lane] = boxes[lane].m_Center.x;
+        cy[lane] = boxes[lane].m_Center.y;
+        cz[lane] = boxes[lane].m_Center.z;
+        ex[lane] = boxes[lane].m_Extent.x;
+        ey[lane] = boxes[lane].m_Extent.y;
+        ez[lane] = boxes[lane].m_Extent.z;
+    }
+    Int4 outside = {0, 0, 0, 0};
+    for (int p = 0; p < planeCount; ++p)
+    {
+        const Vector3f& n = planes[p].m_Normal;
+        const Float4 reach = std::fabs(n.x) * ex + std::fabs(n.y) * ey + std::fabs(n.z) * ez;
+        const Float4 distance = n.x * cx + n.y * cy + n.z * cz + planes[p].m_Distance;
+        outside |= (distance + reach) < 0.0f;
+    }
+    unsigned mask = 0;
+    for (int lane = 0; lane < 4; ++lane)
+        mask |= outside[lane] != 0 ? 1u << lane : 0u;
+    return mask;
+}
+
+// The frustum test goes four boxes at a time (the bounds lie one after another); the other
+// tests only for the boxes inside.
 void CullRange(void* data, unsigned index)
 {
     CullingJob& job = *static_cast<CullingJob*>(data);
+    const RendererCullingScene& scene = *job.scene;
+    const CullingParameters& parameters = *job.parameters;
     const JobRange& range = job.ranges[index];
     std::int32_t* out = job.output + range.start;
     int count = 0;
-    for (int i = range.start; i < range.start + range.count; ++i)
-        if (NodePasses(*job.scene, *job.parameters, job.planes, i))
+    const int end = range.start + range.count;
+    int i = range.start;
+    for (; i + 4 <= end; i += 4)
+    {
+        const unsigned outside =
+            BoxesOutsidePlanes(&scene.GetBounds(i), parameters.planes, parameters.planeCount);
+        for (int lane = 0; lane < 4; ++lane)
+            if ((outside & (1u << lane)) == 0 && NodePassesBeforePlanes(scene, parameters, i + lane))
+                out[count++] = i + lane;
+    }
+    for (; i < end; ++i)
+        if (NodePasses(scene, parameters, job.planes, i))
             out[count++] = i;
     job.counts[index] = count;
 }
@@ -187,6 +243,18 @@ void CullIntermediateRenderers(const IntermediateRendererList& list, SceneCullin
     }
 }
 
+// The lights the camera sees (the main directional light first) for its render loop.
+void CullCameraLights(const Camera& camera, SceneCullingOutput& output)
+{
+    LightCullingView view;
+    view.planes = output.parameters.planes;
+    view.planeCount = output.parameters.planeCount;
+    view.cullingMask = output.parameters.cullingMask;
+    view.shadowDistance = GetCurrentQualityLevelValue();
+    view.nearClip = camera.GetNear();
+    CullLights(view, output.lights);
+}
+
 void CullWithParameters(Camera& camera, const CullRequest& request, SceneCullingOutput& output)
 {
     if (camera.IsCulling())
@@ -233,7 +301,13 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
     // The renderers made for this frame only: the scene's, then those meant for this camera.
     CullIntermediateRenderers(GetSceneIntermediateRenderers(), output);
     CullIntermediateRenderers(camera.GetIntermediateRenderers(), output);
+    if ((request.flags & kCullLightsAndShadows) != 0)
+        CullCameraLights(camera, output);
     AfterCulling(output);
+    for (int type = 0; type < kRendererTypeCount; ++type)
+        scene.RunVisibilityCallbacks(type, output.visible[type].data(),
+                                     int(output.visible[type].size()), &camera,
+                                     camera.GetWorldToCameraMatrix());
     output.culled = true;
     camera.SetIsCulling(false);
 }

@@ -71,13 +71,14 @@ void ResolveStackTarget(const CameraStackRenderingState& state)
 {
     if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr)
         ResolveStackIntermediate(state.intermediate, state.properties.targetTexture);
-    if (state.targetType != kStackTargetStereoIntermediate &&
-        state.targetType != kStackTargetStereoEyeTextures)
+    const bool eyeIntermediates = state.targetType == kStackTargetStereoIntermediate ||
+                                  state.targetType == kStackTargetStereoTextureArray;
+    if (!eyeIntermediates && state.targetType != kStackTargetStereoEyeTextures)
         return;
     IVRDevice* device = GetIVRDeviceInterface();
     if (device == nullptr)
         return;
-    if (state.targetType == kStackTargetStereoIntermediate)
+    if (eyeIntermediates)
     {
         // Only the eyes the cameras rendered: an eye's intermediate may exist untouched.
         RenderTexture* left = device->GetEyeTexture(0);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassLoop.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
+#include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -452,6 +453,7 @@ bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<
     device->SetViewportRect(viewport);
     device->StoreProjectionMatrix(frame.camera.projection);
     device->StoreViewMatrix(frame.camera.worldToCamera);
+    DrawStereoOcclusionMesh(frame.normalizedViewport);
 
     LayerStencilTable layers;
     BuildLayerStencilTable(layers, ExcludedLightLayers(*frame.lights));
@@ -487,6 +489,7 @@ DeferredShadingFrame MakeDeferredShadingFrame(const RenderLoopContext& context, 
     frame.camera.farClip = camera.GetFar();
     frame.camera.hdr = camera.GetAllowHDR();
     frame.shadowCamera = ShadowCameraDataOf(camera);
+    frame.normalizedViewport = camera.GetNormalizedViewportRect();
     if (const QualitySettings* qualities = GetQualitySettings(); qualities != nullptr && qualities->GetLevelCount() > 0)
         frame.quality = &qualities->GetCurrent();
     return frame;

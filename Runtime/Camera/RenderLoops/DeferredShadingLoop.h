@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightRender.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Shadows/ShadowCullData.h"
 
 #include <cstdint>
@@ -105,6 +106,8 @@ struct DeferredShadingFrame
     // With both (and shadows in the quality level) the frame's nodes cast the lights' shadows.
     std::optional<ShadowCameraData> shadowCamera;
     const QualitySetting* quality = nullptr;
+    // The camera's, for the stereo device's mask of what its lenses hide.
+    Rectf normalizedViewport{0, 0, 1, 1};
 };
 // Draws the G-buffer passes of the queue and lights them into the bound target, leaving the
 // entries without a G-buffer pass to the leftovers; false (the whole queue left over, logged

@@ -14,6 +14,15 @@ bool SameBlockValues(const ShaderPropertySheet* a, const ShaderPropertySheet* b)
         return true;
     return a != nullptr && b != nullptr && PropertySheetsEqual(*a, *b);
 }
+
+// Statically batched nodes of one combined mesh draw different sub-meshes of it, so they join
+// across sub-meshes where their renderer can draw such a batch.
+bool InOneStaticBatch(const QueuedRenderNode& a, const QueuedRenderNode& b)
+{
+    return a.subMeshBatchDraw != nullptr && a.subMeshBatchDraw == b.subMeshBatchDraw &&
+           a.block.staticBatchSubMeshCount != 0 && b.block.staticBatchSubMeshCount != 0 &&
+           a.meshId == b.meshId;
+}
 } // namespace
 
 void DrawBatcher::SetInstancing(const InstancingLayout* layout)
@@ -35,10 +44,12 @@ bool DrawBatcher::CanJoin(std::uint32_t nodeIndex, int subMeshIndex) const
     }
     if (m_Nodes.empty())
         return true;
-    if (!m_BatchingAllowed || subMeshIndex != m_SubMesh)
+    if (!m_BatchingAllowed)
         return false;
     const QueuedRenderNode& first = m_Queue.GetNode(m_Nodes.front());
     const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
+    if (subMeshIndex != m_SubMesh && !InOneStaticBatch(m_Queue.GetNode(m_Nodes.back()), node))
+        return false;
     return node.batchDraw != nullptr && node.batchDraw == first.batchDraw &&
            SameBlockValues(node.customProperties, first.customProperties);
 }
@@ -50,8 +61,7 @@ void DrawBatcher::Add(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t c
     m_SubMesh = subMeshIndex;
     m_ChannelMask = channelMask;
     m_Nodes.push_back(nodeIndex);
-    if (m_Instancing != nullptr)
-        m_SubMeshes.push_back(subMeshIndex);
+    m_SubMeshes.push_back(subMeshIndex);
 }
 
 void DrawBatcher::FlushInstanced()
@@ -66,7 +76,6 @@ void DrawBatcher::FlushInstanced()
     else
         DrawInstancedBatch(*m_Instancing, m_Queue, entries.data(), std::uint32_t(entries.size()),
                            m_ChannelMask);
-    m_SubMeshes.clear();
 }
 
 void DrawBatcher::Flush()
@@ -81,25 +90,33 @@ void DrawBatcher::Flush()
     {
         // The nodes of a batch hold equal blocks.
         ApplyNodeBlock(m_Nodes.front());
-        first.batchDraw(m_Queue, m_Nodes.data(), int(m_Nodes.size()), m_ChannelMask, m_SubMesh);
+        if (first.subMeshBatchDraw != nullptr)
+            first.subMeshBatchDraw(m_Queue, m_Nodes.data(), m_SubMeshes.data(),
+                                   int(m_Nodes.size()), m_ChannelMask);
+        else
+            first.batchDraw(m_Queue, m_Nodes.data(), int(m_Nodes.size()), m_ChannelMask,
+                            m_SubMesh);
     }
     else
     {
-        for (std::uint32_t index : m_Nodes)
-            DrawImmediate(index, m_SubMesh, m_ChannelMask);
+        for (std::size_t i = 0; i < m_Nodes.size(); ++i)
+            DrawImmediate(m_Nodes[i], m_SubMeshes[i], m_ChannelMask);
     }
     m_Nodes.clear();
+    m_SubMeshes.clear();
 }
 
 void DrawBatcher::DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex,
-                                std::uint32_t channelMask)
+                                std::uint32_t channelMask, bool lastPositions)
 {
     const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
     if (GfxDevice* device = GetGfxDevicePointer())
         device->SetWorldMatrixAndKind(node.transform.worldMatrix, int(node.transform.transformType));
     ApplyNodeBlock(nodeIndex);
-    if (node.draw != nullptr)
-        node.draw(m_Queue, nodeIndex, channelMask, subMeshIndex);
+    RenderNodeDrawCallback draw =
+        lastPositions && node.motionVectorDraw != nullptr ? node.motionVectorDraw : node.draw;
+    if (draw != nullptr)
+        draw(m_Queue, nodeIndex, channelMask, subMeshIndex);
 }
 
 void DrawBatcher::ApplyNodeBlock(std::uint32_t nodeIndex)

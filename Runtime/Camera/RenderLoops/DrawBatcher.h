@@ -8,7 +8,8 @@ class RenderNodeQueue;
 class InstancingLayout;
 
 // Groups consecutive draws of one pass into one batch call of the node's renderer: nodes join
-// while they share the renderer's batch callback, sub-mesh and property block values. Every draw
+// while they share the renderer's batch callback, sub-mesh and property block values; the
+// statically batched nodes of one combined mesh join across sub-meshes. Every draw
 // of a flushed batch went through the same applied pass; a batch's block is applied over the
 // pass's values before its draws.
 
@@ -27,8 +28,10 @@ public:
     void Add(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask);
     // Draws what was added.
     void Flush();
-    // Draws the node on its own, now.
-    void DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask);
+    // Draws the node on its own, now; with `lastPositions` through its motion-vector draw
+    // when it has one.
+    void DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex, std::uint32_t channelMask,
+                       bool lastPositions = false);
 
     std::uint32_t FlushCount() const { return m_FlushCount; }
 
@@ -52,7 +55,7 @@ private:
     bool m_BatchingAllowed;
     const InstancingLayout* m_Instancing = nullptr;
     std::vector<std::uint32_t> m_Nodes;
-    // The sub-mesh of each node, for instanced batches.
+    // The sub-mesh of each node.
     std::vector<std::int32_t> m_SubMeshes;
     int m_SubMesh = 0;
     std::uint32_t m_ChannelMask = 0;

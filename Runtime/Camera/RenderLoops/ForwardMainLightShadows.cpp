@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
+#include "Runtime/Camera/RenderLoops/ForwardAdditionalLights.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterDrawing.h"
@@ -38,6 +39,35 @@ const ActiveLight* ShadowingMainLight(const ActiveLights& lights)
     return &lights.lights.front();
 }
 
+ForwardShadowSettings SettingsOf(const Camera& camera, const ShadowCullData& cullData,
+                                 const QualitySetting& quality)
+{
+    Vector4f centre;
+    float distance = 0.0f;
+    float fade = 0.0f;
+    GetShadowFadeParameters(cullData, centre, distance, fade);
+    ForwardShadowSettings settings;
+    settings.worldToCamera = camera.GetWorldToCameraMatrix();
+    settings.shadowDistance = distance;
+    settings.farClip = camera.GetFar();
+    settings.fadeCenter = Vector3f(centre.x, centre.y, centre.z);
+    settings.sphereFade = centre.w > 0.5f;
+    settings.fadeRadius = fade;
+    settings.shadowProjection = quality.shadowProjection;
+    settings.softShadows = quality.shadows > 1;
+    return settings;
+}
+
+bool AnyMapRendered(const ForwardLoopShadows& shadows)
+{
+    if (shadows.MainRecord().texture != nullptr)
+        return true;
+    for (const ShadowedLightRecord& record : shadows.Records())
+        if (record.texture != nullptr)
+            return true;
+    return false;
+}
+
 void RestoreCamera(void* camera)
 {
     ApplyCameraMatricesToDevice(*static_cast<const Camera*>(camera));
@@ -47,47 +77,46 @@ void RestoreCamera(void* camera)
 ForwardMainLightShadows::ForwardMainLightShadows(RenderLoopContext& context,
                                                  const std::vector<RenderQueueEntry>& receivers,
                                                  const SceneCullingOutput& culling,
-                                                 const QualitySetting* quality)
+                                                 const QualitySetting* quality,
+                                                 const ForwardAdditionalLights* additional)
 {
+    if (quality == nullptr || quality->shadows <= 0 || quality->shadowDistance <= 0.0f ||
+        context.camera == nullptr || context.nodeQueue == nullptr || receivers.empty())
+        return;
     const ActiveLight* light = ShadowingMainLight(culling.lights);
-    if (light == nullptr || quality == nullptr || quality->shadows <= 0 ||
-        quality->shadowDistance <= 0.0f || context.camera == nullptr ||
-        context.nodeQueue == nullptr || receivers.empty())
+    if (light == nullptr && (additional == nullptr || !culling.lights.anyLightCastsShadows))
         return;
     Camera& camera = *context.camera;
     ShadowCullData cullData;
     PrepareShadowCullData(ShadowCameraDataOf(camera), quality->shadowProjection,
                           quality->shadowDistance, cullData);
-    Vector4f centre;
-    float distance = 0.0f;
-    float fade = 0.0f;
-    GetShadowFadeParameters(cullData, centre, distance, fade);
-
-    ForwardShadowSettings settings;
-    settings.worldToCamera = camera.GetWorldToCameraMatrix();
-    settings.shadowDistance = distance;
-    settings.farClip = camera.GetFar();
-    settings.fadeCenter = Vector3f(centre.x, centre.y, centre.z);
-    settings.sphereFade = centre.w > 0.5f;
-    settings.fadeRadius = fade;
-    settings.shadowProjection = quality->shadowProjection;
-    settings.softShadows = quality->shadows > 1;
-    auto state = std::make_unique<State>(*context.nodeQueue, settings);
+    auto state = std::make_unique<State>(*context.nodeQueue, SettingsOf(camera, cullData, *quality));
     if (PassContext* global = PassContext::GetGlobal())
         PassContext::CopyFrom(state->casterContext, *global);
+    std::vector<const ActiveLight*> lights;
     for (const RenderQueueEntry& entry : receivers)
-        state->shadows.AddMainLightReceiver(
-            MinMaxAABB(context.nodeQueue->GetNode(entry.nodeIndex).transform.worldBounds));
+    {
+        const MinMaxAABB bounds(context.nodeQueue->GetNode(entry.nodeIndex).transform.worldBounds);
+        if (light != nullptr)
+            state->shadows.AddMainLightReceiver(bounds);
+        if (additional == nullptr)
+            continue;
+        additional->LightsOf(entry.nodeIndex, lights);
+        for (const ActiveLight* other : lights)
+            if (other->castsShadows && other != light)
+                state->shadows.AddShadowReceiver(bounds, *other);
+    }
+    if (light == nullptr && state->shadows.Records().empty())
+        return;
 
     std::vector<ShadowCasterCandidate> candidates;
     GatherShadowCasterCandidates(*context.nodeQueue, candidates);
     SceneShadowJobSource jobs(cullData, candidates.data(), int(candidates.size()), *quality,
                               CurrentShadowDeviceLimits());
-    if (state->shadows.Prepare(light, state->cache, jobs) == nullptr)
-        return;
+    state->shadows.Prepare(light, state->cache, jobs);
     state->shadows.Render(state->cache, state->casters, state->casterContext, &RestoreCamera,
                           &camera);
-    if (state->shadows.MainRecord().texture == nullptr)
+    if (!AnyMapRendered(state->shadows))
         return;
     m_State = std::move(state);
 }
@@ -100,6 +129,15 @@ void ForwardMainLightShadows::BindForPass(int lightMode, PassContext& context) c
         return;
     if (lightMode == kLightModeForwardBase)
         m_State->shadows.BindForDraw(m_State->shadows.MainRecord(), context);
+    else
+        ClearShadowKeywords(context);
+}
+
+void ForwardMainLightShadows::BindForAddLight(const ActiveLight& light, PassContext& context) const
+{
+    const ShadowedLightRecord* record = m_State != nullptr ? m_State->shadows.Find(light) : nullptr;
+    if (record != nullptr && record->texture != nullptr)
+        m_State->shadows.BindForDraw(*record, context);
     else
         ClearShadowKeywords(context);
 }

@@ -4,9 +4,14 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/Camera/RenderLoops/ForwardAdditionalLights.h"
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
+#include "Runtime/Camera/RenderLoops/OpaquePassKey.h"
+#include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/ForwardBaseLights.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -241,18 +246,26 @@ void SortForwardPasses(const PassOrderInputs& in, bool opaque,
                 keys.back().recordIndex = std::uint32_t(i);
             }
             const bool byDistance = sortJob.in->sortByDistance;
+            std::vector<ForwardPassRecord> sorted;
+            sorted.reserve(records.size());
             if (sortJob.opaque)
-                std::sort(keys.begin(), keys.end(),
-                          [byDistance](const ForwardPassSortKey& a, const ForwardPassSortKey& b)
-                          { return OpaqueKeyLess(a, b, byDistance); });
+            {
+                std::vector<OpaquePassKey> packed;
+                packed.reserve(keys.size());
+                for (const ForwardPassSortKey& key : keys)
+                    packed.push_back(OpaquePassKey::Of(key, byDistance));
+                std::sort(packed.begin(), packed.end());
+                for (const OpaquePassKey& key : packed)
+                    sorted.push_back(records[std::size_t(key.recordIndex)]);
+            }
             else
+            {
                 std::sort(keys.begin(), keys.end(),
                           [byDistance](const ForwardPassSortKey& a, const ForwardPassSortKey& b)
                           { return TransparentKeyLess(a, b, byDistance); });
-            std::vector<ForwardPassRecord> sorted;
-            sorted.reserve(records.size());
-            for (const ForwardPassSortKey& key : keys)
-                sorted.push_back(records[std::size_t(key.recordIndex)]);
+                for (const ForwardPassSortKey& key : keys)
+                    sorted.push_back(records[std::size_t(key.recordIndex)]);
+            }
             records.swap(sorted);
         },
         &job);
@@ -261,7 +274,8 @@ void SortForwardPasses(const PassOrderInputs& in, bool opaque,
 
 void CollectForwardPasses(const RenderLoopContext& context,
                           const std::vector<RenderQueueEntry>& queue, bool vertexLit,
-                          std::vector<ForwardPassRecord>& passes)
+                          std::vector<ForwardPassRecord>& passes,
+                          const ForwardAdditionalLights* additional)
 {
     passes.clear();
     for (std::size_t i = 0; i < queue.size(); ++i)
@@ -273,11 +287,13 @@ void CollectForwardPasses(const RenderLoopContext& context,
         if (subShader == nullptr || material.data == nullptr)
             continue;
         const bool lightmapped = node.block.lightmapIndex < 0xFFFE;
+        const bool addLights =
+            !vertexLit && additional != nullptr && additional->Any(entry.nodeIndex);
         const std::size_t first = passes.size();
         for (std::size_t p = 0; p < subShader->passes.size(); ++p)
         {
             ShaderPass* pass = subShader->passes[p];
-            if (!PassEnabled(*pass, *material.data, vertexLit, lightmapped, false))
+            if (!PassEnabled(*pass, *material.data, vertexLit, lightmapped, addLights))
                 continue;
             ForwardPassRecord record;
             record.pass = pass;
@@ -343,6 +359,43 @@ const QualitySetting* CurrentQualityLevel()
     return qualities != nullptr && qualities->GetLevelCount() > 0 ? &qualities->GetCurrent() : nullptr;
 }
 
+// The render's light lists when the loop draws the render's own nodes; null otherwise (the
+// lists are then built for the loop's nodes).
+const ObjectLightLists* SceneLightLists(const RenderLoopContext& context,
+                                        const SceneCullingOutput& culling)
+{
+    const SharedRendererScene* scene = culling.GetSharedRendererScene();
+    return scene != nullptr && &scene->nodeQueue == context.nodeQueue ? &scene->objectLightLists
+                                                                       : nullptr;
+}
+
+// A forward add pass draws the node once per additional per-pixel light, that light set up
+// and its shadow map bound, never batched.
+void DrawForwardAddPass(const ForwardAdditionalLights& additional,
+                        const ForwardMainLightShadows& shadows, const SharedMaterialData& material,
+                        PassContext& local, const RenderQueueEntry& entry,
+                        const ForwardPassRecord& record, InstancingLayout& instancing,
+                        const QueuedRenderNode& node, DrawBatcher& batcher)
+{
+    std::vector<const ActiveLight*> lights;
+    additional.LightsOf(entry.nodeIndex, lights);
+    for (const ActiveLight* light : lights)
+    {
+        SetupForwardAddLight(*light, local);
+        shadows.BindForAddLight(*light, local);
+        if (ApplyForwardPass(material, local, entry, record, false, instancing, node) < 0)
+            continue;
+        batcher.PassApplied();
+        batcher.DrawImmediate(entry.nodeIndex, entry.subMeshIndex, kDrawChannels);
+    }
+    ClearForwardAddLight(local);
+}
+
+const SharedLightData* MainLightData(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
+}
+
 // The opaque queue of a forward camera renders the main light's shadow map first; the
 // deferred loop's forward leftovers (extra flag 128) come after the deferred shadows, and
 // vertex-lit renders take no shadows.
@@ -362,16 +415,23 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         return;
     const bool vertexLit = culling.renderingPath == kRenderingPathVertexLit;
     static const std::vector<RenderQueueEntry> kNoReceivers;
+    const QualitySetting* quality = CurrentQualityLevel();
+    const ForwardAdditionalLights additional(*context.nodeQueue, culling.lights,
+                                             SceneLightLists(context, culling),
+                                             vertexLit || quality == nullptr ? 0 : quality->pixelLightCount);
     const ForwardMainLightShadows shadows(
-        context, RendersShadows(opaque, extraFlags, vertexLit) ? queue : kNoReceivers, culling, CurrentQualityLevel());
+        context, RendersShadows(opaque, extraFlags, vertexLit) ? queue : kNoReceivers, culling, quality,
+        &additional);
     std::vector<ForwardPassRecord> passes;
-    CollectForwardPasses(context, queue, vertexLit, passes);
+    CollectForwardPasses(context, queue, vertexLit, passes, &additional);
     PassOrderInputs order{&queue, context.nodeQueue, context.sort.sortMode == kTransparencySortPerspective};
     SortForwardPasses(order, opaque, passes);
 
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     if (clearTarget)
         ClearCameraTarget(camera, false);
+    if (opaque && (extraFlags & 128u) == 0)
+        DrawStereoOcclusionMesh(camera.GetNormalizedViewportRect());
     InvokeCameraEvent(camera, opaque ? kCameraEventBeforeForwardOpaque
                                      : kCameraEventBeforeForwardAlpha);
 
@@ -379,6 +439,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     PassContext local;
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
+    if (!vertexLit)
+        SetupForwardBaseMainLight(MainLightData(culling.lights), local);
     DrawBatcher batcher(*context.nodeQueue, (jobFlags & 1) == 0);
     InstancingLayout instancing;
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;
@@ -399,6 +461,15 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         key.lightmapIndices = node.block.lightmapIndex |
                               (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
+        if (forwardAdd)
+        {
+            batcher.Flush();
+            batcher.SetInstancing(nullptr);
+            DrawForwardAddPass(additional, shadows, *material, local, entry, record, instancing,
+                               node, batcher);
+            havePrevious = false;
+            continue;
+        }
         const bool wantsInstancing = deviceInstances && WantsInstancing(*material, *record.pass, node);
         if (!havePrevious || forwardAdd || CompareDrawKeys(previous, key) != 0 ||
             wantsInstancing != previousWantsInstancing || batcher.BlockValuesApplied() ||
@@ -422,6 +493,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         batcher.Add(entry.nodeIndex, entry.subMeshIndex, kDrawChannels);
     }
     batcher.Flush();
+    ClearForwardAddLight(local);
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     InvokeCameraEvent(camera, opaque ? kCameraEventAfterForwardOpaque
                                      : kCameraEventAfterForwardAlpha);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class ForwardAdditionalLights;
 class ShaderPass;
 class SceneCullingOutput;
 
@@ -97,11 +98,12 @@ bool TransparentPassLess(const PassOrderInputs& in, const ForwardPassRecord& a,
                          const ForwardPassRecord& b);
 
 // The enabled passes of every entry of the queue, in entry then pass order. Vertex-lit renders
-// take only the vertex passes; the others the ALWAYS and FORWARDBASE passes (FORWARDADD only
-// for objects with additional per-pixel lights).
+// take only the vertex passes; the others the ALWAYS and FORWARDBASE passes, and FORWARDADD
+// for objects with additional per-pixel lights (none without `additional`).
 void CollectForwardPasses(const RenderLoopContext& context,
                           const std::vector<RenderQueueEntry>& queue, bool vertexLit,
-                          std::vector<ForwardPassRecord>& passes);
+                          std::vector<ForwardPassRecord>& passes,
+                          const ForwardAdditionalLights* additional = nullptr);
 
 // Draws one queue of the context: collects, sorts and draws its passes, clearing the camera's
 // target first when asked. jobFlags bit 0 turns dynamic batching off.

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+#include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -147,6 +148,7 @@ bool RenderLightPrePass(const DeferredShadingFrame& frame, const std::vector<Ren
     device->ClearTarget(kGfxClearColor, black, 1.0f, 0);
     device->StoreProjectionMatrix(frame.camera.projection);
     device->StoreViewMatrix(frame.camera.worldToCamera);
+    DrawStereoOcclusionMesh(frame.normalizedViewport);
     LayerStencilTable layers;
     BuildLayerStencilTable(layers, ExcludedLightLayers(*frame.lights));
     DrawDeferredPasses(frame, queue, baseDraws, &layers, nullptr, 0);

@@ -97,6 +97,12 @@ void DefaultPerformEyeRenderFunction::operator()(Camera* camera, SceneCullingOut
         RenderCulledCamera(*camera, *culling, flags);
 }
 
+void DrawStereoOcclusionMesh(const Rectf& normalizedViewport)
+{
+    if (IVRDevice* device = GetIVRDeviceInterface())
+        device->DrawOcclusionMesh(normalizedViewport);
+}
+
 void StereoRender(Camera& camera, std::uint32_t renderFlags, std::uint32_t cullFlags,
                   PerformEyeRenderFunction* perform)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class Camera;
+struct Rectf;
 class SceneCullingOutput;
 
 // What a stereo render does with each eye once it is culled and its matrices are set.
@@ -27,3 +28,7 @@ public:
 // is rendered and the camera is left as it was.
 void StereoRender(Camera& camera, std::uint32_t renderFlags, std::uint32_t cullFlags,
                   PerformEyeRenderFunction* perform);
+
+// Before a loop draws an eye: the stereo device masks what its lenses hide, given the camera's
+// normalized viewport. Nothing without a stereo device.
+void DrawStereoOcclusionMesh(const Rectf& normalizedViewport);

@@ -71,12 +71,22 @@ ShaderPass* ClearPass(const Shader*& shader, std::uint32_t clearFlags)
     return subShader.passes[clearFlags & 7u];
 }
 
-// Draws a quad of the clear colour over the viewport with the clear shader's pass for the
-// flags, the device matrices and wireframe setting kept.
-void ClearByDrawing(GfxDevice& device, std::uint32_t clearFlags, const float color[4])
+bool TriangleIndicesValid(const std::int32_t* indices, int pointCount)
+{
+    for (int corner = 0; corner < 3; ++corner)
+        if (indices[corner] < 0 || indices[corner] >= pointCount)
+            return false;
+    return true;
+}
+
+// Draws the vertices with one colour through the built-in clear shader's pass in a
+// unit-square orthographic view, the device matrices and wireframe setting kept.
+template <class AddVertices>
+void DrawWithClearPass(GfxDevice& device, std::uint32_t passIndex, GfxPrimitiveType primitive,
+                       const float color[4], AddVertices addVertices)
 {
     const Shader* shader = nullptr;
-    ShaderPass* pass = ClearPass(shader, clearFlags);
+    ShaderPass* pass = ClearPass(shader, passIndex);
     if (pass == nullptr)
         return;
     const Matrix4x4f world = device.FetchWorldMatrix();
@@ -86,22 +96,19 @@ void ClearByDrawing(GfxDevice& device, std::uint32_t clearFlags, const float col
     PassContext context;
     Chromaform::SubProgram* selected[PassState::kStageCount] = {};
     const std::int32_t channels =
-        pass->Apply(0, nullptr, context, shader, int(clearFlags & 7u), selected);
+        pass->Apply(0, nullptr, context, shader, int(passIndex & 7u), selected);
     const bool wireframe = device.GetWireframeFill();
     device.SetWireframeFill(false);
     if (channels >= 0)
     {
-        // The quad has a position and a colour, whatever else the vertex program reads.
+        // The vertices have a position and a colour, whatever else the vertex program reads.
         constexpr std::uint32_t kPositionAndColour = 1u | (1u << 2);
         const std::uint32_t inputs = selected[1] != nullptr ? selected[1]->vertexInputMask : 0u;
         ImmediateModeRecorder& recorder = device.GetImmediateModeRecorder();
-        recorder.Begin(kPrimitiveQuads,
-                       std::int32_t(std::uint32_t(channels) | inputs | kPositionAndColour), 0);
+        recorder.Begin(primitive, std::int32_t(std::uint32_t(channels) | inputs | kPositionAndColour),
+                       0);
         recorder.SetColor(color[0], color[1], color[2], color[3]);
-        recorder.AddVertex(0.0f, 0.0f, -100.0f);
-        recorder.AddVertex(0.0f, 1.0f, -100.0f);
-        recorder.AddVertex(1.0f, 1.0f, -100.0f);
-        recorder.AddVertex(1.0f, 0.0f, -100.0f);
+        addVertices(recorder);
         recorder.EndAndDraw();
     }
     device.SetWireframeFill(wireframe);
@@ -109,7 +116,44 @@ void ClearByDrawing(GfxDevice& device, std::uint32_t clearFlags, const float col
     device.StoreViewMatrix(view);
     device.SetWorldMatrixAndKind(world, 0);
 }
+
+// Draws a quad of the clear colour over the viewport with the clear shader's pass for the
+// flags.
+void ClearByDrawing(GfxDevice& device, std::uint32_t clearFlags, const float color[4])
+{
+    DrawWithClearPass(device, clearFlags, kPrimitiveQuads, color,
+                      [](ImmediateModeRecorder& recorder)
+                      {
+                          recorder.AddVertex(0.0f, 0.0f, -100.0f);
+                          recorder.AddVertex(0.0f, 1.0f, -100.0f);
+                          recorder.AddVertex(1.0f, 1.0f, -100.0f);
+                          recorder.AddVertex(1.0f, 0.0f, -100.0f);
+                      });
+}
 } // namespace
+
+void DrawOcclusionTriangles(GfxDevice& device, const float* points, const std::int32_t* indices,
+                            int count, int pointCount)
+{
+    if (points == nullptr || indices == nullptr || count <= 0 || pointCount <= 0)
+        return;
+    constexpr std::uint32_t kColourAndDepthPass = 7;
+    const float black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    DrawWithClearPass(device, kColourAndDepthPass, kPrimitiveTriangles, black,
+                      [&](ImmediateModeRecorder& recorder)
+                      {
+                          for (int i = 0; i + 2 < count; i += 3)
+                          {
+                              if (!TriangleIndicesValid(indices + i, pointCount))
+                                  continue;
+                              for (int corner = 0; corner < 3; ++corner)
+                              {
+                                  const float* point = points + 2 * indices[i + corner];
+                                  recorder.AddVertex(point[0], point[1], 0.1f);
+                              }
+                          }
+                      });
+}
 
 ClearPath ChooseClearPath(const GfxDevice& device)
 {

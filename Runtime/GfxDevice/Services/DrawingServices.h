@@ -35,6 +35,13 @@ ClearPath ChooseClearPath(const GfxDevice& device);
 void ClearActiveRenderTarget(GfxDevice& device, std::uint32_t clearFlags, const float color[4],
                              float depth, std::uint32_t stencil);
 
+// Masks what the lenses of a stereo device hide: draws the triangles (count indices into
+// pointCount points of x, y pairs on the unit square) black into colour and depth with pass 7 of
+// the built-in clear shader, at depth 0.1 of a unit-square orthographic view. Triangles with
+// an index outside the points are skipped; the device matrices are kept.
+void DrawOcclusionTriangles(GfxDevice& device, const float* points, const std::int32_t* indices,
+                            int count, int pointCount);
+
 // Draws the unit quad with white colour at z = 0.1 through immediate mode, texture coordinates
 // from the source rectangle (vertically swapped when flipped), with the pass's channels.
 void DrawTexturedQuad(GfxDevice& device, std::int32_t passChannels, bool flip, float x, float y,

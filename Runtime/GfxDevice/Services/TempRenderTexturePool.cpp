@@ -84,6 +84,17 @@ TempRenderTexturePool::LowerBound(std::int32_t instanceId)
     return m_HandedOut.begin() + std::ptrdiff_t(index);
 }
 
+std::vector<TempRenderTexturePool::HandedOut>::iterator
+TempRenderTexturePool::FindForRelease(std::int32_t instanceId)
+{
+    // Textures are mostly given back newest or oldest first.
+    if (!m_HandedOut.empty() && m_HandedOut.back().instanceId == instanceId)
+        return m_HandedOut.end() - 1;
+    if (!m_HandedOut.empty() && m_HandedOut.front().instanceId == instanceId)
+        return m_HandedOut.begin();
+    return LowerBound(instanceId);
+}
+
 const TempRenderTexturePool::HandedOut*
 TempRenderTexturePool::FindHandedOut(std::int32_t instanceId) const
 {
@@ -93,6 +104,12 @@ TempRenderTexturePool::FindHandedOut(std::int32_t instanceId) const
 
 void TempRenderTexturePool::HandOut(FreeEntry* entry)
 {
+    // Textures are mostly handed out in the order they were made: then the new one goes last.
+    if (m_HandedOut.empty() || m_HandedOut.back().instanceId < entry->instanceId)
+    {
+        m_HandedOut.push_back(HandedOut{entry->instanceId, entry});
+        return;
+    }
     auto at = LowerBound(entry->instanceId);
     // A texture is handed out once; its first entry stays.
     if (at != m_HandedOut.end() && at->instanceId == entry->instanceId)
@@ -230,7 +247,7 @@ void TempRenderTexturePool::Release(std::int32_t instanceId)
 {
     if (instanceId == 0)
         return;
-    auto found = LowerBound(instanceId);
+    auto found = FindForRelease(instanceId);
     if (found == m_HandedOut.end() || found->instanceId != instanceId)
     {
         ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer",

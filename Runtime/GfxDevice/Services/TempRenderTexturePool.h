@@ -94,6 +94,8 @@ private:
     };
 
     std::vector<HandedOut>::iterator LowerBound(std::int32_t instanceId);
+    // LowerBound, trying the newest and the oldest handed-out texture first.
+    std::vector<HandedOut>::iterator FindForRelease(std::int32_t instanceId);
     const HandedOut* FindHandedOut(std::int32_t instanceId) const;
     void HandOut(FreeEntry* entry);
 

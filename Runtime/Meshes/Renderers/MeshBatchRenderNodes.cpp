@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/Services/StaticBatchDrawing.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshBatchVertexTransform.h"
@@ -32,6 +33,7 @@ struct NodeMesh
     const SubMesh* subMesh = nullptr;
     VertexChannelsInfo channels{};
     MeshBatchCandidate candidate;
+    StaticBatchCandidate staticCandidate;
 };
 
 bool DynamicBatchingAllowed()
@@ -79,6 +81,26 @@ bool CopiesCleanly(std::uint32_t batchChannels, const VertexData& vertices)
            ChannelMaskWithAllAbove(block) == block;
 }
 
+// Bit 1 of the node's draw flags keeps a node of a static batch out of its runs.
+bool IsStaticallyBatched(const QueuedRenderNode& node)
+{
+    return node.block.staticBatchSubMeshCount != 0 && (node.drawFlags & 2u) == 0;
+}
+
+StaticBatchCandidate StaticCandidateOf(const NodeMesh& mesh)
+{
+    StaticBatchCandidate candidate;
+    if (!mesh.candidate.staticallyBatched)
+        return candidate;
+    // The combined mesh's id, made non-zero (0 means not statically batched).
+    candidate.staticBatchId = mesh.node->meshId | (1u << 24);
+    candidate.primitive = mesh.candidate.primitive;
+    candidate.declaration = mesh.candidate.declaration;
+    candidate.channelBits = mesh.candidate.channelBits;
+    candidate.indexCount = mesh.candidate.indexCount;
+    return candidate;
+}
+
 NodeMesh Describe(const RenderNodeQueue& queue, std::uint32_t nodeIndex, std::uint32_t channelMask,
                   int subMeshIndex)
 {
@@ -98,8 +120,7 @@ NodeMesh Describe(const RenderNodeQueue& queue, std::uint32_t nodeIndex, std::ui
     const VertexData& vertices = mesh.data->m_VertexData;
     mesh.channels = vertices.GetChannelsInfo();
     candidate.hasSecondStream = record->streamMeshData != nullptr;
-    // Nodes with their own properties keep them by being drawn alone.
-    candidate.optsOut = mesh.node->customProperties != nullptr;
+    candidate.staticallyBatched = IsStaticallyBatched(*mesh.node);
     candidate.primitive = GfxPrimitiveType(mesh.subMesh->topology);
     candidate.channels = &mesh.channels;
     candidate.channelBits = BatchChannels(channelMask, vertices);
@@ -108,6 +129,7 @@ NodeMesh Describe(const RenderNodeQueue& queue, std::uint32_t nodeIndex, std::ui
         candidate.declaration = buffers.declaration;
     candidate.vertexCount = mesh.subMesh->vertexCount;
     candidate.indexCount = mesh.subMesh->indexCount;
+    mesh.staticCandidate = StaticCandidateOf(mesh);
     candidate.meshBatchable =
         CopiesCleanly(candidate.channelBits, vertices) &&
         CanDynamicBatchMesh(vertices.GetVertexCount(), vertices.GetData() != nullptr,
@@ -155,6 +177,47 @@ void DrawBatchRun(const NodeMesh* meshes, std::size_t count, std::uint32_t chann
     DrawMeshViewsBatched(device, items.data(), std::uint32_t(count), setup);
 }
 
+StaticBatchSubMesh StaticSubMeshOf(const SubMesh& subMesh)
+{
+    StaticBatchSubMesh out;
+    out.primitive = GfxPrimitiveType(subMesh.topology);
+    out.firstIndexByte = subMesh.firstByte;
+    out.indexCount = subMesh.indexCount;
+    out.firstVertex = subMesh.firstVertex;
+    out.vertexCount = subMesh.vertexCount;
+    out.triangleFirstIndexByte = subMesh.triangleListFirstByte;
+    out.triangleIndexCount = subMesh.triangleListIndexCount;
+    return out;
+}
+
+// The end of the static-batch run at first: the nodes of one batch, layout and index budget
+// that draw from the first's combined mesh. first + 1 when none joins.
+std::size_t StaticRunEnd(const std::vector<NodeMesh>& meshes,
+                         const std::vector<StaticBatchCandidate>& candidates, std::size_t first)
+{
+    const std::size_t end = StaticBatchRunEnd(candidates.data(), candidates.size(), first);
+    std::size_t shared = first + 1;
+    while (shared < end && meshes[shared].data == meshes[first].data)
+        ++shared;
+    return shared;
+}
+
+// Draws the run's sub-meshes from the combined mesh's buffers at the batch's matrix; false when
+// the mesh has no buffers for the channels.
+bool DrawStaticRun(const NodeMesh* meshes, std::size_t count, std::uint32_t channelMask)
+{
+    const auto* record = static_cast<const SharedMeshBuffers*>(meshes[0].node->customData);
+    MeshBuffers buffers;
+    if (!SharedMeshBuffers::GetVertexStreams(*record, channelMask, buffers, false))
+        return false;
+    std::vector<StaticBatchSubMesh> subMeshes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        subMeshes[i] = StaticSubMeshOf(*meshes[i].subMesh);
+    DrawStaticBatch(GetGfxDevice(), meshes[0].node->transform.worldMatrix, buffers,
+                    subMeshes.data(), count);
+    return true;
+}
+
 // The sub-mesh's indices must lie inside the mesh's index data.
 bool IndicesInside(const NodeMesh& mesh)
 {
@@ -167,21 +230,40 @@ bool IndicesInside(const NodeMesh& mesh)
 void MeshBatchRenderNodes(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
                           int count, std::uint32_t channelMask, int subMeshIndex)
 {
+    const std::vector<std::int32_t> subMeshes(std::size_t(std::max(count, 0)), subMeshIndex);
+    MeshBatchRenderNodeSubMeshes(queue, nodeIndices, subMeshes.data(), count, channelMask);
+}
+
+void MeshBatchRenderNodeSubMeshes(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
+                                  const std::int32_t* subMeshIndices, int count,
+                                  std::uint32_t channelMask)
+{
     std::vector<NodeMesh> meshes(std::size_t(std::max(count, 0)));
     std::vector<MeshBatchCandidate> candidates(meshes.size());
+    std::vector<StaticBatchCandidate> staticCandidates(meshes.size());
     for (std::size_t i = 0; i < meshes.size(); ++i)
     {
-        meshes[i] = Describe(queue, nodeIndices[i], channelMask, subMeshIndex);
+        meshes[i] = Describe(queue, nodeIndices[i], channelMask, subMeshIndices[i]);
         if (meshes[i].subMesh != nullptr && !IndicesInside(meshes[i]))
             meshes[i].candidate.meshBatchable = false;
         meshes[i].candidate.channels = &meshes[i].channels;
         candidates[i] = meshes[i].candidate;
+        staticCandidates[i] = meshes[i].staticCandidate;
     }
     const bool batching = DynamicBatchingAllowed();
     std::size_t i = 0;
     while (i < meshes.size())
     {
         const MeshBatchCandidate& head = candidates[i];
+        if (head.hasSubMesh && head.staticallyBatched)
+        {
+            const std::size_t end = StaticRunEnd(meshes, staticCandidates, i);
+            if (DrawStaticRun(&meshes[i], end - i, channelMask))
+            {
+                i = end;
+                continue;
+            }
+        }
         if (batching && head.meshBatchable && MayStartDynamicBatch(head))
         {
             const std::size_t end = DynamicBatchRunEnd(candidates.data(), candidates.size(), i);
@@ -201,7 +283,7 @@ void MeshBatchRenderNodes(const RenderNodeQueue& queue, const std::uint32_t* nod
             const QueuedRenderNode& node = *meshes[i].node;
             GetGfxDevice().SetWorldMatrixAndKind(node.transform.worldMatrix,
                                                  int(node.transform.transformType));
-            DrawMeshRenderNode(queue, nodeIndices[i], channelMask, subMeshIndex);
+            DrawMeshRenderNode(queue, nodeIndices[i], channelMask, subMeshIndices[i]);
         }
         ++i;
     }

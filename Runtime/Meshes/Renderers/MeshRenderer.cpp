@@ -173,6 +173,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeBuildA
     node.customData = record;
     node.draw = &DrawMeshRenderNode;
     node.batchDraw = &MeshBatchRenderNodes;
+    node.subMeshBatchDraw = &MeshBatchRenderNodeSubMeshes;
     node.cleanup = &ReleaseMeshRenderNode;
     node.drawRange = &MeshRenderNodeDrawRange;
     return index;

@@ -135,9 +135,9 @@ bool SharedMeshBuffers::GetVertexStreams(const SharedMeshBuffers& record,
 
 bool SharedMeshBuffers::GetDrawRange(const SharedMeshBuffers& record, std::uint32_t channelMask,
                                      int subMeshIndex, MeshBuffers& out, DrawBufferRange& range,
-                                     bool append)
+                                     bool append, bool withExtra)
 {
-    if (!GetVertexStreams(record, channelMask, out, append))
+    if (!GetVertexStreams(record, channelMask, out, append, withExtra))
         return false;
     const dynamic_array<SubMesh>& subMeshes = record.meshData->m_SubMeshes;
     if (subMeshes.empty())

@@ -37,8 +37,8 @@ struct SharedMeshBuffers
     static bool GetVertexStreams(const SharedMeshBuffers& record, std::uint32_t channelMask,
                                  MeshBuffers& out, bool append, bool withExtra = false);
     // The streams and the range of one sub-mesh (the last one past the end), as a triangle list
-    // where the device cannot draw the native topology.
+    // where the device cannot draw the native topology; `withExtra` as for GetVertexStreams.
     static bool GetDrawRange(const SharedMeshBuffers& record, std::uint32_t channelMask,
                              int subMeshIndex, MeshBuffers& out, DrawBufferRange& range,
-                             bool append);
+                             bool append, bool withExtra = false);
 };

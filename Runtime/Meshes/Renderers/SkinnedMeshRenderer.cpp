@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -131,20 +132,34 @@ const SharedMeshBuffers& MeshRecordOf(const QueuedRenderNode& node)
     return *static_cast<const SharedMeshBuffers*>(node.customData);
 }
 
-void DrawSkinnedNodePlain(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
-                          std::uint32_t channelMask, int subMeshIndex)
+// The deformed vertices, with last frame's as the extra stream when `withPrevious` and the
+// renderer keeps them.
+void DrawSkinnedNode(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                     std::uint32_t channelMask, int subMeshIndex, bool withPrevious)
 {
     const SharedMeshBuffers& record = MeshRecordOf(queue.GetNode(nodeIndex));
     if (record.replacementStream == nullptr || record.replacementStream->GetBuffer() == nullptr)
         return;
     MeshBuffers buffers;
     DrawBufferRange range;
-    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range,
-                                         false) ||
+    if (!SharedMeshBuffers::GetDrawRange(record, channelMask, subMeshIndex, buffers, range, false,
+                                         withPrevious) ||
         buffers.streamCount == 0)
         return;
     GetGfxDevice().DrawBufferRanges(buffers.indexBuffer, buffers.streams, buffers.strides,
                                     int(buffers.streamCount), &range, 1, buffers.declaration);
+}
+
+void DrawSkinnedNodePlain(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                          std::uint32_t channelMask, int subMeshIndex)
+{
+    DrawSkinnedNode(queue, nodeIndex, channelMask, subMeshIndex, false);
+}
+
+void DrawSkinnedNodeWithPrevious(const RenderNodeQueue& queue, std::uint32_t nodeIndex,
+                                 std::uint32_t channelMask, int subMeshIndex)
+{
+    DrawSkinnedNode(queue, nodeIndex, channelMask, subMeshIndex, true);
 }
 
 void DrawSkinnedNodesPlain(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
@@ -188,6 +203,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    if (m_BoundAnimator != nullptr)
+        m_BoundAnimator->RemoveEventListener(&OnAnimatorEvent, this);
+    CompleteJobFence(m_AnimatorSkinFence);
     ReleaseClothSkin();
     WaitForSkinJob();
     m_MeshNode.Unlink();
@@ -219,6 +237,7 @@ void SkinnedMeshRenderer::ReleaseBeforeDestroy()
 {
     SetCloth(nullptr);
     WaitForSkinJob();
+    UnbindAnimator();
     m_MeshNode.Unlink();
     m_CachedMesh = nullptr;
     ReleaseSkinnedBuffers();
@@ -268,6 +287,7 @@ void SkinnedMeshRenderer::Deactivate(std::int32_t kind)
         if (ICloth* cloth = GetIClothInterface())
             cloth->FinishClothStep();
     Renderer::Deactivate(kind);
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::BecameVisible()
@@ -329,6 +349,8 @@ void SkinnedMeshRenderer::SetBones(const std::int32_t* transformIds, std::size_t
     for (std::size_t i = 0; i < count; ++i)
         m_Bones[i] = PPtr<Transform>(transformIds[i]);
     m_DirtyAABB = true;
+    if (count > 0)
+        UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::SetRootBone(std::int32_t transformId)
@@ -413,6 +435,7 @@ void SkinnedMeshRenderer::RefreshCachedMesh()
         if (m_Cloth != nullptr)
             ReskinForCloth();
     }
+    UnbindAnimator();
 }
 
 // --- Deformation -----------------------------------------------------------------------------
@@ -499,10 +522,10 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
         return nullptr;
     }
-    const bool boneSkinning = bindPoses > 0 && mesh->HasBoneWeights() && !m_Bones.empty();
-    // Bones assigned to a mesh with bind poses are required for the skin; an animator would
-    // drive a renderer without them.
-    if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty())
+    // Without bones assigned, the animator above drives the bones, or nothing skins the mesh.
+    const bool fromAnimator = bindPoses > 0 && mesh->HasBoneWeights() && UsesAnimatorSkinning();
+    const bool boneSkinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || fromAnimator);
+    if (bindPoses > 0 && mesh->HasBoneWeights() && !boneSkinning)
         return nullptr;
     // Without bones a cloth's skin still takes the root's scale, in the root's own frame.
     SkinDeformJob* job = SkinDeformJob::Create(boneSkinning ? std::int32_t(bindPoses) : 0,
@@ -517,7 +540,7 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
         const Transform* root = GetActualRootBone();
         const Matrix4x4f rootMatrix =
             root != nullptr ? root->WorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-        if (!ComputeSkinMatrices(rootMatrix, job->boneMatrices, bindPoses))
+        if (!fromAnimator && !ComputeSkinMatrices(rootMatrix, job->boneMatrices, bindPoses))
         {
             job->Release();
             return nullptr;
@@ -550,6 +573,12 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
     {
         m_CpuSkinnedVertices.Resize(std::size_t(job->vertexCount) * job->destinationStride, true);
         job->destination = m_CpuSkinnedVertices.data();
+    }
+    // Last, so that nothing above drops the record while the animator job writes its matrices.
+    if (fromAnimator && !ScheduleAnimatorSkin(*job))
+    {
+        job->Release();
+        return nullptr;
     }
     return job;
 }
@@ -628,6 +657,9 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNod
     node.customData = record;
     node.draw = &DrawSkinnedNodePlain;
     node.batchDraw = &DrawSkinnedNodesPlain;
+    node.motionVectorDraw = &DrawSkinnedNodeWithPrevious;
+    if (m_SkinnedMotionVectors)
+        node.block.settings |= RendererSettingsBits::kHasLastPositionData;
     node.cleanup = &ReleaseSkinnedNode;
     return index;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCalls/AnimatorInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/PlayableHandleCheck.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -28,10 +29,11 @@ AnimatorControllerPlayable* ControllerPlayableOf(const PlayableHandle* handle)
     return dynamic_cast<AnimatorControllerPlayable*>(handle->Get());
 }
 
+// Every refusal of the playable is reported: a wrong type, a missing parameter, no controller,
+// a curve-driven parameter.
 bool IsReportedStatus(std::uint32_t status)
 {
-    return status == kParameterTypeMismatch || status == kParameterMissing ||
-           status == kParameterCurveDriven;
+    return status != kParameterOk;
 }
 
 std::string NameOf(ScriptingObject* name)
@@ -130,22 +132,33 @@ struct TriggerCalls
         ById(h, id, Setter(Value, &AnimatorControllerPlayable::SetBool));
     }
 };
+// The curve query answers true for a curve-driven parameter and false otherwise; a missing
+// parameter or a playable without controller is reported as the other parameter calls report.
+auto CurveQuery(bool& driven)
+{
+    return [&driven](AnimatorControllerPlayable& playable, std::uint32_t id)
+    {
+        const std::uint32_t status = playable.IsCurveDriven(id);
+        driven = status == kParameterCurveDriven;
+        return driven ? kParameterOk : status;
+    };
+}
 bool IsParameterControlledByCurveString(const PlayableHandle* h, ScriptingObject* name)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
-    return playable != nullptr &&
-           playable->IsCurveDriven(AnimatorNameHash(NameOf(name))) == kParameterCurveDriven;
+    bool driven = false;
+    ByName(h, name, CurveQuery(driven));
+    return driven;
 }
 bool IsParameterControlledByCurveID(const PlayableHandle* h, std::int32_t id)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
-    return playable != nullptr &&
-           playable->IsCurveDriven(static_cast<std::uint32_t>(id)) == kParameterCurveDriven;
+    bool driven = false;
+    ById(h, id, CurveQuery(driven));
+    return driven;
 }
 
 ScriptingObjectPtr GetAnimatorControllerInternal(const PlayableHandle* h)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? GetOrCreateManagedWrapper(playable->GetController()) : nullptr;
 }
 std::int32_t GetLayerCountInternal(const PlayableHandle* h)
@@ -155,28 +168,28 @@ std::int32_t GetLayerCountInternal(const PlayableHandle* h)
 }
 ScriptingObjectPtr GetLayerNameInternal(const PlayableHandle* h, std::int32_t layer)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return ScriptingStringNew(playable != nullptr ? playable->GetLayerName(layer).c_str() : "");
 }
 std::int32_t GetLayerIndexInternal(const PlayableHandle* h, ScriptingObject* name)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? playable->GetLayerIndex(NameOf(name)) : -1;
 }
 float GetLayerWeightInternal(const PlayableHandle* h, std::int32_t layer)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? playable->GetLayerWeight(layer) : 0.0f;
 }
 void SetLayerWeightInternal(const PlayableHandle* h, std::int32_t layer, float weight)
 {
-    if (AnimatorControllerPlayable* playable = ControllerPlayableOf(h))
+    if (AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h))
         playable->SetLayerWeight(layer, weight);
 }
 ScriptAnimatorStateInfo StateInfoOf(const PlayableHandle* h, std::int32_t layer, int kind)
 {
     AnimatorStateInfo info;
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     if (playable == nullptr || !playable->ValidateLayerIndex(layer) ||
         !playable->GetStateInfo(layer, kind, info))
         return ScriptAnimatorStateInfo{};
@@ -196,7 +209,7 @@ ScriptAnimatorTransitionInfo GetAnimatorTransitionInfoInternal(const PlayableHan
                                                                std::int32_t layer)
 {
     AnimatorTransitionInfo info;
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     if (playable == nullptr || !playable->ValidateLayerIndex(layer) ||
         !playable->GetTransitionInfo(layer, info))
         return ScriptAnimatorTransitionInfo{};
@@ -204,7 +217,7 @@ ScriptAnimatorTransitionInfo GetAnimatorTransitionInfoInternal(const PlayableHan
 }
 std::vector<AnimatorClipInfo> ClipInfosOf(const PlayableHandle* h, std::int32_t layer, bool current)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     if (playable == nullptr || !playable->ValidateLayerIndex(layer))
         return {};
     return playable->GetClipInfos(layer, current);
@@ -232,36 +245,36 @@ void GetAnimatorClipInfoInternal(ScriptingObject*, const PlayableHandle* h, std:
 }
 ScriptingObjectPtr GetParametersArrayInternal(const PlayableHandle* h)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return NewScriptAnimatorControllerParameterArray(
         GetAnimationScriptingClasses().animatorControllerParameter,
         playable != nullptr ? playable->GetParameters() : std::vector<AnimatorParameterInfo>());
 }
 ScriptingObjectPtr ResolveHashInternal(const PlayableHandle* h, std::int32_t hash)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return ScriptingStringNew(
         playable != nullptr ? playable->ResolveHash(static_cast<std::uint32_t>(hash)).c_str() : "");
 }
 bool IsInTransitionInternal(const PlayableHandle* h, std::int32_t layer)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr && playable->IsInTransition(layer);
 }
 std::int32_t GetParameterCountInternal(const PlayableHandle* h)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr ? static_cast<std::int32_t>(playable->GetParameters().size()) : 0;
 }
 bool HasStateInternal(const PlayableHandle* h, std::int32_t layer, std::int32_t stateId)
 {
-    const AnimatorControllerPlayable* playable = ControllerPlayableOf(h);
+    const AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h);
     return playable != nullptr && playable->HasState(layer, static_cast<std::uint32_t>(stateId));
 }
 void Request(const PlayableHandle* h, std::int32_t stateId, std::int32_t layer, bool fixed,
              float start, float duration)
 {
-    if (AnimatorControllerPlayable* playable = ControllerPlayableOf(h))
+    if (AnimatorControllerPlayable* playable = CheckedPlayableOf<AnimatorControllerPlayable>(h))
         playable->RequestState(layer, static_cast<std::uint32_t>(stateId), fixed, start, duration,
                                0.0f);
 }

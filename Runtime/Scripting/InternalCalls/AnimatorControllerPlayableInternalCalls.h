@@ -8,10 +8,12 @@ struct AnimatorClipInfo;
 struct AnimatorParameterInfo;
 
 // The controller playable's calls from script code, part of the playable family: script code
-// names the playable by its handle; a handle that no longer names a live controller playable
-// reads as zero, false or empty and ignores writes. The parameter calls report a missing
-// parameter, a wrong type or a curve-driven one with the name ("String" forms) or "Hash %d"
-// ("ID" forms).
+// names the playable by its handle. All calls but the parameter ones, their curve query and the
+// layer count check the handle first (CheckPlayableHandle raises for a default, freed or null
+// one); the unchecked calls read a handle that names no live playable as zero, false or empty
+// and ignore writes, and so do all calls for a live playable of another kind. The parameter
+// calls report a missing parameter, a wrong type or a curve-driven one with the name ("String"
+// forms) or "Hash %d" ("ID" forms).
 void RegisterAnimatorControllerPlayableInternalCalls();
 
 // Makes a script list of AnimatorClipInfo values hold the clips: its item array is reused when

@@ -14,6 +14,8 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "Runtime/Scripting/InternalCalls/NativeSelf.h"
+#include "Runtime/Scripting/InternalCalls/ScriptNameHashCache.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -32,24 +34,35 @@ namespace
 constexpr std::int32_t kAwakeFromCode = 4;
 
 template <class T>
-T& UnwrapSelf(ScriptingObject* self)
+inline T& UnwrapSelf(ScriptingObject* self)
 {
-    Object* native = self != nullptr ? ManagedObjectNativePointer(self) : nullptr;
-    if (native == nullptr || !native->IsDerivedFrom(T::s_TypeRecord))
-        ThrowNullReferenceException();
-    return static_cast<T&>(*native);
+    return UnwrapNativeSelf<T>(self);
 }
 
-template <class T>
-T* NativeOrNull(ScriptingObject* object)
+// The hash of a string's text: its UTF-8 bytes up to the first NUL. A short ASCII name (the
+// usual case) is its own UTF-8 and is hashed from its units.
+std::int32_t HashOfText(ScriptingObject* name)
 {
-    Object* native = object != nullptr ? ManagedObjectNativePointer(object) : nullptr;
-    return native != nullptr && native->IsDerivedFrom(T::s_TypeRecord) ? static_cast<T*>(native)
-                                                                       : nullptr;
+    constexpr std::int32_t kShortName = 64;
+    std::int32_t length = 0;
+    const char16_t* units = ScriptingStringUnits(name, length);
+    if (units != nullptr && length <= kShortName)
+    {
+        char bytes[kShortName];
+        std::int32_t count = 0;
+        for (; count < length && units[count] != 0 && units[count] < 0x80; ++count)
+            bytes[count] = static_cast<char>(units[count]);
+        if (count == length || units[count] == 0)
+            return static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
+    }
+    return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
 }
 
-std::uint32_t HashOf(ScriptingObject* name)
+inline std::uint32_t HashOf(ScriptingObject* name)
 {
+    std::int32_t hash = 0;
+    if (ScriptNameHashCache::Find(name, hash))
+        return static_cast<std::uint32_t>(hash);
     return static_cast<std::uint32_t>(Animator_StringToHash(name));
 }
 
@@ -245,43 +258,12 @@ std::int32_t Animator_StringToHash(ScriptingObject* name)
 {
     if (name == nullptr)
         return 0;
-    // A short ASCII name (the usual case) is its own UTF-8; it is hashed from its units.
-    constexpr std::int32_t kShortName = 64;
-    std::int32_t length = 0;
-    const char16_t* units = ScriptingStringUnits(name, length);
-    // The name hashed last on this thread, by its units: the same name again (the usual case
-    // of a per-frame setter) is not hashed again.
-    constexpr std::int32_t kRememberedName = 32;
-    thread_local struct
-    {
-        char16_t units[kRememberedName];
-        std::int32_t length = -1;
-        std::int32_t hash = 0;
-    } last;
-    if (units != nullptr && length == last.length &&
-        std::memcmp(units, last.units, sizeof(char16_t) * static_cast<std::size_t>(length)) == 0)
-        return last.hash;
-    if (units != nullptr && length <= kShortName)
-    {
-        char bytes[kShortName];
-        std::int32_t count = 0;
-        for (; count < length && units[count] != 0 && units[count] < 0x80; ++count)
-            bytes[count] = static_cast<char>(units[count]);
-        if (count == length || units[count] == 0)
-        {
-            const auto hash =
-                static_cast<std::int32_t>(AnimatorNameHash(std::string_view(bytes, std::size_t(count))));
-            if (length <= kRememberedName)
-            {
-                std::memcpy(last.units, units, sizeof(char16_t) * static_cast<std::size_t>(length));
-                last.length = length;
-                last.hash = hash;
-            }
-            return hash;
-        }
-    }
-    // The UTF-8 bytes end at the first NUL.
-    return AnimatorStringToHashOfBytes(ScriptingStringTobasic_string(name).c_str());
+    std::int32_t hash = 0;
+    if (ScriptNameHashCache::Find(name, hash))
+        return hash;
+    hash = HashOfText(name);
+    ScriptNameHashCache::Remember(name, hash);
+    return hash;
 }
 
 ScriptAnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObject* self,
@@ -324,12 +306,11 @@ void Animator_Rebind(ScriptingObject* self)
 // The parameter calls by name go to the controller playable directly: their refusals are silent.
 void Animator_SetFloatString(ScriptingObject* self, ScriptingObject* name, float value)
 {
-    if (AnimatorControllerPlayable* playable = UnwrapSelf<Animator>(self).GetControllerPlayable())
-    {
-        const std::uint32_t id = HashOf(name);
-        if (!playable->SetLastFloat(id, value))
+    Animator& animator = UnwrapSelf<Animator>(self);
+    const std::uint32_t id = HashOf(name);
+    if (!animator.StoreLastFloat(id, value))
+        if (AnimatorControllerPlayable* playable = animator.GetControllerPlayable())
             playable->SetFloat(id, value);
-    }
 }
 
 float Animator_GetFloatString(ScriptingObject* self, ScriptingObject* name)

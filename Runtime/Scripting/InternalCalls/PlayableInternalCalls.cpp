@@ -1,6 +1,8 @@
-// The playable handles' and the clip playable's calls from script code. Script code holds a
-// playable as a handle struct (the record pointer and its version) passed by reference; a
-// handle that no longer names a live playable reads as null, -1 or false and ignores writes.
+// The playable handles', the clip playable's and the offset playable's calls from script code.
+// Script code holds a playable as a handle struct (the record pointer and its version) passed
+// by reference. Every call but IsValid checks the handle first (CheckPlayableHandle raises for a
+// default, freed or null one); a live playable of another kind reads as null, -1 or false and
+// ignores writes.
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Director/PlayableHandle.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
 #include "Runtime/Scripting/InternalCalls/AnimatorControllerPlayableInternalCalls.h"
+#include "Runtime/Scripting/InternalCalls/PlayableHandleCheck.h"
 #include "Runtime/Scripting/ManagedWrappers.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -18,9 +21,7 @@ static_assert(sizeof(PlayableHandle) == 2 * sizeof(void*), "the script struct is
 
 AnimationClipPlayable* ClipPlayableOf(const PlayableHandle* handle)
 {
-    if (handle == nullptr || !IsValidPlayableHandle(*handle))
-        return nullptr;
-    return dynamic_cast<AnimationClipPlayable*>(handle->Get());
+    return CheckedPlayableOf<AnimationClipPlayable>(handle);
 }
 
 bool PlayableHandle_INTERNAL_CALL_IsValidInternal(const PlayableHandle* handle)
@@ -35,13 +36,14 @@ ScriptingObjectPtr AnimationClipPlayable_INTERNAL_CALL_GetAnimationClip(const Pl
     return clip != nullptr ? GetOrCreateManagedWrapper(const_cast<AnimationClip*>(clip)) : nullptr;
 }
 
-double AnimationClipPlayable_INTERNAL_CALL_GetSpeed(const PlayableHandle* handle)
+// Script code sees the speed as a float; the playable keeps it as a double.
+float AnimationClipPlayable_INTERNAL_CALL_GetSpeed(const PlayableHandle* handle)
 {
     const AnimationClipPlayable* playable = ClipPlayableOf(handle);
-    return playable != nullptr ? playable->GetSpeed() : -1.0;
+    return playable != nullptr ? static_cast<float>(playable->GetSpeed()) : -1.0f;
 }
 
-void AnimationClipPlayable_INTERNAL_CALL_SetSpeed(const PlayableHandle* handle, double speed)
+void AnimationClipPlayable_INTERNAL_CALL_SetSpeed(const PlayableHandle* handle, float speed)
 {
     if (AnimationClipPlayable* playable = ClipPlayableOf(handle))
         playable->SetSpeed(speed);
@@ -71,23 +73,31 @@ void AnimationClipPlayable_INTERNAL_CALL_SetRemoveStartOffset(const PlayableHand
         playable->SetRemoveStartOffset(remove);
 }
 
-// No playable kind carries an offset, so every handle is refused: reads give the zero position
-// and the identity rotation, writes change nothing.
-void AnimationOffsetPlayable_INTERNAL_CALL_GetPosition(const PlayableHandle*, Vector3f* position)
+// No playable kind carries an offset, so every checked handle names a node of another kind:
+// reads give the zero position and the identity rotation, writes change nothing.
+void AnimationOffsetPlayable_INTERNAL_CALL_GetPosition(const PlayableHandle* handle, Vector3f* position)
 {
+    CheckPlayableHandle(handle);
     if (position != nullptr)
         *position = Vector3f();
 }
 
-void AnimationOffsetPlayable_INTERNAL_CALL_SetPosition(const PlayableHandle*, const Vector3f*) {}
-
-void AnimationOffsetPlayable_INTERNAL_CALL_GetRotation(const PlayableHandle*, Quaternionf* rotation)
+void AnimationOffsetPlayable_INTERNAL_CALL_SetPosition(const PlayableHandle* handle, const Vector3f*)
 {
+    CheckPlayableHandle(handle);
+}
+
+void AnimationOffsetPlayable_INTERNAL_CALL_GetRotation(const PlayableHandle* handle, Quaternionf* rotation)
+{
+    CheckPlayableHandle(handle);
     if (rotation != nullptr)
         *rotation = Quaternionf();
 }
 
-void AnimationOffsetPlayable_INTERNAL_CALL_SetRotation(const PlayableHandle*, const Quaternionf*) {}
+void AnimationOffsetPlayable_INTERNAL_CALL_SetRotation(const PlayableHandle* handle, const Quaternionf*)
+{
+    CheckPlayableHandle(handle);
+}
 
 const InternalCallEntry kPlayableInternalCalls[] = {
     VELTA_INTERNAL_CALL("Experimental.Director.PlayableHandle", "INTERNAL_CALL_IsValidInternal",

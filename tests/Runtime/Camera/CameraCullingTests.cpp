@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GI/RendererCullingScene.h"
 #include "tests/Runtime/Camera/CameraTestFixture.h"
 
 #include <algorithm>
@@ -130,13 +131,17 @@ TEST_F(CameraCullingTest, DisabledCameraNeedsTheRequestFlag)
     EXPECT_EQ(VisibleNames(culled), (Names{"ahead"}));
 }
 
-// Jobs and the plain loop agree, in scene order, over more nodes than one job takes.
+// Jobs and the plain loop agree, in scene order, over more nodes than one job takes (the jobs
+// test four boxes at a time, then the rest one by one); every fifth box is on a layer the camera
+// does not see.
 TEST_F(CameraCullingTest, JobsFindWhatThePlainLoopFinds)
 {
     Camera& camera = MakeCamera("Camera", Vector3f());
     camera.SetFieldOfView(60);
-    for (int i = 0; i < 700; ++i)
-        Place("box", Vector3f(float(i % 40) - 20, float(i / 40) - 8, 10 + float(i % 7)));
+    camera.SetCullingMask(~(1u << 4));
+    for (int i = 0; i < 701; ++i)
+        Place("box", Vector3f(float(i % 40) - 20, float(i / 40) - 8, 10 + float(i % 7)),
+              i % 5 == 0 ? 4 : 0);
     PrepareForCulling();
     CullingParameters parameters;
     CalculateCullingParameters(camera, parameters);
@@ -146,7 +151,7 @@ TEST_F(CameraCullingTest, JobsFindWhatThePlainLoopFinds)
     CullSceneNodesSerially(GetRendererCullingScene(), parameters, plain);
     EXPECT_EQ(jobs, plain);
     EXPECT_GT(plain.size(), 100u);
-    EXPECT_LT(plain.size(), 700u);
+    EXPECT_LT(plain.size(), 560u);
 }
 
 // Thresholds 10 and 20: a sphere of radius 1 at distance 12 is in band 1; beyond the last band it
@@ -220,4 +225,77 @@ TEST_F(CameraCullingTest, ACamerasOwnFrameRenderersAreCulledWithIt)
     SceneCullingOutput others;
     CullCamera(other, nullptr, 0, others);
     EXPECT_TRUE(others.visible[kRendererIntermediate].empty());
+}
+
+namespace
+{
+// What the visibility callbacks of one renderer type were told.
+struct VisibilityCall
+{
+    void* userData = nullptr;
+    std::vector<BaseRenderer*> renderers;
+    Camera* camera = nullptr;
+    Matrix4x4f worldToCamera;
+};
+std::vector<VisibilityCall> g_VisibilityCalls;
+
+void RecordVisibility(void* userData, BaseRenderer* const* renderers, int count, Camera* camera,
+                      const Matrix4x4f& worldToCamera)
+{
+    g_VisibilityCalls.push_back({userData, {renderers, renderers + count}, camera, worldToCamera});
+}
+
+void RecordVisibilityPlain(BaseRenderer* const* renderers, int count, Camera* camera,
+                           const Matrix4x4f& worldToCamera)
+{
+    RecordVisibility(nullptr, renderers, count, camera, worldToCamera);
+}
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::equal(a.m_Data, a.m_Data + 16, b.m_Data);
+}
+} // namespace
+
+// Culling calls each type's visibility callbacks once with the type's visible renderers; a
+// renderer alone calls them with the current camera, or without one with the identity.
+TEST_F(CameraCullingTest, VisibilityCallbacksOfARendererTypeHearWhatIsSeen)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f());
+    camera.SetFieldOfView(90);
+    MeshRenderer& ahead = Place("ahead", Vector3f(0, 0, 10));
+    MeshRenderer& behind = Place("behind", Vector3f(0, 0, -10));
+    RendererCullingScene& scene = GetRendererCullingScene();
+    const int type = int(ahead.GetRendererType());
+    int tag = 0;
+    scene.GetVisibilityCallbacks(type).Register(nullptr, &RecordVisibility, &tag);
+    const int otherType = (type + 1) % kRendererTypeCount;
+    scene.GetVisibilityCallbacks(otherType).Register(&RecordVisibilityPlain);
+    g_VisibilityCalls.clear();
+
+    Cull(camera);
+    ASSERT_EQ(g_VisibilityCalls.size(), 1u);
+    EXPECT_EQ(g_VisibilityCalls[0].userData, &tag);
+    EXPECT_EQ(g_VisibilityCalls[0].renderers, (std::vector<BaseRenderer*>{&ahead}));
+    EXPECT_EQ(g_VisibilityCalls[0].camera, &camera);
+    EXPECT_TRUE(SameMatrix(g_VisibilityCalls[0].worldToCamera, camera.GetWorldToCameraMatrix()));
+
+    g_VisibilityCalls.clear();
+    Camera* saved = RenderManager::GetCurrentCamera();
+    RenderManager::SetCurrentCamera(nullptr);
+    behind.RunVisibilityCallbacks();
+    RenderManager::SetCurrentCamera(&camera);
+    TransformOf(*camera.GetGameObject()).SetWorldPosition(Vector3f(1, 2, 3));
+    behind.RunVisibilityCallbacks();
+    RenderManager::SetCurrentCamera(saved);
+    ASSERT_EQ(g_VisibilityCalls.size(), 2u);
+    EXPECT_EQ(g_VisibilityCalls[0].renderers, (std::vector<BaseRenderer*>{&behind}));
+    EXPECT_EQ(g_VisibilityCalls[0].camera, nullptr);
+    EXPECT_TRUE(SameMatrix(g_VisibilityCalls[0].worldToCamera, Matrix4x4f::identity));
+    EXPECT_EQ(g_VisibilityCalls[1].camera, &camera);
+    EXPECT_TRUE(SameMatrix(g_VisibilityCalls[1].worldToCamera, camera.GetWorldToCameraMatrix()));
+
+    scene.GetVisibilityCallbacks(type).Unregister(&RecordVisibility, &tag);
+    scene.GetVisibilityCallbacks(otherType).Unregister(&RecordVisibilityPlain);
+    EXPECT_FALSE(scene.HasVisibilityCallbacks(type));
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GI/SharedLightData.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "tests/Runtime/Camera/CameraTargetPixelFixture.h"
 #include "tests/Runtime/Camera/DeferredPixelHelpers.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
@@ -30,7 +32,7 @@ namespace
 {
 // A lit plane: three quarters red, and with a shadow map a quarter where the map hides the
 // light.
-std::string ReceiverProgram(bool shadowed)
+std::string ReceiverProgram(bool shadowed, const char* unshadowedRed = "0.75")
 {
     return std::string(R"(#version 300 es
 #ifdef VERTEX
@@ -52,35 +54,50 @@ void main()
            (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
                        "    o_Colour = vec4(0.25 + 0.5 * texture(_ShadowMapTexture, coord.xyz), "
                        "0.0, 0.0, 1.0);\n"
-                     : "    o_Colour = vec4(0.75, 0.0, 0.0, 1.0);\n") +
+                     : "    o_Colour = vec4(" + std::string(unshadowedRed) + ", 0.0, 0.0, 1.0);\n") +
            "}\n#endif\n";
 }
 
-class ForwardShadowTest;
-ForwardShadowTest* g_Test = nullptr;
+// A forward add pass adding half red for a local light (the w of its position), and with a
+// shadow map (projected, as a spot light's is) only where the map sees the light.
+std::string AddLightProgram(bool shadowed)
+{
+    return std::string(R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+out highp vec4 v_World;
+void main() { v_World = velta_ObjectToWorld * in_POSITION0; gl_Position = velta_MatrixVP * v_World; }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+in highp vec4 v_World;
+uniform highp mat4 velta_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp vec4 _WorldSpaceLightPos0;
+out vec4 o_Colour;
+void main()
+{
+)") +
+           (shadowed ? "    vec4 coord = velta_WorldToShadow0 * v_World;\n"
+                       "    float lit = textureProj(_ShadowMapTexture, coord);\n"
+                     : "    float lit = 1.0;\n") +
+           "    o_Colour = vec4(0.5 * lit * _WorldSpaceLightPos0.w, 0.0, 0.0, 1.0);\n}\n#endif\n";
+}
 
 // A forward camera at the origin looking down -z; a directional light shining along -z; a
 // plane at z = -10 filling the view and a 4 x 4 caster at z = -5 between them.
-class ForwardShadowTest : public ShaderDrawTest
+class ForwardShadowTest : public CameraTargetPixelTest
 {
 protected:
+    void RegisterExtraClasses() override { RegisterQualitySettingsClass(); }
+
     void SetUp() override
     {
-        ShaderDrawTest::SetUp();
+        CameraTargetPixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        g_Test = this;
-        UseTextures();
-        RenderTexture::InitializeClass();
-        CreatePlayerTempRenderTexturePool();
-        m_Target = DeferredPixelHelpers::MakeTargetWithDepth(kWidth, kHeight);
-        ASSERT_NE(m_Target, nullptr);
-        RegisterCameraClass();
-        RegisterQualitySettingsClass();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
-        m_Camera = static_cast<Camera*>(
-            ProduceObject(Camera::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-        m_Camera->ResetToDefaults();
         m_Camera->SetOrthographic(true);
         m_Camera->SetOrthographicSize(10.0f);
         m_Camera->SetAspect(float(kWidth) / float(kHeight));
@@ -139,57 +156,72 @@ protected:
             DeleteObjectAndFree(m_Quality);
             DeleteObjectAndFree(m_Plane);
             DeleteObjectAndFree(m_Caster);
-            DeleteObjectAndFree(m_Camera);
             m_Sun->Release();
-            RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
-            DeleteObjectAndFree(m_Target);
-            EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
-            ReleaseAllTempRenderTextures();
-            DestroyTempRenderTexturePool();
-            RenderTexture::CleanupClass();
+            if (m_Spot != nullptr)
+                m_Spot->Release();
+            DeleteObjectAndFree(m_LitByAddLights);
         }
-        g_Test = nullptr;
-        ShaderDrawTest::TearDown();
+        CameraTargetPixelTest::TearDown();
     }
 
-    static void DrawNode(const RenderNodeQueue& queue, std::uint32_t node, std::uint32_t, int)
-    {
-        g_Test->m_Device->SetWorldMatrixAndKind(queue.GetNode(node).transform.worldMatrix, 0);
-        g_Test->DrawQuad();
-    }
-
-    // A square of half-size `half` facing the camera at `centre`; the caster draws no colour
-    // (its only pass is the shadow caster) but casts.
+    // A square facing the camera at `centre`; the caster draws no colour (its only pass is the
+    // shadow caster) but casts.
     void AddQuad(Material* material, const Vector3f& centre, float half, bool casts)
     {
-        const std::uint32_t index = m_Nodes.AddNode();
-        QueuedRenderNode& node = m_Nodes.GetNode(index);
-        node.transform.worldMatrix.SetAxesAndPosition(centre, Vector3f(half, 0, 0),
-                                                      Vector3f(0, half, 0), Vector3f(0, 0, 1));
-        node.transform.worldBounds = AABB(centre, Vector3f(half, half, 0.01f));
+        QueuedRenderNode& node = AddSquareNode(material, centre, half);
         node.block.lightmapIndex = 0xFFFF;
         node.block.settings = casts ? 1u << RendererSettingsBits::kCastShadowsShift : 0u;
-        node.materialCount = 1;
-        node.materials = static_cast<RenderNodeMaterial*>(
-            m_Nodes.GetScratch().Allocate(sizeof(RenderNodeMaterial)));
-        new (node.materials) RenderNodeMaterial();
-        node.materials[0].data = material->AcquireSharedData();
-        node.draw = &DrawNode;
-        RenderQueueEntry entry;
-        entry.shader = material->GetShader();
-        entry.nodeIndex = index;
-        entry.renderQueue = 2000;
-        m_Queue.push_back(entry);
+    }
+
+    // The plane's material becomes a quarter red from its base pass plus a forward add pass per
+    // additional light; the sun turns into a spot light 10 units behind the camera's plane of
+    // view shining along +z, the quality level's one per-pixel light.
+    void LightThePlaneWithASpotLight(bool spotCastsShadows)
+    {
+        ShaderKeywordSet shadowed;
+        shadowed.Enable(ShaderKeyword::Create("SHADOWS_DEPTH"));
+        SerializedShader lit = OnePassShader("Test/LitByAddLights", {Variant(ReceiverProgram(false, "0.25"))});
+        SerializedPass base = lit.m_SubShaders[0].m_Passes[0];
+        base.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ForwardBase");
+        SerializedPass add = OnePassShader("Add", {Variant(AddLightProgram(false)),
+                                                   Variant(AddLightProgram(true), shadowed)})
+                                 .m_SubShaders[0]
+                                 .m_Passes[0];
+        add.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId("ForwardAdd");
+        add.m_State.rtBlend[0].srcBlend = {float(kBlendOne), -1};
+        add.m_State.rtBlend[0].destBlend = {float(kBlendOne), -1};
+        lit.m_SubShaders[0].m_Passes = {base, add};
+        m_LitByAddLights = Material::CreateWithShader(Build(lit), 0);
+        m_Nodes.GetNode(m_Queue[0].nodeIndex).materials[0].data->Release();
+        m_Nodes.GetNode(m_Queue[0].nodeIndex).materials[0].data = m_LitByAddLights->AcquireSharedData();
+        m_Queue[0].shader = m_LitByAddLights->GetShader();
+
+        m_Spot = ShadowTestScenes::MakeLight(kLightSpot, Vector3f(0, 0, -10), Vector3f(1, 0, 0),
+                                             Vector3f(0, 0, 1));
+        m_Spot->m_SpotAngle = 90.0f;
+        m_Spot->m_Range = 50.0f;
+        m_Spot->m_Shadows.m_CustomResolution = 256;
+        m_Spot->Precalc();
+        ActiveLight& light = m_Culling.lights.lights[0];
+        light.light = m_Spot;
+        light.type = ActiveLight::kSpot;
+        light.position = Vector3f(0, 0, -10);
+        light.direction = Vector3f(0, 0, 1);
+        light.range = 50.0f;
+        light.spotAngle = 90.0f;
+        light.importanceBase = 1.0f;
+        light.castsShadows = spotCastsShadows;
+        m_Culling.lights.groupCounts[0] = 0;
+        m_Culling.lights.groupCounts[1] = 1;
+        m_Culling.lights.hasMainLight = m_Culling.lights.mainLightCastsShadows = false;
+        m_Culling.lights.anyLightCastsShadows = spotCastsShadows;
+        m_Quality->Levels()[0].pixelLightCount = 1;
     }
 
     // Renders the opaque queue as a forward camera does into the target; its red pixels.
     std::vector<int> Render()
     {
-        RenderTexture::BindAsRenderTarget(m_Target, 0, -1, 0, 0);
-        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
-        const float black[4] = {0, 0, 0, 1};
-        m_Device->ClearTarget(kGfxClearAll, black, 1.0f, 0);
-        ApplyCameraMatricesToDevice(*m_Camera);
+        BindClearedTarget();
         RenderLoopContext* context = new RenderLoopContext();
         context->camera = m_Camera;
         context->nodeQueue = &m_Nodes;
@@ -199,15 +231,13 @@ protected:
         return DeferredPixelHelpers::RedChannelOf(m_Device->Api(), *m_Target, kWidth, kHeight);
     }
 
-    RenderTexture* m_Target = nullptr;
-    Camera* m_Camera = nullptr;
     QualitySettings* m_Quality = nullptr;
     SharedLightData* m_Sun = nullptr;
+    SharedLightData* m_Spot = nullptr;
+    Material* m_LitByAddLights = nullptr;
     Material* m_Plane = nullptr;
     Material* m_Caster = nullptr;
     SceneCullingOutput m_Culling;
-    RenderNodeQueue m_Nodes{kMemTempAlloc};
-    std::vector<RenderQueueEntry> m_Queue;
 };
 
 TEST_F(ForwardShadowTest, TheMainLightsCasterDarkensThePlaneBeneathItAndOnlyThere)
@@ -246,5 +276,70 @@ TEST_F(ForwardShadowTest, WithoutShadowsThePlaneIsLitEverywhere)
         for (int value : Render())
             ASSERT_EQ(value, 191);
     }
+}
+} // namespace
+
+namespace
+{
+// A spot light's shadow map is rendered for the forward add pass of the plane it lights: the
+// caster, 15 of the light's 20 units to the plane, shades a square of half-size 4 x 20 / 15
+// beneath it; a spot light that casts no shadow lights the plane everywhere.
+TEST_F(ForwardShadowTest, ASpotLightsCasterDarkensThePlaneInItsForwardAddPass)
+{
+    for (const bool casts : {true, false})
+    {
+        SCOPED_TRACE(casts ? "casting" : "not casting");
+        if (m_Spot != nullptr)
+        {
+            m_Spot->Release();
+            m_Spot = nullptr;
+            DeleteObjectAndFree(m_LitByAddLights);
+        }
+        LightThePlaneWithASpotLight(casts);
+        const std::vector<int> red = Render();
+        int shadowed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const float u = (float(x) + 0.5f) / float(kWidth) * 20.0f - 10.0f;
+                const float v = (float(y) + 0.5f) / float(kHeight) * 20.0f - 10.0f;
+                const bool inside = std::abs(u) < 4.8f && std::abs(v) < 4.8f;
+                const bool outside = std::abs(u) > 5.9f || std::abs(v) > 5.9f;
+                const int value = red[std::size_t(y * kWidth + x)];
+                if (inside)
+                    EXPECT_NEAR(value, casts ? 64 : 191, 2) << x << ", " << y;
+                if (outside)
+                    EXPECT_NEAR(value, 191, 2) << x << ", " << y;
+                shadowed += inside && casts ? 1 : 0;
+            }
+        EXPECT_EQ(shadowed > 0, casts);
+    }
+}
+
+Vector4f BuiltinVector(GfxDevice& device, int index)
+{
+    return device.GetBuiltinParamValues().GetVectorParam(index);
+}
+
+TEST_F(ForwardShadowTest, ForwardBasePassesSeeTheMainLightOrNone)
+{
+    // The sun shines along +z: its pass direction points back along -z, its colour is white;
+    // the shadow map's own light direction must not be left behind. Without a main light both
+    // constants are zero.
+    m_Sun->m_Color[1] = 0.5f;
+    m_Sun->Precalc();
+    Render();
+    const Vector4f towards = BuiltinVector(*m_Device, kShaderVecWorldSpaceLightPos0);
+    EXPECT_NEAR(towards.z, -1.0f, 1e-5f);
+    EXPECT_EQ(towards.w, 0.0f);
+    const Vector4f colour = BuiltinVector(*m_Device, kShaderVecLightColor0Forward);
+    EXPECT_EQ(colour.x, m_Sun->m_FinalColor[0]);
+    EXPECT_EQ(colour.y, m_Sun->m_FinalColor[1]);
+    EXPECT_LT(colour.y, colour.x);
+
+    m_Culling.lights.hasMainLight = m_Culling.lights.mainLightCastsShadows = false;
+    Render();
+    EXPECT_EQ(BuiltinVector(*m_Device, kShaderVecWorldSpaceLightPos0).z, 0.0f);
+    EXPECT_EQ(BuiltinVector(*m_Device, kShaderVecLightColor0Forward).x, 0.0f);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/CameraMotionMatrices.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -42,8 +43,7 @@ protected:
 
     static void ExpectPreviousIsCurrent(const Camera& camera)
     {
-        const Matrix4x4f current =
-            camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix();
+        const Matrix4x4f current = CameraNonJitteredViewProjection(camera);
         const Matrix4x4f& previous = camera.GetPreviousViewProjectionMatrix();
         for (int i = 0; i < 16; ++i)
             EXPECT_FLOAT_EQ(previous.m_Data[i], current.m_Data[i]) << camera.GetName() << " " << i;

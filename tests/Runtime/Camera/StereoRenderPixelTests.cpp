@@ -4,7 +4,16 @@
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/GfxDevice/Services/DrawingServices.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Objects/ObjectLifetime.h"
+#include "Runtime/Objects/ProduceInstance.h"
+#include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/GfxDevice/Services/RenderTextureDesc.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/StereoRenderTexture.h"
 #include "Runtime/VR/IVRDevice.h"
 #include "tests/Runtime/Camera/CameraScenePixelFixture.h"
@@ -65,12 +74,25 @@ public:
         separation = 2 * kHalfSeparation;
     }
     float GetEyeAspect(const Rectf&, int) override { return 1; }
+    // Masks the right half of each eye with the engine's occlusion drawing, when asked to.
+    void DrawOcclusionMesh(const Rectf& viewport) override
+    {
+        maskedViewports.push_back(viewport);
+        static const float kPoints[] = {0.5f, 0, 1, 0, 1, 1, 0.5f, 1};
+        static const std::int32_t kIndices[] = {0, 1, 2, 0, 2, 3};
+        if (maskRightHalf)
+            DrawOcclusionTriangles(*GetGfxDevicePointer(), kPoints, kIndices, 6, 4);
+    }
+    int GetSinglePassStereoMode() const override { return singlePassMode; }
     int GetEyeTextureWidth() const override { return kEyeSize; }
     int GetEyeTextureHeight() const override { return kEyeSize; }
     RenderTexture* GetEyeTexture(int eye) override { return m_Eyes.GetTexture(eye); }
 
     bool active = true;
     float fieldOfView = 0;
+    bool maskRightHalf = false;
+    int singlePassMode = kSinglePassStereoNone;
+    std::vector<Rectf> maskedViewports;
     std::vector<std::string> calls;
 
 private:
@@ -291,4 +313,84 @@ TEST_F(StereoRenderTest, TheFrameRendersAStereoCameraIntoBothEyes)
     EXPECT_EQ(EyePixel(1, kRightX), kBlack);
     ASSERT_FALSE(m_StereoDevice->calls.empty());
     EXPECT_EQ(m_StereoDevice->calls.back(), "after");
+}
+
+// The forward loop lets the device mask each eye after the clear and before it draws, with the
+// camera's viewport: the right half of both eyes is masked black with alpha 0; the box, drawn
+// after the mask by a shader without a depth test, still shows over it in eye 0.
+TEST_F(StereoRenderTest, TheDeviceMasksWhatTheLensesHideInEachEye)
+{
+    ShaderDrawing::TestClearShader() = Build(ShaderDrawing::ClearShaderForm(8));
+    Shader::SetBuiltinShaderFinder(&ShaderDrawing::FindTestClearShader);
+    m_Camera->SetAllowHDR(false);
+    m_StereoDevice->maskRightHalf = true;
+    FillEyes(0.5f);
+    EXPECT_EQ(RenderStereo(), kStackTargetStereoEyeTextures);
+    ASSERT_EQ(m_StereoDevice->maskedViewports.size(), 2u);
+    for (const Rectf& viewport : m_StereoDevice->maskedViewports)
+        EXPECT_EQ(viewport, (Rectf{0, 0, 1, 1}));
+    EXPECT_EQ(EyePixel(0, kRightX), kRed);
+    EXPECT_EQ(EyePixel(1, kRightX), (Pixel{0, 0, 0, 0}));
+    EXPECT_EQ(EyePixel(1, kLeftX), kRed);
+    EXPECT_EQ(EyePixel(0, kLeftX), kBlack);
+    Shader::SetBuiltinShaderFinder(nullptr);
+    ShaderDrawing::TestClearShader() = nullptr;
+}
+
+// Mirror mode renders eye 0 alone, culled as for both eyes; only eye 0 is resolved, eye 1 being
+// the device's copy of it.
+TEST_F(StereoRenderTest, MirrorModeRendersTheLeftEyeOnly)
+{
+    m_Camera->SetStereoMirrorMode(true);
+    m_Camera->SetAllowHDR(true);
+    FillEyes(0.5f);
+    EXPECT_EQ(RenderStereo(), kStackTargetStereoIntermediate);
+    EXPECT_EQ(m_PerformCalls, 1);
+    EXPECT_EQ(EyePixel(0, kRightX), kRed);
+    EXPECT_EQ(EyePixel(1, kLeftX), (Pixel{128, 128, 128, 255}));
+    EXPECT_EQ(m_StereoDevice->calls,
+              (std::vector<std::string>{"begin combined", "eye 0", "end 0", "after"}));
+}
+
+// A multisampled stereo stack whose device renders both eyes in one pass into a texture it
+// cannot multisample renders into multisampled intermediates resolved into the eye textures;
+// otherwise, or without anti-aliasing in the quality level, straight into the eye textures.
+TEST_F(StereoRenderTest, SinglePassStereoWithoutDeviceMultisamplingUsesIntermediates)
+{
+    if (!GetGraphicsCaps().hasMultiSample)
+        GTEST_SKIP() << "the device does not multisample";
+    RegisterQualitySettingsClass();
+    GetTypeRegistry()->AssignRuntimeTypeIndices();
+    auto* quality = static_cast<QualitySettings*>(
+        ProduceObject(QualitySettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Levels().assign(1, QualitySetting());
+    SetManagerInSlot(kQualitySettingsSlot, quality);
+    m_Camera->SetAllowMSAA(true);
+    m_Camera->SetAllowHDR(false);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool arraysMultisample = caps.hasMultiSampleTexture2DArray;
+    caps.hasMultiSampleTexture2DArray = false;
+    const struct
+    {
+        int antiAliasing;
+        int mode;
+        int targetType;
+    } cases[] = {{4, kSinglePassStereoTextureArray, kStackTargetStereoTextureArray},
+                 {4, kSinglePassStereoNone, kStackTargetStereoEyeTextures},
+                 {1, kSinglePassStereoTextureArray, kStackTargetStereoEyeTextures}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.antiAliasing << " " << c.mode);
+        quality->Levels()[0].antiAliasing = c.antiAliasing;
+        m_StereoDevice->singlePassMode = c.mode;
+        FillEyes(0.5f);
+        EXPECT_EQ(RenderStereo(), c.targetType);
+        EXPECT_EQ(EyePixel(0, kRightX), kRed);
+        EXPECT_EQ(EyePixel(0, kLeftX), kBlack);
+        EXPECT_EQ(EyePixel(1, kLeftX), kRed);
+        EXPECT_EQ(EyePixel(1, kRightX), kBlack);
+    }
+    caps.hasMultiSampleTexture2DArray = arraysMultisample;
+    SetManagerInSlot(kQualitySettingsSlot, nullptr);
+    DeleteObjectAndFree(quality);
 }

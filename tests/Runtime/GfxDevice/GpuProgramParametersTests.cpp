@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramParametersHolder.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -71,6 +72,28 @@ TEST_F(GpuProgramParametersTest, CreateGivesTheOwnerAFreshEmptyLayout)
     GpuProgramParameters& second = GpuProgramParameters::Create(owner);
     EXPECT_EQ(&second, owner.get());
     EXPECT_TRUE(second.GetGlobalValues().values.empty());
+}
+
+// A holder built in place starts with an empty layout of its own and none on the heap; a reset
+// in place empties the one and frees the other (the leak checker sees a lost one).
+TEST_F(GpuProgramParametersTest, AHolderInPlaceKeepsOneLayoutAndMayOwnASecond)
+{
+    alignas(GpuProgramParametersHolder) unsigned char memory[sizeof(GpuProgramParametersHolder)];
+    GpuProgramParametersHolder& holder = GpuProgramParametersHolder::Init(memory);
+    EXPECT_EQ(static_cast<void*>(&holder), static_cast<void*>(memory));
+    EXPECT_EQ(holder.GetOwned(), nullptr);
+    EXPECT_TRUE(holder.GetEmbedded().GetGlobalValues().values.empty());
+    std::vector<std::int32_t> used;
+    holder.GetEmbedded().AddMatrixParamDefault("velta_MatrixV", 4, 0, 0, 4, 4, -1, &used);
+    GpuProgramParameters& owned = holder.CreateOwned();
+    EXPECT_EQ(holder.GetOwned(), &owned);
+    EXPECT_NE(&owned, &holder.GetEmbedded());
+    owned.AddMatrixParamDefault("velta_MatrixV", 4, 0, 0, 4, 4, -1, &used);
+    GpuProgramParametersHolder::Reset(holder);
+    EXPECT_EQ(holder.GetOwned(), nullptr);
+    EXPECT_TRUE(holder.GetEmbedded().GetGlobalValues().values.empty());
+    holder.CreateOwned();
+    GpuProgramParametersHolder::Destroy(holder);
 }
 
 TEST_F(GpuProgramParametersTest, UsedNamesAreSortedWithoutDuplicates)

@@ -87,6 +87,44 @@ inline SerializedShader OnePassShader(const char* name, const std::vector<Serial
     return parsed;
 }
 
+// The built-in clear shader's form for tests: every one of its passes draws the immediate-mode
+// vertices in their colour, placed by the device matrices, whatever the depth.
+inline SerializedShader ClearShaderForm(std::size_t passes)
+{
+    static const char* kProgram = R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+uniform highp mat4 velta_MatrixVP;
+out lowp vec4 v_Colour;
+void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+in lowp vec4 v_Colour;
+out highp vec4 o_Colour;
+void main() { o_Colour = v_Colour; }
+#endif
+)";
+    SerializedShader parsed = OnePassShader("Hidden/Internal-Clear", {Variant(kProgram)});
+    SerializedPass pass = parsed.m_SubShaders[0].m_Passes[0];
+    pass.m_State.zTest = {8.0f, -1};
+    pass.m_State.culling = {0.0f, -1};
+    parsed.m_SubShaders[0].m_Passes.assign(passes, pass);
+    return parsed;
+}
+
+// The clear shader a test made; FindTestClearShader hands it out as the built-in one (a builtin
+// shader finder).
+inline Shader*& TestClearShader()
+{
+    static Shader* shader = nullptr;
+    return shader;
+}
+inline Shader* FindTestClearShader(const char* name)
+{
+    return std::strcmp(name, "Internal-Clear.shader") == 0 ? TestClearShader() : nullptr;
+}
+
 // A 2 x 2 texture of one colour, uploaded to the current device.
 inline Texture2D* MakeSolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {

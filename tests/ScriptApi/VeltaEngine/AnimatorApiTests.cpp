@@ -30,6 +30,8 @@
 #include "ScriptApi/VeltaEngine/AnimatorControllerParameter.h"
 #include "ScriptApi/VeltaEngine/AnimatorOverrideController.h"
 #include "ScriptApi/VeltaEngine/AnimatorTransitionInfo.h"
+#include "ScriptApi/VeltaEngine/Experimental/Director/AnimationClipPlayable.h"
+#include "ScriptApi/VeltaEngine/Experimental/Director/AnimationOffsetPlayable.h"
 #include "ScriptApi/VeltaEngine/Experimental/Director/AnimatorControllerPlayable.h"
 #include "ScriptApi/VeltaEngine/RuntimeAnimatorController.h"
 #include "tests/ScriptApi/Bridge/ScriptingBridgeFixture.h"
@@ -136,14 +138,24 @@ TEST_F(AnimatorApiTest, NameHashesAreTheCrc32OfTheBytesBeforeAnyNul)
     EXPECT_EQ(Animator_StringToHash(String("")), 0);
     EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
     EXPECT_EQ(Animator_StringToHash(String(std::string("Speed\0tail", 10))), Animator_StringToHash(String("Speed")));
-    // The name hashed last is remembered by its units: the same name again, another name of the
-    // same length, and a long name all give their own hashes.
+    // Hashes are remembered per string object: fresh strings of the same text, another name of
+    // the same length, and a long name all give their own hashes.
     EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
     EXPECT_EQ(Animator_StringToHash(String("abc")), static_cast<std::int32_t>(0x352441C2u));
     EXPECT_EQ(Animator_StringToHash(String("abd")), static_cast<std::int32_t>(AnimatorNameHash("abd")));
     const std::string longName(40, 'x');
     EXPECT_EQ(Animator_StringToHash(String(longName)), static_cast<std::int32_t>(AnimatorNameHash(longName)));
     EXPECT_EQ(Animator_StringToHash(String(longName)), static_cast<std::int32_t>(AnimatorNameHash(longName)));
+    // More names than are remembered, kept and asked in turn three times over, each keep their
+    // own hash.
+    std::vector<ScriptingObjectPtr> names;
+    for (int i = 0; i < 11; ++i)
+        names.push_back(ScriptingStringNew(("Param" + std::to_string(i)).c_str()));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(Animator_StringToHash(names[i].Get()),
+                      static_cast<std::int32_t>(AnimatorNameHash("Param" + std::to_string(i))))
+                << "round " << round << ", name " << i;
 }
 
 // Without a controller the calls do nothing and give zeros; a null or destroyed self raises.
@@ -385,5 +397,75 @@ TEST_F(AnimatorApiTest, TheScriptControllerPlayableReachesTheAnimatorsPlayableTh
     EXPECT_FALSE(playable->handle.Equals(Quenix::Box(older).Get()));
     EXPECT_FALSE(playable->handle.Equals(nullptr));
     EXPECT_FALSE(playable->handle.Equals(Quenix::Box(7).Get()));
+}
+
+// Every playable call but IsValid, the parameter calls, their curve query and the layer count
+// checks the handle first: a default handle asks for a Create method, a handle whose node has
+// moved on to another version was deleted, a handle without a node is null. A live handle of
+// another kind is refused quietly: the offset calls, which no node kind answers, read the zero
+// position and the identity rotation of the animator's controller playable.
+TEST_F(AnimatorApiTest, PlayableCallsCheckTheirHandleFirst)
+{
+    using VeltaEngine::Experimental::Director::AnimationClipPlayable;
+    using VeltaEngine::Experimental::Director::AnimationOffsetPlayable;
+    using VeltaEngine::Experimental::Director::AnimatorControllerPlayable;
+    using ScriptHandle = VeltaEngine::Experimental::Director::PlayableHandle;
+    animator->SetRuntimeAnimatorController(controller);
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    const ::PlayableHandle native = animator->GetControllerPlayable()->GetHandle();
+    ScriptHandle live;
+    std::memcpy(&live.m_Handle, &native.record, sizeof native.record);
+    live.m_Version = static_cast<std::int32_t>(native.version);
+    ASSERT_TRUE(live.IsValid());
+
+    ScriptHandle stale = live;
+    stale.m_Version += 1;
+    ScriptHandle nodeless;
+    nodeless.m_Version = live.m_Version;
+    struct Case
+    {
+        const char* what;
+        ScriptHandle handle;
+        const char* exception;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"default", ScriptHandle{}, "ArgumentException",
+         "The playable passed as an argument is invalid. To create a valid playable, please use the "
+         "appropriate Create method"},
+        {"moved on", stale, "InvalidOperationException",
+         "The playable passed as an argument is invalid. It may have been deleted."},
+        {"no node", nodeless, "ArgumentNullException", "Call IsValid() on playables"},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptHandle h = c.handle;
+        const std::vector<std::function<void()>> checked = {
+            [&] { AnimatorControllerPlayable::GetLayerNameInternal(h, 0); },
+            [&] { AnimatorControllerPlayable::PlayInternal(h, 1, 0, 0.0f); },
+            [&] { AnimatorControllerPlayable::GetParameterCountInternal(h); },
+            [&] { AnimationClipPlayable::GetSpeed(h); },
+            [&] { AnimationOffsetPlayable::GetPosition(h); },
+            [&] { AnimationOffsetPlayable::SetRotation(h, VeltaEngine::Quaternion{}); },
+        };
+        for (std::size_t i = 0; i < checked.size(); ++i)
+        {
+            const auto raised = RaisedBy(checked[i]);
+            EXPECT_EQ(raised.first, c.exception) << c.what << ", call " << i;
+            EXPECT_NE(raised.second.find(c.text), std::string::npos) << c.what << ": " << raised.second;
+        }
+        EXPECT_FALSE(h.IsValid()) << c.what;
+        EXPECT_EQ(RaisedBy([&] { AnimatorControllerPlayable::GetFloatString(h, "Speed"_qs); }).first, "")
+            << c.what << ": parameter calls check nothing";
+        EXPECT_EQ(AnimatorControllerPlayable::GetLayerCountInternal(h), 0) << c.what;
+    }
+
+    EXPECT_EQ(AnimationClipPlayable::GetSpeed(live), -1.0f) << "not a clip playable";
+    AnimationOffsetPlayable::SetPosition(live, VeltaEngine::Vector3{1, 2, 3});
+    const VeltaEngine::Vector3 position = AnimationOffsetPlayable::GetPosition(live);
+    EXPECT_EQ(position.x, 0.0f);
+    EXPECT_EQ(position.y, 0.0f);
+    EXPECT_EQ(position.z, 0.0f);
+    EXPECT_EQ(AnimationOffsetPlayable::GetRotation(live).w, 1.0f);
 }
 } // namespace

@@ -17,18 +17,18 @@ Ref<AnimationClip> AnimationClipPlayable::GetAnimationClip(PlayableHandle& handl
     return Ref<AnimationClip>(static_cast<AnimationClip*>(clip.Get()));
 }
 
-double AnimationClipPlayable::GetSpeed(PlayableHandle& handle)
+float AnimationClipPlayable::GetSpeed(PlayableHandle& handle)
 {
     return InternalCall<"VeltaEngine.Experimental.Director.AnimationClipPlayable::INTERNAL_CALL_GetSpeed("
                         "VeltaEngine.Experimental.Director.PlayableHandle&)",
-                        double(PlayableHandle*)>::Invoke(&handle);
+                        float(PlayableHandle*)>::Invoke(&handle);
 }
 
-void AnimationClipPlayable::SetSpeed(PlayableHandle& handle, double value)
+void AnimationClipPlayable::SetSpeed(PlayableHandle& handle, float value)
 {
     InternalCall<"VeltaEngine.Experimental.Director.AnimationClipPlayable::INTERNAL_CALL_SetSpeed("
-                 "VeltaEngine.Experimental.Director.PlayableHandle&,System.Double)",
-                 void(PlayableHandle*, double)>::Invoke(&handle, value);
+                 "VeltaEngine.Experimental.Director.PlayableHandle&,System.Single)",
+                 void(PlayableHandle*, float)>::Invoke(&handle, value);
 }
 
 bool AnimationClipPlayable::GetApplyFootIK(PlayableHandle& handle)

@@ -19,16 +19,16 @@ public:
     AnimationClipPlayable() = default;
 
     Quenix::Ref<AnimationClip> get_clip() { return GetAnimationClip(handle); }
-    double get_speed() { return GetSpeed(handle); }
-    void set_speed(double value) { SetSpeed(handle, value); }
+    float get_speed() { return GetSpeed(handle); }
+    void set_speed(float value) { SetSpeed(handle, value); }
     bool get_applyFootIK() { return GetApplyFootIK(handle); }
     void set_applyFootIK(bool value) { SetApplyFootIK(handle, value); }
     bool get_removeStartOffset() { return GetRemoveStartOffset(handle); }
     void set_removeStartOffset(bool value) { SetRemoveStartOffset(handle, value); }
 
     static Quenix::Ref<AnimationClip> GetAnimationClip(PlayableHandle& handle);
-    static double GetSpeed(PlayableHandle& handle);
-    static void SetSpeed(PlayableHandle& handle, double value);
+    static float GetSpeed(PlayableHandle& handle);
+    static void SetSpeed(PlayableHandle& handle, float value);
     static bool GetApplyFootIK(PlayableHandle& handle);
     static void SetApplyFootIK(PlayableHandle& handle, bool value);
     static bool GetRemoveStartOffset(PlayableHandle& handle);

@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingArray.h"
 #include "Runtime/Scripting/ScriptingList.h"
 #include "tests/Runtime/Animation/Playables/AnimationPlayableFixture.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <cmath>
 #include <limits>
@@ -382,8 +383,9 @@ TEST_F(ControllerPlayableTest, AControllerWithoutAConstantIsRefusedOnce)
     DeleteObjectAndFree(&empty);
 }
 // Script code reaches the controller playable through its handle: parameters by id with their
-// refusals reported by hash, layers, play requests and state queries; a stale handle, or one
-// of another playable, reads as zero and false and changes nothing.
+// refusals reported by hash, layers, play requests and state queries. A handle of another
+// playable reads as zero and false and changes nothing; so does a stale or null one in the
+// parameter calls and the layer count, which check no handle, while the other calls raise.
 TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHandle)
 {
     InternalCallTable table;
@@ -424,6 +426,8 @@ TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHa
             call("INTERNAL_CALL_GetAnimatorTransitionInfoInternal"));
     const auto clipCount = reinterpret_cast<std::int32_t (*)(Handle, std::int32_t, bool)>(
         call("INTERNAL_CALL_GetAnimatorClipInfoCountInternal"));
+    const auto curveDriven =
+        reinterpret_cast<bool (*)(Handle, std::int32_t)>(call("INTERNAL_CALL_IsParameterControlledByCurveID"));
 
     MakePlayable();
     const PlayableHandle handle = playable->GetHandle();
@@ -468,16 +472,40 @@ TEST_F(ControllerPlayableTest, ScriptCallsReachTheControllerPlayableThroughItsHa
         setFloat(refused, id("Speed"), 9.0f);
         EXPECT_EQ(getFloat(refused, id("Speed")), 0.0f);
         EXPECT_EQ(layerCount(refused), 0);
-        EXPECT_FALSE(hasState(refused, 0, id("Run")));
-        EXPECT_EQ(current(refused, 0).nameHash, 0);
-        EXPECT_EQ(clipCount(refused, 0, true), 0);
-        EXPECT_EQ(transition(refused, 0).normalizedTime, 0.0f);
+    }
+    EXPECT_FALSE(hasState(&other, 0, id("Run")));
+    EXPECT_EQ(current(&other, 0).nameHash, 0);
+    EXPECT_EQ(clipCount(&other, 0, true), 0);
+    EXPECT_EQ(transition(&other, 0).normalizedTime, 0.0f);
+    for (const auto& [refused, exception] :
+         {std::pair{&stale, "InvalidOperationException"},
+          std::pair{static_cast<const PlayableHandle*>(nullptr), "ArgumentNullException"}})
+    {
+        EXPECT_EQ(RaisedBy([&] { hasState(refused, 0, id("Run")); }).first, exception);
+        EXPECT_EQ(RaisedBy([&] { current(refused, 0); }).first, exception);
+        EXPECT_EQ(RaisedBy([&] { clipCount(refused, 0, true); }).first, exception);
+        EXPECT_EQ(RaisedBy([&] { play(refused, id("Idle"), 0, 0.0f); }).first, exception);
     }
     EXPECT_EQ(getFloat(&handle, id("Speed")), 0.25f);
+
+    // The curve query: true only for a curve-driven parameter; a missing one is reported, and so
+    // is every parameter call on a playable without controller.
+    EXPECT_FALSE(curveDriven(&handle, id("Speed")));
+    playable->SetParameterCurveDriven(Hash("Speed"), true);
+    EXPECT_TRUE(curveDriven(&handle, id("Speed")));
+    ScopedLogCapture log;
+    EXPECT_FALSE(curveDriven(&handle, 7));
+    EXPECT_TRUE(log.Contains("Parameter 'Hash 7' does not exist."));
+    playable->SetController(nullptr);
+    EXPECT_FALSE(curveDriven(&handle, id("Speed")));
+    EXPECT_EQ(getFloat(&handle, id("Speed")), 0.0f);
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_EQ(log.Entries()[2].message.find("Animator has not been initialized."), 0u);
 }
 
 // The clip list of a layer fills the caller's list in place (its array kept when long enough, the
-// count set and the version stepped once); a stale handle empties it. The parameters become
+// count set and the version stepped once); a handle of another playable empties it, a stale one
+// raises. The parameters become
 // records made without a constructor, their fields written by name.
 TEST_F(ControllerPlayableTest, ScriptListsAndRecordsAreFilledFromThePlayable)
 {
@@ -513,7 +541,10 @@ TEST_F(ControllerPlayableTest, ScriptListsAndRecordsAreFilledFromThePlayable)
 
     PlayableHandle stale = handle;
     stale.version += 1;
-    clipInfos(nullptr, &stale, 0, true, list.Get());
+    EXPECT_EQ(RaisedBy([&] { clipInfos(nullptr, &stale, 0, true, list.Get()); }).first, "InvalidOperationException");
+    EXPECT_EQ(ScriptingListCount(list.Get()), 1) << "a refused handle leaves the list alone";
+    const PlayableHandle other = output->GetGraph()->CreatePlayable<AnimationMixerPlayable>()->GetHandle();
+    clipInfos(nullptr, &other, 0, true, list.Get());
     EXPECT_EQ(ScriptingListCount(list.Get()), 0);
     EXPECT_EQ(list->_version, 2);
     clipInfos(nullptr, &handle, 0, true, nullptr); // a null list is left alone

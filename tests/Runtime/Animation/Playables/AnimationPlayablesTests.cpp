@@ -7,6 +7,7 @@
 #include "Platform/Quenix/InternalCallTable.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Scripting/InternalCallFamilyRegistrations.h"
+#include "tests/Support/RaisedScriptException.h"
 
 #include <cstring>
 
@@ -391,8 +392,8 @@ TEST_F(HumanoidPlayablesTest, HumanLayersOverrideOrAddByTheirWeight)
     layers->SetLayerAdditive(1, true);
     EXPECT_NEAR(EvaluateAt(evaluator, tree, t).humanPose->m_DoFArray[21], walkMuscle + 0.5f * runMuscle, 1e-5f);
 }
-// The script calls reach a clip playable through its handle; once the playable is destroyed
-// the same handle reads as invalid, -1 and false and its writes change nothing.
+// The script calls reach a clip playable through its handle (another kind of playable reads as
+// -1); once the playable is destroyed the same handle is invalid and the calls raise.
 TEST_F(AnimationPlayablesTest, ScriptCallsReachAClipPlayableOnlyWhileItsHandleIsLive)
 {
     InternalCallTable table;
@@ -405,9 +406,9 @@ TEST_F(AnimationPlayablesTest, ScriptCallsReachAClipPlayableOnlyWhileItsHandleIs
     };
     const auto isValid = reinterpret_cast<bool (*)(const PlayableHandle*)>(call("PlayableHandle::INTERNAL_CALL_IsValidInternal"));
     const auto getSpeed =
-        reinterpret_cast<double (*)(const PlayableHandle*)>(call("AnimationClipPlayable::INTERNAL_CALL_GetSpeed"));
+        reinterpret_cast<float (*)(const PlayableHandle*)>(call("AnimationClipPlayable::INTERNAL_CALL_GetSpeed"));
     const auto setSpeed =
-        reinterpret_cast<void (*)(const PlayableHandle*, double)>(call("AnimationClipPlayable::INTERNAL_CALL_SetSpeed"));
+        reinterpret_cast<void (*)(const PlayableHandle*, float)>(call("AnimationClipPlayable::INTERNAL_CALL_SetSpeed"));
     const auto setFootIK = reinterpret_cast<void (*)(const PlayableHandle*, bool)>(
         call("AnimationClipPlayable::INTERNAL_CALL_SetApplyFootIK"));
     const auto getOffset = reinterpret_cast<bool (*)(const PlayableHandle*)>(
@@ -421,21 +422,22 @@ TEST_F(AnimationPlayablesTest, ScriptCallsReachAClipPlayableOnlyWhileItsHandleIs
     auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
     const PlayableHandle handle = clip->GetHandle();
     EXPECT_TRUE(isValid(&handle));
-    setSpeed(&handle, 2.5);
-    EXPECT_EQ(getSpeed(&handle), 2.5);
+    setSpeed(&handle, 2.5f);
+    EXPECT_EQ(getSpeed(&handle), 2.5f);
+    EXPECT_EQ(clip->GetSpeed(), 2.5);
     setFootIK(&handle, false);
     EXPECT_FALSE(clip->GetApplyFootIK());
     setOffset(&handle, true);
     EXPECT_TRUE(getOffset(&handle));
     const PlayableHandle mixerHandle = mixer->GetHandle();
-    EXPECT_EQ(getSpeed(&mixerHandle), -1.0) << "not a clip playable";
+    EXPECT_EQ(getSpeed(&mixerHandle), -1.0f) << "not a clip playable";
 
     graph->DestroyPlayable(handle);
     graph->FlushDestroyedPlayables();
     EXPECT_FALSE(isValid(&handle));
-    EXPECT_EQ(getSpeed(&handle), -1.0);
-    EXPECT_FALSE(getOffset(&handle));
-    setSpeed(&handle, 4.0);
+    EXPECT_EQ(RaisedBy([&] { getSpeed(&handle); }).first, "InvalidOperationException");
+    EXPECT_EQ(RaisedBy([&] { getOffset(&handle); }).first, "InvalidOperationException");
+    EXPECT_EQ(RaisedBy([&] { setSpeed(&handle, 4.0f); }).first, "InvalidOperationException");
     EXPECT_FALSE(isValid(nullptr));
 }
 } // namespace

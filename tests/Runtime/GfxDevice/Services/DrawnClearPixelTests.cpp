@@ -11,28 +11,6 @@ using namespace ShaderDrawing;
 
 namespace
 {
-// Every pass draws the immediate quad in its vertex colour, placed by the device matrices.
-const char* kClearProgram = R"(#version 300 es
-#ifdef VERTEX
-in highp vec4 in_POSITION0;
-in lowp vec4 in_COLOR0;
-uniform highp mat4 velta_MatrixVP;
-out lowp vec4 v_Colour;
-void main() { v_Colour = in_COLOR0; gl_Position = velta_MatrixVP * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-in lowp vec4 v_Colour;
-out highp vec4 o_Colour;
-void main() { o_Colour = v_Colour; }
-#endif
-)";
-
-Shader* g_ClearShader = nullptr;
-Shader* FindClearShader(const char* name)
-{
-    return std::string(name) == "Internal-Clear.shader" ? g_ClearShader : nullptr;
-}
-
 class DrawnClearTest : public ShaderDrawTest
 {
 protected:
@@ -41,7 +19,7 @@ protected:
         ShaderDrawTest::SetUp();
         if (HasFatalFailure())
             return;
-        Shader::SetBuiltinShaderFinder(&FindClearShader);
+        Shader::SetBuiltinShaderFinder(&ShaderDrawing::FindTestClearShader);
         m_Target = BindWholeColorTarget();
         ASSERT_NE(m_Target, nullptr);
     }
@@ -49,17 +27,12 @@ protected:
     // The clear shader the engine finds (made before its first use, which keeps it).
     void UseClearShader(std::size_t passes)
     {
-        SerializedShader parsed = OnePassShader("Hidden/Internal-Clear", {Variant(kClearProgram)});
-        SerializedPass pass = parsed.m_SubShaders[0].m_Passes[0];
-        pass.m_State.zTest = {8.0f, -1};
-        pass.m_State.culling = {0.0f, -1};
-        parsed.m_SubShaders[0].m_Passes.assign(passes, pass);
-        g_ClearShader = Build(parsed);
+        ShaderDrawing::TestClearShader() = Build(ClearShaderForm(passes));
     }
     void TearDown() override
     {
         Shader::SetBuiltinShaderFinder(nullptr);
-        g_ClearShader = nullptr;
+        ShaderDrawing::TestClearShader() = nullptr;
         DropBoundColorTarget(m_Target);
         ShaderDrawTest::TearDown();
     }

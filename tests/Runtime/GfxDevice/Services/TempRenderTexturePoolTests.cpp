@@ -247,6 +247,26 @@ TEST_F(TempRenderTexturePoolTest, ReleasingATextureTwiceOrAForeignOneIsRefused)
     EXPECT_EQ(m_Pool.FreeCount(), 1u);
 }
 
+// Textures handed out again out of their making order, and given back from the middle, the
+// front and the back, stay findable: every release is accepted once.
+TEST_F(TempRenderTexturePoolTest, TexturesGivenBackInAnyOrderAreEachFoundOnce)
+{
+    const std::int32_t a = Get(64, 64), b = Get(64, 64), c = Get(64, 64);
+    m_Pool.Release(b);
+    EXPECT_EQ(Get(64, 64), b);
+    for (std::int32_t texture : {a, b, c})
+        EXPECT_NE(m_Pool.HandedOutDesc(texture), nullptr) << texture;
+    ScopedLogCapture capture;
+    m_Pool.Release(a);
+    m_Pool.Release(c);
+    m_Pool.Release(b);
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 0u);
+    EXPECT_EQ(m_Pool.HandedOutCount(), 0u);
+    EXPECT_EQ(m_Pool.FreeCount(), 3u);
+    m_Pool.Release(c);
+    EXPECT_EQ(capture.CountOfType(kLogTypeError), 1u);
+}
+
 TEST_F(TempRenderTexturePoolTest, ReleaseAllDestroysHandedOutAndFreeTextures)
 {
     const std::int32_t out = Get(64, 64), free = Get(32, 32);

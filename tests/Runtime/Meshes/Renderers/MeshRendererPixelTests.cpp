@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Core/Math/Color/ColorRGBA32.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
@@ -234,36 +236,36 @@ protected:
             world, &mesh, material->GetInstanceID(), 0, 0, false, 0, &m_OneFrame));
     }
 
-    // The render loop's share, by hand: transforms brought up to date, one node per renderer,
-    // and each material's first pass applied before its sub-mesh is drawn.
-    void DrawScene(std::uint32_t channels = (1u << kVertexChannelPosition) |
-                                            (1u << kVertexChannelTexCoord0))
+    // The target cleared, transforms brought up to date and one node queued per renderer.
+    void ClearAndQueuePlaced(RenderNodeQueue& queue)
     {
         const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
         m_Device->ClearTarget(kGfxClearAll, grey, 1.0f, 0);
         m_Scene.PrepareForCulling();
-        RenderNodeQueue queue(kMemTempAlloc);
         for (BaseRenderer* renderer : m_Renderers)
         {
             RenderNodeBuildArgs args;
             args.renderer = renderer;
             ASSERT_GE(renderer->BuildRenderQueueNode(queue, args), 0);
         }
+    }
+
+    // The render loop's share, by hand: transforms brought up to date, one node per renderer,
+    // and each material's first pass applied before its sub-mesh is drawn.
+    void DrawScene(std::uint32_t channels = (1u << kVertexChannelPosition) |
+                                            (1u << kVertexChannelTexCoord0))
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        ClearAndQueuePlaced(queue);
         for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
             DrawNode(queue, n, channels);
         queue.Clear();
     }
 
-    // A ribbon along the arm: the shoulder holds its first pair of vertices, the elbow (at
-    // x = 0.5) its last pair, both hold the middle pair; "lift" moves the tip by 0.3 along y.
+    // The ribbon arm in the material.
     SkinnedArm PlaceRibbonArm(Material* material)
     {
-        const float h = 0.08f;
-        Mesh* mesh = MakeArmMesh(m_Scene.m_Assets, {0, -h, 0, 0, h, 0, 0.5f, -h, 0, 0.5f, h, 0, 1, -h, 0, 1, h, 0},
-                                 {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5},
-                                 {Influence({1}, {0}), Influence({1}, {0}), Influence({0.5f, 0.5f}, {0, 1}),
-                                  Influence({0.5f, 0.5f}, {0, 1}), Influence({1}, {1}), Influence({1}, {1})},
-                                 0.5f, {4, 5}, Vector3f(0.0f, 0.3f, 0.0f));
+        Mesh* mesh = MakeRibbonArmMesh(m_Scene.m_Assets);
         SkinnedArm arm = MakeSkinnedArm(m_Scene, mesh, 0.5f);
         arm.renderer->SetMaterialCount(1);
         arm.renderer->SetMaterialSlot(material->GetInstanceID(), 0);
@@ -299,6 +301,33 @@ protected:
         queue.GetNode(0).batchDraw(queue, nodes.data(), int(nodes.size()), channels, 0);
         EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 1);
         queue.Clear();
+    }
+
+    // The render loop's share for one material's first pass: the placed renderers' nodes go
+    // through the loop's batcher, each with the sub-mesh of its first material. Returns the
+    // draws.
+    int DrawThroughBatcher(Material& material, bool batching)
+    {
+        RenderNodeQueue queue(kMemTempAlloc);
+        ClearAndQueuePlaced(queue);
+        ApplyFirstPass(material);
+        m_Device->ResetFrameStats();
+        {
+            DrawBatcher batcher(queue, batching);
+            for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
+            {
+                const int subMesh = queue.GetNode(n).renderer->SubMeshIndexForMaterial(0);
+                if (batcher.BlockValuesApplied() || !batcher.CanJoin(n, subMesh))
+                {
+                    batcher.Flush();
+                    ApplyFirstPass(material);
+                    batcher.PassApplied();
+                }
+                batcher.Add(n, subMesh, 1u << kVertexChannelPosition);
+            }
+        }
+        queue.Clear();
+        return m_Device->GetFrameStats().GetDrawStats().drawCalls;
     }
 
     Material* VertexColourMaterial()
@@ -580,6 +609,59 @@ TEST_F(MeshRendererPixelTest, SmallMeshesOfOneMaterialDrawAsOneBatchWithTheSameP
     const RgbaImage alone = Read();
 
     DrawPlacedAsOneBatch((1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));
+    EXPECT_EQ(Read().pixels, alone.pixels);
+}
+
+// Renderers statically batched into one combined mesh, each holding one of its sub-meshes,
+// join in the render loop's batcher across their sub-meshes and draw as one range draw of the
+// combined buffers: the picture of drawing each alone.
+TEST_F(MeshRendererPixelTest, StaticallyBatchedRenderersOfOneCombinedMeshDrawAsOneRangeDraw)
+{
+    Mesh* combined = m_Scene.MakeMesh();
+    const float positions[] = {-0.8f, -0.8f, 0, -0.4f, -0.8f, 0, -0.4f, -0.4f, 0, -0.8f, -0.4f, 0,
+                               0.0f,  0.0f,  0, 0.5f,  0.0f,  0, 0.5f,  0.5f,  0, 0.0f,  0.5f,  0,
+                               -0.6f, 0.3f,  0, -0.2f, 0.3f,  0, -0.2f, 0.7f,  0, -0.6f, 0.7f,  0};
+    combined->SetVertices(positions, 12);
+    combined->SetSubMeshCount(3, false);
+    for (std::uint32_t quad = 0; quad < 3; ++quad)
+    {
+        const std::uint32_t b = quad * 4;
+        const std::uint32_t triangles[] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        ASSERT_TRUE(combined->SetTriangles(triangles, 6, int(quad), kPrimitiveTriangles, true));
+    }
+    Material* material = ColourMaterial(0, 0.5f, 1);
+    for (std::uint16_t quad = 0; quad < 3; ++quad)
+        Place(*combined, Vector3f(0, 0, 0), 1, {material}).SetStaticBatchInfo(quad, 1);
+    m_Device->ResetFrameStats();
+    DrawScene();
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().drawCalls, 3);
+    const RgbaImage alone = Read();
+
+    EXPECT_EQ(DrawThroughBatcher(*material, true), 1);
+    // Drawn from the combined buffers, not merged again on the CPU.
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().dynamicBatches, 0);
+    EXPECT_EQ(Read().pixels, alone.pixels);
+}
+
+// Nodes whose property blocks hold equal values share a dynamic batch, with the block applied
+// once: the picture of drawing each alone with its block.
+TEST_F(MeshRendererPixelTest, SmallMeshesWithEqualPropertyBlocksShareADynamicBatch)
+{
+    Mesh* quad = Quad(false);
+    Material* material = ColourMaterial(1, 0, 0);
+    auto* block = new ShaderPropertySheet(kMemShader);
+    block->SetVectorValue(PropertyIdForName("_Color"), Vector4f(0, 1, 0, 1));
+    Place(*quad, Vector3f(-0.5f, -0.5f, 0), 0.5f, {material}).SetPropertyBlock(*block);
+    Place(*quad, Vector3f(0.25f, 0.25f, 0), 0.5f, {material}).SetPropertyBlock(*block);
+    block->Release();
+    EXPECT_EQ(DrawThroughBatcher(*material, false), 2);
+    const RgbaImage alone = Read();
+    std::size_t green = 0;
+    for (std::size_t i = 0; i + 3 < alone.pixels.size(); i += 4)
+        green += alone.pixels[i] == 0 && alone.pixels[i + 1] == 255;
+    EXPECT_GT(green, 0u);
+    EXPECT_EQ(DrawThroughBatcher(*material, true), 1);
+    EXPECT_EQ(m_Device->GetFrameStats().GetDrawStats().dynamicBatches, 1);
     EXPECT_EQ(Read().pixels, alone.pixels);
 }
 

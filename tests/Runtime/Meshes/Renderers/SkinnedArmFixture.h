@@ -92,6 +92,19 @@ inline std::vector<BoneInfluence> ArmWeights()
             Influence({0.5f, 0.25f, 0.25f}, {1, 0, 1})};
 }
 
+// A ribbon along an arm whose elbow is at x = 0.5: the shoulder holds its first pair of
+// vertices, the elbow its last pair, both hold the middle pair; "lift" moves the tip by 0.3
+// along y.
+inline Mesh* MakeRibbonArmMesh(std::vector<Object*>& assets)
+{
+    const float h = 0.08f;
+    return MakeArmMesh(assets, {0, -h, 0, 0, h, 0, 0.5f, -h, 0, 0.5f, h, 0, 1, -h, 0, 1, h, 0},
+                       {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5},
+                       {Influence({1}, {0}), Influence({1}, {0}), Influence({0.5f, 0.5f}, {0, 1}),
+                        Influence({0.5f, 0.5f}, {0, 1}), Influence({1}, {1}), Influence({1}, {1})},
+                       0.5f, {4, 5}, Vector3f(0.0f, 0.3f, 0.0f));
+}
+
 // The bones at the origin and at (elbowX, 0, 0), and a renderer of the mesh at the origin.
 template <class Scene>
 SkinnedArm MakeSkinnedArm(Scene& scene, Mesh* mesh, float elbowX = 1.0f)
