@@ -29,7 +29,12 @@ public:
     void AllocateMemory(const AnimationPlayableEvaluationContext& binding) override;
     void DeallocateMemory() override;
     const AnimationClip* GetAsset() const override { return m_Clip; }
-    void SetPendingStateMessages(std::uint32_t mask) override { m_PendingMessages = mask; }
+    // A state machine sets the clip's time window and messages itself: its events are due.
+    void SetPendingStateMessages(std::uint32_t mask) override
+    {
+        m_PendingMessages = mask;
+        m_MessagePhase = 2;
+    }
 
     // A different clip dirties the bindings; the same one changes nothing.
     void SetClip(const AnimationClip* clip);

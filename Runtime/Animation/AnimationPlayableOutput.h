@@ -26,8 +26,15 @@ public:
     // thread when the target says so.
     virtual bool FirstPassIsJobSafe() const { return true; }
     virtual void RunFirstPass(AnimationPlayableOutput& output) = 0;
-    // Second pass, on the main thread: the write-back.
+    // Second pass, on the main thread: the write-back. A target may leave the write of its
+    // pose to a job: once every target of the batch has run its second pass, each answers the
+    // transform hierarchy it still has to write (null: none), the batch writes them in jobs, one
+    // per hierarchy with its targets in batch order, and then finishes every target on the main
+    // thread, in batch order.
     virtual void RunSecondPass(AnimationPlayableOutput& output) = 0;
+    virtual const void* GetPendingWriteHierarchy() const { return nullptr; }
+    virtual void RunPendingWrite(AnimationPlayableOutput&) {}
+    virtual void FinishSecondPass(AnimationPlayableOutput&) {}
 
 protected:
     ~AnimationPlayableOutputTarget() = default;

@@ -1,11 +1,14 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/AnimatorBinding.h"
 #include "Runtime/Animation/AnimatorControllerDescription.h"
+#include "Runtime/Animation/AnimatorEventWindow.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
@@ -43,6 +46,7 @@
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeSafeReadTransfer.h"
 
+#include <algorithm>
 #include <functional>
 
 TypeRecord Animator::s_TypeRecord;
@@ -199,9 +203,11 @@ void Animator::SetVisible(bool visible)
     if (!becameVisible || time == nullptr || time->GetDeltaTime() == 0.0f || m_Binding == nullptr ||
         m_Playable == nullptr)
         return;
-    // Brought up to date at once: a fully culled animator evaluates again first.
+    // Brought up to date at once: a fully culled animator evaluates again first. The catching
+    // up passes no time: no events are due.
     if (m_CullingMode == 2)
         m_Binding->GetEvaluator().Evaluate(*m_Output, 0.0f);
+    m_EventWindows.clear();
     WritePass();
 }
 
@@ -292,10 +298,11 @@ bool Animator::RebindInPlace()
     const Avatar* avatar = m_Avatar.Get();
     auto binding = std::make_unique<AnimatorBinding>();
     if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
-                       true, [this](AnimatorBinding&) { WritePass(); }))
+                       true, this))
         return false;
-    // The output lets go of the old evaluator before it goes.
+    // The output lets go of the old evaluator before it goes; a pass under way ends with it.
     m_Output->SetTarget(&binding->GetEvaluator());
+    EndSecondPass();
     m_Binding = std::move(binding);
     m_Playable->SwapController(controller);
     return true;
@@ -348,7 +355,7 @@ void Animator::Bind()
     const Avatar* avatar = m_Avatar.Get();
     auto binding = std::make_unique<AnimatorBinding>();
     if (!binding->Bind(*clips, *root, avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, m_UpdateMode,
-                       true, [this](AnimatorBinding&) { WritePass(); }))
+                       true, this))
         return;
     m_Binding = std::move(binding);
     if (!m_HasTransformHierarchy && m_Binding->GetHumanoid() != nullptr)
@@ -392,24 +399,140 @@ void Animator::Unbind(bool writeDefaults)
             m_Binding->WriteDefaultValues(*root);
         m_Binding.reset();
     }
+    // A pass under way ends with the binding.
+    EndSecondPass();
 }
 
-void Animator::WritePass()
+void Animator::EndSecondPass()
+{
+    m_WriteRoot = nullptr;
+    m_WriteBones = false;
+    m_PoseWritten = false;
+    m_SecondPassRunning = false;
+    m_EventWindows.clear();
+    ++m_BindingGeneration;
+}
+
+void Animator::AfterEvaluation()
+{
+    // Derived here, on the evaluation's thread, for the root motion pass to apply.
+    const Transform* root = m_Binding != nullptr ? m_Binding->GetRoot() : nullptr;
+    if (root != nullptr && m_ApplyRootMotion)
+        m_RootMotion.Derive(m_Binding->GetEvaluator().GetResult(), *root, HumanScaleOfBinding());
+    if (!m_FiringEvents)
+    {
+        m_EventWindows.clear();
+        if (m_Playable != nullptr)
+            m_Playable->CollectEventRanges(m_EventWindows, 1.0f);
+        // Only clips with events are for the main thread to look at.
+        m_EventWindows.erase(std::remove_if(m_EventWindows.begin(), m_EventWindows.end(),
+                                            [](const AnimationEventRange& window) {
+                                                return window.clip == nullptr || window.clip->GetEvents().empty();
+                                            }),
+                             m_EventWindows.end());
+    }
+}
+
+void Animator::FireAnimationEvents()
+{
+    if (m_FiringEvents || m_EventWindows.empty())
+        return;
+    if (!m_FireEvents)
+    {
+        m_EventWindows.clear();
+        return;
+    }
+    m_FiringEvents = true;
+    const std::uint32_t generation = m_BindingGeneration;
+    const std::uint32_t blocked = SetImmediateDestroyBlocked(1);
+    std::vector<const AnimationEvent*> due;
+    for (std::size_t w = 0; w < m_EventWindows.size() && generation == m_BindingGeneration; ++w)
+    {
+        const AnimationClip* clip = m_EventWindows[w].clip;
+        if (clip == nullptr)
+            continue;
+        due.clear();
+        CollectWindowEvents(clip->GetEvents(), clip->MuscleDuration(), clip->MuscleLoops(), m_EventWindows[w], due);
+        // Handlers may change the clip's events: each fires from a copy.
+        std::vector<AnimationEvent> events;
+        for (const AnimationEvent* event : due)
+            events.push_back(*event);
+        for (AnimationEvent& event : events)
+        {
+            if (generation != m_BindingGeneration)
+                break;
+            FireEvent(event, *this, nullptr, nullptr, nullptr);
+        }
+    }
+    SetImmediateDestroyBlocked(blocked);
+    m_EventWindows.clear();
+    m_FiringEvents = false;
+}
+
+float Animator::HumanScaleOfBinding() const
+{
+    // A humanoid's motion is measured in its own height.
+    const AnimatorHumanoid* humanoid = m_Binding != nullptr ? m_Binding->GetHumanoid() : nullptr;
+    return humanoid != nullptr ? humanoid->GetHumanScale() : 1.0f;
+}
+
+void Animator::BeforeWrite()
 {
     Transform* root = Root();
     if (m_Binding == nullptr || root == nullptr)
         return;
+    // Each callback may unbind or rebind the animator, which ends this pass.
+    const std::uint32_t generation = ++m_BindingGeneration;
+    m_WriteRoot = nullptr;
+    m_WriteBones = false;
+    m_PoseWritten = false;
+    m_SecondPassRunning = true;
+    FireAnimationEvents();
+    if (m_BindingGeneration != generation)
+        return;
     RootMotionPass(*root);
-    if (m_Binding == nullptr)
+    if (m_BindingGeneration != generation)
         return;
     // Culled while hidden: evaluated (events, messages, root motion) but nothing written.
     if (m_Visible || m_CullingMode == 0)
     {
         HumanoidPass(true);
-        if (m_Binding == nullptr)
+        if (m_BindingGeneration != generation)
             return;
-        m_Binding->WriteValues(*root);
+        m_WriteRoot = root;
     }
+}
+
+const void* Animator::GetPendingWriteHierarchy() const
+{
+    if (m_WriteRoot == nullptr)
+        return nullptr;
+    const void* hierarchy = m_WriteRoot->GetHierarchy();
+    return hierarchy != nullptr ? hierarchy : m_WriteRoot;
+}
+
+void Animator::WritePose()
+{
+    Transform* root = m_WriteRoot;
+    if (root == nullptr || m_Binding == nullptr)
+        return;
+    m_WriteRoot = nullptr;
+    if (AnimatorHumanoid* humanoid = m_Binding->GetHumanoid(); humanoid != nullptr && m_WriteBones)
+        humanoid->WriteBones();
+    m_Binding->WriteValuesSilently(*root);
+    m_PoseWritten = true;
+}
+
+void Animator::AfterWrite()
+{
+    if (!m_SecondPassRunning)
+        return;
+    Transform* root = Root();
+    if (m_PoseWritten && root != nullptr)
+        root->FlushPendingChanges();
+    m_SecondPassRunning = false;
+    m_PoseWritten = false;
+    m_WriteRoot = nullptr;
     if (m_Playable == nullptr)
         return;
     // A behaviour may destroy objects; the destruction waits until the messages are out.
@@ -419,6 +542,13 @@ void Animator::WritePass()
     SetImmediateDestroyBlocked(blocked);
     if (m_Playable == playable)
         playable->AdvanceFirstEvaluation();
+}
+
+void Animator::WritePass()
+{
+    BeforeWrite();
+    WritePose();
+    AfterWrite();
 }
 
 void Animator::RootMotionPass(Transform& root)
@@ -437,30 +567,21 @@ void Animator::RootMotionPass(Transform& root)
 
 void Animator::ApplyBuiltinRootMotion(Transform& root)
 {
-    const kinetra::PlayableEvaluationBuffer* result = m_Binding->GetEvaluator().GetResult();
-    if (result == nullptr || result->motion == nullptr || !result->motionValid)
-        return;
     // The motion is in the root's space, scaled with it.
-    const kinetra::float4 step = kinetra::MotionFrameDisplacement(*result->motion);
-    const kinetra::float4 turn = kinetra::MotionFrameRotation(*result->motion);
-    const Quaternionf rotation = root.WorldRotation();
-    // A humanoid's motion is measured in its own height.
-    const AnimatorHumanoid* humanoid = m_Binding->GetHumanoid();
-    const Vector3f scale = root.LocalScale() * (humanoid != nullptr ? humanoid->GetHumanScale() : 1.0f);
-    const Vector3f delta = RotateVectorByQuat(rotation, Vector3f(step.x * scale.x, step.y * scale.y, step.z * scale.z));
-    const Quaternionf target = NormalizeSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
+    AnimatorRootMotionStep step;
+    if (!m_RootMotion.Current(m_Binding->GetEvaluator().GetResult(), root, HumanScaleOfBinding(), step))
+        return;
     RootMotionData motion;
-    motion.deltaPosition = delta;
-    motion.targetRotation = target;
+    motion.deltaPosition = step.delta;
+    motion.targetRotation = step.target;
     MessageData data;
     data.SetData(&motion, &MessageParameterTypes::RootMotionData);
     GetGameObject()->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
     if (m_Binding == nullptr || motion.didApply)
         return;
-    const bool turned = turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f;
-    if (delta == Vector3f(0, 0, 0) && !turned)
+    if (step.delta == Vector3f(0, 0, 0) && !step.turned)
         return;
-    root.SetWorldPositionAndRotation(root.WorldPosition() + delta, target);
+    root.SetWorldPositionAndRotation(root.WorldPosition() + step.delta, step.target);
 }
 
 void Animator::Update(float deltaTime)
@@ -470,6 +591,7 @@ void Animator::Update(float deltaTime)
     m_Graph->IncrementFrameId();
     m_Graph->Evaluate(kEvaluationFrameUpdate, deltaTime);
     m_Binding->GetEvaluator().Evaluate(*m_Output, deltaTime);
+    AfterEvaluation();
     WritePass();
 }
 

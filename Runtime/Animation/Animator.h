@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimatorRootMotion.h"
+#include "Runtime/Animation/AnimatorWriteBack.h"
 #include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -15,6 +17,7 @@
 #include <vector>
 
 class AnimationClip;
+struct AnimationEventRange;
 class AnimatorBinding;
 class AnimationPlayableOutput;
 class Avatar;
@@ -33,7 +36,7 @@ struct SkeletonPose;
 // the controller's clips to the transforms, owns a playing graph (an animation output over an
 // animator controller playable) whose second pass writes the pose back and delivers the state
 // machines' messages, and answers the parameter and state queries of its controller.
-class Animator : public Behaviour, private StateMachineBehaviourSink
+class Animator : public Behaviour, private StateMachineBehaviourSink, private AnimatorWriteBack
 {
 public:
     static TypeRecord s_TypeRecord;
@@ -104,6 +107,9 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetLogWarnings() const { return m_LogWarnings; }
     void SetLogWarnings(bool log) { m_LogWarnings = log; }
+    // Whether the clips' animation events reach the game object's scripts.
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
 
     // Binding.
     bool IsBound() const { return m_Playable != nullptr; }
@@ -243,9 +249,25 @@ private:
     void Unbind(bool writeDefaults);
     void LinkController();
     void UnlinkController();
+    // The write-back of the output's second pass: before the write, root motion ("OnAnimatorMove"
+    // or the built-in move) and the humanoid's IK passes; the write of the bones and the
+    // animated transform values, on a job thread in the director's passes; after it, the change
+    // notifications, the state machine behaviours' messages and the end of the first evaluation.
+    void AfterEvaluation() override;
+    void BeforeWrite() override;
+    const void* GetPendingWriteHierarchy() const override;
+    void WritePose() override;
+    void AfterWrite() override;
+    // The three steps at once, for evaluations outside the director's passes.
     void WritePass();
-    // Retargeting, the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
-    // index, then the behaviours' IK message) and the write of the human skeleton to the bones.
+    void EndSecondPass();
+    float HumanScaleOfBinding() const;
+    // The events of the clips the last evaluation passed, to the game object's scripts, with
+    // immediate destruction blocked; not again from inside a handler.
+    void FireAnimationEvents();
+    // Retargeting and the IK pass of each layer that asks for one ("OnAnimatorIK" with the layer
+    // index, then the behaviours' IK message); when done, the human skeleton is to be written to
+    // the bones.
     void HumanoidPass(bool withCallbacks);
     bool IKPass(int layer, bool sendBehaviourMessages);
     kinetra::HumanPose* WorkingPose() const;
@@ -288,4 +310,16 @@ private:
     bool m_InIKPass = false;
     bool m_Visible = true;
     std::unique_ptr<RendererVisibility> m_Visibility;
+    // The second pass under way: the root to write the pose under (null: no write pending),
+    // whether the bones go with it and whether the write ran; a pass ends with its binding.
+    Transform* m_WriteRoot = nullptr;
+    bool m_WriteBones = false;
+    bool m_PoseWritten = false;
+    bool m_SecondPassRunning = false;
+    std::uint32_t m_BindingGeneration = 0;
+    AnimatorRootMotion m_RootMotion;
+    // The clips' time windows of the last evaluation, collected where it ran.
+    std::vector<AnimationEventRange> m_EventWindows;
+    bool m_FiringEvents = false;
+    bool m_FireEvents = true;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorValueBindings.h"
+#include "Runtime/Animation/AnimatorWriteBack.h"
 #include "Runtime/Animation/Kinetra/AnimationSet.h"
 #include "Runtime/Animation/Kinetra/AvatarConstant.h"
 #include "Runtime/Animation/Kinetra/BlobTransfer.h"
@@ -17,30 +18,48 @@
 #include <algorithm>
 #include <cstring>
 
-// The tree evaluator of an animator: its second pass writes the result back.
+// The tree evaluator of an animator: its passes run the animator's write-back.
 class AnimatorBinding::Evaluator : public AnimationTreeEvaluator
 {
 public:
-    Evaluator(const AnimationPlayableEvaluationContext& context, AnimatorBinding& owner, WritePass writePass)
-        : AnimationTreeEvaluator(context), m_Owner(owner), m_WritePass(std::move(writePass))
+    Evaluator(const AnimationPlayableEvaluationContext& context, AnimatorWriteBack* writeBack)
+        : AnimationTreeEvaluator(context), m_WriteBack(writeBack)
     {
     }
     void RunFirstPass(AnimationPlayableOutput& output) override
     {
-        if (m_Enabled)
-            AnimationTreeEvaluator::RunFirstPass(output);
+        if (!m_Enabled)
+            return;
+        AnimationTreeEvaluator::RunFirstPass(output);
+        if (m_WriteBack != nullptr)
+            m_WriteBack->AfterEvaluation();
     }
+    // The write-back may unbind the animator, and this evaluator with it: nothing follows the
+    // calls.
     void RunSecondPass(AnimationPlayableOutput&) override
     {
-        if (m_Enabled && m_WritePass)
-            m_WritePass(m_Owner);
+        if (m_Enabled && m_WriteBack != nullptr)
+            m_WriteBack->BeforeWrite();
+    }
+    const void* GetPendingWriteHierarchy() const override
+    {
+        return m_WriteBack != nullptr ? m_WriteBack->GetPendingWriteHierarchy() : nullptr;
+    }
+    void RunPendingWrite(AnimationPlayableOutput&) override
+    {
+        if (m_WriteBack != nullptr)
+            m_WriteBack->WritePose();
+    }
+    void FinishSecondPass(AnimationPlayableOutput&) override
+    {
+        if (m_WriteBack != nullptr)
+            m_WriteBack->AfterWrite();
     }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
 
 private:
     bool m_Enabled = true;
-    AnimatorBinding& m_Owner;
-    WritePass m_WritePass;
+    AnimatorWriteBack* m_WriteBack;
 };
 
 namespace
@@ -69,11 +88,12 @@ AnimatorBinding::~AnimatorBinding()
 }
 
 bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, const kinetra::AvatarConstant* avatar,
-                           int updateMode, bool rootMotion, WritePass writePass)
+                           int updateMode, bool rootMotion, AnimatorWriteBack* writeBack)
 {
     const kinetra::AnimationSet* set = clips.animationSet;
     if (set == nullptr || set->values == nullptr || set->clipCount == 0)
         return false;
+    m_Root = &root;
     m_ClipSet = kinetra::CreateClipBindingSet(set->clipCount, m_Allocator);
     m_ClipSet->valueConstant =
         kinetra::CloneValueArrayConstant(set->values->m_ValueArray.Get(), set->values->m_Count, m_Allocator);
@@ -115,7 +135,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
     m_Context.perClipCurveCounts = true;
     m_Context.hasRootMotion = rootMotion && set->hasRootMotion;
     m_Context.isHuman = m_Humanoid != nullptr;
-    m_Evaluator = std::make_unique<Evaluator>(m_Context, *this, std::move(writePass));
+    m_Evaluator = std::make_unique<Evaluator>(m_Context, writeBack);
     m_Evaluator->SetUpdateMode(updateMode);
     return true;
 }
@@ -166,12 +186,17 @@ const kinetra::ValueArray* AnimatorBinding::GetResult() const
 
 void AnimatorBinding::WriteValues(Transform& root) const
 {
+    WriteValuesSilently(root);
+    root.FlushPendingChanges();
+}
+
+void AnimatorBinding::WriteValuesSilently(Transform& root) const
+{
     const kinetra::ValueArray* values = GetResult();
     if (values == nullptr || m_ValueBindings == nullptr)
         return;
     WriteTransformValues(*m_ValueBindings, *values, root);
     WriteRootTransformValues(*m_ValueBindings, *values, root, false);
-    root.FlushPendingChanges();
 }
 
 void AnimatorBinding::WriteDefaultValues(Transform& root) const

@@ -4,12 +4,12 @@
 #include "Runtime/Animation/AnimationTreeEvaluator.h"
 #include "Runtime/Animation/KinetraAllocator.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 class AnimationClip;
 class AnimatorHumanoid;
+class AnimatorWriteBack;
 class Transform;
 struct AnimationSetBindings;
 struct AnimatorValueBindings;
@@ -26,9 +26,6 @@ struct ValueArray;
 class AnimatorBinding
 {
 public:
-    // The second pass of the animator's outputs, on the main thread: the write-back.
-    using WritePass = std::function<void(AnimatorBinding&)>;
-
     AnimatorBinding();
     ~AnimatorBinding();
     AnimatorBinding(const AnimatorBinding&) = delete;
@@ -36,8 +33,9 @@ public:
 
     // Binds the clip set to the hierarchy under root; false when there is nothing to bind.
     // With root motion the evaluation also gives the motion of the clips' motion or root curves.
+    // The write-back (none: the binding only evaluates) runs in the outputs' passes.
     bool Bind(const AnimationSetBindings& clips, Transform& root, const kinetra::AvatarConstant* avatar, int updateMode,
-              bool rootMotion, WritePass writePass);
+              bool rootMotion, AnimatorWriteBack* writeBack);
     bool IsBound() const { return m_Evaluator != nullptr; }
 
     AnimationTreeEvaluator& GetEvaluator();
@@ -47,8 +45,13 @@ public:
     const kinetra::ValueArray* GetResult() const;
     // The evaluated transform values into the hierarchy, one change notification per root.
     void WriteValues(Transform& root) const;
+    // The same in two steps: the values without notifications (any thread, one per
+    // hierarchy), then the notifications (main thread).
+    void WriteValuesSilently(Transform& root) const;
     // The values the hierarchy held when it was bound.
     void WriteDefaultValues(Transform& root) const;
+    // The transform bound under; null until bound.
+    Transform* GetRoot() const { return m_Root; }
     // The humanoid steps when the avatar is human, else null.
     AnimatorHumanoid* GetHumanoid() const { return m_Humanoid.get(); }
     // The avatar bound to (an empty one without avatar).
@@ -60,6 +63,7 @@ private:
     void ReadDefaults();
 
     kinetra::memory::KinetraAllocator m_Allocator;
+    Transform* m_Root = nullptr;
     kinetra::ClipBindingSet* m_ClipSet = nullptr;
     std::vector<AnimationClipBindingEntry> m_Entries;
     kinetra::ValueArray* m_Defaults = nullptr;

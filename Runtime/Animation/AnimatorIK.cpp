@@ -91,7 +91,8 @@ void Animator::HumanoidPass(bool withCallbacks)
     }
     if (!solved)
         humanoid->SolveIK();
-    humanoid->WriteBones();
+    // Written with the rest of the pose.
+    m_WriteBones = true;
 }
 
 bool Animator::IKPass(int layer, bool sendBehaviourMessages)

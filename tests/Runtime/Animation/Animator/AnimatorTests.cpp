@@ -6,6 +6,7 @@
 #include "Runtime/Animation/GenericClipCompiler.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Kinetra/MuscleClipPose.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -13,6 +14,7 @@
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,7 +123,8 @@ protected:
 };
 
 // Speed = 1 starts the transition on the first step; a quarter second later the hips follow
-// the run clip alone, at the run state's normalized time; halfway they are between the clips.
+// the run clip alone, at the run state's normalized time, and so they do a second later and
+// after the loop; halfway through the transition they are between the clips.
 TEST_F(AnimatorTest, IdleToRunOverAQuarterSecondEndsOnTheRunClip)
 {
     animator->SetRuntimeAnimatorController(controller);
@@ -149,6 +152,18 @@ TEST_F(AnimatorTest, IdleToRunOverAQuarterSecondEndsOnTheRunClip)
     // The first step starts the machine without advancing it; four frames ran the run state.
     EXPECT_NEAR(state.normalizedTime, 4 * kFrame, 1e-5f);
     ExpectNear(Hips(), Vector3f(1, 0, 8 * state.normalizedTime), 1e-4f);
+
+    // One second after Speed was set, and on past the clip's loop: the run clip at the state's
+    // normalized time.
+    for (const int frames : {11, 8})
+    {
+        for (int f = 0; f < frames; ++f)
+            Frame();
+        const float t = Current().normalizedTime;
+        EXPECT_EQ(Current().nameHash, Hash("Run"));
+        ExpectNear(Hips(), Vector3f(1, 0, 8 * (t - std::floor(t))), 1e-4f);
+    }
+    EXPECT_NEAR(Current().normalizedTime, 23 * kFrame, 1e-5f);
 }
 
 // A trigger moves the machine once and is used up; setting it again moves it again only from
@@ -350,6 +365,75 @@ TEST_F(AnimatorTest, RootMotionMovesTheCharacterAtTheClipsSpeed)
         ExpectNear(TransformOf(*hero).LocalPosition(), expected, 1e-3f);
         ExpectNear(Hips(), Vector3f(1, 0, 8 * (t - std::floor(t))), 1e-3f);
     }
+}
+
+// In the director's passes the poses are written in jobs, one per transform hierarchy, and root
+// motion is derived in the evaluation jobs: with worker threads every bone and root comes out
+// bit for bit as on the main thread alone. One character rides on another's hips (the two
+// write into one hierarchy), the others stand alone, turned, some moved by root motion; the
+// states change midway.
+TEST_F(AnimatorTest, JobsWriteThePosesTheMainThreadWrites)
+{
+    auto& muscle = const_cast<ClipMuscleConstant&>(*run->GetMuscleClip());
+    for (int axis = 0; axis < 3; ++axis)
+        muscle.m_IndexArray[kMotionSlot + axis] = axis;
+    AnimatorController& striding = MakeController("striding", Description());
+    constexpr int kCharacters = 7;
+    auto runFrames = [&](bool jobs) {
+        if (jobs)
+            CreateJobQueue("Animator test jobs", "Animator worker", 3);
+        std::vector<GameObject*> roots;
+        std::vector<Animator*> animators;
+        std::vector<Transform*> watched;
+        for (int i = 0; i < kCharacters; ++i)
+        {
+            GameObject* character =
+                CreateGameObjectWithHideFlags("rider", false, 0, "Transform", "Animator", nullptr);
+            character->Activate();
+            GameObject& bone = MakeChild(*character, "hips");
+            Transform& transform = TransformOf(*character);
+            if (i == 1)
+                transform.SetParent(watched[1], Transform::kLocalValuesStay);
+            else
+                roots.push_back(character);
+            const float angle = 0.4f * static_cast<float>(i);
+            transform.SetLocalRotation(Quaternionf(0, std::sin(angle), 0, std::cos(angle)));
+            Animator* rider = character->QueryComponent<Animator>();
+            rider->SetApplyRootMotion(i % 3 != 2);
+            rider->SetRuntimeAnimatorController(&striding);
+            animators.push_back(rider);
+            watched.push_back(&transform);
+            watched.push_back(&TransformOf(bone));
+        }
+        for (int f = 0; f < 12; ++f)
+        {
+            if (f == 2)
+                for (Animator* rider : animators)
+                    rider->SetFloat("Speed", 1.0f);
+            if (f == 7)
+                animators[3]->Play("Walk");
+            Frame();
+        }
+        std::vector<float> bits;
+        for (const Transform* transform : watched)
+        {
+            const Vector3f p = transform->LocalPosition(), w = transform->WorldPosition();
+            const Quaternionf q = transform->LocalRotation();
+            bits.insert(bits.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, w.x, w.y, w.z});
+        }
+        for (GameObject* root : roots)
+            DestroyGameObjectHierarchy(*root);
+        GetDirectorManager().ProcessGraphOperations();
+        if (jobs)
+            DestroyJobQueue();
+        return bits;
+    };
+    const std::vector<float> alone = runFrames(false);
+    const std::vector<float> inJobs = runFrames(true);
+    ASSERT_EQ(alone.size(), inJobs.size());
+    EXPECT_EQ(std::memcmp(alone.data(), inJobs.data(), alone.size() * sizeof(float)), 0);
+    // The run moved the characters: the first one ran off under root motion.
+    EXPECT_GT(std::abs(alone[7]) + std::abs(alone[9]), 1.0f);
 }
 
 class AnimatorCullingTest : public AnimatorTest
