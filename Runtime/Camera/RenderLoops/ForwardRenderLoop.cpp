@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/ForwardAdditionalLights.h"
+#include "Runtime/Camera/RenderLoops/ForwardLightSet.h"
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 #include "Runtime/Camera/RenderLoops/OpaquePassKey.h"
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
@@ -389,6 +390,21 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
     ClearForwardAddLight(local);
 }
 
+// Each entry's light set; vertex-lit renders light their objects without them.
+std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& additional,
+                                                 const RenderNodeQueue& nodes,
+                                                 const std::vector<RenderQueueEntry>& queue,
+                                                 bool vertexLit)
+{
+    std::vector<ForwardLightSet> sets(queue.size());
+    if (!vertexLit)
+        for (std::size_t i = 0; i < queue.size(); ++i)
+            BuildForwardLightSet(additional, queue[i].nodeIndex,
+                                 nodes.GetNode(queue[i].nodeIndex).transform.worldBounds.m_Center,
+                                 sets[i]);
+    return sets;
+}
+
 // The opaque queue of a forward camera renders the main light's shadow map first; the
 // deferred loop's forward leftovers (extra flag 128) come after the deferred shadows, and
 // vertex-lit renders take no shadows.
@@ -417,6 +433,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         &additional);
     std::vector<ForwardPassRecord> passes;
     CollectForwardPasses(context, queue, vertexLit, passes, &additional);
+    const std::vector<ForwardLightSet> lightSets =
+        BuildEntryLightSets(additional, *context.nodeQueue, queue, vertexLit);
     PassOrderInputs order{&queue, context.nodeQueue, context.sort.sortMode == kTransparencySortPerspective};
     SortForwardPasses(order, opaque, passes);
 
@@ -436,6 +454,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     InstancingLayout instancing;
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;
     DrawKey previous;
+    const ForwardLightSet* previousLights = nullptr;
     bool havePrevious = false;
     bool previousWantsInstancing = false;
     for (const ForwardPassRecord& record : passes)
@@ -451,10 +470,12 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
                     ((node.transform.transformType & 4u) != 0 ? (1u << 15) : 0u);
         key.lightmapIndices = node.block.lightmapIndex |
                               (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
+        const ForwardLightSet& lights = lightSets[std::size_t(record.entryIndex)];
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
         if (forwardAdd)
         {
             batcher.Flush();
+            ClearForwardBaseLights(local);
             batcher.SetInstancing(nullptr);
             DrawForwardAddPass(additional, shadows, *material, local, entry, record, instancing,
                                node, batcher);
@@ -463,11 +484,16 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         }
         const bool wantsInstancing = deviceInstances && WantsInstancing(*material, *record.pass, node);
         if (!havePrevious || forwardAdd || CompareDrawKeys(previous, key) != 0 ||
+            !ForwardLightSetsEqual(*previousLights, lights) ||
             wantsInstancing != previousWantsInstancing || batcher.BlockValuesApplied() ||
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
             shadows.BindForPass(record.LightMode(), local);
+            if (record.LightMode() == kLightModeForwardBase)
+                SetupForwardBaseLights(lights, local);
+            else
+                ClearForwardBaseLights(local);
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {
@@ -478,6 +504,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             batcher.SetInstancing(instancing.MaxInstances() > 0 ? &instancing : nullptr);
             batcher.PassApplied();
             previous = key;
+            previousLights = &lights;
             previousWantsInstancing = wantsInstancing;
             havePrevious = true;
         }
@@ -485,6 +512,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     }
     batcher.Flush();
     ClearForwardAddLight(local);
+    ClearForwardBaseLights(local);
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     InvokeCameraEvent(camera, opaque ? kCameraEventAfterForwardOpaque
                                      : kCameraEventAfterForwardAlpha);
