@@ -128,8 +128,10 @@ bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b)
     return true;
 }
 
-void SetupForwardBaseLights(const ForwardLightSet& set, PassContext& context)
+void ForwardBaseLightState::Set(const ForwardLightSet& set, PassContext& context)
 {
+    if (m_Uploaded != nullptr && ForwardLightSetsEqual(*m_Uploaded, set))
+        return;
     BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     SetVertexLights(values, set);
     SetHarmonics(values, set.sh);
@@ -137,10 +139,16 @@ void SetupForwardBaseLights(const ForwardLightSet& set, PassContext& context)
         context.keywords.Enable(VertexLightKeyword());
     else
         context.keywords.Disable(VertexLightKeyword());
+    m_Uploaded = &set;
+    m_Cleared = false;
 }
 
-void ClearForwardBaseLights(PassContext& context)
+void ForwardBaseLightState::Clear(PassContext& context)
 {
+    if (m_Cleared)
+        return;
     SetHarmonics(GetGfxDevice().GetBuiltinParamValues(), SphericalHarmonicsL2());
     context.keywords.Disable(VertexLightKeyword());
+    m_Uploaded = nullptr;
+    m_Cleared = true;
 }

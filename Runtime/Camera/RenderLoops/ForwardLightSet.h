@@ -29,9 +29,19 @@ void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t n
 // Two objects may share one draw's light state only when their sets are equal.
 bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b);
 
-// Sets the vertex lights ("velta_4LightPosX0", "velta_4LightPosY0", "velta_4LightPosZ0",
+// The vertex lights ("velta_4LightPosX0", "velta_4LightPosY0", "velta_4LightPosZ0",
 // "velta_4LightAtten0", "velta_LightColor0".."velta_LightColor3", keyword "VERTEXLIGHT_ON" when
-// there are any) and the harmonics ("velta_SHAr".."velta_SHC") of a forward base draw.
-void SetupForwardBaseLights(const ForwardLightSet& set, PassContext& context);
-// No vertex lights and zero harmonics, for the passes that are not forward base.
-void ClearForwardBaseLights(PassContext& context);
+// there are any) and harmonics ("velta_SHAr".."velta_SHC") of a loop's draws, uploaded only
+// when they change.
+class ForwardBaseLightState
+{
+public:
+    // A forward base draw's lights.
+    void Set(const ForwardLightSet& set, PassContext& context);
+    // No vertex lights and zero harmonics, for the passes that are not forward base.
+    void Clear(PassContext& context);
+
+private:
+    const ForwardLightSet* m_Uploaded = nullptr;
+    bool m_Cleared = false;
+};

@@ -455,6 +455,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;
     DrawKey previous;
     const ForwardLightSet* previousLights = nullptr;
+    ForwardBaseLightState baseLights;
     bool havePrevious = false;
     bool previousWantsInstancing = false;
     for (const ForwardPassRecord& record : passes)
@@ -475,7 +476,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         if (forwardAdd)
         {
             batcher.Flush();
-            ClearForwardBaseLights(local);
+            baseLights.Clear(local);
             batcher.SetInstancing(nullptr);
             DrawForwardAddPass(additional, shadows, *material, local, entry, record, instancing,
                                node, batcher);
@@ -491,9 +492,9 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             batcher.Flush();
             shadows.BindForPass(record.LightMode(), local);
             if (record.LightMode() == kLightModeForwardBase)
-                SetupForwardBaseLights(lights, local);
+                baseLights.Set(lights, local);
             else
-                ClearForwardBaseLights(local);
+                baseLights.Clear(local);
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {
@@ -512,7 +513,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     }
     batcher.Flush();
     ClearForwardAddLight(local);
-    ClearForwardBaseLights(local);
+    baseLights.Clear(local);
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     InvokeCameraEvent(camera, opaque ? kCameraEventAfterForwardOpaque
                                      : kCameraEventAfterForwardAlpha);
