@@ -1,7 +1,9 @@
 // The per-frame 3D step of 256 audio sources (world position, finite-difference velocity, the
 // distance to the listener, logarithmic rolloff, the spatial blend, spread and reverb send
 // curves, doppler and a low-pass filter's cutoff on every fourth source) against a plain loop
-// that computes the same distance gains from the same positions in an array.
+// that computes the same distance gains from the same positions in an array. The engine side
+// is the audio manager's step: the listener's update, the batch gathered from the sources and
+// its one pass (the push of the values to channels is left out: these sources do not play).
 // Target: at most 3x the plain loop.
 //
 // After the runs both sides' gains are compared.
@@ -9,6 +11,7 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource3DBatch.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -77,16 +80,20 @@ void BuildScene()
 
 void BM_AudioSourceUpdate3D(benchmark::State& state)
 {
+    const AudioManager* manager = GetAudioManagerPointer();
+    AudioSource3DBatch batch;
     for (auto _ : state)
     {
         g_Listener->Update3D();
-        for (int i = 0; i < kSources; ++i)
-        {
-            const AudioSource3DValues values = g_Sources[i]->Update3DValues();
-            g_EngineGains[i] = values.rolloffGain;
-            benchmark::DoNotOptimize(values);
-        }
+        batch.Clear();
+        for (AudioSource* source : g_Sources)
+            batch.Add(*source);
+        batch.Step(AudioSource3DFrame::Current(manager));
+        benchmark::DoNotOptimize(&batch.GetValues(0));
+        benchmark::ClobberMemory();
     }
+    for (int i = 0; i < kSources; ++i)
+        g_EngineGains[i] = batch.GetValues(i).rolloffGain;
 }
 BENCHMARK(BM_AudioSourceUpdate3D);
 

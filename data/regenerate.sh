@@ -65,7 +65,8 @@ for source in cameras/sources/*.json; do
 done
 "$shader_writer" cameras/shaders.assets sources/shaders/unlit-colour.json \
     sources/shaders/transparent.json sources/shaders/unlit-texture.json \
-    cameras/sources/shaders/skybox-gradient.json
+    cameras/sources/shaders/skybox-gradient.json cameras/sources/shaders/lit-shadowed.json \
+    cameras/sources/shaders/flare.json
 echo "wrote cameras/shaders.assets"
 
 # The canvas sample: a camera and an overlay canvas with a canvas group and two image

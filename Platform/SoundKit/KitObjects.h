@@ -241,7 +241,9 @@ public:
     virtual bool Realtime() const = 0;
 };
 
-std::unique_ptr<OutputSink> CreateSink(OutputType type, const std::string& file, int driver);
+// continueFile: a WAV sink goes on after the mix in file (see System::setOutputFile).
+std::unique_ptr<OutputSink> CreateSink(OutputType type, const std::string& file, int driver,
+                                       bool continueFile);
 
 struct PendingCallback
 {
@@ -261,6 +263,7 @@ public:
     // Settings.
     OutputType outputType = kOutputAutoDetect;
     std::string outputFile = "velta-mix.wav";
+    bool continueOutputFile = false;
     int driver = 0;
     int softwareChannels = 64;
     int sampleRate = 48000;

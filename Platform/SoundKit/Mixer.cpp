@@ -504,12 +504,15 @@ const float* SystemImpl::Pull(DSPImpl& unit, unsigned int frames, int depth)
         std::fill(buffer, buffer + size, 0.0f);
         return buffer;
     }
+    // The buffer starts with the group's channels or the reverb's input when there are any;
+    // otherwise the first input is copied in rather than added to silence.
+    bool filled = true;
     if (unit.unitOf && unit.unitOf->accumulated)
         std::memcpy(buffer, unit.unitOf->accumulator.data(), size * sizeof(float));
     else if (&unit == reverbUnit)
         std::memcpy(buffer, reverbInput.data(), size * sizeof(float));
     else
-        std::fill(buffer, buffer + size, 0.0f);
+        filled = false;
     // Graph walks are bounded: a cycle or a runaway chain stops contributing.
     if (depth < 128)
         for (size_t i = 0; i < unit.inputs.size(); ++i)
@@ -517,13 +520,23 @@ const float* SystemImpl::Pull(DSPImpl& unit, unsigned int frames, int depth)
             ConnectionImpl* connection = unit.inputs[i];
             float mix = connection->mix;
             const float* input = Pull(*connection->input, frames, depth + 1);
-            if (mix == 1.0f)
+            if (mix == 0.0f)
+                continue;
+            if (!filled && mix == 1.0f)
+                std::memcpy(buffer, input, size * sizeof(float));
+            else if (!filled)
+                for (size_t s = 0; s < size; ++s)
+                    buffer[s] = input[s] * mix;
+            else if (mix == 1.0f)
                 for (size_t s = 0; s < size; ++s)
                     buffer[s] += input[s];
-            else if (mix != 0.0f)
+            else
                 for (size_t s = 0; s < size; ++s)
                     buffer[s] += input[s] * mix;
+            filled = true;
         }
+    if (!filled)
+        std::fill(buffer, buffer + size, 0.0f);
     if (GroupImpl* group = unit.unitOf)
     {
         float target = group->mute ? 0.0f : group->volume;

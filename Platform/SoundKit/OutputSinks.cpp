@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace Velta::SoundKit
@@ -59,22 +62,33 @@ private:
     BlockClock m_Clock;
 };
 
-// A 32-bit float WAV file; the sizes in its header are written again when it closes.
+// A 32-bit float WAV file; the sizes in its header are written again when it closes. A sink
+// that continues its file goes on after the mix the file holds when it is one of ours in the
+// same format; a file of another format is first moved aside, so that nothing written is lost.
 class WavSink : public OutputSink
 {
 public:
-    WavSink(std::string path, bool realtime) : m_Path(std::move(path)), m_Realtime(realtime) {}
+    WavSink(std::string path, bool realtime, bool continueFile)
+        : m_Path(std::move(path)), m_Realtime(realtime), m_Continue(continueFile)
+    {
+    }
     ~WavSink() override { Close(); }
 
     Result Open(int rate, int channels, unsigned int blockFrames, int) override
     {
-        m_File = std::fopen(m_Path.c_str(), "wb");
-        if (!m_File)
-            return kErrOutputInit;
         m_Channels = channels;
         m_Rate = rate;
         m_Frames = 0;
-        WriteHeader();
+        bool continued = false;
+        if (m_Continue && !ContinueFile(continued))
+            return kErrOutputInit;
+        if (!continued)
+        {
+            m_File = std::fopen(m_Path.c_str(), "wb");
+            if (!m_File)
+                return kErrOutputInit;
+            WriteHeader();
+        }
         m_Clock.Start(rate, blockFrames);
         return std::ferror(m_File) ? kErrOutputInit : kOk;
     }
@@ -98,6 +112,70 @@ public:
     bool Realtime() const override { return m_Realtime; }
 
 private:
+    static constexpr long kHeaderBytes = 44;
+
+    static uint32_t Get32(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
+    static uint16_t Get16(const uint8_t* b) { return uint16_t(b[0] | b[1] << 8); }
+
+    // The frames of mix a file holds when its header is the one this sink writes for the
+    // current format, else -1.
+    static long long FramesInOwnFormat(FILE* file, int channels, int rate)
+    {
+        uint8_t h[kHeaderBytes];
+        if (std::fread(h, 1, sizeof(h), file) != sizeof(h))
+            return -1;
+        const bool ours = std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVEfmt ", 8) == 0 &&
+                          Get32(h + 16) == 16 && Get16(h + 20) == 3 && Get16(h + 22) == channels &&
+                          Get32(h + 24) == uint32_t(rate) && Get16(h + 34) == 32 &&
+                          std::memcmp(h + 36, "data", 4) == 0;
+        return ours ? (long long)(Get32(h + 40) / uint32_t(4 * channels)) : -1;
+    }
+
+    // Opens the existing file to write after its mix (continued); a file of another format is
+    // moved to the first free numbered name first, and none leaves continued false. False
+    // when a file in the way cannot be moved: it is kept and nothing is opened.
+    bool ContinueFile(bool& continued)
+    {
+        continued = false;
+        FILE* file = std::fopen(m_Path.c_str(), "r+b");
+        if (!file)
+            return true;
+        long long frames = FramesInOwnFormat(file, m_Channels, m_Rate);
+        // A header that claims more than the file holds (an output that never closed) counts
+        // the whole frames there are.
+        if (frames >= 0 && std::fseek(file, 0, SEEK_END) == 0)
+            frames = std::min(frames, (std::ftell(file) - kHeaderBytes) / (4LL * m_Channels));
+        if (frames >= 0 && std::fseek(file, long(kHeaderBytes + frames * 4 * m_Channels), SEEK_SET) == 0)
+        {
+            m_File = file;
+            m_Frames = uint64_t(frames);
+            continued = true;
+            return true;
+        }
+        std::fclose(file);
+        return MoveAside();
+    }
+
+    bool MoveAside() const
+    {
+        const std::string::size_type dot = m_Path.find_last_of('.');
+        const std::string::size_type slash = m_Path.find_last_of('/');
+        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        const std::string stem = hasExtension ? m_Path.substr(0, dot) : m_Path;
+        const std::string extension = hasExtension ? m_Path.substr(dot) : std::string();
+        for (int n = 1; n < 1000; ++n)
+        {
+            const std::string aside = stem + "." + std::to_string(n) + extension;
+            if (FILE* taken = std::fopen(aside.c_str(), "rb"))
+            {
+                std::fclose(taken);
+                continue;
+            }
+            return std::rename(m_Path.c_str(), aside.c_str()) == 0;
+        }
+        return false;
+    }
+
     void Put32(uint32_t v)
     {
         uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -128,6 +206,7 @@ private:
 
     std::string m_Path;
     bool m_Realtime;
+    bool m_Continue;
     FILE* m_File = nullptr;
     int m_Channels = 2;
     int m_Rate = 48000;
@@ -204,7 +283,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<OutputSink> CreateSink(OutputType type, const std::string& file, int driver)
+std::unique_ptr<OutputSink> CreateSink(OutputType type, const std::string& file, int driver,
+                                       bool continueFile)
 {
     switch (type)
     {
@@ -212,8 +292,8 @@ std::unique_ptr<OutputSink> CreateSink(OutputType type, const std::string& file,
     case kOutputSDL: return std::make_unique<SdlSink>(driver);
     case kOutputNoSound: return std::make_unique<NullSink>(true);
     case kOutputNoSoundNRT: return std::make_unique<NullSink>(false);
-    case kOutputWavWriter: return std::make_unique<WavSink>(file, true);
-    case kOutputWavWriterNRT: return std::make_unique<WavSink>(file, false);
+    case kOutputWavWriter: return std::make_unique<WavSink>(file, true, continueFile);
+    case kOutputWavWriterNRT: return std::make_unique<WavSink>(file, false, continueFile);
     default: return nullptr;
     }
 }

@@ -29,8 +29,10 @@ public:
     // Set-up before init.
     Result setOutput(OutputType output);
     Result getOutput(OutputType* output);
-    // The file the WAV outputs write; "velta-mix.wav" when never set.
-    Result setOutputFile(const char* path);
+    // The file the WAV outputs write; "velta-mix.wav" when never set. continueFile (a restart
+    // of the output) goes on after the mix a WAV output wrote to the file before, when its
+    // format is the same; a file of another format is kept beside it under a numbered name.
+    Result setOutputFile(const char* path, bool continueFile = false);
     Result getNumDrivers(int* numdrivers);
     Result getDriverInfo(int id, char* name, int namelen, Guid* guid);
     Result getDriverCaps(int id, unsigned int* caps, int* controlpaneloutputrate,

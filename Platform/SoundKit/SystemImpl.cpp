@@ -193,11 +193,12 @@ Result System::getOutput(OutputType* output)
     return kOk;
 }
 
-Result System::setOutputFile(const char* path)
+Result System::setOutputFile(const char* path, bool continueFile)
 {
     if (!path || !*path)
         return kErrInvalidParam;
     Impl(this)->outputFile = path;
+    Impl(this)->continueOutputFile = continueFile;
     return kOk;
 }
 
@@ -274,11 +275,11 @@ Result System::setDriver(int driver)
     self->StopThreads();
     Lock lock(self->lock);
     self->sink->Close();
-    self->sink = CreateSink(self->outputType, self->outputFile, driver);
+    self->sink = CreateSink(self->outputType, self->outputFile, driver, true);
     if (!self->sink || self->sink->Open(self->sampleRate, self->outputChannels, self->dspBufferLength,
                                         self->dspBufferCount) != kOk)
     {
-        self->sink = CreateSink(kOutputNoSound, self->outputFile, 0);
+        self->sink = CreateSink(kOutputNoSound, self->outputFile, 0, false);
         self->sink->Open(self->sampleRate, self->outputChannels, self->dspBufferLength, self->dspBufferCount);
         self->StartThreads();
         return kErrOutputInit;
@@ -448,7 +449,7 @@ Result System::init(int maxchannels, unsigned int, void*)
     if (maxchannels < 1 || maxchannels > 4095)
         return kErrInvalidParam;
     self->outputChannels = self->requestedOutputChannels ? self->requestedOutputChannels : ChannelsOf(self->speakerMode);
-    self->sink = CreateSink(self->outputType, self->outputFile, self->driver);
+    self->sink = CreateSink(self->outputType, self->outputFile, self->driver, self->continueOutputFile);
     if (!self->sink)
         return kErrOutputInit;
     Result opened = self->sink->Open(self->sampleRate, self->outputChannels, self->dspBufferLength, self->dspBufferCount);

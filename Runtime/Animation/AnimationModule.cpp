@@ -3,27 +3,16 @@
 #include "Runtime/Animation/AnimationScriptClassFlags.h"
 #include "Runtime/Animation/Kinetra/MuscleValueNames.h"
 #include "Runtime/Animation/KinetraAnimation.h"
+#include "Runtime/Animation/SkinningPoseJob.h"
 #include "Runtime/Animation/StateMachineBehaviourCall.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Meshes/Renderers/SkinningPoseJobData.h"
 #include "Runtime/Quenix/QuenixScriptCache.h"
-
-namespace
-{
-BonePoseHook g_BonePoseHook = nullptr;
-
-// Bone poses come from animators, which this module does not play yet: nothing is written.
-void AnimatorBonePose(const void*, void*, int) {}
-} // namespace
-
-BonePoseHook GetAnimationBonePoseHook()
-{
-    return g_BonePoseHook;
-}
 
 void InitializeAnimationModule()
 {
-    g_BonePoseHook = &AnimatorBonePose;
+    SetSkinningPoseJob(&SkinningPoseJob);
     if (GetIAnimationInterface() == nullptr)
         SetIAnimationInterface(new KinetraAnimation());
     kinetra::BuildMuscleValueNames();
@@ -37,7 +26,7 @@ void CleanupAnimationModule()
 {
     ClearStateMachineBehaviourCall();
     UnregisterScriptCacheListener(&FlagAnimationScriptClass);
-    g_BonePoseHook = nullptr;
+    SetSkinningPoseJob(nullptr);
     CleanupDirectorManager();
     delete GetIAnimationInterface();
     SetIAnimationInterface(nullptr);

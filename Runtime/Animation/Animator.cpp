@@ -9,12 +9,14 @@
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorMessages.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Animation/Kinetra/EvaluationBuffer.h"
 #include "Runtime/Animation/Kinetra/MotionFrame.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/RendererVisibility.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/SingleClipController.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Utilities/FormatString.h"
@@ -349,6 +351,8 @@ void Animator::Bind()
                        true, [this](AnimatorBinding&) { WritePass(); }))
         return;
     m_Binding = std::move(binding);
+    if (!m_HasTransformHierarchy && m_Binding->GetHumanoid() != nullptr)
+        m_Binding->GetHumanoid()->KeepSkinningPose();
     m_Graph = GetDirectorManager().CreateGraph();
     // Unscaled animators take the unscaled frame time; physics animators run in the fixed
     // steps, the others in the frame's update phase.
@@ -369,6 +373,8 @@ void Animator::Bind()
 
 void Animator::Unbind(bool writeDefaults)
 {
+    CompleteJobFence(m_JobFence);
+    InvokeEventListeners(kAnimatorEventBindingsDropped);
     if (m_Graph != nullptr)
     {
         m_Output->SetTarget(nullptr);

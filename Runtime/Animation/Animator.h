@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -24,6 +25,8 @@ class Transform;
 namespace kinetra
 {
 struct HumanPose;
+struct Skeleton;
+struct SkeletonPose;
 }
 
 // Runs a controller on the hierarchy below its game object: while enabled and active it binds
@@ -89,6 +92,15 @@ public:
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    // Without a transform hierarchy the bones are only in the evaluated skeleton pose, which
+    // skinned renderers read (from the next bind on).
+    void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
+    // The local skeleton pose an animator without a transform hierarchy evaluated, else its
+    // avatar's default pose; false while unbound or without a skeleton (AnimatorSkinning.cpp).
+    // Any thread, ordered by the job fence.
+    bool GetSkinningPose(const kinetra::Skeleton*& skeleton, const kinetra::SkeletonPose*& pose) const;
+    // Jobs that read the evaluated pose; completed before the animator writes it again.
+    JobFence& GetJobFence() { return m_JobFence; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetLogWarnings() const { return m_LogWarnings; }
     void SetLogWarnings(bool log) { m_LogWarnings = log; }
@@ -262,6 +274,7 @@ private:
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
     bool m_LogWarnings = true;
+    JobFence m_JobFence;
 
     std::int32_t m_LinkedController = 0;
     std::unique_ptr<AnimatorBinding> m_Binding;

@@ -102,6 +102,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
         m_DefaultAvatar = kinetra::NewBlobPart<kinetra::AvatarConstant>(m_Allocator);
         avatar = m_DefaultAvatar;
     }
+    m_Avatar = avatar;
     m_ValueBindings = BindAnimatorValues(values, root, *avatar, m_Allocator);
     ReadDefaults();
     m_Humanoid = AnimatorHumanoid::Create(*avatar, root);

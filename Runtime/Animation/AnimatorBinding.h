@@ -51,6 +51,8 @@ public:
     void WriteDefaultValues(Transform& root) const;
     // The humanoid steps when the avatar is human, else null.
     AnimatorHumanoid* GetHumanoid() const { return m_Humanoid.get(); }
+    // The avatar bound to (an empty one without avatar).
+    const kinetra::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
 
 private:
     class Evaluator;
@@ -62,6 +64,7 @@ private:
     std::vector<AnimationClipBindingEntry> m_Entries;
     kinetra::ValueArray* m_Defaults = nullptr;
     kinetra::AvatarConstant* m_DefaultAvatar = nullptr;
+    const kinetra::AvatarConstant* m_Avatar = nullptr;
     AnimatorValueBindings* m_ValueBindings = nullptr;
     AnimationPlayableEvaluationContext m_Context;
     std::unique_ptr<AnimatorHumanoid> m_Humanoid;

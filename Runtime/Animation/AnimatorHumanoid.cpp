@@ -7,6 +7,9 @@
 #include "Runtime/Animation/Kinetra/Skeleton.h"
 #include "Runtime/Animation/SkeletonTransformBindings.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
+#include "Runtime/Objects/Transform/TransformMath.h"
+
+#include <algorithm>
 
 AnimatorHumanoid::AnimatorHumanoid(const kinetra::AvatarConstant& avatar)
     : m_Avatar(avatar), m_Allocator(kMemAnimation), m_Memory(std::make_unique<kinetra::AvatarMemory>()),
@@ -46,6 +49,32 @@ AnimatorHumanoid::~AnimatorHumanoid()
     for (kinetra::SkeletonPose* pose : m_Workspace.humanPoses)
         kinetra::DestroySkeletonPose(pose, m_Allocator);
     kinetra::DestroySkeletonPose(m_Output.avatarPose, m_Allocator);
+    kinetra::DestroySkeletonPose(m_SkinningPose, m_Allocator);
+}
+
+void AnimatorHumanoid::KeepSkinningPose()
+{
+    if (m_SkinningPose != nullptr)
+        return;
+    m_SkinningPose = kinetra::CreateSkeletonPose(*m_Avatar.m_AvatarSkeleton, m_Allocator);
+    m_Driven = MarkHumanDrivenNodes(m_Avatar);
+}
+
+void AnimatorHumanoid::StoreSkinningPose()
+{
+    const kinetra::SkeletonPose& written = *m_Output.avatarPose;
+    kinetra::CopySkeletonPose(written, *m_SkinningPose);
+    // Node 0 is the animator's own transform, which the write leaves alone.
+    const std::uint32_t count = std::min<std::uint32_t>(written.m_Count, static_cast<std::uint32_t>(m_Driven.size()));
+    for (std::uint32_t i = 1; i < count; ++i)
+    {
+        if (m_Driven[i] == 0)
+            continue;
+        const kinetra::float4& q = written.m_X[i].q;
+        const Quaternionf held = TransformMath::NormalizeRotation(Quaternionf(q.x, q.y, q.z, q.w));
+        m_SkinningPose->m_X[i].q = {held.x, held.y, held.z, held.w};
+    }
+    m_HasSkinningPose = true;
 }
 
 bool AnimatorHumanoid::Retarget(const kinetra::PlayableEvaluationBuffer& result, bool footIK)
@@ -75,6 +104,8 @@ void AnimatorHumanoid::WriteBones()
     kinetra::WriteHumanToAvatarSkeleton(m_Avatar, *m_Memory, m_Output, m_Workspace);
     if (m_Bones != nullptr)
         WriteSkeletonPoseToTransforms(*m_Bones, *m_Output.avatarPose, 1);
+    if (m_SkinningPose != nullptr)
+        StoreSkinningPose();
     m_Memory->m_FirstEval = false;
 }
 

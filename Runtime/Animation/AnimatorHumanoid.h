@@ -6,6 +6,7 @@
 #include "Runtime/Animation/KinetraAllocator.h"
 
 #include <memory>
+#include <vector>
 
 class Transform;
 struct SkeletonTransformBindings;
@@ -40,10 +41,16 @@ public:
     // The human skeleton onto the bound bones (deferred changes; the caller dispatches them).
     void WriteBones();
     float GetHumanScale() const;
+    // Keeps, from the next write on, the written skeleton pose for skinning without transforms.
+    void KeepSkinningPose();
+    // The last written skeleton pose, local, with each driven node's rotation as its transform
+    // would hold it; null until one was written with the pose kept.
+    const kinetra::SkeletonPose* GetSkinningPose() const { return m_HasSkinningPose ? m_SkinningPose : nullptr; }
     const kinetra::AvatarConstant& GetAvatar() const { return m_Avatar; }
 
 private:
     AnimatorHumanoid(const kinetra::AvatarConstant& avatar);
+    void StoreSkinningPose();
 
     const kinetra::AvatarConstant& m_Avatar;
     kinetra::memory::KinetraAllocator m_Allocator;
@@ -54,4 +61,7 @@ private:
     kinetra::AvatarEvaluationInput m_Input;
     SkeletonTransformBindings* m_Bones = nullptr;
     bool m_Retargeted = false;
+    kinetra::SkeletonPose* m_SkinningPose = nullptr;
+    std::vector<char> m_Driven;
+    bool m_HasSkinningPose = false;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/Kinetra/ControllerConstant.h"
 #include "Runtime/Animation/Kinetra/HumanPose.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Objects/BuiltinModuleMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -66,6 +67,8 @@ kinetra::float4 ToFloat4(const Quaternionf& q)
 
 void Animator::HumanoidPass(bool withCallbacks)
 {
+    // Skinning jobs may still read the pose written last.
+    CompleteJobFence(m_JobFence);
     AnimatorHumanoid* humanoid = m_Binding != nullptr ? m_Binding->GetHumanoid() : nullptr;
     const kinetra::PlayableEvaluationBuffer* result = humanoid != nullptr ? m_Binding->GetEvaluator().GetResult() : nullptr;
     if (result == nullptr || !humanoid->Retarget(*result, m_Binding->GetEvaluator().GetFootIK()))

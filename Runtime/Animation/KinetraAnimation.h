@@ -9,8 +9,12 @@
 class KinetraAnimation final : public IAnimation
 {
 public:
+    bool GetSkeletonBoneIndices(Object& animator, const std::uint32_t* boneHashes, int count,
+                                std::uint16_t* indices) override;
     void RegisterBinding(const TypeRecord& classType, int bindingKind,
                          IAnimationBinding* binding) override;
+
+    JobFence* GetAnimatorJobFence(Object& animator) override;
 
     // The binding registered for the class under the kind, or null.
     IAnimationBinding* FindBinding(const TypeRecord& classType, int bindingKind) const;

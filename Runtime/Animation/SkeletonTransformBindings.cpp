@@ -101,6 +101,27 @@ void CollectTransformPaths(Transform& root, const kinetra::AvatarConstant& const
     Walk(root, constant, entries, useSkeleton);
 }
 
+std::vector<char> MarkHumanDrivenNodes(const kinetra::AvatarConstant& constant)
+{
+    const kinetra::Skeleton* skeleton = constant.m_AvatarSkeleton.Get();
+    const std::uint32_t count = skeleton != nullptr ? skeleton->m_Count : 0u;
+    std::vector<char> marked(count, 0);
+    const std::int32_t* human = constant.m_HumanSkeletonIndexArray.Get();
+    if (human == nullptr || constant.m_HumanSkeletonIndexCount == 0 || count == 0)
+        return marked;
+    // The human root's node and its ancestors; the walk up is bounded by the node count.
+    std::int32_t node = human[0];
+    for (std::uint32_t steps = 0; node >= 0 && static_cast<std::uint32_t>(node) < count && steps <= count; ++steps)
+    {
+        marked[static_cast<std::size_t>(node)] = 1;
+        node = skeleton->m_Node[static_cast<std::uint32_t>(node)].m_ParentId;
+    }
+    for (std::uint32_t i = 0; i < constant.m_HumanSkeletonIndexCount; ++i)
+        if (human[i] >= 0 && static_cast<std::uint32_t>(human[i]) < count)
+            marked[static_cast<std::size_t>(human[i])] = 1;
+    return marked;
+}
+
 SkeletonTransformBindings* BindSkeletonTransforms(Transform& root, const kinetra::AvatarConstant& constant,
                                                   kinetra::memory::Allocator& allocator)
 {
@@ -118,21 +139,7 @@ SkeletonTransformBindings* BindSkeletonTransforms(Transform& root, const kinetra
     std::memset(bindings->nodeTransforms, 0, sizeof(Transform*) * count);
     bindings->defaultPose = kinetra::CreateSkeletonPose(*skeleton, allocator);
 
-    std::vector<char> marked(count, 0);
-    const std::int32_t* human = constant.m_HumanSkeletonIndexArray.Get();
-    if (human != nullptr && constant.m_HumanSkeletonIndexCount > 0)
-    {
-        // The human root's node and its ancestors; the walk up is bounded by the node count.
-        std::int32_t node = human[0];
-        for (std::uint32_t steps = 0; node >= 0 && static_cast<std::uint32_t>(node) < count && steps <= count; ++steps)
-        {
-            marked[static_cast<std::size_t>(node)] = 1;
-            node = skeleton->m_Node[static_cast<std::uint32_t>(node)].m_ParentId;
-        }
-        for (std::uint32_t i = 0; i < constant.m_HumanSkeletonIndexCount; ++i)
-            if (human[i] >= 0 && static_cast<std::uint32_t>(human[i]) < count)
-                marked[static_cast<std::size_t>(human[i])] = 1;
-    }
+    const std::vector<char> marked = MarkHumanDrivenNodes(constant);
     for (const TransformPathEntry& entry : entries)
     {
         if (entry.node < 0 || marked[static_cast<std::size_t>(entry.node)] == 0 ||

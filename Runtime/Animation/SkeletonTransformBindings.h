@@ -46,6 +46,9 @@ struct SkeletonTransformBindings
 // nodes by skeleton id (useSkeleton) or by position in the constant's name ids.
 void CollectTransformPaths(Transform& root, const kinetra::AvatarConstant& constant,
                            std::vector<TransformPathEntry>& entries, bool useSkeleton);
+// One flag per avatar skeleton node: the nodes the humanoid drives (the human root's node, its
+// ancestors and every mapped node).
+std::vector<char> MarkHumanDrivenNodes(const kinetra::AvatarConstant& constant);
 // Binds the nodes the humanoid drives (the human root's node, its ancestors and every mapped
 // node) to the first transform found for each; each bound transform is watched so that its
 // destruction clears its slots.

@@ -29,12 +29,19 @@ using namespace Velta::SoundKit;
 
 void AudioClip::ReleaseBeforeDestroy()
 {
+    DiscardPreloadedSound();
     ReleaseSound();
     SampleClip::ReleaseBeforeDestroy();
 }
 
 namespace
 {
+SoundManager* RunningSoundManager()
+{
+    AudioManager* manager = GetAudioManagerPointer();
+    return manager && !manager->IsAudioDisabled() ? manager->GetSoundManager() : nullptr;
+}
+
 // The clip's compression formats that the kit decodes in hardware where there is any.
 bool IsHardwareFormat(std::int32_t format)
 {
@@ -79,20 +86,69 @@ std::uint32_t AudioClip::GetInstanceFlags() const
     return oneChannel ? SoundHandle::Instance::kOneChannelPerInstance : 0;
 }
 
+void AudioClip::PrepareOnLoadThread()
+{
+    const AudioManager* manager = GetAudioManagerPointer();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetKitSystem() == nullptr)
+        return;
+    if (!m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty() ||
+        m_PreloadedSound != nullptr)
+        return;
+    // A failure is logged by the instance's creation; the clip then loads on its first play.
+    CreateKitSoundInstance(m_PreloadedSound, m_Resource.m_Source.c_str(), GetMode(), this,
+                           static_cast<std::uint32_t>(m_Resource.m_Size),
+                           static_cast<std::uint32_t>(m_Resource.m_Offset), nullptr);
+}
+
+void AudioClip::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    SampleClip::ActivateAfterLoad(awakeMode);
+    constexpr std::int32_t kLoadedFromDiskBit = 2;
+    if ((awakeMode & kLoadedFromDiskBit) != 0)
+    {
+        IntegratePreloadedSound();
+        return;
+    }
+    if (m_PreloadAudioData && m_LoadType != kStreaming)
+        CreateSound();
+}
+
+bool AudioClip::IntegratePreloadedSound()
+{
+    SoundHandle::Instance* preloaded = m_PreloadedSound;
+    if (preloaded == nullptr)
+        return false;
+    SoundManager* sounds = RunningSoundManager();
+    if (sounds == nullptr)
+    {
+        DiscardPreloadedSound();
+        return false;
+    }
+    m_PreloadedSound = nullptr;
+    m_Sound.Release();
+    m_Sound = sounds->IntegrateClipSound(preloaded, *this, GetInstanceFlags());
+    GetAudioManagerPointer()->AddLoadedClip(*this);
+    return true;
+}
+
+void AudioClip::DiscardPreloadedSound()
+{
+    DiscardKitSoundInstance(m_PreloadedSound);
+    m_PreloadedSound = nullptr;
+}
+
 bool AudioClip::LoadSound()
 {
     if (!m_Sound.IsNull())
         return true;
-    AudioManager* manager = GetAudioManagerPointer();
-    SoundManager* sounds = manager && !manager->IsAudioDisabled() ? manager->GetSoundManager()
-                                                                    : nullptr;
+    SoundManager* sounds = RunningSoundManager();
     if (sounds == nullptr || m_Resource.m_Source.empty())
         return false;
     m_Sound = sounds->GetHandle(m_Resource, m_SubsoundIndex, GetMode(), GetInstanceFlags(), this,
                                 false);
     if (m_Sound.IsNull())
         return false;
-    manager->AddLoadedClip(*this);
+    GetAudioManagerPointer()->AddLoadedClip(*this);
     return true;
 }
 

@@ -54,6 +54,12 @@ public:
 
     const TypeRecord* GetTypeRecord() const override { return &s_TypeRecord; }
     void ReleaseBeforeDestroy() override;
+    // On the loading thread: a clip that preloads its data from a resource opens its kit sound
+    // now, for its awake to take.
+    void PrepareOnLoadThread() override;
+    // A clip read from a file takes the sound its loading thread opened; a clip made in memory
+    // that preloads makes its sound now. Other clips load on their first play.
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
     void TransferWrite(StreamWriteTransfer& transfer) override;
     void TransferRead(StreamReadTransfer& transfer) override;
     void TransferRemapReferences(ReferenceRemapTransfer& transfer) override;
@@ -114,5 +120,11 @@ private:
     bool CreateDataStreamSound();
     bool CreateMovieSound();
 
+    // Gives a sound the loading thread opened to the sound manager; false without one.
+    bool IntegratePreloadedSound();
+    void DiscardPreloadedSound();
+
     std::unique_ptr<AudioClipLegacyData> m_Legacy;
+    // The sound the loading thread opened, waiting for the awake; null otherwise.
+    SoundHandle::Instance* m_PreloadedSound = nullptr;
 };

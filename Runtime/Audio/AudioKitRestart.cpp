@@ -37,7 +37,8 @@ void AudioManager::RestartKitSystem()
     const int output = m_ActiveOutputType;
     const std::string file = m_ActiveOutputFile;
     ShutdownKitSystem();
-    if (!StartKitSystem(output, file.empty() ? nullptr : file.c_str()))
+    // A WAV output goes on after what it wrote before the restart.
+    if (!StartKitSystem(output, file.empty() ? nullptr : file.c_str(), true))
     {
         ErrorString("The audio system could not be started again after its shutdown; audio is "
                     "switched off and the game runs silent.");

@@ -354,7 +354,7 @@ void AudioManager::StartScheduledSources()
     m_ScheduledSources.Clear();
 }
 
-bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
+bool AudioManager::StartKitSystem(int outputType, const char* outputFile, bool continueOutputFile)
 {
     if (m_DisableAudio)
         return false;
@@ -373,7 +373,7 @@ bool AudioManager::StartKitSystem(int outputType, const char* outputFile)
                                                   &KitFileSeekCallback, nullptr, nullptr, -1));
         AUDIO_KIT_CHECK(system->setOutput(static_cast<OutputType>(outputType)));
         if (outputFile != nullptr)
-            AUDIO_KIT_CHECK(system->setOutputFile(outputFile));
+            AUDIO_KIT_CHECK(system->setOutputFile(outputFile, continueOutputFile));
         if (m_SampleRate > 0)
             AUDIO_KIT_CHECK(system->setSoftwareFormat(m_SampleRate, kFormatPCMFloat, 0, 0,
                                                       kResampleLinear));
@@ -426,7 +426,9 @@ void AudioManager::ShutdownKitSystem()
 {
     if (!m_KitSystem)
         return;
+    // A source waiting for its scheduled start holds groups and a channel as well.
     m_PlayingSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
+    m_ScheduledSources.ForEach([](AudioSource& source) { source.ReleaseGroups(); });
     m_PlayingSources.Clear();
     m_ScheduledSources.Clear();
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.ReleaseReverb(); });
@@ -490,7 +492,7 @@ void AudioManager::Update()
     });
     StartScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunUpdate(); });
-    m_PlayingSources.ForEach([](AudioSource& source) { source.RunUpdate(); });
+    StepSources3D(AudioListener::kVelocityFrameUpdate);
     m_ReverbZones.ForEach([](AudioReverbZone& zone) { zone.RunUpdate(); });
     AUDIO_KIT_CHECK(m_KitSystem->update());
     m_SoundManager->Update();
@@ -507,7 +509,23 @@ void AudioManager::FixedUpdate()
     if (!m_KitSystem)
         return;
     m_Listeners.ForEach([](AudioListener& listener) { listener.RunFixedUpdate(); });
-    m_PlayingSources.ForEach([](AudioSource& source) { source.RunFixedUpdate(); });
+    StepSources3D(AudioListener::kVelocityFixedUpdate);
+}
+
+void AudioManager::StepSources3D(std::int32_t velocityUpdateMode)
+{
+    m_Source3DBatch.Clear();
+    m_PlayingSources.ForEach([&](AudioSource& source) {
+        if (source.Wants3DStep(velocityUpdateMode))
+            m_Source3DBatch.Add(source);
+    });
+    if (m_Source3DBatch.Size() == 0)
+        return;
+    m_Source3DBatch.Step(AudioSource3DFrame::Current(this));
+    for (std::size_t i = 0; i < m_Source3DBatch.Size(); ++i)
+        m_Source3DBatch.GetSource(i).PushChannels3D(m_Source3DBatch.GetValues(i),
+                                                    m_Source3DBatch.GetPosition(i),
+                                                    m_Source3DBatch.GetVelocity(i));
 }
 
 void AudioManager::ResetToDefaults()

@@ -2,6 +2,7 @@
 
 #include "Platform/SoundKit/SoundKitFwd.h"
 #include "Runtime/Audio/AudioRegistry.h"
+#include "Runtime/Audio/AudioSource3DBatch.h"
 #include "Runtime/Core/Containers/BasicString.h"
 #include "Runtime/Objects/GameManager.h"
 
@@ -90,8 +91,9 @@ public:
 
     // Starts the kit on the given output (the kit's output type numbering; a file output
     // writes the mix to outputFile). A kit that cannot start switches audio off for the
-    // process. True when the kit runs.
-    bool StartKitSystem(int outputType, const char* outputFile);
+    // process. True when the kit runs. continueOutputFile (a restart) has a WAV output go on
+    // after the mix its file holds.
+    bool StartKitSystem(int outputType, const char* outputFile, bool continueOutputFile = false);
     void ShutdownKitSystem();
     // Shuts the kit down and starts it again on the same output, then gives every clip, source,
     // script filter and reverb zone its kit resources back and tells of a configuration change.
@@ -113,6 +115,9 @@ public:
     // Nothing while the kit does not run.
     void Update();
     void FixedUpdate();
+    // The 3D step of the playing sources whose velocity follows this kind of update (frame or
+    // fixed step), in one batch, and its values pushed to their channels.
+    void StepSources3D(std::int32_t velocityUpdateMode);
 
     // Output devices (AudioOutputDevice.cpp): the kit's drivers by their 16-byte identities.
     // The driver count, 0 without a kit.
@@ -166,6 +171,7 @@ private:
     AudioRegistry<AudioListener> m_Listeners;
     AudioRegistry<AudioMixer> m_Mixers;
     AudioRegistry<AudioSource> m_PlayingSources;
+    AudioSource3DBatch m_Source3DBatch;
     AudioRegistry<AudioSource> m_ScheduledSources;
     AudioRegistry<AudioClip> m_LoadedClips;
     AudioRegistry<AudioCustomFilter> m_CustomFilters;

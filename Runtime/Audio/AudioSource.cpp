@@ -132,51 +132,10 @@ void AudioSource::UpgradeLegacy2DSettings()
 }
 
 
-float AudioSource::EvaluateDistanceCurve(const AnimationCurve& curve, float distance,
-                                         AnimationCurve::Cache* cache) const
-{
-    const int keys = curve.GetKeyCount();
-    if (keys == 0)
-        return 0;
-    if (m_MaxDistance > 0 && keys != 1)
-        return curve.Evaluate(cache, distance / m_MaxDistance);
-    return curve.GetKey(0).value;
-}
-
 float AudioSource::ComputeRolloff(float distance) const
 {
     const AudioManager* manager = GetAudioManagerPointer();
     return ComputeRolloffWithScale(distance, manager ? manager->GetRolloffScale() : 1.0f);
-}
-
-float AudioSource::ComputeRolloffWithScale(float distance, float scale) const
-{
-    float gain = 1;
-    switch (m_RolloffMode)
-    {
-    case kRolloffLogarithmic: {
-        if (scale != 1 && m_MinDistance < distance)
-            distance = m_MinDistance + scale * (distance - m_MinDistance);
-        gain = m_MinDistance / std::max(distance, 0.000001f);
-        break;
-    }
-    case kRolloffLinear: {
-        const float range = m_MaxDistance - m_MinDistance;
-        if (range > 0)
-            gain = (m_MaxDistance - distance) / range;
-        break;
-    }
-    case kRolloffCustom:
-        if (m_MaxDistance > 0)
-        {
-            AnimationCurve::Cache cache;
-            gain = m_RolloffCustomCurve.Evaluate(&cache, distance / m_MaxDistance);
-        }
-        break;
-    default:
-        break;
-    }
-    return ClampValue(gain, 0, 1);
 }
 
 std::int32_t AudioSource::ReverbRoomLevelForMix(float mix)
@@ -192,90 +151,6 @@ std::int32_t AudioSource::ReverbRoomLevelForMix(float mix)
         return static_cast<std::int32_t>(kRoomLevelPerNaturalLog * std::log(mix));
     }
     return -10000;
-}
-
-float AudioSource::ComputeDopplerFactor(float spatial, float dopplerFactor, float dopplerLevel,
-                                        float radialSpeed)
-{
-    constexpr float kSpeedOfSound = 340;
-    const float shift =
-        std::max((kSpeedOfSound - dopplerFactor * dopplerLevel * radialSpeed) / kSpeedOfSound,
-                 0.000001f);
-    return (1 - spatial) + spatial * shift;
-}
-
-AudioSource3DValues AudioSource::Compute3DValues(const Vector3f& position, const Vector3f& velocity,
-                                                const AudioListener* listener) const
-{
-    return Compute3DValuesWith(position, velocity, listener, GetAudioManagerPointer(), nullptr);
-}
-
-AudioSource3DValues AudioSource::Compute3DValuesWith(const Vector3f& position,
-                                                    const Vector3f& velocity,
-                                                    const AudioListener* listener,
-                                                    const AudioManager* manager,
-                                                    ReverbLevelMemo* memo) const
-{
-    AudioSource3DValues values;
-    const Vector3f toSource = listener ? position - listener->GetPosition() : Vector3f(0, 0, 0);
-    const float distance = Magnitude(toSource);
-    values.distance = distance;
-    values.rolloffGain =
-        ComputeRolloffWithScale(distance, manager ? manager->GetRolloffScale() : 1.0f);
-
-    if (const GameObject* gameObject = GetGameObject())
-        if (const auto* lowPass = gameObject->QueryComponent<AudioLowPassFilter>())
-            values.lowPassCutoff = AudioLowPassFilter::CutoffForLevel(
-                EvaluateDistanceCurve(lowPass->m_LowpassLevelCustomCurve, distance));
-
-    const float spatial = ClampValue(EvaluateDistanceCurve(m_PanLevelCustomCurve, distance), 0, 1);
-    values.spatialBlend = spatial;
-    values.spreadDegrees =
-        ClampValue(EvaluateDistanceCurve(m_SpreadCustomCurve, distance), 0, 1) * 360.0f;
-    values.stereoPan = ClampValue(m_Pan2D, -1, 1);
-
-    if (!m_BypassReverbZones)
-    {
-        const float mix = EvaluateDistanceCurve(m_ReverbZoneMixCustomCurve, distance);
-        if (memo == nullptr)
-            values.reverbRoomLevel = ReverbRoomLevelForMix(mix);
-        else
-        {
-            if (mix != memo->mix)
-                *memo = ReverbLevelMemo{mix, ReverbRoomLevelForMix(mix)};
-            values.reverbRoomLevel = memo->roomLevel;
-        }
-    }
-
-    if (listener && spatial > 0 && m_DopplerLevel > 0)
-    {
-        const Vector3f relativeVelocity = velocity - listener->GetVelocity();
-        const float radial = distance > 0 ? Dot(relativeVelocity, toSource) / distance : 0.0f;
-        values.dopplerPitch = ComputeDopplerFactor(
-            spatial, manager ? manager->GetDopplerFactor() : 1.0f, m_DopplerLevel, radial);
-    }
-    return values;
-}
-
-AudioSource3DValues AudioSource::Update3DValues(Vector3f* positionOut, Vector3f* velocityOut)
-{
-    const GameObject* gameObject = GetGameObject();
-    const Transform* transform =
-        gameObject ? static_cast<const Transform*>(gameObject->QueryTransform()) : nullptr;
-    const Vector3f position = transform ? transform->WorldPosition() : Vector3f(0, 0, 0);
-    const TimeManager* time = GetTimeManagerInstance();
-    const float inverseStep = time ? CalcInvDeltaTime(time->GetDeltaTime()) : 1.0f;
-    const Vector3f velocity = (position - m_LastPosition) * inverseStep;
-    const AudioManager* manager = GetAudioManagerPointer();
-    const AudioSource3DValues values =
-        Compute3DValuesWith(position, velocity, manager ? manager->GetActiveListener() : nullptr,
-                            manager, &m_ReverbLevelMemo);
-    m_LastPosition = position;
-    if (positionOut)
-        *positionOut = position;
-    if (velocityOut)
-        *velocityOut = velocity;
-    return values;
 }
 
 void AudioSource::BuildLegacyRolloffCurve(float rolloffFactor, float minVolume, float maxVolume)

@@ -3,6 +3,7 @@
 #include "Platform/SoundKit/SoundKitFwd.h"
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioRegistry.h"
+#include "Runtime/Audio/AudioSource3DValues.h"
 #include "Runtime/Audio/AudioSourceRolloff.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Core/Math/Curves/AnimationCurve.h"
@@ -15,6 +16,8 @@
 
 class AudioClip;
 class AudioListener;
+class AudioLowPassFilter;
+struct AudioSource3DFrame;
 class AudioManager;
 class AudioMixerGroup;
 class SoundChannelInstance;
@@ -22,21 +25,6 @@ class VideoAudioStream;
 
 // What a channel's 3D update hands to the kit for the source at one place.
 struct AudioSpatializerData;
-
-struct AudioSource3DValues
-{
-    float distance = 0;
-    // The distance gain of the rolloff (the kit's rolloff callback answers it).
-    float rolloffGain = 1;
-    float spatialBlend = 0;
-    float spreadDegrees = 0;
-    float stereoPan = 0;
-    // Millibels of the reverb zone send; -10000 is silent.
-    std::int32_t reverbRoomLevel = -10000;
-    float dopplerPitch = 1;
-    // The cutoff of the game object's low-pass filter, or -1 without one.
-    float lowPassCutoff = -1;
-};
 
 // The component through which the game makes sound. This holds the source's stored settings,
 // their repair after loading, and the distance-driven gains that its 3D update applies.
@@ -66,6 +54,9 @@ public:
     void TransferSafeRead(TypeTreeSafeReadTransfer& transfer) override;
 
     void ReleaseBeforeDestroy() override;
+    // An active source pushes its settings to its channels and groups; a loaded, added or
+    // activated one also starts its velocity from where it stands now.
+    void ActivateAfterLoad(std::int32_t awakeMode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
     void RunUpdate() override;
@@ -101,6 +92,12 @@ public:
     void SetMinDistance(float distance);
     void SetMaxDistance(float distance);
     void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
+    // Creates or releases the spatializer when the wish and its presence differ.
+    void SetSpatialize(bool spatialize);
+    // Every stored setting again to the groups and channels: the routing, doppler level, pitch,
+    // priority, distances, the clamped stereo pan, the 3D values, volume, loop, mute and the
+    // spatializer.
+    void ApplyParameters();
     // A different clip stops the source first; the same clip again changes nothing.
     void SetClip(AudioClip* clip);
     // The kit channel of the main playback; null while it waits or when nothing plays.
@@ -127,6 +124,14 @@ public:
     const AudioSpatializerData* GetSpatializerData() const { return m_SpatializerData; }
     // Pushes the 3D values of the current place to the main channel.
     void UpdateChannels3D();
+    // The channels that take 3D values: the main one, one-shots and video audio.
+    bool Has3DChannels() const;
+    // Decides the source's velocity update mode on first use; true when the source is added,
+    // has 3D channels and follows velocityUpdateMode.
+    bool Wants3DStep(std::int32_t velocityUpdateMode);
+    // Pushes values of a 3D step at position moving with velocity to every 3D channel.
+    void PushChannels3D(const AudioSource3DValues& values, const Vector3f& position,
+                        const Vector3f& velocity);
 
     // The distance gain 0..1 of the rolloff mode at distance d.
     float ComputeRolloff(float distance) const;
@@ -199,6 +204,9 @@ private:
     void UpdateChannel3D(SoundChannelInstance& channel, const AudioSource3DValues& values,
                          const Vector3f& position, const Vector3f& velocity);
     void ApplyChannelParameters(SoundChannelInstance& channel);
+    // Sets every channel's cone orientation to itself, so the kit takes it again after the
+    // spatializer changed.
+    void RefreshConeOrientation();
     void SetupSpatializer();
     void ReleaseSpatializer();
     // The volume factor of the spatializer's distance gain, and where it is applied: the
@@ -218,12 +226,13 @@ private:
         std::int32_t roomLevel = -10000;
     };
     ReverbLevelMemo m_ReverbLevelMemo;
-    // Compute3DValues with the audio manager looked up once by the caller (null: defaults) and
-    // an optional reverb level memo (only the main thread's Update3DValues passes one).
+    // Compute3DValues with the frame's values and the game object's low-pass filter found by
+    // the caller, and an optional reverb level memo (only the main thread's steps pass one).
     AudioSource3DValues Compute3DValuesWith(const Vector3f& position, const Vector3f& velocity,
-                                            const AudioListener* listener,
-                                            const AudioManager* manager,
+                                            const AudioSource3DFrame& frame,
+                                            const AudioLowPassFilter* lowPass,
                                             ReverbLevelMemo* memo) const;
+    friend class AudioSource3DBatch;
     float ComputeRolloffWithScale(float distance, float rolloffScale) const;
     std::int32_t m_VelocityUpdateMode = 0;
     double m_ScheduledTime = 0;

@@ -55,6 +55,59 @@ void AudioSource::ReleaseBeforeDestroy()
     AudioBehaviour::ReleaseBeforeDestroy();
 }
 
+void AudioSource::ActivateAfterLoad(std::int32_t awakeMode)
+{
+    const GameObject* gameObject = GetGameObject();
+    if (gameObject != nullptr && gameObject->IsActiveInHierarchy() && GetEnabled())
+        ApplyParameters();
+    constexpr std::int32_t kRecordPositionBits = 1 | 4 | 8;
+    if ((awakeMode & kRecordPositionBits) != 0 && gameObject != nullptr)
+        if (const auto* transform = static_cast<const Transform*>(gameObject->QueryTransform()))
+            m_LastPosition = transform->WorldPosition();
+    AudioBehaviour::ActivateAfterLoad(awakeMode);
+}
+
+void AudioSource::ApplyParameters()
+{
+    RouteGroups();
+    SetDopplerLevel(m_DopplerLevel);
+    SetPitch(m_Pitch);
+    SetPriority(m_Priority);
+    SetMinDistance(m_MinDistance);
+    SetMaxDistance(m_MaxDistance);
+    m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    UpdateChannels3D();
+    SetVolume(m_Volume);
+    SetLoop(m_Loop);
+    SetMute(m_Mute);
+    SetSpatialize(m_Spatialize);
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    const bool changed = spatialize != m_Spatialize;
+    m_Spatialize = spatialize;
+    const bool setUp = spatialize != (m_SpatializerDSP != nullptr);
+    if (setUp)
+        SetupGroups();
+    if (setUp || changed)
+        RefreshConeOrientation();
+}
+
+void AudioSource::RefreshConeOrientation()
+{
+    auto refresh = [](SoundChannelInstance& channel) {
+        Velta::SoundKit::Vector3 orientation{};
+        if (channel.get3DConeOrientation(&orientation) == kOk)
+            channel.set3DConeOrientation(&orientation);
+    };
+    for (const SoundChannel& oneShot : m_OneShots)
+        if (SoundChannelInstance* channel = oneShot.Get())
+            refresh(*channel);
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        refresh(*channel);
+}
+
 void AudioSource::AddToManager()
 {
     const GameObject* gameObject = GetGameObject();
@@ -71,19 +124,22 @@ void AudioSource::RemoveFromManager()
     ReleaseGroups();
 }
 
-void AudioSource::RunUpdate()
+bool AudioSource::Wants3DStep(std::int32_t velocityUpdateMode)
 {
     if (m_VelocityUpdateMode == 0)
         m_VelocityUpdateMode = DecideAudioVelocityUpdateMode(*this);
-    if (m_VelocityUpdateMode == AudioListener::kVelocityFrameUpdate && IsAddedToManager())
+    return m_VelocityUpdateMode == velocityUpdateMode && IsAddedToManager() && Has3DChannels();
+}
+
+void AudioSource::RunUpdate()
+{
+    if (Wants3DStep(AudioListener::kVelocityFrameUpdate))
         UpdateChannels3D();
 }
 
 void AudioSource::RunFixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = DecideAudioVelocityUpdateMode(*this);
-    if (m_VelocityUpdateMode == AudioListener::kVelocityFixedUpdate && IsAddedToManager())
+    if (Wants3DStep(AudioListener::kVelocityFixedUpdate))
         UpdateChannels3D();
 }
 
@@ -462,12 +518,23 @@ float AudioSource::ComputeAttenuation() const
     return ApplySpatializerDistance(distance, ComputeRolloff(distance));
 }
 
+bool AudioSource::Has3DChannels() const
+{
+    return !m_Channel.IsNull() || !m_OneShots.empty() || !m_VideoAudioStreams.empty();
+}
+
 void AudioSource::UpdateChannels3D()
 {
-    if (m_Channel.IsNull() && m_OneShots.empty() && m_VideoAudioStreams.empty())
+    if (!Has3DChannels())
         return;
     Vector3f position, velocity;
     const AudioSource3DValues values = Update3DValues(&position, &velocity);
+    PushChannels3D(values, position, velocity);
+}
+
+void AudioSource::PushChannels3D(const AudioSource3DValues& values, const Vector3f& position,
+                                 const Vector3f& velocity)
+{
     ForEachSettingsChannel([&](SoundChannelInstance& channel) {
         UpdateChannel3D(channel, values, position, velocity);
     });

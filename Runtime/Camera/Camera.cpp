@@ -3,10 +3,12 @@
 #include "Runtime/Camera/CameraRenderLoopState.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsSettings.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -33,8 +35,10 @@ const ColorRGBA kDefaultBackground(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.
 Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     : Behaviour(label, mode),
       m_RenderLoopState(new CameraRenderLoopState()),
-      m_IntermediateRenderers(new IntermediateRendererList())
+      m_IntermediateRenderers(new IntermediateRendererList()),
+      m_RenderEvents(new RenderEventsContext())
 {
+    m_RenderEvents->Init(kCameraEventCount);
     m_WorldToCamera.SetIdentity();
     m_Projection.SetIdentity();
     m_WorldToClip.SetIdentity();
@@ -70,6 +74,7 @@ Camera::~Camera()
         LeaveCameraList();
     if (RenderManager::GetCurrentCamera() == this)
         RenderManager::SetCurrentCamera(nullptr);
+    delete m_RenderEvents;
     delete m_IntermediateRenderers;
     delete m_RenderLoopState;
 }

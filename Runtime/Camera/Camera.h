@@ -16,6 +16,7 @@
 
 class GfxDevice;
 class IntermediateRendererList;
+class RenderEventsContext;
 class RenderTexture;
 class Shader;
 struct CameraRenderLoopState;
@@ -274,6 +275,8 @@ public:
     bool GetClearStencilAfterLighting() const { return m_ClearStencilAfterLighting; }
     CameraRenderLoopState& GetRenderLoopState() { return *m_RenderLoopState; }
     IntermediateRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    // The command buffers attached to the camera's numbered render events.
+    RenderEventsContext& GetRenderEvents() { return *m_RenderEvents; }
 
     using RenderEventCallback = void (*)(Camera& camera, void* user);
     void AddRenderEventCallback(RenderEventCallback callback, void* user, int event);
@@ -389,6 +392,7 @@ private:
     std::vector<RenderEventCallbackEntry> m_RenderEventCallbacks;
     CameraRenderLoopState* m_RenderLoopState = nullptr;
     IntermediateRendererList* m_IntermediateRenderers = nullptr;
+    RenderEventsContext* m_RenderEvents = nullptr;
 };
 
 void RegisterCameraClass();

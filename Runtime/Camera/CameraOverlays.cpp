@@ -19,7 +19,10 @@ template <class T>
 T* EnabledOnCamera(const Camera& camera)
 {
     GameObject* gameObject = camera.GetGameObject();
-    T* component = gameObject != nullptr ? gameObject->QueryComponent<T>() : nullptr;
+    // Checked by the object's own type as well: a class left out of a registry keeps its last
+    // type indices.
+    T* component = gameObject != nullptr ? dynamic_cast<T*>(gameObject->QueryComponentOfType(T::s_TypeRecord))
+                                         : nullptr;
     return component != nullptr && component->GetEnabled() ? component : nullptr;
 }
 } // namespace
@@ -35,7 +38,7 @@ void RenderCameraHalosAndFlares(const Camera& camera, bool replacementShader, fl
     halos.stereo = camera.IsStereoEnabled();
     RenderHalos(GetHaloList(), halos, context, Builtin(GraphicsSettings::kLightHalo));
 
-    if (EnabledOnCamera<FlareLayer>(camera) == nullptr)
+    if (GetFlareManager().Records().empty() || EnabledOnCamera<FlareLayer>(camera) == nullptr)
         return;
     FlareView flares;
     flares.cameraKey = camera.GetGameObject()->GetInstanceID();

@@ -58,6 +58,8 @@ Shader* BuiltinShaderSettings::GetMaterial(PPtr<Material>& holder, int minimumPa
     Shader* shader = m_Shader;
     if (shader == nullptr)
         return nullptr;
+    // Loaded with the game managers, before the device, its runtime form may not be built yet.
+    shader->EnsureBuilt();
     if (ActivePassCount(*shader) < minimumPassCount)
     {
         ErrorStringObject(FormatString("This custom render path shader needs to have at least %i "

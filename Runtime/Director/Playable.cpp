@@ -90,30 +90,6 @@ PlayableHandle Playable::GetHandle()
     return handle;
 }
 
-int Playable::GetInputCount() const
-{
-    return static_cast<int>(m_Connections->inputs.size());
-}
-
-Playable* Playable::GetInput(int index) const
-{
-    if (index < 0 || index >= GetInputCount())
-        return nullptr;
-    return m_Connections->inputs[static_cast<std::size_t>(index)].playable;
-}
-
-int Playable::GetOutputCount() const
-{
-    return static_cast<int>(m_Connections->outputs.size());
-}
-
-Playable* Playable::GetOutput(int port) const
-{
-    if (port < 0 || port >= GetOutputCount())
-        return nullptr;
-    return m_Connections->outputs[static_cast<std::size_t>(port)].playable;
-}
-
 void Playable::SetInputWeight(int index, float weight)
 {
     if (weight < 0.0f || index < 0 || index >= GetInputCount())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Director/DirectorList.h"
+#include "Runtime/Director/PlayableConnections.h"
 #include "Runtime/Director/PlayableHandle.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <new>
 
 struct EvaluationFrame;
-struct PlayableConnections;
 struct VisitContext;
 class PlayableGraph;
 
@@ -126,6 +126,31 @@ private:
     std::uint16_t m_Flags = kFlagConnectionsChanged | kFlagDescend;
     int m_WrapMode = kPlayableWrapHold;
 };
+
+// The port queries run on every walk over a graph; they stay inline.
+inline int Playable::GetInputCount() const
+{
+    return static_cast<int>(m_Connections->inputs.size());
+}
+
+inline Playable* Playable::GetInput(int index) const
+{
+    if (index < 0 || index >= GetInputCount())
+        return nullptr;
+    return m_Connections->inputs[static_cast<std::size_t>(index)].playable;
+}
+
+inline int Playable::GetOutputCount() const
+{
+    return static_cast<int>(m_Connections->outputs.size());
+}
+
+inline Playable* Playable::GetOutput(int port) const
+{
+    if (port < 0 || port >= GetOutputCount())
+        return nullptr;
+    return m_Connections->outputs[static_cast<std::size_t>(port)].playable;
+}
 
 // Connects source's output port to destination's input port (-1 appends); the source's
 // output is undone when the destination refuses. A null destination does nothing (true).

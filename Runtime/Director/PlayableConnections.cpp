@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 
 #include <new>
 
@@ -16,15 +17,12 @@ ConnectionPool::~ConnectionPool()
 {
     for (SizeClass& sizeClass : m_Classes)
     {
-        AtomicNode* node = AtomicStackPopAll(sizeClass.free);
-        while (node != nullptr)
-        {
-            AtomicNode* next = node->Next();
-            PlayableConnections* record = reinterpret_cast<PlayableConnections*>(node);
-            record->~PlayableConnections();
-            VELTA_FREE(kMemDirector, record);
-            node = next;
-        }
+        for (AtomicNode* list : {AtomicStackPopAll(sizeClass.free), sizeClass.mainFree.TakeAll()})
+            ForEachLinkedNode(list, [](AtomicNode* node) {
+                PlayableConnections* record = reinterpret_cast<PlayableConnections*>(node);
+                record->~PlayableConnections();
+                VELTA_FREE(kMemDirector, record);
+            });
         AtomicStackDestroy(sizeClass.free);
     }
 }
@@ -43,8 +41,11 @@ PlayableConnections* ConnectionPool::NewRecord(int sizeClass)
 PlayableConnections* ConnectionPool::Acquire(int sizeClass)
 {
     SizeClass& pool = m_Classes[sizeClass];
-    PlayableConnections* record =
-        reinterpret_cast<PlayableConnections*>(AtomicStackPop(pool.free));
+    const bool onMainThread = IsMainThread();
+    AtomicNode* node = onMainThread ? pool.mainFree.Pop() : nullptr;
+    if (node == nullptr)
+        node = AtomicStackPop(pool.free);
+    PlayableConnections* record = reinterpret_cast<PlayableConnections*>(node);
     if (record == nullptr)
     {
         record = NewRecord(sizeClass);
@@ -52,7 +53,10 @@ PlayableConnections* ConnectionPool::Acquire(int sizeClass)
         std::int32_t expected = 0;
         m_RanDry.compare_exchange_strong(expected, 1);
     }
-    pool.inUse.fetch_add(1, std::memory_order_relaxed);
+    if (onMainThread)
+        ++pool.mainInUse;
+    else
+        pool.inUse.fetch_add(1, std::memory_order_relaxed);
     record->inputs.clear();
     record->outputs.clear();
     return record;
@@ -63,8 +67,16 @@ void ConnectionPool::Release(PlayableConnections* record)
     if (record == nullptr)
         return;
     SizeClass& pool = m_Classes[record->sizeClass];
-    pool.inUse.fetch_sub(1, std::memory_order_relaxed);
-    AtomicStackPush(pool.free, &record->link);
+    if (IsMainThread())
+    {
+        --pool.mainInUse;
+        pool.mainFree.Push(&record->link);
+    }
+    else
+    {
+        pool.inUse.fetch_sub(1, std::memory_order_relaxed);
+        AtomicStackPush(pool.free, &record->link);
+    }
 }
 
 PlayableConnections* ConnectionPool::Grow(PlayableConnections* record)
@@ -89,7 +101,7 @@ void ConnectionPool::Refill()
     for (int c = 0; c < kConnectionSizeClassCount; ++c)
     {
         SizeClass& pool = m_Classes[c];
-        if (!AtomicStackIsEmpty(pool.free))
+        if (!AtomicStackIsEmpty(pool.free) || !pool.mainFree.IsEmpty())
             continue;
         const int count = static_cast<int>(static_cast<float>(pool.created.load()) * m_RefillFactor);
         for (int i = 0; i < count; ++i)

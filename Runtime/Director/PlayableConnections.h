@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Threads/AtomicNode.h"
+#include "Runtime/Director/MainThreadFreeList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -49,15 +50,19 @@ public:
     void Refill();
 
     int CreatedCount(int sizeClass) const { return m_Classes[sizeClass].created.load(); }
-    int InUseCount(int sizeClass) const { return m_Classes[sizeClass].inUse.load(); }
+    // Main thread: the records of the class handed out and not given back.
+    int InUseCount(int sizeClass) const { return m_Classes[sizeClass].inUse.load() + m_Classes[sizeClass].mainInUse; }
     bool RanDry() const { return m_RanDry.load() != 0; }
 
 private:
     struct SizeClass
     {
         AtomicStack* free = nullptr;
+        MainThreadFreeList mainFree;
         std::atomic<std::int32_t> created{0};
+        // Taken and given back on other threads; the main thread's count is its own.
         std::atomic<std::int32_t> inUse{0};
+        std::int32_t mainInUse = 0;
     };
 
     static PlayableConnections* NewRecord(int sizeClass);

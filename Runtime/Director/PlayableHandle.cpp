@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/LabelAllocation.h"
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/Core/Threads/AtomicStack.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 
 #include <new>
 
@@ -21,15 +22,12 @@ HandleRecordPool::HandleRecordPool() : m_Free(AtomicStackCreate()) {}
 
 HandleRecordPool::~HandleRecordPool()
 {
-    AtomicNode* node = AtomicStackPopAll(m_Free);
-    while (node != nullptr)
-    {
-        AtomicNode* next = node->Next();
-        HandleRecord* record = reinterpret_cast<HandleRecord*>(node);
-        record->~HandleRecord();
-        VELTA_FREE(kMemDirector, record);
-        node = next;
-    }
+    for (AtomicNode* list : {AtomicStackPopAll(m_Free), m_MainFree.TakeAll()})
+        ForEachLinkedNode(list, [](AtomicNode* node) {
+            HandleRecord* record = reinterpret_cast<HandleRecord*>(node);
+            record->~HandleRecord();
+            VELTA_FREE(kMemDirector, record);
+        });
     AtomicStackDestroy(m_Free);
 }
 
@@ -41,7 +39,9 @@ void HandleRecordPool::Precreate(int count, std::uint32_t version)
 
 HandleRecord* HandleRecordPool::Acquire(void* target)
 {
-    AtomicNode* node = AtomicStackPop(m_Free);
+    AtomicNode* node = IsMainThread() ? m_MainFree.Pop() : nullptr;
+    if (node == nullptr)
+        node = AtomicStackPop(m_Free);
     HandleRecord* record = node != nullptr ? reinterpret_cast<HandleRecord*>(node)
                                            : NewHandleRecord(kFreshHandleVersion);
     record->target = target;
@@ -54,7 +54,10 @@ void HandleRecordPool::Release(HandleRecord* record)
         return;
     record->target = nullptr;
     ++record->version;
-    AtomicStackPush(m_Free, &record->link);
+    if (IsMainThread())
+        m_MainFree.Push(&record->link);
+    else
+        AtomicStackPush(m_Free, &record->link);
 }
 
 bool IsValidPlayableHandle(const PlayableHandle& handle)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Core/Threads/AtomicNode.h"
+#include "Runtime/Director/MainThreadFreeList.h"
 
 #include <cstdint>
 
@@ -49,7 +50,7 @@ using PlayableHandle = TypedHandle<Playable>;
 using PlayableGraphHandle = TypedHandle<PlayableGraph>;
 using PlayableOutputHandle = TypedHandle<PlayableOutput>;
 
-// A lock-free pool of handle records of one kind.
+// A pool of handle records of one kind: lock-free, with the main thread's own free list first.
 class HandleRecordPool
 {
 public:
@@ -67,6 +68,7 @@ public:
 
 private:
     AtomicStack* m_Free;
+    MainThreadFreeList m_MainFree;
 };
 
 bool IsValidPlayableHandle(const PlayableHandle& handle);

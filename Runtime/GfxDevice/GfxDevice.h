@@ -118,10 +118,13 @@ public:
 
     // --- GPU programs ---------------------------------------------------------------------
     virtual GpuProgram* BuildGpuProgram(GpuProgramType type, const GpuProgramSource& source);
+    // The stages' values come from the material sheet `properties`, then from `globals` (the
+    // pass's global sheet), then from the built-in values and the defaults.
     virtual void
     SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                          const GpuProgramParameters* const parameters[kShaderStageCount],
-                         const ShaderPropertySheet* properties) = 0;
+                         const ShaderPropertySheet* properties,
+                         const ShaderPropertySheet* globals = nullptr) = 0;
     virtual bool IsProgramStageActive(ShaderStage stage) const = 0;
     virtual void ReleaseSubProgram(ShaderSubProgram* subProgram) = 0;
     virtual void ReleaseGpuProgram(GpuProgram* program);

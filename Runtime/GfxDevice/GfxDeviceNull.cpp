@@ -119,7 +119,7 @@ void GfxDeviceNull::ApplyPropertySheet(const ShaderPropertySheet&) {}
 
 void GfxDeviceNull::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
                                          const GpuProgramParameters* const[kShaderStageCount],
-                                         const ShaderPropertySheet*)
+                                         const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
 }
 

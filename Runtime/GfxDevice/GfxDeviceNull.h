@@ -48,7 +48,8 @@ public:
 
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* properties) override;
+                              const ShaderPropertySheet* properties,
+                              const ShaderPropertySheet* globals = nullptr) override;
     bool IsProgramStageActive(ShaderStage stage) const override;
     void ReleaseSubProgram(ShaderSubProgram* subProgram) override;
 

@@ -350,6 +350,7 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     Shader::SetBuiltinShaderFinder(&FindBuiltinShader);
     Shader::LoadErrorShaderAtStart();
+    Shader::BuildShadersReadBeforeDevice();
     // The defaults of texture properties that hold no texture, and the other code-made textures.
     InitializeBuiltinTextures();
     PassContext::CreateGlobal();

@@ -1,4 +1,6 @@
 #include "Runtime/Shaders/Shader.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/Core/Log/LogAssert.h"
@@ -74,6 +76,16 @@ void AppendOnce(dynamic_array<std::int32_t>& list, const Shader* shader)
 }
 } // namespace
 
+
+struct Shader::StoredProgramParts
+{
+    dynamic_array<std::uint32_t> platforms;
+    dynamic_array<std::uint32_t> offsets;
+    dynamic_array<std::uint32_t> compressedLengths;
+    dynamic_array<std::uint32_t> decompressedLengths;
+    dynamic_array<std::uint8_t> compressedBlob;
+};
+
 Shader::Shader(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_ParsedForm(std::make_unique<SerializedShader>())
 {
@@ -111,6 +123,12 @@ void Shader::DestroyRuntimeForm()
 void Shader::ActivateAfterLoad(std::int32_t awakeMode)
 {
     NamedObject::ActivateAfterLoad(awakeMode);
+    // Read before the device: built on first use, for the device's platform.
+    if (m_PartsBeforeDevice != nullptr && GetGfxDevicePointer() == nullptr)
+    {
+        m_NeedsBuild = true;
+        return;
+    }
     EnsureBuilt();
 }
 
@@ -118,6 +136,12 @@ void Shader::EnsureBuilt()
 {
     if (!m_NeedsBuild && m_RuntimeForm != nullptr)
         return;
+    if (m_PartsBeforeDevice != nullptr && GetGfxDevicePointer() != nullptr)
+    {
+        m_ProgramBlob.Clear();
+        DecodeProgramPart(*m_PartsBeforeDevice);
+        m_PartsBeforeDevice.reset();
+    }
     BuildRuntimeForm();
     FindShadowCasterPass();
 }
@@ -299,6 +323,18 @@ void Shader::LoadErrorShaderAtStart()
     GetErrorShader();
 }
 
+void Shader::BuildShadersReadBeforeDevice()
+{
+    if (GetGfxDevicePointer() == nullptr)
+        return;
+    std::vector<Shader*> waiting;
+    for (Shader* shader : State().live)
+        if (shader->m_PartsBeforeDevice != nullptr)
+            waiting.push_back(shader);
+    for (Shader* shader : waiting)
+        shader->EnsureBuilt();
+}
+
 ParsedShader* Shader::GetSharedErrorForm()
 {
     return State().sharedErrorForm;
@@ -405,36 +441,21 @@ void Shader::PrepareOnLoadThread()
     m_NeedsBuild = true;
 }
 
-template <class TransferFunction>
-void Shader::TransferProgramBlob(TransferFunction& transfer)
+void Shader::DecodeProgramPart(const StoredProgramParts& parts)
 {
-    // The compressed parts live only during the transfer; a write stores none.
-    dynamic_array<std::uint32_t> platforms(kMemTempAlloc);
-    dynamic_array<std::uint32_t> offsets(kMemTempAlloc);
-    dynamic_array<std::uint32_t> compressedLengths(kMemTempAlloc);
-    dynamic_array<std::uint32_t> decompressedLengths(kMemTempAlloc);
-    dynamic_array<std::uint8_t> compressedBlob(kMemTempAlloc);
-    transfer.Transfer(platforms, "platforms");
-    transfer.Transfer(offsets, "offsets");
-    transfer.Transfer(compressedLengths, "compressedLengths");
-    transfer.Transfer(decompressedLengths, "decompressedLengths");
-    transfer.Transfer(compressedBlob, "compressedBlob");
-    transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
+    if (parts.platforms.empty())
         return;
-    if (platforms.empty())
-        return;
-    const std::uint32_t part = SelectBlobPlatform(platforms);
-    if (part >= offsets.size() || part >= compressedLengths.size() ||
-        part >= decompressedLengths.size())
+    const std::uint32_t part = SelectBlobPlatform(parts.platforms);
+    if (part >= parts.offsets.size() || part >= parts.compressedLengths.size() ||
+        part >= parts.decompressedLengths.size())
         return;
     IDecompressor* decompressor = CreateDecompressor(kBlobCompressionLZ4, kMemTempAlloc);
     if (decompressor == nullptr)
         return;
     const std::size_t previousSize = m_ProgramBlob.size();
     const bool whole =
-        DecompressBlobPart(*decompressor, compressedBlob, m_ProgramBlob, decompressedLengths[part],
-                           compressedLengths[part], offsets[part]);
+        DecompressBlobPart(*decompressor, parts.compressedBlob, m_ProgramBlob, parts.decompressedLengths[part],
+                           parts.compressedLengths[part], parts.offsets[part]);
     DeleteDecompressor(decompressor, kMemTempAlloc);
     if (!whole && m_ProgramBlob.size() != previousSize)
     {
@@ -442,9 +463,30 @@ void Shader::TransferProgramBlob(TransferFunction& transfer)
         std::snprintf(message, sizeof(message),
                       "Shader '%s': program data part %u decoded to %zu of its %u bytes; "
                       "variants past them are not created",
-                      GetName(), part, m_ProgramBlob.size(), decompressedLengths[part]);
+                      GetName(), part, m_ProgramBlob.size(), parts.decompressedLengths[part]);
         ErrorString(static_cast<const char*>(message));
     }
+}
+
+template <class TransferFunction>
+void Shader::TransferProgramBlob(TransferFunction& transfer)
+{
+    // The compressed parts live only during the transfer (a write stores none); without a
+    // device the first part is decoded and all are kept, for the device's part later.
+    auto parts = std::make_unique<StoredProgramParts>();
+    transfer.Transfer(parts->platforms, "platforms");
+    transfer.Transfer(parts->offsets, "offsets");
+    transfer.Transfer(parts->compressedLengths, "compressedLengths");
+    transfer.Transfer(parts->decompressedLengths, "decompressedLengths");
+    transfer.Transfer(parts->compressedBlob, "compressedBlob");
+    transfer.Align();
+    if constexpr (!TransferFunction::IsReading())
+        return;
+    DecodeProgramPart(*parts);
+    if (GetGfxDevicePointer() == nullptr && !parts->platforms.empty())
+        m_PartsBeforeDevice = std::move(parts);
+    else
+        m_PartsBeforeDevice.reset();
 }
 
 template <class TransferFunction>

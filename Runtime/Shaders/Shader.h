@@ -58,6 +58,8 @@ public:
     static void SetBuiltinShaderFinder(BuiltinShaderFinder finder);
     static Shader* GetErrorShader();
     static void LoadErrorShaderAtStart();
+    // Builds, for the device now present, the shaders read before it (with the game managers).
+    static void BuildShadersReadBeforeDevice();
     static ParsedShader* GetSharedErrorForm();
     static void ShutdownErrorForm();
 
@@ -95,6 +97,9 @@ private:
     void TransferBody(TransferFunction& transfer);
     template <class TransferFunction>
     void TransferProgramBlob(TransferFunction& transfer);
+    struct StoredProgramParts;
+    // Decodes the part of the device's platform into the program blob.
+    void DecodeProgramPart(const StoredProgramParts& parts);
 
     basic_string m_ShaderName;
     dynamic_array<std::uint8_t> m_ProgramBlob;
@@ -102,6 +107,9 @@ private:
     bool m_ShaderIsBaked = false;
     bool m_NeedsBuild = false;
     std::unique_ptr<SerializedShader> m_ParsedForm;
+    // A shader read before the device existed (with the game managers) keeps every platform's
+    // compressed programs until it is built for the device.
+    std::unique_ptr<StoredProgramParts> m_PartsBeforeDevice;
     ParsedShader* m_RuntimeForm = nullptr;
     const ShaderPass* m_ShadowCasterPass = nullptr;
     int m_ShadowCasterPassIndex = 0;

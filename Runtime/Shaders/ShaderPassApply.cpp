@@ -65,7 +65,7 @@ void BindPrograms(GfxDevice& device, Chromaform::SubProgram* const selected[Pass
     if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
         threadable->BindShaderProgramsThreadable(gpuPrograms, values.parameters, values.streams);
     else
-        device.SetShadersMainThread(gpuPrograms, values.parameters, material);
+        device.SetShadersMainThread(gpuPrograms, values.parameters, material, global);
 }
 } // namespace
 

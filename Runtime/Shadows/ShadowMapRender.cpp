@@ -131,6 +131,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
     device->StoreViewMatrix(savedView);
     if (savedTargets.colorCount > 0 || savedTargets.depth != nullptr)
         SetRenderTargetsChecked(*device, savedTargets);
+    else
+        RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0); // the caller drew to the screen
     device->SetViewportRect(savedViewport);
     return texture;
 }

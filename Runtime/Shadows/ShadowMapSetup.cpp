@@ -38,6 +38,7 @@ ShadowDeviceLimits CurrentShadowDeviceLimits()
     limits.maxCubeMapSize = caps.maxCubeMapSize;
     limits.nativeShadowMaps = caps.hasNativeShadowMap;
     limits.cascadesAllowed = !caps.disablesShadowCascades;
+    limits.reversedDepth = caps.usesReversedZBuffer;
     return limits;
 }
 

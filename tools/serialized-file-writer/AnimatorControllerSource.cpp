@@ -222,7 +222,7 @@ AnimatorStateDescription ReadState(const Value& value, const std::string& where,
 {
     Reader reader(value, where, error,
                   {"name", "tag", "clip", "blendTrees", "speed", "speedParameter", "cycleOffset", "loop", "mirror",
-                   "writeDefaultValues", "transitions"});
+                   "writeDefaultValues", "footIK", "transitions"});
     AnimatorStateDescription state;
     reader.String("name", state.name, true);
     reader.String("tag", state.tag);
@@ -240,6 +240,7 @@ AnimatorStateDescription ReadState(const Value& value, const std::string& where,
     reader.Bool("loop", state.loop);
     reader.Bool("mirror", state.mirror);
     reader.Bool("writeDefaultValues", state.writeDefaultValues);
+    reader.Bool("footIK", state.ikOnFeet);
     state.transitions = ReadTransitions(reader, "transitions", error);
     return state;
 }

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+// The small operations below sit on the innermost loops of pose evaluation; they are always
+// inlined, so that their values stay in registers rather than going through memory.
+#define KINETRA_INLINE inline __attribute__((always_inline))
+
 namespace kinetra
 {
 // Four floats, 16 bytes, 16-byte aligned. Three-component values (translations, scales)
@@ -22,23 +26,23 @@ struct alignas(16) float3 : float4
     float3(const float4& value) : float4(value) {}
 };
 
-inline float4 operator+(const float4& a, const float4& b)
+KINETRA_INLINE float4 operator+(const float4& a, const float4& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
 }
-inline float4 operator-(const float4& a, const float4& b)
+KINETRA_INLINE float4 operator-(const float4& a, const float4& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
 }
-inline float4 operator*(const float4& a, const float4& b)
+KINETRA_INLINE float4 operator*(const float4& a, const float4& b)
 {
     return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
 }
-inline float4 operator*(float s, const float4& a)
+KINETRA_INLINE float4 operator*(float s, const float4& a)
 {
     return {s * a.x, s * a.y, s * a.z, s * a.w};
 }
-inline float Dot4(const float4& a, const float4& b)
+KINETRA_INLINE float Dot4(const float4& a, const float4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
@@ -46,34 +50,34 @@ inline float Dot4(const float4& a, const float4& b)
 inline constexpr float4 kQuaternionIdentity{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Quaternions are (x, y, z, w) with w the scalar part, multiplied by the Hamilton product.
-inline float4 QuatMul(const float4& a, const float4& b)
+KINETRA_INLINE float4 QuatMul(const float4& a, const float4& b)
 {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
             a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
-inline float4 QuatConj(const float4& q)
+KINETRA_INLINE float4 QuatConj(const float4& q)
 {
     return {-q.x, -q.y, -q.z, q.w};
 }
 // Divides by the length with no special case for zero.
-inline float4 QuatNormalize(const float4& q)
+KINETRA_INLINE float4 QuatNormalize(const float4& q)
 {
     return (1.0f / std::sqrt(Dot4(q, q))) * q;
 }
 // -1 when the dot product of q and r is negative, else +1.
-inline float HemisphereSign(const float4& q, const float4& r)
+KINETRA_INLINE float HemisphereSign(const float4& q, const float4& r)
 {
     return Dot4(q, r) < 0.0f ? -1.0f : 1.0f;
 }
 // The rotation q scaled towards identity by w.
-inline float4 QuatWeighted(const float4& q, float w)
+KINETRA_INLINE float4 QuatWeighted(const float4& q, float w)
 {
     return QuatNormalize({w * q.x, w * q.y, w * q.z, q.w});
 }
 // Rotation of the vector v (x, y, z) by the unit quaternion q; w of the result is 0.
-inline float4 QuatRotate(const float4& q, const float4& v)
+KINETRA_INLINE float4 QuatRotate(const float4& q, const float4& v)
 {
     const float ux = q.x, uy = q.y, uz = q.z;
     // t = 2 (u x v); result = v + w t + u x t
@@ -94,7 +98,7 @@ struct alignas(16) xform
 static_assert(sizeof(xform) == 48);
 
 // Parent times child (the child expressed in the parent's space).
-inline xform XformMul(const xform& parent, const xform& child)
+KINETRA_INLINE xform XformMul(const xform& parent, const xform& child)
 {
     xform result;
     result.t = parent.t + QuatRotate(parent.q, parent.s * child.t);
@@ -105,13 +109,13 @@ inline xform XformMul(const xform& parent, const xform& child)
 }
 
 // A scale component below 1e-9 in magnitude counts as 1 when divided by.
-inline float SafeReciprocal(float s)
+KINETRA_INLINE float SafeReciprocal(float s)
 {
     return std::fabs(s) < 1e-9f ? 1.0f : 1.0f / s;
 }
 
 // The global xform g expressed in the space of the global parent p.
-inline xform XformRelative(const xform& parent, const xform& global)
+KINETRA_INLINE xform XformRelative(const xform& parent, const xform& global)
 {
     const float4 r{SafeReciprocal(parent.s.x), SafeReciprocal(parent.s.y),
                    SafeReciprocal(parent.s.z), 1.0f};

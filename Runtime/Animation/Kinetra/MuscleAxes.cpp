@@ -38,7 +38,7 @@ bool Finite4(const float4& v)
 }
 
 // Normalised, or the fallback when the quaternion has no length or is not finite.
-float4 SafeNormalize(const float4& q, const float4& fallback)
+KINETRA_INLINE float4 SafeNormalize(const float4& q, const float4& fallback)
 {
     const float length = std::sqrt(Dot4(q, q));
     if (!(length > 0.0f) || !std::isfinite(length))
@@ -174,13 +174,24 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& local, const floa
         float tangent[3];
         for (int lane = 0; lane < 3; ++lane)
         {
+            // A lane without muscle has no angle (most finger lanes, bones of fewer muscles).
+            if (Lane(muscles, lane) == 0.0f)
+            {
+                tangent[lane] = Lane(axes->m_Sgn, lane) < 0.0f ? -0.0f : 0.0f;
+                continue;
+            }
             const float angle = MuscleToAngle(Lane(muscles, lane), Lane(axes->m_Limit.m_Min, lane),
                                               Lane(axes->m_Limit.m_Max, lane));
-            float wrapped = std::fmod(std::fabs(angle) + kPi, 2.0f * kPi) - kPi;
-            if (angle < 0.0f)
-                wrapped = -wrapped;
+            // Angles within a half turn (all that limits give) need no wrapping.
+            float wrapped = angle;
+            if (!(std::fabs(angle) < kPi))
+            {
+                wrapped = std::fmod(std::fabs(angle) + kPi, 2.0f * kPi) - kPi;
+                if (angle < 0.0f)
+                    wrapped = -wrapped;
+            }
             const float half = std::clamp(0.5f * wrapped, -kHalfAngleLimit, kHalfAngleLimit);
-            const float t = std::sin(half) / std::cos(half);
+            const float t = std::tan(half);
             tangent[lane] = Lane(axes->m_Sgn, lane) < 0.0f ? -t : t;
         }
         float4 triple{tangent[0], tangent[1], tangent[2], 1.0f};

@@ -72,13 +72,27 @@ void WalkToStop(const Skeleton& skeleton, int bone, int stop, F&& step)
 }
 
 // Visits the chain from bone up to its root or the stop ancestor, topmost first, so that each
-// node's parent is final before the node; the stop ancestor's parent is taken as it is. The
-// chain is found again for each depth, which keeps the walk free of allocation.
+// node's parent is final before the node; the stop ancestor's parent is taken as it is. A chain
+// of up to kChainBuffer nodes is kept on the stack; a longer one is found again for each depth,
+// which keeps the walk free of allocation.
+constexpr int kChainBuffer = 64;
+
 template <class F>
-void ComposeChainFromTop(const Skeleton& skeleton, int bone, int stop, F&& compose)
+[[gnu::flatten]] void ComposeChainFromTop(const Skeleton& skeleton, int bone, int stop, F&& compose)
 {
+    int chain[kChainBuffer];
     int length = 0;
-    WalkToStop(skeleton, bone, stop, [&](int, int) { ++length; });
+    WalkToStop(skeleton, bone, stop, [&](int a, int) {
+        if (length < kChainBuffer)
+            chain[length] = a;
+        ++length;
+    });
+    if (length <= kChainBuffer)
+    {
+        for (int depth = length - 1; depth >= 0; --depth)
+            compose(static_cast<std::uint32_t>(chain[depth]), SkeletonParent(skeleton, chain[depth]));
+        return;
+    }
     for (int depth = length - 1; depth >= 0; --depth)
     {
         int node = bone;

@@ -198,6 +198,33 @@ int SoundChannelInstance::set3DPanLevel(float level)
     return result;
 }
 
+int SoundChannelInstance::set3DConeOrientation(const Vector3* orientation)
+{
+    AssertSoundMainThread("Result SoundChannelInstance::set3DConeOrientation(Vector3 *)");
+    if (orientation == nullptr)
+        return kErrInvalidParam;
+    m_Parameters.coneOrientation = *orientation;
+    m_Parameters.Mark(ParameterBuffer::kConeOrientation, IsBound());
+    if (!IsBound())
+        return kOk;
+    Vector3 sent = *orientation;
+    const Result result = m_KitChannel->set3DConeOrientation(&sent);
+    AUDIO_KIT_CHECK(result);
+    return result;
+}
+
+int SoundChannelInstance::get3DConeOrientation(Vector3* orientation) const
+{
+    if (orientation == nullptr)
+        return kErrInvalidParam;
+    *orientation = m_Parameters.coneOrientation;
+    if (!IsBound())
+        return kOk;
+    const Result result = m_KitChannel->get3DConeOrientation(orientation);
+    AUDIO_KIT_CHECK(result);
+    return result;
+}
+
 int SoundChannelInstance::set3DSpread(float spread)
 {
     AssertSoundMainThread("Result SoundChannelInstance::set3DSpread(float)");

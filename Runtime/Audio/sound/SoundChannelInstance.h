@@ -74,6 +74,8 @@ public:
 
     int set3DAttributes(const Velta::SoundKit::Vector3* position,
                         const Velta::SoundKit::Vector3* velocity);
+    int set3DConeOrientation(const Velta::SoundKit::Vector3* orientation);
+    int get3DConeOrientation(Velta::SoundKit::Vector3* orientation) const;
     int set3DDopplerLevel(float level);
     int set3DMinMaxDistance(float minDistance, float maxDistance);
     int set3DPanLevel(float level);

@@ -113,6 +113,21 @@ int CreateKitSoundInstance(SoundHandle::Instance*& out, const char* name, std::u
     return kOk;
 }
 
+void DiscardKitSoundInstance(SoundHandle::Instance* instance)
+{
+    if (instance == nullptr)
+        return;
+    SoundManager* manager = GetSoundManager();
+    if (manager == nullptr)
+    {
+        DeleteInstance(instance);
+        return;
+    }
+    const StreamedResource none;
+    manager->IntegrateKitSound(instance, none, 0, 0, SoundHandle::kLoadStateLoadingContainer);
+    manager->DisposeSound(instance);
+}
+
 SoundManager::~SoundManager()
 {
     System* system = KitSystem();
@@ -152,6 +167,15 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, std::int32
     SoundHandle handle = IntegrateKitSound(instance, resource, flags, subsoundIndex,
                                             SoundHandle::kLoadStateLoadingContainer);
     SetEncoderDelayLoop(*instance, clip);
+    return handle;
+}
+
+SoundHandle SoundManager::IntegrateClipSound(SoundHandle::Instance* instance,
+                                             const SampleClip& clip, std::uint32_t flags)
+{
+    SoundHandle handle = IntegrateKitSound(instance, clip.m_Resource, flags, clip.m_SubsoundIndex,
+                                           SoundHandle::kLoadStateLoadingContainer);
+    SetEncoderDelayLoop(*instance, &clip);
     return handle;
 }
 

@@ -30,6 +30,9 @@ public:
     SoundHandle IntegrateKitSound(SoundHandle::Instance* instance,
                                    const StreamedResource& resource, std::uint32_t flags,
                                    std::int32_t subsoundIndex, SoundHandle::LoadState state);
+    // Enters an instance the loading thread made for the clip's resource, as GetHandle would.
+    SoundHandle IntegrateClipSound(SoundHandle::Instance* instance, const SampleClip& clip,
+                                   std::uint32_t flags);
     void DisposeSound(SoundHandle::Instance* instance);
     // Every playback joins the manager's list at its construction.
     void AddChannel(SoundChannelInstance& channel);
@@ -70,3 +73,6 @@ SoundManager* GetSoundManager();
 int CreateKitSoundInstance(SoundHandle::Instance*& out, const char* name, std::uint32_t mode,
                             const SampleClip* clip, std::uint32_t length, std::uint32_t offset,
                             Velta::SoundKit::CreateSoundInfo* info);
+// Frees an instance of CreateKitSoundInstance that no list holds: through the disposal queue
+// of the running sound manager, or at once when there is none (the kit then has gone).
+void DiscardKitSoundInstance(SoundHandle::Instance* instance);

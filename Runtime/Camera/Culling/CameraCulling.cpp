@@ -11,7 +11,9 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/PlaneGroup.h"
 #include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GI/RendererCullingScene.h"
+#include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/Meshes/Renderers/RendererSceneManager.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/EngineMessageId.h"
@@ -241,6 +243,18 @@ void CullIntermediateRenderers(const IntermediateRendererList& list, SceneCullin
     }
 }
 
+// The lights the camera sees (the main directional light first) for its render loop.
+void CullCameraLights(const Camera& camera, SceneCullingOutput& output)
+{
+    LightCullingView view;
+    view.planes = output.parameters.planes;
+    view.planeCount = output.parameters.planeCount;
+    view.cullingMask = output.parameters.cullingMask;
+    view.shadowDistance = GetCurrentQualityLevelValue();
+    view.nearClip = camera.GetNear();
+    CullLights(view, output.lights);
+}
+
 void CullWithParameters(Camera& camera, const CullRequest& request, SceneCullingOutput& output)
 {
     if (camera.IsCulling())
@@ -287,6 +301,8 @@ void CullWithParameters(Camera& camera, const CullRequest& request, SceneCulling
     // The renderers made for this frame only: the scene's, then those meant for this camera.
     CullIntermediateRenderers(GetSceneIntermediateRenderers(), output);
     CullIntermediateRenderers(camera.GetIntermediateRenderers(), output);
+    if ((request.flags & kCullLightsAndShadows) != 0)
+        CullCameraLights(camera, output);
     AfterCulling(output);
     for (int type = 0; type < kRendererTypeCount; ++type)
         scene.RunVisibilityCallbacks(type, output.visible[type].data(),

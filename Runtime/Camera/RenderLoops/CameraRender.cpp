@@ -11,16 +11,21 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/CameraRenderManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoopState.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Color/ColorSpaceConversion.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderTagRegistry.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -69,6 +74,19 @@ bool IsFloatFormat(int format)
         return false;
     }
 }
+
+// What flares fade by: the frame's time step while the world plays, else a whole step.
+float FrameTimeStep()
+{
+    const TimeManager* time = GetTimeManagerInstance();
+    return IsWorldPlaying() && time != nullptr ? time->GetDeltaTime() : 1.0f;
+}
+
+float SceneFogDensity()
+{
+    const RenderSettings* settings = GetRenderSettingsInstance();
+    return settings != nullptr && settings->m_Fog != 0 ? settings->m_FogDensity : 0.0f;
+}
 } // namespace
 
 CameraRenderingParams GetRenderingParams(const Camera& camera)
@@ -79,6 +97,12 @@ CameraRenderingParams GetRenderingParams(const Camera& camera)
 void InvokeCameraEvent(Camera& camera, int event)
 {
     camera.InvokeRenderEventCallbacks(event);
+    GfxDevice* device = GetGfxDevicePointer();
+    if (device == nullptr)
+        return;
+    // Without a node queue, the renderer nodes the buffers make live as long as their execution.
+    RenderLoopState state;
+    camera.GetRenderEvents().ExecuteEvent(event, -1, *device, state);
 }
 
 void GammaToLinearClearColor(const float in[4], float out[4])
@@ -268,17 +292,22 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     {
         Send(camera, kOnPostRender);
         FireCameraScriptEvent(camera, CameraScriptEvent::kPostRender);
-        // The GUI elements go over the scene, into the camera's own target.
-        PassContext overlay;
-        if (const PassContext* global = PassContext::GetGlobal())
-            PassContext::CopyFrom(overlay, *global);
-        RenderCameraGUILayer(camera, overlay);
     }
+    PassContext overlay;
+    if (const PassContext* global = PassContext::GetGlobal())
+        PassContext::CopyFrom(overlay, *global);
+    if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
+        RenderCameraHalosAndFlares(camera, culling.replacementShader != nullptr, FrameTimeStep(),
+                                   SceneFogDensity(), overlay);
+    // The GUI elements go over the scene, into the camera's own target.
+    if ((flags & kRenderSkipScriptCallbacks) == 0)
+        RenderCameraGUILayer(camera, overlay);
     camera.SetCurrentTargetTexture(camera.GetTargetTexture());
     camera.SetIsRendering(false);
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
         InvokeCameraEvent(camera, kCameraEventAfterEverything);
     culling.ReleaseJobResults();
+    camera.GetRenderEvents().CleanupAfterExecution();
     ReleaseRenderLoopContext(state);
     return true;
 }

@@ -30,6 +30,7 @@ enum CameraEvent : int
     kCameraEventBeforeImageEffects = 18,
     kCameraEventAfterImageEffects = 19,
     kCameraEventAfterEverything = 20,
+    kCameraEventCount = 23,
 };
 
 // Bits of the render flags passed down one camera render.
@@ -50,7 +51,8 @@ struct CameraRenderingParams
 };
 CameraRenderingParams GetRenderingParams(const Camera& camera);
 
-// Runs the camera's native callbacks registered for the event.
+// Runs the camera's native callbacks registered for the event, then every command buffer
+// attached to it; what those buffers hold is released after the camera has rendered.
 void InvokeCameraEvent(Camera& camera, int event);
 
 // Clears the camera's part of its current target as its clear flags say (the background colour

@@ -11,6 +11,8 @@
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/GI/ForwardBaseLights.h"
+#include "Runtime/GI/LightCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -405,6 +407,11 @@ std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& 
     return sets;
 }
 
+const SharedLightData* MainLightData(const ActiveLights& lights)
+{
+    return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
+}
+
 // The opaque queue of a forward camera renders the main light's shadow map first; the
 // deferred loop's forward leftovers (extra flag 128) come after the deferred shadows, and
 // vertex-lit renders take no shadows.
@@ -450,6 +457,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     PassContext local;
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
+    if (!vertexLit)
+        SetupForwardBaseMainLight(MainLightData(culling.lights), local);
     DrawBatcher batcher(*context.nodeQueue, (jobFlags & 1) == 0);
     InstancingLayout instancing;
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;

@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/TexturePropertyValues.h"
 #include "Runtime/Textures/RenderTargetBinding.h"
 #include "Runtime/Textures/RenderTexture.h"
@@ -246,16 +247,34 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name) : m_Name(name) 
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
     : ThreadSharedObject(), m_Stream(other.m_Stream), m_NodeCount(other.m_NodeCount),
-      m_PropertyBlocks(other.m_PropertyBlocks), m_OwnTempTargets(other.m_OwnTempTargets),
-      m_ActiveTempRTs(other.m_ActiveTempRTs), m_Name(other.m_Name)
+      m_PropertyBlocks(other.m_PropertyBlocks), m_RetainedMaterials(other.m_RetainedMaterials),
+      m_OwnTempTargets(other.m_OwnTempTargets), m_ActiveTempRTs(other.m_ActiveTempRTs),
+      m_Name(other.m_Name)
 {
     for (ShaderPropertySheet* block : m_PropertyBlocks)
         block->Retain();
+    for (SharedMaterialData* data : m_RetainedMaterials)
+        data->Retain();
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     Clear();
+    ReleaseRetainedMaterials();
+}
+
+SharedMaterialData* RenderingCommandBuffer::RetainMaterial(Material& material)
+{
+    SharedMaterialData* data = material.AcquireSharedData();
+    m_RetainedMaterials.push_back(data);
+    return data;
+}
+
+void RenderingCommandBuffer::ReleaseRetainedMaterials()
+{
+    for (SharedMaterialData* data : m_RetainedMaterials)
+        data->Release();
+    m_RetainedMaterials.clear();
 }
 
 void RenderingCommandBuffer::Clear()
@@ -405,7 +424,7 @@ bool RenderingCommandBuffer::BindRenderTargets(const std::uint8_t* record) const
     return true;
 }
 
-void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_t* record) const
+void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_t* record)
 {
     const bool indirect = Read<std::uint32_t>(record, 0) == kDrawProceduralIndirect;
     PassContext* context = PassContext::GetGlobal();
@@ -417,6 +436,7 @@ void RenderingCommandBuffer::DrawProcedural(GfxDevice& device, const std::uint8_
         !MaterialPasses(material, Read<std::int32_t>(record, 72),
                         indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
         return;
+    RetainMaterial(*material);
     const int subShader = material->GetShader()->GetRuntimeForm()->activeSubShader;
     const ShaderPropertySheet* block = PropertyBlock(Read<std::int32_t>(record, 88));
     device.SetWorldMatrixAndKind(ReadMatrix(record, 4), 1);
@@ -707,7 +727,7 @@ void RenderingCommandBuffer::Execute(GfxDevice& device, RenderLoopState& state, 
 
 void RenderingCommandBuffer::RunNodeDraw(GfxDevice& device, RenderLoopState& state,
                                          const std::uint8_t* record,
-                                         std::unique_ptr<RenderNodeQueue>& ownNodes) const
+                                         std::unique_ptr<RenderNodeQueue>& ownNodes)
 {
     // The property block index of each node-creating record, by command id.
     static constexpr std::size_t kBlockOffsets[] = {0, 80, 0, 0, 16, 24};
@@ -727,7 +747,7 @@ void RenderingCommandBuffer::RunNodeDraw(GfxDevice& device, RenderLoopState& sta
     const ShaderPropertySheet* block =
         kBlockOffsets[id] != 0 ? PropertyBlock(Read<std::int32_t>(record, kBlockOffsets[id]))
                                : nullptr;
-    draw(NodeDrawContext{&device, &state, queue, block}, record);
+    draw(NodeDrawContext{this, &device, &state, queue, block}, record);
 }
 
 void RenderingCommandBuffer::FillBuiltinTargets()
@@ -820,6 +840,7 @@ void RenderingCommandBuffer::CleanupAfterExecution()
     m_OwnTempTargets.clear();
     m_ActiveTempRTs = nullptr;
     std::fill(std::begin(m_BuiltinTargets), std::end(m_BuiltinTargets), nullptr);
+    ReleaseRetainedMaterials();
 }
 
 void RenderEventsContext::Init(int eventCount)

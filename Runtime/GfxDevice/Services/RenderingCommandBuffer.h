@@ -13,6 +13,7 @@ class GfxDevice;
 class Material;
 class RenderNodeQueue;
 class ShaderPropertySheet;
+class SharedMaterialData;
 struct RenderLoopState;
 
 // A recorded list of rendering commands that the render loop replays at fixed points of a
@@ -71,10 +72,12 @@ public:
         std::int32_t textureId;
     };
 
-    // What the commands that draw renderers and meshes are given: the device, the render state,
-    // the queue their render nodes go to, and the record's property block (null: none).
+    // What the commands that draw renderers and meshes are given: the executing buffer (which
+    // holds their materials), the device, the render state, the queue their render nodes go to,
+    // and the record's property block (null: none).
     struct NodeDrawContext
     {
+        RenderingCommandBuffer* buffer;
         GfxDevice* device;
         RenderLoopState* state;
         RenderNodeQueue* queue;
@@ -102,8 +105,8 @@ public:
 
     // Reference count 1; released through ThreadSharedObject::Release.
     explicit RenderingCommandBuffer(const char* name = "");
-    // Copies the stream, the node count, the property blocks (one more reference each), the
-    // temporary targets and the name; reference count 1.
+    // Copies the stream, the node count, the property blocks and the retained materials (one
+    // more reference each), the temporary targets and the name; reference count 1.
     RenderingCommandBuffer(const RenderingCommandBuffer& other);
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
 
@@ -129,8 +132,12 @@ public:
     // state's node queue, or without one to a queue of this execution's own.
     void Execute(GfxDevice& device, RenderLoopState& state, bool keepState,
                  std::vector<TempTarget>* tempTargets = nullptr);
-    // Returns every temporary target to the pool.
+    // Returns every temporary target to the pool and releases the retained materials.
     void CleanupAfterExecution();
+    // The material's shared data, held until the cleanup after execution (or the buffer's end),
+    // so that everything a draw of this execution uses outlives it.
+    SharedMaterialData* RetainMaterial(Material& material);
+    std::size_t RetainedMaterialCount() const { return m_RetainedMaterials.size(); }
     // A temporary target by property id; outside execution an error.
     std::int32_t FindTempRT(std::int32_t propertyId) const;
     // The texture a 12-byte target identifier names: one found by its instance id, else the
@@ -153,7 +160,7 @@ public:
     // A procedural draw record, direct or with its arguments in a buffer: the material's pass
     // (-1: each pass of its active sub-shader in order) with the record's world matrix; an
     // index beyond the passes is logged once.
-    void DrawProcedural(GfxDevice& device, const std::uint8_t* record) const;
+    void DrawProcedural(GfxDevice& device, const std::uint8_t* record);
 
     const std::vector<TempTarget>& OwnTempTargets() const { return m_OwnTempTargets; }
 
@@ -169,12 +176,15 @@ private:
     void RunComputeRecord(const std::uint8_t* record) const;
     // A record that draws a renderer or a mesh, through the installed draws.
     void RunNodeDraw(GfxDevice& device, RenderLoopState& state, const std::uint8_t* record,
-                     std::unique_ptr<RenderNodeQueue>& ownNodes) const;
+                     std::unique_ptr<RenderNodeQueue>& ownNodes);
+    void ReleaseRetainedMaterials();
     void LogBadRecord(std::uint32_t previous) const;
 
     dynamic_array<std::uint8_t> m_Stream;
     std::int32_t m_NodeCount = 0;
     std::vector<ShaderPropertySheet*> m_PropertyBlocks;
+    // One reference each, taken during execution.
+    std::vector<SharedMaterialData*> m_RetainedMaterials;
     std::vector<TempTarget> m_OwnTempTargets;
     std::vector<TempTarget>* m_ActiveTempRTs = nullptr;
     // The rendering camera's built-in targets by type, filled for each execution.

@@ -125,7 +125,8 @@ public:
     GpuProgram* BuildGpuProgram(GpuProgramType type, const GpuProgramSource& source) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* properties) override;
+                              const ShaderPropertySheet* properties,
+                              const ShaderPropertySheet* globals = nullptr) override;
     bool IsProgramStageActive(ShaderStage stage) const override;
     void ReleaseSubProgram(ShaderSubProgram* subProgram) override;
     void ReleaseGpuProgram(GpuProgram* program) override;

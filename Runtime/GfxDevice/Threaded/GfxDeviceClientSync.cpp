@@ -278,7 +278,7 @@ GpuProgram* GfxDeviceClient::BuildGpuProgram(GpuProgramType type, const GpuProgr
 void GfxDeviceClient::SetShadersMainThread(
     GpuProgram* const programs[kShaderStageCount],
     const GpuProgramParameters* const parameters[kShaderStageCount],
-    const ShaderPropertySheet* properties)
+    const ShaderPropertySheet* properties, const ShaderPropertySheet* globals)
 {
     ClientRecordingContext& context = *m_CurrentContext;
     std::fill(std::begin(context.stageActive), std::end(context.stageActive), false);
@@ -301,7 +301,7 @@ void GfxDeviceClient::SetShadersMainThread(
             continue;
         bool unpatchable = false;
         sizes[stage] = parameters[stage]->PrepareValuesWithDefaults(
-            properties, nullptr, &GetBuiltinParamValues(), values[stage],
+            properties, globals, &GetBuiltinParamValues(), values[stage],
             recordingList ? &valuePatches[stage] : nullptr, recordingList ? &unpatchable : nullptr);
         streams[stage] = values[stage].data();
         if (unpatchable)
@@ -313,7 +313,7 @@ void GfxDeviceClient::SetShadersMainThread(
         if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_Backend))
             threadable->BindShaderProgramsThreadable(programs, parameters, streams);
         else
-            m_Backend->SetShadersMainThread(programs, parameters, properties);
+            m_Backend->SetShadersMainThread(programs, parameters, properties, globals);
         m_Backend->ClearMatrixChangeFlags(~0u);
         return;
     }

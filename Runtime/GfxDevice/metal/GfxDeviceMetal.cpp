@@ -86,6 +86,9 @@ void InitializeMetalCaps(GraphicsCaps& caps, MTLDevice* device)
     caps.hasComputeShaders = true;
     caps.hasInstancing = true;
     caps.hasNativeDepthTexture = true;
+    // The samplers of the Metal layer make no depth comparison: shadow maps are depth
+    // textures that the shaders compare themselves.
+    caps.hasNativeShadowMap = false;
     caps.hasStencilInDepthTexture = true;
     caps.hasTiledGPU = true;
     caps.hasHiddenSurfaceRemoval = true;

@@ -192,7 +192,8 @@ public:
     // --- Programs, constants, draws -------------------------------------------------------
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* properties) override;
+                              const ShaderPropertySheet* properties,
+                              const ShaderPropertySheet* globals = nullptr) override;
     void BindShaderProgramsThreadable(
         GpuProgram* const programs[kShaderStageCount],
         const GpuProgramParameters* const parameters[kShaderStageCount],

@@ -100,13 +100,15 @@ void StoreConverted(std::uint8_t* destination, const float* values, std::size_t 
 
 void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                                           const GpuProgramParameters* const parameters[kShaderStageCount],
-                                          const ShaderPropertySheet* properties)
+                                          const ShaderPropertySheet* properties,
+                                          const ShaderPropertySheet* globals)
 {
     dynamic_array<std::uint8_t> streams[2];
     const std::uint8_t* valueStreams[kShaderStageCount] = {};
     for (int stage = 0; stage < 2; ++stage)
-        if (properties != nullptr && parameters[stage] != nullptr &&
-            parameters[stage]->PrepareValues(*properties, &GetBuiltinParamValues(), streams[stage]) != 0)
+        if ((properties != nullptr || globals != nullptr) && parameters[stage] != nullptr &&
+            parameters[stage]->PrepareValuesWithDefaults(properties, globals, &GetBuiltinParamValues(),
+                                                         streams[stage], nullptr, nullptr) != 0)
             valueStreams[stage] = streams[stage].data();
     BindShaderProgramsThreadable(programs, parameters, valueStreams);
 }

@@ -169,7 +169,7 @@ int GfxDeviceGLES::GetContextApiLevel() const
 }
 
 void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
-                                         const ShaderPropertySheet*)
+                                         const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
     LogString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -70,7 +70,8 @@ public:
     bool GetWireframeFill() const override { return false; }
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
-                              const ShaderPropertySheet* properties) override;
+                              const ShaderPropertySheet* properties,
+                              const ShaderPropertySheet* globals = nullptr) override;
     int CanStartFrame() const override { return 1; }
     void OpenFrame() override;
     void CloseFrame() override;

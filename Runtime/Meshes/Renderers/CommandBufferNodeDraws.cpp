@@ -50,25 +50,20 @@ Material* MaterialOf(std::int32_t instanceId)
     return static_cast<Material*>(InstanceIdToObjectOfType(instanceId, Material::s_TypeRecord));
 }
 
-// The material of a draw record with the passes it names, held for the draw.
+// The material of a draw record with the passes it names; the executing buffer holds it until
+// its cleanup after the camera.
 struct RecordMaterial
 {
     SharedMaterialData* data = nullptr;
     int first = 0;
     int end = 0;
 
-    RecordMaterial(Material* material, int pass, const char* command)
+    RecordMaterial(RenderingCommandBuffer& buffer, Material* material, int pass,
+                   const char* command)
     {
         if (material != nullptr &&
             RenderingCommandBuffer::MaterialPasses(material, pass, command, first, end))
-            data = material->AcquireSharedData();
-    }
-    RecordMaterial(const RecordMaterial&) = delete;
-    RecordMaterial& operator=(const RecordMaterial&) = delete;
-    ~RecordMaterial()
-    {
-        if (data != nullptr)
-            data->Release();
+            data = buffer.RetainMaterial(*material);
     }
     explicit operator bool() const { return data != nullptr; }
 
@@ -101,11 +96,12 @@ struct RecordTarget
     int subMesh;
     RecordMaterial passes;
 
-    RecordTarget(const std::uint8_t* record, std::size_t at, const TypeRecord& type,
-                 const char* command)
+    RecordTarget(const Context& context, const std::uint8_t* record, std::size_t at,
+                 const TypeRecord& type, const char* command)
         : object(InstanceIdToObjectOfType(Read<std::int32_t>(record, at), type)),
           subMesh(Read<std::int16_t>(record, at + 8)),
-          passes(object != nullptr ? MaterialOf(Read<std::int32_t>(record, at + 4)) : nullptr,
+          passes(*context.buffer,
+                 object != nullptr ? MaterialOf(Read<std::int32_t>(record, at + 4)) : nullptr,
                  Read<std::int16_t>(record, at + 10), command)
     {
     }
@@ -152,7 +148,7 @@ void ForEachMeshPass(const Context& context, const RecordTarget& target, std::ui
 // +4 renderer, +8 material, +12 sub-mesh (i16), +14 pass (i16).
 void DrawRendererRecord(const Context& context, const std::uint8_t* record)
 {
-    const RecordTarget target(record, 4, Renderer::s_TypeRecord, "DrawRenderer");
+    const RecordTarget target(context, record, 4, Renderer::s_TypeRecord, "DrawRenderer");
     if (!target)
         return;
     auto* renderer = static_cast<Renderer*>(target.object);
@@ -177,7 +173,7 @@ void DrawRendererRecord(const Context& context, const std::uint8_t* record)
 // +4 matrix, +68 mesh, +72 material, +76 sub-mesh (i16), +78 pass (i16), +80 block.
 void DrawMeshRecord(const Context& context, const std::uint8_t* record)
 {
-    const RecordTarget target(record, 68, Mesh::s_TypeRecord, "DrawMesh");
+    const RecordTarget target(context, record, 68, Mesh::s_TypeRecord, "DrawMesh");
     if (!target)
         return;
     Matrix4x4f matrix;
@@ -196,7 +192,7 @@ void DrawMeshRecord(const Context& context, const std::uint8_t* record)
 // +4 mesh, +8 material, +12 sub-mesh (i16), +14 pass (i16), +16 block.
 void DrawMeshInstancedRecord(const Context& context, const std::uint8_t* record)
 {
-    const RecordTarget target(record, 4, Mesh::s_TypeRecord, "DrawMeshInstanced");
+    const RecordTarget target(context, record, 4, Mesh::s_TypeRecord, "DrawMeshInstanced");
     if (!target)
         return;
     const Material* material = MaterialOf(Read<std::int32_t>(record, 8));
@@ -233,7 +229,7 @@ void DrawMeshInstancedRecord(const Context& context, const std::uint8_t* record)
 // offset, +24 block.
 void DrawMeshInstancedIndirectRecord(const Context& context, const std::uint8_t* record)
 {
-    const RecordTarget target(record, 4, Mesh::s_TypeRecord, "DrawMeshInstancedIndirect");
+    const RecordTarget target(context, record, 4, Mesh::s_TypeRecord, "DrawMeshInstancedIndirect");
     if (!target)
         return;
     const std::uint32_t index = AddMeshNode(*context.queue, target.GetMesh(), Matrix4x4f::identity);

@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderers/SkinnedMeshRenderer.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/Quaternion.h"
@@ -202,6 +203,9 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
 
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
+    if (m_BoundAnimator != nullptr)
+        m_BoundAnimator->RemoveEventListener(&OnAnimatorEvent, this);
+    CompleteJobFence(m_AnimatorSkinFence);
     ReleaseClothSkin();
     WaitForSkinJob();
     m_MeshNode.Unlink();
@@ -233,6 +237,7 @@ void SkinnedMeshRenderer::ReleaseBeforeDestroy()
 {
     SetCloth(nullptr);
     WaitForSkinJob();
+    UnbindAnimator();
     m_MeshNode.Unlink();
     m_CachedMesh = nullptr;
     ReleaseSkinnedBuffers();
@@ -282,6 +287,7 @@ void SkinnedMeshRenderer::Deactivate(std::int32_t kind)
         if (ICloth* cloth = GetIClothInterface())
             cloth->FinishClothStep();
     Renderer::Deactivate(kind);
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::BecameVisible()
@@ -343,6 +349,8 @@ void SkinnedMeshRenderer::SetBones(const std::int32_t* transformIds, std::size_t
     for (std::size_t i = 0; i < count; ++i)
         m_Bones[i] = PPtr<Transform>(transformIds[i]);
     m_DirtyAABB = true;
+    if (count > 0)
+        UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::SetRootBone(std::int32_t transformId)
@@ -427,6 +435,7 @@ void SkinnedMeshRenderer::RefreshCachedMesh()
         if (m_Cloth != nullptr)
             ReskinForCloth();
     }
+    UnbindAnimator();
 }
 
 // --- Deformation -----------------------------------------------------------------------------
@@ -513,10 +522,10 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
         ErrorStringObject("Bone influences do not match bones.", GetInstanceID());
         return nullptr;
     }
-    const bool boneSkinning = bindPoses > 0 && mesh->HasBoneWeights() && !m_Bones.empty();
-    // Bones assigned to a mesh with bind poses are required for the skin; an animator would
-    // drive a renderer without them.
-    if (bindPoses > 0 && mesh->HasBoneWeights() && m_Bones.empty())
+    // Without bones assigned, the animator above drives the bones, or nothing skins the mesh.
+    const bool fromAnimator = bindPoses > 0 && mesh->HasBoneWeights() && UsesAnimatorSkinning();
+    const bool boneSkinning = bindPoses > 0 && mesh->HasBoneWeights() && (!m_Bones.empty() || fromAnimator);
+    if (bindPoses > 0 && mesh->HasBoneWeights() && !boneSkinning)
         return nullptr;
     // Without bones a cloth's skin still takes the root's scale, in the root's own frame.
     SkinDeformJob* job = SkinDeformJob::Create(boneSkinning ? std::int32_t(bindPoses) : 0,
@@ -531,7 +540,7 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
         const Transform* root = GetActualRootBone();
         const Matrix4x4f rootMatrix =
             root != nullptr ? root->WorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-        if (!ComputeSkinMatrices(rootMatrix, job->boneMatrices, bindPoses))
+        if (!fromAnimator && !ComputeSkinMatrices(rootMatrix, job->boneMatrices, bindPoses))
         {
             job->Release();
             return nullptr;
@@ -564,6 +573,12 @@ SkinDeformJob* SkinnedMeshRenderer::PrepareSkin(std::uint32_t flags)
     {
         m_CpuSkinnedVertices.Resize(std::size_t(job->vertexCount) * job->destinationStride, true);
         job->destination = m_CpuSkinnedVertices.data();
+    }
+    // Last, so that nothing above drops the record while the animator job writes its matrices.
+    if (fromAnimator && !ScheduleAnimatorSkin(*job))
+    {
+        job->Release();
+        return nullptr;
     }
     return job;
 }

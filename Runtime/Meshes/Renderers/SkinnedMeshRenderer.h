@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Core/Jobs/JobFence.h"
 #include "Runtime/Core/Math/Geometry/MinMaxAABB.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/GfxDevice/GeometryJobTasks.h"
@@ -147,6 +148,16 @@ public:
     // After the mesh changed: skinned at once for the cloth.
     void ReskinForCloth();
 
+    // Animator skinning (SkinnedMeshRendererAnimator.cpp). A renderer without bones whose mesh
+    // has bind poses takes its matrices from the skeleton pose of the animator on its game
+    // object or its nearest ancestor, when that animator has no transform hierarchy. False
+    // when no such animator maps the mesh's bones.
+    bool BindAnimator();
+    void UnbindAnimator();
+    bool HasAnimatorSkinning() const { return m_BoundAnimator != nullptr && !m_SkeletonIndices.empty(); }
+    const dynamic_array<std::uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
+    std::uint16_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
+
     // The player-loop step: skins every visible (or always-updated) renderer.
     static void SkinVisibleRenderers();
     static void InitializeClass();
@@ -165,6 +176,11 @@ private:
     void ReleaseSkinnedBuffers();
     void ReleaseClothSkin();
     SkinnedClothRootPose TakeClothRootPose() const;
+    bool UsesAnimatorSkinning();
+    // Schedules the animator job that fills the record's matrices after the animator's
+    // evaluation; false when its data cannot be made.
+    bool ScheduleAnimatorSkin(SkinDeformJob& job);
+    static void OnAnimatorEvent(void* userData, Object* animator, int event);
 
     // The one buffer-fill entry of this renderer's skin job; the device reads it while the job
     // runs, so it lives with the renderer.
@@ -198,4 +214,8 @@ private:
     SkinDeformJob* m_ClothSkin = nullptr;
     SkinnedClothRootPose m_ClothRootPose;
     bool m_HasClothRootPose = false;
+    Object* m_BoundAnimator = nullptr;
+    dynamic_array<std::uint16_t> m_SkeletonIndices;
+    std::uint16_t m_RootSkeletonIndex = 0;
+    JobFence m_AnimatorSkinFence;
 };

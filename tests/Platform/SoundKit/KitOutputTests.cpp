@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -68,6 +69,54 @@ TEST(KitOutput, WavWriterRecordsTheMix)
     EXPECT_EQ(back->readData(frames.data(), unsigned(frames.size() * 4), &read), kOk);
     EXPECT_NEAR(Rms(frames.data(), 5120, 2, 0), 0.5f / std::sqrt(2.0f) * 0.70710678f, 1e-3);
     EXPECT_NEAR(frames[2 * 1234], tone[1234] * 0.70710678f, 1e-6);
+}
+
+// A WAV output that continues its file (the output's restart) goes on after the mix the file
+// holds, with the header's sizes covering both; a file of another format is moved aside whole
+// to the first free numbered name and the new mix starts a file of its own. A header that claims
+// more than the file holds counts only the frames that are there.
+TEST(KitOutput, AContinuedWavOutputKeepsWhatWasWritten)
+{
+    const std::string folder = ::testing::TempDir() + "/soundkit-continue-" + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/mix.wav";
+    auto writeBlocks = [&](int rate, bool continueFile, unsigned int blocks) {
+        SystemOwner owner;
+        ASSERT_EQ(SystemCreate(&owner.system), kOk);
+        ASSERT_EQ(owner.system->setOutput(kOutputWavWriterNRT), kOk);
+        ASSERT_EQ(owner.system->setOutputFile(path.c_str(), continueFile), kOk);
+        ASSERT_EQ(owner.system->setSoftwareFormat(rate, kFormatPCMFloat, 0, 0, kResampleLinear), kOk);
+        ASSERT_EQ(owner.system->setDSPBufferSize(256, 2), kOk);
+        ASSERT_EQ(owner.system->init(8, 0, nullptr), kOk);
+        ASSERT_EQ(owner.system->mixBlocks(blocks), kOk);
+    };
+    auto dataBytes = [](const std::vector<uint8_t>& wav) {
+        return wav.size() < 44 ? 0u : uint32_t(wav[40] | wav[41] << 8 | wav[42] << 16 | uint32_t(wav[43]) << 24);
+    };
+    const uint32_t blockBytes = 256 * 2 * 4;
+
+    writeBlocks(48000, true, 4); // nothing to continue: a new file
+    writeBlocks(48000, true, 3);
+    std::vector<uint8_t> continued = ReadFile(path);
+    EXPECT_EQ(continued.size(), 44u + 7 * blockBytes);
+    EXPECT_EQ(dataBytes(continued), 7 * blockBytes);
+    // An output cut short (its header still claims 7 blocks) goes on after its whole frames.
+    std::filesystem::resize_file(path, 44u + 5 * blockBytes + 100);
+    writeBlocks(48000, true, 2);
+    continued = ReadFile(path);
+    EXPECT_EQ(continued.size(), 44u + 7 * blockBytes + 96);
+    EXPECT_EQ(dataBytes(continued), 7 * blockBytes + 96);
+
+    writeBlocks(44100, true, 2);
+    const std::vector<uint8_t> aside = ReadFile(folder + "/mix.1.wav");
+    EXPECT_EQ(aside, continued);
+    const std::vector<uint8_t> fresh = ReadFile(path);
+    EXPECT_EQ(fresh.size(), 44u + 2 * blockBytes);
+    EXPECT_EQ(dataBytes(fresh), 2 * blockBytes);
+
+    writeBlocks(44100, false, 1); // a first start writes the file anew
+    EXPECT_EQ(ReadFile(path).size(), 44u + blockBytes);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(KitOutput, NullOutputKeepsRealTime)

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/IAnimationStateNetworkProvider.h"
 #include "Runtime/Core/Utilities/ModuleInterfaces.h"
+#include "Runtime/Meshes/Renderers/SkinningPoseJobData.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeBuildTransfer.h"
 #include "tests/Runtime/Animation/LegacyAnimationFixture.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
@@ -35,11 +36,11 @@ TEST_F(AnimationModuleTest, StartAndShutdownPublishAndClearTheInterfaces)
 {
     InitializeAnimationModule();
     EXPECT_NE(GetIAnimationInterface(), nullptr);
-    EXPECT_NE(GetAnimationBonePoseHook(), nullptr);
+    EXPECT_NE(GetSkinningPoseJob(), nullptr);
     EXPECT_NE(GetIAnimationStateNetworkProviderInterface(), nullptr);
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimationInterface(), nullptr);
-    EXPECT_EQ(GetAnimationBonePoseHook(), nullptr);
+    EXPECT_EQ(GetSkinningPoseJob(), nullptr);
     CleanupAnimationModule();
     EXPECT_EQ(GetIAnimationInterface(), nullptr);
 }

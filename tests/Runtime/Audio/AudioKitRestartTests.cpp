@@ -44,18 +44,24 @@ protected:
             FileSystemRegistry::Destroy();
     }
 
-    // Mixes blocks and marks the device lost; the next update restarts the kit.
-    void LoseDeviceAfter(int blocks)
+    // Mixes blocks and marks the device lost; the next update mixes one more block and
+    // restarts the kit. The frames mixed before the restart.
+    std::size_t LoseDeviceAfter(int blocks)
     {
         for (int i = 0; i < blocks; ++i)
             m_Manager->Update();
+        unsigned int blockFrames = 0;
+        int blockCount = 0;
+        m_Manager->GetKitSystem()->getDSPBufferSize(&blockFrames, &blockCount);
+        const std::size_t mixed = std::size_t(m_Manager->GetDSPClock()) + blockFrames;
         m_Manager->MarkDeviceLost();
         m_Manager->Update();
         EXPECT_FALSE(m_Manager->IsDeviceLost());
+        return mixed;
     }
 
     // The clip written alone into a serialized file and forgotten, then read back from it.
-    AudioClip& StoredToneClip()
+    AudioClip& StoredToneClip(bool preload = true, std::int32_t loadType = SampleClip::kDecompressOnLoad)
     {
         AudioClip& made = MakeToneClip(440);
         const std::string path = (m_Folder / "clip.assets").string();
@@ -65,6 +71,8 @@ protected:
         auto* stored = static_cast<AudioClip*>(
             ProduceObject(AudioClip::s_TypeRecord, id, kMemDefault, kCreateObjectDefault));
         stored->m_Resource = made.m_Resource;
+        stored->m_PreloadAudioData = preload;
+        stored->m_LoadType = loadType;
         SerializedFileWriter writer(index);
         EXPECT_TRUE(writer.AddObject(*stored));
         EXPECT_TRUE(writer.WriteToFile(path.c_str()));
@@ -79,11 +87,49 @@ protected:
 
     bool m_CreatedFileSystem = false;
 };
+
+// Clips read from files; the fixture's set-up of the persistent manager is the restart's.
+using AudioClipPreloadTest = AudioKitRestartTest;
 } // namespace
 
-// A lost device restarts the kit at the next update on the same WAV output, which starts a new
-// file. The restart stops every source and tells of the change once; a source played again in
-// answer is heard at its attenuated level, one left alone stays silent.
+// A stored clip that preloads a sample has its sound opened while it is read and taken by its
+// awake, before anything plays it; a streamed clip and one without preload load on their
+// first play. A clip made in memory that preloads makes its sound at its awake.
+TEST_F(AudioClipPreloadTest, AClipThatPreloadsHasItsSoundWhenItIsLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        bool preload;
+        std::int32_t loadType;
+        bool soundAtLoad;
+    };
+    for (const Case& c : {Case{"decompressed", true, SampleClip::kDecompressOnLoad, true},
+                          Case{"compressed", true, SampleClip::kCompressedInMemory, true},
+                          Case{"without preload", false, SampleClip::kDecompressOnLoad, false},
+                          Case{"streamed", true, SampleClip::kStreaming, false}})
+    {
+        SCOPED_TRACE(c.name);
+        AudioClip& clip = StoredToneClip(c.preload, c.loadType);
+        EXPECT_EQ(clip.GetKitSound() != nullptr, c.soundAtLoad);
+        Place(Vector3f(0, 0, 0), "AudioListener");
+        AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
+        source.Play();
+        m_Manager->Update();
+        EXPECT_NE(clip.GetKitSound(), nullptr);
+        EXPECT_TRUE(source.IsPlaying());
+        source.Stop(true);
+        DestroyPersistentManager();
+    }
+    AudioClip& made = MakeToneClip(660);
+    EXPECT_EQ(made.GetKitSound(), nullptr);
+    made.ActivateAfterLoad(kAwakeCreatedOrReset);
+    EXPECT_NE(made.GetKitSound(), nullptr);
+}
+
+// A lost device restarts the kit at the next update on the same WAV output, which goes on
+// after the mix written before. The restart stops every source and tells of the change once; a
+// source played again in answer is heard at its attenuated level, one left alone stays silent.
 TEST_F(AudioKitRestartTest, ALostDeviceRestartsTheKitAndSourcesPlayAgainWhenAsked)
 {
     struct Case
@@ -101,19 +147,25 @@ TEST_F(AudioKitRestartTest, ALostDeviceRestartsTheKitAndSourcesPlayAgainWhenAske
         source.Play();
         g_ReplayedSource = c.replay ? &source : nullptr;
         g_Notices = 0;
-        LoseDeviceAfter(12);
+        const std::size_t before = LoseDeviceAfter(12);
         EXPECT_EQ(g_Notices, 1);
         ASSERT_NE(m_Manager->GetKitSystem(), nullptr);
         EXPECT_EQ(source.IsPlaying(), c.replay);
+        unsigned int blockFrames = 0;
+        int blockCount = 0;
+        m_Manager->GetKitSystem()->getDSPBufferSize(&blockFrames, &blockCount);
         const StereoMix mix = MixAndRead(30);
-        ASSERT_GT(mix.left.size(), 28000u);
+        // The old kit's shutdown may mix a last block while its sounds settle.
+        ASSERT_GE(mix.left.size(), before + 30 * blockFrames);
+        const std::size_t restart = mix.left.size() - 30 * blockFrames;
+        EXPECT_NEAR(Decibels(Rms(mix.left, 4800, before) / attenuated), 0, 0.5);
         if (c.replay)
         {
-            EXPECT_NEAR(Decibels(Rms(mix.left, 4800, 28000) / c.expectedRms), 0, 0.5);
-            EXPECT_NEAR(Decibels(Rms(mix.right, 4800, 28000) / c.expectedRms), 0, 0.5);
+            EXPECT_NEAR(Decibels(Rms(mix.left, restart + 4800, restart + 28000) / c.expectedRms), 0, 0.5);
+            EXPECT_NEAR(Decibels(Rms(mix.right, restart + 4800, restart + 28000) / c.expectedRms), 0, 0.5);
         }
         else
-            EXPECT_LT(Rms(mix.left, 0, 28000), 1e-6);
+            EXPECT_LT(Rms(mix.left, restart, restart + 28000), 1e-6);
         ASSERT_TRUE(m_Manager->StartKitSystem(Velta::SoundKit::kOutputWavWriterNRT,
                                               m_MixPath.c_str()));
     }
@@ -139,7 +191,9 @@ TEST_F(AudioKitRestartTest, ARestartReadsStoredClipsAgain)
     m_Manager->RestartKitSystem();
     EXPECT_STREQ(stored.m_Resource.m_Source.c_str(), (m_Folder / "tone440.wav").c_str());
     EXPECT_EQ(made.m_Frequency, 12345);
-    EXPECT_EQ(stored.GetKitSound(), nullptr);
+    // The stored clip preloads: reading it again opened its sound at once.
+    EXPECT_NE(stored.GetKitSound(), nullptr);
+    EXPECT_EQ(made.GetKitSound(), nullptr);
     storedSource.Play();
     madeSource.Play();
     m_Manager->Update();

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioSource3DBatch.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectCreation.h"
@@ -135,6 +136,73 @@ TEST_F(AudioSource3DTest, TheReverbLevelFollowsAMixThatChangesBetweenSteps)
         EXPECT_EQ(source.Update3DValues().reverbRoomLevel, AudioSource::ReverbRoomLevelForMix(mix))
             << "mix " << mix;
     }
+}
+
+// The manager's batched 3D step gives every source the values and velocity its own step gives
+// a twin at the same places: settings, rolloff modes, curves and a low-pass filter each count.
+TEST_F(AudioSource3DTest, TheBatchedStepGivesEachSourceTheValuesOfItsOwnStep)
+{
+    struct Case
+    {
+        Vector3f from, to;
+        bool lowPass;
+        std::int32_t rolloffMode;
+        bool bypassReverb;
+    };
+    const Case cases[] = {
+        {Vector3f(10, 0, 0), Vector3f(12, 1, 0), false, AudioSource::kRolloffLogarithmic, false},
+        {Vector3f(0, 3, 40), Vector3f(0, 3, 30), true, AudioSource::kRolloffLinear, false},
+        {Vector3f(-5, 0, 5), Vector3f(-5, 0, 5), true, AudioSource::kRolloffCustom, true},
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 700), false, AudioSource::kRolloffLogarithmic, false},
+    };
+    MakeListener(Vector3f(0, 1, 0)).Update3D();
+    std::vector<AudioSource*> batched, single;
+    for (const Case& c : cases)
+        for (std::vector<AudioSource*>* side : {&batched, &single})
+        {
+            AudioSource& source = MakeSource(c.from, c.lowPass);
+            source.m_RolloffMode = c.rolloffMode;
+            source.m_BypassReverbZones = c.bypassReverb;
+            source.m_PanLevelCustomCurve.EraseKeys(0, 1);
+            source.m_PanLevelCustomCurve.AddKey(MakeKeyframe(0, 1));
+            source.m_SpreadCustomCurve.AddKey(MakeKeyframe(1, 0.5f));
+            source.m_ReverbZoneMixCustomCurve.AddKey(MakeKeyframe(1, 0));
+            side->push_back(&source);
+        }
+    AudioSource3DBatch batch;
+    for (int step = 0; step < 2; ++step)
+    {
+        batch.Clear();
+        for (std::size_t i = 0; i < batched.size(); ++i)
+        {
+            const Vector3f place = step == 0 ? cases[i].from : cases[i].to;
+            for (AudioSource* source : {batched[i], single[i]})
+                static_cast<Transform*>(source->GetGameObject()->QueryTransform())->SetWorldPosition(place);
+            batch.Add(*batched[i]);
+        }
+        batch.Step(AudioSource3DFrame::Current(m_Manager));
+        for (std::size_t i = 0; i < batched.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "source " << i << ", step " << step);
+            Vector3f position, velocity;
+            const AudioSource3DValues own = single[i]->Update3DValues(&position, &velocity);
+            const AudioSource3DValues& got = batch.GetValues(i);
+            EXPECT_EQ(&batch.GetSource(i), batched[i]);
+            EXPECT_EQ(batch.GetPosition(i), position);
+            EXPECT_EQ(batch.GetVelocity(i), velocity);
+            EXPECT_EQ(got.distance, own.distance);
+            EXPECT_EQ(got.rolloffGain, own.rolloffGain);
+            EXPECT_EQ(got.spatialBlend, own.spatialBlend);
+            EXPECT_EQ(got.spreadDegrees, own.spreadDegrees);
+            EXPECT_EQ(got.reverbRoomLevel, own.reverbRoomLevel);
+            EXPECT_EQ(got.dopplerPitch, own.dopplerPitch);
+            EXPECT_EQ(got.lowPassCutoff, own.lowPassCutoff);
+            EXPECT_EQ(got.lowPassCutoff >= 0, cases[i].lowPass);
+        }
+    }
+    // The moving sources got a velocity and a doppler shift from it.
+    EXPECT_NE(batch.GetVelocity(1), Vector3f(0, 0, 0));
+    EXPECT_NE(batch.GetValues(1).dopplerPitch, 1);
 }
 
 TEST_F(AudioSource3DTest, AListenerClosingInHearsAHigherPitch)

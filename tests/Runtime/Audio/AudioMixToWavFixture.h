@@ -152,6 +152,17 @@ protected:
         source.m_AudioClip = PPtr<AudioClip>(&clip);
         return source;
     }
+    // A looping 440 Hz tone at distance 10 ahead of a listener, played for blocks updates.
+    AudioSource& PlayLoopingToneAhead(int blocks)
+    {
+        Place(Vector3f(0, 0, 0), "AudioListener");
+        AudioSource& source = MakeSource(Vector3f(0, 0, 10), MakeToneClip(440));
+        source.m_Loop = true;
+        source.Play();
+        for (int i = 0; i < blocks; ++i)
+            m_Manager->Update();
+        return source;
+    }
     // Mixes about a second (the updates run once per block) and closes the file.
     StereoMix MixAndRead(int blocks = 48)
     {

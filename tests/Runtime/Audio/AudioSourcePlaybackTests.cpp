@@ -32,13 +32,7 @@ TEST_F(AudioMixToWavTest, AOneShotPlaysAtItsVolumeScale)
 // resumes it too.
 TEST_F(AudioMixToWavTest, PauseSilencesTheSourceUntilItIsResumed)
 {
-    Place(Vector3f(0, 0, 0), "AudioListener");
-    AudioClip& clip = MakeToneClip(440);
-    AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
-    source.m_Loop = true;
-    source.Play();
-    for (int i = 0; i < 10; ++i)
-        m_Manager->Update();
+    AudioSource& source = PlayLoopingToneAhead(10);
     source.Pause();
     EXPECT_FALSE(source.IsPlaying());
     for (int i = 0; i < 10; ++i)
@@ -126,4 +120,43 @@ TEST_F(AudioMixToWavTest, UnloadingAudioDataReleasesTheSoundUntilTheNextPlay)
     m_Manager->Update();
     EXPECT_NE(clip.GetKitSound(), nullptr);
     EXPECT_TRUE(source.IsPlaying());
+}
+
+// The awake of an active source pushes settings that changed in memory (as a read of stored
+// data changes them) to its channels: here the mute, and a stereo pan clamped into -1..1.
+TEST_F(AudioMixToWavTest, TheAwakeOfAPlayingSourceAppliesItsStoredSettings)
+{
+    AudioSource& source = PlayLoopingToneAhead(10);
+    source.m_Mute = true;
+    source.m_Pan2D = 3;
+    source.ActivateAfterLoad(kAwakeLoadedFromFile);
+    EXPECT_EQ(source.m_Pan2D, 1);
+    const StereoMix mix = MixAndRead(10);
+    EXPECT_NEAR(Decibels(Rms(mix.left, 2048, 9 * 1024) / kAttenuated), 0, 0.5);
+    EXPECT_LT(Rms(mix.left, 12 * 1024, 19 * 1024), kAttenuated / 100);
+}
+
+// A loaded, added or activated source starts its velocity from where its awake found it; the
+// awake of a kit restart keeps the place of its last 3D step.
+TEST_F(AudioMixToWavTest, TheAwakeRecordsTheSourcesPlaceForItsVelocity)
+{
+    struct Case
+    {
+        std::int32_t awakeMode;
+        bool still;
+    };
+    for (const Case& c : {Case{kAwakeLoadedFromFile, true}, Case{kAwakeAddedOrCloned, true},
+                          Case{kAwakeActivated, true}, Case{kAwakeCreatedOrReset, false}})
+    {
+        SCOPED_TRACE(c.awakeMode);
+        AudioClip& clip = MakeToneClip(440);
+        AudioSource& source = MakeSource(Vector3f(0, 0, 10), clip);
+        source.Update3DValues();
+        static_cast<Transform*>(source.GetGameObject()->QueryTransform())
+            ->SetWorldPosition(Vector3f(0, 0, 20));
+        source.ActivateAfterLoad(c.awakeMode);
+        Vector3f position, velocity;
+        source.Update3DValues(&position, &velocity);
+        EXPECT_EQ(Magnitude(velocity) == 0, c.still);
+    }
 }

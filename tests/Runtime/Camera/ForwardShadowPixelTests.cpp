@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GI/SharedLightData.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Objects/ManagerSlotTable.h"
@@ -313,5 +314,32 @@ TEST_F(ForwardShadowTest, ASpotLightsCasterDarkensThePlaneInItsForwardAddPass)
             }
         EXPECT_EQ(shadowed > 0, casts);
     }
+}
+
+Vector4f BuiltinVector(GfxDevice& device, int index)
+{
+    return device.GetBuiltinParamValues().GetVectorParam(index);
+}
+
+TEST_F(ForwardShadowTest, ForwardBasePassesSeeTheMainLightOrNone)
+{
+    // The sun shines along +z: its pass direction points back along -z, its colour is white;
+    // the shadow map's own light direction must not be left behind. Without a main light both
+    // constants are zero.
+    m_Sun->m_Color[1] = 0.5f;
+    m_Sun->Precalc();
+    Render();
+    const Vector4f towards = BuiltinVector(*m_Device, kShaderVecWorldSpaceLightPos0);
+    EXPECT_NEAR(towards.z, -1.0f, 1e-5f);
+    EXPECT_EQ(towards.w, 0.0f);
+    const Vector4f colour = BuiltinVector(*m_Device, kShaderVecLightColor0Forward);
+    EXPECT_EQ(colour.x, m_Sun->m_FinalColor[0]);
+    EXPECT_EQ(colour.y, m_Sun->m_FinalColor[1]);
+    EXPECT_LT(colour.y, colour.x);
+
+    m_Culling.lights.hasMainLight = m_Culling.lights.mainLightCastsShadows = false;
+    Render();
+    EXPECT_EQ(BuiltinVector(*m_Device, kShaderVecWorldSpaceLightPos0).z, 0.0f);
+    EXPECT_EQ(BuiltinVector(*m_Device, kShaderVecLightColor0Forward).x, 0.0f);
 }
 } // namespace

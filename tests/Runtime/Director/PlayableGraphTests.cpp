@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Director/PlayableConnections.h"
 
 #include <cmath>
@@ -58,6 +59,46 @@ TEST_F(PlayableGraphTest, AppendedInputsMoveThroughTheSizeClasses)
     EXPECT_EQ(mixer->GetInputCount(), 200);
     EXPECT_EQ(mixer->GetInputWeight(199), 1.0f);
     EXPECT_EQ(pool.InUseCount(4), 1) << "the largest class grows in place";
+}
+
+// Records given back on the main thread come back to it first; those of other threads go
+// through the lock-free stack, and every thread's records still count as in use until given
+// back.
+TEST_F(PlayableGraphTest, PoolsServeTheMainThreadAndOtherThreads)
+{
+    const ThreadId previous = GetMainThreadId();
+    SetMainThreadId(CurrentThreadId());
+    ConnectionPool& pool = manager.GetConnectionPool();
+    HandleRecordPool& handles = manager.GetPlayableHandlePool();
+    const int before = pool.InUseCount(2);
+    PlayableConnections* mine = pool.Acquire(2);
+    HandleRecord* record = handles.Acquire(nullptr);
+    const std::uint32_t version = record->version;
+    pool.Release(mine);
+    handles.Release(record);
+    EXPECT_EQ(pool.Acquire(2), mine);
+    EXPECT_EQ(handles.Acquire(nullptr), record);
+    EXPECT_EQ(record->version, version + 1);
+
+    PlayableConnections* theirs = nullptr;
+    std::thread([&] {
+        theirs = pool.Acquire(2);
+        pool.Release(mine);
+        handles.Release(record);
+    }).join();
+    EXPECT_EQ(pool.InUseCount(2), before + 1);
+    std::thread([&] { pool.Release(theirs); }).join();
+    EXPECT_EQ(pool.InUseCount(2), before);
+    // The main thread's own list is empty again: the records the other threads gave back are
+    // taken from the stack.
+    PlayableConnections* again[2] = {pool.Acquire(2), pool.Acquire(2)};
+    EXPECT_TRUE((again[0] == mine && again[1] == theirs) || (again[0] == theirs && again[1] == mine));
+    EXPECT_EQ(handles.Acquire(nullptr), record);
+    EXPECT_EQ(record->version, version + 2);
+    pool.Release(again[0]);
+    pool.Release(again[1]);
+    handles.Release(record);
+    SetMainThreadId(previous);
 }
 
 TEST_F(PlayableGraphTest, RefusedConnectionsChangeNothing)

@@ -53,6 +53,8 @@ public:
     Matrix4x4f GetEyeProjectionMatrix(const Camera&, int) override { return Matrix4x4f::identity; }
     void GetStereoCullingParameters(const Camera&, Matrix4x4f&, Matrix4x4f&, float&) override {}
     float GetEyeAspect(const Rectf&, int) override { return 1; }
+    void DrawOcclusionMesh(const Rectf&) override {}
+    int GetSinglePassStereoMode() const override { return 0; }
     int GetEyeTextureWidth() const override { return 0; }
     int GetEyeTextureHeight() const override { return 0; }
     RenderTexture* GetEyeTexture(int) override { return nullptr; }

@@ -44,7 +44,7 @@ const char* const kController =
     "{\"name\": \"Idle\", \"clip\": 0, \"transitions\": [{\"to\": \"Run\", \"duration\": 0.25, "
     "\"fixedDuration\": true, \"conditions\": [{\"mode\": \"greater\", \"parameter\": \"Speed\", "
     "\"threshold\": 0.5}]}]}, "
-    "{\"name\": \"Run\", \"clip\": 1}]}]}}";
+    "{\"name\": \"Run\", \"clip\": 1, \"footIK\": true}]}]}}";
 } // namespace
 
 // Clips compiled for the Animator, a controller from its description, an override controller
@@ -72,6 +72,10 @@ TEST_F(SerializedFileSourceTest, ControllersAndTheAnimatorAreWritten)
     EXPECT_EQ(controller.GetAnimationClips().size(), 2u);
     EXPECT_STREQ(controller.StringFromID(AnimatorNameHash("Run")).c_str(), "Run");
     EXPECT_STREQ(controller.StringFromID(AnimatorNameHash("Speed")).c_str(), "Speed");
+    const kinetra::StateMachineConstant& machine = *constant->m_StateMachineArray[0];
+    ASSERT_EQ(machine.m_StateConstantCount, 2u);
+    EXPECT_FALSE(kinetra::GetState(machine, 0)->m_IKOnFeet);
+    EXPECT_TRUE(kinetra::GetState(machine, 1)->m_IKOnFeet);
 
     auto& swap = ReadBack<AnimatorOverrideController>("out", 11);
     EXPECT_EQ(swap.GetClips().size(), 1u);
