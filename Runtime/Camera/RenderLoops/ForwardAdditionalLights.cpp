@@ -201,3 +201,25 @@ void ClearForwardAddLight(PassContext& context)
         context.keywords.Disable(ShaderKeyword::Create(name));
     ClearShadowKeywords(context);
 }
+
+void ForwardAdditionalLights::VertexLightsOf(std::uint32_t node,
+                                             std::vector<const ActiveLight*>& out) const
+{
+    out.clear();
+    if (m_Lists->lights.empty() || std::size_t(node) + 1 >= m_Lists->offsets.size())
+        return;
+    std::vector<const ActiveLight*> pixel;
+    LightsOf(node, pixel);
+    for (std::uint32_t i = m_Lists->Begin(node); i < m_Lists->End(node); ++i)
+    {
+        const std::int32_t index = m_Lists->lights[i].lightIndex;
+        if (index < 0 || std::size_t(index) >= m_Lights.lights.size() || IsMainLight(m_Lights, index))
+            continue;
+        const ActiveLight* light = &m_Lights.lights[std::size_t(index)];
+        bool skipped = light->bakedOnly;
+        for (const ActiveLight* drawn : pixel)
+            skipped = skipped || drawn == light;
+        if (!skipped)
+            out.push_back(light);
+    }
+}

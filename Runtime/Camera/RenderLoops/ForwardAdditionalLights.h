@@ -25,6 +25,10 @@ public:
     ForwardAdditionalLights(const RenderNodeQueue& nodes, const ActiveLights& lights,
                             const ObjectLightLists* lists, int pixelLightCount);
 
+    // The node's other lights, most important first: those its add passes do not draw (forced
+    // to per-vertex, or automatic ones past the pixel light count), baked-only lights and the
+    // main light left out.
+    void VertexLightsOf(std::uint32_t node, std::vector<const ActiveLight*>& out) const;
     bool Any(std::uint32_t node) const;
     // The node's lights; fades (when given) gets each light's share of its colour: 1, or for
     // the automatic light that filled the count (I[e] - I[e+1]) / (I[e-1] - I[e+1] + 0.001),

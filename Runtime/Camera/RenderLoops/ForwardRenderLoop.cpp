@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DrawBatcher.h"
 #include "Runtime/Camera/RenderLoops/ForwardAdditionalLights.h"
+#include "Runtime/Camera/RenderLoops/ForwardLightSet.h"
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 #include "Runtime/Camera/RenderLoops/OpaquePassKey.h"
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
@@ -393,6 +394,21 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
     ClearForwardAddLight(local);
 }
 
+// Each entry's light set; vertex-lit renders light their objects without them.
+std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& additional,
+                                                 const RenderNodeQueue& nodes,
+                                                 const std::vector<RenderQueueEntry>& queue,
+                                                 bool vertexLit)
+{
+    std::vector<ForwardLightSet> sets(queue.size());
+    if (!vertexLit)
+        for (std::size_t i = 0; i < queue.size(); ++i)
+            BuildForwardLightSet(additional, queue[i].nodeIndex,
+                                 nodes.GetNode(queue[i].nodeIndex).transform.worldBounds.m_Center,
+                                 sets[i]);
+    return sets;
+}
+
 const SharedLightData* MainLightData(const ActiveLights& lights)
 {
     return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
@@ -426,6 +442,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         &additional);
     std::vector<ForwardPassRecord> passes;
     CollectForwardPasses(context, queue, vertexLit, passes, &additional);
+    const std::vector<ForwardLightSet> lightSets =
+        BuildEntryLightSets(additional, *context.nodeQueue, queue, vertexLit);
     PassOrderInputs order{&queue, context.nodeQueue, context.sort.sortMode == kTransparencySortPerspective};
     SortForwardPasses(order, opaque, passes);
 
@@ -447,6 +465,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     InstancingLayout instancing;
     const bool deviceInstances = GetGraphicsCaps().hasInstancing;
     DrawKey previous;
+    const ForwardLightSet* previousLights = nullptr;
+    ForwardBaseLightState baseLights;
     bool havePrevious = false;
     bool previousWantsInstancing = false;
     for (const ForwardPassRecord& record : passes)
@@ -464,23 +484,33 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
                     (receives ? (1u << 18) : 0u);
         key.lightmapIndices = node.block.lightmapIndex |
                               (std::uint32_t(node.block.dynamicLightmapIndex) << 16);
+        const ForwardLightSet& lights = lightSets[std::size_t(record.entryIndex)];
         const bool forwardAdd = record.LightMode() == kLightModeForwardAdd;
         if (forwardAdd)
         {
             batcher.Flush();
+            baseLights.Clear(local);
             batcher.SetInstancing(nullptr);
             DrawForwardAddPass(additional, shadows, *material, local, entry, record, instancing,
                                node, batcher);
+            // The add pass left its light in the main light's constants and keywords.
+            if (!vertexLit)
+                SetupForwardBaseMainLight(MainLightData(culling.lights), local);
             havePrevious = false;
             continue;
         }
         const bool wantsInstancing = deviceInstances && WantsInstancing(*material, *record.pass, node);
         if (!havePrevious || forwardAdd || CompareDrawKeys(previous, key) != 0 ||
+            !ForwardLightSetsEqual(*previousLights, lights) ||
             wantsInstancing != previousWantsInstancing || batcher.BlockValuesApplied() ||
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
             shadows.BindForPass(record.LightMode(), receives, local);
+            if (record.LightMode() == kLightModeForwardBase)
+                baseLights.Set(lights, local);
+            else
+                baseLights.Clear(local);
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {
@@ -491,6 +521,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             batcher.SetInstancing(instancing.MaxInstances() > 0 ? &instancing : nullptr);
             batcher.PassApplied();
             previous = key;
+            previousLights = &lights;
             previousWantsInstancing = wantsInstancing;
             havePrevious = true;
         }
@@ -498,6 +529,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     }
     batcher.Flush();
     ClearForwardAddLight(local);
+    baseLights.Clear(local);
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
     InvokeCameraEvent(camera, opaque ? kCameraEventAfterForwardOpaque
                                      : kCameraEventAfterForwardAlpha);

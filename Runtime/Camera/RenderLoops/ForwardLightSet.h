@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Runtime/Core/Math/SphericalHarmonicsL2.h"
+
+#include <cstdint>
+#include <vector>
+
+class ForwardAdditionalLights;
+struct ActiveLight;
+struct PassContext;
+struct Vector3f;
+
+// The lights one object's forward base pass shades with besides the main light: its per-pixel
+// lights (drawn by its add passes), up to four point or spot lights evaluated per vertex, and
+// the remaining lights folded into spherical harmonics as directional lights from the object.
+struct ForwardLightSet
+{
+    static constexpr int kMaxVertexLights = 4;
+
+    std::vector<const ActiveLight*> pixelLights;
+    const ActiveLight* vertexLights[kMaxVertexLights] = {};
+    int vertexLightCount = 0;
+    SphericalHarmonicsL2 sh;
+};
+
+// The set of a node whose bounds are centred at `centre`.
+void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
+                          const Vector3f& centre, ForwardLightSet& out);
+// Two objects may share one draw's light state only when their sets are equal.
+bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b);
+
+// The vertex lights ("velta_4LightPosX0", "velta_4LightPosY0", "velta_4LightPosZ0",
+// "velta_4LightAtten0", "velta_LightColor0".."velta_LightColor3", keyword "VERTEXLIGHT_ON" when
+// there are any) and harmonics ("velta_SHAr".."velta_SHC") of a loop's draws, uploaded only
+// when they change.
+class ForwardBaseLightState
+{
+public:
+    // A forward base draw's lights.
+    void Set(const ForwardLightSet& set, PassContext& context);
+    // No vertex lights and zero harmonics, for the passes that are not forward base.
+    void Clear(PassContext& context);
+
+private:
+    const ForwardLightSet* m_Uploaded = nullptr;
+    bool m_Cleared = false;
+};

@@ -1,0 +1,184 @@
+#include "Runtime/Camera/Culling/ActiveLight.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GI/SharedLightData.h"
+#include "Runtime/Shaders/Material.h"
+#include "tests/Runtime/Camera/ForwardLitPixelFixture.h"
+#include "tests/Runtime/Shaders/ShaderDrawFixture.h"
+#include "tests/Runtime/Shadows/ShadowTestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace ShaderDrawing;
+
+namespace
+{
+// A forward base pass: red is the first vertex light's red (none without vertex lights), green
+// the harmonics' constant and linear bands of red light at a normal facing the camera.
+std::string BaseProgram(bool vertexLights)
+{
+    return std::string(R"(#version 300 es
+#ifdef VERTEX
+in highp vec4 in_POSITION0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform highp vec4 velta_LightColor0;
+uniform highp vec4 velta_SHAr;
+out vec4 o_Colour;
+void main()
+{
+    o_Colour = vec4()") +
+           (vertexLights ? "velta_LightColor0.r" : "0.0") +
+           ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), 0.0, 1.0);\n}\n#endif\n";
+}
+
+// Dynamic batches of the squares: each drawn in turn by its own callback.
+void DrawSquares(const RenderNodeQueue& queue, const std::uint32_t* nodes, int count,
+                 std::uint32_t mask, int subMesh)
+{
+    for (int i = 0; i < count; ++i)
+        queue.GetNode(nodes[i]).draw(queue, nodes[i], mask, subMesh);
+}
+
+struct Pixel
+{
+    int red;
+    int green;
+};
+
+// Two squares at z = 10, one on each side of the view, on layers 0 and 1, that may batch
+// together; the quality level sets the pixel light count.
+class ForwardVertexLightTest : public ForwardLitPixelTest
+{
+protected:
+    void SetUp() override
+    {
+        ForwardLitPixelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ShaderKeywordSet vertexLit;
+        vertexLit.Enable(ShaderKeyword::Create("VERTEXLIGHT_ON"));
+        SerializedShader base = OnePassShader(
+            "Test/VertexLitBase", {Variant(BaseProgram(false)), Variant(BaseProgram(true), vertexLit)});
+        base.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ForwardBase");
+        m_Material = Material::CreateWithShader(Build(base), 0);
+        for (std::uint32_t layer : {0u, 1u})
+        {
+            QueuedRenderNode& node =
+                AddSquareNode(m_Material, Vector3f(layer == 0 ? -5.0f : 5.0f, 0, 10), 4.0f);
+            node.block.lightmapIndex = 0xFFFF;
+            node.layer = layer;
+            node.batchDraw = &DrawSquares;
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            m_Nodes.Clear();
+            DeleteObjectAndFree(m_Material);
+            for (SharedLightData* light : m_Lights)
+                light->Release();
+        }
+        ForwardLitPixelTest::TearDown();
+    }
+
+    // A light of the red and render mode lighting the layers of the mask; point lights stand in
+    // front of the squares, directional ones shine along `direction`.
+    void AddLight(ActiveLight::Type type, float red, int renderMode, std::uint32_t mask,
+                  const Vector3f& direction = Vector3f(0, 0, 1))
+    {
+        const Vector3f position(0, 0, 5);
+        SharedLightData* data = ShadowTestScenes::MakeLight(
+            type == ActiveLight::kPoint ? kLightPoint : kLightDirectional, position,
+            Vector3f(1, 0, 0), direction);
+        data->m_FinalColor[0] = red;
+        data->m_FinalColor[1] = data->m_FinalColor[2] = 0.0f;
+        m_Lights.push_back(data);
+        ActiveLight light;
+        light.light = data;
+        light.instanceId = int(m_Lights.size());
+        light.type = type;
+        light.position = position;
+        light.range = 50.0f;
+        light.boundingSphere = Sphere(position, 50.0f);
+        light.renderMode = renderMode;
+        light.cullingMask = mask;
+        light.importanceBase = 1.0f;
+        m_Culling.lights.lights.push_back(light);
+        m_Culling.lights.groupCounts[type == ActiveLight::kPoint ? 2 : 0] += 1;
+    }
+
+    // The centre pixels of the two squares, ordered by their red.
+    std::vector<Pixel> Render()
+    {
+        const std::vector<std::uint8_t> texels = RenderOpaque(0);
+        std::vector<Pixel> centres;
+        for (int x : {kWidth / 4, 3 * kWidth / 4})
+        {
+            const std::size_t at = std::size_t((kHeight / 2) * kWidth + x) * 4;
+            centres.push_back({texels[at], texels[at + 1]});
+        }
+        std::sort(centres.begin(), centres.end(),
+                  [](const Pixel& a, const Pixel& b) { return a.red < b.red; });
+        return centres;
+    }
+
+    Material* m_Material = nullptr;
+    std::vector<SharedLightData*> m_Lights;
+};
+
+// Lights past the pixel light count, and lights forced to per-vertex, light the base pass as
+// vertex lights; two squares lit by different lights each get their own, never the other's.
+TEST_F(ForwardVertexLightTest, EachSquaresBasePassShadesItsOwnVertexLights)
+{
+    struct Case
+    {
+        const char* name;
+        int pixelLightCount;
+        int renderMode;
+        int expectedRed[2];
+    };
+    const Case cases[] = {
+        {"past the pixel light count", 0, ActiveLight::kAuto, {64, 191}},
+        {"forced to per-vertex", 4, ActiveLight::kForceVertex, {64, 191}},
+        {"per-pixel lights are not vertex lights", 1, ActiveLight::kAuto, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Culling.lights.Clear();
+        Level().pixelLightCount = c.pixelLightCount;
+        AddLight(ActiveLight::kPoint, 0.25f, c.renderMode, 1u << 0);
+        AddLight(ActiveLight::kPoint, 0.75f, c.renderMode, 1u << 1);
+        const std::vector<Pixel> centres = Render();
+        EXPECT_NEAR(centres[0].red, c.expectedRed[0], 2);
+        EXPECT_NEAR(centres[1].red, c.expectedRed[1], 2);
+    }
+}
+
+// A directional light that is neither the main light nor per-pixel reaches the base pass
+// through the harmonics: bright on squares it shines on from the camera's side, dark from
+// behind.
+TEST_F(ForwardVertexLightTest, ADirectionalVertexLightShadesThroughTheHarmonics)
+{
+    Level().pixelLightCount = 0;
+    AddLight(ActiveLight::kDirectional, 1.0f, ActiveLight::kAuto, 1u << 0, Vector3f(0, 0, 1));
+    AddLight(ActiveLight::kDirectional, 1.0f, ActiveLight::kAuto, 1u << 1, Vector3f(0, 0, -1));
+    const std::vector<Pixel> centres = Render();
+    const int front = std::max(centres[0].green, centres[1].green);
+    const int back = std::min(centres[0].green, centres[1].green);
+    EXPECT_GT(front, 60);
+    EXPECT_LT(back, 5);
+    EXPECT_EQ(centres[0].red, 0);
+}
+} // namespace
