@@ -344,6 +344,7 @@ void QuenixBehaviour::AddToManagerLists()
             PrintfToConsole("OnGUI function detected on QuenixBehaviour, but not called, because IMGUI module "
                             "is stripped.\n");
     }
+    RegisterImageFilter();
 }
 
 void QuenixBehaviour::UnlinkFromLists()
@@ -356,6 +357,7 @@ void QuenixBehaviour::UnlinkFromLists()
         GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
+    UnregisterImageFilter();
 }
 
 void QuenixBehaviour::RemoveFromManager()
