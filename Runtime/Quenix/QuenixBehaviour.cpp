@@ -357,12 +357,12 @@ void QuenixBehaviour::UnlinkFromLists()
         GetLateBehaviourManager().RemoveBehaviour(m_LateUpdateNode);
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
-    UnregisterImageFilter();
 }
 
 void QuenixBehaviour::RemoveFromManager()
 {
     UnlinkFromLists();
+    UnregisterImageFilter();
     if (IsStateMachineBehaviour())
         return;
     if (IsInstanceAlive() && m_DidAwake)

@@ -34,8 +34,11 @@ ImageFilter QuenixBehaviour::MakeImageFilter()
 
 namespace
 {
-Camera* CameraOf(const QuenixBehaviour& behaviour)
+// The camera whose filter the behaviour is: none without an "OnRenderImage" method.
+Camera* FilteredCameraOf(QuenixBehaviour& behaviour)
 {
+    if (behaviour.GetInstance() == nullptr || behaviour.CachedMethod(kSlotOnRenderImage) == nullptr)
+        return nullptr;
     const GameObject* gameObject = behaviour.GetGameObject();
     return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
 }
@@ -43,7 +46,7 @@ Camera* CameraOf(const QuenixBehaviour& behaviour)
 
 void QuenixBehaviour::RegisterImageFilter()
 {
-    Camera* camera = CameraOf(*this);
+    Camera* camera = FilteredCameraOf(*this);
     if (camera == nullptr)
         return;
     const ImageFilter filter = MakeImageFilter();
@@ -53,7 +56,7 @@ void QuenixBehaviour::RegisterImageFilter()
 
 void QuenixBehaviour::UnregisterImageFilter()
 {
-    if (Camera* camera = CameraOf(*this))
+    if (Camera* camera = FilteredCameraOf(*this))
         camera->RemoveImageFilter(this);
 }
 
