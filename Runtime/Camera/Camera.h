@@ -20,6 +20,7 @@ class RenderEventsContext;
 class RenderTexture;
 class Shader;
 struct CameraRenderLoopState;
+struct ImageFilter;
 struct RenderSurfaceBase;
 
 // How a camera prepares its target before it draws.
@@ -274,6 +275,11 @@ public:
     void SetRendersToFloatTarget(bool value) { m_RendersToFloatTarget = value; }
     bool GetClearStencilAfterLighting() const { return m_ClearStencilAfterLighting; }
     CameraRenderLoopState& GetRenderLoopState() { return *m_RenderLoopState; }
+    // The camera's post-processing steps: a filter replaces any of the same behaviour and
+    // joins the opaque or the final list in its behaviour's component order.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const Object* behaviour);
+    bool HasImageFilters() const;
     IntermediateRendererList& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     // The command buffers attached to the camera's numbered render events.
     RenderEventsContext& GetRenderEvents() { return *m_RenderEvents; }

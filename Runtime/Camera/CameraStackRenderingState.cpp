@@ -114,7 +114,7 @@ void FindCameraStacks(const std::vector<Camera*>& cameras, std::vector<CameraSta
             stacks.emplace_back();
         CameraStack& stack = stacks.back();
         stack.cameras.push_back(camera);
-        stack.needsIntermediate |= camera->GetForceIntoRT();
+        stack.needsIntermediate |= camera->GetForceIntoRT() || camera->HasImageFilters();
         stack.hdr |= camera->GetAllowHDR();
         stack.msaa |= camera->GetAllowMSAA();
         stack.deferred |= IsDeferredPath(camera->CalculateRenderingPath());
@@ -260,7 +260,7 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool las
 
 void CameraStackRenderingState::InitFromCamera(Camera& camera)
 {
-    needsIntermediate = camera.GetForceIntoRT();
+    needsIntermediate = camera.GetForceIntoRT() || camera.HasImageFilters();
     hdr = camera.GetAllowHDR() && TierAllowsHDR();
     deferred = IsDeferredPath(camera.CalculateRenderingPath());
     msaa = !deferred && camera.GetAllowMSAA() && GetStackAntiAliasing() > 1;

@@ -102,6 +102,8 @@ struct CameraStackRenderingState
     bool msaa = false;
     bool lastStackOfFrame = true;
     bool hasCommandBuffers = false;
+    // The last camera's final image filters wrote the final target: no resolve after it.
+    bool finalTargetWritten = false;
 
 private:
     void DecideTargetType();

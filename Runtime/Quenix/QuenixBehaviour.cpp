@@ -344,6 +344,7 @@ void QuenixBehaviour::AddToManagerLists()
             PrintfToConsole("OnGUI function detected on QuenixBehaviour, but not called, because IMGUI module "
                             "is stripped.\n");
     }
+    RegisterImageFilter();
 }
 
 void QuenixBehaviour::UnlinkFromLists()
@@ -361,6 +362,7 @@ void QuenixBehaviour::UnlinkFromLists()
 void QuenixBehaviour::RemoveFromManager()
 {
     UnlinkFromLists();
+    UnregisterImageFilter();
     if (IsStateMachineBehaviour())
         return;
     if (IsInstanceAlive() && m_DidAwake)

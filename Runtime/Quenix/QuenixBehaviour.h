@@ -132,6 +132,9 @@ public:
     // The camera image filter of the script's "OnRenderImage" (null callback without one), and
     // the callback itself: Start once, then the method with the two textures' wrappers.
     ImageFilter MakeImageFilter();
+    // Hands the "OnRenderImage" filter to the camera of the game object, or takes it back.
+    void RegisterImageFilter();
+    void UnregisterImageFilter();
     static void RenderImageFilter(Object* behaviour, RenderTexture* source,
                                   RenderTexture* destination);
     void CallStartOnce();

@@ -1,7 +1,9 @@
 #include "Runtime/Quenix/QuenixBehaviour.h"
 
 #include "Platform/Quenix/Reflection.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Quenix/ScriptMethodSlots.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedInvocation.h"
@@ -28,6 +30,34 @@ ImageFilter QuenixBehaviour::MakeImageFilter()
     filter.opaque = ClassCarries(GetScriptClass(), core.imageEffectOpaque);
     filter.transformsToLDR = ClassCarries(GetScriptClass(), core.imageEffectTransformsToLDR);
     return filter;
+}
+
+namespace
+{
+// The camera whose filter the behaviour is: none without an "OnRenderImage" method.
+Camera* FilteredCameraOf(QuenixBehaviour& behaviour)
+{
+    if (behaviour.GetInstance() == nullptr || behaviour.CachedMethod(kSlotOnRenderImage) == nullptr)
+        return nullptr;
+    const GameObject* gameObject = behaviour.GetGameObject();
+    return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+}
+} // namespace
+
+void QuenixBehaviour::RegisterImageFilter()
+{
+    Camera* camera = FilteredCameraOf(*this);
+    if (camera == nullptr)
+        return;
+    const ImageFilter filter = MakeImageFilter();
+    if (filter.callback != nullptr)
+        camera->AddImageFilter(filter);
+}
+
+void QuenixBehaviour::UnregisterImageFilter()
+{
+    if (Camera* camera = FilteredCameraOf(*this))
+        camera->RemoveImageFilter(this);
 }
 
 void QuenixBehaviour::RenderImageFilter(Object* behaviour, RenderTexture* source,

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraRenderLoopState.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/DeviceMatrixBackup.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Culling/CameraCulling.h"
 #include "Runtime/Camera/Culling/SceneCullingOutput.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -80,6 +81,29 @@ float FrameTimeStep()
 {
     const TimeManager* time = GetTimeManagerInstance();
     return IsWorldPlaying() && time != nullptr ? time->GetDeltaTime() : 1.0f;
+}
+
+// Where the current stack lets the camera's filters read and write.
+ImageFilterStackTargets StackTargetsFor(const Camera& camera, CameraStackRenderingState& stack)
+{
+    ImageFilterStackTargets targets;
+    targets.finalTargetForced = stack.GetFinalTarget(true);
+    targets.finalTarget = stack.GetFinalTarget(false);
+    targets.targetForCamera = stack.GetTargetForCamera();
+    targets.destination = stack.properties.stereo ? targets.finalTarget : camera.GetTargetTexture();
+    targets.firstCameraIsLast = stack.firstCamera == stack.lastCamera;
+    if (stack.firstCamera != nullptr)
+        targets.firstCameraPixelRect =
+            RectToPixelRectRounded(stack.firstCamera->ComputePixelViewport());
+    return targets;
+}
+
+const ImageFilterList* FilterListOf(Camera& camera, bool opaqueOnly)
+{
+    const ImageFilterLists* lists = camera.GetRenderLoopState().GetImageFilters();
+    if (lists == nullptr)
+        return nullptr;
+    return opaqueOnly ? &lists->opaque : &lists->final;
 }
 
 float SceneFogDensity()
@@ -243,6 +267,30 @@ void SetupCameraRender(Camera& camera, std::uint32_t flags)
     SetCameraShaderProps(camera, params);
 }
 
+void RunImageFilterStep(Camera& camera, bool opaqueOnly)
+{
+    InvokeCameraEvent(camera, opaqueOnly ? kCameraEventBeforeImageEffectsOpaque
+                                         : kCameraEventBeforeImageEffects);
+    const ImageFilterList* filters = FilterListOf(camera, opaqueOnly);
+    CameraStackRenderingState* stack = RenderManager::GetCurrentStackState();
+    if (filters != nullptr && !filters->empty() && stack != nullptr)
+    {
+        PassContext context;
+        if (const PassContext* global = PassContext::GetGlobal())
+            PassContext::CopyFrom(context, *global);
+        const ImageFilterStackTargets targets = StackTargetsFor(camera, *stack);
+        RenderTexture* next = opaqueOnly
+                                  ? ImageFilters::RenderOpaqueImageFilters(context, *filters, targets)
+                                  : ImageFilters::RenderImageFilters(context, *filters, targets);
+        if (!opaqueOnly && targets.finalTarget != targets.finalTargetForced)
+            stack->finalTargetWritten = true;
+        camera.SetCurrentTargetTexture(next);
+        SetupCameraRender(camera, kRenderSetViewport);
+    }
+    InvokeCameraEvent(camera, opaqueOnly ? kCameraEventAfterImageEffectsOpaque
+                                         : kCameraEventAfterImageEffects);
+}
+
 bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32_t flags)
 {
     if (!camera.IsValidToRender() || !culling.culled)
@@ -297,8 +345,11 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     if (const PassContext* global = PassContext::GetGlobal())
         PassContext::CopyFrom(overlay, *global);
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
+    {
         RenderCameraHalosAndFlares(camera, culling.replacementShader != nullptr, FrameTimeStep(),
                                    SceneFogDensity(), overlay);
+        RunImageFilterStep(camera, false);
+    }
     // The GUI elements go over the scene, into the camera's own target.
     if ((flags & kRenderSkipScriptCallbacks) == 0)
         RenderCameraGUILayer(camera, overlay);

@@ -76,6 +76,11 @@ void SetCameraShaderProps(const Camera& camera, const CameraRenderingParams& par
 
 // Renders a culled camera through its render loop. false when it did not render (not valid, not
 // culled, already rendering).
+// Runs the camera's image filters of one list (the opaque one after its opaque objects, else
+// the final one) between the events around them; the camera then renders into the target the
+// filters leave it.
+void RunImageFilterStep(Camera& camera, bool opaqueOnly);
+
 bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32_t flags);
 // A camera rendered on its own (scripts, probes): culls, renders, restores what it changed.
 void StandaloneRenderCamera(Camera& camera, std::uint32_t flags, Shader* replacement,

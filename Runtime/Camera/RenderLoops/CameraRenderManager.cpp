@@ -69,7 +69,8 @@ bool ResolveStackIntermediate(RenderTexture* intermediate, RenderTexture* finalT
 
 void ResolveStackTarget(const CameraStackRenderingState& state)
 {
-    if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr)
+    if (state.targetType == kStackTargetIntermediate && state.intermediate != nullptr &&
+        !state.finalTargetWritten)
         ResolveStackIntermediate(state.intermediate, state.properties.targetTexture);
     const bool eyeIntermediates = state.targetType == kStackTargetStereoIntermediate ||
                                   state.targetType == kStackTargetStereoTextureArray;

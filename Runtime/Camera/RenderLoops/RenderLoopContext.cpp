@@ -258,6 +258,7 @@ void RunCameraRenderLoop(CameraRenderLoopState& state, int renderingPath,
     }
     RenderCameraSkybox(camera);
     RenderMotionVectors(*context, culling);
+    RunImageFilterStep(camera, true);
     ApplyCameraMatricesToDevice(camera);
     RenderForwardQueue(*context, context->transparent, culling, false, 0, false, 0);
     ApplyCameraMatricesToDevice(camera);

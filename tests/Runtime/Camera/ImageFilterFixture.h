@@ -80,9 +80,15 @@ protected:
     Shader* RegisterBuiltin(const char* name, const char* programFile,
                             std::initializer_list<const char*> textures = {"_MainTex"})
     {
+        return RegisterProgram(name, imagefilterfixture::BuiltinProgram(programFile), textures);
+    }
+
+    // Registers a shader of the program text under its name, with its texture properties.
+    Shader* RegisterProgram(const char* name, const std::string& program,
+                            std::initializer_list<const char*> textures = {"_MainTex"})
+    {
         using namespace ShaderDrawing;
-        SerializedShader parsed =
-            OnePassShader(name, {Variant(imagefilterfixture::BuiltinProgram(programFile))});
+        SerializedShader parsed = OnePassShader(name, {Variant(program)});
         for (const char* texture : textures)
         {
             SerializedProperty property;

@@ -401,6 +401,7 @@ void RegisterAudioFilterTestScripts(Quenix::Image& image); // AudioScriptCallbac
 void RegisterMatchSceneTestScripts(Quenix::Image& image);  // MatchSceneTests.cpp
 void RegisterEventDispatchTestScripts(Quenix::Image& image); // EventDispatchTests.cpp
 void RegisterLayoutGroupTestScripts(Quenix::Image& image);   // LayoutGroupBaseTests.cpp
+void RegisterImageFilterTestScripts(Quenix::Image& image);   // ImageFilterRegistrationTests.cpp
 
 void RegisterBehaviourTestScripts()
 {
@@ -427,4 +428,5 @@ void RegisterBehaviourTestScripts()
     RegisterMatchSceneTestScripts(image);
     RegisterEventDispatchTestScripts(image);
     RegisterLayoutGroupTestScripts(image);
+    RegisterImageFilterTestScripts(image);
 }
