@@ -16,11 +16,9 @@ using namespace ShaderDrawing;
 
 namespace
 {
-// A forward base pass: red is the first vertex light's red (none without vertex lights), green
-// the harmonics' constant and linear bands of red light at a normal facing the camera.
-std::string BaseProgram(bool vertexLights)
-{
-    return std::string(R"(#version 300 es
+// The vertex stage of the squares' programs, placed by the object and view matrices, and the
+// start of the fragment stage.
+const char* const kPlacedSquareStages = R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 uniform highp mat4 velta_ObjectToWorld;
@@ -29,12 +27,18 @@ void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0
 #endif
 #ifdef FRAGMENT
 precision highp float;
-uniform highp vec4 velta_LightColor0;
+)";
+
+// A forward base pass: red is the first vertex light's red (none without vertex lights), green
+// the harmonics' constant and linear bands of red light at a normal facing the camera.
+std::string BaseProgram(bool vertexLights)
+{
+    return std::string(kPlacedSquareStages) + R"(uniform highp vec4 velta_LightColor0;
 uniform highp vec4 velta_SHAr;
 out vec4 o_Colour;
 void main()
 {
-    o_Colour = vec4()") +
+    o_Colour = vec4()" +
            (vertexLights ? "velta_LightColor0.r" : "0.0") +
            ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), 0.0, 1.0);\n}\n#endif\n";
 }
@@ -180,5 +184,115 @@ TEST_F(ForwardVertexLightTest, ADirectionalVertexLightShadesThroughTheHarmonics)
     EXPECT_GT(front, 60);
     EXPECT_LT(back, 5);
     EXPECT_EQ(centres[0].red, 0);
+}
+
+// A square's program whose fragment stage writes `colour`, which may read the pass's light:
+// its colour and its position (w 0 when directional).
+std::string LightReadingProgram(const std::string& colour)
+{
+    return std::string(kPlacedSquareStages) + R"(uniform highp vec4 _LightColor0;
+uniform highp vec4 _WorldSpaceLightPos0;
+out vec4 o_Colour;
+void main() { o_Colour = vec4()" +
+           colour + "); }\n#endif\n";
+}
+
+SerializedPass PassOfLightMode(const SerializedShader& shader, const char* lightMode)
+{
+    SerializedPass pass = shader.m_SubShaders[0].m_Passes[0];
+    pass.m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] = ShaderTagNameToId(lightMode);
+    return pass;
+}
+
+// The left square's material has a forward add pass, drawn before the right square, whose
+// base pass shows the light it is given.
+class ForwardBaseAfterAddPassTest : public ForwardVertexLightTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            m_Nodes.Clear();
+            for (Material* material : m_Materials)
+                DeleteObjectAndFree(material);
+        }
+        ForwardVertexLightTest::TearDown();
+    }
+
+    void GiveEntryShader(std::size_t entry, const SerializedShader& shader)
+    {
+        m_Materials.push_back(Material::CreateWithShader(Build(shader), 0));
+        QueuedRenderNode& node = m_Nodes.GetNode(m_Queue[entry].nodeIndex);
+        node.materials[0].data->Release();
+        node.materials[0].data = m_Materials.back()->AcquireSharedData();
+        m_Queue[entry].shader = m_Materials.back()->GetShader();
+    }
+
+    // The left square: black from its base pass plus each add light's colour.
+    void LitByAddLightsOnTheLeft()
+    {
+        SerializedShader lit =
+            OnePassShader("Test/BlackBase", {Variant(LightReadingProgram("0.0, 0.0, 0.0, 1.0"))});
+        SerializedPass add = PassOfLightMode(
+            OnePassShader("Add", {Variant(LightReadingProgram("_LightColor0.rgb, 1.0"))}),
+            "ForwardAdd");
+        add.m_State.rtBlend[0].srcBlend = {float(kBlendOne), -1};
+        add.m_State.rtBlend[0].destBlend = {float(kBlendOne), -1};
+        lit.m_SubShaders[0].m_Passes = {PassOfLightMode(lit, "ForwardBase"), add};
+        GiveEntryShader(0, lit);
+    }
+
+    // The right square's base pass: red and green of its light's colour; blue 1 when the
+    // directional keyword is on and the light is directional.
+    void ShowsItsBaseLightOnTheRight()
+    {
+        ShaderKeywordSet directional;
+        directional.Enable(ShaderKeyword::Create("DIRECTIONAL"));
+        SerializedShader shows = OnePassShader(
+            "Test/ShowsBaseLight",
+            {Variant(LightReadingProgram("_LightColor0.rg, 0.0, 1.0")),
+             Variant(LightReadingProgram("_LightColor0.rg, 1.0 - _WorldSpaceLightPos0.w, 1.0"),
+                     directional)});
+        shows.m_SubShaders[0].m_Passes[0] = PassOfLightMode(shows, "ForwardBase");
+        GiveEntryShader(1, shows);
+    }
+
+    // The centre pixel, RGB, of the left or right square.
+    static std::vector<int> CentreOf(const std::vector<std::uint8_t>& texels, bool left)
+    {
+        const std::size_t at =
+            std::size_t((kHeight / 2) * kWidth + (left ? kWidth / 4 : 3 * kWidth / 4)) * 4;
+        return {texels[at], texels[at + 1], texels[at + 2]};
+    }
+
+    std::vector<Material*> m_Materials;
+};
+
+// A forward add pass sets its own light in the main light's constants and keywords; a base
+// pass drawn after it still sees the main light. The left square's queue comes first; its add
+// light (three quarters red, a quarter green) lights it alone, the main light (a quarter red,
+// three quarters green) is directional.
+TEST_F(ForwardBaseAfterAddPassTest, ABasePassAfterAnAddPassSeesTheMainLight)
+{
+    LitByAddLightsOnTheLeft();
+    ShowsItsBaseLightOnTheRight();
+    m_Queue[0].renderQueue = 2000;
+    m_Queue[1].renderQueue = 2001;
+    Level().pixelLightCount = 1;
+    AddLight(ActiveLight::kDirectional, 0.25f, ActiveLight::kAuto, ~0u);
+    m_Lights.back()->m_FinalColor[1] = 0.75f;
+    m_Culling.lights.hasMainLight = true;
+    AddLight(ActiveLight::kPoint, 0.75f, ActiveLight::kAuto, 1u << 0);
+    m_Lights.back()->m_FinalColor[1] = 0.25f;
+
+    const std::vector<std::uint8_t> texels = RenderOpaque(0);
+    const std::vector<int> added = CentreOf(texels, true);
+    EXPECT_NEAR(added[0], 191, 2);
+    EXPECT_NEAR(added[1], 64, 2);
+    const std::vector<int> base = CentreOf(texels, false);
+    EXPECT_NEAR(base[0], 64, 2);
+    EXPECT_NEAR(base[1], 191, 2);
+    EXPECT_EQ(base[2], 255);
 }
 } // namespace
