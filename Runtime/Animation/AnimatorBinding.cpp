@@ -123,7 +123,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
         avatar = m_DefaultAvatar;
     }
     m_Avatar = avatar;
-    m_ValueBindings = BindAnimatorValues(values, root, *avatar, m_Allocator);
+    m_ValueBindings = BindAnimatorValues(values, root, *avatar, m_Allocator, &clips);
     ReadDefaults();
     m_Humanoid = AnimatorHumanoid::Create(*avatar, root);
 
@@ -144,6 +144,7 @@ void AnimatorBinding::ReadDefaults()
 {
     if (m_ValueBindings == nullptr)
         return;
+    ReadFloatDefaults(*m_ValueBindings, *m_Defaults);
     for (std::uint32_t i = 0; i < m_ValueBindings->transformCount; ++i)
     {
         const TransformValueBinding& binding = m_ValueBindings->transforms[i];
@@ -188,6 +189,14 @@ void AnimatorBinding::WriteValues(Transform& root) const
 {
     WriteValuesSilently(root);
     root.FlushPendingChanges();
+    WritePropertyValues();
+}
+
+void AnimatorBinding::WritePropertyValues() const
+{
+    const kinetra::ValueArray* values = GetResult();
+    if (values != nullptr && m_ValueBindings != nullptr)
+        WriteFloatValues(*m_ValueBindings, *values);
 }
 
 void AnimatorBinding::WriteValuesSilently(Transform& root) const
@@ -203,6 +212,7 @@ void AnimatorBinding::WriteDefaultValues(Transform& root) const
 {
     if (m_Defaults == nullptr || m_ValueBindings == nullptr)
         return;
+    WriteFloatValues(*m_ValueBindings, *m_Defaults);
     WriteTransformValues(*m_ValueBindings, *m_Defaults, root);
     WriteRootTransformValues(*m_ValueBindings, *m_Defaults, root, false);
     root.FlushPendingChanges();

@@ -1,5 +1,8 @@
 #include "Runtime/Animation/AnimatorValueBindings.h"
 
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+
 #include "Runtime/Animation/Kinetra/AvatarConstant.h"
 #include "Runtime/Animation/Kinetra/Human.h"
 #include "Runtime/Animation/Kinetra/Skeleton.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Animation/SkeletonTransformBindings.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -57,11 +61,63 @@ void Write(const TransformValueBinding& binding, const kinetra::ValueArray& valu
         binding.target->SetLocalScaleDeferred(Vector3f(v.x, v.y, v.z));
     }
 }
+// A property's object is going away: its curves are unbound.
+void OnTargetDestroyed(void* userData, Object* object, int eventCode)
+{
+    if (eventCode != kObjectEventWillDestroy)
+        return;
+    auto& bindings = *static_cast<AnimatorValueBindings*>(userData);
+    for (std::uint32_t i = 0; i < bindings.floatCount; ++i)
+        if (bindings.floats[i].targetObject == object)
+            bindings.floats[i] = BoundCurve();
+}
+
+void BindFloats(AnimatorValueBindings& bindings, const AnimationSetBindings& properties,
+                const std::vector<TransformPathEntry>& entries, kinetra::memory::Allocator& allocator)
+{
+    AnimationBindingCache* cache = AnimationBindingCache::Instance();
+    if (cache == nullptr || properties.genericCount == 0)
+        return;
+    bindings.floatCount = static_cast<std::uint32_t>(properties.genericCount);
+    bindings.floats = static_cast<BoundCurve*>(allocator.Allocate(sizeof(BoundCurve) * bindings.floatCount, 8));
+    for (std::uint32_t i = 0; i < bindings.floatCount; ++i)
+    {
+        BoundCurve& curve = *new (&bindings.floats[i]) BoundCurve();
+        const GenericBinding& binding = properties.genericBindings[i];
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const TransformPathEntry& e) {
+            return e.pathHash == binding.path;
+        });
+        if (entry == entries.end() || entry->transform == nullptr ||
+            cache->BindFloatCurve(binding, *entry->transform, curve) == nullptr || curve.kind == kUnbound ||
+            curve.targetObject == nullptr)
+        {
+            curve = BoundCurve();
+            continue;
+        }
+        if (!curve.targetObject->HasEventListener(OnTargetDestroyed, &bindings))
+            curve.targetObject->AddEventListener(OnTargetDestroyed, &bindings);
+    }
+}
+
+void ReleaseFloats(AnimatorValueBindings& bindings, kinetra::memory::Allocator& allocator)
+{
+    for (std::uint32_t i = 0; i < bindings.floatCount; ++i)
+    {
+        Object* target = bindings.floats[i].targetObject;
+        if (target != nullptr && target->HasEventListener(OnTargetDestroyed, &bindings))
+            target->RemoveEventListener(OnTargetDestroyed, &bindings);
+    }
+    if (bindings.floats != nullptr)
+        allocator.Deallocate(bindings.floats);
+    bindings.floats = nullptr;
+    bindings.floatCount = 0;
+}
 } // namespace
 
 AnimatorValueBindings* BindAnimatorValues(const kinetra::ValueArrayConstant& values, Transform& root,
                                           const kinetra::AvatarConstant& constant,
-                                          kinetra::memory::Allocator& allocator)
+                                          kinetra::memory::Allocator& allocator,
+                                          const AnimationSetBindings* properties)
 {
     std::vector<TransformPathEntry> entries;
     CollectTransformPaths(root, constant, entries, true);
@@ -112,6 +168,8 @@ AnimatorValueBindings* BindAnimatorValues(const kinetra::ValueArrayConstant& val
             rootIndex = static_cast<std::int32_t>(binding.index);
         }
     }
+    if (properties != nullptr)
+        BindFloats(*bindings, *properties, entries, allocator);
     return bindings;
 }
 
@@ -119,12 +177,40 @@ void DestroyAnimatorValueBindings(AnimatorValueBindings* bindings, kinetra::memo
 {
     if (bindings == nullptr)
         return;
+    ReleaseFloats(*bindings, allocator);
     if (bindings->transforms != nullptr)
         allocator.Deallocate(bindings->transforms);
     if (bindings->nodeValueIndices != nullptr)
         allocator.Deallocate(bindings->nodeValueIndices);
     bindings->~AnimatorValueBindings();
     allocator.Deallocate(bindings);
+}
+
+void ReadFloatDefaults(const AnimatorValueBindings& bindings, kinetra::ValueArray& defaults)
+{
+    const std::uint32_t count = std::min(bindings.floatCount, defaults.m_FloatCount);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (bindings.floats[i].kind != kUnbound)
+            defaults.m_FloatValues[i] = AnimationBindingCache::GetFloatValue(bindings.floats[i]);
+}
+
+void WriteFloatValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values)
+{
+    const std::uint32_t count = std::min(bindings.floatCount, values.m_FloatCount);
+    Object* lastChanged = nullptr;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const BoundCurve& curve = bindings.floats[i];
+        if (curve.kind == kUnbound || !AnimationBindingCache::SetFloatValue(curve, values.m_FloatValues[i]))
+            continue;
+        if (curve.targetObject == lastChanged)
+            continue;
+        if (lastChanged != nullptr)
+            lastChanged->ActivateAfterLoad(16);
+        lastChanged = curve.targetObject;
+    }
+    if (lastChanged != nullptr)
+        lastChanged->ActivateAfterLoad(16);
 }
 
 void WriteTransformValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values, Transform& root)

@@ -32,6 +32,14 @@ int MuscleSlotOf(const FloatCurve& curve, std::uint32_t& id)
     return kinetra::FindMuscleValueSlot(id);
 }
 
+// A float curve on a component's property: not on the Animator (muscles, parameters) and not
+// on a Transform (whose curves are the vector ones).
+bool IsPropertyCurve(const FloatCurve& curve)
+{
+    return curve.classID != nullptr && curve.classID != &Animator::s_TypeRecord &&
+           curve.classID != &Transform::s_TypeRecord && curve.curve.GetKeyCount() > 0;
+}
+
 // The curve itself, with a single key made into two flat keys as for the components.
 AnimationCurve SegmentCurve(const AnimationCurve& curve, float stopTime)
 {
@@ -112,6 +120,16 @@ bool CompileGenericClip(AnimationClip& clip, bool loop)
         binding.customType = kMuscleCustomType;
         bindings.push_back(binding);
         muscleSlots.emplace_back(slot, components.size());
+        components.push_back(std::make_unique<AnimationCurve>(SegmentCurve(curve.curve, stop)));
+    }
+    // The curves on other components' float and bool properties: each drives a float value.
+    AnimationBindingCache* cache = AnimationBindingCache::Instance();
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        if (cache == nullptr || !IsPropertyCurve(curve))
+            continue;
+        bindings.push_back(cache->CreateGenericBinding(curve.path.c_str(), curve.classID,
+                                                       curve.script.GetInstanceID(), curve.attribute.c_str(), false));
         components.push_back(std::make_unique<AnimationCurve>(SegmentCurve(curve.curve, stop)));
     }
     if (bindings.empty())
