@@ -49,8 +49,8 @@ public:
     // The same in two steps: the values without notifications (any thread, one per
     // hierarchy), then the notifications (main thread).
     void WriteValuesSilently(Transform& root) const;
-    // The evaluated property values (floats, bools) into their objects; main thread only, after
-    // the transform values.
+    // The evaluated property values (floats, bools, object references) into their objects; main
+    // thread only, after the transform values.
     void WritePropertyValues() const;
     // The values the hierarchy held when it was bound.
     void WriteDefaultValues(Transform& root) const;

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
@@ -439,25 +440,65 @@ TEST_F(AnimatorTest, JobsWriteThePosesTheMainThreadWrites)
 }
 
 // A lamp below the character carries a component whose properties a clip animates: a float
-// reached through a property table registered with the binding cache, a native bool field, and
-// a float on a property that does not exist, which takes a slot of its own and binds nowhere.
+// reached through a property table registered with the binding cache, a native bool field, an
+// object reference that steps through three keys, and a float on a property that does not exist, which takes a slot of its own and binds nowhere.
 // In the director's passes, with worker threads or without, every frame writes the clip's
 // values at the state's time; unbinding puts the bound values back; a destroyed lamp is let go.
+// A made-up object-reference property "m_Badge" of the Animation class, held by the handler.
+class BadgeBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(Object*) const override { return 0; }
+    void SetFloatValue(Object*, float) const override {}
+    void SetObjectReferenceValue(Object*, std::int32_t id) const override { badge = id; }
+    std::int32_t GetObjectReferenceValue(Object*) const override { return badge; }
+    bool GenerateBinding(const std::string& attributePath, bool isObjectReference, GenericBinding&) const override
+    {
+        return isObjectReference && attributePath == "m_Badge";
+    }
+    const AnimationValueType* BindingValueType(const GenericBinding&) const override
+    {
+        return &kAnimationFloatValueType;
+    }
+    std::string AttributeNameForPath(const std::string& path) const override { return path; }
+    std::string AttributeName() const override { return "m_Badge"; }
+    const TypeRecord* BindValue(Object&, const GenericBinding&, BoundCurve&) const override
+    {
+        return &MessageParameterTypes::Float;
+    }
+
+    mutable std::int32_t badge = 0;
+};
+
 class AnimatorPropertyTest : public AnimatorTest
 {
 protected:
     static constexpr int kCustomIndex = 27;
+    static constexpr int kBadgeIndex = 28;
 
     void SetUp() override
     {
         AnimatorTest::SetUp();
         ASSERT_TRUE(table.Register("m_Glow", &glow, GetGlow, SetGlow));
         AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kCustomIndex, &table);
+        AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kBadgeIndex, &badges);
         AnimationClip& clip = MakeClip("glow", false);
         AddPosition(clip, "hips", {0, 0, 0}, {0, 1, 0}, 1.0f);
         AddLampCurve(clip, "m_Missing", ScalarLine(5, 5, 1));
         AddLampCurve(clip, "m_Glow", ScalarLine(0, 2, 1));
         AddLampCurve(clip, "m_PlayAutomatically", ScalarLine(0, 0, 1));
+        PPtrCurve badge;
+        badge.path = "lamp";
+        badge.attribute = "m_Badge";
+        badge.classID = &Animation::s_TypeRecord;
+        for (const auto& [time, object] : {std::pair{0.0f, walk}, std::pair{0.5f, run}, std::pair{0.75f, walk}})
+        {
+            PPtrKeyframe key;
+            key.time = time;
+            key.value = PPtr<Object>(object->GetInstanceID());
+            badge.curve.PushBack(key);
+        }
+        clip.GetPPtrCurves().push_back(std::move(badge));
         ASSERT_TRUE(CompileGenericClip(clip, true));
         AnimatorControllerDescription description;
         AnimatorLayerDescription layer;
@@ -469,6 +510,7 @@ protected:
     void TearDown() override
     {
         AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kCustomIndex, nullptr);
+        AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kBadgeIndex, nullptr);
         AnimatorTest::TearDown();
     }
 
@@ -493,6 +535,7 @@ protected:
     static void SetGlow(Object&, void* slot, float value) { *static_cast<float*>(slot) = value; }
 
     GenericPropertyBinding table;
+    BadgeBinding badges;
     float glow = 0.75f;
     AnimatorController* glowing = nullptr;
 };
@@ -503,6 +546,7 @@ TEST_F(AnimatorPropertyTest, ClipsWriteComponentPropertiesOnAndOffTheMainThread)
         if (jobs)
             CreateJobQueue("Animator test jobs", "Animator worker", 3);
         glow = 0.75f;
+        badges.badge = idle->GetInstanceID();
         GameObject& lamp = MakeLamp();
         Animation& component = AnimationOf(lamp);
         animator->SetRuntimeAnimatorController(glowing);
@@ -515,12 +559,16 @@ TEST_F(AnimatorPropertyTest, ClipsWriteComponentPropertiesOnAndOffTheMainThread)
             SCOPED_TRACE(f);
             EXPECT_NEAR(glow, 2 * (t - std::floor(t)), 1e-4f);
             EXPECT_FALSE(component.GetPlayAutomatically());
+            const float inLoop = t - std::floor(t);
+            EXPECT_EQ(badges.badge, (inLoop >= 0.5f && inLoop < 0.75f ? run : walk)->GetInstanceID());
             written.push_back(glow);
+            written.push_back(static_cast<float>(badges.badge));
         }
         // Disabling writes back what the properties held when they were bound.
         animator->SetEnabled(false);
         EXPECT_FLOAT_EQ(glow, 0.75f);
         EXPECT_TRUE(component.GetPlayAutomatically());
+        EXPECT_EQ(badges.badge, idle->GetInstanceID());
         // Bound again, then the lamp goes: the frames after it write nothing and fail nothing.
         animator->SetEnabled(true);
         Frame();
