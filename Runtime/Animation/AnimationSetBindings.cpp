@@ -114,6 +114,17 @@ const kinetra::Clip* CurvesOf(AnimationClip* clip)
     return muscle != nullptr && !muscle->m_Clip.IsNull() ? muscle->m_Clip.Get() : nullptr;
 }
 
+// The instance ids of the objects the clip's reference curves step through; null without any.
+const std::int32_t* ReferenceInstanceIds(const AnimationClipBindingConstant& constant,
+                                         kinetra::memory::Allocator& allocator)
+{
+    std::int32_t* ids = AllocateArray<std::int32_t>(allocator, constant.pptrCurveMapping.size());
+    if (ids != nullptr)
+        for (std::size_t i = 0; i < constant.pptrCurveMapping.size(); ++i)
+            ids[i] = constant.pptrCurveMapping[i].GetInstanceID();
+    return ids;
+}
+
 bool HasRootMotion(const kinetra::ClipMuscleConstant& muscle)
 {
     for (int i = 0; i < 8; ++i)
@@ -158,8 +169,9 @@ AnimationSetBindings* AnimationSetBindings::Build(AnimationClip* const* clips, s
             continue;
         entry.curves = curves;
         AnimationClipBindingConstant& constant = clips[c]->GetBindingConstant();
-        entry.referenceMapping = nullptr;
-        entry.referenceMappingCount = std::uint32_t(constant.pptrCurveMapping.size());
+        entry.referenceMapping = ReferenceInstanceIds(constant, allocator);
+        entry.referenceMappingCount =
+            entry.referenceMapping != nullptr ? std::uint32_t(constant.pptrCurveMapping.size()) : 0;
         set->hasRootMotion = set->hasRootMotion || HasRootMotion(*clips[c]->GetMuscleClip());
         std::uint32_t curveIndex = 0;
         for (const GenericBinding& binding : constant.genericBindings)
@@ -317,6 +329,9 @@ void AnimationSetBindings::Destroy(AnimationSetBindings* bindings,
     allocator.Deallocate(bindings->referenceBindings);
     allocator.Deallocate(bindings->transformBindings);
     allocator.Deallocate(bindings->defaultValues);
+    if (kinetra::AnimationSet* set = bindings->animationSet)
+        for (std::uint32_t c = 0; c < set->clipCount; ++c)
+            allocator.Deallocate(const_cast<std::int32_t*>(set->clips[c].referenceMapping));
     kinetra::DestroyAnimationSet(bindings->animationSet, allocator);
     allocator.Deallocate(bindings);
 }

@@ -529,7 +529,11 @@ void Animator::AfterWrite()
         return;
     Transform* root = Root();
     if (m_PoseWritten && root != nullptr)
+    {
         root->FlushPendingChanges();
+        if (m_Binding != nullptr)
+            m_Binding->WritePropertyValues();
+    }
     m_SecondPassRunning = false;
     m_PoseWritten = false;
     m_WriteRoot = nullptr;

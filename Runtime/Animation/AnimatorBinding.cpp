@@ -114,6 +114,9 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
         CopyTable(source.eulerOrders, bindings.eulerOrder, counts.rotations);
         CopyTable(source.scales, bindings.scaleCurve, counts.scales);
         CopyTable(source.floats, bindings.floatCurve, counts.floats);
+        CopyTable(source.references, bindings.intCurve, counts.ints);
+        bindings.referenceMapping = source.referenceMapping;
+        bindings.referenceCount = source.referenceMappingCount;
         m_Entries[c] = {source.clip, muscle, &bindings, source.curveCount};
     }
     m_Defaults = kinetra::CreateValueArray(values, m_Allocator);
@@ -123,7 +126,7 @@ bool AnimatorBinding::Bind(const AnimationSetBindings& clips, Transform& root, c
         avatar = m_DefaultAvatar;
     }
     m_Avatar = avatar;
-    m_ValueBindings = BindAnimatorValues(values, root, *avatar, m_Allocator);
+    m_ValueBindings = BindAnimatorValues(values, root, *avatar, m_Allocator, &clips);
     ReadDefaults();
     m_Humanoid = AnimatorHumanoid::Create(*avatar, root);
 
@@ -144,6 +147,7 @@ void AnimatorBinding::ReadDefaults()
 {
     if (m_ValueBindings == nullptr)
         return;
+    ReadPropertyDefaults(*m_ValueBindings, *m_Defaults);
     for (std::uint32_t i = 0; i < m_ValueBindings->transformCount; ++i)
     {
         const TransformValueBinding& binding = m_ValueBindings->transforms[i];
@@ -188,6 +192,16 @@ void AnimatorBinding::WriteValues(Transform& root) const
 {
     WriteValuesSilently(root);
     root.FlushPendingChanges();
+    WritePropertyValues();
+}
+
+void AnimatorBinding::WritePropertyValues() const
+{
+    const kinetra::ValueArray* values = GetResult();
+    if (values == nullptr || m_ValueBindings == nullptr)
+        return;
+    WriteFloatValues(*m_ValueBindings, *values);
+    WriteReferenceValues(*m_ValueBindings, *values);
 }
 
 void AnimatorBinding::WriteValuesSilently(Transform& root) const
@@ -203,6 +217,8 @@ void AnimatorBinding::WriteDefaultValues(Transform& root) const
 {
     if (m_Defaults == nullptr || m_ValueBindings == nullptr)
         return;
+    WriteFloatValues(*m_ValueBindings, *m_Defaults);
+    WriteReferenceValues(*m_ValueBindings, *m_Defaults);
     WriteTransformValues(*m_ValueBindings, *m_Defaults, root);
     WriteRootTransformValues(*m_ValueBindings, *m_Defaults, root, false);
     root.FlushPendingChanges();

@@ -43,11 +43,15 @@ public:
     void SetEvaluationEnabled(bool enabled);
     const AnimationPlayableEvaluationContext& GetContext() const { return m_Context; }
     const kinetra::ValueArray* GetResult() const;
-    // The evaluated transform values into the hierarchy, one change notification per root.
+    // The evaluated transform values into the hierarchy, one change notification per root, then
+    // the property values.
     void WriteValues(Transform& root) const;
     // The same in two steps: the values without notifications (any thread, one per
     // hierarchy), then the notifications (main thread).
     void WriteValuesSilently(Transform& root) const;
+    // The evaluated property values (floats, bools, object references) into their objects; main
+    // thread only, after the transform values.
+    void WritePropertyValues() const;
     // The values the hierarchy held when it was bound.
     void WriteDefaultValues(Transform& root) const;
     // The transform bound under; null until bound.

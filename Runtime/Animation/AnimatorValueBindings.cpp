@@ -1,5 +1,8 @@
 #include "Runtime/Animation/AnimatorValueBindings.h"
 
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+
 #include "Runtime/Animation/Kinetra/AvatarConstant.h"
 #include "Runtime/Animation/Kinetra/Human.h"
 #include "Runtime/Animation/Kinetra/Skeleton.h"
@@ -9,6 +12,7 @@
 #include "Runtime/Animation/SkeletonTransformBindings.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -57,11 +61,107 @@ void Write(const TransformValueBinding& binding, const kinetra::ValueArray& valu
         binding.target->SetLocalScaleDeferred(Vector3f(v.x, v.y, v.z));
     }
 }
+// A property's object is going away: its curves are unbound.
+void OnTargetDestroyed(void* userData, Object* object, int eventCode)
+{
+    if (eventCode != kObjectEventWillDestroy)
+        return;
+    auto& bindings = *static_cast<AnimatorValueBindings*>(userData);
+    for (std::uint32_t i = 0; i < bindings.floatCount; ++i)
+        if (bindings.floats[i].targetObject == object)
+            bindings.floats[i] = BoundCurve();
+    for (std::uint32_t i = 0; i < bindings.referenceCount; ++i)
+        if (bindings.references[i].targetObject == object)
+            bindings.references[i] = BoundCurve();
+}
+
+// One curve per binding, bound through the binding cache to the transform on its path; the
+// bindings object listens for the destruction of every bound target.
+BoundCurve* BindCurves(AnimatorValueBindings& bindings, const GenericBinding* generic, std::uint64_t count,
+                       const std::vector<TransformPathEntry>& entries, kinetra::memory::Allocator& allocator)
+{
+    AnimationBindingCache* cache = AnimationBindingCache::Instance();
+    if (cache == nullptr || count == 0)
+        return nullptr;
+    auto* curves = static_cast<BoundCurve*>(allocator.Allocate(sizeof(BoundCurve) * count, 8));
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        BoundCurve& curve = *new (&curves[i]) BoundCurve();
+        const GenericBinding& binding = generic[i];
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const TransformPathEntry& e) {
+            return e.pathHash == binding.path;
+        });
+        if (entry == entries.end() || entry->transform == nullptr ||
+            cache->BindFloatCurve(binding, *entry->transform, curve) == nullptr || curve.kind == kUnbound ||
+            curve.targetObject == nullptr)
+        {
+            curve = BoundCurve();
+            continue;
+        }
+        if (!curve.targetObject->HasEventListener(OnTargetDestroyed, &bindings))
+            curve.targetObject->AddEventListener(OnTargetDestroyed, &bindings);
+    }
+    return curves;
+}
+
+void BindProperties(AnimatorValueBindings& bindings, const AnimationSetBindings& properties,
+                    const std::vector<TransformPathEntry>& entries, kinetra::memory::Allocator& allocator)
+{
+    bindings.floats = BindCurves(bindings, properties.genericBindings, properties.genericCount, entries, allocator);
+    bindings.floatCount = bindings.floats != nullptr ? static_cast<std::uint32_t>(properties.genericCount) : 0;
+    bindings.references =
+        BindCurves(bindings, properties.referenceBindings, properties.referenceCount, entries, allocator);
+    bindings.referenceCount =
+        bindings.references != nullptr ? static_cast<std::uint32_t>(properties.referenceCount) : 0;
+}
+
+void ReleaseCurves(AnimatorValueBindings& bindings, BoundCurve*& curves, std::uint32_t& count,
+                   kinetra::memory::Allocator& allocator)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        Object* target = curves[i].targetObject;
+        if (target != nullptr && target->HasEventListener(OnTargetDestroyed, &bindings))
+            target->RemoveEventListener(OnTargetDestroyed, &bindings);
+    }
+    if (curves != nullptr)
+        allocator.Deallocate(curves);
+    curves = nullptr;
+    count = 0;
+}
+
+bool SetReferenceValue(const BoundCurve& curve, std::int32_t instanceId)
+{
+    if (curve.handler == nullptr || curve.handler->GetObjectReferenceValue(curve.targetObject) == instanceId)
+        return false;
+    curve.handler->SetObjectReferenceValue(curve.targetObject, instanceId);
+    return true;
+}
+
+// Writes value i to curve i; each run of changes on one object ends with that object
+// re-applying its data.
+template <class Value, class Set>
+void WriteCurves(const BoundCurve* curves, std::uint32_t count, const Value* values, Set set)
+{
+    Object* lastChanged = nullptr;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const BoundCurve& curve = curves[i];
+        if (curve.kind == kUnbound || !set(curve, values[i]) || curve.targetObject == lastChanged)
+            continue;
+        if (lastChanged != nullptr)
+            lastChanged->ActivateAfterLoad(16);
+        lastChanged = curve.targetObject;
+    }
+    if (lastChanged != nullptr)
+        lastChanged->ActivateAfterLoad(16);
+}
 } // namespace
 
 AnimatorValueBindings* BindAnimatorValues(const kinetra::ValueArrayConstant& values, Transform& root,
                                           const kinetra::AvatarConstant& constant,
-                                          kinetra::memory::Allocator& allocator)
+                                          kinetra::memory::Allocator& allocator,
+                                          const AnimationSetBindings* properties)
 {
     std::vector<TransformPathEntry> entries;
     CollectTransformPaths(root, constant, entries, true);
@@ -112,6 +212,8 @@ AnimatorValueBindings* BindAnimatorValues(const kinetra::ValueArrayConstant& val
             rootIndex = static_cast<std::int32_t>(binding.index);
         }
     }
+    if (properties != nullptr)
+        BindProperties(*bindings, *properties, entries, allocator);
     return bindings;
 }
 
@@ -119,12 +221,38 @@ void DestroyAnimatorValueBindings(AnimatorValueBindings* bindings, kinetra::memo
 {
     if (bindings == nullptr)
         return;
+    ReleaseCurves(*bindings, bindings->floats, bindings->floatCount, allocator);
+    ReleaseCurves(*bindings, bindings->references, bindings->referenceCount, allocator);
     if (bindings->transforms != nullptr)
         allocator.Deallocate(bindings->transforms);
     if (bindings->nodeValueIndices != nullptr)
         allocator.Deallocate(bindings->nodeValueIndices);
     bindings->~AnimatorValueBindings();
     allocator.Deallocate(bindings);
+}
+
+void ReadPropertyDefaults(const AnimatorValueBindings& bindings, kinetra::ValueArray& defaults)
+{
+    const std::uint32_t floats = std::min(bindings.floatCount, defaults.m_FloatCount);
+    for (std::uint32_t i = 0; i < floats; ++i)
+        if (bindings.floats[i].kind != kUnbound)
+            defaults.m_FloatValues[i] = AnimationBindingCache::GetFloatValue(bindings.floats[i]);
+    const std::uint32_t references = std::min(bindings.referenceCount, defaults.m_IntCount);
+    for (std::uint32_t i = 0; i < references; ++i)
+        if (const BoundCurve& curve = bindings.references[i]; curve.handler != nullptr)
+            defaults.m_IntValues[i] = curve.handler->GetObjectReferenceValue(curve.targetObject);
+}
+
+void WriteFloatValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values)
+{
+    WriteCurves(bindings.floats, std::min(bindings.floatCount, values.m_FloatCount), values.m_FloatValues.Get(),
+                &AnimationBindingCache::SetFloatValue);
+}
+
+void WriteReferenceValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values)
+{
+    WriteCurves(bindings.references, std::min(bindings.referenceCount, values.m_IntCount),
+                values.m_IntValues.Get(), &SetReferenceValue);
 }
 
 void WriteTransformValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values, Transform& root)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Runtime/Animation/BoundCurve.h"
+
 #include <cstdint>
 
 class Transform;
+struct AnimationSetBindings;
 namespace kinetra
 {
 struct AvatarConstant;
@@ -37,6 +40,13 @@ struct AnimatorValueBindings
     // Three indices (position, rotation, scale) per avatar skeleton node; -1 when not animated.
     std::uint32_t nodeCount = 0;
     std::int32_t* nodeValueIndices = nullptr;
+    // One curve per float binding of the clip set, in binding order (the i-th reads float
+    // value i); zeroed when its property is not found or its object goes away.
+    std::uint32_t floatCount = 0;
+    BoundCurve* floats = nullptr;
+    // The same per object-reference binding (the i-th reads integer value i, an instance id).
+    std::uint32_t referenceCount = 0;
+    BoundCurve* references = nullptr;
 };
 
 // Binds every position, rotation and scale value of the constant (its id the path hash of a
@@ -44,8 +54,17 @@ struct AnimatorValueBindings
 // left unbound. A binding reads the value at its entry's index among the values of its kind.
 AnimatorValueBindings* BindAnimatorValues(const kinetra::ValueArrayConstant& values, Transform& root,
                                           const kinetra::AvatarConstant& constant,
-                                          kinetra::memory::Allocator& allocator);
+                                          kinetra::memory::Allocator& allocator,
+                                          const AnimationSetBindings* properties = nullptr);
 void DestroyAnimatorValueBindings(AnimatorValueBindings* bindings, kinetra::memory::Allocator& allocator);
+// The current value of every bound property into the floats of the defaults, and the current
+// object of every bound reference into its integers.
+void ReadPropertyDefaults(const AnimatorValueBindings& bindings, kinetra::ValueArray& defaults);
+// The float values into their bound properties (main thread); each object whose values changed
+// re-applies its data once per run of consecutive changes.
+void WriteFloatValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values);
+// The same for the object references, from the integer values.
+void WriteReferenceValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values);
 // The bound transform values into their transforms without sending their change
 // notifications; the root's own values are left to WriteRootTransformValues.
 void WriteTransformValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values, Transform& root);

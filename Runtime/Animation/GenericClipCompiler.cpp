@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -30,6 +31,38 @@ int MuscleSlotOf(const FloatCurve& curve, std::uint32_t& id)
         return -1;
     id = Crc32Final(Crc32Update(Crc32Initial(), curve.attribute.c_str(), curve.attribute.size()));
     return kinetra::FindMuscleValueSlot(id);
+}
+
+// A float curve on a component's property: not on the Animator (muscles, parameters) and not
+// on a Transform (whose curves are the vector ones).
+bool IsPropertyCurve(const FloatCurve& curve)
+{
+    return curve.classID != nullptr && curve.classID != &Animator::s_TypeRecord &&
+           curve.classID != &Transform::s_TypeRecord && curve.curve.GetKeyCount() > 0;
+}
+
+// The indices of a reference curve's objects in the table, held from key to key; objects are
+// added to the table when not yet in it.
+AnimationCurve ReferenceIndexCurve(const PPtrCurve& curve, std::vector<PPtr<Object>>& table, float stopTime)
+{
+    constexpr float kStep = std::numeric_limits<float>::infinity();
+    std::vector<Keyframe> keys;
+    for (const PPtrKeyframe& key : curve.curve)
+    {
+        auto found = std::find(table.begin(), table.end(), key.value);
+        if (found == table.end())
+            found = table.insert(table.end(), key.value);
+        const auto index = static_cast<float>(found - table.begin());
+        if (!keys.empty() && !(key.time > keys.back().time))
+            keys.back().value = index;
+        else
+            keys.push_back({key.time, index, kStep, kStep});
+    }
+    if (keys.size() == 1)
+        keys.push_back({std::max(stopTime, keys[0].time + 1.0f), keys[0].value, kStep, kStep});
+    AnimationCurve result;
+    result.AssignKeys(keys.data(), keys.data() + keys.size());
+    return result;
 }
 
 // The curve itself, with a single key made into two flat keys as for the components.
@@ -114,6 +147,27 @@ bool CompileGenericClip(AnimationClip& clip, bool loop)
         muscleSlots.emplace_back(slot, components.size());
         components.push_back(std::make_unique<AnimationCurve>(SegmentCurve(curve.curve, stop)));
     }
+    // The curves on other components' float and bool properties: each drives a float value.
+    AnimationBindingCache* cache = AnimationBindingCache::Instance();
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+    {
+        if (cache == nullptr || !IsPropertyCurve(curve))
+            continue;
+        bindings.push_back(cache->CreateGenericBinding(curve.path.c_str(), curve.classID,
+                                                       curve.script.GetInstanceID(), curve.attribute.c_str(), false));
+        components.push_back(std::make_unique<AnimationCurve>(SegmentCurve(curve.curve, stop)));
+    }
+    // The object-reference curves: each key's object goes into the clip's reference table and the
+    // curve steps through the table's indices.
+    std::vector<PPtr<Object>> references;
+    for (const PPtrCurve& curve : clip.GetPPtrCurves())
+    {
+        if (cache == nullptr || curve.classID == nullptr || curve.curve.empty())
+            continue;
+        bindings.push_back(cache->CreateGenericBinding(curve.path.c_str(), curve.classID,
+                                                       curve.script.GetInstanceID(), curve.attribute.c_str(), true));
+        components.push_back(std::make_unique<AnimationCurve>(ReferenceIndexCurve(curve, references, stop)));
+    }
     if (bindings.empty())
         return false;
 
@@ -150,6 +204,7 @@ bool CompileGenericClip(AnimationClip& clip, bool loop)
     muscle->m_ValueArrayDeltaCount = static_cast<std::uint32_t>(components.size());
     for (const GenericBinding& binding : bindings)
         clip.GetBindingConstant().genericBindings.PushBack(binding);
+    clip.GetBindingConstant().pptrCurveMapping = std::move(references);
     clip.SetMuscleClip(muscle, 4096);
     clip.ClipWasModified(false);
     return true;

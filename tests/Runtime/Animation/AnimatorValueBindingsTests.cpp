@@ -113,3 +113,56 @@ TEST_F(AnimatorValueBindingsTest, TransformValuesReachTheirTransformsExceptHuman
     DestroyAnimatorValueBindings(bindings, allocator);
 }
 } // namespace
+
+namespace
+{
+// An object with float fields that counts how often it is told to re-apply its data.
+class Reapplied final : public Object
+{
+public:
+    Reapplied() : Object(kMemDefault) {}
+    void ActivateAfterLoad(std::int32_t awakeMode) override
+    {
+        ++reapplied;
+        mode = awakeMode;
+    }
+    float fields[3] = {};
+    int reapplied = 0;
+    std::int32_t mode = 0;
+};
+} // namespace
+
+// Three values written to one object and then one to another re-apply each object once; values
+// that are already there re-apply nothing; an unbound curve keeps its slot and is skipped.
+TEST_F(AnimatorValueBindingsTest, WrittenFloatsReapplyEachChangedObjectOnce)
+{
+    kinetra::memory::KinetraAllocator allocator(kMemAnimation);
+    Reapplied renderer, light;
+    BoundCurve curves[5];
+    for (int i = 0; i < 3; ++i)
+        curves[i] = {&renderer.fields[i], kBindFloat, nullptr, &renderer};
+    curves[4] = {&light.fields[0], kBindFloat, nullptr, &light};
+    AnimatorValueBindings bindings;
+    bindings.floatCount = 5;
+    bindings.floats = curves;
+    kinetra::ValueArrayConstant* constant =
+        kinetra::CreateValueArrayConstant(kinetra::kFloatValueType, 5, allocator);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        constant->m_ValueArray[i] = {i + 1, kinetra::kFloatValueType, i};
+    kinetra::ValueArray* values = kinetra::CreateValueArray(*constant, allocator);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        values->m_FloatValues[i] = float(i + 1);
+
+    WriteFloatValues(bindings, *values);
+    EXPECT_EQ(renderer.reapplied, 1);
+    EXPECT_EQ(renderer.mode, 16);
+    EXPECT_EQ(light.reapplied, 1);
+    EXPECT_FLOAT_EQ(renderer.fields[2], 3.0f);
+    EXPECT_FLOAT_EQ(light.fields[0], 5.0f);
+    WriteFloatValues(bindings, *values);
+    EXPECT_EQ(renderer.reapplied, 1);
+    EXPECT_EQ(light.reapplied, 1);
+
+    kinetra::DestroyValueArray(values, allocator);
+    kinetra::DestroyValueArrayConstant(constant, allocator);
+}

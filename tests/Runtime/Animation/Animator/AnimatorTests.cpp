@@ -1,15 +1,18 @@
 #include "AnimatorControllerFixture.h"
 
+#include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/GenericClipCompiler.h"
+#include "Runtime/Animation/GenericPropertyBinding.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Kinetra/MuscleClipPose.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Log/LogCapture.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Objects/MessageParameterTypes.h"
 #include "Runtime/Meshes/Renderers/Renderer.h"
 #include "tests/Runtime/Serialization/ObjectBytesTestHelpers.h"
 
@@ -434,6 +437,156 @@ TEST_F(AnimatorTest, JobsWriteThePosesTheMainThreadWrites)
     EXPECT_EQ(std::memcmp(alone.data(), inJobs.data(), alone.size() * sizeof(float)), 0);
     // The run moved the characters: the first one ran off under root motion.
     EXPECT_GT(std::abs(alone[7]) + std::abs(alone[9]), 1.0f);
+}
+
+// A lamp below the character carries a component whose properties a clip animates: a float
+// reached through a property table registered with the binding cache, a native bool field, an
+// object reference that steps through three keys, and a float on a property that does not exist, which takes a slot of its own and binds nowhere.
+// In the director's passes, with worker threads or without, every frame writes the clip's
+// values at the state's time; unbinding puts the bound values back; a destroyed lamp is let go.
+// A made-up object-reference property "m_Badge" of the Animation class, held by the handler.
+class BadgeBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(Object*) const override { return 0; }
+    void SetFloatValue(Object*, float) const override {}
+    void SetObjectReferenceValue(Object*, std::int32_t id) const override { badge = id; }
+    std::int32_t GetObjectReferenceValue(Object*) const override { return badge; }
+    bool GenerateBinding(const std::string& attributePath, bool isObjectReference, GenericBinding&) const override
+    {
+        return isObjectReference && attributePath == "m_Badge";
+    }
+    const AnimationValueType* BindingValueType(const GenericBinding&) const override
+    {
+        return &kAnimationFloatValueType;
+    }
+    std::string AttributeNameForPath(const std::string& path) const override { return path; }
+    std::string AttributeName() const override { return "m_Badge"; }
+    const TypeRecord* BindValue(Object&, const GenericBinding&, BoundCurve&) const override
+    {
+        return &MessageParameterTypes::Float;
+    }
+
+    mutable std::int32_t badge = 0;
+};
+
+class AnimatorPropertyTest : public AnimatorTest
+{
+protected:
+    static constexpr int kCustomIndex = 27;
+    static constexpr int kBadgeIndex = 28;
+
+    void SetUp() override
+    {
+        AnimatorTest::SetUp();
+        ASSERT_TRUE(table.Register("m_Glow", &glow, GetGlow, SetGlow));
+        AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kCustomIndex, &table);
+        AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kBadgeIndex, &badges);
+        AnimationClip& clip = MakeClip("glow", false);
+        AddPosition(clip, "hips", {0, 0, 0}, {0, 1, 0}, 1.0f);
+        AddLampCurve(clip, "m_Missing", ScalarLine(5, 5, 1));
+        AddLampCurve(clip, "m_Glow", ScalarLine(0, 2, 1));
+        AddLampCurve(clip, "m_PlayAutomatically", ScalarLine(0, 0, 1));
+        PPtrCurve badge;
+        badge.path = "lamp";
+        badge.attribute = "m_Badge";
+        badge.classID = &Animation::s_TypeRecord;
+        for (const auto& [time, object] : {std::pair{0.0f, walk}, std::pair{0.5f, run}, std::pair{0.75f, walk}})
+        {
+            PPtrKeyframe key;
+            key.time = time;
+            key.value = PPtr<Object>(object->GetInstanceID());
+            badge.curve.PushBack(key);
+        }
+        clip.GetPPtrCurves().push_back(std::move(badge));
+        ASSERT_TRUE(CompileGenericClip(clip, true));
+        AnimatorControllerDescription description;
+        AnimatorLayerDescription layer;
+        layer.states = {State("Glow", 0)};
+        description.layers.push_back(layer);
+        description.clips = {clip.GetInstanceID()};
+        glowing = &MakeController("glowing", description);
+    }
+    void TearDown() override
+    {
+        AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kCustomIndex, nullptr);
+        AnimationBindingCache::Instance()->RegisterCustomBinding(Animation::s_TypeRecord, kBadgeIndex, nullptr);
+        AnimatorTest::TearDown();
+    }
+
+    static void AddLampCurve(AnimationClip& clip, const char* attribute, AnimationCurve curve)
+    {
+        FloatCurve record;
+        record.curve = std::move(curve);
+        record.attribute = attribute;
+        record.path = "lamp";
+        record.classID = &Animation::s_TypeRecord;
+        clip.GetFloatCurves().push_back(std::move(record));
+        clip.ClipWasModified();
+    }
+    GameObject& MakeLamp()
+    {
+        GameObject* lamp = CreateGameObjectWithHideFlags("lamp", false, 0, "Transform", "Animation", nullptr);
+        lamp->Activate();
+        TransformOf(*lamp).SetParent(&TransformOf(*hero), Transform::kLocalValuesStay);
+        return *lamp;
+    }
+    static float GetGlow(Object&, void* slot) { return *static_cast<float*>(slot); }
+    static void SetGlow(Object&, void* slot, float value) { *static_cast<float*>(slot) = value; }
+
+    GenericPropertyBinding table;
+    BadgeBinding badges;
+    float glow = 0.75f;
+    AnimatorController* glowing = nullptr;
+};
+
+TEST_F(AnimatorPropertyTest, ClipsWriteComponentPropertiesOnAndOffTheMainThread)
+{
+    auto runFrames = [&](bool jobs) {
+        if (jobs)
+            CreateJobQueue("Animator test jobs", "Animator worker", 3);
+        glow = 0.75f;
+        badges.badge = idle->GetInstanceID();
+        GameObject& lamp = MakeLamp();
+        Animation& component = AnimationOf(lamp);
+        animator->SetRuntimeAnimatorController(glowing);
+        EXPECT_TRUE(component.GetPlayAutomatically());
+        std::vector<float> written;
+        for (int f = 0; f < 19; ++f)
+        {
+            Frame();
+            const float t = Current().normalizedTime;
+            SCOPED_TRACE(f);
+            EXPECT_NEAR(glow, 2 * (t - std::floor(t)), 1e-4f);
+            EXPECT_FALSE(component.GetPlayAutomatically());
+            const float inLoop = t - std::floor(t);
+            EXPECT_EQ(badges.badge, (inLoop >= 0.5f && inLoop < 0.75f ? run : walk)->GetInstanceID());
+            written.push_back(glow);
+            written.push_back(static_cast<float>(badges.badge));
+        }
+        // Disabling writes back what the properties held when they were bound.
+        animator->SetEnabled(false);
+        EXPECT_FLOAT_EQ(glow, 0.75f);
+        EXPECT_TRUE(component.GetPlayAutomatically());
+        EXPECT_EQ(badges.badge, idle->GetInstanceID());
+        // Bound again, then the lamp goes: the frames after it write nothing and fail nothing.
+        animator->SetEnabled(true);
+        Frame();
+        EXPECT_FALSE(component.GetPlayAutomatically());
+        DestroyGameObjectHierarchy(lamp);
+        glow = -1;
+        Frame();
+        EXPECT_FLOAT_EQ(glow, -1.0f);
+        animator->SetRuntimeAnimatorController(nullptr);
+        GetDirectorManager().ProcessGraphOperations();
+        if (jobs)
+            DestroyJobQueue();
+        return written;
+    };
+    const std::vector<float> alone = runFrames(false);
+    const std::vector<float> inJobs = runFrames(true);
+    ASSERT_EQ(alone.size(), inJobs.size());
+    EXPECT_EQ(std::memcmp(alone.data(), inJobs.data(), alone.size() * sizeof(float)), 0);
 }
 
 class AnimatorCullingTest : public AnimatorTest
