@@ -23,6 +23,7 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/GI/LightEvents.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -358,6 +359,7 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
         InvokeCameraEvent(camera, kCameraEventAfterEverything);
     culling.ReleaseJobResults();
+    CleanupShadowedLightEvents(culling.lights);
     camera.GetRenderEvents().CleanupAfterExecution();
     ReleaseRenderLoopContext(state);
     return true;
