@@ -119,15 +119,20 @@ CameraRenderingParams GetRenderingParams(const Camera& camera)
     return {camera.GetWorldToCameraMatrix(), camera.GetProjectionMatrix(), camera.GetPosition()};
 }
 
-void InvokeCameraEvent(Camera& camera, int event)
+void InvokeCameraEvent(Camera& camera, int event, RenderNodeQueue* nodeQueue)
 {
     camera.InvokeRenderEventCallbacks(event);
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
-    // Without a node queue, the renderer nodes the buffers make live as long as their execution.
     RenderLoopState state;
+    state.nodeQueue = nodeQueue;
     camera.GetRenderEvents().ExecuteEvent(event, -1, *device, state);
+}
+
+void InvokeLoopCameraEvent(const RenderLoopContext& context, int event)
+{
+    InvokeCameraEvent(*context.camera, event, context.commandBufferNodeQueue);
 }
 
 void GammaToLinearClearColor(const float in[4], float out[4])
