@@ -153,6 +153,7 @@ void Light::ReleaseBeforeDestroy()
 {
     if (m_SharedData == nullptr)
         return;
+    m_SharedData->RemoveAllCommandBuffers();
     m_SharedData->Release();
     m_SharedData = nullptr;
 }

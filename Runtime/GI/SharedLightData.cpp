@@ -1,6 +1,8 @@
 #include "Runtime/GI/SharedLightData.h"
 
 #include "Runtime/Core/Memory/LabelAllocation.h"
+#include "Runtime/GI/LightEvents.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +30,22 @@ float ClampNonNegative(float value)
 }
 } // namespace
 
-SharedLightData::SharedLightData(MemLabelIdentifier label) : ThreadSharedObject(label)
+SharedLightData::SharedLightData(MemLabelIdentifier label)
+    : ThreadSharedObject(label), m_LightEvents(new RenderEventsContext())
 {
+    m_LightEvents->Init(kLightEventCount);
     m_LightToWorld.SetIdentity();
     m_WorldToLight.SetIdentity();
+}
+
+SharedLightData::~SharedLightData()
+{
+    delete m_LightEvents;
+}
+
+void SharedLightData::RemoveAllCommandBuffers()
+{
+    m_LightEvents->RemoveAll();
 }
 
 SharedLightData* SharedLightData::Create(MemLabelIdentifier label)
@@ -72,6 +86,7 @@ SharedLightData* SharedLightData::CreateCopy(const SharedLightData& source, MemL
     copy->m_LightToWorld = source.m_LightToWorld;
     copy->m_WorldToLight = source.m_WorldToLight;
     copy->m_BounceIntensity = source.m_BounceIntensity;
+    copy->m_LightEvents->CopyFrom(*source.m_LightEvents);
     return copy;
 }
 

@@ -29,11 +29,14 @@ struct ShadowSettings
 
 // Every setting of a light and the values derived from them, in a record that culling and
 // render jobs hold by reference while the light's owner edits a copy (see Light).
+class RenderEventsContext;
+
 class SharedLightData : public ThreadSharedObject
 {
 public:
     explicit SharedLightData(MemLabelIdentifier label);
-    // A new record with one reference holding the same values as source.
+    // A new record with one reference holding the same values as source; it takes over the
+    // source's command buffers and leaves the source copies of them.
     static SharedLightData* CreateCopy(const SharedLightData& source, MemLabelIdentifier label);
     static SharedLightData* Create(MemLabelIdentifier label);
 
@@ -45,6 +48,10 @@ public:
     void Precalc();
     // The light's frame: rotation and position of its transform, without scale.
     void UpdateTransform(const Matrix4x4f& localToWorldNoScale);
+    // The command buffers attached to the light's shadow rendering (see LightEvent). They run
+    // while render jobs read the record, so they stay editable on a shared one.
+    RenderEventsContext& GetLightEvents() const { return *m_LightEvents; }
+    void RemoveAllCommandBuffers();
 
     float GetAreaRange() const { return m_AreaRange; }
     // The reach that shadows and culling use: the area range for area lights.
@@ -82,5 +89,7 @@ public:
     float m_BounceIntensity = 1.0f;
 
 private:
-    ~SharedLightData() override = default;
+    ~SharedLightData() override;
+
+    RenderEventsContext* m_LightEvents;
 };

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/GI/LightCulling.h"
+#include "Runtime/GI/LightEvents.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
@@ -41,6 +42,8 @@ RenderTexture* MaterialShadowCollector::Collect(const ShadowMapRecord& map, cons
     device->SetViewportRect({0, 0, m_Width, m_Height});
     const float unshadowed[4] = {1, 1, 1, 1};
     device->ClearTarget(kGfxClearColor, unshadowed, 1.0f, 0);
+    const SharedLightData& data = LightDataOf(light);
+    InvokeLightEvent(data, kLightEventBeforeScreenspaceMask, kLightEventMaskAll);
     if (m_Material.SetPass(0, context, 0, 0) != -1)
     {
         Matrix4x4f ortho;
@@ -54,6 +57,7 @@ RenderTexture* MaterialShadowCollector::Collect(const ShadowMapRecord& map, cons
             device->ImmediateAddVertex(corner[0], corner[1], 0.0f);
         device->ImmediateEndAndDraw();
     }
+    InvokeLightEvent(data, kLightEventAfterScreenspaceMask, kLightEventMaskAll);
     device->StoreProjectionMatrix(savedProjection);
     device->StoreViewMatrix(savedView);
     device->SetViewportRect(savedViewport);

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Log/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Geometry/PlaneIntersection.h"
+#include "Runtime/GI/LightEvents.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -67,6 +68,17 @@ RenderTexture* AcquireShadowTexture(const ShadowMapJobHeader& header)
     return texture;
 }
 
+void InvokeShadowLightEvent(const ShadowMapJobHeader& header, int event, std::int32_t mask)
+{
+    if (header.light != nullptr)
+        InvokeLightEvent(*header.light, event, mask);
+}
+
+std::int32_t WholeMapMask(const ShadowMapJobHeader& header)
+{
+    return WholeShadowMapEventMask(header.lightType);
+}
+
 void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
 {
     const int index = BuiltinVector(name);
@@ -82,15 +94,19 @@ void DrawCubeFace(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDev
     device.SetViewportRect({0, 0, header.width, header.height});
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     device.ClearTarget(kGfxClearAll, white, 1.0f, 0);
+    if (face == 0)
+        InvokeShadowLightEvent(header, kLightEventBeforeShadowMap, WholeMapMask(header));
     device.StoreProjectionMatrix(header.faceProjections[face]);
     device.StoreViewMatrix(header.faceViews[face]);
     Plane planes[6];
     ExtractFrustumPlanes(header.faceProjections[face] * header.faceViews[face], planes);
+    InvokeShadowLightEvent(header, kLightEventBeforeShadowMapPass, CubeFaceEventMask(face));
     device.SetGlobalDepthOffset(1.0f, 1.0f);
     for (const ShadowCasterEntry& caster : header.casters)
         if (IntersectAABBPlanes(AABB(caster.bounds), planes, 4))
             drawer.DrawShadowCaster(header, caster, face);
     device.SetGlobalDepthOffset(0.0f, 0.0f);
+    InvokeShadowLightEvent(header, kLightEventAfterShadowMapPass, CubeFaceEventMask(face));
 }
 
 // Each face holds the casters' distances from the light as a share of its range (1, the
@@ -131,11 +147,16 @@ void DrawCascade(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDevi
     const bool scissor = header.cascadeCount == 1;
     if (scissor)
         device.SetScissorRectOn({tile.x + 1, tile.y + 1, tile.width - 2, tile.height - 2});
+    // A spot light's map is its one pass; directional cascades have a bit each.
+    const std::int32_t passMask =
+        header.lightType == kLightDirectional ? CascadeEventMask(index) : kLightEventMaskSpot;
+    InvokeShadowLightEvent(header, kLightEventBeforeShadowMapPass, passMask);
     device.SetGlobalDepthOffset(1.0f, 1.0f);
     for (const ShadowCasterEntry& caster : header.casters)
         if ((caster.cascadeMask & (1 << index)) != 0)
             drawer.DrawShadowCaster(header, caster, index);
     device.SetGlobalDepthOffset(0.0f, 0.0f);
+    InvokeShadowLightEvent(header, kLightEventAfterShadowMapPass, passMask);
     if (scissor)
         device.SetScissorOff();
 }
@@ -150,6 +171,7 @@ void DrawCascades(ShadowMapJobHeader& header, ShadowCasterDrawer& drawer, GfxDev
     device.SetViewportRect({0, 0, header.width, header.height});
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     device.ClearTarget(kGfxClearAll, white, 1.0f, 0);
+    InvokeShadowLightEvent(header, kLightEventBeforeShadowMap, WholeMapMask(header));
     for (int row = 0, index = 0; row < header.cascadeRows; ++row)
         for (int column = 0; column < header.cascadeColumns; ++column, ++index)
             if (header.cascades[index].valid)
@@ -180,6 +202,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
         DrawCubeFaces(header, drawer, *device, *texture, bindFlags);
     else
         DrawCascades(header, drawer, *device, *texture, bindFlags);
+    InvokeShadowLightEvent(header, kLightEventAfterShadowMap, WholeMapMask(header));
 
     device->StoreProjectionMatrix(savedProjection);
     device->StoreViewMatrix(savedView);

@@ -23,6 +23,7 @@
 #include "Runtime/Objects/EngineMessageId.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/GI/LightEvents.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -118,15 +119,20 @@ CameraRenderingParams GetRenderingParams(const Camera& camera)
     return {camera.GetWorldToCameraMatrix(), camera.GetProjectionMatrix(), camera.GetPosition()};
 }
 
-void InvokeCameraEvent(Camera& camera, int event)
+void InvokeCameraEvent(Camera& camera, int event, RenderNodeQueue* nodeQueue)
 {
     camera.InvokeRenderEventCallbacks(event);
     GfxDevice* device = GetGfxDevicePointer();
     if (device == nullptr)
         return;
-    // Without a node queue, the renderer nodes the buffers make live as long as their execution.
     RenderLoopState state;
+    state.nodeQueue = nodeQueue;
     camera.GetRenderEvents().ExecuteEvent(event, -1, *device, state);
+}
+
+void InvokeLoopCameraEvent(const RenderLoopContext& context, int event)
+{
+    InvokeCameraEvent(*context.camera, event, context.commandBufferNodeQueue);
 }
 
 void GammaToLinearClearColor(const float in[4], float out[4])
@@ -358,6 +364,7 @@ bool RenderCulledCamera(Camera& camera, SceneCullingOutput& culling, std::uint32
     if (camera.GetEnabled() || (flags & kRenderEvenWhenDisabled) != 0)
         InvokeCameraEvent(camera, kCameraEventAfterEverything);
     culling.ReleaseJobResults();
+    CleanupShadowedLightEvents(culling.lights);
     camera.GetRenderEvents().CleanupAfterExecution();
     ReleaseRenderLoopContext(state);
     return true;

@@ -7,6 +7,8 @@
 #include <string>
 
 class Camera;
+class RenderLoopContext;
+class RenderNodeQueue;
 class SceneCullingOutput;
 class Shader;
 class Material;
@@ -52,8 +54,12 @@ struct CameraRenderingParams
 CameraRenderingParams GetRenderingParams(const Camera& camera);
 
 // Runs the camera's native callbacks registered for the event, then every command buffer
-// attached to it; what those buffers hold is released after the camera has rendered.
-void InvokeCameraEvent(Camera& camera, int event);
+// attached to it; what those buffers hold is released after the camera has rendered. The
+// renderer nodes the buffers make go into nodeQueue, or without one live as long as their
+// execution.
+void InvokeCameraEvent(Camera& camera, int event, RenderNodeQueue* nodeQueue = nullptr);
+// An event inside a render loop: the nodes go into the snapshot's command-buffer node queue.
+void InvokeLoopCameraEvent(const RenderLoopContext& context, int event);
 
 // Clears the camera's part of its current target as its clear flags say (the background colour
 // converted to linear in a linear project); onlyColour keeps depth and stencil.

@@ -452,8 +452,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
         ClearCameraTarget(camera, false);
     if (opaque && (extraFlags & 128u) == 0)
         DrawStereoOcclusionMesh(camera.GetNormalizedViewportRect());
-    InvokeCameraEvent(camera, opaque ? kCameraEventBeforeForwardOpaque
-                                     : kCameraEventBeforeForwardAlpha);
+    InvokeLoopCameraEvent(context, opaque ? kCameraEventBeforeForwardOpaque
+                                           : kCameraEventBeforeForwardAlpha);
 
     PassContext* global = PassContext::GetGlobal();
     PassContext local;
@@ -531,6 +531,6 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
     ClearForwardAddLight(local);
     baseLights.Clear(local);
     device->StoreViewMatrix(camera.GetWorldToCameraMatrix());
-    InvokeCameraEvent(camera, opaque ? kCameraEventAfterForwardOpaque
-                                     : kCameraEventAfterForwardAlpha);
+    InvokeLoopCameraEvent(context, opaque ? kCameraEventAfterForwardOpaque
+                                           : kCameraEventAfterForwardAlpha);
 }

@@ -81,6 +81,7 @@ RenderLoopContext* PrepareRenderLoopContext(Camera& camera, SharedRendererScene&
     context->camera = &camera;
     context->scene = &scene;
     context->nodeQueue = &scene.nodeQueue;
+    context->commandBufferNodeQueue = &scene.commandBufferNodeQueue;
     context->state = &state;
     if (const CameraStackRenderingState* stack = RenderManager::GetCurrentStackState())
         context->stackTargetType = stack->targetType;

@@ -71,6 +71,8 @@ public:
     std::int32_t stackTargetType = 0;
     SharedRendererScene* scene = nullptr;
     RenderNodeQueue* nodeQueue = nullptr;
+    // Where the command buffers run at the loops' camera events put their renderer nodes.
+    RenderNodeQueue* commandBufferNodeQueue = nullptr;
     std::vector<RenderQueueEntry> opaque;
     std::vector<RenderQueueEntry> transparent;
     CameraRenderLoopState* state = nullptr;

@@ -1,4 +1,7 @@
+#include "Runtime/Camera/CameraRenderLoopState.h"
 #include "Runtime/Camera/RenderLoopState.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
@@ -61,21 +64,28 @@ protected:
     RenderingCommandBuffer* m_Buffer = nullptr;
 };
 
-// What the material's shared data counts when the camera reaches its last event.
+// What the material's shared data counts when the camera reaches its last event, and how many
+// nodes the buffers drew into the render's command-buffer node queue.
 struct ReferencesAtTheEnd
 {
     SharedMaterialData* data;
     std::int32_t count = 0;
-    static void Note(Camera&, void* user)
+    std::size_t bufferNodes = 0;
+    static void Note(Camera& camera, void* user)
     {
         auto& seen = *static_cast<ReferencesAtTheEnd*>(user);
         seen.count = seen.data->RefCount();
+        const RenderLoopContext* context = camera.GetRenderLoopState().currentContext;
+        seen.bufferNodes = context != nullptr && context->commandBufferNodeQueue != nullptr
+                               ? context->commandBufferNodeQueue->GetNodeCount()
+                               : 0;
     }
 };
 } // namespace
 
-// The buffer's draw shows in the camera's target; the material it drew with is held from that
-// execution through the rest of the render and let go once the camera is done, every render.
+// The buffer's draw shows in the camera's target and its node lands in the render's snapshot;
+// the material it drew with is held from that execution through the rest of the render and
+// let go once the camera is done, every render.
 TEST_F(CameraCommandBufferTest, TheMaterialOfADrawIsHeldUntilTheCameraHasRendered)
 {
     RenderTexture* target = SquareTarget(kWidth);
@@ -87,8 +97,10 @@ TEST_F(CameraCommandBufferTest, TheMaterialOfADrawIsHeldUntilTheCameraHasRendere
     for (int render = 0; render < 2; ++render)
     {
         seen.count = 0;
+        seen.bufferNodes = 0;
         StandaloneRenderCamera(*m_Camera, 0, nullptr, "");
         EXPECT_EQ(seen.count, unheld + 1) << "render " << render;
+        EXPECT_EQ(seen.bufferNodes, 1u) << "render " << render;
         EXPECT_EQ(data->RefCount(), unheld) << "render " << render;
         EXPECT_EQ(m_Buffer->RetainedMaterialCount(), 0u) << "render " << render;
     }

@@ -1,5 +1,7 @@
 #include "Runtime/Core/Memory/MemLabelIdentifier.h"
 #include "Runtime/GI/Light.h"
+#include "Runtime/GI/LightEvents.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -108,6 +110,31 @@ TEST_F(LightTest, WritesCopyTheRecordWhileAJobHoldsItAndWriteInPlaceOtherwise)
     EXPECT_EQ(light->GetLightData().RefCount(), 1);
     EXPECT_EQ(held->RefCount(), 1);
     held->Release();
+}
+
+// The light keeps the buffers attached to it when a write copies its record; the held record
+// gets copies of its own. Before destruction the light lets go of its buffers.
+TEST_F(LightTest, AttachedBuffersStayWithTheLightAcrossCopiesAndGoBeforeDestruction)
+{
+    Light* light = MakeLight();
+    auto* buffer = new RenderingCommandBuffer("attached");
+    light->GetWritableLightData().GetLightEvents().Add(kLightEventBeforeShadowMapPass, buffer, 64);
+    EXPECT_EQ(light->GetLightData().GetLightEvents().EventCount(), int(kLightEventCount));
+    SharedLightData* held = light->AcquireLightData();
+    light->SetIntensity(2.0f);
+    const RenderEventsContext& events = light->GetLightData().GetLightEvents();
+    ASSERT_EQ(events.CountCommandBuffers(), 1);
+    EXPECT_EQ(events.BufferAt(kLightEventBeforeShadowMapPass, 0), buffer);
+    ASSERT_EQ(held->GetLightEvents().CountCommandBuffers(), 1);
+    RenderingCommandBuffer* copy = held->GetLightEvents().BufferAt(kLightEventBeforeShadowMapPass, 0);
+    EXPECT_NE(copy, buffer);
+    EXPECT_STREQ(copy->Name(), "attached");
+    held->Release();
+
+    EXPECT_EQ(buffer->RefCount(), 2);
+    light->ReleaseBeforeDestroy();
+    EXPECT_EQ(buffer->RefCount(), 1);
+    buffer->Release();
 }
 
 TEST_F(LightTest, ConsistencyCheckClampsEachSetting)

@@ -1,4 +1,9 @@
 #include "Runtime/Core/Log/LogCapture.h"
+#include "Runtime/GI/LightEvents.h"
+#include "Runtime/GI/SharedLightData.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/RenderingCommandBuffer.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerTempRenderTextures.h"
@@ -21,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +104,7 @@ class ShadowMapPixelTest : public ShaderDrawTest
 {
 public:
     void DrawQuadPublic() { DrawQuad(); }
+    static ShadowCameraData TopCameraPublic() { return TopCamera(); }
 
 protected:
     void SetUp() override
@@ -152,6 +160,29 @@ protected:
         GL().glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         return pixels;
     }
+
+    // The ground drawn over the whole screen, shadowed by the map; the screen's pixels (empty
+    // when the receiver cannot be drawn).
+    std::vector<std::uint8_t> DrawShadowedGround(const ShadowMapRecord& record, const ShadowCullData& cull,
+                                                 float strength)
+    {
+        RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        ClearIf(true);
+        Shader* receiver = Build(OnePassShader("Test/Receiver", {Variant(kReceiverProgram)}));
+        PassContext context;
+        SetShadowReceiverConstants(record, cull, strength, *m_Device, context);
+        const ParsedShader* form = receiver->GetRuntimeForm();
+        ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
+        Chromaform::SubProgram* selected[PassState::kStageCount] = {};
+        if (pass.Apply(0, nullptr, context, receiver, 0, selected) == -1)
+        {
+            ADD_FAILURE() << "the receiver pass did not apply";
+            return {};
+        }
+        DrawQuad();
+        return ReadScreen();
+    }
 };
 
 void DrawTestQuad(ShadowMapPixelTest& test)
@@ -197,20 +228,9 @@ TEST_F(ShadowMapPixelTest, CasterOverTheGroundShadowsExactlyTheGroundBeneathIt)
     const ShadowMapRecord* record = cache.Find(7);
     ASSERT_NE(record, nullptr);
 
-    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
-    m_Device->SetViewportRect({0, 0, kWidth, kHeight});
-    ClearIf(true);
-    Shader* receiver = Build(OnePassShader("Test/Receiver", {Variant(kReceiverProgram)}));
-    PassContext context;
-    SetShadowReceiverConstants(*record, cull, sun->m_Shadows.m_Strength, *m_Device, context);
-    const ParsedShader* form = receiver->GetRuntimeForm();
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    Chromaform::SubProgram* selected[PassState::kStageCount] = {};
-    ASSERT_NE(pass.Apply(0, nullptr, context, receiver, 0, selected), -1);
-    DrawQuad();
-
     // Pixel centres lie at -9.375 + 1.25 i on both axes: the caster's +-4 covers pixels 5 to 10.
-    const std::vector<std::uint8_t> pixels = ReadScreen();
+    const std::vector<std::uint8_t> pixels = DrawShadowedGround(*record, cull, sun->m_Shadows.m_Strength);
+    ASSERT_FALSE(pixels.empty());
     int shadowed = 0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -355,18 +375,8 @@ TEST_F(ShadowMapPixelTest, SpotLightMapShadowsThePerspectiveProjectionOfTheCaste
     const ShadowMapRecord record = MakeShadowMapRecord(*header, map);
     header->Release();
 
-    RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
-    m_Device->SetViewportRect({0, 0, kWidth, kHeight});
-    ClearIf(true);
-    Shader* receiver = Build(OnePassShader("Test/SpotReceiver", {Variant(kReceiverProgram)}));
-    PassContext context;
-    SetShadowReceiverConstants(record, cull, spot->m_Shadows.m_Strength, *m_Device, context);
-    const ParsedShader* form = receiver->GetRuntimeForm();
-    ShaderPass& pass = *form->subShaders[form->activeSubShader]->passes[0];
-    Chromaform::SubProgram* selected[PassState::kStageCount] = {};
-    ASSERT_NE(pass.Apply(0, nullptr, context, receiver, 0, selected), -1);
-    DrawQuad();
-    const std::vector<std::uint8_t> pixels = ReadScreen();
+    const std::vector<std::uint8_t> pixels = DrawShadowedGround(record, cull, spot->m_Shadows.m_Strength);
+    ASSERT_FALSE(pixels.empty());
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
@@ -376,4 +386,227 @@ TEST_F(ShadowMapPixelTest, SpotLightMapShadowsThePerspectiveProjectionOfTheCaste
     ReleaseShadowMap(map);
     EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
     spot->Release();
+}
+
+namespace
+{
+// Appends a command record: its id on a 4-byte boundary, then the fields as written.
+class LightBufferRecorder
+{
+public:
+    explicit LightBufferRecorder(RenderingCommandBuffer& buffer) : m_Stream(buffer.Stream()) {}
+
+    LightBufferRecorder& Begin(std::uint32_t id) { return Pad(4).Put(id); }
+    template <class T>
+    LightBufferRecorder& Put(const T& value)
+    {
+        const std::size_t at = m_Stream.size();
+        m_Stream.Resize(at + sizeof(T));
+        std::memcpy(m_Stream.data() + at, &value, sizeof(T));
+        return *this;
+    }
+    LightBufferRecorder& Pad(std::size_t alignment)
+    {
+        while (m_Stream.size() % alignment != 0)
+            m_Stream.PushBack(0);
+        return *this;
+    }
+
+private:
+    dynamic_array<std::uint8_t>& m_Stream;
+};
+
+// Each run of a marker buffer notes its number and the width of the viewport it ran in.
+std::vector<std::string> s_MarkerRuns;
+
+void NoteMarkerRun(void* data)
+{
+    s_MarkerRuns.push_back(std::to_string(reinterpret_cast<std::uintptr_t>(data)) + "@" +
+                           std::to_string(GetGfxDevice().GetViewportRect().width));
+}
+
+RenderingCommandBuffer* MarkerBuffer(std::uint32_t number)
+{
+    auto* buffer = new RenderingCommandBuffer("marker");
+    GfxNativePluginCallback callback = &NoteMarkerRun;
+    LightBufferRecorder(*buffer).Begin(RenderingCommandBuffer::kIssuePluginEvent).Pad(8).Put(callback).Put(number).Pad(8);
+    return buffer;
+}
+
+void AttachMarker(SharedLightData& light, int event, std::int32_t mask, std::uint32_t number)
+{
+    RenderingCommandBuffer* buffer = MarkerBuffer(number);
+    light.GetLightEvents().Add(event, buffer, mask);
+    buffer->Release();
+}
+
+// A triangle over the whole target at the nearest depth, drawn by DrawProcedural.
+const char* const kNearestTriangleProgram = R"(#version 300 es
+#ifdef VERTEX
+void main()
+{
+    gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1), -1.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out highp vec4 o_Colour;
+void main() { o_Colour = vec4(1.0); }
+#endif
+)";
+
+// DrawProcedural: +4 matrix, +68 material, +72 pass, +76 topology, +80 vertices, +84 instances,
+// +88 block.
+void AppendNearestTriangle(RenderingCommandBuffer& buffer, const Material& material)
+{
+    LightBufferRecorder recorder(buffer);
+    recorder.Begin(RenderingCommandBuffer::kDrawProcedural);
+    const Matrix4x4f& identity = Matrix4x4f::identity;
+    for (int i = 0; i < 16; ++i)
+        recorder.Put(identity[i]);
+    recorder.Put(material.GetInstanceID()).Put(std::int32_t(-1)).Put(std::int32_t(kPrimitiveTriangles));
+    recorder.Put(std::int32_t(3)).Put(std::int32_t(1)).Put(std::int32_t(-1));
+}
+
+// The light's job for one caster box seen from the top camera, one cascade at most.
+ShadowMapJobHeader* PrepareOneCasterJob(SharedLightData& light, const AABB& casterBox, ShadowCullData& cull)
+{
+    QualitySetting quality;
+    quality.shadows = 1;
+    quality.shadowCascades = 1;
+    quality.shadowDistance = 20.0f;
+    PrepareShadowCullData(ShadowMapPixelTest::TopCameraPublic(), quality.shadowProjection,
+                          quality.shadowDistance, cull);
+    const ShadowCasterCandidate candidates[] = {{casterBox, 0, true}};
+    ShadowCasterCullResult casters;
+    CullShadowCasters(cull, light, candidates, 1, casters);
+    return PrepareShadowMapJob(cull, light, casters, candidates, casters.casterBounds, quality,
+                               CurrentShadowDeviceLimits());
+}
+
+ActiveLights ShadowedLights(const SharedLightData& light, std::int32_t shadowCasterIndex)
+{
+    ActiveLights lights;
+    ActiveLight record;
+    record.light = &light;
+    record.castsShadows = true;
+    record.shadowCasterIndex = shadowCasterIndex;
+    lights.lights.push_back(record);
+    return lights;
+}
+
+struct LightEventCase
+{
+    LightType type;
+    Vector3f position;
+    std::vector<std::string> runs;
+};
+} // namespace
+
+// Marker 10 + e runs at event e with every pass; 96 at the first cascade's pass, 97 at the
+// second's, 98 at a spot light's pass, 99 at cube face 2's. Passes run in the map's viewport.
+TEST_F(ShadowMapPixelTest, LightEventsRunAroundTheMapAndEachOfItsPasses)
+{
+    const std::vector<std::string> face = {"14@256", "15@256"};
+    std::vector<std::string> cube = {"10@256"};
+    for (int f = 0; f < 6; ++f)
+    {
+        cube.push_back("14@256");
+        if (f == 2)
+            cube.push_back("99@256");
+        cube.push_back("15@256");
+    }
+    cube.push_back("11@256");
+    const LightEventCase cases[] = {
+        {kLightDirectional, Vector3f(0, 50, 0), {"10@256", "14@256", "96@256", "15@256", "11@256"}},
+        {kLightSpot, Vector3f(0, 10, 0), {"10@256", "14@256", "98@256", "15@256", "11@256"}},
+        {kLightPoint, Vector3f(0, 10, 0), cube},
+    };
+    Shader* caster = BuildCasterShader();
+    for (const LightEventCase& test : cases)
+    {
+        SharedLightData* light = MakeLight(test.type, test.position, Vector3f(1, 0, 0), Vector3f(0, -1, 0));
+        light->m_SpotAngle = 90.0f;
+        light->m_Range = 20.0f;
+        light->m_Shadows.m_CustomResolution = 256;
+        light->Precalc();
+        for (int event : {0, 1, 4, 5})
+            AttachMarker(*light, event, kLightEventMaskAll, 10u + std::uint32_t(event));
+        AttachMarker(*light, kLightEventBeforeShadowMapPass, CascadeEventMask(0), 96);
+        AttachMarker(*light, kLightEventBeforeShadowMapPass, CascadeEventMask(1), 97);
+        AttachMarker(*light, kLightEventBeforeShadowMapPass, kLightEventMaskSpot, 98);
+        AttachMarker(*light, kLightEventBeforeShadowMapPass, CubeFaceEventMask(2), 99);
+        // The screen-space events belong to the collection, not to the map.
+        AttachMarker(*light, kLightEventBeforeScreenspaceMask, kLightEventMaskAll, 12);
+
+        ShadowCullData cull;
+        ShadowMapJobHeader* header = PrepareOneCasterJob(*light, AABB(Vector3f(0, 5, 0), Vector3f(2, 0.01f, 2)), cull);
+        ASSERT_NE(header, nullptr) << test.type;
+        std::vector<std::string> drawn;
+        QuadCasterDrawer drawer(*this, *caster, {FlatQuad(5.0f, 2.0f)}, drawn);
+        m_Device->SetViewportRect({0, 0, kWidth, kHeight});
+        s_MarkerRuns.clear();
+        ReleaseShadowMap(RenderShadowMap(*header, drawer));
+        EXPECT_EQ(s_MarkerRuns, test.runs) << "light type " << test.type;
+        header->Release();
+        light->Release();
+    }
+    EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+}
+
+// A buffer before the sun's pass draws into the map: the whole ground falls in shadow. The
+// material it drew with is held until the camera render's end lets the light's buffers go, and
+// only a light that got a shadow-caster record is cleaned up.
+TEST_F(ShadowMapPixelTest, ABufferAtTheLightsPassDrawsIntoTheMapAndHoldsItsMaterialUntilCleanup)
+{
+    const bool ownGlobal = PassContext::GetGlobal() == nullptr;
+    if (ownGlobal)
+        PassContext::CreateGlobal();
+    SharedLightData* sun = DownwardSun();
+    sun->m_Shadows.m_CustomResolution = 256;
+    SerializedShader nearest = OnePassShader("Test/NearestTriangle", {Variant(kNearestTriangleProgram)});
+    nearest.m_SubShaders[0].m_Passes[0].m_State.zTest = {static_cast<float>(kFuncAlways), -1};
+    nearest.m_SubShaders[0].m_Passes[0].m_State.zWrite = {1.0f, -1};
+    nearest.m_SubShaders[0].m_Passes[0].m_State.culling = {static_cast<float>(kCullOff), -1};
+    Material* material = Material::CreateWithShader(Build(nearest), 0);
+    auto* buffer = new RenderingCommandBuffer("nearest");
+    AppendNearestTriangle(*buffer, *material);
+    sun->GetLightEvents().Add(kLightEventBeforeShadowMapPass, buffer, kLightEventMaskAll);
+    SharedMaterialData* data = material->AcquireSharedData();
+    const std::int32_t unheld = data->RefCount();
+
+    ShadowCullData cull;
+    ShadowMapJobHeader* header = PrepareOneCasterJob(*sun, AABB(Vector3f(0, 2, 0), Vector3f(4, 0.01f, 4)), cull);
+    ASSERT_NE(header, nullptr);
+    Shader* caster = BuildCasterShader();
+    std::vector<std::string> drawn;
+    QuadCasterDrawer drawer(*this, *caster, {FlatQuad(2.0f, 4.0f)}, drawn);
+    RenderTexture* map = RenderShadowMap(*header, drawer);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(data->RefCount(), unheld + 1);
+    EXPECT_EQ(buffer->RetainedMaterialCount(), 1u);
+    const ShadowMapRecord record = MakeShadowMapRecord(*header, map);
+    header->Release();
+
+    const std::vector<std::uint8_t> pixels = DrawShadowedGround(record, cull, sun->m_Shadows.m_Strength);
+    ASSERT_FALSE(pixels.empty());
+    int shadowed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            shadowed += pixels[std::size_t(y * kWidth + x) * 4] == 0;
+    EXPECT_EQ(shadowed, kWidth * kHeight);
+
+    CleanupShadowedLightEvents(ShadowedLights(*sun, -1));
+    EXPECT_EQ(data->RefCount(), unheld + 1);
+    CleanupShadowedLightEvents(ShadowedLights(*sun, 0));
+    EXPECT_EQ(data->RefCount(), unheld);
+    EXPECT_EQ(buffer->RetainedMaterialCount(), 0u);
+
+    ReleaseShadowMap(map);
+    EXPECT_EQ(GetTempRenderTexturePool()->HandedOutCount(), 0u);
+    buffer->Release();
+    sun->Release();
+    data->Release();
+    DeleteObjectAndFree(material);
+    if (ownGlobal)
+        PassContext::DestroyGlobal();
 }
