@@ -2,23 +2,26 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
-#include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Storage/PersistentManager.h"
 
-const char* const kBuiltinDeferredShadingShaderName = "Hidden/Internal-DeferredShading";
+#include <cstdint>
 
 namespace
 {
 // The light material made from the settings' shader, kept for the run.
 PPtr<Material> s_LightMaterial;
 
+// "Hidden/Internal-DeferredShading" in the built-in resource file (loaded when first used; a
+// player without the file gets no object there).
+constexpr const char* kBuiltinResourceFile = "Library/velta default resources";
+constexpr std::int64_t kBuiltinDeferredShadingFileId = 7014;
+
 PPtr<Shader> BuiltinDeferredShadingShader()
 {
-    const BuiltinResourceManager* resources = GetBuiltinResourceManager();
-    if (resources == nullptr || !resources->IsRegistered())
-        return PPtr<Shader>();
-    return PPtr<Shader>(resources->FindInstanceId(Shader::s_TypeRecord, kBuiltinDeferredShadingShaderName));
+    return PPtr<Shader>(
+        GetPersistentManager().InstanceIdOfFileObject(kBuiltinResourceFile, kBuiltinDeferredShadingFileId));
 }
 } // namespace
 

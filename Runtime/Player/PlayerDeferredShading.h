@@ -1,8 +1,5 @@
 #pragma once
 
-// The name of the built-in light shader of the deferred path.
-extern const char* const kBuiltinDeferredShadingShaderName;
-
 // Gives the deferred path its light material from the graphics settings' deferred shader; when
 // the settings name none, they take the built-in deferred shading shader. Without either (or
 // with a shader of no pass) the deferred path stays uninstalled and cameras render forward.
