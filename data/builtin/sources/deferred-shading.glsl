@@ -29,6 +29,11 @@ vec3 PixelWorldPosition(ivec2 pixel)
     vec4 world = _CameraClipToWorld * clip;
     return world.xyz / world.w;
 }
+// The falloff texture holds its curve in red (16-bit, alpha 1) or in alpha (8-bit, red 0).
+float Attenuation(vec4 falloff)
+{
+    return falloff.a < 1.0 ? falloff.a : (falloff.r > 0.0 ? falloff.r : 1.0);
+}
 void main()
 {
     ivec2 pixel = ivec2(gl_FragCoord.xy);
@@ -41,7 +46,7 @@ void main()
     vec3 offset = _LightPos.xyz - PixelWorldPosition(pixel);
     float distanceSquared = dot(offset, offset) * _LightPos.w;
     vec3 toLight = offset * inversesqrt(max(dot(offset, offset), 1e-8));
-    float attenuation = distanceSquared < 1.0 ? texture(_LightTextureB0, vec2(distanceSquared, 0.5)).r : 0.0;
+    float attenuation = distanceSquared < 1.0 ? Attenuation(texture(_LightTextureB0, vec2(distanceSquared, 0.5))) : 0.0;
 #endif
 #ifdef SPOT
     vec4 cookie = velta_WorldToLight * vec4(PixelWorldPosition(pixel), 1.0);

@@ -68,8 +68,10 @@ fragment Mtl_FragmentOut xlatMtlFragment(
     const float3 offset = FGlobals._LightPos.xyz - world;
     const float distanceSquared = dot(offset, offset) * FGlobals._LightPos.w;
     const float3 toLight = offset;
-    float attenuation = distanceSquared < 1.0
-        ? _LightTextureB0.sample(sampler_LightTextureB0, float2(distanceSquared, 0.5)).r : 0.0;
+    float attenuation = 0.0;
+    // The falloff texture holds its curve in red (16-bit, alpha 1) or in alpha (8-bit, red 0).
+    const float4 falloff = _LightTextureB0.sample(sampler_LightTextureB0, float2(distanceSquared, 0.5));
+    attenuation = distanceSquared < 1.0 ? (falloff.a < 1.0 ? falloff.a : (falloff.r > 0.0 ? falloff.r : 1.0)) : 0.0;
 #endif
 #ifdef SPOT
     const float4 cookie = FGlobals.velta_WorldToLight * float4(world, 1.0);

@@ -683,7 +683,6 @@ TEST_F(DeferredShadingTest, ThePlayersBuiltinShaderLightsAWallWithTheSunAndAPoin
     const std::vector<int> red = RedChannel();
     auto at = [&](int x, int y) { return red[std::size_t(y * kWidth + x)]; };
     const int sunlit = 64 + int(std::lround(255.0f * sun->m_FinalColor[0]));
-    fprintf(stderr, "DEBUG sun %d centre %d +1 %d +2 %d +3 %d +4 %d\n", sunlit, at(8,8), at(9,8), at(10,8), at(11,8), at(12,8));
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kWidth - 1, 0}, std::pair{0, kHeight - 1},
                                std::pair{kWidth - 1, kHeight - 1}, std::pair{kWidth / 2, 1}})
         EXPECT_NEAR(at(x, y), sunlit, 3) << x << ", " << y << ": emission and the sun only";
@@ -691,6 +690,7 @@ TEST_F(DeferredShadingTest, ThePlayersBuiltinShaderLightsAWallWithTheSunAndAPoin
     EXPECT_GT(centre, sunlit + 20) << "the point light adds most at the wall's centre";
     EXPECT_GT(centre, at(kWidth / 2 + 2, kHeight / 2)) << "and less further out";
     EXPECT_GE(at(kWidth / 2 + 2, kHeight / 2), sunlit);
+    EXPECT_NEAR(at(kWidth / 2 + 4, kHeight / 2), sunlit, 3) << "past the point light's range";
     sun->Release();
     point->Release();
 }
