@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingLoop.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Storage/PersistentManager.h"
@@ -29,7 +30,9 @@ void InstallPlayerDeferredShading()
 {
     DeferredShadingSettings deferred = GetDeferredShadingSettings();
     deferred.lightMaterial = nullptr;
-    if (GraphicsSettings* settings = GetGraphicsSettings())
+    // A device with fewer than four render targets renders forward: its shader stays unloaded.
+    GraphicsSettings* settings = DeferredShadingAvailable(GetGraphicsCaps()) ? GetGraphicsSettings() : nullptr;
+    if (settings != nullptr)
     {
         BuiltinShaderSettings& entry = settings->GetBuiltinShader(GraphicsSettings::kDeferred);
         if (entry.m_Shader.Get() == nullptr)
