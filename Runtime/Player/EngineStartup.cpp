@@ -57,6 +57,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/UnloadPreviousLevelObjects.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Player/PlayerDeferredShading.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/Shader.h"
@@ -378,6 +379,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintError("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    InstallPlayerDeferredShading();
     GetGlobalCallbacks().playerGraphicsStarted.Invoke();
     return true;
 }
@@ -472,6 +474,7 @@ bool PlayerCleanup(bool forceQuit)
 void DestroyAllObjectsAtShutdown()
 {
     GetGlobalCallbacks().beforeShutdownDestroy.Invoke();
+    RemovePlayerDeferredShading();
     DestroySceneGameObjects();
     ReleaseAllTempRenderTextures();
     DeleteObjectsWhere([](const Object& object)

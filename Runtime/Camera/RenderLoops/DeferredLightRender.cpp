@@ -3,10 +3,13 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/GI/LightCulling.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Services/BuiltinTextures.h"
+#include "Runtime/Objects/ObjectMap.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParsedShader.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Shadows/ShadowMapsByLight.h"
 #include "Runtime/Shadows/ShadowReceiver.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 
@@ -108,6 +112,17 @@ Vector3f ViewportRayPoint(const Matrix4x4f& inverseProjection, float x, float y,
     return Vector3f(onNear.x * scale, onNear.y * scale, -z);
 }
 
+
+// "_LightTexture0": the light's cookie, else the render settings' spot cookie.
+void SetLightCookieTexture(const SharedLightData& light, Material& material)
+{
+    std::int32_t cookie = light.m_HasCookie != 0 ? light.m_Cookie : 0;
+    if (cookie == 0)
+        if (const RenderSettings* render = GetRenderSettingsInstance())
+            cookie = render->m_SpotCookie;
+    if (auto* texture = cookie != 0 ? dynamic_cast<Texture*>(InstanceIdToObject(cookie)) : nullptr)
+        material.SetTexture(PropertyIdForName("_LightTexture0"), texture);
+}
 } // namespace
 
 void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
@@ -185,6 +200,8 @@ void RenderDeferredLight(const DeferredLightEntry& entry, const DeferredLightPas
     SetGlobalVector(context, "_LightDir", DeferredLightDirection(light));
     SetGlobalVector(context, "_LightColor",
                     Vector4f(light.m_FinalColor[0], light.m_FinalColor[1], light.m_FinalColor[2], light.m_FinalColor[3]));
+    SetLightCookieTexture(light, material);
+    material.SetTexture(PropertyIdForName("_LightTextureB0"), GetBuiltinAttenuationTexture());
 
     bool renderedHere = false;
     RenderTexture* shadowMap = PrepareLightShadows(entry, settings, context, renderedHere);

@@ -32,6 +32,7 @@
 #include "Runtime/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Shadows/ShadowMapsByLight.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/RenderTextureFormat.h"
 
 #include <cmath>
 #include <memory>
@@ -354,6 +355,10 @@ void DrawDeferredLights(const DeferredShadingFrame& frame, const std::vector<Ren
     if (global != nullptr)
         PassContext::CopyFrom(local, *global);
     BindDeferredTextures(local, textures, textureCount);
+    // The light shaders rebuild each pixel's world position from its depth.
+    Matrix4x4f clipToWorld;
+    if (local.properties != nullptr && (frame.camera.projection * frame.camera.worldToCamera).InvertFull(clipToWorld))
+        local.properties->SetMatrixValue(PropertyIdForName("_CameraClipToWorld"), clipToWorld);
     for (const DeferredLightEntry& entry : list.additional)
         RenderDeferredLight(entry, settings, local);
     if (list.main.light != nullptr)
@@ -387,6 +392,29 @@ void DrawReflections(const DeferredShadingFrame& frame, const DeferredGBuffer& g
     if (reflections != nullptr)
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->Release(reflections->GetInstanceID());
+}
+} // namespace
+
+namespace
+{
+// A sampleable copy of the depth the G-buffer passes wrote, from the temporary pool; null when
+// the device cannot copy depth (lights then read none).
+RenderTexture* CopyDepthForLights(GfxDevice& device, RenderSurfaceBase* depth)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr || depth == nullptr || !GetGraphicsCaps().hasNativeDepthTexture)
+        return nullptr;
+    const std::int32_t id = pool->Acquire(depth->width, depth->height, 2, kRenderTextureFormatDepth, 0, 1, 0, 1);
+    auto* texture = static_cast<RenderTexture*>(id != 0 ? InstanceIdToObject(id) : nullptr);
+    if (texture == nullptr || (!texture->IsCreated() && !texture->Create()) || texture->DepthSurface() == nullptr)
+    {
+        if (id != 0)
+            pool->Release(id);
+        return nullptr;
+    }
+    texture->GetSettings().m_FilterMode = 0;
+    device.ResolveDepthSurfaceInto(depth, texture->DepthSurface());
+    return texture;
 }
 } // namespace
 
@@ -464,9 +492,14 @@ bool RenderDeferredShading(const DeferredShadingFrame& frame, const std::vector<
     // Objects drawn after the lights read the G-buffer too.
     if (PassContext* global = PassContext::GetGlobal())
         gbuffer.SetAsTextures(*global);
-    const DeferredTextureBinding textures[3] = {
-        {kGBufferNames[0], gbuffer.targets[0]}, {kGBufferNames[1], gbuffer.targets[1]}, {kGBufferNames[2], gbuffer.targets[2]}};
-    DrawDeferredLights(frame, queue, layers, s_Settings.lightMaterial, textures, 3);
+    RenderTexture* depthCopy = CopyDepthForLights(*device, depth);
+    const DeferredTextureBinding textures[4] = {{kGBufferNames[0], gbuffer.targets[0]},
+                                                {kGBufferNames[1], gbuffer.targets[1]},
+                                                {kGBufferNames[2], gbuffer.targets[2]},
+                                                {"_CameraDepthTexture", depthCopy}};
+    DrawDeferredLights(frame, queue, layers, s_Settings.lightMaterial, textures, 4);
+    if (depthCopy != nullptr)
+        GetTempRenderTexturePool()->Release(depthCopy->GetInstanceID());
     if (s_Settings.reflectionsMaterial != nullptr && s_Settings.reflections != nullptr)
         DrawReflections(frame, gbuffer, cameraTarget, viewport);
     device->StoreProjectionMatrix(frame.camera.projection);

@@ -15,6 +15,11 @@
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
 #include "tests/Runtime/Shadows/ShadowTestScenes.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
+#include "Runtime/Player/PlayerDeferredShading.h"
+#include "Runtime/Storage/PersistentManager.h"
+#include "Runtime/Storage/FileSystem/FileSystemRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -575,5 +580,117 @@ TEST_F(DeferredShadingTest, PointLightsAwayFromTheClipPlanesLightTheScreenAreaOf
             const bool inside = x >= 4 && x <= 11 && y >= 4 && y <= 11;
             EXPECT_NEAR(red[std::size_t(y * kWidth + x)], inside ? 64 + 128 : 64, 3) << x << ", " << y;
         }
+    point->Release();
+}
+
+namespace
+{
+// The player's start-up share of the deferred path: the built-in resource file and graphics
+// settings naming no deferred shader, then the player's installation.
+struct PlayerDeferredShadingScope
+{
+    PlayerDeferredShadingScope()
+    {
+        createdFileSystem = FileSystemInstance() == nullptr;
+        if (createdFileSystem)
+            FileSystemRegistry::Create();
+        GetPersistentManager().SetPathRemap("library/velta default resources",
+                                            VELTA_TEST_DATA_DIR "/../../data/velta default resources");
+        RegisterGraphicsSettingsClass();
+        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        settings = static_cast<GraphicsSettings*>(
+            ProduceObject(GraphicsSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        settings->ResetToDefaults();
+        SetManagerInSlot(kGraphicsSettingsSlot, settings);
+        InstallPlayerDeferredShading();
+    }
+    ~PlayerDeferredShadingScope()
+    {
+        RemovePlayerDeferredShading();
+        SetManagerInSlot(kGraphicsSettingsSlot, nullptr);
+        if (Shader* shader = settings->GetBuiltinShader(GraphicsSettings::kDeferred).m_Shader)
+            DeleteObjectAndFree(shader);
+        DeleteObjectAndFree(settings);
+        GetPersistentManager().SetPathRemap("library/velta default resources", "");
+        DestroyPersistentManager();
+        if (createdFileSystem)
+            FileSystemRegistry::Destroy();
+    }
+    GraphicsSettings* settings = nullptr;
+    bool createdFileSystem = false;
+};
+
+SharedLightData* MakeLight(LightType type, const Vector3f& position, float range, float intensity)
+{
+    SharedLightData* light = SharedLightData::Create(kMemTest);
+    light->m_Type = type;
+    light->m_Range = range;
+    light->m_Intensity = intensity;
+    Matrix4x4f frame;
+    frame.SetAxesAndPosition(position, Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, -1));
+    light->UpdateTransform(frame);
+    light->Precalc();
+    return light;
+}
+} // namespace
+
+TEST_F(DeferredShadingTest, ThePlayersBuiltinShaderLightsAWallWithTheSunAndAPointLight)
+{
+    if (!DeferredShadingAvailable(GetGraphicsCaps()))
+        GTEST_SKIP() << "fewer than four render targets";
+    g_Drawing = &m_Drawing;
+    PlayerDeferredShadingScope player;
+    Shader* shader = player.settings->GetBuiltinShader(GraphicsSettings::kDeferred).m_Shader;
+    ASSERT_NE(shader, nullptr) << "the graphics settings hold the built-in deferred shader";
+    EXPECT_STREQ(shader->GetName(), "Hidden/Internal-DeferredShading");
+    Material* lightMaterial = GetDeferredShadingSettings().lightMaterial;
+    ASSERT_NE(lightMaterial, nullptr);
+    EXPECT_EQ(lightMaterial->GetShader(), shader);
+
+    // A white wall at z = -12 facing the camera, emission a quarter (64); a sun of a quarter
+    // shining straight at it adds 64 everywhere; a point light of range 3 one unit in front of
+    // the wall's centre adds more the nearer a pixel is to the centre and nothing past its range
+    // (2.8 units, some 3 pixels, on the wall).
+    SerializedShader wallShader = OnePassShader("Test/Wall", {Variant(kPlacedGBufferProgram)});
+    wallShader.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+        ShaderTagNameToId("Deferred");
+    wallShader.m_SubShaders[0].m_Passes[0].m_State.zTest = {static_cast<float>(kFuncLEqual), -1};
+    wallShader.m_SubShaders[0].m_Passes[0].m_State.zWrite = {1.0f, -1};
+    std::vector<RenderQueueEntry> queue = {AddNode(MakeMaterial(wallShader), {0, 0, 4096, 4096}, 0)};
+    QueuedRenderNode& wall = m_Nodes.GetNode(0);
+    wall.transform.worldMatrix.SetAxesAndPosition(Vector3f(0, 0, -12), Vector3f(40, 0, 0), Vector3f(0, 40, 0),
+                                                  Vector3f(0, 0, 1));
+    wall.transform.worldBounds = AABB(Vector3f(0, 0, -12), Vector3f(40, 40, 0.01f));
+
+    SharedLightData* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0), 10.0f, 0.25f);
+    SharedLightData* point = MakeLight(kLightPoint, Vector3f(0, 0, -11), 3.0f, 1.0f);
+    ActiveLights lights;
+    ActiveLight sunRecord;
+    sunRecord.light = sun;
+    ActiveLight pointRecord;
+    pointRecord.light = point;
+    pointRecord.type = kLightPoint;
+    pointRecord.boundingSphere = Sphere(Vector3f(0, 0, -11), 3.0f);
+    lights.lights = {sunRecord, pointRecord};
+    lights.groupCounts[0] = 1;
+    lights.groupCounts[2] = 1;
+    lights.hasMainLight = true;
+
+    BindTarget();
+    std::vector<RenderQueueEntry> leftovers;
+    ASSERT_TRUE(RenderDeferredShading(Frame(m_Nodes, lights), queue, leftovers));
+    EXPECT_TRUE(leftovers.empty());
+    const std::vector<int> red = RedChannel();
+    auto at = [&](int x, int y) { return red[std::size_t(y * kWidth + x)]; };
+    const int sunlit = 64 + int(std::lround(255.0f * sun->m_FinalColor[0]));
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kWidth - 1, 0}, std::pair{0, kHeight - 1},
+                               std::pair{kWidth - 1, kHeight - 1}, std::pair{kWidth / 2, 1}})
+        EXPECT_NEAR(at(x, y), sunlit, 3) << x << ", " << y << ": emission and the sun only";
+    const int centre = at(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre, sunlit + 20) << "the point light adds most at the wall's centre";
+    EXPECT_GT(centre, at(kWidth / 2 + 2, kHeight / 2)) << "and less further out";
+    EXPECT_GE(at(kWidth / 2 + 2, kHeight / 2), sunlit);
+    EXPECT_NEAR(at(kWidth / 2 + 4, kHeight / 2), sunlit, 3) << "past the point light's range";
+    sun->Release();
     point->Release();
 }
