@@ -9,6 +9,11 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Quenix/QuenixBehaviour.h"
 #include "Runtime/Quenix/QuenixScript.h"
+#include "Platform/Quenix/ClassInfo.h"
+#include "Runtime/Scripting/ManagedWrappers.h"
+#include "Runtime/Scripting/ScriptingClass.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObject.h"
 #include "Runtime/Serialization/TypeTree/GenerateTypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTree.h"
 #include "Runtime/Serialization/TypeTree/TypeTreeNode.h"
@@ -31,7 +36,37 @@ struct PropertyBindingEntry
     std::uint32_t hash;
     std::uint32_t offset;
     std::int32_t kind;
+    const TypeRecord* valueType = nullptr; // the referenced engine class (script references only)
 };
+
+// Script classes derive from one another through a short chain; the walk stops after this many.
+constexpr int kMaxScriptClassDepth = 64;
+
+const ScriptingField* FindScriptField(const ScriptingClass* scriptClass, const char* name)
+{
+    for (int depth = 0; scriptClass != nullptr && depth < kMaxScriptClassDepth;
+         ++depth, scriptClass = ScriptingClassParent(scriptClass))
+        for (std::uint32_t i = 0; i < ScriptingClassFieldCount(scriptClass); ++i)
+        {
+            const ScriptingField* field = ScriptingClassFieldAt(scriptClass, i);
+            if (!field->IsStatic() && std::strcmp(field->name, name) == 0)
+                return field;
+        }
+    return nullptr;
+}
+
+// A field of the script directly below the root that references an engine object other than a
+// behaviour or a game object: the reference entry, or false.
+bool ScriptReferenceEntry(const ScriptingClass* scriptClass, const char* name, std::uint32_t hash,
+                          PropertyBindingEntry& entry)
+{
+    const ScriptingField* field = FindScriptField(scriptClass, name);
+    const TypeRecord* type = field != nullptr ? FindNativeTypeForScriptClass(field->Type()) : nullptr;
+    if (type == nullptr || type == &QuenixBehaviour::s_TypeRecord || type == &GameObject::s_TypeRecord)
+        return false;
+    entry = {hash, field->offset, kBindScriptReference, type};
+    return true;
+}
 
 std::int32_t NodeKind(const TypeTreeIterator& node)
 {
@@ -46,9 +81,10 @@ std::int32_t NodeKind(const TypeTreeIterator& node)
 }
 
 // Depth first below the node, with the dotted path of each node; bounded by the tree's size.
-void CollectEntries(const TypeTreeIterator& parent, const std::string& prefix, bool script,
-                    std::vector<PropertyBindingEntry>& entries)
+void CollectEntries(const TypeTreeIterator& parent, const std::string& prefix,
+                    const ScriptingClass* scriptClass, std::vector<PropertyBindingEntry>& entries)
 {
+    const bool script = scriptClass != nullptr;
     for (TypeTreeIterator child = parent.FirstChild(); !child.IsNull(); child = child.Next())
     {
         const std::string path = prefix.empty() ? child.Name() : prefix + "." + child.Name();
@@ -57,7 +93,11 @@ void CollectEntries(const TypeTreeIterator& parent, const std::string& prefix, b
         const bool isScriptField = offset != kTypeTreeNoByteOffset && (offset & kScriptFieldBit) != 0;
         if (offset != kTypeTreeNoByteOffset && kind != kUnbound && isScriptField == script)
             entries.push_back({BindingPathHash(path.c_str()), offset & ~kScriptFieldBit, kind});
-        CollectEntries(child, path, script, entries);
+        PropertyBindingEntry reference;
+        if (script && kind == kUnbound && prefix.empty() &&
+            ScriptReferenceEntry(scriptClass, child.Name(), BindingPathHash(path.c_str()), reference))
+            entries.push_back(reference);
+        CollectEntries(child, path, scriptClass, entries);
     }
 }
 
@@ -110,7 +150,7 @@ struct PropertyBindingTable
         table->classType = object.GetTypeRecord();
         TypeTree tree;
         GenerateTypeTree(object, tree, 0);
-        CollectEntries(tree.Root(), "", scriptClass != nullptr, table->entries);
+        CollectEntries(tree.Root(), "", scriptClass, table->entries);
         std::sort(table->entries.begin(), table->entries.end(),
                   [](const PropertyBindingEntry& a, const PropertyBindingEntry& b) {
                       return a.hash < b.hash;
@@ -134,7 +174,8 @@ const TypeRecord* Lookup(const PropertyBindingTable& table, const GenericBinding
 {
     const PropertyBindingEntry* entry = Find(table, binding.attribute);
     const std::int32_t kind = entry != nullptr ? entry->kind : kUnbound;
-    const TypeRecord* result = binding.isPPtrCurve ? nullptr : ResultOfKind(kind);
+    const TypeRecord* result = binding.isPPtrCurve ? (kind == kBindScriptReference ? entry->valueType : nullptr)
+                                                   : ResultOfKind(kind);
     if (result == nullptr)
     {
         bound = BoundCurve();
@@ -266,6 +307,19 @@ const TypeRecord* AnimationBindingCache::BindFloatCurve(const GenericBinding& bi
     return NativeBind(binding, transform, bound);
 }
 
+const TypeRecord* AnimationBindingCache::BindPPtrCurve(const GenericBinding& binding,
+                                                       Transform& transform, BoundCurve& bound)
+{
+    bound = BoundCurve();
+    if (binding.customType != 0)
+        return CustomBind(binding, transform, bound);
+    const TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr || transform.GetGameObject() == nullptr ||
+        registry->FindTypeByPersistentId(binding.typeID) != &QuenixBehaviour::s_TypeRecord)
+        return nullptr;
+    return ScriptBind(binding, transform, bound);
+}
+
 const TypeRecord* AnimationBindingCache::NativeBind(const GenericBinding& binding,
                                                     Transform& transform, BoundCurve& bound)
 {
@@ -358,6 +412,29 @@ bool AnimationBindingCache::SetFloatValue(const BoundCurve& bound, float value)
             bound.handler->SetFloatValue(bound.targetObject, value);
         return false;
     }
+}
+
+std::int32_t AnimationBindingCache::GetPPtrValue(const BoundCurve& bound)
+{
+    if (bound.kind == kBindScriptReference)
+        return ManagedObjectInstanceId(static_cast<const ScriptingObjectPtr*>(bound.target)->Get());
+    return bound.handler != nullptr ? bound.handler->GetObjectReferenceValue(bound.targetObject) : 0;
+}
+
+bool AnimationBindingCache::SetPPtrValue(const BoundCurve& bound, std::int32_t instanceId)
+{
+    if (bound.kind == kBindScriptReference)
+    {
+        auto& field = *static_cast<ScriptingObjectPtr*>(bound.target);
+        ScriptingObject* wrapper = ScriptingWrapperForInstanceId(instanceId);
+        if (field.Get() == wrapper)
+            return false;
+        field = ScriptingObjectPtr(wrapper);
+        return true;
+    }
+    if (bound.handler != nullptr)
+        bound.handler->SetObjectReferenceValue(bound.targetObject, instanceId);
+    return false;
 }
 
 void AnimationBindingCache::ClearScriptTables()

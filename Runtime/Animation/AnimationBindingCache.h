@@ -34,11 +34,19 @@ public:
     // The bound value's type ("float" or "bool" pseudo-types) or null when nothing binds.
     const TypeRecord* BindFloatCurve(const GenericBinding& binding, Transform& transform,
                                      BoundCurve& bound);
+    // Object references: handler properties and script fields that reference engine objects;
+    // the referenced class or null.
+    const TypeRecord* BindPPtrCurve(const GenericBinding& binding, Transform& transform,
+                                    BoundCurve& bound);
     static bool IsMuscleBinding(const GenericBinding& binding);
 
     static float GetFloatValue(const BoundCurve& bound);
     // True when the stored value changed.
     static bool SetFloatValue(const BoundCurve& bound, float value);
+
+    // Instance ids (0 for none); setting reports whether a script field's reference changed.
+    static std::int32_t GetPPtrValue(const BoundCurve& bound);
+    static bool SetPPtrValue(const BoundCurve& bound, std::int32_t instanceId);
 
     // Drops the tables of script classes, which go away with the script state.
     void ClearScriptTables();

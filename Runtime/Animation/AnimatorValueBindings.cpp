@@ -78,7 +78,8 @@ void OnTargetDestroyed(void* userData, Object* object, int eventCode)
 // One curve per binding, bound through the binding cache to the transform on its path; the
 // bindings object listens for the destruction of every bound target.
 BoundCurve* BindCurves(AnimatorValueBindings& bindings, const GenericBinding* generic, std::uint64_t count,
-                       const std::vector<TransformPathEntry>& entries, kinetra::memory::Allocator& allocator)
+                       bool references, const std::vector<TransformPathEntry>& entries,
+                       kinetra::memory::Allocator& allocator)
 {
     AnimationBindingCache* cache = AnimationBindingCache::Instance();
     if (cache == nullptr || count == 0)
@@ -92,7 +93,9 @@ BoundCurve* BindCurves(AnimatorValueBindings& bindings, const GenericBinding* ge
             return e.pathHash == binding.path;
         });
         if (entry == entries.end() || entry->transform == nullptr ||
-            cache->BindFloatCurve(binding, *entry->transform, curve) == nullptr || curve.kind == kUnbound ||
+            (references ? cache->BindPPtrCurve(binding, *entry->transform, curve)
+                        : cache->BindFloatCurve(binding, *entry->transform, curve)) == nullptr ||
+            curve.kind == kUnbound ||
             curve.targetObject == nullptr)
         {
             curve = BoundCurve();
@@ -107,10 +110,10 @@ BoundCurve* BindCurves(AnimatorValueBindings& bindings, const GenericBinding* ge
 void BindProperties(AnimatorValueBindings& bindings, const AnimationSetBindings& properties,
                     const std::vector<TransformPathEntry>& entries, kinetra::memory::Allocator& allocator)
 {
-    bindings.floats = BindCurves(bindings, properties.genericBindings, properties.genericCount, entries, allocator);
+    bindings.floats = BindCurves(bindings, properties.genericBindings, properties.genericCount, false, entries, allocator);
     bindings.floatCount = bindings.floats != nullptr ? static_cast<std::uint32_t>(properties.genericCount) : 0;
     bindings.references =
-        BindCurves(bindings, properties.referenceBindings, properties.referenceCount, entries, allocator);
+        BindCurves(bindings, properties.referenceBindings, properties.referenceCount, true, entries, allocator);
     bindings.referenceCount =
         bindings.references != nullptr ? static_cast<std::uint32_t>(properties.referenceCount) : 0;
 }
@@ -132,6 +135,8 @@ void ReleaseCurves(AnimatorValueBindings& bindings, BoundCurve*& curves, std::ui
 
 bool SetReferenceValue(const BoundCurve& curve, std::int32_t instanceId)
 {
+    if (curve.kind == kBindScriptReference)
+        return AnimationBindingCache::SetPPtrValue(curve, instanceId);
     if (curve.handler == nullptr || curve.handler->GetObjectReferenceValue(curve.targetObject) == instanceId)
         return false;
     curve.handler->SetObjectReferenceValue(curve.targetObject, instanceId);
@@ -239,8 +244,8 @@ void ReadPropertyDefaults(const AnimatorValueBindings& bindings, kinetra::ValueA
             defaults.m_FloatValues[i] = AnimationBindingCache::GetFloatValue(bindings.floats[i]);
     const std::uint32_t references = std::min(bindings.referenceCount, defaults.m_IntCount);
     for (std::uint32_t i = 0; i < references; ++i)
-        if (const BoundCurve& curve = bindings.references[i]; curve.handler != nullptr)
-            defaults.m_IntValues[i] = curve.handler->GetObjectReferenceValue(curve.targetObject);
+        if (bindings.references[i].kind != kUnbound)
+            defaults.m_IntValues[i] = AnimationBindingCache::GetPPtrValue(bindings.references[i]);
 }
 
 void WriteFloatValues(const AnimatorValueBindings& bindings, const kinetra::ValueArray& values)

@@ -441,7 +441,8 @@ TEST_F(AnimatorTest, JobsWriteThePosesTheMainThreadWrites)
 
 // A lamp below the character carries a component whose properties a clip animates: a float
 // reached through a property table registered with the binding cache, a native bool field, an
-// object reference that steps through three keys, and a float on a property that does not exist, which takes a slot of its own and binds nowhere.
+// object reference that steps through three keys, a float on a property that does not exist, which takes a slot of its own and binds nowhere,
+// and one on an integer field, which is not animatable and keeps what it holds.
 // In the director's passes, with worker threads or without, every frame writes the clip's
 // values at the state's time; unbinding puts the bound values back; a destroyed lamp is let go.
 // A made-up object-reference property "m_Badge" of the Animation class, held by the handler.
@@ -485,6 +486,7 @@ protected:
         AnimationClip& clip = MakeClip("glow", false);
         AddPosition(clip, "hips", {0, 0, 0}, {0, 1, 0}, 1.0f);
         AddLampCurve(clip, "m_Missing", ScalarLine(5, 5, 1));
+        AddLampCurve(clip, "m_WrapMode", ScalarLine(3, 3, 1));
         AddLampCurve(clip, "m_Glow", ScalarLine(0, 2, 1));
         AddLampCurve(clip, "m_PlayAutomatically", ScalarLine(0, 0, 1));
         PPtrCurve badge;
@@ -559,6 +561,7 @@ TEST_F(AnimatorPropertyTest, ClipsWriteComponentPropertiesOnAndOffTheMainThread)
             SCOPED_TRACE(f);
             EXPECT_NEAR(glow, 2 * (t - std::floor(t)), 1e-4f);
             EXPECT_FALSE(component.GetPlayAutomatically());
+            EXPECT_EQ(component.GetWrapMode(), 0);
             const float inLoop = t - std::floor(t);
             EXPECT_EQ(badges.badge, (inLoop >= 0.5f && inLoop < 0.75f ? run : walk)->GetInstanceID());
             written.push_back(glow);
