@@ -100,9 +100,13 @@ std::int32_t VertexLightKeyword()
 } // namespace
 
 void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
-                          const Vector3f& centre, ForwardLightSet& out)
+                          const Vector3f& centre, const SphericalHarmonicsL2* ambient,
+                          ForwardLightSet& out)
 {
     out = ForwardLightSet();
+    out.mainLight = lights.MainLightOf(node);
+    if (ambient != nullptr)
+        out.sh = *ambient;
     lights.LightsOf(node, out.pixelLights);
     std::vector<const ActiveLight*> others;
     lights.VertexLightsOf(node, others);
@@ -117,7 +121,8 @@ void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t n
 
 bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b)
 {
-    if (a.pixelLights != b.pixelLights || a.vertexLightCount != b.vertexLightCount)
+    if (a.mainLight != b.mainLight || a.pixelLights != b.pixelLights ||
+        a.vertexLightCount != b.vertexLightCount)
         return false;
     for (int i = 0; i < a.vertexLightCount; ++i)
         if (a.vertexLights[i] != b.vertexLights[i])

@@ -10,22 +10,26 @@ struct ActiveLight;
 struct PassContext;
 struct Vector3f;
 
-// The lights one object's forward base pass shades with besides the main light: its per-pixel
-// lights (drawn by its add passes), up to four point or spot lights evaluated per vertex, and
-// the remaining lights folded into spherical harmonics as directional lights from the object.
+// The lights one object's forward passes shade with: its own main light, its per-pixel lights
+// (drawn by its add passes), up to four point or spot lights evaluated per vertex, and the
+// scene's ambient light with the remaining lights folded into spherical harmonics as
+// directional lights from the object.
 struct ForwardLightSet
 {
     static constexpr int kMaxVertexLights = 4;
 
+    const ActiveLight* mainLight = nullptr;
     std::vector<const ActiveLight*> pixelLights;
     const ActiveLight* vertexLights[kMaxVertexLights] = {};
     int vertexLightCount = 0;
     SphericalHarmonicsL2 sh;
 };
 
-// The set of a node whose bounds are centred at `centre`.
+// The set of a node whose bounds are centred at `centre`; ambient: the scene's ambient light
+// (null for none).
 void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
-                          const Vector3f& centre, ForwardLightSet& out);
+                          const Vector3f& centre, const SphericalHarmonicsL2* ambient,
+                          ForwardLightSet& out);
 // Two objects may share one draw's light state only when their sets are equal.
 bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b);
 

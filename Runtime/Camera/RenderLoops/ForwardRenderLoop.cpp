@@ -13,6 +13,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/ForwardBaseLights.h"
 #include "Runtime/GI/LightCulling.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -401,17 +402,34 @@ std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& 
                                                  bool vertexLit)
 {
     std::vector<ForwardLightSet> sets(queue.size());
+    const RenderSettings* settings = GetRenderSettingsInstance();
+    const SphericalHarmonicsL2* ambient =
+        settings != nullptr ? &settings->GetDerivedAmbientProbe() : nullptr;
     if (!vertexLit)
         for (std::size_t i = 0; i < queue.size(); ++i)
             BuildForwardLightSet(additional, queue[i].nodeIndex,
                                  nodes.GetNode(queue[i].nodeIndex).transform.worldBounds.m_Center,
-                                 sets[i]);
+                                 ambient, sets[i]);
     return sets;
 }
 
 const SharedLightData* MainLightData(const ActiveLights& lights)
 {
     return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
+}
+
+// A forward base pass shades with the object's own main light; only the render's main light
+// has the loop's shadow map.
+void SetupForwardBaseLights(const ForwardLightSet& set, const ActiveLights& lights,
+                            const ForwardMainLightShadows& shadows, bool receives,
+                            ForwardBaseLightState& state, PassContext& context)
+{
+    const bool renderMainLight =
+        set.mainLight != nullptr && lights.hasMainLight && set.mainLight == &lights.lights.front();
+    shadows.BindForPass(kLightModeForwardBase, receives && renderMainLight, context);
+    SetupForwardBaseMainLight(set.mainLight != nullptr ? &LightDataOf(*set.mainLight) : nullptr,
+                              context);
+    state.Set(set, context);
 }
 
 // The opaque queue of a forward camera renders the main light's shadow map first; the
@@ -506,11 +524,15 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
-            shadows.BindForPass(record.LightMode(), receives, local);
             if (record.LightMode() == kLightModeForwardBase)
-                baseLights.Set(lights, local);
+            {
+                SetupForwardBaseLights(lights, culling.lights, shadows, receives, baseLights, local);
+            }
             else
+            {
+                shadows.BindForPass(record.LightMode(), receives, local);
                 baseLights.Clear(local);
+            }
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/ForwardLitPixelFixture.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
@@ -17,7 +19,8 @@ using namespace ShaderDrawing;
 namespace
 {
 // A forward base pass: red is the first vertex light's red (none without vertex lights), green
-// the harmonics' constant and linear bands of red light at a normal facing the camera.
+// the harmonics' constant and linear bands of red light at a normal facing the camera, blue the
+// main light's red.
 std::string BaseProgram(bool vertexLights)
 {
     return std::string(R"(#version 300 es
@@ -31,12 +34,13 @@ void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0
 precision highp float;
 uniform highp vec4 velta_LightColor0;
 uniform highp vec4 velta_SHAr;
+uniform highp vec4 _LightColor0;
 out vec4 o_Colour;
 void main()
 {
     o_Colour = vec4()") +
            (vertexLights ? "velta_LightColor0.r" : "0.0") +
-           ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), 0.0, 1.0);\n}\n#endif\n";
+           ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), _LightColor0.r, 1.0);\n}\n#endif\n";
 }
 
 // Dynamic batches of the squares: each drawn in turn by its own callback.
@@ -51,6 +55,12 @@ struct Pixel
 {
     int red;
     int green;
+    int blue;
+
+    bool operator<(const Pixel& other) const
+    {
+        return red != other.red ? red < other.red : blue < other.blue;
+    }
 };
 
 // Two squares at z = 10, one on each side of the view, on layers 0 and 1, that may batch
@@ -58,6 +68,12 @@ struct Pixel
 class ForwardVertexLightTest : public ForwardLitPixelTest
 {
 protected:
+    void RegisterExtraClasses() override
+    {
+        ForwardLitPixelTest::RegisterExtraClasses();
+        RegisterRenderSettingsClass();
+    }
+
     void SetUp() override
     {
         ForwardLitPixelTest::SetUp();
@@ -86,6 +102,11 @@ protected:
         {
             m_Nodes.Clear();
             DeleteObjectAndFree(m_Material);
+            if (m_Settings != nullptr)
+            {
+                SetManagerInSlot(kRenderSettingsSlot, nullptr);
+                DeleteObjectAndFree(m_Settings);
+            }
             for (SharedLightData* light : m_Lights)
                 light->Release();
         }
@@ -118,7 +139,25 @@ protected:
         m_Culling.lights.groupCounts[type == ActiveLight::kPoint ? 2 : 0] += 1;
     }
 
-    // The centre pixels of the two squares, ordered by their red.
+    // The render's main light: the first light, added before any other.
+    void AddMainLight(float red, std::uint32_t mask)
+    {
+        AddLight(ActiveLight::kDirectional, red, ActiveLight::kAuto, mask);
+        m_Culling.lights.hasMainLight = true;
+    }
+
+    // Scene render settings with a flat ambient light of the red.
+    void UseAmbientRed(float red)
+    {
+        m_Settings = static_cast<RenderSettings*>(
+            ProduceObject(RenderSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->m_AmbientMode = RenderSettings::kAmbientCustom;
+        m_Settings->m_AmbientProbe.AddAmbient(Vector3f(red, 0, 0));
+        m_Settings->UpdateAmbientProbe();
+        SetManagerInSlot(kRenderSettingsSlot, m_Settings);
+    }
+
+    // The centre pixels of the two squares, ordered by their red, then their blue.
     std::vector<Pixel> Render()
     {
         const std::vector<std::uint8_t> texels = RenderOpaque(0);
@@ -126,14 +165,14 @@ protected:
         for (int x : {kWidth / 4, 3 * kWidth / 4})
         {
             const std::size_t at = std::size_t((kHeight / 2) * kWidth + x) * 4;
-            centres.push_back({texels[at], texels[at + 1]});
+            centres.push_back({texels[at], texels[at + 1], texels[at + 2]});
         }
-        std::sort(centres.begin(), centres.end(),
-                  [](const Pixel& a, const Pixel& b) { return a.red < b.red; });
+        std::sort(centres.begin(), centres.end());
         return centres;
     }
 
     Material* m_Material = nullptr;
+    RenderSettings* m_Settings = nullptr;
     std::vector<SharedLightData*> m_Lights;
 };
 
@@ -172,6 +211,7 @@ TEST_F(ForwardVertexLightTest, EachSquaresBasePassShadesItsOwnVertexLights)
 TEST_F(ForwardVertexLightTest, ADirectionalVertexLightShadesThroughTheHarmonics)
 {
     Level().pixelLightCount = 0;
+    AddMainLight(0.0f, ~0u);
     AddLight(ActiveLight::kDirectional, 1.0f, ActiveLight::kAuto, 1u << 0, Vector3f(0, 0, 1));
     AddLight(ActiveLight::kDirectional, 1.0f, ActiveLight::kAuto, 1u << 1, Vector3f(0, 0, -1));
     const std::vector<Pixel> centres = Render();
@@ -180,5 +220,61 @@ TEST_F(ForwardVertexLightTest, ADirectionalVertexLightShadesThroughTheHarmonics)
     EXPECT_GT(front, 60);
     EXPECT_LT(back, 5);
     EXPECT_EQ(centres[0].red, 0);
+}
+// Each square's base pass shades with its own main light: the render's main light where it
+// lights the square's layer, else the square's brightest directional light that may be one.
+TEST_F(ForwardVertexLightTest, EachSquareShadesWithItsOwnMainLight)
+{
+    struct Case
+    {
+        const char* name;
+        int otherRenderMode;
+        int expectedBlue[2];
+        int expectedGreen[2];
+    };
+    const Case cases[] = {
+        {"the layer's own directional light", ActiveLight::kAuto, {64, 191}, {0, 0}},
+        {"not one forced to per-vertex", ActiveLight::kForceVertex, {0, 64}, {100, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Culling.lights.Clear();
+        Level().pixelLightCount = 0;
+        AddMainLight(0.25f, 1u << 0);
+        AddLight(ActiveLight::kDirectional, 0.75f, c.otherRenderMode, 1u << 1, Vector3f(0, 0, 1));
+        const std::vector<Pixel> centres = Render();
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(centres[i].blue, c.expectedBlue[i], 2) << i;
+            if (c.expectedGreen[i] == 0)
+            {
+                EXPECT_LT(centres[i].green, 3) << i;
+            }
+            else
+            {
+                EXPECT_GT(centres[i].green, c.expectedGreen[i]) << i;
+            }
+        }
+    }
+}
+
+// The harmonics start from the scene's ambient light: alone on the square no other light
+// reaches, with a light folded in on the other.
+TEST_F(ForwardVertexLightTest, TheHarmonicsCarryTheAmbientLight)
+{
+    UseAmbientRed(0.5f);
+    Level().pixelLightCount = 0;
+    AddMainLight(0.0f, ~0u);
+    AddLight(ActiveLight::kDirectional, 0.25f, ActiveLight::kAuto, 1u << 1, Vector3f(0, 0, 1));
+    Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
+    m_Settings->GetDerivedAmbientProbe().GetShaderConstants(constants);
+    const float ambient = 255.0f * (constants[0].w - constants[0].z);
+    ASSERT_GT(ambient, 100.0f);
+    const std::vector<Pixel> centres = Render();
+    const int unlit = std::min(centres[0].green, centres[1].green);
+    const int lit = std::max(centres[0].green, centres[1].green);
+    EXPECT_NEAR(unlit, ambient, 3);
+    EXPECT_GT(lit, ambient + 20);
 }
 } // namespace
