@@ -269,3 +269,19 @@ bool ForwardAdditionalLights::IsLeftOut(std::int32_t index, const ActiveLight* m
         return true;
     return &m_Lights.lights[std::size_t(index)] == main;
 }
+
+void ForwardAdditionalLights::ListedLightsOf(std::uint32_t node, int max,
+                                             std::vector<const ActiveLight*>& out) const
+{
+    out.clear();
+    if (m_Lists->lights.empty() || std::size_t(node) + 1 >= m_Lists->offsets.size())
+        return;
+    const std::uint32_t end =
+        std::min<std::uint32_t>(m_Lists->End(node), std::uint32_t(m_Lists->lights.size()));
+    for (std::uint32_t i = m_Lists->Begin(node); i < end && int(out.size()) < max; ++i)
+    {
+        const std::int32_t index = m_Lists->lights[i].lightIndex;
+        if (index >= 0 && std::size_t(index) < m_Lights.lights.size())
+            out.push_back(&m_Lights.lights[std::size_t(index)]);
+    }
+}

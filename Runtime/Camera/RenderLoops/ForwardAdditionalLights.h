@@ -35,6 +35,8 @@ public:
     // forced to per-vertex; null when there is none. Its add passes and vertex lights leave it
     // out.
     const ActiveLight* MainLightOf(std::uint32_t node) const;
+    // The node's first lights of its list, at most max of them (a vertex-lit pass's lights).
+    void ListedLightsOf(std::uint32_t node, int max, std::vector<const ActiveLight*>& out) const;
     // The node's lights; fades (when given) gets each light's share of its colour: 1, or for
     // the automatic light that filled the count (I[e] - I[e+1]) / (I[e-1] - I[e+1] + 0.001),
     // clamped to 0..1, I being the importances of the list, when it has lights on both sides

@@ -119,9 +119,17 @@ void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t n
     }
 }
 
+void BuildVertexLitLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
+                            ForwardLightSet& out)
+{
+    out = ForwardLightSet();
+    lights.ListedLightsOf(node, ForwardLightSet::kMaxVertexLitLights, out.vertexLitLights);
+}
+
 bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b)
 {
     if (a.mainLight != b.mainLight || a.pixelLights != b.pixelLights ||
+        a.vertexLitLights != b.vertexLitLights ||
         a.vertexLightCount != b.vertexLightCount)
         return false;
     for (int i = 0; i < a.vertexLightCount; ++i)

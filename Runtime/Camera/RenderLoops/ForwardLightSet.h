@@ -17,12 +17,15 @@ struct Vector3f;
 struct ForwardLightSet
 {
     static constexpr int kMaxVertexLights = 4;
+    static constexpr int kMaxVertexLitLights = 8;
 
     const ActiveLight* mainLight = nullptr;
     std::vector<const ActiveLight*> pixelLights;
     const ActiveLight* vertexLights[kMaxVertexLights] = {};
     int vertexLightCount = 0;
     SphericalHarmonicsL2 sh;
+    // A vertex-lit pass's lights instead: the object's most important ones, all per vertex.
+    std::vector<const ActiveLight*> vertexLitLights;
 };
 
 // The set of a node whose bounds are centred at `centre`; ambient: the scene's ambient light
@@ -30,6 +33,9 @@ struct ForwardLightSet
 void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
                           const Vector3f& centre, const SphericalHarmonicsL2* ambient,
                           ForwardLightSet& out);
+// The set of a node drawn by vertex-lit passes.
+void BuildVertexLitLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
+                            ForwardLightSet& out);
 // Two objects may share one draw's light state only when their sets are equal.
 bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b);
 

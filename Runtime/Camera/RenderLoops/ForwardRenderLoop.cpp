@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 #include "Runtime/Camera/RenderLoops/OpaquePassKey.h"
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
+#include "Runtime/Camera/RenderLoops/VertexLitLights.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/ForwardBaseLights.h"
@@ -395,7 +396,7 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
     ClearForwardAddLight(local);
 }
 
-// Each entry's light set; vertex-lit renders light their objects without them.
+// Each entry's light set: a vertex-lit render's only holds its vertex lights.
 std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& additional,
                                                  const RenderNodeQueue& nodes,
                                                  const std::vector<RenderQueueEntry>& queue,
@@ -405,12 +406,20 @@ std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& 
     const RenderSettings* settings = GetRenderSettingsInstance();
     const SphericalHarmonicsL2* ambient =
         settings != nullptr ? &settings->GetDerivedAmbientProbe() : nullptr;
-    if (!vertexLit)
-        for (std::size_t i = 0; i < queue.size(); ++i)
+    for (std::size_t i = 0; i < queue.size(); ++i)
+        if (vertexLit)
+            BuildVertexLitLightSet(additional, queue[i].nodeIndex, sets[i]);
+        else
             BuildForwardLightSet(additional, queue[i].nodeIndex,
                                  nodes.GetNode(queue[i].nodeIndex).transform.worldBounds.m_Center,
                                  ambient, sets[i]);
     return sets;
+}
+
+bool IsVertexLitMode(int lightMode)
+{
+    return lightMode == kLightModeVertex || lightMode == kLightModeVertexLM ||
+           lightMode == kLightModeVertexLMRGBM;
 }
 
 const SharedLightData* MainLightData(const ActiveLights& lights)
@@ -532,6 +541,10 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             {
                 shadows.BindForPass(record.LightMode(), receives, local);
                 baseLights.Clear(local);
+                if (IsVertexLitMode(record.LightMode()))
+                    SetupVertexLitLights(lights.vertexLitLights.data(),
+                                         int(lights.vertexLitLights.size()),
+                                         camera.GetWorldToCameraMatrix(), local);
             }
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)

@@ -18,12 +18,8 @@ using namespace ShaderDrawing;
 
 namespace
 {
-// A forward base pass: red is the first vertex light's red (none without vertex lights), green
-// the harmonics' constant and linear bands of red light at a normal facing the camera, blue the
-// main light's red.
-std::string BaseProgram(bool vertexLights)
-{
-    return std::string(R"(#version 300 es
+// The squares' vertex stage, then the start of a fragment stage.
+const char* const kSquareProgramStart = R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 uniform highp mat4 velta_ObjectToWorld;
@@ -32,13 +28,21 @@ void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0
 #endif
 #ifdef FRAGMENT
 precision highp float;
+)";
+
+// A forward base pass: red is the first vertex light's red (none without vertex lights), green
+// the harmonics' constant and linear bands of red light at a normal facing the camera, blue the
+// main light's red.
+std::string BaseProgram(bool vertexLights)
+{
+    return std::string(kSquareProgramStart) + R"(
 uniform highp vec4 velta_LightColor0;
 uniform highp vec4 velta_SHAr;
 uniform highp vec4 _LightColor0;
 out vec4 o_Colour;
 void main()
 {
-    o_Colour = vec4()") +
+    o_Colour = vec4()" +
            (vertexLights ? "velta_LightColor0.r" : "0.0") +
            ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), _LightColor0.r, 1.0);\n}\n#endif\n";
 }
@@ -79,13 +83,7 @@ protected:
         ForwardLitPixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        ShaderKeywordSet vertexLit;
-        vertexLit.Enable(ShaderKeyword::Create("VERTEXLIGHT_ON"));
-        SerializedShader base = OnePassShader(
-            "Test/VertexLitBase", {Variant(BaseProgram(false)), Variant(BaseProgram(true), vertexLit)});
-        base.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
-            ShaderTagNameToId("ForwardBase");
-        m_Material = Material::CreateWithShader(Build(base), 0);
+        m_Material = Material::CreateWithShader(Build(MakeShader()), 0);
         for (std::uint32_t layer : {0u, 1u})
         {
             QueuedRenderNode& node =
@@ -94,6 +92,17 @@ protected:
             node.layer = layer;
             node.batchDraw = &DrawSquares;
         }
+    }
+
+    virtual SerializedShader MakeShader()
+    {
+        ShaderKeywordSet vertexLit;
+        vertexLit.Enable(ShaderKeyword::Create("VERTEXLIGHT_ON"));
+        SerializedShader base = OnePassShader(
+            "Test/VertexLitBase", {Variant(BaseProgram(false)), Variant(BaseProgram(true), vertexLit)});
+        base.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ForwardBase");
+        return base;
     }
 
     void TearDown() override
@@ -276,5 +285,47 @@ TEST_F(ForwardVertexLightTest, TheHarmonicsCarryTheAmbientLight)
     const int lit = std::max(centres[0].green, centres[1].green);
     EXPECT_NEAR(unlit, ambient, 3);
     EXPECT_GT(lit, ambient + 20);
+}
+
+// A vertex-lit pass ("Vertex"): red is its first light's red, green its light count in
+// eighths, blue the first light's position w (1 for a point light).
+class ForwardVertexLitPassTest : public ForwardVertexLightTest
+{
+protected:
+    SerializedShader MakeShader() override
+    {
+        const std::string program = std::string(kSquareProgramStart) + R"(
+uniform highp vec4 velta_LightColor0;
+uniform highp vec4 velta_LightPosition0;
+uniform highp vec4 velta_VertexLightParams;
+out vec4 o_Colour;
+void main()
+{
+    o_Colour = vec4(velta_LightColor0.r, velta_VertexLightParams.x / 8.0, velta_LightPosition0.w, 1.0);
+}
+#endif
+)";
+        SerializedShader shader = OnePassShader("Test/VertexLitPass", {Variant(program)});
+        shader.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("Vertex");
+        return shader;
+    }
+};
+
+// A vertex-lit render lights each square's vertex-lit pass with the square's own lights, the
+// directional and point lights alike, all per vertex.
+TEST_F(ForwardVertexLitPassTest, EachSquaresVertexLitPassGetsItsOwnLights)
+{
+    m_Culling.renderingPath = kRenderingPathVertexLit;
+    AddLight(ActiveLight::kPoint, 0.25f, ActiveLight::kAuto, 1u << 0);
+    AddLight(ActiveLight::kPoint, 0.75f, ActiveLight::kForcePixel, 1u << 1);
+    AddLight(ActiveLight::kDirectional, 0.5f, ActiveLight::kAuto, 1u << 1);
+    const std::vector<Pixel> centres = Render();
+    EXPECT_NEAR(centres[0].red, 64, 2);
+    EXPECT_NEAR(centres[0].green, 32, 2);
+    EXPECT_NEAR(centres[1].red, 191, 2);
+    EXPECT_NEAR(centres[1].green, 64, 2);
+    for (const Pixel& centre : centres)
+        EXPECT_EQ(centre.blue, 255);
 }
 } // namespace
