@@ -23,6 +23,11 @@ struct ForwardLightSet
     std::vector<const ActiveLight*> pixelLights;
     const ActiveLight* vertexLights[kMaxVertexLights] = {};
     int vertexLightCount = 0;
+    // The share of its colour the automatic pixel light that filled the pixel light count keeps
+    // in its add pass; the rest reaches the base pass as the first vertex light (its colour
+    // scaled by firstVertexFade), or through the harmonics for a directional light.
+    float pixelFade = 1.0f;
+    float firstVertexFade = 1.0f;
     SphericalHarmonicsL2 sh;
     // A vertex-lit pass's lights instead: the object's most important ones, all per vertex.
     std::vector<const ActiveLight*> vertexLitLights;

@@ -287,6 +287,21 @@ TEST_F(ForwardVertexLightTest, TheHarmonicsCarryTheAmbientLight)
     EXPECT_GT(lit, ambient + 20);
 }
 
+// The automatic light that fills the pixel light count keeps only its fade in its add pass;
+// the base pass gets the rest of it as its first vertex light. The lights have importances 1
+// (the main light), 0.8 and 0.67: the fade is (0.8 - 0.67) / (1 - 0.67), 0.4.
+TEST_F(ForwardVertexLightTest, TheFadedPixelLightsRestLightsTheBasePass)
+{
+    Level().pixelLightCount = 1;
+    AddMainLight(0.0f, ~0u);
+    AddLight(ActiveLight::kPoint, 0.75f, ActiveLight::kAuto, 1u << 0);
+    m_Culling.lights.lights.back().importanceBase = 1.2f;
+    AddLight(ActiveLight::kPoint, 0.25f, ActiveLight::kAuto, 1u << 0);
+    const std::vector<Pixel> centres = Render();
+    EXPECT_EQ(centres[0].red, 0);
+    EXPECT_NEAR(centres[1].red, 0.75f * 0.6f * 255.0f, 3);
+}
+
 // A vertex-lit pass ("Vertex"): red is its first light's red, green its light count in
 // eighths, blue the first light's position w (1 for a point light).
 class ForwardVertexLitPassTest : public ForwardVertexLightTest
