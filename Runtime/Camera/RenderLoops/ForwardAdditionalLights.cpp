@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GI/LightCulling.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
@@ -25,9 +26,15 @@ namespace
 const char* const kLightTypeKeywords[] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT",
                                           "POINT_COOKIE"};
 
-bool IsMainLight(const ActiveLights& lights, std::int32_t index)
+bool HasCookie(const ActiveLight& light)
 {
-    return lights.hasMainLight && index == 0;
+    return light.light != nullptr && LightDataOf(light).m_HasCookie != 0;
+}
+
+bool MayBeMainLight(const ActiveLight& light)
+{
+    return light.type == ActiveLight::kDirectional && !light.bakedOnly &&
+           light.renderMode != ActiveLight::kForceVertex && !HasCookie(light);
 }
 
 // The share of the light at entry e of the list that stays per-pixel.
@@ -75,7 +82,7 @@ void SetLightTexture(const SharedLightData& light, PassContext& context)
 ForwardAdditionalLights::ForwardAdditionalLights(const RenderNodeQueue& nodes,
                                                  const ActiveLights& lights,
                                                  const ObjectLightLists* lists, int pixelLightCount)
-    : m_Lights(lights), m_Lists(lists), m_PixelLightCount(pixelLightCount)
+    : m_Nodes(nodes), m_Lights(lights), m_Lists(lists), m_PixelLightCount(pixelLightCount)
 {
     if (m_Lists == nullptr)
     {
@@ -107,12 +114,13 @@ bool ForwardAdditionalLights::Collect(std::uint32_t node, std::vector<const Acti
     const std::uint32_t end = std::max(
         begin, std::min<std::uint32_t>(m_Lists->End(node), std::uint32_t(m_Lists->lights.size())));
     const ObjectLightRef* entries = m_Lists->lights.data() + begin;
+    const ActiveLight* main = MainLightOf(node);
     bool found = false;
     int pixelLights = 0;
     for (std::uint32_t i = 0; i < end - begin; ++i)
     {
         const std::int32_t index = entries[i].lightIndex;
-        if (index < 0 || std::size_t(index) >= m_Lights.lights.size() || IsMainLight(m_Lights, index))
+        if (IsLeftOut(index, main))
             continue;
         const ActiveLight& light = m_Lights.lights[std::size_t(index)];
         if (light.bakedOnly || light.renderMode == ActiveLight::kForceVertex)
@@ -210,10 +218,11 @@ void ForwardAdditionalLights::VertexLightsOf(std::uint32_t node,
         return;
     std::vector<const ActiveLight*> pixel;
     LightsOf(node, pixel);
+    const ActiveLight* main = MainLightOf(node);
     for (std::uint32_t i = m_Lists->Begin(node); i < m_Lists->End(node); ++i)
     {
         const std::int32_t index = m_Lists->lights[i].lightIndex;
-        if (index < 0 || std::size_t(index) >= m_Lights.lights.size() || IsMainLight(m_Lights, index))
+        if (IsLeftOut(index, main))
             continue;
         const ActiveLight* light = &m_Lights.lights[std::size_t(index)];
         bool skipped = light->bakedOnly;
@@ -221,5 +230,58 @@ void ForwardAdditionalLights::VertexLightsOf(std::uint32_t node,
             skipped = skipped || drawn == light;
         if (!skipped)
             out.push_back(light);
+    }
+}
+
+const ActiveLight* ForwardAdditionalLights::MainLightOf(std::uint32_t node) const
+{
+    if (std::size_t(node) >= m_Nodes.GetNodeCount())
+        return nullptr;
+    const std::uint32_t layerBit = 1u << (m_Nodes.GetNode(node).layer & 31u);
+    if (m_Lights.hasMainLight && !m_Lights.lights.empty())
+    {
+        const ActiveLight& global = m_Lights.lights.front();
+        if ((global.cullingMask & layerBit) != 0 && !HasCookie(global))
+            return &global;
+    }
+    if (m_Lists->lights.empty() || std::size_t(node) + 1 >= m_Lists->offsets.size())
+        return nullptr;
+    const std::uint32_t end =
+        std::min<std::uint32_t>(m_Lists->End(node), std::uint32_t(m_Lists->lights.size()));
+    for (std::uint32_t i = m_Lists->Begin(node); i < end; ++i)
+    {
+        const std::int32_t index = m_Lists->lights[i].lightIndex;
+        if (index < 0 || std::size_t(index) >= m_Lights.lights.size())
+            continue;
+        const ActiveLight& light = m_Lights.lights[std::size_t(index)];
+        if (MayBeMainLight(light))
+            return &light;
+    }
+    return nullptr;
+}
+
+bool ForwardAdditionalLights::IsLeftOut(std::int32_t index, const ActiveLight* main) const
+{
+    if (index < 0 || std::size_t(index) >= m_Lights.lights.size())
+        return true;
+    // The render's main light is never an object's other light while the object has one.
+    if (main != nullptr && m_Lights.hasMainLight && index == 0)
+        return true;
+    return &m_Lights.lights[std::size_t(index)] == main;
+}
+
+void ForwardAdditionalLights::ListedLightsOf(std::uint32_t node, int max,
+                                             std::vector<const ActiveLight*>& out) const
+{
+    out.clear();
+    if (m_Lists->lights.empty() || std::size_t(node) + 1 >= m_Lists->offsets.size())
+        return;
+    const std::uint32_t end =
+        std::min<std::uint32_t>(m_Lists->End(node), std::uint32_t(m_Lists->lights.size()));
+    for (std::uint32_t i = m_Lists->Begin(node); i < end && int(out.size()) < max; ++i)
+    {
+        const std::int32_t index = m_Lists->lights[i].lightIndex;
+        if (index >= 0 && std::size_t(index) < m_Lights.lights.size())
+            out.push_back(&m_Lights.lights[std::size_t(index)]);
     }
 }

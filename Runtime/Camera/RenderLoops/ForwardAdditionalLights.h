@@ -30,6 +30,13 @@ public:
     // main light left out.
     void VertexLightsOf(std::uint32_t node, std::vector<const ActiveLight*>& out) const;
     bool Any(std::uint32_t node) const;
+    // The node's main light: the render's main light when it lights the node's layer and has
+    // no cookie, else the node's most important directional light without a cookie that is not
+    // forced to per-vertex; null when there is none. Its add passes and vertex lights leave it
+    // out.
+    const ActiveLight* MainLightOf(std::uint32_t node) const;
+    // The node's first lights of its list, at most max of them (a vertex-lit pass's lights).
+    void ListedLightsOf(std::uint32_t node, int max, std::vector<const ActiveLight*>& out) const;
     // The node's lights; fades (when given) gets each light's share of its colour: 1, or for
     // the automatic light that filled the count (I[e] - I[e+1]) / (I[e-1] - I[e+1] + 0.001),
     // clamped to 0..1, I being the importances of the list, when it has lights on both sides
@@ -42,6 +49,10 @@ private:
     bool Collect(std::uint32_t node, std::vector<const ActiveLight*>* out,
                  std::vector<float>* fades) const;
 
+    // Whether the light at index of the render's lights stays out of the node's other lights.
+    bool IsLeftOut(std::int32_t index, const ActiveLight* main) const;
+
+    const RenderNodeQueue& m_Nodes;
     const ActiveLights& m_Lights;
     ObjectLightLists m_Built;
     const ObjectLightLists* m_Lists;

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/PassContext.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -24,17 +25,19 @@ bool IsLocal(const ActiveLight& light)
     return light.type == ActiveLight::kPoint || light.type == ActiveLight::kSpot;
 }
 
-ColorRGBA FinalColorOf(const ActiveLight& light)
+// The light's final colour, scaled by weight.
+ColorRGBA FinalColorOf(const ActiveLight& light, float weight = 1.0f)
 {
     const float* c = LightDataOf(light).m_FinalColor;
-    return ColorRGBA(c[0], c[1], c[2], c[3]);
+    return ColorRGBA(c[0] * weight, c[1] * weight, c[2] * weight, c[3] * weight);
 }
 
 // A light the object does not shade per pixel or per vertex still reaches it: as a directional
 // light from where it stands, dimmed by a local light's distance falloff.
-void AddToHarmonics(const ActiveLight& light, const Vector3f& centre, SphericalHarmonicsL2& sh)
+void AddToHarmonics(const ActiveLight& light, const Vector3f& centre, SphericalHarmonicsL2& sh,
+                    float weight = 1.0f)
 {
-    ColorRGBA colour = FinalColorOf(light);
+    ColorRGBA colour = FinalColorOf(light, weight);
     Vector3f towardsLight = -LightDataOf(light).GetDirection();
     if (light.type != ActiveLight::kDirectional)
     {
@@ -83,7 +86,7 @@ void SetVertexLights(BuiltinShaderParamValues& values, const ForwardLightSet& se
             y[i] = light.position.y;
             z[i] = light.position.z;
             atten[i] = light.range > 0.0f ? 25.0f / (light.range * light.range) : 1.0f;
-            colour = FinalColorOf(light);
+            colour = FinalColorOf(light, i == 0 ? set.firstVertexFade : 1.0f);
         }
         SetVector(values, kColours[i], Vector4f(colour.r, colour.g, colour.b, colour.a));
     }
@@ -99,11 +102,45 @@ std::int32_t VertexLightKeyword()
 }
 } // namespace
 
+namespace
+{
+// The light that filled the pixel light count keeps only its fade in its add pass; the base
+// pass takes the rest.
+void AddFadedShare(const std::vector<const ActiveLight*>& pixelLights,
+                   const std::vector<float>& fades, const Vector3f& centre, ForwardLightSet& out)
+{
+    for (std::size_t i = 0; i < fades.size() && i < pixelLights.size(); ++i)
+    {
+        if (fades[i] == 1.0f)
+            continue;
+        const ActiveLight& light = *pixelLights[i];
+        out.pixelFade = fades[i];
+        if (!IsLocal(light))
+        {
+            AddToHarmonics(light, centre, out.sh, 1.0f - fades[i]);
+            return;
+        }
+        const int count = std::min(out.vertexLightCount + 1, ForwardLightSet::kMaxVertexLights);
+        for (int k = count - 1; k > 0; --k)
+            out.vertexLights[k] = out.vertexLights[k - 1];
+        out.vertexLights[0] = &light;
+        out.vertexLightCount = count;
+        out.firstVertexFade = 1.0f - fades[i];
+        return;
+    }
+}
+} // namespace
+
 void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
-                          const Vector3f& centre, ForwardLightSet& out)
+                          const Vector3f& centre, const SphericalHarmonicsL2* ambient,
+                          ForwardLightSet& out)
 {
     out = ForwardLightSet();
-    lights.LightsOf(node, out.pixelLights);
+    out.mainLight = lights.MainLightOf(node);
+    if (ambient != nullptr)
+        out.sh = *ambient;
+    std::vector<float> fades;
+    lights.LightsOf(node, out.pixelLights, &fades);
     std::vector<const ActiveLight*> others;
     lights.VertexLightsOf(node, others);
     for (const ActiveLight* light : others)
@@ -113,11 +150,23 @@ void BuildForwardLightSet(const ForwardAdditionalLights& lights, std::uint32_t n
         else
             AddToHarmonics(*light, centre, out.sh);
     }
+    AddFadedShare(out.pixelLights, fades, centre, out);
+}
+
+void BuildVertexLitLightSet(const ForwardAdditionalLights& lights, std::uint32_t node,
+                            ForwardLightSet& out)
+{
+    out = ForwardLightSet();
+    lights.ListedLightsOf(node, ForwardLightSet::kMaxVertexLitLights, out.vertexLitLights);
 }
 
 bool ForwardLightSetsEqual(const ForwardLightSet& a, const ForwardLightSet& b)
 {
-    if (a.pixelLights != b.pixelLights || a.vertexLightCount != b.vertexLightCount)
+    if (a.mainLight != b.mainLight || a.pixelLights != b.pixelLights ||
+        a.vertexLitLights != b.vertexLitLights ||
+        a.vertexLightCount != b.vertexLightCount ||
+        std::fabs(a.pixelFade - b.pixelFade) > kSetTolerance ||
+        std::fabs(a.firstVertexFade - b.firstVertexFade) > kSetTolerance)
         return false;
     for (int i = 0; i < a.vertexLightCount; ++i)
         if (a.vertexLights[i] != b.vertexLights[i])

@@ -9,10 +9,12 @@
 #include "Runtime/Camera/RenderLoops/ForwardMainLightShadows.h"
 #include "Runtime/Camera/RenderLoops/OpaquePassKey.h"
 #include "Runtime/Camera/RenderLoops/StereoRender.h"
+#include "Runtime/Camera/RenderLoops/VertexLitLights.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GI/ForwardBaseLights.h"
 #include "Runtime/GI/LightCulling.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/QualitySettings.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -394,24 +396,49 @@ void DrawForwardAddPass(const ForwardAdditionalLights& additional,
     ClearForwardAddLight(local);
 }
 
-// Each entry's light set; vertex-lit renders light their objects without them.
+// Each entry's light set: a vertex-lit render's only holds its vertex lights.
 std::vector<ForwardLightSet> BuildEntryLightSets(const ForwardAdditionalLights& additional,
                                                  const RenderNodeQueue& nodes,
                                                  const std::vector<RenderQueueEntry>& queue,
                                                  bool vertexLit)
 {
     std::vector<ForwardLightSet> sets(queue.size());
-    if (!vertexLit)
-        for (std::size_t i = 0; i < queue.size(); ++i)
+    const RenderSettings* settings = GetRenderSettingsInstance();
+    const SphericalHarmonicsL2* ambient =
+        settings != nullptr ? &settings->GetDerivedAmbientProbe() : nullptr;
+    for (std::size_t i = 0; i < queue.size(); ++i)
+        if (vertexLit)
+            BuildVertexLitLightSet(additional, queue[i].nodeIndex, sets[i]);
+        else
             BuildForwardLightSet(additional, queue[i].nodeIndex,
                                  nodes.GetNode(queue[i].nodeIndex).transform.worldBounds.m_Center,
-                                 sets[i]);
+                                 ambient, sets[i]);
     return sets;
+}
+
+bool IsVertexLitMode(int lightMode)
+{
+    return lightMode == kLightModeVertex || lightMode == kLightModeVertexLM ||
+           lightMode == kLightModeVertexLMRGBM;
 }
 
 const SharedLightData* MainLightData(const ActiveLights& lights)
 {
     return lights.hasMainLight && !lights.lights.empty() ? &LightDataOf(lights.lights.front()) : nullptr;
+}
+
+// A forward base pass shades with the object's own main light; only the render's main light
+// has the loop's shadow map.
+void SetupForwardBaseLights(const ForwardLightSet& set, const ActiveLights& lights,
+                            const ForwardMainLightShadows& shadows, bool receives,
+                            ForwardBaseLightState& state, PassContext& context)
+{
+    const bool renderMainLight =
+        set.mainLight != nullptr && lights.hasMainLight && set.mainLight == &lights.lights.front();
+    shadows.BindForPass(kLightModeForwardBase, receives && renderMainLight, context);
+    SetupForwardBaseMainLight(set.mainLight != nullptr ? &LightDataOf(*set.mainLight) : nullptr,
+                              context);
+    state.Set(set, context);
 }
 
 // The opaque queue of a forward camera renders the main light's shadow map first; the
@@ -506,11 +533,19 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))
         {
             batcher.Flush();
-            shadows.BindForPass(record.LightMode(), receives, local);
             if (record.LightMode() == kLightModeForwardBase)
-                baseLights.Set(lights, local);
+            {
+                SetupForwardBaseLights(lights, culling.lights, shadows, receives, baseLights, local);
+            }
             else
+            {
+                shadows.BindForPass(record.LightMode(), receives, local);
                 baseLights.Clear(local);
+                if (IsVertexLitMode(record.LightMode()))
+                    SetupVertexLitLights(lights.vertexLitLights.data(),
+                                         int(lights.vertexLitLights.size()),
+                                         camera.GetWorldToCameraMatrix(), local);
+            }
             if (ApplyForwardPass(*material, local, entry, record, wantsInstancing, instancing,
                                  node) < 0)
             {

@@ -38,6 +38,8 @@ TEST(ForwardAdditionalLights, ForcedPixelLightsAndAutomaticOnesUpToThePixelLight
         lists.lights.push_back({i, float(6 - i)});
     lists.offsets = {0, 6, 6};
     RenderNodeQueue nodes(kMemTempAlloc);
+    nodes.AddNode();
+    nodes.AddNode();
     const struct
     {
         int pixelLightCount;
@@ -61,7 +63,8 @@ TEST(ForwardAdditionalLights, ForcedPixelLightsAndAutomaticOnesUpToThePixelLight
     const ForwardAdditionalLights withoutMain(nodes, lights, &lists, 0);
     std::vector<const ActiveLight*> found;
     withoutMain.LightsOf(0, found);
-    ASSERT_EQ(found.size(), 1u) << "without a main light the first light is an automatic one";
+    ASSERT_EQ(found.size(), 1u) << "without the render's main light the first directional "
+                                   "light is the node's own";
     EXPECT_EQ(found[0]->instanceId, 4);
 }
 
@@ -80,6 +83,8 @@ TEST(ForwardAdditionalLights, TheLightThatFillsTheCountFadesAsTheNextOneComesClo
     lists.lights = {{0, 10}, {1, 8}, {2, 6}, {3, 5}, {4, 1}, {5, 1007}, {1, 8}, {2, 6}};
     lists.offsets = {0, 5, 8};
     RenderNodeQueue nodes(kMemTempAlloc);
+    nodes.AddNode();
+    nodes.AddNode();
     const struct
     {
         std::uint32_t node;

@@ -442,8 +442,8 @@ Vector4f BuiltinVector(GfxDevice& device, int index)
 TEST_F(ForwardShadowTest, ForwardBasePassesSeeTheMainLightOrNone)
 {
     // The sun shines along +z: its pass direction points back along -z, its colour is white;
-    // the shadow map's own light direction must not be left behind. Without a main light both
-    // constants are zero.
+    // the shadow map's own light direction must not be left behind. Without any light that may
+    // be an object's main light both constants are zero.
     m_Sun->m_Color[1] = 0.5f;
     m_Sun->Precalc();
     Render();
@@ -455,7 +455,7 @@ TEST_F(ForwardShadowTest, ForwardBasePassesSeeTheMainLightOrNone)
     EXPECT_EQ(colour.y, m_Sun->m_FinalColor[1]);
     EXPECT_LT(colour.y, colour.x);
 
-    m_Culling.lights.hasMainLight = m_Culling.lights.mainLightCastsShadows = false;
+    m_Culling.lights.Clear();
     Render();
     EXPECT_EQ(BuiltinVector(*m_Device, kShaderVecWorldSpaceLightPos0).z, 0.0f);
     EXPECT_EQ(BuiltinVector(*m_Device, kShaderVecLightColor0Forward).x, 0.0f);

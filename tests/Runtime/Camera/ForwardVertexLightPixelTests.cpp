@@ -1,6 +1,8 @@
 #include "Runtime/Camera/Culling/ActiveLight.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SharedLightData.h"
+#include "Runtime/Objects/ManagerSlotTable.h"
 #include "Runtime/Shaders/Material.h"
 #include "tests/Runtime/Camera/ForwardLitPixelFixture.h"
 #include "tests/Runtime/Shaders/ShaderDrawFixture.h"
@@ -16,9 +18,8 @@ using namespace ShaderDrawing;
 
 namespace
 {
-// The vertex stage of the squares' programs, placed by the object and view matrices, and the
-// start of the fragment stage.
-const char* const kPlacedSquareStages = R"(#version 300 es
+// The squares' vertex stage, then the start of a fragment stage.
+const char* const kSquareProgramStart = R"(#version 300 es
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 uniform highp mat4 velta_ObjectToWorld;
@@ -30,17 +31,20 @@ precision highp float;
 )";
 
 // A forward base pass: red is the first vertex light's red (none without vertex lights), green
-// the harmonics' constant and linear bands of red light at a normal facing the camera.
+// the harmonics' constant and linear bands of red light at a normal facing the camera, blue the
+// main light's red.
 std::string BaseProgram(bool vertexLights)
 {
-    return std::string(kPlacedSquareStages) + R"(uniform highp vec4 velta_LightColor0;
+    return std::string(kSquareProgramStart) + R"(
+uniform highp vec4 velta_LightColor0;
 uniform highp vec4 velta_SHAr;
+uniform highp vec4 _LightColor0;
 out vec4 o_Colour;
 void main()
 {
     o_Colour = vec4()" +
            (vertexLights ? "velta_LightColor0.r" : "0.0") +
-           ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), 0.0, 1.0);\n}\n#endif\n";
+           ", dot(velta_SHAr, vec4(0.0, 0.0, -1.0, 1.0)), _LightColor0.r, 1.0);\n}\n#endif\n";
 }
 
 // Dynamic batches of the squares: each drawn in turn by its own callback.
@@ -55,6 +59,12 @@ struct Pixel
 {
     int red;
     int green;
+    int blue;
+
+    bool operator<(const Pixel& other) const
+    {
+        return red != other.red ? red < other.red : blue < other.blue;
+    }
 };
 
 // Two squares at z = 10, one on each side of the view, on layers 0 and 1, that may batch
@@ -62,18 +72,18 @@ struct Pixel
 class ForwardVertexLightTest : public ForwardLitPixelTest
 {
 protected:
+    void RegisterExtraClasses() override
+    {
+        ForwardLitPixelTest::RegisterExtraClasses();
+        RegisterRenderSettingsClass();
+    }
+
     void SetUp() override
     {
         ForwardLitPixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        ShaderKeywordSet vertexLit;
-        vertexLit.Enable(ShaderKeyword::Create("VERTEXLIGHT_ON"));
-        SerializedShader base = OnePassShader(
-            "Test/VertexLitBase", {Variant(BaseProgram(false)), Variant(BaseProgram(true), vertexLit)});
-        base.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
-            ShaderTagNameToId("ForwardBase");
-        m_Material = Material::CreateWithShader(Build(base), 0);
+        m_Material = Material::CreateWithShader(Build(MakeShader()), 0);
         for (std::uint32_t layer : {0u, 1u})
         {
             QueuedRenderNode& node =
@@ -84,12 +94,28 @@ protected:
         }
     }
 
+    virtual SerializedShader MakeShader()
+    {
+        ShaderKeywordSet vertexLit;
+        vertexLit.Enable(ShaderKeyword::Create("VERTEXLIGHT_ON"));
+        SerializedShader base = OnePassShader(
+            "Test/VertexLitBase", {Variant(BaseProgram(false)), Variant(BaseProgram(true), vertexLit)});
+        base.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("ForwardBase");
+        return base;
+    }
+
     void TearDown() override
     {
         if (m_Device)
         {
             m_Nodes.Clear();
             DeleteObjectAndFree(m_Material);
+            if (m_Settings != nullptr)
+            {
+                SetManagerInSlot(kRenderSettingsSlot, nullptr);
+                DeleteObjectAndFree(m_Settings);
+            }
             for (SharedLightData* light : m_Lights)
                 light->Release();
         }
@@ -122,7 +148,25 @@ protected:
         m_Culling.lights.groupCounts[type == ActiveLight::kPoint ? 2 : 0] += 1;
     }
 
-    // The centre pixels of the two squares, ordered by their red.
+    // The render's main light: the first light, added before any other.
+    void AddMainLight(float red, std::uint32_t mask)
+    {
+        AddLight(ActiveLight::kDirectional, red, ActiveLight::kAuto, mask);
+        m_Culling.lights.hasMainLight = true;
+    }
+
+    // Scene render settings with a flat ambient light of the red.
+    void UseAmbientRed(float red)
+    {
+        m_Settings = static_cast<RenderSettings*>(
+            ProduceObject(RenderSettings::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->m_AmbientMode = RenderSettings::kAmbientCustom;
+        m_Settings->m_AmbientProbe.AddAmbient(Vector3f(red, 0, 0));
+        m_Settings->UpdateAmbientProbe();
+        SetManagerInSlot(kRenderSettingsSlot, m_Settings);
+    }
+
+    // The centre pixels of the two squares, ordered by their red, then their blue.
     std::vector<Pixel> Render()
     {
         const std::vector<std::uint8_t> texels = RenderOpaque(0);
@@ -130,14 +174,14 @@ protected:
         for (int x : {kWidth / 4, 3 * kWidth / 4})
         {
             const std::size_t at = std::size_t((kHeight / 2) * kWidth + x) * 4;
-            centres.push_back({texels[at], texels[at + 1]});
+            centres.push_back({texels[at], texels[at + 1], texels[at + 2]});
         }
-        std::sort(centres.begin(), centres.end(),
-                  [](const Pixel& a, const Pixel& b) { return a.red < b.red; });
+        std::sort(centres.begin(), centres.end());
         return centres;
     }
 
     Material* m_Material = nullptr;
+    RenderSettings* m_Settings = nullptr;
     std::vector<SharedLightData*> m_Lights;
 };
 
@@ -176,6 +220,7 @@ TEST_F(ForwardVertexLightTest, EachSquaresBasePassShadesItsOwnVertexLights)
 TEST_F(ForwardVertexLightTest, ADirectionalVertexLightShadesThroughTheHarmonics)
 {
     Level().pixelLightCount = 0;
+    AddMainLight(0.0f, ~0u);
     AddLight(ActiveLight::kDirectional, 1.0f, ActiveLight::kAuto, 1u << 0, Vector3f(0, 0, 1));
     AddLight(ActiveLight::kDirectional, 1.0f, ActiveLight::kAuto, 1u << 1, Vector3f(0, 0, -1));
     const std::vector<Pixel> centres = Render();
@@ -190,7 +235,7 @@ TEST_F(ForwardVertexLightTest, ADirectionalVertexLightShadesThroughTheHarmonics)
 // its colour and its position (w 0 when directional).
 std::string LightReadingProgram(const std::string& colour)
 {
-    return std::string(kPlacedSquareStages) + R"(uniform highp vec4 _LightColor0;
+    return std::string(kSquareProgramStart) + R"(uniform highp vec4 _LightColor0;
 uniform highp vec4 _WorldSpaceLightPos0;
 out vec4 o_Colour;
 void main() { o_Colour = vec4()" +
@@ -294,5 +339,119 @@ TEST_F(ForwardBaseAfterAddPassTest, ABasePassAfterAnAddPassSeesTheMainLight)
     EXPECT_NEAR(base[0], 64, 2);
     EXPECT_NEAR(base[1], 191, 2);
     EXPECT_EQ(base[2], 255);
+}
+
+// Each square's base pass shades with its own main light: the render's main light where it
+// lights the square's layer, else the square's brightest directional light that may be one.
+TEST_F(ForwardVertexLightTest, EachSquareShadesWithItsOwnMainLight)
+{
+    struct Case
+    {
+        const char* name;
+        int otherRenderMode;
+        int expectedBlue[2];
+        int expectedGreen[2];
+    };
+    const Case cases[] = {
+        {"the layer's own directional light", ActiveLight::kAuto, {64, 191}, {0, 0}},
+        {"not one forced to per-vertex", ActiveLight::kForceVertex, {0, 64}, {100, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Culling.lights.Clear();
+        Level().pixelLightCount = 0;
+        AddMainLight(0.25f, 1u << 0);
+        AddLight(ActiveLight::kDirectional, 0.75f, c.otherRenderMode, 1u << 1, Vector3f(0, 0, 1));
+        const std::vector<Pixel> centres = Render();
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_NEAR(centres[i].blue, c.expectedBlue[i], 2) << i;
+            if (c.expectedGreen[i] == 0)
+            {
+                EXPECT_LT(centres[i].green, 3) << i;
+            }
+            else
+            {
+                EXPECT_GT(centres[i].green, c.expectedGreen[i]) << i;
+            }
+        }
+    }
+}
+
+// The harmonics start from the scene's ambient light: alone on the square no other light
+// reaches, with a light folded in on the other.
+TEST_F(ForwardVertexLightTest, TheHarmonicsCarryTheAmbientLight)
+{
+    UseAmbientRed(0.5f);
+    Level().pixelLightCount = 0;
+    AddMainLight(0.0f, ~0u);
+    AddLight(ActiveLight::kDirectional, 0.25f, ActiveLight::kAuto, 1u << 1, Vector3f(0, 0, 1));
+    Vector4f constants[SphericalHarmonicsL2::kShaderConstantCount];
+    m_Settings->GetDerivedAmbientProbe().GetShaderConstants(constants);
+    const float ambient = 255.0f * (constants[0].w - constants[0].z);
+    ASSERT_GT(ambient, 100.0f);
+    const std::vector<Pixel> centres = Render();
+    const int unlit = std::min(centres[0].green, centres[1].green);
+    const int lit = std::max(centres[0].green, centres[1].green);
+    EXPECT_NEAR(unlit, ambient, 3);
+    EXPECT_GT(lit, ambient + 20);
+}
+
+// The automatic light that fills the pixel light count keeps only its fade in its add pass;
+// the base pass gets the rest of it as its first vertex light. The lights have importances 1
+// (the main light), 0.8 and 0.67: the fade is (0.8 - 0.67) / (1 - 0.67), 0.4.
+TEST_F(ForwardVertexLightTest, TheFadedPixelLightsRestLightsTheBasePass)
+{
+    Level().pixelLightCount = 1;
+    AddMainLight(0.0f, ~0u);
+    AddLight(ActiveLight::kPoint, 0.75f, ActiveLight::kAuto, 1u << 0);
+    m_Culling.lights.lights.back().importanceBase = 1.2f;
+    AddLight(ActiveLight::kPoint, 0.25f, ActiveLight::kAuto, 1u << 0);
+    const std::vector<Pixel> centres = Render();
+    EXPECT_EQ(centres[0].red, 0);
+    EXPECT_NEAR(centres[1].red, 0.75f * 0.6f * 255.0f, 3);
+}
+
+// A vertex-lit pass ("Vertex"): red is its first light's red, green its light count in
+// eighths, blue the first light's position w (1 for a point light).
+class ForwardVertexLitPassTest : public ForwardVertexLightTest
+{
+protected:
+    SerializedShader MakeShader() override
+    {
+        const std::string program = std::string(kSquareProgramStart) + R"(
+uniform highp vec4 velta_LightColor0;
+uniform highp vec4 velta_LightPosition0;
+uniform highp vec4 velta_VertexLightParams;
+out vec4 o_Colour;
+void main()
+{
+    o_Colour = vec4(velta_LightColor0.r, velta_VertexLightParams.x / 8.0, velta_LightPosition0.w, 1.0);
+}
+#endif
+)";
+        SerializedShader shader = OnePassShader("Test/VertexLitPass", {Variant(program)});
+        shader.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags[ShaderTagNameToId("LightMode")] =
+            ShaderTagNameToId("Vertex");
+        return shader;
+    }
+};
+
+// A vertex-lit render lights each square's vertex-lit pass with the square's own lights, the
+// directional and point lights alike, all per vertex.
+TEST_F(ForwardVertexLitPassTest, EachSquaresVertexLitPassGetsItsOwnLights)
+{
+    m_Culling.renderingPath = kRenderingPathVertexLit;
+    AddLight(ActiveLight::kPoint, 0.25f, ActiveLight::kAuto, 1u << 0);
+    AddLight(ActiveLight::kPoint, 0.75f, ActiveLight::kForcePixel, 1u << 1);
+    AddLight(ActiveLight::kDirectional, 0.5f, ActiveLight::kAuto, 1u << 1);
+    const std::vector<Pixel> centres = Render();
+    EXPECT_NEAR(centres[0].red, 64, 2);
+    EXPECT_NEAR(centres[0].green, 32, 2);
+    EXPECT_NEAR(centres[1].red, 191, 2);
+    EXPECT_NEAR(centres[1].green, 64, 2);
+    for (const Pixel& centre : centres)
+        EXPECT_EQ(centre.blue, 255);
 }
 } // namespace
