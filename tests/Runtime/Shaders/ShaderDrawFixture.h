@@ -260,12 +260,19 @@ protected:
     // triangles wind counter-clockwise, or clockwise (the engine's front faces) when asked.
     std::array<int, 4> DrawQuad(bool clockwise = false)
     {
+        DrawQuadWithoutReadback(clockwise);
+        return CentrePixel();
+    }
+
+    // For targets whose pixels cannot be read as 8-bit RGBA (depth-only or float maps): a read
+    // there would leave a GL error pending for whatever checks next.
+    void DrawQuadWithoutReadback(bool clockwise = false)
+    {
         DrawBufferRange range;
         range.vertexCount = 6;
         GfxBuffer* buffers[1] = {clockwise ? m_ClockwiseVertices : m_Vertices};
         const std::uint32_t strides[1] = {12};
         m_Device->DrawBufferRanges(nullptr, buffers, strides, 1, &range, 1, m_Declaration);
-        return CentrePixel();
     }
 
     // The centre pixel of the target drawn into. The device binds its targets for drawing

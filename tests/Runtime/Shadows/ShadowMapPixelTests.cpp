@@ -103,7 +103,8 @@ private:
 class ShadowMapPixelTest : public ShaderDrawTest
 {
 public:
-    void DrawQuadPublic() { DrawQuad(); }
+    // The casters draw into the map, whose depth-only or float target cannot be read back.
+    void DrawCasterQuad() { DrawQuadWithoutReadback(); }
     static ShadowCameraData TopCameraPublic() { return TopCamera(); }
 
 protected:
@@ -187,7 +188,7 @@ protected:
 
 void DrawTestQuad(ShadowMapPixelTest& test)
 {
-    test.DrawQuadPublic();
+    test.DrawCasterQuad();
 }
 } // namespace
 
@@ -545,8 +546,14 @@ TEST_F(ShadowMapPixelTest, LightEventsRunAroundTheMapAndEachOfItsPasses)
         QuadCasterDrawer drawer(*this, *caster, {FlatQuad(5.0f, 2.0f)}, drawn);
         m_Device->SetViewportRect({0, 0, kWidth, kHeight});
         s_MarkerRuns.clear();
+        ASSERT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR)) << "light type " << test.type;
+        ScopedLogCapture capture;
         ReleaseShadowMap(RenderShadowMap(*header, drawer));
         EXPECT_EQ(s_MarkerRuns, test.runs) << "light type " << test.type;
+        // Each event checks for GL errors before it runs; the map's making, binding, clearing
+        // and drawing leave none.
+        EXPECT_FALSE(capture.Contains("OPENGL NATIVE PLUG-IN ERROR")) << "light type " << test.type;
+        EXPECT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR)) << "light type " << test.type;
         header->Release();
         light->Release();
     }
