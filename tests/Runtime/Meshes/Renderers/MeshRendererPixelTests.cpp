@@ -138,20 +138,16 @@ void main() { o_Colour = vec4(v_Outline, 0.5, 1.0); }
 )";
 
 // Coloured by the node's lightmap scale-offset, so that each node shows the one it drew with.
-const char* const kLightmapScaleOffsetProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform mat4 velta_ObjectToWorld;
-uniform mat4 velta_MatrixVP;
-void main() { gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0); }
-#endif
-#ifdef FRAGMENT
+const std::string kLightmapScaleOffsetProgram = [] {
+    const std::string program = kPlacedColourProgram;
+    return program.substr(0, program.find("#ifdef FRAGMENT")) + R"(#ifdef FRAGMENT
 precision highp float;
 uniform vec4 velta_LightmapST;
 out vec4 o_Colour;
 void main() { o_Colour = vec4(velta_LightmapST.xyz, 1.0); }
 #endif
 )";
+}();
 
 class MeshRendererPixelTest : public RendererPixelTest
 {
@@ -714,7 +710,7 @@ TEST_F(MeshRendererPixelTest, NodesDrawnAloneDrawWithTheirOwnLightmapScaleOffset
     Object* object = ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
     m_Scene.m_Assets.push_back(object);
     auto* shader = static_cast<Shader*>(object);
-    SerializedShader form = OnePassShader("Custom/RendererLightmapST", kLightmapScaleOffsetProgram, false);
+    SerializedShader form = OnePassShader("Custom/RendererLightmapST", kLightmapScaleOffsetProgram.c_str(), false);
     for (int stage = 1; stage <= 2; ++stage)
     {
         SerializedSubProgram& program = form.m_SubShaders[0].m_Passes[0].m_Programs[stage].m_SubPrograms[0];
