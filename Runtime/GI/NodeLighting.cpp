@@ -17,26 +17,39 @@ bool HasLightmap(std::uint16_t index)
     return index < kFirstNoLightmapIndex;
 }
 
-void SetScaleOffsets(BuiltinShaderParamValues& values, const QueuedRenderNode& node)
+// Each value goes into the device's built-in block and, under its built-in id, into the sheet
+// that carries it to the program already bound (also through a recording device).
+struct NodeLightingValues
 {
-    const RendererSettingsBlock& block = node.block;
+    BuiltinShaderParamValues& builtins;
+    ShaderPropertySheet& sheet;
+
+    void SetVector(int index, const Vector4f& value)
+    {
+        builtins.SetVectorParam(index, value);
+        sheet.SetVectorValue(std::int32_t(kBuiltinVectorParamIdBit | std::uint32_t(index)), value);
+    }
+    void BindTexture(int slot, std::int32_t textureId)
+    {
+        TextureEnvironment& environment = builtins.GetWritableTexEnvParam(slot);
+        environment.textureID = TextureID(textureId);
+        environment.dimension = kTexDim2D;
+        sheet.SetTextureValue(std::int32_t(kBuiltinTexEnvParamIdBits | std::uint32_t(slot)),
+                              environment);
+    }
+};
+
+void SetScaleOffsets(NodeLightingValues& values, const RendererSettingsBlock& block)
+{
     const bool own = (HasLightmap(block.lightmapIndex) || HasLightmap(block.dynamicLightmapIndex)) &&
                      block.staticBatchSubMeshCount == 0;
     const Vector4f identity(1, 1, 0, 0);
-    values.SetVectorParam(kShaderVecLightmapST, own ? block.lightmapScaleOffset : identity);
-    values.SetVectorParam(kShaderVecDynamicLightmapST,
-                          own ? block.dynamicLightmapScaleOffset : identity);
-}
-
-void BindTexture(BuiltinShaderParamValues& values, int slot, std::int32_t textureId)
-{
-    TextureEnvironment& environment = values.GetWritableTexEnvParam(slot);
-    environment.textureID = TextureID(textureId);
-    environment.dimension = kTexDim2D;
+    values.SetVector(kShaderVecLightmapST, own ? block.lightmapScaleOffset : identity);
+    values.SetVector(kShaderVecDynamicLightmapST, own ? block.dynamicLightmapScaleOffset : identity);
 }
 
 // An index past the end of the list binds no texture (id 0).
-void BindLightmaps(BuiltinShaderParamValues& values, const SharedLightmapSettingsData& data,
+void BindLightmaps(NodeLightingValues& values, const SharedLightmapSettingsData& data,
                    const RendererSettingsBlock& block)
 {
     if (HasLightmap(block.lightmapIndex))
@@ -44,32 +57,26 @@ void BindLightmaps(BuiltinShaderParamValues& values, const SharedLightmapSetting
         LightmapTextureIds ids;
         if (block.lightmapIndex < data.LightmapCount())
             ids = data.Lightmaps()[block.lightmapIndex];
-        BindTexture(values, kShaderTexEnvLightmapColor, ids.lightmap);
-        BindTexture(values, kShaderTexEnvLightmapDirection, ids.directionalLightmap);
+        values.BindTexture(kShaderTexEnvLightmapColor, ids.lightmap);
+        values.BindTexture(kShaderTexEnvLightmapDirection, ids.directionalLightmap);
     }
     if (HasLightmap(block.dynamicLightmapIndex))
     {
         const std::int32_t id = block.dynamicLightmapIndex < data.RealtimeLightmapCount()
                                     ? std::int32_t(data.RealtimeLightmaps()[block.dynamicLightmapIndex].words[0])
                                     : 0;
-        BindTexture(values, kShaderTexEnvDynamicLightmap, id);
+        values.BindTexture(kShaderTexEnvDynamicLightmap, id);
     }
-}
-
-// An empty sheet: applying it writes only the built-in values into the bound program.
-void UploadBuiltins(GfxDevice& device)
-{
-    auto* empty = new ShaderPropertySheet(kMemTempAlloc);
-    device.ApplyPropertySheet(*empty);
-    empty->Release();
 }
 } // namespace
 
 void SetupNodeLighting(GfxDevice& device, const QueuedRenderNode& node)
 {
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    SetScaleOffsets(values, node);
+    auto* sheet = new ShaderPropertySheet(kMemNewDelete);
+    NodeLightingValues values{device.GetBuiltinParamValues(), *sheet};
+    SetScaleOffsets(values, node.block);
     if (const LightmapSettings* settings = GetLightmapSettingsInstance())
         BindLightmaps(values, settings->GetSharedData(), node.block);
-    UploadBuiltins(device);
+    device.ApplyPropertySheet(*sheet);
+    sheet->Release();
 }

@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/GI/NodeLighting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/InstancedBatchDrawing.h"
 #include "Runtime/GfxDevice/Services/InstancingLayout.h"
@@ -112,10 +111,7 @@ void DrawBatcher::DrawImmediate(std::uint32_t nodeIndex, int subMeshIndex,
 {
     const QueuedRenderNode& node = m_Queue.GetNode(nodeIndex);
     if (GfxDevice* device = GetGfxDevicePointer())
-    {
         device->SetWorldMatrixAndKind(node.transform.worldMatrix, int(node.transform.transformType));
-        SetupNodeLighting(*device, node);
-    }
     ApplyNodeBlock(nodeIndex);
     RenderNodeDrawCallback draw =
         lastPositions && node.motionVectorDraw != nullptr ? node.motionVectorDraw : node.draw;

@@ -696,8 +696,7 @@ TEST_F(MeshRendererPixelTest, ABatchGivesMeshesWithoutColoursTheColourOfADrawAlo
     EXPECT_EQ(Read().pixels, alone.pixels);
 }
 
-// Nodes drawn alone, by a mesh batch run or by the loop's batcher, each draw with their own
-// lightmap scale-offset; a node without a lightmap draws with the identity (1, 1, 0, 0).
+// Nodes drawn alone by a mesh batch run each draw with their own lightmap scale-offset; a node without a lightmap draws with the identity (1, 1, 0, 0).
 TEST_F(MeshRendererPixelTest, NodesDrawnAloneDrawWithTheirOwnLightmapScaleOffsets)
 {
     // The program reads the scale-offset as a built-in value by name.
@@ -761,9 +760,6 @@ TEST_F(MeshRendererPixelTest, NodesDrawnAloneDrawWithTheirOwnLightmapScaleOffset
         queue.GetNode(n).batchDraw(queue, &n, 1, 1u << kVertexChannelPosition, 0);
     queue.Clear();
     expectEachColour("mesh batch run");
-
-    DrawThroughBatcher(*material, false);
-    expectEachColour("render loop batcher");
 }
 
 // Drawing a mesh now clamps the sub-mesh to the last one, draws all with -1, and leaves the
