@@ -43,6 +43,8 @@ enum BuiltinShaderVectorParam : std::int32_t
     kShaderVecOrthoParams = 41,
     kShaderVecShadowOffsets0 = 47,
     kShaderVecShadowSplitSpheres0 = 55,
+    kShaderVecLightmapST = 64,
+    kShaderVecDynamicLightmapST = 65,
     kShaderVecSHAr = 66,
     kShaderVecTime = 73,
     kShaderVecSinTime = 74,
@@ -91,6 +93,9 @@ enum BuiltinShaderTexEnvParam : std::int32_t
     kShaderTexEnvBump = 7,
     kShaderTexEnvBlackCube = 8,
     kShaderTexEnvLightmap = 9,
+    kShaderTexEnvLightmapColor = 10,
+    kShaderTexEnvLightmapDirection = 11,
+    kShaderTexEnvDynamicLightmap = 13,
     kShaderTexEnvCount = 23,
 };
 

@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Renderers/MeshBatchRenderNodes.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GI/NodeLighting.h"
 #include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Services/MeshBatchDrawing.h"
@@ -281,8 +282,10 @@ void MeshBatchRenderNodeSubMeshes(const RenderNodeQueue& queue, const std::uint3
         if (head.hasSubMesh)
         {
             const QueuedRenderNode& node = *meshes[i].node;
-            GetGfxDevice().SetWorldMatrixAndKind(node.transform.worldMatrix,
-                                                 int(node.transform.transformType));
+            GfxDevice& device = GetGfxDevice();
+            device.SetWorldMatrixAndKind(node.transform.worldMatrix,
+                                         int(node.transform.transformType));
+            SetupNodeLighting(device, node);
             DrawMeshRenderNode(queue, nodeIndices[i], channelMask, subMeshIndices[i]);
         }
         ++i;

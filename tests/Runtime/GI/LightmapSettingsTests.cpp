@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ProduceInstance.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Terrain/ITerrainManager.h"
+#include "tests/Runtime/GI/LightmapSettingsTestModel.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,7 @@ class LightmapSettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        CleanupObjectModel();
-        InitializeObjectModel();
-        RegisterLightmapSettingsClass();
-        GetTypeRegistry()->AssignRuntimeTypeIndices();
+        StartLightmapSettingsModel();
         m_Active = Make();
         SetManagerInSlot(kLightmapSettingsSlot, m_Active);
         SetITerrainManagerInterface(&m_Terrain);
@@ -96,10 +94,9 @@ protected:
 
     LightmapSettings* Make()
     {
-        Object* object = ProduceObject(LightmapSettings::s_TypeRecord, 0, kMemBaseObject,
-                                       kCreateObjectDefault);
-        m_Objects.push_back(object);
-        return static_cast<LightmapSettings*>(object);
+        LightmapSettings* settings = ProduceLightmapSettings();
+        m_Objects.push_back(settings);
+        return settings;
     }
 
     // Scene A (3 lightmaps, 2 renderers in one system) loaded alone, then B (2 lightmaps, one

@@ -137,6 +137,18 @@ void main() { o_Colour = vec4(v_Outline, 0.5, 1.0); }
 #endif
 )";
 
+// Coloured by the node's lightmap scale-offset, so that each node shows the one it drew with.
+const std::string kLightmapScaleOffsetProgram = [] {
+    const std::string program = kPlacedColourProgram;
+    return program.substr(0, program.find("#ifdef FRAGMENT")) + R"(#ifdef FRAGMENT
+precision highp float;
+uniform vec4 velta_LightmapST;
+out vec4 o_Colour;
+void main() { o_Colour = vec4(velta_LightmapST.xyz, 1.0); }
+#endif
+)";
+}();
+
 class MeshRendererPixelTest : public RendererPixelTest
 {
 protected:
@@ -682,6 +694,72 @@ TEST_F(MeshRendererPixelTest, ABatchGivesMeshesWithoutColoursTheColourOfADrawAlo
     EXPECT_GT(white, 0u);
     DrawPlacedAsOneBatch(channels);
     EXPECT_EQ(Read().pixels, alone.pixels);
+}
+
+// Nodes drawn alone by a mesh batch run each draw with their own lightmap scale-offset; a node without a lightmap draws with the identity (1, 1, 0, 0).
+TEST_F(MeshRendererPixelTest, NodesDrawnAloneDrawWithTheirOwnLightmapScaleOffsets)
+{
+    // The program reads the scale-offset as a built-in value by name.
+    BuiltinShaderParamNames::Create();
+    struct NamesDestroyed
+    {
+        ~NamesDestroyed() { BuiltinShaderParamNames::Destroy(); }
+    } namesDestroyed;
+    Mesh* quad = Quad(false);
+    Object* object = ProduceObject(Shader::s_TypeRecord, 0, kMemBaseObject, kCreateObjectDefault);
+    m_Scene.m_Assets.push_back(object);
+    auto* shader = static_cast<Shader*>(object);
+    SerializedShader form = OnePassShader("Custom/RendererLightmapST", kLightmapScaleOffsetProgram.c_str(), false);
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        SerializedSubProgram& program = form.m_SubShaders[0].m_Passes[0].m_Programs[stage].m_SubPrograms[0];
+        program.m_VectorParams.clear();
+        program.AddVectorParam("velta_LightmapST", 0, 0, 0, 4);
+    }
+    *shader->GetParsedForm() = form;
+    shader->PrepareOnLoadThread();
+    shader->EnsureBuilt();
+    Material* material = Material::CreateWithShader(shader, 0);
+    m_Scene.m_Assets.push_back(material);
+    struct Placed
+    {
+        Vector3f position;
+        int lightmapIndex;
+        Vector4f scaleOffset;
+        std::uint8_t rgb[3];
+    };
+    const Placed placed[] = {
+        {Vector3f(-0.5f, -0.5f, 0), 0, Vector4f(1, 0, 0, 0), {255, 0, 0}},
+        {Vector3f(0.5f, 0.5f, 0), 2, Vector4f(0, 0, 1, 0), {0, 0, 255}},
+        {Vector3f(-0.5f, 0.5f, 0), -1, Vector4f(0, 1, 1, 0), {255, 255, 0}},
+    };
+    for (const Placed& p : placed)
+    {
+        MeshRenderer& renderer = Place(*quad, p.position, 0.5f, {material});
+        renderer.SetLightmapIndex(0, p.lightmapIndex);
+        renderer.SetLightmapScaleOffset(0, p.scaleOffset);
+    }
+    auto expectEachColour = [&](const char* path)
+    {
+        const RgbaImage image = Read();
+        for (const Placed& p : placed)
+        {
+            std::size_t count = 0;
+            for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+                count += image.pixels[i] == p.rgb[0] && image.pixels[i + 1] == p.rgb[1] &&
+                         image.pixels[i + 2] == p.rgb[2];
+            EXPECT_GT(count, 0u) << path << ": no pixel of colour " << int(p.rgb[0]) << ","
+                                 << int(p.rgb[1]) << "," << int(p.rgb[2]);
+        }
+    };
+
+    RenderNodeQueue queue(kMemTempAlloc);
+    ClearAndQueuePlaced(queue);
+    ApplyFirstPass(*material);
+    for (std::uint32_t n = 0; n < queue.GetNodeCount(); ++n)
+        queue.GetNode(n).batchDraw(queue, &n, 1, 1u << kVertexChannelPosition, 0);
+    queue.Clear();
+    expectEachColour("mesh batch run");
 }
 
 // Drawing a mesh now clamps the sub-mesh to the last one, draws all with -1, and leaves the
