@@ -154,10 +154,11 @@ private:
     bool m_Saved;
 };
 
-// Releases the blit's own property sheet on every way out.
+// Releases the blit's own property sheet on every way out. Plain new allocates the sheet with
+// NewDelete, and its last release frees it with the label it carries, so it carries that one.
 struct BlitSheet
 {
-    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTempAlloc);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemNewDelete);
     BlitSheet() = default;
     ~BlitSheet() { sheet->Release(); }
     BlitSheet(const BlitSheet&) = delete;
