@@ -55,7 +55,11 @@ SourceRect SourceRectOf(const Texture* source)
     SourceRect rect;
     if (source == nullptr)
         return rect;
-    rect.flip = source->TexelSize().second < 0.0f;
+    // A device with the texture origin at the top keeps rendered images top row first, so a
+    // render texture is read from its top down.
+    const bool renderedTopFirst = GetGraphicsCaps().usesTopTextureOrigin &&
+                                  source->IsDerivedFrom(RenderTexture::s_TypeRecord);
+    rect.flip = source->TexelSize().second < 0.0f || renderedTopFirst;
     if (source->GetUsageMode() == 6 && source->Width() > 0 && source->Height() > 0)
     {
         rect.width = float(source->DataWidth()) / float(source->Width());
