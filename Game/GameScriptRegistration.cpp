@@ -8,6 +8,7 @@
 #include "Game/Samples/NotificationSample.h"
 #include "Game/Samples/SampleBehaviours.h"
 #include "Game/Samples/SampleFieldBehaviours.h"
+#include "Game/Samples/ScreenTintFilter.h"
 #include "Game/Samples/UISampleScreen.h"
 #include "Game/Samples/WebSamples.h"
 #include "Platform/Quenix/Image.h"
@@ -25,4 +26,5 @@ void RegisterGameScripts()
     RegisterUISampleScreen(image);
     RegisterGUISample(image);
     RegisterCanvasTextSample(image);
+    RegisterScreenTintFilter(image);
 }

@@ -57,7 +57,8 @@ for source in physics2d/sources/*.json; do
 done
 
 # The camera sample: a perspective camera and an orthographic overlay camera over opaque and
-# transparent objects, with its own player data and its two shaders.
+# transparent objects, with its own player data and its shaders; the main camera's script
+# tints the left quarter of its image.
 for source in cameras/sources/*.json; do
     name="$(basename "$source" .json)"
     "$writer" "$source" "cameras/$name"
@@ -66,7 +67,7 @@ done
 "$shader_writer" cameras/shaders.assets sources/shaders/unlit-colour.json \
     sources/shaders/transparent.json sources/shaders/unlit-texture.json \
     cameras/sources/shaders/skybox-gradient.json cameras/sources/shaders/lit-shadowed.json \
-    cameras/sources/shaders/flare.json
+    cameras/sources/shaders/flare.json cameras/sources/shaders/screen-tint.json
 echo "wrote cameras/shaders.assets"
 
 # The canvas sample: a camera and an overlay canvas with a canvas group and two image

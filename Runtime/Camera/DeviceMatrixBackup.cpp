@@ -14,9 +14,11 @@ void DeviceMatrixBackup::Restore()
 {
     if (m_Device == nullptr)
         return;
-    m_Device->StoreWorldMatrix(m_World);
-    m_Device->StoreViewMatrix(m_View);
+    // The view store derives the view-projection from the projection held and resets the world
+    // matrix, so the projection goes first and the world last.
     m_Device->StoreProjectionMatrix(m_Projection);
+    m_Device->StoreViewMatrix(m_View);
+    m_Device->StoreWorldMatrix(m_World);
     m_Device = nullptr;
 }
 
@@ -26,7 +28,7 @@ void LoadUnitOrthoMatrices(GfxDevice& device, float zNear, float zFar)
     identity.SetIdentity();
     Matrix4x4f projection;
     projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, zNear, zFar);
-    device.StoreWorldMatrix(identity);
-    device.StoreViewMatrix(identity);
     device.StoreProjectionMatrix(projection);
+    device.StoreViewMatrix(identity);
+    device.StoreWorldMatrix(identity);
 }

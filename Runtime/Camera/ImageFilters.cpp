@@ -55,7 +55,11 @@ SourceRect SourceRectOf(const Texture* source)
     SourceRect rect;
     if (source == nullptr)
         return rect;
-    rect.flip = source->TexelSize().second < 0.0f;
+    // A device with the texture origin at the top keeps rendered images top row first, so a
+    // render texture is read from its top down.
+    const bool renderedTopFirst = GetGraphicsCaps().usesTopTextureOrigin &&
+                                  source->IsDerivedFrom(RenderTexture::s_TypeRecord);
+    rect.flip = source->TexelSize().second < 0.0f || renderedTopFirst;
     if (source->GetUsageMode() == 6 && source->Width() > 0 && source->Height() > 0)
     {
         rect.width = float(source->DataWidth()) / float(source->Width());
@@ -154,10 +158,11 @@ private:
     bool m_Saved;
 };
 
-// Releases the blit's own property sheet on every way out.
+// Releases the blit's own property sheet on every way out. Plain new allocates the sheet with
+// NewDelete, and its last release frees it with the label it carries, so it carries that one.
 struct BlitSheet
 {
-    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTempAlloc);
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemNewDelete);
     BlitSheet() = default;
     ~BlitSheet() { sheet->Release(); }
     BlitSheet(const BlitSheet&) = delete;

@@ -1,0 +1,29 @@
+#version 100
+#ifdef VERTEX
+attribute highp vec4 in_POSITION0;
+attribute highp vec2 in_TEXCOORD0;
+uniform highp mat4 velta_ObjectToWorld;
+uniform highp mat4 velta_MatrixVP;
+uniform highp vec4 _MainTex_ST;
+varying highp vec2 v_UV;
+void main()
+{
+    v_UV = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = velta_MatrixVP * (velta_ObjectToWorld * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+uniform lowp vec4 _TintColor;
+varying highp vec2 v_UV;
+// The left quarter of the image turns to the tint's shades of its brightness; the rest is copied.
+void main()
+{
+    vec4 colour = texture2D(_MainTex, v_UV);
+    float brightness = dot(colour.rgb, vec3(0.3, 0.59, 0.11));
+    float inBand = step(v_UV.x, 0.25);
+    colour.rgb = mix(colour.rgb, brightness * _TintColor.rgb, inBand * _TintColor.a);
+    gl_FragColor = colour;
+}
+#endif
