@@ -175,12 +175,15 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
     // The caller's targets are bound again afterwards.
     RenderTargetSetup savedTargets;
     savedTargets.colorCount = std::uint32_t(std::max(0, device->CollectActiveSurfaces(savedTargets.color, &savedTargets.depth)));
+    // The map may be drawn with the projection flipped; the caller's target keeps its own flip.
+    const bool savedFlip = device->IsProjectionFlipped();
 
     if (header.isCube)
         DrawCubeFaces(header, drawer, *device, *texture, bindFlags);
     else
         DrawCascades(header, drawer, *device, *texture, bindFlags);
 
+    device->SetProjectionFlip(savedFlip);
     device->StoreProjectionMatrix(savedProjection);
     device->StoreViewMatrix(savedView);
     if (savedTargets.colorCount > 0 || savedTargets.depth != nullptr)

@@ -119,13 +119,20 @@ public:
         upload.height = etc2 ? 8 : 4;
         upload.format = etc2 ? kTexFormatETC2RGB : kTexFormatRGBA32;
         device.LoadTexture2DLevels(texture, upload);
+        BindUnfiltered(texture);
+        return texture;
+    }
+
+    // Binds the texture to the fragment stage's unit 0, sampled without filtering.
+    void BindUnfiltered(TextureID texture)
+    {
+        GfxDevice& device = Device();
         GfxSamplerSettings nearest;
         nearest.filterMode = 0;
         nearest.wrapU = nearest.wrapV = 1;
         device.ApplySamplerSettings(texture, kTexDim2D, nearest);
         const GfxTextureBinding binding = {0, -1, texture, kTexDim2D};
         device.BindTextures(kShaderStageFragment, 1, &binding);
-        return texture;
     }
 };
 
@@ -385,12 +392,7 @@ const Scene kScenes[] = {
          device.SetProjectionFlip(false);
          device.ClearTarget(kGfxClearAll, black, 1.0f, 0);
          scene.UseProgram(true);
-         GfxSamplerSettings nearest;
-         nearest.filterMode = 0;
-         nearest.wrapU = nearest.wrapV = 1;
-         device.ApplySamplerSettings(texture, kTexDim2D, nearest);
-         const GfxTextureBinding binding = {0, -1, texture, kTexDim2D};
-         device.BindTextures(kShaderStageFragment, 1, &binding);
+         scene.BindUnfiltered(texture);
          scene.Draw({-0.8f, -0.8f, 0, 0, 0, 0.8f, -0.8f, 0, 1, 0, 0.8f, 0.8f, 0, 1, 1, -0.8f, 0.8f, 0, 0, 1}, true,
                     {0, 1, 2, 0, 2, 3});
          device.DropRenderSurface(colour);
