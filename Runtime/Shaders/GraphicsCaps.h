@@ -207,7 +207,8 @@ struct GraphicsCaps
     bool hasMultiSampleTexture2D = false;
     // Depth buffers of render textures can be sampled as textures.
     bool hasDepthBufferSampling = false;
-    // Texture row 0 is the top row (flipping the projection is then never needed).
+    // Texture row 0 is the top row of what the device draws: render textures are drawn with the
+    // projection flipped so that they are sampled as on GL ES.
     bool usesTopTextureOrigin = false;
     // Clears are drawn as a quad instead of a device clear.
     bool clearsWithQuad = false;

@@ -197,6 +197,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
     // The caller's targets are bound again afterwards.
     RenderTargetSetup savedTargets;
     savedTargets.colorCount = std::uint32_t(std::max(0, device->CollectActiveSurfaces(savedTargets.color, &savedTargets.depth)));
+    // The map may be drawn with the projection flipped; the caller's target keeps its own flip.
+    const bool savedFlip = device->IsProjectionFlipped();
 
     if (header.isCube)
         DrawCubeFaces(header, drawer, *device, *texture, bindFlags);
@@ -204,6 +206,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShadowCasterDrawer& d
         DrawCascades(header, drawer, *device, *texture, bindFlags);
     InvokeShadowLightEvent(header, kLightEventAfterShadowMap, WholeMapMask(header));
 
+    device->SetProjectionFlip(savedFlip);
     device->StoreProjectionMatrix(savedProjection);
     device->StoreViewMatrix(savedView);
     if (savedTargets.colorCount > 0 || savedTargets.depth != nullptr)

@@ -308,7 +308,9 @@ void RenderTexture::UpdateTexelSizeAndMipCount(bool mips)
 
 bool RenderTexture::NeedsProjectionFlip() const
 {
-    return (m_Flags & kFlagFlipProjection) != 0 && !GetGraphicsCaps().usesTopTextureOrigin;
+    // Where row 0 is the top, a texture drawn unflipped would be sampled upside down compared
+    // with GL ES; the flipped projection stores its rows bottom first.
+    return (m_Flags & kFlagFlipProjection) != 0 && GetGraphicsCaps().usesTopTextureOrigin;
 }
 
 RenderTexture* RenderTexture::FindBySurface(const RenderSurfaceBase* surface)

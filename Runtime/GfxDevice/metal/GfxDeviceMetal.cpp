@@ -265,6 +265,8 @@ void GfxDeviceMetal::SetProjectionFlip(bool flip)
     GfxDevice::SetProjectionFlip(flip);
     m_RasterDirty = true;
     m_DepthStencilDirty = true;
+    // The viewport and scissor rows count from the other edge now.
+    ApplyViewportAndScissor();
 }
 
 void GfxDeviceMetal::SetWireframeFill(bool wireframe)

@@ -338,6 +338,8 @@ private:
     RenderSurfaceBase* DisplaySurfaceFor(RenderSurfaceBase* surface) const;
     void ApplyViewportAndScissor();
     int TargetHeight() const;
+    // The top row, in the current target's memory, of a band of rows given from the bottom.
+    int TopRowOf(int bottom, int height) const;
     int TargetWidth() const;
     bool ClearByDrawing(std::uint32_t clearFlags, const float color[4], float depth,
                         std::uint32_t stencil);

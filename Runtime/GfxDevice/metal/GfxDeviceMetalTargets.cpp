@@ -224,22 +224,29 @@ void GfxDeviceMetal::ApplyViewportAndScissor()
 {
     if (m_Encoder == nullptr)
         return;
-    // The interface's rectangles have their origin at the bottom left.
     const int height = TargetHeight();
     const int width = TargetWidth();
     MTLViewport viewport;
     viewport.originX = m_Viewport.x;
-    viewport.originY = height - m_Viewport.y - m_Viewport.height;
+    viewport.originY = TopRowOf(m_Viewport.y, m_Viewport.height);
     viewport.width = m_Viewport.width;
     viewport.height = m_Viewport.height;
     m_Encoder->setViewport(viewport);
     RectInt scissor = m_ScissorOn ? m_Scissor : RectInt{0, 0, width, height};
     const int x0 = std::clamp(scissor.x, 0, width);
     const int x1 = std::clamp(scissor.x + scissor.width, 0, width);
-    const int top = std::clamp(height - scissor.y - scissor.height, 0, height);
-    const int bottom = std::clamp(height - scissor.y, 0, height);
+    const int top = std::clamp(TopRowOf(scissor.y, scissor.height), 0, height);
+    const int bottom = std::clamp(TopRowOf(scissor.y, scissor.height) + scissor.height, 0, height);
     m_Encoder->setScissorRect({static_cast<NSUInteger>(x0), static_cast<NSUInteger>(top),
                                static_cast<NSUInteger>(x1 - x0), static_cast<NSUInteger>(bottom - top)});
+}
+
+int GfxDeviceMetal::TopRowOf(int bottom, int height) const
+{
+    // The interface's rectangles have their origin at the bottom left. Render textures are drawn
+    // with the projection flipped, so their rows run bottom first as on GL ES and the rectangle
+    // names the rows as they are; the back buffer's rows run top first.
+    return IsProjectionFlipped() ? bottom : TargetHeight() - bottom - height;
 }
 
 void GfxDeviceMetal::SetViewportRect(const RectInt& rect)
@@ -468,14 +475,14 @@ bool GfxDeviceMetal::ReadPixelsIntoImage(int left, int bottom, int width, int he
     MTLTexture* texture = surface == nullptr                           ? nullptr
                           : AsMetal(surface)->resolveTexture != nullptr ? AsMetal(surface)->resolveTexture
                                                                         : ColorTargetTexture(surface);
-    const int targetHeight = TargetHeight();
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (!ReadTexturePixels(texture, left, targetHeight - bottom - height, width, height, rows.data()))
+    if (!ReadTexturePixels(texture, left, TopRowOf(bottom, height), width, height, rows.data()))
         return false;
     ImageView source;
     source.Init(width, height, width * 4, kTexFormatRGBA32, rows.data());
     // The image's rows run bottom first, like the target's coordinates.
-    source.FlipVertical();
+    if (!IsProjectionFlipped())
+        source.FlipVertical();
     image.BlitAt(destinationX, destinationY, source);
     return true;
 }
@@ -497,8 +504,7 @@ void GfxDeviceMetal::CopyTargetToTexture(TextureID texture, TextureDimension, in
         return;
     }
     EndEncoding();
-    const int height = TargetHeight();
-    const int top = height - sourceRect.y - sourceRect.height;
+    const int top = TopRowOf(sourceRect.y, sourceRect.height);
     if (sourceRect.width <= 0 || sourceRect.height <= 0 || top < 0 || sourceRect.x < 0)
         return;
     AutoreleasePool pool;
@@ -512,6 +518,9 @@ void GfxDeviceMetal::CopyTargetToTexture(TextureID texture, TextureDimension, in
                            static_cast<NSUInteger>(sourceRect.height), 1},
                           destination->texture, 0, static_cast<NSUInteger>(mipLevel),
                           {static_cast<NSUInteger>(destinationX),
-                           destinationHeight - static_cast<NSUInteger>(destinationY + sourceRect.height), 0});
+                           IsProjectionFlipped()
+                               ? static_cast<NSUInteger>(destinationY)
+                               : destinationHeight - static_cast<NSUInteger>(destinationY + sourceRect.height),
+                           0});
     blit->endEncoding();
 }

@@ -330,6 +330,11 @@ TEST_F(RenderTextureTest, ReleasingAllMakesTheBackBufferCurrentAndReleasesEveryT
 
 TEST_F(RenderTextureTest, BindingSetsTheViewportOfTheBoundLevelAndFlipsTheProjection)
 {
+    // Only a device whose texture rows start at the top draws render textures flipped.
+    GetGraphicsCaps().usesTopTextureOrigin = false;
+    RenderTexture::BindAsRenderTarget(MakeTexture(64, 64), 0, -1, 0, 0);
+    EXPECT_FALSE(m_Targets.IsProjectionFlipped());
+    GetGraphicsCaps().usesTopTextureOrigin = true;
     RenderTexture* texture = MakeTexture(512, 256);
     texture->SetMipMap(true);
     struct Case
@@ -353,6 +358,7 @@ TEST_F(RenderTextureTest, BindingSetsTheViewportOfTheBoundLevelAndFlipsTheProjec
     RenderTexture::BindAsRenderTarget(nullptr, 0, -1, 0, 0);
     EXPECT_FALSE(m_Targets.IsProjectionFlipped());
     EXPECT_EQ(RenderTexture::FindActive(0), nullptr);
+    GetGraphicsCaps().usesTopTextureOrigin = false;
 }
 
 TEST_F(RenderTextureTest, BindingResolvesMultisampledTexturesThatStopBeingTargets)

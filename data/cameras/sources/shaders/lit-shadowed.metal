@@ -57,8 +57,7 @@ fragment Mtl_FragmentOut xlatMtlFragment(
 #ifdef SHADOWS_DEPTH
     float4 coord = FGlobals.velta_WorldToShadow0 * input.TEXCOORD0;
     float3 shadow = coord.xyz / coord.w;
-    // The map's rows start at the top on this device.
-    float depth = _ShadowMapTexture.sample(sampler_ShadowMapTexture, float2(shadow.x, 1.0 - shadow.y)).x;
+    float depth = _ShadowMapTexture.sample(sampler_ShadowMapTexture, shadow.xy).x;
     light *= step(depth, shadow.z); // the depth runs reversed, from 1 near to 0 far
 #endif
     output.SV_Target0 = float4(FGlobals._Color.xyz * (0.3 + 0.7 * light * FGlobals._LightColor0.xyz), FGlobals._Color.w);

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/Services/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -118,13 +119,20 @@ public:
         upload.height = etc2 ? 8 : 4;
         upload.format = etc2 ? kTexFormatETC2RGB : kTexFormatRGBA32;
         device.LoadTexture2DLevels(texture, upload);
+        BindUnfiltered(texture);
+        return texture;
+    }
+
+    // Binds the texture to the fragment stage's unit 0, sampled without filtering.
+    void BindUnfiltered(TextureID texture)
+    {
+        GfxDevice& device = Device();
         GfxSamplerSettings nearest;
         nearest.filterMode = 0;
         nearest.wrapU = nearest.wrapV = 1;
         device.ApplySamplerSettings(texture, kTexDim2D, nearest);
         const GfxTextureBinding binding = {0, -1, texture, kTexDim2D};
         device.BindTextures(kShaderStageFragment, 1, &binding);
-        return texture;
     }
 };
 
@@ -352,6 +360,44 @@ const Scene kScenes[] = {
          scene.Draw({-0.8f, -0.8f, 0, 0, 0, 0.8f, -0.8f, 0, 1, 0, 0.8f, 0.8f, 0, 1, 1, -0.8f, 0.8f, 0, 0, 1}, true,
                     {0, 1, 2, 0, 2, 3});
          scene.Device().DropTexture(texture);
+     }},
+    {"a render texture drawn with an asymmetric pattern, then sampled with the same coordinates", 4,
+     [](SceneDevice& scene) {
+         GfxDevice& device = scene.Device();
+         const int size = 16;
+         const TextureID texture = device.AllocateTextureId();
+         RenderSurfaceBase* colour = device.MakeColorSurface(texture, size, size, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+         RenderSurfaceBase* depth = device.MakeDepthSurface(0, size, size, 1, 1, kTexDim2D, 2, 0);
+         device.BindRenderTargets(RenderTargetSetup{{colour}, depth, 1});
+         // As binding a render texture does: the viewport covers it and, where texture rows
+         // start at the top, the projection is flipped.
+         device.SetViewportRect({0, 0, size, size});
+         device.SetProjectionFlip(GetGraphicsCaps().usesTopTextureOrigin);
+         const float black[4] = {0, 0, 0, 1};
+         device.ClearTarget(kGfxClearAll, black, 1.0f, 0);
+         scene.UseProgram(false);
+         // Red over the upper left quarter, a green triangle pointing up from the bottom edge.
+         scene.Draw({-1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1,
+                     -1, 0, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, -1, 1, 0, 1, 0, 0, 1},
+                    false);
+         scene.Draw({0, -1, 0, 0, 1, 0, 1, 1, -1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1, 0, 1}, false);
+         // Blue through a viewport and a scissor in the lower right corner: their rows count
+         // from the bottom in a render texture too.
+         device.SetViewportRect({12, 0, 4, 4});
+         device.SetScissorRectOn({12, 0, 4, 2});
+         scene.Draw({-1, -1, 0, 0, 0, 1, 1, 3, -1, 0, 0, 0, 1, 1, -1, 3, 0, 0, 0, 1, 1}, false);
+         device.SetScissorOff();
+         device.BindRenderTargets(RenderTargetSetup{{device.BackBufferColorSurface()}, device.BackBufferDepthSurface(), 1});
+         device.SetViewportRect({0, 0, 32, 32});
+         device.SetProjectionFlip(false);
+         device.ClearTarget(kGfxClearAll, black, 1.0f, 0);
+         scene.UseProgram(true);
+         scene.BindUnfiltered(texture);
+         scene.Draw({-0.8f, -0.8f, 0, 0, 0, 0.8f, -0.8f, 0, 1, 0, 0.8f, 0.8f, 0, 1, 1, -0.8f, 0.8f, 0, 0, 1}, true,
+                    {0, 1, 2, 0, 2, 3});
+         device.DropRenderSurface(colour);
+         device.DropRenderSurface(depth);
+         device.DropTexture(texture);
      }},
     {"a quad textured from ETC2 blocks", 5,
      [](SceneDevice& scene) {
