@@ -55,11 +55,7 @@ SourceRect SourceRectOf(const Texture* source)
     SourceRect rect;
     if (source == nullptr)
         return rect;
-    // A device with the texture origin at the top keeps rendered images top row first, so a
-    // render texture is read from its top down.
-    const bool renderedTopFirst = GetGraphicsCaps().usesTopTextureOrigin &&
-                                  source->IsDerivedFrom(RenderTexture::s_TypeRecord);
-    rect.flip = source->TexelSize().second < 0.0f || renderedTopFirst;
+    rect.flip = source->TexelSize().second < 0.0f;
     if (source->GetUsageMode() == 6 && source->Width() > 0 && source->Height() > 0)
     {
         rect.width = float(source->DataWidth()) / float(source->Width());
