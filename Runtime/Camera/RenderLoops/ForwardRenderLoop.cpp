@@ -520,9 +520,8 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             batcher.SetInstancing(nullptr);
             DrawForwardAddPass(additional, shadows, *material, local, entry, record, instancing,
                                node, batcher);
-            // The add pass left its light in the main light's constants and keywords.
-            if (!vertexLit)
-                SetupForwardBaseMainLight(MainLightData(culling.lights), local);
+            // The add pass left its light in the main light's constants and keywords; the next
+            // base draw sets its own main light again, as havePrevious is cleared.
             havePrevious = false;
             continue;
         }
