@@ -101,11 +101,7 @@ void AudioSource::RefreshConeOrientation()
         if (channel.get3DConeOrientation(&orientation) == kOk)
             channel.set3DConeOrientation(&orientation);
     };
-    for (const SoundChannel& oneShot : m_OneShots)
-        if (SoundChannelInstance* channel = oneShot.Get())
-            refresh(*channel);
-    if (SoundChannelInstance* channel = m_Channel.Get())
-        refresh(*channel);
+    ForEachChannel(refresh);
 }
 
 void AudioSource::AddToManager()

@@ -30,7 +30,8 @@ void InstallPlayerDeferredShading()
 {
     DeferredShadingSettings deferred = GetDeferredShadingSettings();
     deferred.lightMaterial = nullptr;
-    // A device with fewer than four render targets renders forward: its shader stays unloaded.
+    // A device that cannot shade deferred (the caps allow no path 3, or fewer than four render
+    // targets) renders forward: its shader stays unloaded.
     GraphicsSettings* settings = DeferredShadingAvailable(GetGraphicsCaps()) ? GetGraphicsSettings() : nullptr;
     if (settings != nullptr)
     {

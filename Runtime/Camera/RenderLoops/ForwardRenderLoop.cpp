@@ -526,7 +526,7 @@ void RenderForwardQueue(RenderLoopContext& context, std::vector<RenderQueueEntry
             continue;
         }
         const bool wantsInstancing = deviceInstances && WantsInstancing(*material, *record.pass, node);
-        if (!havePrevious || forwardAdd || CompareDrawKeys(previous, key) != 0 ||
+        if (!havePrevious || CompareDrawKeys(previous, key) != 0 ||
             !ForwardLightSetsEqual(*previousLights, lights) ||
             wantsInstancing != previousWantsInstancing || batcher.BlockValuesApplied() ||
             !batcher.CanJoin(entry.nodeIndex, entry.subMeshIndex))

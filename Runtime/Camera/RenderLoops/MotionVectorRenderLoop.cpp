@@ -347,7 +347,7 @@ void RenderMotionVectors(RenderLoopContext& context, SceneCullingOutput& culling
         PassContext::CopyFrom(local, *global);
     DrawCameraMotion(*device, camera, *material, matrices, direct, local);
 
-    std::vector<RenderQueueEntry> entries = context.opaque;
+    const std::vector<RenderQueueEntry>& entries = context.opaque;
     std::vector<MotionVectorRecord> records;
     CollectMotionVectorRecords(*context.nodeQueue, entries, builtin, matrices, records);
     SortMotionVectorRecords(*context.nodeQueue, entries, records);

@@ -38,7 +38,7 @@ struct MotionVectorPass
 struct MotionVectorRecord
 {
     MotionVectorPass pass;
-    // Into the loop's copy of the opaque queue.
+    // Into the loop's opaque queue.
     std::int32_t entryIndex = 0;
     Matrix4x4f previousViewProjection;
     Matrix4x4f previousWorld;

@@ -235,8 +235,9 @@ void GfxDeviceMetal::ApplyViewportAndScissor()
     RectInt scissor = m_ScissorOn ? m_Scissor : RectInt{0, 0, width, height};
     const int x0 = std::clamp(scissor.x, 0, width);
     const int x1 = std::clamp(scissor.x + scissor.width, 0, width);
-    const int top = std::clamp(TopRowOf(scissor.y, scissor.height), 0, height);
-    const int bottom = std::clamp(TopRowOf(scissor.y, scissor.height) + scissor.height, 0, height);
+    const int firstRow = TopRowOf(scissor.y, scissor.height);
+    const int top = std::clamp(firstRow, 0, height);
+    const int bottom = std::clamp(firstRow + scissor.height, 0, height);
     m_Encoder->setScissorRect({static_cast<NSUInteger>(x0), static_cast<NSUInteger>(top),
                                static_cast<NSUInteger>(x1 - x0), static_cast<NSUInteger>(bottom - top)});
 }

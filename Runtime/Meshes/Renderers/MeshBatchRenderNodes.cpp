@@ -228,23 +228,41 @@ bool IndicesInside(const NodeMesh& mesh)
 }
 } // namespace
 
+namespace
+{
+// The batch draw of both entry points: node i draws sub-mesh subMeshIndices[i * stride] (a
+// stride of 0 gives every node the one index).
+void DrawMeshBatch(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
+                   const std::int32_t* subMeshIndices, std::size_t stride, int count,
+                   std::uint32_t channelMask);
+} // namespace
+
 void MeshBatchRenderNodes(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
                           int count, std::uint32_t channelMask, int subMeshIndex)
 {
-    const std::vector<std::int32_t> subMeshes(std::size_t(std::max(count, 0)), subMeshIndex);
-    MeshBatchRenderNodeSubMeshes(queue, nodeIndices, subMeshes.data(), count, channelMask);
+    const std::int32_t subMesh = subMeshIndex;
+    DrawMeshBatch(queue, nodeIndices, &subMesh, 0, count, channelMask);
 }
 
 void MeshBatchRenderNodeSubMeshes(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
                                   const std::int32_t* subMeshIndices, int count,
                                   std::uint32_t channelMask)
 {
+    DrawMeshBatch(queue, nodeIndices, subMeshIndices, 1, count, channelMask);
+}
+
+namespace
+{
+void DrawMeshBatch(const RenderNodeQueue& queue, const std::uint32_t* nodeIndices,
+                   const std::int32_t* subMeshIndices, std::size_t stride, int count,
+                   std::uint32_t channelMask)
+{
     std::vector<NodeMesh> meshes(std::size_t(std::max(count, 0)));
     std::vector<MeshBatchCandidate> candidates(meshes.size());
     std::vector<StaticBatchCandidate> staticCandidates(meshes.size());
     for (std::size_t i = 0; i < meshes.size(); ++i)
     {
-        meshes[i] = Describe(queue, nodeIndices[i], channelMask, subMeshIndices[i]);
+        meshes[i] = Describe(queue, nodeIndices[i], channelMask, subMeshIndices[i * stride]);
         if (meshes[i].subMesh != nullptr && !IndicesInside(meshes[i]))
             meshes[i].candidate.meshBatchable = false;
         meshes[i].candidate.channels = &meshes[i].channels;
@@ -286,8 +304,9 @@ void MeshBatchRenderNodeSubMeshes(const RenderNodeQueue& queue, const std::uint3
             device.SetWorldMatrixAndKind(node.transform.worldMatrix,
                                          int(node.transform.transformType));
             SetupNodeLighting(device, node);
-            DrawMeshRenderNode(queue, nodeIndices[i], channelMask, subMeshIndices[i]);
+            DrawMeshRenderNode(queue, nodeIndices[i], channelMask, subMeshIndices[i * stride]);
         }
         ++i;
     }
 }
+} // namespace

@@ -60,9 +60,6 @@ std::int32_t HashOfText(ScriptingObject* name)
 
 inline std::uint32_t HashOf(ScriptingObject* name)
 {
-    std::int32_t hash = 0;
-    if (ScriptNameHashCache::Find(name, hash))
-        return static_cast<std::uint32_t>(hash);
     return static_cast<std::uint32_t>(Animator_StringToHash(name));
 }
 
